@@ -1,0 +1,30 @@
+#include "CoreState.h"
+
+#include "LineReader.h"
+
+namespace orvix::core {
+
+namespace {
+CoreState &instance()
+{
+    static CoreState state;
+    return state;
+}
+} // namespace
+
+CoreState &coreState()
+{
+    return instance();
+}
+
+void resetCoreState()
+{
+    instance() = CoreState{};
+}
+
+void setRandomStart(unsigned int value)
+{
+    instance().RandomGenerator.emplace(value);
+}
+
+} // namespace orvix::core

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace orvix::core {
+
+class TextLineStream;
+
+// The marks as they stand in memory and in the database.
+inline constexpr char16_t StoredNewlineMark = 0x0152; // Chr(140) in Windows-1252
+inline constexpr char16_t OldNewlineMark = 0x007F;    // Chr(127)
+
+// The shared variables of the core services, in one place. Windows and
+// subsystems read and write them by these names; tests call resetCoreState()
+// to start from a clean program.
+struct CoreState
+{
+    // Which program is running: IdeProgramTitle or EngineProgramTitle.
+    QString ProgramTitle;
+    // "IDE" while the authoring window is in charge, "Engine" while a game runs.
+    QString RunMode;
+
+    // Stored line-break marks: Chr(140) and the older Chr(127).
+    QString strCurChr = QString(QChar(StoredNewlineMark));
+    QString strOldChr = QString(QChar(OldNewlineMark));
+
+    // The text file being read by the line reader and the definitions readers.
+    std::shared_ptr<TextLineStream> SharedTextStream;
+    QString CurrentLine;
+    QString PreviousLine;
+
+    // RandomInt's generator; empty until first used, then started from the clock.
+    std::optional<std::mt19937> RandomGenerator;
+
+    // The scramble's lookup tables, built on first use from the alphabet settings.
+    std::shared_ptr<void> ScrambleTables;
+};
+
+CoreState &coreState();
+void resetCoreState();
+
+// Restarts RandomInt's generator from a fixed value, so a test sees a known sequence.
+void setRandomStart(unsigned int value);
+
+
+} // namespace orvix::core

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace orvix::core {
+
+// The error a shared helper raises when its input breaks its contract (a
+// template short of values, an overflow, reading past the end of a file).
+// It carries the message in the program's own words; operations that face the
+// user catch it and show or return that text.
+class OrvixError : public std::runtime_error
+{
+public:
+    explicit OrvixError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace orvix::core

@@ -1,0 +1,114 @@
+#include "LineReader.h"
+
+#include "Cp1252.h"
+#include "CoreState.h"
+#include "Error.h"
+#include "Routines.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch != u'\r' && ch != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::shared_ptr<TextLineStream> TextLineStream::open(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = u"Cannot open "_s + path + u": "_s + file.errorString();
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    else
+        text = fromCp1252(bytes);
+    auto stream = fromText(text);
+    stream->m_path = path;
+    return stream;
+}
+
+std::shared_ptr<TextLineStream> TextLineStream::fromText(const QString &text)
+{
+    auto stream = std::make_shared<TextLineStream>();
+    stream->m_lines = splitLines(text);
+    stream->m_sinceYield.start();
+    return stream;
+}
+
+QString TextLineStream::readLine()
+{
+    if (atEnd())
+        throw OrvixError(u"Input past end of file"_s);
+    return m_lines.at(m_next++);
+}
+
+void TextLineStream::yieldNowAndThen()
+{
+    // Drawing must go on during long reads, but only paints and timers:
+    // commands typed meanwhile wait until the read has finished.
+    if (!m_sinceYield.isValid() || m_sinceYield.elapsed() < 50)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceYield.restart();
+}
+
+QString ReadImportLine(const QString &encoding)
+{
+    auto &stream = coreState().SharedTextStream;
+    if (!stream)
+        throw OrvixError(u"Bad file name or number"_s);
+    QString line = stream->readLine();
+    if (!encoding.isEmpty()) {
+        if (encoding == u"SCRAMBLED"_s)
+            line = StringFunctions(line, u"unscramble"_s);
+        else if (encoding == u"SCRAMBLECED"_s || encoding == u"ENCODED"_s)
+            line = StringFunctions(line, u"unscramblec"_s);
+        else if (encoding == u"CRYPTED"_s)
+            line = StringFunctions(line, u"uncrypt"_s);
+    }
+    stream->yieldNowAndThen();
+    return line;
+}
+
+QString NormalizeNewlines(const QString &text)
+{
+    const QString &mark = coreState().strCurChr;
+    QString out = text;
+    out.replace(u"\r\n"_s, u"\n"_s);
+    out.replace(u'\n', mark);
+    out.replace(u'\r', mark);
+    return out;
+}
+
+QString StoredToDisplayNewlines(const QString &text)
+{
+    QString out = text;
+    out.replace(coreState().strCurChr, u"\r\n"_s);
+    return out;
+}
+
+} // namespace orvix::core

@@ -1,0 +1,311 @@
+#include "Routines.h"
+
+#include "Cp1252.h"
+#include "CoreState.h"
+#include "Error.h"
+#include "Scramble.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+int codeOf(QChar ch)
+{
+    const int code = ansiCode(ch);
+    return code < 0 ? 256 : code;
+}
+
+bool isBlankCode(int code)
+{
+    return code == 32 || (code >= 9 && code <= 13);
+}
+
+bool isVisibleCode(int code)
+{
+    return code >= 33 && code <= 125;
+}
+
+QChar requireOneChar(const QString &ch, const char *routine)
+{
+    if (ch.isEmpty())
+        throw OrvixError(QString::fromLatin1(routine) + u": empty text"_s);
+    return ch.at(0);
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+std::mt19937 &generator()
+{
+    auto &state = coreState();
+    if (!state.RandomGenerator)
+        state.RandomGenerator.emplace(static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch()));
+    return *state.RandomGenerator;
+}
+
+} // namespace
+
+QString GetField(int index, const QString &separator, const QString &text)
+{
+    if (index < 0)
+        throw OrvixError(u"GetField: negative field index"_s);
+    if (text.isEmpty())
+        return index == 0 ? QString() : separator;
+    if (separator.isEmpty())
+        return index == 0 ? text : separator;
+
+    // Walk to the field without building the whole list: callers loop over long texts.
+    qsizetype from = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0)
+            return separator == QStringView(u"\0", 1) ? QString() : separator;
+        from = at + separator.size();
+    }
+    const qsizetype end = text.indexOf(separator, from);
+    return end < 0 ? text.mid(from) : text.mid(from, end - from);
+}
+
+QString SubStr(const QString &text, int start, int length)
+{
+    if (start < 0)
+        throw OrvixError(u"SubStr: negative start"_s);
+    if (start >= text.size())
+        return QString();
+    return length < 0 ? text.mid(start) : text.mid(start, length);
+}
+
+int FindText(const QString &search, const QString &text, int start)
+{
+    if (start < 1)
+        throw OrvixError(u"FindText: start below 1"_s);
+    if (start - 1 > text.size())
+        return int(text.size());
+    const qsizetype at = text.indexOf(search, start - 1);
+    return at < 0 ? int(text.size()) : int(at);
+}
+
+bool ContainsText(const QString &search, const QString &text, int start)
+{
+    return FindText(search, text, start) != text.size();
+}
+
+int ItemIndex(const QString &item, const QString &separator, const QString &list)
+{
+    if (list.isEmpty())
+        return -1;
+    const QStringList items = separator.isEmpty() ? QStringList{list} : list.split(separator);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i) == item)
+            return int(i);
+    }
+    return -1;
+}
+
+QString StringFunctions(const QString &text, const QString &names)
+{
+    static const QString kNames =
+        u"LOWERCASE,UPCASE,TRIM,COLLAPSE,COMPRESS,SCRAMBLE,UNSCRAMBLE,SCRAMBLEC,UNSCRAMBLEC,CRYPT,UNCRYPT,ENCODE,UNENCODE,SCRAMBLERR,UNSCRAMBLERR"_s;
+    static const QString kComma = u","_s;
+
+    const QString upper = names.toUpper();
+    QString result = text;
+    for (int i = 0;; ++i) {
+        const QString name = GetField(i, kComma, upper);
+        if (name == kComma)
+            break;
+        switch (ItemIndex(name, kComma, kNames)) {
+        case 0: result = result.toLower(); break;
+        case 1: result = result.toUpper(); break;
+        case 2: result = trimBlanks(result); break;
+        case 3: result = CollapseText(result); break;
+        case 4: result = CompressText(result); break;
+        case 5: result = ScrambleText(result, 0); break;
+        case 6: result = ScrambleText(result, 1); break;
+        case 7: case 11: result = ScrambleText(result, 2); break;
+        case 8: case 12: result = ScrambleText(result, 3); break;
+        case 9: case 13: result = ScrambleText(result, 4); break;
+        case 10: case 14: result = ScrambleText(result, 5); break;
+        default: break;
+        }
+    }
+    return result;
+}
+
+QString CompressText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool lastBlank = false;
+    for (QChar ch : text) {
+        int code = codeOf(ch);
+        if (code < 32 || code > 126) {
+            ch = u' ';
+            code = 32;
+        }
+        const bool blank = isBlankCode(code);
+        if (blank && lastBlank)
+            continue;
+        out.append(ch);
+        lastBlank = blank;
+    }
+    return out;
+}
+
+QString CollapseText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        if (isVisibleCode(codeOf(ch)))
+            out.append(ch);
+    }
+    return out;
+}
+
+bool IsBlankChar(const QString &ch)
+{
+    return isBlankCode(codeOf(requireOneChar(ch, "IsBlankChar")));
+}
+
+bool IsVisibleChar(const QString &ch)
+{
+    return isVisibleCode(codeOf(requireOneChar(ch, "IsVisibleChar")));
+}
+
+int RandomInt(int n)
+{
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    return int(std::floor(uniform(generator()) * n)) + 1;
+}
+
+QString WrapText(const QString &text, int width)
+{
+    const qsizetype measure = qsizetype(width) + 1;
+    QString rest = trimBlanks(text);
+    QString result;
+    QString line;
+
+    for (;;) {
+        const qsizetype lineLen = line.size();
+        const qsizetype blankPos = rest.indexOf(u' ') + 1; // 1-based, 0 when none
+        const qsizetype crPos = rest.indexOf(u'\r') + 1;
+
+        if (crPos != 0 && lineLen + crPos <= measure) {
+            result += line + rest.left(crPos);
+            line.clear();
+            rest = rest.mid(crPos);
+            continue;
+        }
+        if (blankPos == 0) {
+            if (line.isEmpty())
+                result += rest + kCrLf;
+            else if (lineLen + rest.size() <= measure)
+                result += line + rest + kCrLf;
+            else
+                result += line + kCrLf + rest + kCrLf;
+            result.chop(2);
+            return result;
+        }
+        if (lineLen + blankPos <= measure) {
+            line += rest.left(blankPos);
+            rest = rest.mid(blankPos);
+        } else if (blankPos <= measure) {
+            result += line + kCrLf;
+            line.clear();
+        } else {
+            // A word longer than a whole line: close the line being built, then
+            // cut the word into pieces of a full line each.
+            if (!line.isEmpty()) {
+                result += line + kCrLf;
+                line.clear();
+            }
+            result += rest.left(measure) + kCrLf;
+            rest = rest.mid(measure);
+        }
+    }
+}
+
+int CountOccurrences(const QString &text, const QString &sub)
+{
+    if (sub.isEmpty())
+        return int(text.size());
+    int count = 0;
+    for (qsizetype at = text.indexOf(sub); at >= 0; at = text.indexOf(sub, at + 1))
+        ++count;
+    return count;
+}
+
+QString RepeatText(int count, const QString &text)
+{
+    return count <= 0 ? QString() : text.repeated(count);
+}
+
+int16_t MaxArrayValue(const QVariantList &values)
+{
+    double best = -32768;
+    for (const QVariant &v : values) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw OrvixError(u"MaxArrayValue: value is not a number: "_s + v.toString());
+        if (d > best)
+            best = d;
+    }
+    const double rounded = std::nearbyint(best);
+    if (rounded > 32767)
+        throw OrvixError(u"Overflow"_s);
+    return int16_t(rounded);
+}
+
+void AddInt(int16_t &a, int b)
+{
+    const long sum = long(a) + long(b);
+    if (sum < std::numeric_limits<int16_t>::min() || sum > std::numeric_limits<int16_t>::max())
+        throw OrvixError(u"Overflow"_s);
+    a = int16_t(sum);
+}
+
+void SubtractInt(int16_t &a, int b)
+{
+    AddInt(a, -b);
+}
+
+void AddLong(int32_t &a, int64_t b)
+{
+    const int64_t sum = int64_t(a) + b;
+    if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max())
+        throw OrvixError(u"Overflow"_s);
+    a = int32_t(sum);
+}
+
+void AppendText(QString &s, const QString &t)
+{
+    s += t;
+}
+
+void AppendLine(QString &s, const QString &t)
+{
+    s += t;
+    s += kCrLf;
+}
+
+} // namespace orvix::core

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+
+namespace orvix::core {
+
+// The small text and list routines every subsystem uses. None of them touches
+// the database, a window or a file. Contract violations (a negative index, a
+// start below its minimum, an overflow) raise OrvixError.
+//
+// Character classes use the Windows-1252 code of a character (0-255); a
+// character the code page lacks counts as a code above 126.
+
+// Field `index` (0-based) of `text` split at `separator`. Past the last field
+// it returns the separator itself, so callers walk fields until the result
+// equals the separator; for the separator "\0" the end marker is "". An empty
+// text has no fields: index 0 gives "", any other index the separator.
+QString GetField(int index, const QString &separator, const QString &text);
+
+// Zero-based substring; a negative length means all the rest.
+QString SubStr(const QString &text, int start, int length = -1);
+
+// 0-based position of `search` at or after the 1-based `start`, or the length
+// of `text` when there is none.
+int FindText(const QString &search, const QString &text, int start = 1);
+bool ContainsText(const QString &search, const QString &text, int start = 1);
+
+// 0-based index of the first element of `list` equal to `item`, or -1.
+int ItemIndex(const QString &item, const QString &separator, const QString &list);
+
+// Applies a comma list of named functions ("compress,trim") to the text in order.
+QString StringFunctions(const QString &text, const QString &names);
+
+QString CompressText(const QString &text);
+QString CollapseText(const QString &text);
+bool IsBlankChar(const QString &ch);
+bool IsVisibleChar(const QString &ch);
+
+// A random whole number from 1 to n.
+int RandomInt(int n);
+
+// The text broken into lines of at most width + 1 characters, with CR LF
+// between them; each line keeps the blank that closes it.
+QString WrapText(const QString &text, int width);
+
+int CountOccurrences(const QString &text, const QString &sub);
+QString RepeatText(int count, const QString &text);
+
+// The largest value of the list as a 16-bit integer; -32768 for an empty list.
+int16_t MaxArrayValue(const QVariantList &values);
+
+// In-place arithmetic with the widths of the old program: a result outside the
+// width raises OrvixError and leaves `a` unchanged.
+void AddInt(int16_t &a, int b);
+void SubtractInt(int16_t &a, int b);
+void AddLong(int32_t &a, int64_t b);
+void AppendText(QString &s, const QString &t);
+void AppendLine(QString &s, const QString &t);
+
+} // namespace orvix::core

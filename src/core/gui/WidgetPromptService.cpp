@@ -1,0 +1,112 @@
+#include "WidgetPromptService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+QWidget *parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+QString titleOrProgram(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+} // namespace
+
+QString toQtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(u';', u' ');
+        out.append(parts.at(i) + u" ("_s + patterns + u')');
+    }
+    if (out.isEmpty())
+        return filter;
+    return out.join(u";;"_s);
+}
+
+PromptAnswer WidgetPromptService::message(const QString &text, const QString &title,
+                                          PromptButtons buttons, PromptIcon icon)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(titleOrProgram(title));
+    box.setText(text);
+    switch (icon) {
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::None: break;
+    }
+    switch (buttons) {
+    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case PromptButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    default: return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+}
+
+std::optional<QString> WidgetPromptService::input(const QString &prompt, const QString &title,
+                                                  const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), titleOrProgram(title), prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString WidgetPromptService::openFile(const QString &title, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), title, folder, toQtFileFilter(filter));
+}
+
+QString WidgetPromptService::saveFile(const QString &title, const QString &filter, const QString &folder,
+                                      const QString &suggestedName)
+{
+    QString start = folder;
+    if (!suggestedName.isEmpty())
+        start = folder.isEmpty() ? suggestedName : folder + u'/' + suggestedName;
+    // The callers ask about replacing an existing file themselves, in the program's own words.
+    return QFileDialog::getSaveFileName(parentWindow(), title, start, toQtFileFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString WidgetPromptService::chooseFolder(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+std::optional<unsigned int> WidgetPromptService::chooseColour(const QString &title, unsigned int initial)
+{
+    const QColor chosen = QColorDialog::getColor(QColor::fromRgb(initial), parentWindow(), title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen.rgb() & 0xFFFFFFu;
+}
+
+} // namespace orvix::core

@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Error.h"
+#include "core/LineReader.h"
+#include "core/Routines.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::core;
+using orvix::test::tempPath;
+using orvix::test::writeFile;
+
+namespace {
+
+QStringList readAll(const QString &path, const QString &encoding)
+{
+    QString error;
+    coreState().SharedTextStream = TextLineStream::open(path, &error);
+    EXPECT_TRUE(coreState().SharedTextStream) << error.toStdString();
+    QStringList lines;
+    while (coreState().SharedTextStream && !coreState().SharedTextStream->atEnd())
+        lines << ReadImportLine(encoding);
+    coreState().SharedTextStream.reset();
+    return lines;
+}
+
+TEST(LineReader, MixedLineEndsAndWindows1252Bytes)
+{
+    const QString path = writeFile(tempPath(u"mixed.txt"_s), QByteArray("one\r\ntwo\nthree\rfour\r\n\r\n\x80\x8c\x9f\xe9 end"));
+    const QStringList lines = readAll(path, QString());
+    const QStringList expected = {u"one"_s, u"two"_s, u"three"_s, u"four"_s, u""_s,
+                                  u"\u20ac\u0152\u0178\u00e9 end"_s};
+    EXPECT_EQ(lines, expected);
+    // The byte of the stored newline mark is the mark in memory.
+    EXPECT_EQ(lines.last().at(1), QChar(StoredNewlineMark));
+}
+
+TEST(LineReader, Utf8WithByteOrderMark)
+{
+    const QString path = writeFile(tempPath(u"utf8.txt"_s), QByteArray("\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nx"));
+    EXPECT_EQ(readAll(path, QString()), (QStringList{u"\u00e9t\u00e9"_s, u"x"_s}));
+}
+
+TEST(LineReader, DecodesTheProgramsOwnEncodings)
+{
+    const QStringList plain = {u"::INFO"_s, u"  Tables=21  "_s, u"Delimiter=|"_s};
+    const struct
+    {
+        QString encoding;
+        QString function;
+    } encodings[] = {
+        {u"SCRAMBLED"_s, u"scramble"_s},
+        {u"SCRAMBLECED"_s, u"scramblec"_s},
+        {u"ENCODED"_s, u"encode"_s},
+        {u"CRYPTED"_s, u"crypt"_s},
+    };
+    for (const auto &e : encodings) {
+        QString text = e.encoding + u"\r\n"_s;
+        for (const QString &line : plain)
+            text += StringFunctions(line, e.function) + u"\r\n"_s;
+        const QString path = writeFile(tempPath(e.encoding + u".ini"_s), text.toLatin1());
+        QStringList lines = readAll(path, QString());
+        ASSERT_EQ(lines.takeFirst(), e.encoding);
+        // Read again with the encoding the first line names.
+        coreState().SharedTextStream = TextLineStream::open(path);
+        const QString encoding = ReadImportLine(QString()).trimmed();
+        QStringList decoded;
+        while (!coreState().SharedTextStream->atEnd())
+            decoded << ReadImportLine(encoding);
+        EXPECT_EQ(decoded, plain) << e.encoding.toStdString();
+    }
+}
+
+TEST(LineReader, UnknownOrLowerCaseEncodingLeavesLinesAlone)
+{
+    const QString scrambled = StringFunctions(u"Hello  "_s, u"scramble"_s);
+    for (const QString &encoding : {u"scrambled"_s, u""_s, u"PLAIN"_s}) {
+        coreState().SharedTextStream = TextLineStream::fromText(scrambled + u"\n"_s);
+        EXPECT_EQ(ReadImportLine(encoding), scrambled);
+    }
+}
+
+TEST(LineReader, ReadingPastTheEndOrWithoutAStreamIsAnError)
+{
+    coreState().SharedTextStream.reset();
+    EXPECT_THROW(ReadImportLine(QString()), OrvixError);
+    coreState().SharedTextStream = TextLineStream::fromText(u"only"_s);
+    EXPECT_EQ(ReadImportLine(QString()), u"only"_s);
+    EXPECT_THROW(ReadImportLine(QString()), OrvixError);
+    QString error;
+    EXPECT_EQ(TextLineStream::open(tempPath(u"missing.ini"_s), &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(NormalizeNewlines, EveryLineBreakBecomesOneMark)
+{
+    const QString mark = QString(QChar(StoredNewlineMark));
+    EXPECT_EQ(NormalizeNewlines(u"a\r\nb\nc\rd"_s), u"a"_s + mark + u"b"_s + mark + u"c"_s + mark + u"d"_s);
+    EXPECT_EQ(NormalizeNewlines(u"a\n\rb"_s), u"a"_s + mark + mark + u"b"_s);
+    EXPECT_EQ(NormalizeNewlines(u"no breaks"_s), u"no breaks"_s);
+    EXPECT_EQ(StoredToDisplayNewlines(NormalizeNewlines(u"a\nb"_s)), u"a\r\nb"_s);
+}
+
+} // namespace

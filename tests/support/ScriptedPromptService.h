@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/PromptService.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace orvix::test {
+
+// Answers the program's questions from a script. Each expected prompt names
+// its kind, a piece of text it must contain (in its text or title) and the
+// answer. A prompt nobody expected fails the running test and is answered as
+// cancelled; expectations left over fail it when the test ends.
+class ScriptedPromptService final : public core::PromptService
+{
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Colour };
+
+    struct Shown
+    {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    ScriptedPromptService &expectMessage(const QString &contains,
+                                         core::PromptAnswer answer = core::PromptAnswer::Ok);
+    ScriptedPromptService &expectInput(const QString &contains, std::optional<QString> answer);
+    ScriptedPromptService &expectOpenFile(const QString &contains, const QString &path);
+    ScriptedPromptService &expectSaveFile(const QString &contains, const QString &path);
+    ScriptedPromptService &expectFolder(const QString &contains, const QString &path);
+    ScriptedPromptService &expectColour(const QString &contains, std::optional<unsigned int> rgb);
+
+    // Answer every message box with OK/Yes without an expectation, for tests
+    // that do not care about messages (they are still recorded in shown()).
+    void allowAnyMessage(bool allow = true) { m_allowAnyMessage = allow; }
+
+    const std::vector<Shown> &shown() const { return m_shown; }
+    bool pending() const { return !m_expected.empty(); }
+    // Fails the running test for expectations that were never met; then forgets them.
+    void verifyAllMet();
+    // The messages shown so far, "title: text" each.
+    QStringList messages() const;
+
+    core::PromptAnswer message(const QString &text, const QString &title, core::PromptButtons buttons,
+                               core::PromptIcon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &title,
+                                 const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &filter, const QString &folder) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &folder,
+                     const QString &suggestedName) override;
+    QString chooseFolder(const QString &title, const QString &folder) override;
+    std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) override;
+
+private:
+    struct Expected
+    {
+        Kind kind;
+        QString contains;
+        core::PromptAnswer answer = core::PromptAnswer::Ok;
+        std::optional<QString> text;
+        std::optional<unsigned int> rgb;
+    };
+
+    const Expected *take(Kind kind, const QString &title, const QString &text);
+
+    std::deque<Expected> m_expected;
+    Expected m_current;
+    std::vector<Shown> m_shown;
+    bool m_allowAnyMessage = false;
+};
+
+} // namespace orvix::test

@@ -1,0 +1,89 @@
+// The main() of every test program: a headless application, a temporary folder
+// and settings of its own, and a fresh scripted prompt service for each test.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+
+namespace {
+
+struct Session
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedPromptService> prompts;
+    QString startFolder;
+};
+
+Session &session()
+{
+    static Session s;
+    return s;
+}
+
+class PerTestSetup : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        Session &s = session();
+        QDir::setCurrent(s.startFolder);
+        s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/orvix-test-XXXXXX"_s);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
+        core::resetCoreState();
+        s.prompts = std::make_unique<ScriptedPromptService>();
+        core::setPromptService(s.prompts.get());
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        Session &s = session();
+        s.prompts->verifyAllMet();
+        core::setPromptService(nullptr);
+        QDir::setCurrent(s.startFolder);
+        s.prompts.reset();
+        s.dir.reset();
+    }
+};
+
+} // namespace
+
+ScriptedPromptService &prompts()
+{
+    return *session().prompts;
+}
+
+QString tempDir()
+{
+    return session().dir->path();
+}
+
+} // namespace orvix::test
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Month names and number forms the tests compare are the English ones.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(u"Orvix"_s);
+    QApplication::setApplicationName(u"Orvix"_s);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    orvix::test::session().startFolder = QDir::currentPath();
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new orvix::test::PerTestSetup);
+    return RUN_ALL_TESTS();
+}
