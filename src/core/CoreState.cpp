@@ -1,5 +1,6 @@
 #include "CoreState.h"
 
+#include "Database.h"
 #include "LineReader.h"
 
 namespace orvix::core {
@@ -20,6 +21,7 @@ CoreState &coreState()
 void resetCoreState()
 {
     instance() = CoreState{};
+    resetDatabaseState();
 }
 
 void setRandomStart(unsigned int value)

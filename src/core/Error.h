@@ -16,8 +16,14 @@ public:
         : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const noexcept { return m_message; }
 
+    // True when the user has already been shown this message, so the handler
+    // that catches it need not show it again.
+    bool wasShown() const noexcept { return m_shown; }
+    void markShown() noexcept { m_shown = true; }
+
 private:
     QString m_message;
+    bool m_shown = false;
 };
 
 } // namespace orvix::core

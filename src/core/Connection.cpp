@@ -1,0 +1,521 @@
+#include "Connection.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+constexpr char kPlainHeader[] = "SQLite format 3";
+
+QString engineMessage(sqlite3 *db, int rc)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+enum class FileKind { Missing, Empty, Plain, MaybeEncrypted, NotADatabase };
+
+FileKind fileKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return FileKind::Missing;
+    const qint64 size = file.size();
+    if (size == 0)
+        return FileKind::Empty;
+    if (!file.open(QIODevice::ReadOnly))
+        return FileKind::MaybeEncrypted; // let the engine report why it cannot be read
+    const QByteArray head = file.read(16);
+    if (head.startsWith(kPlainHeader))
+        return FileKind::Plain;
+    // An encrypted file is whole pages of at least 1 KB each.
+    if (size < 1024 || size % 512 != 0)
+        return FileKind::NotADatabase;
+    return FileKind::MaybeEncrypted;
+}
+
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int64(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime:
+        sqlite3_bind_text(stmt, index, dateToStorage(value.toDateTime()).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        break;
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+QString textOrEmpty(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
+
+bool IsValidIdentifier(const QString &name)
+{
+    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+QString QuoteIdentifier(const QString &name)
+{
+    if (!IsValidIdentifier(name))
+        throw OrvixError(u"Invalid name: \""_s + name + u"\""_s);
+    return u'"' + name + u'"';
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::applyKey(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    const QByteArray bytes = key.toUtf8();
+    sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
+    sqlite3_exec(m_db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    static_assert(KeyDerivationIterations == 4000, "the statement above must name the same number");
+}
+
+Connection::OpenStatus Connection::open(const QString &path, const QString &key, QString *error)
+{
+    close();
+    auto setError = [&](const QString &text) {
+        if (error)
+            *error = text;
+    };
+
+    const FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing) {
+        setError(u"The database "_s + path + u" does not exist."_s);
+        return OpenStatus::Failed;
+    }
+    if (kind == FileKind::NotADatabase) {
+        setError(path + u" is not an Orvix database, or it is damaged."_s);
+        return OpenStatus::NotADatabase;
+    }
+
+    sqlite3 *db = nullptr;
+    // CREATE only so that databases attached to this one can be new files:
+    // the file itself is known to exist.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        setError(u"Cannot open "_s + path + u": "_s + engineMessage(db, rc));
+        sqlite3_close(db);
+        return OpenStatus::Failed;
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_busy_timeout(m_db, 2000);
+    applyKey(key);
+
+    // The key is only checked when the first page is read.
+    const int check = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (check == SQLITE_OK) {
+        sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+        return OpenStatus::Ok;
+    }
+    const QString message = engineMessage(m_db, check);
+    close();
+    if (check == SQLITE_NOTADB) {
+        if (kind == FileKind::Plain && key.isEmpty()) {
+            setError(path + u" is not an Orvix database, or it is damaged."_s);
+            return OpenStatus::NotADatabase;
+        }
+        setError(u"The password of "_s + path + u" was refused."_s);
+        return OpenStatus::WrongKey;
+    }
+    if (check == SQLITE_BUSY || check == SQLITE_LOCKED) {
+        setError(path + u" is in use by another program."_s);
+        return OpenStatus::Failed;
+    }
+    setError(u"Cannot open "_s + path + u": "_s + message);
+    return check == SQLITE_CORRUPT ? OpenStatus::NotADatabase : OpenStatus::Failed;
+}
+
+bool Connection::create(const QString &path, const QString &key, QString *error)
+{
+    close();
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = u"The file "_s + path + u" already exists."_s;
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = u"Cannot create "_s + path + u": "_s + engineMessage(db, rc);
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_busy_timeout(m_db, 2000);
+    applyKey(key);
+    // Writing the schema cookie makes the file a database (and fixes its key).
+    if (sqlite3_exec(m_db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = u"Cannot create "_s + path + u": "_s + engineMessage(m_db, SQLITE_ERROR);
+        close();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_transactionDepth = 0;
+    forgetSchema();
+}
+
+void Connection::fail(const QString &what, int rc) const
+{
+    throw DatabaseError(what + u": "_s + engineMessage(m_db, rc), rc);
+}
+
+sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params)
+{
+    if (!m_db)
+        throw DatabaseError(u"The database is not open"_s, SQLITE_MISUSE);
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(u"Cannot run the statement \""_s + sql + u"\""_s, rc);
+    }
+    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+        sqlite3_finalize(stmt);
+        throw DatabaseError(u"The statement \""_s + sql + u"\" takes "_s
+                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not "_s
+                                + QString::number(params.size()),
+                            SQLITE_RANGE);
+    }
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params.at(i));
+    return stmt;
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
+    const QString head = sql.trimmed().left(6).toUpper();
+    if (head.startsWith(u"CREATE"_s) || head.startsWith(u"ALTER"_s) || head.startsWith(u"DROP"_s))
+        forgetSchema();
+    return sqlite3_changes(m_db);
+}
+
+QueryResult Connection::query(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    QueryResult result;
+    const int count = sqlite3_column_count(stmt);
+    result.columns.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ResultColumn c;
+        c.name = textOrEmpty(sqlite3_column_name(stmt, i));
+        c.table = textOrEmpty(sqlite3_column_table_name(stmt, i));
+        c.originColumn = textOrEmpty(sqlite3_column_origin_name(stmt, i));
+        const char *decl = sqlite3_column_decltype(stmt, i);
+        if (decl)
+            c.type = columnTypeFromDeclared(QString::fromUtf8(decl));
+        result.columns.push_back(c);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<QVariant> row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QVariant raw = columnValue(stmt, i);
+            row.push_back(result.columns[i].type.type == AdoType::Empty
+                              ? raw
+                              : valueFromStorage(raw, result.columns[i].type));
+        }
+        result.rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
+    return result;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    const QueryResult r = query(sql, params);
+    if (r.rows.empty() || r.rows.front().empty())
+        return QVariant();
+    return r.rows.front().front();
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+Connection::Transaction::Transaction(Connection &connection)
+    : m_connection(connection), m_depth(connection.m_transactionDepth)
+{
+    if (m_depth == 0)
+        m_connection.execute(u"BEGIN IMMEDIATE"_s);
+    else
+        m_connection.execute(u"SAVEPOINT orvix_"_s + QString::number(m_depth));
+    ++m_connection.m_transactionDepth;
+}
+
+Connection::Transaction::~Transaction()
+{
+    if (m_done || !m_connection.isOpen())
+        return;
+    m_connection.m_transactionDepth = m_depth;
+    const QString sql = m_depth == 0 ? u"ROLLBACK"_s
+                                     : u"ROLLBACK TO orvix_"_s + QString::number(m_depth)
+                                           + u"; RELEASE orvix_"_s + QString::number(m_depth);
+    sqlite3_exec(m_connection.m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    // The schema may have changed inside the transaction.
+    m_connection.forgetSchema();
+}
+
+void Connection::Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_depth == 0)
+        m_connection.execute(u"COMMIT"_s);
+    else
+        m_connection.execute(u"RELEASE orvix_"_s + QString::number(m_depth));
+    m_connection.m_transactionDepth = m_depth;
+    m_done = true;
+}
+
+QStringList Connection::tableNames()
+{
+    QStringList names;
+    const QueryResult r = query(u"SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"_s);
+    for (const auto &row : r.rows)
+        names.append(row.at(0).toString());
+    return names;
+}
+
+bool Connection::hasTable(const QString &table)
+{
+    return scalar(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"_s,
+                  {table})
+               .toInt()
+           > 0;
+}
+
+const std::vector<ColumnInfo> &Connection::columns(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_columnCache.find(key);
+    if (it != m_columnCache.end())
+        return it.value();
+    std::vector<ColumnInfo> cols;
+    if (IsValidIdentifier(table)) {
+        const QueryResult r = query(u"PRAGMA table_info("_s + QuoteIdentifier(table) + u')');
+        for (const auto &row : r.rows) {
+            ColumnInfo c;
+            c.name = row.at(1).toString();
+            c.type = columnTypeFromDeclared(row.at(2).toString());
+            c.notNull = row.at(3).toLongLong() != 0;
+            cols.push_back(c);
+        }
+    }
+    return m_columnCache.insert(key, cols).value();
+}
+
+std::optional<ColumnInfo> Connection::column(const QString &table, const QString &name)
+{
+    for (const ColumnInfo &c : columns(table)) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return std::nullopt;
+}
+
+void Connection::createTable(const QString &table, const std::vector<ColumnDef> &columnDefs)
+{
+    QStringList defs;
+    for (const ColumnDef &c : columnDefs)
+        defs.append(QuoteIdentifier(c.name) + u' ' + declaredType(c.type));
+    execute(u"CREATE TABLE "_s + QuoteIdentifier(table) + u" ("_s + defs.join(u", "_s) + u')');
+}
+
+void Connection::addColumn(const QString &table, const ColumnDef &c)
+{
+    execute(u"ALTER TABLE "_s + QuoteIdentifier(table) + u" ADD COLUMN "_s + QuoteIdentifier(c.name) + u' '
+            + declaredType(c.type));
+}
+
+void Connection::dropTable(const QString &table)
+{
+    execute(u"DROP TABLE "_s + QuoteIdentifier(table));
+}
+
+void Connection::renameTable(const QString &from, const QString &to)
+{
+    execute(u"ALTER TABLE "_s + QuoteIdentifier(from) + u" RENAME TO "_s + QuoteIdentifier(to));
+}
+
+void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef> &newColumns,
+                              const QHash<QString, QString> &sourceOf)
+{
+    const std::vector<ColumnInfo> old = columns(table);
+    if (old.empty())
+        throw OrvixError(u"The table "_s + table + u" does not exist"_s);
+
+    QStringList targets{u"rowid"_s};
+    QStringList sources{u"rowid"_s};
+    for (const ColumnDef &c : newColumns) {
+        QString from = sourceOf.value(c.name.toLower(), sourceOf.value(c.name, c.name));
+        const auto oldColumn = column(table, from);
+        if (!oldColumn)
+            continue;
+        targets.append(QuoteIdentifier(c.name));
+        sources.append(QuoteIdentifier(oldColumn->name));
+    }
+    const QString temp = table + u"_orvix_rebuild"_s;
+    Transaction tx(*this);
+    if (hasTable(temp))
+        dropTable(temp);
+    createTable(temp, newColumns);
+    execute(u"INSERT INTO "_s + QuoteIdentifier(temp) + u" ("_s + targets.join(u", "_s) + u") SELECT "_s
+            + sources.join(u", "_s) + u" FROM "_s + QuoteIdentifier(table));
+    dropTable(table);
+    renameTable(temp, table);
+    tx.commit();
+    forgetSchema();
+}
+
+bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey, QString *error)
+{
+    auto setError = [&](const QString &text) {
+        if (error)
+            *error = text;
+    };
+    Connection source;
+    QString openError;
+    if (source.open(path, currentKey, &openError) != Connection::OpenStatus::Ok) {
+        setError(openError);
+        return false;
+    }
+
+    // The copy is made beside the original, so the final rename cannot cross file systems.
+    const QFileInfo info(path);
+    QTemporaryFile temp(info.absolutePath() + u"/."_s + info.completeBaseName() + u"-XXXXXX.tmp"_s);
+    temp.setAutoRemove(true);
+    if (!temp.open()) {
+        setError(u"Cannot write in the folder of "_s + path + u": "_s + temp.errorString());
+        return false;
+    }
+    const QString tempPath = temp.fileName();
+    temp.close();
+    QFile::remove(tempPath); // the engine creates the file itself
+
+    try {
+        const QVariant version = source.scalar(u"PRAGMA user_version"_s);
+        source.execute(u"ATTACH DATABASE ? AS orvix_target KEY ?"_s, {tempPath, newKey});
+        if (!newKey.isEmpty())
+            source.execute(u"PRAGMA orvix_target.kdf_iter = "_s + QString::number(KeyDerivationIterations));
+        source.query(u"SELECT sqlcipher_export('orvix_target')"_s);
+        source.execute(u"PRAGMA orvix_target.user_version = "_s + QString::number(version.toLongLong()));
+        source.execute(u"DETACH DATABASE orvix_target"_s);
+    } catch (const OrvixError &e) {
+        source.close();
+        QFile::remove(tempPath);
+        setError(u"Cannot change the password of "_s + path + u": "_s + e.message());
+        return false;
+    }
+    source.close();
+
+    // Check the copy before it replaces the original.
+    Connection check;
+    if (check.open(tempPath, newKey, &openError) != Connection::OpenStatus::Ok) {
+        QFile::remove(tempPath);
+        setError(u"Cannot change the password of "_s + path + u": "_s + openError);
+        return false;
+    }
+    check.close();
+
+    QFile::setPermissions(tempPath, QFile::permissions(path));
+    if (std::rename(tempPath.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
+        QFile::remove(tempPath);
+        setError(u"Cannot replace "_s + path + u"."_s);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvix::core

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "AdoTypes.h"
+#include "Error.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvix::core {
+
+// An error of the database engine; `code` is the engine's result code.
+class DatabaseError : public OrvixError
+{
+public:
+    DatabaseError(const QString &message, int code) : OrvixError(message), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// One column of a table as the schema declares it.
+struct ColumnInfo
+{
+    QString name;
+    ColumnType type;
+    bool notNull = false;
+};
+
+// A column as declared for a new table: the dictionary's type name and size.
+struct ColumnDef
+{
+    QString name;
+    ColumnType type;
+};
+
+// One column of a query result.
+struct ResultColumn
+{
+    QString name;         // as the statement names it
+    QString table;        // the table it comes from; empty for an expression
+    QString originColumn; // the table's column; empty for an expression
+    ColumnType type;      // from the declared type; Empty for an expression
+};
+
+struct QueryResult
+{
+    std::vector<ResultColumn> columns;
+    std::vector<std::vector<QVariant>> rows; // values as valueFromStorage gives them
+};
+
+// Identifiers are accepted only in this form and always written quoted.
+bool IsValidIdentifier(const QString &name);
+QString QuoteIdentifier(const QString &name); // raises OrvixError for an invalid name
+
+// The key derivation the adventure files are written with. Part of the file
+// format: the names are derived from the file name anyway, so a costly
+// derivation would protect nothing and would slow every open.
+inline constexpr int KeyDerivationIterations = 4000;
+
+// One SQLCipher connection. Statement errors raise DatabaseError; values are
+// always bound, never spliced into statements.
+class Connection
+{
+public:
+    enum class OpenStatus { Ok, WrongKey, NotADatabase, Failed };
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens an existing file with a key ("" for a plain file). The file is
+    // only read by the check: a refusal leaves it untouched.
+    OpenStatus open(const QString &path, const QString &key, QString *error = nullptr);
+    // Creates a new, empty database file keyed with `key` ("" for plain).
+    bool create(const QString &path, const QString &key, QString *error = nullptr);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &path() const { return m_path; }
+
+    int execute(const QString &sql, const QVariantList &params = {});
+    QueryResult query(const QString &sql, const QVariantList &params = {});
+    // The first value of the first row, or a null QVariant when there is none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    qint64 lastInsertRowId() const;
+
+    // A transaction; nested ones become savepoints. Rolled back unless committed.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Connection &connection);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        void commit();
+
+    private:
+        Connection &m_connection;
+        int m_depth;
+        bool m_done = false;
+    };
+
+    // Schema.
+    QStringList tableNames();
+    bool hasTable(const QString &table);
+    // The table's columns in order; empty when the table does not exist.
+    const std::vector<ColumnInfo> &columns(const QString &table);
+    std::optional<ColumnInfo> column(const QString &table, const QString &name);
+    void createTable(const QString &table, const std::vector<ColumnDef> &columns);
+    void addColumn(const QString &table, const ColumnDef &column);
+    void dropTable(const QString &table);
+    void renameTable(const QString &from, const QString &to);
+    // Gives a table new columns (create, copy, drop, rename) keeping its rows
+    // and their row ids. `sourceOf` names, per new column, the old column its
+    // values come from (by default the old column of the same name, if any).
+    void rebuildTable(const QString &table, const std::vector<ColumnDef> &newColumns,
+                      const QHash<QString, QString> &sourceOf = {});
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    friend class Transaction;
+    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
+    [[noreturn]] void fail(const QString &what, int rc) const;
+    void forgetSchema() { m_columnCache.clear(); }
+    void applyKey(const QString &key);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_transactionDepth = 0;
+    QHash<QString, std::vector<ColumnInfo>> m_columnCache;
+};
+
+// Copies the database at `path` into a new file keyed with `newKey`, then puts
+// the copy in place of the original; the original survives any failure.
+bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey,
+                   QString *error = nullptr);
+
+} // namespace orvix::core

@@ -1,0 +1,305 @@
+#include "Database.h"
+
+#include "PromptService.h"
+#include "Routines.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+struct SlotDefinition
+{
+    const char16_t *table;      // nullptr: free view (22-25) or no view
+    const char16_t *order;      // nullptr: no default order
+    bool opensNothing = false;
+};
+
+DatabaseState &instance()
+{
+    static DatabaseState state;
+    return state;
+}
+
+const SlotDefinition &slotDefinition(int slot)
+{
+    static const SlotDefinition defs[SlotCount + 1] = {
+        {nullptr, nullptr, true},                                   // 0: unused
+        {u"locations", u"locnum"},                                  // 1
+        {u"messages", u"msgnum"},                                   // 2
+        {u"sounds", u"sndnum"},                                     // 3
+        {u"Objects", nullptr},                                      // 4: ObjectsOrder
+        {u"adventure", nullptr},                                    // 5
+        {u"ProcessTables", u"estype, w1num, w2num, canum"},         // 6
+        {u"systemmessages", u"smsgnum"},                            // 7
+        {u"vocabulary", nullptr},                                   // 8: VocabularyOrder
+        {u"flags", u"flgnum"},                                      // 9
+        {u"condacts", nullptr},                                     // 10: CondActsOrder
+        {u"databases", u"dbtreesort"},                              // 11
+        {u"tables", nullptr},                                       // 12: TablesOrder
+        {nullptr, nullptr, true},                                   // 13
+        {u"Package", u"PkgType, PkgName"},                          // 14
+        {u"ProcDesc", u"PMsgNum"},                                  // 15
+        {u"ProcessTables", u"w1num, w2num, canum"},                 // 16
+        {u"header", u"hdrkey"},                                     // 17
+        {u"vocabulary", u"vocnum, word"},                           // 18
+        {u"tables", nullptr},                                       // 19
+        {nullptr, nullptr, true},                                   // 20
+        {u"locations", u"locnum"},                                  // 21
+        {nullptr, nullptr},                                         // 22: free
+        {nullptr, nullptr},                                         // 23
+        {nullptr, nullptr},                                         // 24
+        {nullptr, nullptr},                                         // 25
+        {nullptr, nullptr, true},                                   // 26
+        {nullptr, nullptr, true},                                   // 27
+        {nullptr, nullptr, true},                                   // 28
+        {nullptr, nullptr, true},                                   // 29
+        {u"system", nullptr},                                       // 30
+        {u"codes", u"codenum"},                                     // 31
+        {u"commands", nullptr},                                     // 32: CommandsOrder
+        {u"characters", u"charkey"},                                // 33
+        {u"pictures", u"locnum"},                                   // 34
+        {u"templates", u"tempname"},                                // 35
+    };
+    return defs[slot];
+}
+
+QString defaultOrder(int slot)
+{
+    const DatabaseState &s = instance();
+    switch (slot) {
+    case 4: return s.ObjectsOrder;
+    case 8: return s.VocabularyOrder;
+    case 10: return s.CondActsOrder;
+    case 12: return s.TablesOrder;
+    case 32: return s.CommandsOrder;
+    default: {
+        const char16_t *order = slotDefinition(slot).order;
+        return order ? QString::fromUtf16(order) : QString();
+    }
+    }
+}
+
+void checkSlot(int slot)
+{
+    if (slot < 1 || slot > SlotCount)
+        throw OrvixError(u"Subscript out of range: table slot "_s + QString::number(slot));
+}
+
+} // namespace
+
+DatabaseState &databaseState()
+{
+    return instance();
+}
+
+void resetDatabaseState()
+{
+    DatabaseState &s = instance();
+    for (auto &rs : s.SlotRecordsets) {
+        if (rs)
+            rs->close();
+    }
+    s = DatabaseState{};
+}
+
+QString DerivedPassword(const QString &path)
+{
+    return StringFunctions(QFileInfo(path).completeBaseName(), u"scramblec"_s);
+}
+
+Connection &AdventureConnection()
+{
+    DatabaseState &s = instance();
+    if (!s.AdventureConnection)
+        s.AdventureConnection = std::make_unique<Connection>();
+    if (!s.AdventureConnection->isOpen())
+        OpenConnection();
+    return *s.AdventureConnection;
+}
+
+void OpenConnection()
+{
+    DatabaseState &s = instance();
+    if (!s.AdventureConnection)
+        s.AdventureConnection = std::make_unique<Connection>();
+    if (s.DatabasePath.isEmpty())
+        throw OrvixError(u"No adventure database is open."_s);
+
+    const QString derived = DerivedPassword(s.DatabasePath);
+    for (int attempt = 1;; ++attempt) {
+        QString error;
+        const auto status = s.AdventureConnection->open(s.DatabasePath, s.DatabasePassword, &error);
+        if (status == Connection::OpenStatus::Ok) {
+            s.AdventureFolder = QFileInfo(s.DatabasePath).absolutePath();
+            return;
+        }
+        if (status != Connection::OpenStatus::WrongKey)
+            throw OrvixError(error);
+        if (attempt >= 3) {
+            const QString message = u"Tried opening DB three times with no results"_s;
+            prompts().message(message, u"Error"_s, PromptButtons::Ok, PromptIcon::Critical);
+            OrvixError refused(message);
+            refused.markShown();
+            throw refused;
+        }
+        if (!s.DatabasePassword.isEmpty() && s.DatabasePassword != derived)
+            s.DatabasePassword = derived;
+        else if (s.DatabasePassword == derived && !derived.isEmpty())
+            s.DatabasePassword.clear();
+        else
+            s.DatabasePassword = derived;
+    }
+}
+
+void CloseDatabase()
+{
+    DatabaseState &s = instance();
+    if (s.DatabasePath.isEmpty())
+        return;
+    if (s.BeforeClose)
+        s.BeforeClose();
+    if (s.AdventureConnection)
+        s.AdventureConnection->close();
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        RecordsetPtr &rs = s.SlotRecordsets[slot];
+        if (rs && rs->isOpen()) {
+            if (rs->editMode() != Recordset::EditMode::None)
+                rs->cancelUpdate();
+            rs->close();
+        }
+    }
+}
+
+bool ReKeyDatabase(const QString &path, QString *error)
+{
+    DatabaseState &s = instance();
+    const QString wanted = DerivedPassword(path);
+    if (s.AdventureConnection && s.AdventureConnection->isOpen())
+        CloseDatabase();
+
+    // Find the key the file has now: the one in use, the derived one, or none.
+    QString current;
+    bool found = false;
+    QString lastError;
+    for (const QString &candidate : {s.DatabasePassword, wanted, QString()}) {
+        Connection probe;
+        const auto status = probe.open(path, candidate, &lastError);
+        if (status == Connection::OpenStatus::Ok) {
+            current = candidate;
+            found = true;
+            break;
+        }
+        if (status != Connection::OpenStatus::WrongKey)
+            break;
+    }
+    if (!found) {
+        if (error)
+            *error = lastError;
+        return false;
+    }
+    if (current != wanted && !ExportWithKey(path, current, wanted, error))
+        return false;
+    s.DatabasePassword = wanted;
+    return true;
+}
+
+void OpenTable(int slot, const QString &fields, const QString &where, const QString &order,
+               const QVariantList &params)
+{
+    checkSlot(slot);
+    const SlotDefinition &def = slotDefinition(slot);
+    if (def.opensNothing)
+        return;
+
+    DatabaseState &s = instance();
+    Connection &connection = AdventureConnection();
+    RecordsetPtr &current = s.SlotRecordsets[slot];
+    if (current && current->isOpen())
+        current->close();
+
+    const QString fieldList = (fields == u"def"_s || fields == u"default"_s) ? u"*"_s : fields;
+    // An empty condition or order counts as none rather than leaving a dangling keyword.
+    const QString wherePart = where.isEmpty() ? QString() : u" where "_s + where;
+    const QString orderText = order.isEmpty() ? defaultOrder(slot) : order;
+    const QString orderPart = orderText.isEmpty() ? QString() : u" order by "_s + orderText;
+
+    TableSlot &ts = s.TableSlots[slot];
+    ts.SelectPart = u"Select "_s + fieldList;
+    ts.WherePart = wherePart;
+    ts.OrderPart = orderPart;
+    const bool freeView = slot >= 22 && slot <= 25;
+    ts.Statement = freeView ? ts.SelectPart + u' ' + wherePart + orderPart
+                            : ts.SelectPart + u" from "_s + QString::fromUtf16(def.table) + u' ' + wherePart
+                                  + orderPart;
+    if (freeView) {
+        const QString compact = StringFunctions(ts.SelectPart, u"compress,trim"_s);
+        const int index = ItemIndex(u"from"_s, u" "_s, compact);
+        ts.TableName = GetField(index + 1, u" "_s, compact);
+    }
+    current = Recordset::open(connection, ts.Statement, params);
+}
+
+RecordsetPtr SlotRecordsetPtr(int slot)
+{
+    checkSlot(slot);
+    return instance().SlotRecordsets[slot];
+}
+
+Recordset &SlotRecordset(int slot)
+{
+    RecordsetPtr rs = SlotRecordsetPtr(slot);
+    if (!rs || !rs->isOpen())
+        throw OrvixError(u"Operation is not allowed when the object is closed: table slot "_s + QString::number(slot));
+    return *rs;
+}
+
+TableSlot &TableSlots(int slot)
+{
+    checkSlot(slot);
+    return instance().TableSlots[slot];
+}
+
+void ClearTableSlots()
+{
+    for (TableSlot &ts : instance().TableSlots)
+        ts = TableSlot{};
+}
+
+void FillTableSlots()
+{
+    DatabaseState &s = instance();
+    OpenTable(11, u"def"_s);
+    Recordset &rs = SlotRecordset(11);
+    auto copy = [&](int target, const QString &caption, const QString &name, int order) {
+        TableSlot &ts = s.TableSlots[target];
+        ts.TreeCaption = caption;
+        ts.TableName = name;
+        ts.TreeOrder = order;
+    };
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QVariant num = rs.value(u"dbnum"_s);
+        const QVariant name = rs.value(u"dbname"_s);
+        const QVariant caption = rs.value(u"dbtreename"_s);
+        const QVariant order = rs.value(u"dbtreesort"_s);
+        if (num.isNull() || name.isNull() || caption.isNull() || order.isNull())
+            throw OrvixError(u"Invalid use of Null in the table catalogue"_s);
+        const int n = num.toInt();
+        checkSlot(n);
+        if (!(n == 6 && !s.TableSlots[6].TableName.isEmpty()))
+            copy(n, caption.toString(), name.toString(), order.toInt());
+        if (n == 1)
+            copy(21, caption.toString(), name.toString(), order.toInt());
+        if (n == 6 && s.TableSlots[16].TableName.isEmpty())
+            copy(16, caption.toString(), name.toString(), order.toInt());
+        if (n == 12)
+            copy(19, caption.toString(), name.toString(), order.toInt());
+    }
+    s.TableSlots[3].TreeCaption = u"Tones used in Beep"_s;
+    s.TableSlots[3].TableName = u"Sounds"_s;
+}
+
+} // namespace orvix::core
