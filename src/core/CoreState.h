@@ -38,6 +38,45 @@ struct CoreState
 
     // The scramble's lookup tables, built on first use from the alphabet settings.
     std::shared_ptr<void> ScrambleTables;
+
+    // Start-up: the definitions file, the help file, and the definitions
+    // file's section prefix, encoding (its line 1) and field delimiter.
+    QString DefinitionsPath;
+    QString HelpFilePath;
+    QString SectionPrefix = QStringLiteral("ORV");
+    QString DefEncoding;
+    QString DefDelimiter = QStringLiteral("|");
+    // The file name the start-up search is looking for (shown by the Updating window).
+    QString SearchFileName;
+
+    // The open adventure's type ("Brenn", "ORV", "Orvix", or "Unknwn" until
+    // chosen), its lower-case copy, and its options.
+    QString AdventureType;
+    QString AdventureTypeLower;
+    bool UseCharSets = false;
+    bool UseGraphics = false;
+
+    // "V" + the highest missing upgrade, or "V-" + the highest due correction;
+    // read by the Updating window.
+    QString UpgradeMarker;
+    // Set by the duplicate-key check; never cleared while the program runs.
+    bool DuplicateKeysFound = false;
+    // A program-wide switch, off in ordinary use.
+    bool DeveloperMode = false;
+
+    // The status window's title and text, set before each show.
+    QString StatusTitle;
+    QString StatusText;
+
+    // Cleared by a wait timer's handler; WaitForTimer waits on it.
+    bool WaitFlag = false;
+
+    // What the IDE shows: the table number, the record key, and for process
+    // tables the process and entry numbers.
+    int CurrentSet = 8;
+    int CurrentRecord = 0;
+    int CurrentESNum = 0;
+    int CurrentCaNum = 0;
 };
 
 CoreState &coreState();
