@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev libzip-dev librtmidi-dev
   fonts-dejavu-core
-  fp-utils
+  fp-utils libchm-dev
   xvfb xauth
 )
 

@@ -1,10 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "PrinterChoice.h"
 
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace orvix::core {
 
@@ -13,6 +19,26 @@ class TextLineStream;
 // The marks as they stand in memory and in the database.
 inline constexpr char16_t StoredNewlineMark = 0x0152; // Chr(140) in Windows-1252
 inline constexpr char16_t OldNewlineMark = 0x007F;    // Chr(127)
+
+// One file of a directory list: its name (the full path in the tree list),
+// base name (also the full path in the tree list), extension without the dot,
+// time of its last change and size in bytes.
+struct DirEntry
+{
+    QString name;
+    QString baseName;
+    QString extension;
+    QDateTime modified;
+    qint64 size = 0;
+};
+
+// A directory list read one name per call; `next` is the entry the next
+// continuation call returns.
+struct DirListing
+{
+    std::vector<DirEntry> entries;
+    int next = 0;
+};
 
 // The shared variables of the core services, in one place. Windows and
 // subsystems read and write them by these names; tests call resetCoreState()
@@ -77,6 +103,34 @@ struct CoreState
     int CurrentRecord = 0;
     int CurrentESNum = 0;
     int CurrentCaNum = 0;
+
+    // Start-up search: the folders searched for Orvix.ini and Orvix.chm. Empty
+    // means the standard ones (see StartupSearchRoots()); tests set their own.
+    QStringList SearchRoots;
+    // The two directory lists: GetDirectoryList's and GetDirectoryTree's.
+    DirListing DirList;
+    DirListing DirTree;
+
+    // The program's printer, as the printer dialog last left it.
+    PrinterChoice Printer;
+
+    // The current text attributes, set by the attribute actions (PAPER, INK,
+    // BRIGHT, FLASH, INVERSE, OVER, CHARSET, FNTSIZE) and read wherever text or
+    // glyphs are drawn. Colours are RGB numbers with red in the low byte.
+    int AttrBright = 0;
+    int AttrFlash = 0;
+    int AttrInverse = 0;
+    int AttrOver = 0;
+    int InkIndex = 0;
+    int PaperIndex = 7;
+    unsigned int InkColor = 0x000000u;
+    unsigned int PaperColor = 0xE6E6E6u;
+    int CurrentCharSet = 0;
+    int CurrentFontSize = 10;
+    // Side of one glyph image in twips: CurrentFontSize x 12.
+    int GlyphSize = 120;
+    // The 16 colours as the screen shows them (filled by CapturePalette).
+    std::array<unsigned int, 16> UserPalette{};
 };
 
 CoreState &coreState();

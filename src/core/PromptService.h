@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrinterChoice.h"
+
 #include <QString>
 
 #include <optional>
@@ -34,6 +36,10 @@ public:
     virtual QString chooseFolder(const QString &title, const QString &folder = QString()) = 0;
     // A colour as 0xRRGGBB, or nullopt when the user cancels.
     virtual std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) = 0;
+    // The printer dialog, opened on `choice`; true when the user confirms,
+    // with `choice` changed to what was chosen. Cancelling changes nothing.
+    // Services that offer no printer dialog answer as cancelled.
+    virtual bool choosePrinter(PrinterChoice &choice) { return false; }
 };
 
 // The service in use. Without one installed, every question is answered as

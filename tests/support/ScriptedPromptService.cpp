@@ -16,6 +16,7 @@ const char *kindName(ScriptedPromptService::Kind kind)
     case ScriptedPromptService::Kind::SaveFile: return "save-file dialog";
     case ScriptedPromptService::Kind::Folder: return "folder dialog";
     case ScriptedPromptService::Kind::Colour: return "colour dialog";
+    case ScriptedPromptService::Kind::Printer: return "printer dialog";
     }
     return "prompt";
 }
@@ -23,37 +24,45 @@ const char *kindName(ScriptedPromptService::Kind kind)
 
 ScriptedPromptService &ScriptedPromptService::expectMessage(const QString &contains, core::PromptAnswer answer)
 {
-    m_expected.push_back({Kind::Message, contains, answer, std::nullopt, std::nullopt});
+    m_expected.push_back({Kind::Message, contains, answer, std::nullopt, std::nullopt, std::nullopt});
     return *this;
 }
 
 ScriptedPromptService &ScriptedPromptService::expectInput(const QString &contains, std::optional<QString> answer)
 {
-    m_expected.push_back({Kind::Input, contains, core::PromptAnswer::Ok, std::move(answer), std::nullopt});
+    m_expected.push_back({Kind::Input, contains, core::PromptAnswer::Ok, std::move(answer), std::nullopt, std::nullopt});
     return *this;
 }
 
 ScriptedPromptService &ScriptedPromptService::expectOpenFile(const QString &contains, const QString &path)
 {
-    m_expected.push_back({Kind::OpenFile, contains, core::PromptAnswer::Ok, path, std::nullopt});
+    m_expected.push_back({Kind::OpenFile, contains, core::PromptAnswer::Ok, path, std::nullopt, std::nullopt});
     return *this;
 }
 
 ScriptedPromptService &ScriptedPromptService::expectSaveFile(const QString &contains, const QString &path)
 {
-    m_expected.push_back({Kind::SaveFile, contains, core::PromptAnswer::Ok, path, std::nullopt});
+    m_expected.push_back({Kind::SaveFile, contains, core::PromptAnswer::Ok, path, std::nullopt, std::nullopt});
     return *this;
 }
 
 ScriptedPromptService &ScriptedPromptService::expectFolder(const QString &contains, const QString &path)
 {
-    m_expected.push_back({Kind::Folder, contains, core::PromptAnswer::Ok, path, std::nullopt});
+    m_expected.push_back({Kind::Folder, contains, core::PromptAnswer::Ok, path, std::nullopt, std::nullopt});
     return *this;
 }
 
 ScriptedPromptService &ScriptedPromptService::expectColour(const QString &contains, std::optional<unsigned int> rgb)
 {
-    m_expected.push_back({Kind::Colour, contains, core::PromptAnswer::Ok, std::nullopt, rgb});
+    m_expected.push_back({Kind::Colour, contains, core::PromptAnswer::Ok, std::nullopt, rgb, std::nullopt});
+    return *this;
+}
+
+ScriptedPromptService &ScriptedPromptService::expectPrinter(std::optional<core::PrinterChoice> answer)
+{
+    Expected e{Kind::Printer, QString(), core::PromptAnswer::Ok, std::nullopt, std::nullopt, std::nullopt};
+    e.printer = std::move(answer);
+    m_expected.push_back(std::move(e));
     return *this;
 }
 
@@ -149,6 +158,16 @@ std::optional<unsigned int> ScriptedPromptService::chooseColour(const QString &t
     if (const Expected *e = take(Kind::Colour, title, QString()))
         return e->rgb;
     return std::nullopt;
+}
+
+bool ScriptedPromptService::choosePrinter(core::PrinterChoice &choice)
+{
+    m_printerOffer = choice;
+    const Expected *e = take(Kind::Printer, u"Print"_s, choice.printerName);
+    if (!e || !e->printer)
+        return false;
+    choice = *e->printer;
+    return true;
 }
 
 } // namespace orvix::test

@@ -16,7 +16,7 @@ namespace orvix::test {
 class ScriptedPromptService final : public core::PromptService
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Colour };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Colour, Printer };
 
     struct Shown
     {
@@ -32,6 +32,10 @@ public:
     ScriptedPromptService &expectSaveFile(const QString &contains, const QString &path);
     ScriptedPromptService &expectFolder(const QString &contains, const QString &path);
     ScriptedPromptService &expectColour(const QString &contains, std::optional<unsigned int> rgb);
+    // The printer dialog: nullopt cancels it; a choice confirms it with that
+    // printer (the dialog's offer is kept in lastPrinterOffer()).
+    ScriptedPromptService &expectPrinter(std::optional<core::PrinterChoice> answer);
+    const core::PrinterChoice &lastPrinterOffer() const { return m_printerOffer; }
 
     // Answer every message box with OK/Yes without an expectation, for tests
     // that do not care about messages (they are still recorded in shown()).
@@ -53,6 +57,7 @@ public:
                      const QString &suggestedName) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) override;
+    bool choosePrinter(core::PrinterChoice &choice) override;
 
 private:
     struct Expected
@@ -62,6 +67,7 @@ private:
         core::PromptAnswer answer = core::PromptAnswer::Ok;
         std::optional<QString> text;
         std::optional<unsigned int> rgb;
+        std::optional<core::PrinterChoice> printer;
     };
 
     const Expected *take(Kind kind, const QString &title, const QString &text);
@@ -70,6 +76,7 @@ private:
     Expected m_current;
     std::vector<Shown> m_shown;
     bool m_allowAnyMessage = false;
+    core::PrinterChoice m_printerOffer;
 };
 
 } // namespace orvix::test

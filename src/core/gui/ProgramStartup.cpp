@@ -2,7 +2,10 @@
 
 #include "WidgetPromptService.h"
 #include "core/CoreState.h"
+#include "core/Database.h"
 #include "core/DatabaseLibrary.h"
+#include "core/Error.h"
+#include "core/StartupSettings.h"
 
 #include <QApplication>
 
@@ -26,6 +29,21 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
         return false;
     }
     return true;
+}
+
+bool RunStartupSettings(const QString &runMode)
+{
+    coreState().RunMode = runMode;
+    try {
+        return LoadStartupSettings();
+    } catch (const OrvixError &e) {
+        if (!e.wasShown())
+            ShowError(e.message());
+        CloseDatabase();
+        databaseState().DatabasePath.clear();
+        ClearTableSlots();
+        return true;
+    }
 }
 
 } // namespace orvix::core

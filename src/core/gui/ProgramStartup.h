@@ -9,4 +9,11 @@ namespace orvix::core {
 // SQLCipher. Returns false (after telling the user) when the program must not go on.
 bool StartProgram(const QString &programTitle, const QString &displayName);
 
+// The start-up settings of the program in `runMode` ("IDE" or "Engine"):
+// LoadStartupSettings() with its errors shown. False when the program must
+// end (its definitions file was found nowhere); the caller then ends without
+// writing any setting. A database that fails while its slots are filled is
+// reported and left closed.
+bool RunStartupSettings(const QString &runMode);
+
 } // namespace orvix::core

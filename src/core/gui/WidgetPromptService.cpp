@@ -1,10 +1,14 @@
 #include "WidgetPromptService.h"
 
+#include "PrinterAccess.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -107,6 +111,21 @@ std::optional<unsigned int> WidgetPromptService::chooseColour(const QString &tit
     if (!chosen.isValid())
         return std::nullopt;
     return chosen.rgb() & 0xFFFFFFu;
+}
+
+bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
+{
+    QPrinter printer;
+    ApplyPrinterChoice(printer, choice);
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, choice.allowSelection);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice.allowPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, choice.allowPrintToFile);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = PrinterChoiceOf(printer, choice);
+    return true;
 }
 
 } // namespace orvix::core

@@ -19,6 +19,7 @@ public:
                      const QString &suggestedName) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) override;
+    bool choosePrinter(PrinterChoice &choice) override;
 };
 
 // "Orvix Database|*.tqx|All|*.*" in the form Qt's file dialogs take.

@@ -1,0 +1,272 @@
+#include "Markup.h"
+
+#include "CoreState.h"
+#include "Database.h"
+#include "LineReader.h"
+#include "PromptService.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+const QString BareAmpersand =
+    u"Cannot use & by itself. Use the &amp; or 'and' (no quotes) format instead. "_s;
+const QString InvalidEntity = u"Invalid value for &<name>; Only &amp;, &gt;, &sp;, and &lt; allowed. "_s;
+const QString UnmatchedOpen = u"< without matching >. If not a botched tag, use &lt;"_s;
+const QString UnmatchedClose = u"> without matching <. If not a botched tag, use &gt;"_s;
+const QString NoTags = u"Tags not allowed in this Description"_s;
+const QString TooLong = u"A word (anything delimited by spaces) cannot be longer than 30 characters"_s;
+
+constexpr int MaxWordLength = 30;
+
+// Every "&" must open one of the four entities.
+QString checkEntities(const QString &word)
+{
+    qsizetype amp = word.indexOf(u'&');
+    while (amp >= 0) {
+        const qsizetype semi = word.indexOf(u';', amp + 1);
+        if (semi < 0)
+            return BareAmpersand;
+        const QString name = word.mid(amp + 1, semi - amp - 1);
+        if (name != u"lt"_s && name != u"amp"_s && name != u"gt"_s && name != u"sp"_s)
+            return InvalidEntity;
+        amp = word.indexOf(u'&', semi + 1);
+    }
+    return QString();
+}
+
+// Walks the tags in order; a ">" before its "<" counts as unmatched.
+QString checkTags(const QString &word, bool tagsAllowed)
+{
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = word.indexOf(u'<', pos);
+        const qsizetype gt = word.indexOf(u'>', pos);
+        if (lt < 0 && gt < 0)
+            return QString();
+        if (gt >= 0 && (lt < 0 || gt < lt))
+            return UnmatchedClose;
+        if (gt < 0)
+            return UnmatchedOpen;
+        if (!tagsAllowed)
+            return NoTags;
+        QString message;
+        if (!ValidateTag(word.mid(lt + 1, gt - lt - 1).toUpper(), message))
+            return message;
+        pos = gt + 1;
+    }
+}
+
+QString checkWord(const QString &word, bool tagsAllowed)
+{
+    if (word.contains(u'&')) {
+        const QString message = checkEntities(word);
+        if (!message.isEmpty())
+            return message;
+    }
+    const bool hasOpen = word.contains(u'<');
+    const bool hasClose = word.contains(u'>');
+    if (hasOpen && !hasClose)
+        return UnmatchedOpen;
+    if (hasClose && !hasOpen)
+        return UnmatchedClose;
+    if (hasOpen) {
+        const QString message = checkTags(word, tagsAllowed);
+        if (!message.isEmpty())
+            return message;
+    }
+    QString tags;
+    QString bare = StripTags(word, tags);
+    static const QRegularExpression entity(u"&(lt|amp|gt|sp);"_s);
+    bare.remove(entity);
+    if (bare.size() > MaxWordLength)
+        return TooLong;
+    return QString();
+}
+
+bool hasRow(int slot, const QString &where, const QVariantList &params)
+{
+    OpenTable(slot, u"*"_s, where, QString(), params);
+    return SlotRecordset(slot).RecordCount() > 0;
+}
+
+// The value check of a tag kind; "" when the value fits.
+QString checkValue(const QString &kind, qint64 value, const QString &tag)
+{
+    const QString number = QString::number(value);
+    if (kind == u"SE"_s) {
+        bool found = false;
+        if (coreState().UseCharSets) {
+            found = hasRow(33, u"charset = ?"_s, {value});
+        } else if (hasRow(31, u"codenum = ?"_s, {value})) {
+            found = !SlotRecordset(31).text(u"fontname"_s).trimmed().isEmpty();
+        }
+        return found ? QString() : u"Invalid Character Set "_s + number;
+    }
+    if (kind == u"CO"_s)
+        return value >= 0 && value <= 15 ? QString() : u"Invalid color "_s + number + u" for tag "_s + tag;
+    if (kind == u"FO"_s)
+        return hasRow(31, u"codenum = ?"_s, {value}) ? QString()
+                                                     : u"Invalid fontsize of "_s + number + u" for tag "_s + tag;
+    if (kind == u"CH"_s) {
+        const bool fits = (value >= 0 && value <= 15) || (value >= 32 && value <= 164);
+        return fits ? QString() : u"Invalid value of "_s + number + u"for # tag"_s;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
+{
+    QString flat = NormalizeNewlines(text);
+    flat.replace(coreState().strCurChr, u" "_s);
+    const QStringList words = flat.split(u' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!ValidateWord(words.at(i), int(i + 1), tagsAllowed, showMessage))
+            return true;
+    }
+    return false;
+}
+
+bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage, QString *message)
+{
+    const QString reason = checkWord(word, tagsAllowed);
+    if (message)
+        *message = reason;
+    if (reason.isEmpty())
+        return true;
+    if (showMessage)
+        prompts().message(u"Word: "_s + QString::number(wordNumber) + u' ' + reason, QString());
+    return false;
+}
+
+bool ValidateTag(const QString &tag, QString &message)
+{
+    const QString lower = tag.toLower();
+    const qsizetype eq = lower.indexOf(u'=');
+    const QString name = eq < 0 ? lower : lower.left(eq);
+    OpenTable(31, u"orvixtag, orvixtagparam, orvixtagval"_s, u"orvixtag = ?"_s, QString(), {name});
+    Recordset &codes = SlotRecordset(31);
+    if (codes.RecordCount() == 0) {
+        message = u"Invalid Tag: <"_s + tag + u'>';
+        return false;
+    }
+    const int param = codes.intValue(u"orvixtagparam"_s);
+    const QString kind = codes.text(u"orvixtagval"_s);
+    if (param == 0)
+        return true;
+    if (eq < 0) {
+        if (param == 2)
+            return true;
+        message = tag + u" MUST have an = sign"_s;
+        return false;
+    }
+    const qsizetype second = lower.indexOf(u'=', eq + 1);
+    const QString valueText = lower.mid(eq + 1, second < 0 ? -1 : second - eq - 1).trimmed();
+    bool ok = false;
+    const double number = valueText.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        message = u"Value is not numeric for "_s + tag;
+        return false;
+    }
+    // Rounded as the old program rounded (halves to even); any size is
+    // accepted here and a value too large simply fails its kind's check.
+    const double rounded = std::nearbyint(number);
+    const qint64 value = std::fabs(rounded) < 1e15 ? qint64(rounded) : (rounded < 0 ? -1 : qint64(1e15));
+    message = checkValue(kind, value, tag);
+    return message.isEmpty();
+}
+
+QString StripTags(const QString &word, QString &tags)
+{
+    QString rest = word;
+    tags.clear();
+    qsizetype lt = rest.indexOf(u'<');
+    while (lt >= 0) {
+        const qsizetype gt = rest.indexOf(u'>', lt + 1);
+        const qsizetype end = gt < 0 ? rest.size() : gt + 1;
+        tags += rest.mid(lt, end - lt);
+        rest.remove(lt, end - lt);
+        lt = rest.indexOf(u'<');
+    }
+    return rest;
+}
+
+namespace {
+
+struct EscapeTable
+{
+    int slot;
+    QStringList fields;
+};
+
+struct EscapeCounts
+{
+    qint64 ampersands = 0;
+    qint64 lessThan = 0;
+    qint64 greaterThan = 0;
+};
+
+QString likeCondition(const QStringList &fields)
+{
+    QStringList parts;
+    for (const QString &f : fields)
+        parts.append(f + u" like '%&%' or "_s + f + u" like '%<%' or "_s + f + u" like '%>%'"_s);
+    return parts.join(u" or "_s);
+}
+
+void escapeTable(const EscapeTable &table, EscapeCounts &counts)
+{
+    OpenTable(table.slot, u"*"_s, likeCondition(table.fields));
+    Recordset &rs = SlotRecordset(table.slot);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        for (const QString &field : table.fields) {
+            QString text = rs.value(field).isNull() ? QString() : rs.text(field);
+            counts.ampersands += text.count(u'&');
+            counts.lessThan += text.count(u'<');
+            counts.greaterThan += text.count(u'>');
+            // "&" first, so the new entities are not escaped again.
+            text.replace(u"&"_s, u"&amp;"_s);
+            text.replace(u"<"_s, u"&lt;"_s);
+            text.replace(u">"_s, u"&gt;"_s);
+            rs.setValue(field, text);
+        }
+        rs.update();
+    }
+}
+
+} // namespace
+
+void EscapeMarkupChars()
+{
+    static const EscapeTable tables[] = {
+        {1, {u"locdesc"_s, u"locshortdesc"_s}},
+        {2, {u"msgmsg"_s}},
+        {4, {u"objdesc"_s}},
+        {5, {u"advcontactinfo"_s, u"advdesc"_s, u"author"_s}},
+        {7, {u"smsgmsg"_s}},
+    };
+    EscapeCounts counts;
+    Connection::Transaction transaction(AdventureConnection());
+    for (const EscapeTable &table : tables) {
+        escapeTable(table, counts);
+        if (table.slot == 5)
+            OpenTable(5, u"def"_s);
+    }
+    transaction.commit();
+    if (coreState().DeveloperMode) {
+        prompts().message(u"& replaced: "_s + QString::number(counts.ampersands) + u"\r\n< replaced: "_s
+                              + QString::number(counts.lessThan) + u"\r\n> replaced: "_s
+                              + QString::number(counts.greaterThan),
+                          QString());
+    }
+}
+
+} // namespace orvix::core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace orvix::core {
+
+// Checks of marked-up texts before they are stored: words of at most 30
+// characters (tags and entities not counted), the entities &lt; &amp; &gt;
+// &sp;, and tags in angle brackets defined by rows of table 31 (Codes).
+
+// True when some word of the text is invalid (so the result serves as the
+// cancel flag of a validate event); false for a valid or empty text. Stops at
+// the first bad word, so at most one message box is shown.
+bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage);
+// True when the word passes. When it fails and `showMessage`, shows
+// "Word: " + wordNumber + " " + the reason; *message (when given) gets the reason.
+bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage,
+                  QString *message = nullptr);
+// True when the tag (the text between the brackets, in upper case) is defined
+// and its value fits; otherwise false with the reason in `message`. Reopens
+// table slots 31 and 33; the tag's name and value reach the database only as
+// bound values.
+bool ValidateTag(const QString &tag, QString &message);
+// The word without its tags; `tags` receives the removed tags, brackets
+// included, in their order (an unclosed tag runs to the end of the word).
+QString StripTags(const QString &word, QString &tags);
+// Rewrites the stored texts of tables 1, 2, 4, 5 and 7 so that every bare
+// "&", "<" and ">" becomes its entity. One transaction.
+void EscapeMarkupChars();
+
+} // namespace orvix::core

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace orvix::core {
+
+// The program's printer and what the printer dialog offers: the printer's
+// name ("" for the system's default printer), orientation, copies, duplex,
+// and the parts of the dialog that are shown. A non-empty `outputFile` prints
+// to that PDF file instead of a printer.
+struct PrinterChoice
+{
+    QString printerName;
+    bool landscape = false;
+    int copies = 1;
+    bool collate = false;
+    bool duplex = false;
+    // Page range chosen in the dialog; 0 and 0 mean every page.
+    int fromPage = 0;
+    int toPage = 0;
+    QString outputFile;
+
+    // Parts of the dialog offered to the user.
+    bool allowSelection = true;
+    bool allowPageRange = true;
+    bool allowPrintToFile = true;
+};
+
+} // namespace orvix::core

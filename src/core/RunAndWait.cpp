@@ -1,0 +1,110 @@
+#include "RunAndWait.h"
+
+#include "CoreState.h"
+#include "PromptService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+constexpr int PD_NOSELECTION = 0x4;
+constexpr int PD_NOPAGENUMS = 0x8;
+constexpr int PD_HIDEPRINTTOFILE = 0x100000;
+} // namespace
+
+int RunAndWait(const QString &program, const QStringList &arguments, const RunOptions &options)
+{
+    QProcess process;
+    const QString folder = options.workingFolder.isEmpty() ? QDir::currentPath() : options.workingFolder;
+    process.setWorkingDirectory(folder);
+    if (!options.outputFile.isEmpty())
+        process.setStandardOutputFile(QDir(folder).absoluteFilePath(options.outputFile), QIODevice::Truncate);
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return -1;
+    if (process.state() != QProcess::NotRunning) {
+        deadline.start(std::max(0, options.timeoutMs));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (timedOut && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+void WaitSeconds(int seconds)
+{
+    if (seconds <= 0) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WaitForTimer(QTimer *timer, int intervalMs)
+{
+    CoreState &state = coreState();
+    state.WaitFlag = true;
+    QEventLoop loop;
+    // The timer's handler is connected before this one, so by the time this
+    // runs it has had its turn; a slow poll also catches a flag cleared elsewhere.
+    const QMetaObject::Connection fired =
+        QObject::connect(timer, &QTimer::timeout, &loop, [&] {
+            if (!state.WaitFlag)
+                loop.quit();
+        });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!state.WaitFlag)
+            loop.quit();
+    });
+    timer->setInterval(intervalMs);
+    timer->start();
+    poll.start(50);
+    if (state.WaitFlag)
+        loop.exec();
+    QObject::disconnect(fired);
+}
+
+bool PrinterSetup(int flags)
+{
+    PrinterChoice choice = coreState().Printer;
+    choice.allowSelection = !(flags & PD_NOSELECTION);
+    choice.allowPageRange = !(flags & PD_NOPAGENUMS);
+    choice.allowPrintToFile = !(flags & PD_HIDEPRINTTOFILE);
+    if (!prompts().choosePrinter(choice))
+        return false;
+    coreState().Printer = choice;
+    return true;
+}
+
+} // namespace orvix::core

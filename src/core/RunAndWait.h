@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTimer;
+
+namespace orvix::core {
+
+// How RunAndWait starts a program: its working folder (default: the current
+// folder), a file that receives its standard output (relative paths are
+// taken in the working folder), and how long to wait before giving up.
+struct RunOptions
+{
+    QString workingFolder;
+    QString outputFile;
+    int timeoutMs = 10 * 60 * 1000;
+};
+
+// Starts `program` with `arguments` (no shell: every argument reaches the
+// program as it is) and waits for it. Returns its exit code; -1 when it cannot
+// be started, crashes, or runs past the time-out (it is then killed). Windows
+// are repainted meanwhile, but no user input is handled.
+int RunAndWait(const QString &program, const QStringList &arguments, const RunOptions &options = {});
+
+// Waits `seconds` while windows are repainted and timers run; user input waits
+// until the end. WaitSeconds(0) handles what is pending once and returns.
+void WaitSeconds(int seconds);
+
+// Sets WaitFlag, starts `timer` with `intervalMs`, and lets the event loop run
+// until WaitFlag is false again. The timer's own handler (connected by its
+// window) must clear WaitFlag and stop the timer. The wait sleeps; it does not
+// spin.
+void WaitForTimer(QTimer *timer, int intervalMs);
+
+// The Windows print-dialog flags the callers pass: no selection, no page
+// numbers, copies in the printer settings, no print-to-file.
+inline constexpr int PrinterDialogFlags = 0x14000C;
+
+// Shows the printer dialog on the program's printer (CoreState::Printer),
+// offering what `flags` allow. True when the user confirmed: the program's
+// printer is then the choice. Cancel changes nothing.
+bool PrinterSetup(int flags = PrinterDialogFlags);
+
+} // namespace orvix::core

@@ -1,0 +1,146 @@
+#include "HelpWindow.h"
+
+#include "ChmArchive.h"
+#include "core/CoreState.h"
+#include "core/HelpContexts.h"
+#include "core/PromptService.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+// A text browser that reads its pages and pictures from the help file.
+class HelpBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    void setArchive(std::shared_ptr<ChmArchive> archive) { m_archive = std::move(archive); }
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (m_archive && name.isRelative()) {
+            if (const auto bytes = m_archive->read(name.path())) {
+                if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+                    return QString::fromUtf8(*bytes);
+                return *bytes;
+            }
+        }
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    std::shared_ptr<ChmArchive> m_archive;
+};
+
+namespace {
+
+QString missingPage(int context)
+{
+    return u"<h2>Orvix Help</h2><p>There is no help page for context number "_s + QString::number(context)
+           + u".</p>"_s;
+}
+
+} // namespace
+
+HelpTopic FindHelpTopic(const QString &helpFile, int context)
+{
+    HelpTopic topic;
+    const ChmArchive archive(helpFile);
+    const QHash<int, QString> map = HelpContextMap(archive);
+    if (map.contains(context))
+        topic.page = map.value(context);
+    else if (const char *page = HelpPageForContext(context))
+        topic.page = QString::fromLatin1(page);
+    const std::optional<QByteArray> bytes = topic.page.isEmpty() ? std::nullopt : archive.read(topic.page);
+    if (bytes) {
+        topic.html = QString::fromUtf8(*bytes);
+        topic.found = true;
+    } else {
+        topic.html = missingPage(context);
+    }
+    return topic;
+}
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"HelpWindow"_s);
+    setWindowTitle(u"Orvix Help"_s);
+    resize(640, 520);
+    m_browser = new HelpBrowser(this);
+    m_browser->setObjectName(u"txtHelp"_s);
+    m_browser->setOpenExternalLinks(false);
+    m_contents = new QPushButton(u"&Contents"_s, this);
+    m_back = new QPushButton(u"&Back"_s, this);
+    m_back->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_contents);
+    buttons->addWidget(m_back);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_browser);
+    connect(m_contents, &QPushButton::clicked, this, [this] { showContext(m_helpFile, HelpDefaultTopic); });
+    connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QPushButton::setEnabled);
+}
+
+HelpWindow::~HelpWindow() = default;
+
+void HelpWindow::showContext(const QString &helpFile, int context)
+{
+    m_helpFile = helpFile;
+    const HelpTopic topic = FindHelpTopic(helpFile, context);
+    m_page = topic.found ? topic.page : QString();
+    m_browser->setArchive(std::make_shared<ChmArchive>(helpFile));
+    if (topic.found)
+        m_browser->setSource(QUrl(topic.page), QTextDocument::HtmlResource);
+    else
+        m_browser->setHtml(topic.html);
+}
+
+QString HelpWindow::shownText() const
+{
+    return m_browser->toPlainText();
+}
+
+namespace {
+QPointer<HelpWindow> &helpWindowInstance()
+{
+    static QPointer<HelpWindow> window;
+    return window;
+}
+} // namespace
+
+HelpWindow *OpenHelpWindow()
+{
+    return helpWindowInstance().data();
+}
+
+void ShowHelp(int context)
+{
+    const QString helpFile = coreState().HelpFilePath;
+    if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
+        prompts().message(u"Cannot find the Orvix.chm."_s, u"Error"_s, PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    }
+    QPointer<HelpWindow> &window = helpWindowInstance();
+    if (!window) {
+        window = new HelpWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->showContext(helpFile, context);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace orvix::core
