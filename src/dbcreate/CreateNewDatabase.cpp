@@ -1,0 +1,297 @@
+#include "CreateNewDatabase.h"
+
+#include "BuildSteps.h"
+#include "TableLayout.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/PromptService.h"
+#include "editors/CondActText.h"
+#include "repair/CorrectDatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::dbcreate {
+
+namespace {
+
+constexpr int kTableCount = 20;
+
+// The tables after Tables, in the order their sections stand in the file.
+struct TableStep
+{
+    int number;
+    const char16_t *name;
+    const char16_t *layoutWord;
+    void (*rows)(BuildContext &);
+    bool emptyOnImport;
+};
+
+constexpr TableStep kSteps[kTableCount] = {
+    {1, u"Locations", u"LOCATIONSDB", LoadLocations, true},
+    {2, u"Messages", u"MESSAGESDB", LoadMessages, true},
+    {3, u"Sounds", u"SOUNDSDB", AddSounds, false},
+    {4, u"Objects", u"OBJECTDB", LoadObjects, true},
+    {5, u"Adventure", u"ADVENTUREDB", LoadAdventure, false},
+    {6, u"ProcessTables", u"PROCESSTABLESDB", LoadProcessTables, true},
+    {7, u"SystemMessages", u"SYSMESSDB", LoadSystemMessages, true},
+    {8, u"Vocabulary", u"VOCABULARYDB", LoadVocabulary, true},
+    {9, u"Flags", u"FLAGSDB", LoadFlags, false},
+    {10, u"CondActs", u"CONDACTDB", LoadCondActs, false},
+    {11, u"DataBases", u"DATABASEDB", LoadCatalogue, false},
+    {14, u"Package", u"PACKAGEDB", SkipPackage, false},
+    {15, u"ProcDesc", u"PROCDESCDB", LoadProcDesc, false},
+    {17, u"Header", u"HEADERDB", LoadHeader, false},
+    {30, u"System", u"SYSTEMDB", AddSystemRow, false},
+    {31, u"Codes", u"CODESDB", LoadCodes, false},
+    {32, u"Commands", u"COMMANDSDB", LoadCommands, false},
+    {33, u"Characters", u"CHARACTERSDB", LoadCharacters, false},
+    {34, u"Pictures", u"PICTURESDB", AddPictureSubroutine, false},
+    {35, u"Templates", u"TEMPLATESDB", AddTemplates, false},
+};
+
+// Finds a layout section, declares its columns (and their dictionary rows)
+// and creates the table.
+void CreateTableFromLayout(BuildContext &context, const QString &name, int number, const QString &word)
+{
+    context.reader.findSection(DefinitionsReader::header(context.prefix, word));
+    const auto columns = DefineTableFromSection(context.reader, context.connection, name, number);
+    try {
+        context.connection.createTable(name, columns);
+    } catch (const core::OrvixError &e) {
+        context.reader.fail(e.message());
+    }
+}
+
+void BuildTables(BuildContext &context)
+{
+    DefinitionsReader &reader = context.reader;
+    reader.open();
+    context.info = reader.readInfo();
+    if (context.info.Tables < kTableCount)
+        throw DefinitionsError(u"The \"::INFO\" block of "_s + core::coreState().DefinitionsPath + u" names "_s
+                               + QString::number(context.info.Tables) + u" tables; a new database needs "_s
+                               + QString::number(kTableCount) + u"."_s);
+    CreateTableFromLayout(context, u"Tables"_s, 12, u"TABLESDB"_s);
+    for (const TableStep &step : kSteps) {
+        CreateTableFromLayout(context, QString::fromUtf16(step.name), step.number,
+                              QString::fromUtf16(step.layoutWord));
+        if (!(context.importMode && step.emptyOnImport))
+            step.rows(context);
+    }
+
+    // A second pass gives the dictionary the rows of its own columns.
+    reader.close();
+    reader.open();
+    reader.findSection(DefinitionsReader::header(context.prefix, u"TABLESDB"_s));
+    RegisterDictionaryColumns(reader, context.connection);
+    reader.close();
+}
+
+// The numeric form of every process entry, from its text.
+void FillNumericCondActs()
+{
+    core::OpenTable(6, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(6);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        bool ok = false;
+        QString report;
+        try {
+            rs.setValue(u"numericcondacts"_s, editors::CondActsToNumeric(rs.text(u"CondActs"_s), ok, report));
+        } catch (const core::OrvixError &e) {
+            throw core::OrvixError(u"Default process entry "_s + rs.text(u"canum"_s) + u": "_s + e.message());
+        }
+        rs.update();
+    }
+}
+
+// Adds every flag number missing between 0 and the highest one.
+void FillMissingFlags(core::Connection &connection)
+{
+    QSet<int> present;
+    int highest = -1;
+    for (const auto &row : connection.query(u"SELECT flgnum FROM Flags WHERE flgnum >= 0"_s).rows) {
+        present.insert(row.at(0).toInt());
+        highest = std::max(highest, row.at(0).toInt());
+    }
+    RowWriter writer(connection, u"Flags"_s);
+    for (int c = 0; c <= highest; ++c) {
+        if (!present.contains(c)) {
+            writer.add({{u"flgnum"_s, c}, {u"flgtype"_s, u"User"_s}, {u"flguse"_s, u"Unknown"_s},
+                        {u"flgmod"_s, 2}, {u"flgdesc"_s, QString()}, {u"flgchg"_s, true}});
+        }
+    }
+}
+
+// The values the definitions file cannot know.
+void WriteSettings()
+{
+    core::CoreState &state = core::coreState();
+    // A date unlike the file's makes the closing corrections align the database with it.
+    core::OpenTable(30, u"def"_s);
+    core::Recordset &system = core::SlotRecordset(30);
+    system.setValue(u"sysinidate"_s, QDateTime::currentDateTime());
+    system.update();
+
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &adventure = core::SlotRecordset(5);
+    adventure.setValue(u"adventype"_s, state.AdventureType);
+    state.AdventureTypeLower = state.AdventureType.toLower();
+    adventure.setValue(u"graphics"_s, state.UseGraphics);
+    adventure.setValue(u"charsets"_s, state.UseCharSets);
+    adventure.update();
+}
+
+// The whole build in the file that DatabasePath names.
+void Build(bool importMode, const QString &path, const QString &workPath)
+{
+    core::CoreState &state = core::coreState();
+    core::Connection &connection = core::AdventureConnection();
+    DefinitionsReader reader;
+    BuildContext context{.reader = reader,
+                         .connection = connection,
+                         .importMode = importMode,
+                         .typePrefix = state.AdventureTypeLower.toUpper(),
+                         .prefix = state.SectionPrefix.toUpper(),
+                         .newlineMark = state.strCurChr,
+                         .targetPath = path,
+                         .info = {}};
+
+    core::Connection::Transaction transaction(connection);
+    BuildTables(context);
+    FillNumericCondActs();
+    FillMissingFlags(connection);
+    WriteSettings();
+    transaction.commit();
+
+    if (builderHooks().RunCorrections)
+        builderHooks().RunCorrections(workPath);
+    else
+        repair::CorrectDatabase(workPath, false);
+    // Read the catalogue once here, so that a fault in it fails the build
+    // before the new file replaces anything.
+    core::FillTableSlots();
+}
+
+// A name for the new file beside the target, so that the final rename stays
+// within one file system.
+QString WorkFilePath(const QString &target)
+{
+    const QFileInfo info(target);
+    QTemporaryFile temp(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s);
+    if (!temp.open())
+        throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
+    const QString name = temp.fileName();
+    temp.close();
+    temp.remove();
+    return name;
+}
+
+// What a failed build must put back.
+struct SavedState
+{
+    QString DatabasePath;
+    QString DatabasePassword;
+    QString AdventureFolder;
+    QString AdventureTypeLower;
+    std::array<core::TableSlot, core::SlotCount + 1> TableSlots;
+
+    static SavedState take()
+    {
+        const core::DatabaseState &db = core::databaseState();
+        return {db.DatabasePath, db.DatabasePassword, db.AdventureFolder,
+                core::coreState().AdventureTypeLower, db.TableSlots};
+    }
+    void restore() const
+    {
+        core::DatabaseState &db = core::databaseState();
+        db.DatabasePath = DatabasePath;
+        db.DatabasePassword = DatabasePassword;
+        db.AdventureFolder = AdventureFolder;
+        db.TableSlots = TableSlots;
+        core::coreState().AdventureTypeLower = AdventureTypeLower;
+    }
+};
+
+CreateResult Failed(const QString &message)
+{
+    return CreateResult{CreateStatus::Failed, message};
+}
+
+} // namespace
+
+BuilderHooks &builderHooks()
+{
+    static BuilderHooks hooks;
+    return hooks;
+}
+
+CreateResult CreateNewDatabase(bool importMode, const QString &path)
+{
+    const QFileInfo info(path);
+    const QString target = info.absoluteFilePath();
+    if (info.exists()) {
+        if (info.isDir())
+            return Failed(path + u" is a folder."_s);
+        const auto answer = core::prompts().message(u"All information in "_s + path + u" will be deleted."_s,
+                                                    u"Warning"_s, core::PromptButtons::YesNo,
+                                                    core::PromptIcon::Warning);
+        if (answer != core::PromptAnswer::Yes)
+            return CreateResult{CreateStatus::Declined, QString()};
+    }
+
+    const SavedState saved = SavedState::take();
+    core::CloseDatabase();
+    core::DatabaseState &db = core::databaseState();
+    QString workPath;
+    try {
+        workPath = WorkFilePath(target);
+        const QString key = core::DerivedPassword(target);
+        if (!db.AdventureConnection)
+            db.AdventureConnection = std::make_unique<core::Connection>();
+        QString error;
+        if (!db.AdventureConnection->create(workPath, key, &error))
+            throw core::OrvixError(error);
+        db.DatabasePath = workPath;
+        db.DatabasePassword = key;
+        db.AdventureFolder = info.absolutePath();
+        Build(importMode, path, workPath);
+        core::CloseDatabase();
+        if (std::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(target).constData()) != 0)
+            throw core::OrvixError(u"Cannot replace "_s + path + u"."_s);
+    } catch (const std::exception &e) {
+        const auto *orvix = dynamic_cast<const core::OrvixError *>(&e);
+        const QString message = orvix ? orvix->message() : QString::fromLocal8Bit(e.what());
+        core::CloseDatabase();
+        if (db.AdventureConnection)
+            db.AdventureConnection->close();
+        if (!workPath.isEmpty())
+            QFile::remove(workPath);
+        saved.restore();
+        return Failed(message);
+    }
+
+    CreateResult result{CreateStatus::Created, QString()};
+    db.DatabasePath = target;
+    try {
+        core::FillTableSlots();
+        if (builderHooks().SetCaption)
+            builderHooks().SetCaption(u"Orvix IDE - "_s + path);
+        if (builderHooks().LoadTreeView)
+            builderHooks().LoadTreeView();
+    } catch (const core::OrvixError &e) {
+        // The database is made; what failed is only the showing of it.
+        result.message = e.message();
+    }
+    return result;
+}
+
+} // namespace orvix::dbcreate

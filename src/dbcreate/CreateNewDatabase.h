@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace orvix::dbcreate {
+
+enum class CreateStatus { Created, Declined, Failed };
+
+// What became of a creation: made, declined at the overwrite question, or
+// failed (with the reason in the program's words, naming the section and line
+// of the definitions file where the fault lies).
+struct CreateResult
+{
+    CreateStatus status = CreateStatus::Failed;
+    QString message;
+    bool created() const { return status == CreateStatus::Created; }
+};
+
+// What the builder asks of the IDE main window when a database has been
+// made: its caption, and the reload of its tree of tables. The window sets
+// these; in a program without it they stay empty and are not called.
+struct BuilderHooks
+{
+    std::function<void(const QString &caption)> SetCaption;
+    std::function<void()> LoadTreeView;
+    // Stands in for the closing correction run (repair::CorrectDatabase),
+    // for tests that look at the builder's own rows.
+    std::function<void(const QString &path)> RunCorrections;
+};
+BuilderHooks &builderHooks();
+
+// Makes a new adventure database at `path` from the definitions file (core
+// DefinitionsPath): its 21 tables, their dictionary rows and default rows
+// (those of the adventure type core AdventureTypeLower names), the computed
+// rows, the settings (AdventureType, UseGraphics, UseCharSets), the
+// name-derived password and the closing corrections.
+//
+// An existing file is asked about first ("All information in " + path +
+// " will be deleted.", titled "Warning"); No leaves everything as it was. The
+// database is built in a new file beside the target, which it replaces only
+// when the whole build has succeeded: a failure leaves the target file, the
+// open database and the table slots as they were.
+//
+// `importMode` leaves Locations, Messages, Objects, ProcessTables,
+// SystemMessages and Vocabulary empty for an importer to fill.
+//
+// Afterwards DatabasePath names the new file, the connection is open, the
+// table slots are filled from its catalogue, AdventureTypeLower is the lower
+// case of AdventureType, and the IDE's caption reads "Orvix IDE - " + path.
+CreateResult CreateNewDatabase(bool importMode, const QString &path);
+
+} // namespace orvix::dbcreate

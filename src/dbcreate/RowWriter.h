@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/Connection.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace orvix::dbcreate {
+
+using RowValues = QList<QPair<QString, QVariant>>;
+
+// Adds rows to one table of the database being built. Each value is
+// converted to its column's declared type first (text "12" into a number,
+// "True" into a Boolean), and a value that does not fit raises
+// core::OrvixError naming the column. Column names are the program's own;
+// a column the table lacks is an error naming table and column.
+class RowWriter
+{
+public:
+    RowWriter(core::Connection &connection, const QString &table);
+    void add(const RowValues &values);
+
+private:
+    core::Connection &m_connection;
+    QString m_table;
+};
+
+} // namespace orvix::dbcreate
