@@ -1,0 +1,175 @@
+// The conditions: where the player and the objects are, what the flags hold,
+// the words of the sentence, chance, the time-out, and the two questions.
+
+#include "Engine.h"
+
+#include "Markup.h"
+
+#include "core/Routines.h"
+
+namespace orvix::engine {
+
+bool Engine::AT(int l) const
+{
+    return m_s.flag(38) == l;
+}
+
+bool Engine::ATGT(int l) const
+{
+    return m_s.flag(38) > l;
+}
+
+bool Engine::ATLT(int l) const
+{
+    return m_s.flag(38) < l;
+}
+
+bool Engine::PRESENT(int o) const
+{
+    return WORN(o) || CARRIED(o) || ISAT(o, LocHere);
+}
+
+bool Engine::ISAT(int o, int l) const
+{
+    const int where = m_s.object(o, ObjLocation);
+    return l == LocHere ? where == m_s.flag(38) : where == l;
+}
+
+bool Engine::ZERO(int f) const
+{
+    return m_s.flag(f) == 0;
+}
+
+bool Engine::EQ(int f, int v) const
+{
+    return m_s.flag(f) == v;
+}
+
+bool Engine::GT(int f, int v) const
+{
+    return m_s.flag(f) > v;
+}
+
+bool Engine::LT(int f, int v) const
+{
+    return m_s.flag(f) < v;
+}
+
+bool Engine::SAME(int f, int g) const
+{
+    return m_s.flag(f) == m_s.flag(g);
+}
+
+bool Engine::WordCondition(int flag, int w) const
+{
+    const int value = m_s.flag(flag);
+    return value == w || (w == 255 && value == 0);
+}
+
+bool Engine::CHANCE(int p) const
+{
+    return core::RandomInt(100) <= p;
+}
+
+bool Engine::TIMEOUT() const
+{
+    return IsFlagBitSet(49, 7);
+}
+
+// The answer begins with the letter of a yes: the first character of system
+// message 30 without its tags (an empty answer matches only an empty text).
+static bool answerIsYes(const QString &answer, const QString &yes)
+{
+    return answer.left(1) == yes.left(1);
+}
+
+bool Engine::YESNO(int m)
+{
+    if (m_s.flag(1017) == 0) {
+        NEWLINE();
+        MES(m);
+        SET(1017);
+        m_s.strAnswer.clear();
+        LET(1000, 0);
+        return false;
+    }
+    CLEAR(1017);
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
+    const bool yes = answerIsYes(m_s.strAnswer, sysMessageText(30, 1));
+    LET(1000, yes ? 2 : 1);
+    LET(33, 0);
+    return yes;
+}
+
+bool Engine::QUIT(bool &done)
+{
+    if (m_s.flag(1017) == 0) {
+        NEWLINE();
+        ShowSysMess(12);
+        SET(1017);
+        m_s.strAnswer.clear();
+        return false;
+    }
+    CLEAR(1017);
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
+    if (answerIsYes(m_s.strAnswer, sysMessageText(30, 1)))
+        return true;
+    NEWTEXT();
+    DONE(done);
+    return false;
+}
+
+// ---- Flag and value actions ----------------------------------------------
+
+void Engine::SET(int f, int slot)
+{
+    m_s.setFlag(f, 255, slot);
+}
+
+void Engine::CLEAR(int f, int slot)
+{
+    m_s.setFlag(f, 0, slot);
+}
+
+void Engine::LET(int f, int v, int slot)
+{
+    m_s.setFlag(f, v, slot);
+}
+
+// The sums are worked out in 32 bits and then kept between 0 and 999, so a
+// flag that LET set high cannot overflow.
+void Engine::PLUS(int f, int v)
+{
+    const int sum = int(m_s.flag(f)) + v;
+    m_s.setFlag(f, sum > 999 ? 999 : (sum < 0 ? 0 : sum));
+}
+
+void Engine::MINUS(int f, int v)
+{
+    const int diff = int(m_s.flag(f)) - v;
+    m_s.setFlag(f, diff < 0 ? 0 : (diff > 999 ? 999 : diff));
+}
+
+void Engine::ADD(int f, int g)
+{
+    PLUS(g, m_s.flag(f));
+}
+
+void Engine::SUB(int f, int g)
+{
+    MINUS(g, m_s.flag(f));
+}
+
+void Engine::COPYFF(int f, int g, int readSlot, int writeSlot)
+{
+    m_s.setFlag(g, m_s.flag(f, readSlot), writeSlot);
+}
+
+void Engine::RANDOM(int f)
+{
+    m_s.setFlag(f, core::RandomInt(100));
+}
+
+} // namespace orvix::engine

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "EngineHost.h"
+#include "EngineState.h"
+#include "Task.h"
+#include "TraceLog.h"
+
+#include <QString>
+
+#include <coroutine>
+#include <functional>
+#include <set>
+
+namespace orvix::engine {
+
+class MidiOutput;
+
+// The adventure engine: plays the adventure of the open database
+// (core::databaseState().DatabasePath) on the stores of engineState(),
+// driven by its host.
+//
+// The host calls the entry points below from its event handlers. A turn runs
+// until it needs the player (a prompt, a question, a key) or a timer (a pause,
+// a note); then the entry point returns. A timer's wait is a resume point: the
+// host calls waitFinished() when the time has passed and the turn goes on
+// where it stopped. Input that arrives while a turn is still running (during a
+// pause) starts no second turn: it is ignored. An engine error inside a turn
+// (a number the adventure does not have) is reported in a message box titled
+// "Error"; the turn ends and the engine waits for input again.
+class Engine
+{
+public:
+    explicit Engine(EngineHost &host);
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // ---- Entry points of the host ---------------------------------------
+    // Loads the adventure and plays its first turn. False (after a message
+    // box titled "Error" naming what is wrong) when it cannot be played.
+    bool start();
+    // A typed character: true when the host should show it itself.
+    bool keyTyped(QChar key);
+    void backspace();
+    // The end of a typed line. False when ignored because a turn is running.
+    bool enter();
+    // keyTyped() for every character of `line`, then enter().
+    bool submitLine(const QString &line);
+    void timeoutFired();
+    void waitFinished();
+    // The toolbar's "Next Script Command".
+    void nextScriptCommand();
+    // The window is closing: a turn waiting for a timer is dropped.
+    void abort();
+
+    bool busy() const { return m_turn.valid() && !m_turn.done(); }
+    bool loaded() const { return m_loaded; }
+    bool gameOver() const { return m_gameOver; }
+    // What the engine waits for when it is not busy.
+    InputKind awaitedInput() const;
+
+    // Runs a routine of the engine as a turn does (until it ends or waits),
+    // reporting an engine error as a turn does. For tests and the IDE.
+    void launch(Task<> routine);
+    // Loads the adventure's data without playing (for tests and tools).
+    bool loadOnly();
+
+    void setMidiOutput(MidiOutput *midi) { m_midi = midi; }
+    TraceLog &traceLog() { return m_trace; }
+    EngineHost &host() { return m_host; }
+
+    // ---- Process-table interpreter ----------------------------------------
+    Task<> ExecuteProcess(int procNum, int startX = -1, int startY = -1);
+    static bool MatchOrvWords(int entryVerb, int entryNoun, int verb, int noun);
+    static bool MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun);
+
+    // ---- Conditions -------------------------------------------------------
+    bool AT(int l) const;
+    bool NOTAT(int l) const { return !AT(l); }
+    bool ATGT(int l) const;
+    bool ATLT(int l) const;
+    bool PRESENT(int o) const;
+    bool ABSENT(int o) const { return !PRESENT(o); }
+    bool WORN(int o) const { return ISAT(o, LocWorn); }
+    bool NOTWORN(int o) const { return !WORN(o); }
+    bool CARRIED(int o) const { return ISAT(o, LocCarried); }
+    bool NOTCARR(int o) const { return !CARRIED(o); }
+    bool ISAT(int o, int l) const;
+    bool ISNOTAT(int o, int l) const { return !ISAT(o, l); }
+    bool ZERO(int f) const;
+    bool NOTZERO(int f) const { return !ZERO(f); }
+    bool EQ(int f, int v) const;
+    bool NOTEQ(int f, int v) const { return !EQ(f, v); }
+    bool GT(int f, int v) const;
+    bool LT(int f, int v) const;
+    bool SAME(int f, int g) const;
+    bool NOTSAME(int f, int g) const { return !SAME(f, g); }
+    bool WordCondition(int flag, int w) const;
+    bool CHANCE(int p) const;
+    bool TIMEOUT() const;
+    bool YESNO(int m);
+    bool QUIT(bool &done);
+
+    // ---- Flag and value actions ---------------------------------------------
+    void SET(int f, int slot = 0);
+    void CLEAR(int f, int slot = 0);
+    void LET(int f, int v, int slot = 0);
+    void PLUS(int f, int v);
+    void MINUS(int f, int v);
+    void ADD(int f, int g);
+    void SUB(int f, int g);
+    void COPYFF(int f, int g, int readSlot = 0, int writeSlot = 0);
+    void RANDOM(int f);
+    bool IsFlagBitSet(int f, int n) const;
+
+    // ---- Text and turn control (the part the interpreter relies on) ------
+    void MES(int n);
+    void MESSAGE(int n);
+    void SYSMESS(int n);
+    void ShowSysMess(int n) { SYSMESS(n); }
+    void NEWLINE();
+    void NEWTEXT();
+    void DONE(bool &done) { done = true; }
+    void NOTDONE(bool &done);
+    void OKAction(bool &done);
+    void DESC(bool &done);
+    QString messageText(int n);
+    QString sysMessageText(int n, int form = 0);
+    void PrintMarkupText(const QString &text, bool newScreen, bool restore);
+
+    // ---- Trace log ----------------------------------------------------------
+    bool TraceOn() const;
+    void WriteTrace(const QString &text, TraceLog::Mode mode);
+
+private:
+    struct Run;
+    struct WaitAwaiter;
+
+    // Interpreter pieces.
+    Task<> runEntries(Run &run);
+    bool runCondition(Run &run, int code);
+    bool runAction(Run &run, int code);
+    Task<> runAsyncAction(Run &run, int code);
+    static bool isAsyncAction(int code);
+    Task<> PROCESS(Run &run, int n);
+    void recordResumePoint(const Run &run);
+    bool commonChecksEndEntry(const Run &run);
+    void traceCondact(int code, int p1, int p2);
+    void traceHeader(int procNum, int startX, int startY, int last);
+    void traceMatch(int verb, int noun);
+    void emptyCallStack(const char16_t *why);
+
+    // Top level.
+    void resumeTurn();
+    void finishTurn();
+    void reportEngineError(const QString &message);
+    Task<> guarded(Task<> routine);
+
+    // A wait on the host's timer (PAUSE, notes).
+    WaitAwaiter waitFor(int milliseconds);
+
+    EngineHost &m_host;
+    EngineState &m_s;
+    TraceLog m_trace;
+    MidiOutput *m_midi = nullptr;
+    Task<> m_turn;
+    std::coroutine_handle<> m_waiting;
+    bool m_loaded = false;
+    bool m_gameOver = false;
+    bool m_brenn = false;
+    bool m_orvix = false;
+};
+
+} // namespace orvix::engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace orvix::engine {
+
+// The screen the mark-up printer writes on: the engine window's rich-text or
+// character-set screen, an editor's preview, or a recording surface in tests.
+// The printer has already applied tags, entities and its own line-break rule;
+// the current text attributes are in outputState() when a piece arrives.
+class TextSurface
+{
+public:
+    virtual ~TextSurface() = default;
+
+    // One piece of text (never a line break). `overLoneBlank`: the current
+    // line holds only one blank and this piece goes in front of it (the
+    // rich-text screen) or over it (the character-set screen).
+    virtual void printPiece(const QString &piece, bool overLoneBlank) = 0;
+    virtual void newLine() = 0;
+    // Clears the screen (CLS); the colours to use are in outputState().
+    virtual void clearScreen() = 0;
+    // The character-set screen breaks lines by the pen's position in twips:
+    // true when a piece of `length` characters does not fit on the line.
+    virtual bool breaksBefore(int length) { return false; }
+    // The text attributes changed (the glyph images are to be drawn again).
+    virtual void attributesChanged() {}
+};
+
+// What the engine waits for after a turn.
+enum class InputKind { Command, Answer, AnyKey };
+
+// Everything the engine asks of the window that plays it. The engine window is
+// one host; the recording host of the tests is another. Messages and file
+// choices go through the program's prompt service, not through the host.
+//
+// Timers never block: beginWait() returns at once, and the host calls
+// Engine::waitFinished() when the time has passed (never from inside
+// beginWait()). The time-out timer fires once; the engine starts it again.
+class EngineHost : public TextSurface
+{
+public:
+    // A pause or a note of `milliseconds` (always above 0).
+    virtual void beginWait(int milliseconds) = 0;
+    // (Re)starts the input time-out; it calls Engine::timeoutFired() once.
+    virtual void startTimeoutTimer(int milliseconds) = 0;
+    virtual void stopTimeoutTimer() = 0;
+
+    // The engine now waits for typed input of this kind.
+    virtual void inputAwaited(InputKind kind) {}
+    // The game has ended without a restart: inside the IDE the window hides,
+    // the separate player offers only Exit.
+    virtual void gameOver(bool startedFromIde) {}
+
+    // Loading: the loading commands are locked for good when a load starts.
+    virtual void loadingStarted() {}
+    // The window's caption, and the screen the game is shown on with its colours.
+    virtual void setCaption(const QString &caption) {}
+    virtual void prepareScreen(bool useCharSets) {}
+
+    // The location picture: the picture file's bytes. False when they are no
+    // picture the host can show (the old picture then stays).
+    virtual bool showLocationPicture(const QByteArray &bytes) { return false; }
+    // PICTURE: -1 when the bytes are no picture, 1 when the picture does not
+    // fit on the rest of the character-set screen's line, else 0.
+    virtual int inlinePictureFit(const QByteArray &bytes) { return -1; }
+    virtual void paintInlinePicture(const QByteArray &bytes) {}
+
+    // Status texts of the window ("Script Off", "Sound ON", ...).
+    virtual void setScriptStatus(const QString &text) {}
+    virtual void setSoundStatus(const QString &text) {}
+    virtual void setNextScriptEnabled(bool enabled) {}
+};
+
+} // namespace orvix::engine

@@ -1,0 +1,153 @@
+#include "EngineState.h"
+
+#include "EngineError.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+
+EngineState &instance()
+{
+    static EngineState state;
+    return state;
+}
+
+[[noreturn]] void outOfRange(const QString &what, int number)
+{
+    throw EngineError(what + u' ' + QString::number(number) + u" does not exist in this adventure"_s);
+}
+
+void checkSlot(int slot)
+{
+    if (slot < 0 || slot >= HistorySlots)
+        outOfRange(u"History slot"_s, slot);
+}
+
+// Copies one slot's block of a store onto another slot's block.
+void copyBlock(std::vector<int16_t> &store, int from, int to)
+{
+    const size_t block = store.size() / HistorySlots;
+    if (block == 0)
+        return;
+    std::memmove(store.data() + size_t(to) * block, store.data() + size_t(from) * block, block * sizeof(int16_t));
+}
+
+} // namespace
+
+EngineState &engineState()
+{
+    return instance();
+}
+
+void resetEngineState()
+{
+    instance() = EngineState{};
+}
+
+int16_t EngineState::flag(int f, int slot) const
+{
+    if (f < 0 || f >= F)
+        outOfRange(u"Flag"_s, f);
+    checkSlot(slot);
+    return intFlags[size_t(slot) * size_t(F) + size_t(f)];
+}
+
+void EngineState::setFlag(int f, int value, int slot)
+{
+    if (f < 0 || f >= F)
+        outOfRange(u"Flag"_s, f);
+    checkSlot(slot);
+    intFlags[size_t(slot) * size_t(F) + size_t(f)] = int16_t(value);
+}
+
+int16_t EngineState::object(int obj, int attribute, int slot) const
+{
+    if (obj < 0 || obj >= O)
+        outOfRange(u"Object"_s, obj);
+    checkSlot(slot);
+    return intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)];
+}
+
+void EngineState::setObject(int obj, int attribute, int value, int slot)
+{
+    if (obj < 0 || obj >= O)
+        outOfRange(u"Object"_s, obj);
+    checkSlot(slot);
+    intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)] = int16_t(value);
+}
+
+int16_t EngineState::exitItem(int loc, int item, int slot) const
+{
+    if (loc < 0 || loc >= locationRows())
+        outOfRange(u"Location"_s, loc);
+    if (item < 0 || item >= exitItems())
+        outOfRange(u"Exit item"_s, item);
+    checkSlot(slot);
+    return intExits[(size_t(slot) * size_t(locationRows()) + size_t(loc)) * size_t(exitItems()) + size_t(item)];
+}
+
+void EngineState::setExitItem(int loc, int item, int value, int slot)
+{
+    if (loc < 0 || loc >= locationRows())
+        outOfRange(u"Location"_s, loc);
+    if (item < 0 || item >= exitItems())
+        outOfRange(u"Exit item"_s, item);
+    checkSlot(slot);
+    intExits[(size_t(slot) * size_t(locationRows()) + size_t(loc)) * size_t(exitItems()) + size_t(item)] =
+        int16_t(value);
+}
+
+int EngineState::entryCount(int p) const
+{
+    if (!hasTable(p))
+        return 0;
+    return int(processTables[size_t(p)].entryStart.size());
+}
+
+int16_t EngineState::processItem(int p, int e, int item) const
+{
+    if (!hasTable(p))
+        outOfRange(u"Process table"_s, p);
+    const ProcessTable &table = processTables[size_t(p)];
+    if (e < 0 || item < 0)
+        return 0;
+    // A table without entries reads as one entry of zeros.
+    if (size_t(e) >= table.entryStart.size())
+        return 0;
+    if (item >= table.entryLength[size_t(e)])
+        return 0;
+    return processItems[size_t(table.entryStart[size_t(e)]) + size_t(item)];
+}
+
+int EngineState::paramCount(int code) const
+{
+    if (code <= 0)
+        return 0;
+    if (code >= int(intParamCounts.size()) || intParamCounts[size_t(code)] < 0)
+        throw EngineError(u"Condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
+    return intParamCounts[size_t(code)];
+}
+
+void EngineState::shiftHistory()
+{
+    for (int a = HistorySlots - 1; a >= 1; --a) {
+        copyBlock(intFlags, a - 1, a);
+        copyBlock(intExits, a - 1, a);
+        copyBlock(intObjects, a - 1, a);
+    }
+}
+
+void EngineState::restoreSlot(int n)
+{
+    checkSlot(n);
+    copyBlock(intFlags, n, 0);
+    copyBlock(intExits, n, 0);
+    copyBlock(intObjects, n, 0);
+}
+
+} // namespace orvix::engine

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace orvix::engine {
+
+// The game in memory: the stores the loader fills from the adventure database
+// and every condact reads and changes. One adventure is played at a time, so
+// the stores live in one engine state object (engineState()), named as the
+// rest of the program knows them; tests call resetEngineState().
+//
+// The position (flags, objects, exits) keeps eleven history slots: 0 is the
+// live game, 1-10 the position before each of the last ten sentences. Each
+// store is one contiguous block laid out slot by slot, so moving the history
+// is ten block copies.
+//
+// The accessors check their indexes and raise EngineError for a number the
+// adventure does not have: a bad number in the data ends the turn with a
+// report instead of stopping the program.
+
+inline constexpr int HistorySlots = 11;
+inline constexpr int ObjectAttributes = 5;
+inline constexpr int CallStackLevels = 200;
+inline constexpr int HighestProcessTable = 256;
+inline constexpr int WordFlagTexts = 15; // flags 33-47
+
+// Object attributes.
+enum ObjectAttribute { ObjLocation = 0, ObjWeight = 1, ObjAttrBits = 2, ObjNoun = 3, ObjAdjective = 4 };
+
+// Object locations with a meaning of their own.
+inline constexpr int LocNotCreated = 252;
+inline constexpr int LocWorn = 253;
+inline constexpr int LocCarried = 254;
+inline constexpr int LocHere = 255;
+
+// The settings of the Adventure row that play needs, read once per load.
+struct AdventureSettings
+{
+    QString AdvName;
+    QString Version;
+    QString Author;
+    QString SaveName;
+    bool SaveNameIsNull = false;
+    QString AdvenType;
+    int MaxObj = 0;
+    int MaxWeight = 0;
+    int Font = 0;
+    int FontSize = 0;
+    int DefPrintWidth = 0;
+    quint32 BackColor = 0;
+    quint32 TextColor = 0;
+    QString DefPicKey;
+    QString DefPicLoc;
+    bool GraphicsInDb = false;
+    bool Graphics = false;
+    bool CharSets = false;
+    bool Sound = false;
+    int DefSndChan = 0;
+    int DefSndDev = 0;
+    int DefSndVoice = 0;
+    int DefSndVol = 0;
+    int DefSndBal = 0;
+    int DefSndBass = 0;
+    QString DefSndDevName;
+};
+
+// One process table: the start of each entry in the flat item store. An
+// entry's items are: 0 the table's last entry number, 1 verb, 2 noun,
+// 3 NumCAs, 4 onwards the condact numbers.
+struct ProcessTable
+{
+    std::vector<int32_t> entryStart;
+    std::vector<int32_t> entryLength;
+};
+
+struct EngineState
+{
+    // Sizes worked out by the loader (see the Letter table of the stores).
+    int F = 0;  // flags
+    int O = 0;  // objects
+    int M = 0;  // messages
+    int S = 0;  // system messages
+    int L = -1; // highest location number
+    int X = 0;  // longest exit list
+    int P = -1; // highest process table number
+    int H = 0;  // highest condact code
+
+    std::vector<int16_t> intFlags;   // [slot][flag]
+    std::vector<int16_t> intObjects; // [slot][object][attribute]
+    std::vector<int16_t> intExits;   // [slot][location 0..L+1][item 0..X+2]
+    std::vector<std::array<QString, 3>> strLocTexts; // 0..L+1: picture, long, short
+    std::vector<QString> strMessages;
+    std::vector<std::array<QString, 2>> strSysMessages; // text, text without tags
+    std::vector<QString> strObjTexts;
+
+    std::vector<ProcessTable> processTables; // 0..P
+    std::vector<int16_t> processItems;
+    std::vector<int16_t> intParamCounts;     // by code 0..H; -1 where CondActs has no row
+
+    std::array<std::array<int16_t, 3>, CallStackLevels> intCallStack{};
+    int intCallDepth = -1;
+
+    std::vector<int16_t> intAutoFlags;
+    std::vector<int16_t> intRamFlags;
+    std::vector<int16_t> intRamObjects;
+    std::vector<int16_t> intRamVisited;
+    std::array<QString, WordFlagTexts> strWordTexts;
+
+    QString EngineInputLine;
+    QString strAnswer;
+
+    // The resume point of a condact that waits for the player.
+    int intSkipToProcNum = -1;
+    int intEntryNo = -1;
+    int intCANo = -1;
+    int intSavedParentProcNum = 0;
+
+    int intParentProcNum = 0;
+    int intCurProcNum = 0;
+
+    bool blnInputAwaited = false;
+    bool blnRestart = false;
+    bool blnStopDoAll = false;
+    bool blnParseResult = false;
+    QString strShownPicture;
+    int32_t lngSaveTurn = 1;
+    bool StartedFromIDE = false;
+
+    AdventureSettings Adventure;
+
+    // The input time-out: whether it runs and its period (TIME).
+    bool TimeOutEnabled = false;
+    int TimeOutInterval = 0;
+
+    // --- Checked access to the stores -----------------------------------
+    int16_t flag(int f, int slot = 0) const;
+    void setFlag(int f, int value, int slot = 0);
+    int16_t object(int obj, int attribute, int slot = 0) const;
+    void setObject(int obj, int attribute, int value, int slot = 0);
+    int16_t exitItem(int loc, int item, int slot = 0) const;
+    void setExitItem(int loc, int item, int value, int slot = 0);
+    int exitItems() const { return X + 3; }
+    int locationRows() const { return L + 2; }
+
+    // Items of a process entry; items past the entry's numbers read 0, as the
+    // zero-filled store of the old program gave them.
+    bool hasTable(int p) const { return p >= 0 && p <= P; }
+    int16_t processItem(int p, int e, int item) const;
+    int entryCount(int p) const;
+    // The parameters that follow condact code c; raises EngineError for a
+    // code without a CondActs row (codes 0 and below have none and take none).
+    int paramCount(int code) const;
+
+    // The history: slot a receives slot a - 1, for a from 10 down to 1.
+    void shiftHistory();
+    // Slot 0 receives the whole position of slot n.
+    void restoreSlot(int n);
+};
+
+EngineState &engineState();
+void resetEngineState();
+
+} // namespace orvix::engine

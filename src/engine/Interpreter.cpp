@@ -1,0 +1,323 @@
+// The process-table interpreter: ExecuteProcess, the word matching, PROCESS
+// and its call stack, the resume point of a waiting condact, the exit checks.
+
+#include "CondactTable.h"
+#include "EngineRun.h"
+#include "EngineError.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+
+QString num(int n)
+{
+    return QString::number(n);
+}
+
+} // namespace
+
+bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
+{
+    return (entryVerb == 255 || entryVerb == verb) && (entryNoun == 255 || entryNoun == noun);
+}
+
+bool Engine::MatchOrvWords(int entryVerb, int entryNoun, int verb, int noun)
+{
+    return (entryVerb == 1 || entryVerb == 255 || entryVerb == verb)
+           && (entryNoun == 1 || entryNoun == 255 || entryNoun == noun);
+}
+
+void Engine::traceHeader(int procNum, int startX, int startY, int last)
+{
+    WriteTrace(u"Process "_s + num(procNum) + u" stack "_s + num(m_s.intCallDepth) + u" - "_s, TraceLog::Continued);
+    WriteTrace(u"Flag(33):"_s + m_s.strWordTexts[0] + u'(' + num(m_s.flag(33)) + u") Flag(34):"_s,
+               TraceLog::Continued);
+    WriteTrace(m_s.strWordTexts[1] + u'(' + num(m_s.flag(34)) + u") StartX: "_s + num(startX), TraceLog::Continued);
+    WriteTrace(u" StartY: "_s + num(startY) + u" End of Table: "_s + num(last), TraceLog::Line);
+}
+
+void Engine::traceMatch(int verb, int noun)
+{
+    const int f33 = m_s.flag(33);
+    const int f34 = m_s.flag(34);
+    auto wild = [this](int w) { return w == 255 || (!m_brenn && w == 1); };
+    // The rule named is the last of the four that holds.
+    int rule = -1;
+    if (wild(verb) && wild(noun))
+        rule = 0;
+    if (wild(verb) && noun == f34)
+        rule = 1;
+    if (verb == f33 && wild(noun))
+        rule = 2;
+    if (verb == f33 && noun == f34)
+        rule = 3;
+    static const QString kBrenn[] = {u"Both words wild"_s, u"Word1 wild & word2=noun"_s,
+                                     u"Word1=verb & word2 wild"_s, u"word1=verb & word2=noun"_s};
+    static const QString kOrv[] = {u"Both words wild"_s, u"word1 wild and word2=noun"_s,
+                                   u"word1=verb and word2 wild"_s, u"word1=verb and word2=noun"_s};
+    WriteTrace(u"word1="_s + num(verb) + u", word2="_s + num(noun) + u",verb="_s + num(f33) + u", noun="_s + num(f34),
+               TraceLog::Continued);
+    WriteTrace(u". Matched using "_s + (rule < 0 ? QString() : (m_brenn ? kBrenn : kOrv)[rule]), TraceLog::Line);
+}
+
+void Engine::traceCondact(int code, int p1, int p2)
+{
+    const CondactInfo *info = FindCondact(code);
+    if (!info)
+        return;
+    const QString name = QString::fromUtf16(info->name).toLower();
+    QString piece;
+    switch (info->trace) {
+    case TraceStyle::Paren:
+        piece = name + u'(' + num(p1) + (info->params == 2 ? u',' + num(p2) : QString()) + u')';
+        break;
+    case TraceStyle::ParenAt:
+        piece = u"at ("_s + num(p1) + u')';
+        break;
+    case TraceStyle::Empty:
+        piece = name + u"()"_s;
+        break;
+    case TraceStyle::YesNo:
+        piece = u"Yesno("_s + num(p1) + u')';
+        break;
+    case TraceStyle::WordFlag:
+        piece = name + u'(' + num(p1) + u") "_s + num(info->wordFlag) + u':' + num(m_s.flag(info->wordFlag));
+        break;
+    case TraceStyle::WordFlagPrep:
+        piece = name + u'(' + num(p1) + u") "_s + num(info->wordFlag) + num(m_s.flag(info->wordFlag));
+        break;
+    case TraceStyle::NoParams:
+        piece = name;
+        break;
+    case TraceStyle::FirstParam:
+        piece = name + u' ' + num(p1);
+        break;
+    case TraceStyle::BothParams:
+        piece = name + u' ' + num(p1) + u',' + num(p2);
+        break;
+    }
+    WriteTrace(piece + u' ', TraceLog::Continued);
+}
+
+void Engine::recordResumePoint(const Run &run)
+{
+    m_s.intSkipToProcNum = run.proc;
+    m_s.intSavedParentProcNum = m_s.intParentProcNum;
+    m_s.intEntryNo = run.entry;
+    m_s.intCANo = run.position;
+}
+
+void Engine::emptyCallStack(const char16_t *why)
+{
+    m_s.intCallDepth = -1;
+    if (TraceOn())
+        WriteTrace(u"stack cleared because of "_s + QString::fromUtf16(why), TraceLog::Line);
+}
+
+bool Engine::commonChecksEndEntry(const Run &run)
+{
+    const char16_t *why = nullptr;
+    if (m_s.flag(1017) != 0)
+        return true;
+    if (m_s.flag(1014) != 0)
+        why = u"Exiting record because of Describe";
+    else if (run.done)
+        why = u"Exiting record because of Done";
+    else if (m_s.flag(1016) != 0)
+        why = u"Exiting record because of End";
+    else if (!run.lastResult)
+        why = u"Exiting record because condition not satisfied";
+    if (why && TraceOn())
+        WriteTrace(QString::fromUtf16(why), TraceLog::Line);
+    return why != nullptr;
+}
+
+bool Engine::isAsyncAction(int code)
+{
+    return code == cc::PROCESS || code == cc::DOALL || code == cc::PAUSE || code == cc::BEEP;
+}
+
+// The condacts of one fitting entry, from the run's position to the entry's
+// last number. Leaves the run's position where the walk stopped.
+Task<> Engine::runEntries(Run &run)
+{
+    const int lastPos = m_s.processItem(run.proc, run.entry, 3) + 3;
+    while (run.position <= lastPos) {
+        const int code = m_s.processItem(run.proc, run.entry, run.position);
+        const int count = m_s.paramCount(code);
+        if (count > 0)
+            run.p1 = m_s.processItem(run.proc, run.entry, run.position + 1);
+        if (count == 2)
+            run.p2 = m_s.processItem(run.proc, run.entry, run.position + 2);
+
+        if (code < 200) {
+            if (TraceOn())
+                traceCondact(code, run.p1, run.p2);
+            if (code == cc::YESNO || code == cc::QUIT)
+                recordResumePoint(run);
+            run.lastResult = runCondition(run, code);
+            if (m_s.flag(1017) != 0)
+                co_return;
+            if (!run.lastResult) {
+                if (TraceOn())
+                    WriteTrace(u"Exiting record because condition not satisfied"_s, TraceLog::Line);
+                co_return;
+            }
+            if (run.done) {
+                if (TraceOn())
+                    WriteTrace(u"exiting record because Done"_s, TraceLog::Line);
+                co_return;
+            }
+        } else {
+            run.lastResult = true;
+            if (code != 200 && code <= 294) {
+                if (code != cc::NOTDONE && code != cc::PROCESS)
+                    m_s.setFlag(1015, 255);
+                if (TraceOn())
+                    traceCondact(code, run.p1, run.p2);
+                if (code == cc::END || code == cc::ANYKEY)
+                    recordResumePoint(run);
+                if (isAsyncAction(code)) {
+                    co_await runAsyncAction(run, code);
+                } else {
+                    const bool answer = runAction(run, code);
+                    if (code == cc::MOVE)
+                        run.lastResult = answer;
+                }
+                switch (code) {
+                case cc::DESC: emptyCallStack(u"Desc"); break;
+                case cc::OK: emptyCallStack(u"OK"); break;
+                case cc::SAVE: emptyCallStack(u"Save"); break;
+                case cc::LOAD: emptyCallStack(u"Load"); break;
+                case cc::RESET: emptyCallStack(u"Reset"); break;
+                case cc::END:
+                    if (m_s.flag(1017) == 0)
+                        emptyCallStack(u"End");
+                    break;
+                default: break;
+                }
+                if (code == cc::PARSE && m_s.blnParseResult)
+                    co_return;
+            }
+        }
+        if (commonChecksEndEntry(run))
+            co_return;
+        run.position += 1 + count;
+    }
+}
+
+Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
+{
+    m_s.intCurProcNum = procNum;
+    if (startX < 0)
+        startX = 0;
+    if (startY < 0)
+        startY = 4;
+    int startPos = startY;
+    Run run;
+    run.proc = procNum;
+    m_s.setFlag(1014, 0);
+    m_s.setFlag(1016, 0);
+    if (!m_s.hasTable(procNum))
+        co_return;
+    const int last = m_s.processItem(procNum, 0, 0);
+    if (TraceOn())
+        traceHeader(procNum, startX, startY, last);
+
+    try {
+        bool leftEarly = false;
+        for (int e = startX; e <= last; ++e) {
+            run.entry = e;
+            const int verb = m_s.processItem(procNum, e, 1);
+            const int noun = m_s.processItem(procNum, e, 2);
+            bool matched = false;
+            if (!IsFlagBitSet(58, 7) && m_s.intParentProcNum > 0) {
+                matched = true;
+                if (TraceOn())
+                    WriteTrace(u"Matched using intParentProcNum > 0 (All words match in processes > 0 or called "
+                               "from Processes > 0)"_s,
+                               TraceLog::Line);
+            } else {
+                matched = m_brenn ? MatchBrennWords(verb, noun, m_s.flag(33), m_s.flag(34))
+                                  : MatchOrvWords(verb, noun, m_s.flag(33), m_s.flag(34));
+                if (matched && TraceOn())
+                    traceMatch(verb, noun);
+            }
+            if (matched) {
+                if (TraceOn())
+                    WriteTrace(u"Process "_s + num(procNum) + u" position "_s + num(e) + u' ' + num(verb) + u' '
+                                   + num(noun) + u' ',
+                               TraceLog::Continued);
+                run.position = startPos;
+                co_await runEntries(run);
+                if (TraceOn())
+                    WriteTrace(QString(), TraceLog::Line);
+            }
+            startPos = 4;
+
+            const char16_t *why = nullptr;
+            if (m_s.flag(1014) != 0)
+                why = u"Exiting process because of Describe";
+            else if (run.done)
+                why = u"Exiting process because of Done";
+            else if (m_s.flag(1016) != 0)
+                why = u"Exiting process because of End";
+            else if (m_s.flag(1017) != 0)
+                why = u"Exiting process because asking for input";
+            if (why) {
+                if (TraceOn())
+                    WriteTrace(QString::fromUtf16(why), TraceLog::Line);
+                leftEarly = true;
+                break;
+            }
+        }
+        if (!leftEarly && TraceOn())
+            WriteTrace(u"Normal end of process table"_s, TraceLog::Line);
+    } catch (const EngineError &error) {
+        if (error.placed())
+            throw;
+        throw EngineError(error.message() + u" (process table "_s + num(procNum) + u", entry "_s + num(run.entry)
+                              + u", position "_s + num(run.position) + u')',
+                          true);
+    }
+}
+
+Task<> Engine::PROCESS(Run &run, int n)
+{
+    const int remembered = m_s.intCurProcNum;
+    if (m_s.intCallDepth + 1 >= CallStackLevels)
+        throw EngineError(u"PROCESS "_s + num(n) + u" goes deeper than "_s + num(CallStackLevels)
+                          + u" nested process tables"_s);
+    ++m_s.intCallDepth;
+    m_s.intCallStack[size_t(m_s.intCallDepth)] = {int16_t(run.proc), int16_t(run.entry),
+                                                  int16_t(run.position + 1 + m_s.paramCount(cc::PROCESS))};
+    if (TraceOn())
+        WriteTrace(u"process "_s + num(n), TraceLog::Line);
+    co_await ExecuteProcess(n);
+    m_s.intCurProcNum = remembered;
+    // An action that emptied the stack inside the called table has left the
+    // depth at -1 already; it never goes below that.
+    const int left = m_s.intCallDepth;
+    m_s.intCallDepth = std::max(-1, m_s.intCallDepth - 1);
+    if (TraceOn()) {
+        WriteTrace(u"Returning to stack "_s + num(m_s.intCallDepth), TraceLog::Continued);
+        if (m_s.intCallDepth >= 0 && left >= 0)
+            WriteTrace(u'(' + num(m_s.intCallStack[size_t(left)][0]) + u')', TraceLog::Continued);
+        WriteTrace(u" and process "_s + num(n), TraceLog::Line);
+    }
+}
+
+Task<> Engine::runAsyncAction(Run &run, int code)
+{
+    switch (code) {
+    case cc::PROCESS:
+        co_await PROCESS(run, run.p1);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace orvix::engine

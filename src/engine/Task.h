@@ -1,0 +1,153 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace orvix::engine {
+
+// A lazily started coroutine that its awaiter resumes. The engine writes every
+// routine that may have to wait for the host (a pause, a note, a nested
+// process table that pauses) as a Task, so a wait suspends the whole chain of
+// calls and hands control back to the host instead of blocking it. When the
+// host reports the end of the wait the chain continues where it stopped.
+//
+// Exceptions thrown inside a Task travel to whoever awaits it. Destroying a
+// Task destroys its coroutine frame and, with it, every Task it is awaiting.
+template<typename T = void>
+class Task;
+
+namespace detail {
+
+struct PromiseBase
+{
+    std::coroutine_handle<> continuation = std::noop_coroutine();
+    std::exception_ptr error;
+
+    std::suspend_always initial_suspend() noexcept { return {}; }
+
+    struct FinalAwaiter
+    {
+        bool await_ready() noexcept { return false; }
+        template<typename P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept
+        {
+            return h.promise().continuation;
+        }
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+};
+
+} // namespace detail
+
+template<typename T>
+class [[nodiscard]] Task
+{
+public:
+    struct promise_type : detail::PromiseBase
+    {
+        std::optional<T> value;
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_value(T v) { value = std::move(v); }
+    };
+
+    Task(Task &&other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Task &operator=(Task &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    Task(const Task &) = delete;
+    Task &operator=(const Task &) = delete;
+    ~Task() { reset(); }
+
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    {
+        m_handle.promise().continuation = awaiting;
+        return m_handle;
+    }
+    T await_resume()
+    {
+        if (m_handle.promise().error)
+            std::rethrow_exception(m_handle.promise().error);
+        return std::move(*m_handle.promise().value);
+    }
+
+private:
+    explicit Task(std::coroutine_handle<promise_type> h) : m_handle(h) {}
+    void reset()
+    {
+        if (m_handle)
+            m_handle.destroy();
+        m_handle = {};
+    }
+    std::coroutine_handle<promise_type> m_handle;
+};
+
+template<>
+class [[nodiscard]] Task<void>
+{
+public:
+    struct promise_type : detail::PromiseBase
+    {
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_void() noexcept {}
+    };
+
+    Task() = default;
+    Task(Task &&other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Task &operator=(Task &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    Task(const Task &) = delete;
+    Task &operator=(const Task &) = delete;
+    ~Task() { reset(); }
+
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    {
+        m_handle.promise().continuation = awaiting;
+        return m_handle;
+    }
+    void await_resume()
+    {
+        if (m_handle.promise().error)
+            std::rethrow_exception(m_handle.promise().error);
+    }
+
+    // For the engine's top level: starts (or continues) the chain from outside
+    // any coroutine. done() tells whether it has finished; rethrow() passes on
+    // an exception it ended with.
+    bool valid() const noexcept { return bool(m_handle); }
+    void start() { m_handle.resume(); }
+    bool done() const noexcept { return !m_handle || m_handle.done(); }
+    void rethrow() const
+    {
+        if (m_handle && m_handle.promise().error)
+            std::rethrow_exception(m_handle.promise().error);
+    }
+
+private:
+    explicit Task(std::coroutine_handle<promise_type> h) : m_handle(h) {}
+    void reset()
+    {
+        if (m_handle)
+            m_handle.destroy();
+        m_handle = {};
+    }
+    std::coroutine_handle<promise_type> m_handle;
+};
+
+} // namespace orvix::engine

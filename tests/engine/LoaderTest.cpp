@@ -1,0 +1,180 @@
+// Loading an adventure into the engine stores: sizes, order, start state, and
+// the refusal of databases that break the numbering rules.
+
+#include "EngineTestSupport.h"
+
+#include "core/CoreState.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+AdventureFixture smallAdventure(const QString &type = u"ORV"_s)
+{
+    AdventureFixture f(type);
+    for (int n = 0; n <= 12; ++n)
+        f.location(n, u"Room "_s + QString::number(n));
+    f.locations[7].exits = u"2 5 3 7 4 1 5 2 6 3"_s;
+    f.locations[3].exits = u"2 5 3 7"_s;
+    for (int n = 0; n <= 9; ++n)
+        f.object(n, u"A thing "_s + QString::number(n) + u'.', (n == 2 || n == 5) ? 254 : 1);
+    f.message(0, u"Hello."_s).message(1, u"Bye."_s);
+    f.entry(3, 20, 255, u"PLUS 100 1"_s);
+    f.entry(3, 10, 14, u"PLUS 101 1"_s);
+    f.entry(3, 10, 2, u"PLUS 102 1"_s);
+    f.entry(0, 255, 255, u"DONE"_s);
+    f.setting(u"maxobj"_s, 7).setting(u"maxweight"_s, 33);
+    return f;
+}
+
+class LoaderTest : public GameTest
+{
+};
+
+TEST_F(LoaderTest, FillsTheStoresAndTheStartState)
+{
+    ASSERT_TRUE(load(smallAdventure()));
+    EXPECT_EQ(s().F, 1025);
+    EXPECT_EQ(s().O, 10);
+    EXPECT_EQ(flag(1), 2); // objects 2 and 5 are carried
+    EXPECT_EQ(s().object(5, 0), 254);
+    EXPECT_EQ(s().L, 12);
+    EXPECT_EQ(s().X, 10);
+    EXPECT_EQ(s().locationRows(), 14);
+    EXPECT_EQ(s().exitItems(), 13);
+    const int expected[] = {4, 2, 5, 3, 7};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s().exitItem(3, i + 1), expected[i]) << "item " << i + 1;
+    EXPECT_EQ(s().exitItem(3, 0), 0); // not visited
+
+    // Process table 3 in the order verb, noun, entry key; item 0 the last entry.
+    EXPECT_EQ(s().entryCount(3), 3);
+    const int order[][2] = {{10, 2}, {10, 14}, {20, 255}};
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(s().processItem(3, e, 0), 2);
+        EXPECT_EQ(s().processItem(3, e, 1), order[e][0]);
+        EXPECT_EQ(s().processItem(3, e, 2), order[e][1]);
+    }
+    EXPECT_EQ(s().processItem(0, 0, 0), 0);
+    for (int p = 1; p <= 2; ++p)
+        EXPECT_EQ(s().entryCount(p), 0);
+
+    EXPECT_EQ(flag(1012), 12);
+    for (int f : {33, 34, 35, 36, 43, 44, 45, 46, 47})
+        EXPECT_EQ(flag(f), 255) << "flag " << f;
+    for (int f : {38, 39, 40, 41, 42})
+        EXPECT_EQ(flag(f), 0) << "flag " << f;
+    EXPECT_EQ(flag(37), 7);
+    EXPECT_EQ(flag(52), 33);
+    EXPECT_NE(flag(1014), 0);
+    EXPECT_EQ(s().intAutoFlags[2], -4);
+    EXPECT_EQ(s().intAutoFlags[10], -3);
+    EXPECT_EQ(s().intCallDepth, -1);
+    EXPECT_EQ(s().strMessages.at(1), u"Bye."_s);
+    EXPECT_EQ(s().strObjTexts.at(9), u"A thing 9."_s);
+    EXPECT_EQ(s().strWordTexts[0], u"Null"_s);
+    EXPECT_EQ(core::coreState().AdventureType, u"ORV"_s);
+}
+
+TEST_F(LoaderTest, AnOrvixAdventureLoadsNoTextsButItsPictures)
+{
+    AdventureFixture f = smallAdventure(u"Orvix"_s);
+    f.locations[2].picLoc = u"pics/two.bmp"_s;
+    ASSERT_TRUE(load(f));
+    EXPECT_TRUE(s().strMessages.empty());
+    EXPECT_TRUE(s().strSysMessages.empty());
+    EXPECT_TRUE(s().strObjTexts.empty());
+    EXPECT_TRUE(s().strLocTexts[2][1].isEmpty());
+    EXPECT_EQ(s().strLocTexts[2][0], u"pics/two.bmp"_s);
+    EXPECT_EQ(engine.messageText(1), u"Bye."_s); // read when shown
+}
+
+TEST_F(LoaderTest, SystemMessagesKeepATagFreeCopy)
+{
+    AdventureFixture f = smallAdventure();
+    f.sysMessage(30, u"<ink=2>Yes<ink>"_s);
+    ASSERT_TRUE(load(f));
+    EXPECT_EQ(s().strSysMessages[30][0], u"<ink=2>Yes<ink>"_s);
+    EXPECT_EQ(s().strSysMessages[30][1], u"Yes"_s);
+}
+
+TEST_F(LoaderTest, ConvertsCondactTextOfOlderDatabasesByName)
+{
+    AdventureFixture f = smallAdventure();
+    f.word(9, u"LOUDLY"_s, 1).word(9, u"LOUDLY"_s, 2);
+    f.numericForm = false;
+    f.entry(4, 255, 255, u"ADVERB LOUDLY ISAT 3 CARRIED PLUS 5 2"_s);
+    ASSERT_TRUE(load(f));
+    const int expected[] = {122, 9, 111, 3, 254, 226, 5, 2};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(s().processItem(4, 0, 4 + i), expected[i]) << "number " << i;
+}
+
+struct Breakage
+{
+    const char *name;
+    std::function<void(AdventureFixture &)> breakIt;
+    const char16_t *message;
+};
+
+void PrintTo(const Breakage &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LoaderRefusalTest : public LoaderTest, public ::testing::WithParamInterface<Breakage>
+{
+};
+
+TEST_P(LoaderRefusalTest, RefusesWithAMessageNamingTableAndNumber)
+{
+    AdventureFixture f = smallAdventure();
+    GetParam().breakIt(f);
+    prompts().expectMessage(QString::fromUtf16(GetParam().message));
+    EXPECT_FALSE(load(f));
+    EXPECT_FALSE(engine.loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LoaderRefusalTest,
+    ::testing::Values(
+        Breakage{"MessageGap", [](AdventureFixture &f) { f.messages.insert(3, u"gap"_s); },
+                 u"Table Messages cannot be played: message 3"},
+        Breakage{"ObjectTwice", [](AdventureFixture &f) { f.object(4, u"again"_s, 1); },
+                 u"Table Objects cannot be played: object 4 appears twice"},
+        Breakage{"SystemMessageGap", [](AdventureFixture &f) { f.sysMessages.remove(12); },
+                 u"Table SystemMessages cannot be played"},
+        Breakage{"TooFewFlags", [](AdventureFixture &f) { f.flagCount = 300; },
+                 u"Table Flags cannot be played: it must hold the flags 0 to 1018"},
+        Breakage{"ProcessTable257", [](AdventureFixture &f) { f.entry(257, 255, 255, u"DONE"_s); },
+                 u"process table 257 cannot be played"},
+        Breakage{"CodeWithoutRow",
+                 [](AdventureFixture &f) {
+                     f.entries.push_back({0, 255, 255, QString(), -1, u"101 3 299 226 5 1"_s});
+                 },
+                 u"Process table 0, entry 1: condact code 299 has no row in table CondActs"},
+        Breakage{"NotANumber",
+                 [](AdventureFixture &f) { f.entries.push_back({1, 255, 255, QString(), -1, u"224 x"_s}); },
+                 u"NumericCondActs holds \"x\""},
+        Breakage{"BadExit", [](AdventureFixture &f) { f.locations[4].exits = u"2 north"_s; },
+                 u"Location 4: NumericExits holds \"north\""},
+        Breakage{"ParamCountDiffers",
+                 [](AdventureFixture &f) { f.extraCondacts.push_back({226, u"PLUS"_s, 1}); },
+                 u"Condact PLUS (226) gives 1 parameters, but the engine reads 2"}),
+    [](const ::testing::TestParamInfo<Breakage> &info) { return std::string(info.param.name); });
+
+TEST_F(LoaderTest, ARefusedLoadLeavesThePlayingGameAsItWas)
+{
+    ASSERT_TRUE(load(smallAdventure()));
+    setFlag(100, 77);
+    AdventureFixture broken = smallAdventure();
+    broken.messages.insert(5, u"gap"_s);
+    prompts().expectMessage(u"Table Messages"_s);
+    EXPECT_FALSE(load(broken));
+    EXPECT_EQ(flag(100), 77);
+    EXPECT_EQ(s().M, 2);
+}
+
+} // namespace
+} // namespace orvix::test

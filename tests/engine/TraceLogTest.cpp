@@ -1,0 +1,99 @@
+// The trace log: its switches, its file and how lines are built.
+
+#include "EngineTestSupport.h"
+
+#include "core/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+QStringList traceLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = core::fromCp1252(file.readAll());
+    EXPECT_TRUE(text.endsWith(u"\r\n"_s));
+    text.chop(2);
+    return text.split(u"\r\n"_s);
+}
+
+class TraceTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        engine.traceLog().setFolder(tempDir());
+        engine.traceLog().setClock([] { return QDateTime(QDate(2009, 1, 31), QTime(14, 25, 30)); });
+        AdventureFixture f;
+        f.location(0, u"Room"_s);
+        f.entry(0, 255, 255, u"ZERO 5 PLUS 7 1 PROCESS 3 DONE"_s);
+        f.entry(3, 255, 255, u"ADJECT1 9 SET 8"_s);
+        ASSERT_TRUE(load(f));
+    }
+};
+
+TEST_F(TraceTest, WritesTheStepsOfARunWhileBothSwitchesAreSet)
+{
+    setFlag(1004, 1);
+    setFlag(1005, 1);
+    setFlag(33, 20);
+    setFlag(34, 30);
+    run(0);
+    const QString path = tempPath(u"TRC20090131_142530.trc"_s);
+    ASSERT_TRUE(QFile::exists(path));
+    const QStringList expected = {
+        u"Process 0 stack -1 - Flag(33):Null(20) Flag(34):Null(30) StartX: 0 StartY: 4 End of Table: 0"_s,
+        u"word1=255, word2=255,verb=20, noun=30. Matched using Both words wild"_s,
+        u"Process 0 position 0 255 255 zero(5) plus 7,1 process 3 process 3"_s,
+        u"Process 3 stack 0 - Flag(33):Null(20) Flag(34):Null(30) StartX: 0 StartY: 4 End of Table: 0"_s,
+        u"word1=255, word2=255,verb=20, noun=30. Matched using Both words wild"_s,
+        u"Process 3 position 0 255 255 adject1(9) 35:255 Exiting record because condition not satisfied"_s,
+        QString(),
+        u"Normal end of process table"_s,
+        u"Returning to stack -1 and process 3"_s,
+        u"done Exiting record because of Done"_s,
+        QString(),
+        u"Exiting process because of Done"_s,
+    };
+    EXPECT_EQ(traceLines(path), expected);
+}
+
+TEST_F(TraceTest, OneSwitchAloneWritesNothing)
+{
+    for (int f : {1004, 1005}) {
+        setFlag(1004, 0);
+        setFlag(1005, 0);
+        setFlag(f, 1);
+        run(0);
+    }
+    EXPECT_TRUE(QDir(tempDir()).entryList({u"*.trc"_s}, QDir::Files).isEmpty());
+}
+
+TEST(TraceLogPiecesTest, PiecesMakeOneLineAndPaddingFollowsTheMod8Rule)
+{
+    engine::TraceLog log;
+    log.setFolder(tempDir());
+    log.write(u"ab"_s, engine::TraceLog::Padded);
+    EXPECT_EQ(log.pendingLine(), u"ab  "_s);
+    log.write(u"cdef"_s, engine::TraceLog::Padded); // 8 characters: 8 blanks follow
+    EXPECT_EQ(log.pendingLine(), u"ab  cdef        "_s);
+    log.write(u"x"_s, engine::TraceLog::Line);
+    log.write(u"1"_s, engine::TraceLog::Continued);
+    log.write(u"2"_s, engine::TraceLog::Continued);
+    log.write(u"3"_s, engine::TraceLog::Continued);
+    log.write(u"4"_s, engine::TraceLog::Line);
+    log.close();
+    EXPECT_EQ(traceLines(log.fileName()), (QStringList{u"ab  cdef        x"_s, u"1234"_s}));
+    EXPECT_TRUE(log.fileName().endsWith(u".trc"_s));
+    EXPECT_TRUE(QFileInfo(log.fileName()).fileName().startsWith(u"TRC"_s));
+}
+
+} // namespace
+} // namespace orvix::test
