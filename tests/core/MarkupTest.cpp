@@ -1,0 +1,170 @@
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Markup.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::core;
+using namespace orvix::test;
+
+namespace {
+
+void useCodes()
+{
+    const std::vector<ColumnDef> codes = {SmallInt(u"CodeNum"_s), Text(u"OrvixTag"_s, 20), SmallInt(u"OrvixTagParam"_s),
+                                          Text(u"OrvixTagVal"_s, 4), Text(u"FontName"_s, 40)};
+    UseDatabase(CreateTestDatabase(tempPath(u"Tags.tqx"_s),
+        {
+            {u"codes"_s, codes,
+             {{0, u"ch"_s, 1, u"CH"_s, QString()},
+              {1, u"ink"_s, 2, u"CO"_s, QString()},
+              {3, u"over"_s, 0, QString(), QString()},
+              {4, u"charset"_s, 1, u"SE"_s, QString()},
+              {5, u"size"_s, 1, u"FO"_s, QString()},
+              {6, u"x'y"_s, 1, u"CO"_s, QString()},
+              {7, u"free"_s, 1, u"ZZ"_s, QString()},
+              {10, QString(), 0, QString(), u"Sans"_s},
+              {11, QString(), 0, QString(), QString()}}},
+            {u"characters"_s, {Integer(u"CharKey"_s), SmallInt(u"CharSet"_s), SmallInt(u"CharNum"_s)},
+             {{1065, 1, 65}}},
+        }));
+}
+
+struct WordCase
+{
+    QString word;
+    QString message; // "" when the word passes
+    bool tagsAllowed = true;
+};
+
+TEST(Markup, WordsAndTheirMessages)
+{
+    useCodes();
+    const QString thirty(30, u'w');
+    const WordCase cases[] = {
+        {u""_s, u""_s},
+        {u"Tom&amp;Jerry"_s, u""_s},
+        {u"&lt;&gt;&sp;"_s, u""_s},
+        {u"Tom&Jerry"_s, u"Cannot use & by itself. Use the &amp; or 'and' (no quotes) format instead. "_s},
+        {u"&amp;&"_s, u"Cannot use & by itself. Use the &amp; or 'and' (no quotes) format instead. "_s},
+        {u"Tom&AMP;Jerry"_s, u"Invalid value for &<name>; Only &amp;, &gt;, &sp;, and &lt; allowed. "_s},
+        {u"a<b"_s, u"< without matching >. If not a botched tag, use &lt;"_s},
+        {u"a>b"_s, u"> without matching <. If not a botched tag, use &gt;"_s},
+        {u"a>b<c>"_s, u"> without matching <. If not a botched tag, use &gt;"_s},
+        {u"<ink=2>a<x"_s, u"< without matching >. If not a botched tag, use &lt;"_s},
+        {u"<ink=2>a"_s, u"Tags not allowed in this Description"_s, false},
+        {u"<ink=2>red"_s, u""_s},
+        {u"<INK>plain"_s, u""_s},
+        {u"<over=x>"_s, u""_s},
+        {u"<free=12345>"_s, u""_s},
+        {u"<x'y=3>"_s, u""_s},
+        {u"<ink=16>"_s, u"Invalid color 16 for tag INK=16"_s},
+        {u"<ink=99999>"_s, u"Invalid color 99999 for tag INK=99999"_s},
+        {u"<ink=abc>"_s, u"Value is not numeric for INK=ABC"_s},
+        {u"<ch=20>"_s, u"Invalid value of 20for # tag"_s},
+        {u"<ch=15><ch=32><ch=164>"_s, u""_s},
+        {u"<ch=165>"_s, u"Invalid value of 165for # tag"_s},
+        {u"<ch=-70000>"_s, u"Invalid value of -70000for # tag"_s},
+        {u"<ch>"_s, u"CH MUST have an = sign"_s},
+        {u"<nosuch=1>"_s, u"Invalid Tag: <NOSUCH=1>"_s},
+        {u"<charset=10>"_s, u""_s},
+        {u"<charset=11>"_s, u"Invalid Character Set 11"_s},
+        {u"<charset=99>"_s, u"Invalid Character Set 99"_s},
+        {u"<size=10>"_s, u""_s},
+        {u"<size=99>"_s, u"Invalid fontsize of 99 for tag SIZE=99"_s},
+        {thirty, u""_s},
+        {thirty + u'w', u"A word (anything delimited by spaces) cannot be longer than 30 characters"_s},
+        {u"<ink=2>"_s + thirty + u"&amp;"_s, u""_s},
+    };
+    for (const WordCase &c : cases) {
+        QString message;
+        const bool passed = ValidateWord(c.word, 1, c.tagsAllowed, false, &message);
+        EXPECT_EQ(passed, c.message.isEmpty()) << c.word.toStdString();
+        EXPECT_EQ(message, c.message) << c.word.toStdString();
+    }
+}
+
+TEST(Markup, CharacterSetTagsLookInTheAdventuresOwnSets)
+{
+    useCodes();
+    coreState().UseCharSets = true;
+    QString message;
+    EXPECT_TRUE(ValidateTag(u"CHARSET=1"_s, message)) << message.toStdString();
+    EXPECT_FALSE(ValidateTag(u"CHARSET=10"_s, message));
+    EXPECT_EQ(message, u"Invalid Character Set 10"_s);
+}
+
+TEST(Markup, TextsStopAtTheFirstBadWordWithOneMessage)
+{
+    useCodes();
+    EXPECT_FALSE(ValidateText(QString(), true, true));
+    EXPECT_FALSE(ValidateText(u"   "_s, true, true));
+    EXPECT_FALSE(ValidateText(u"The <ink=2>red door\r\nis shut."_s, true, true));
+
+    orvix::test::prompts().expectMessage(u"Word: 3 < without matching >. If not a botched tag, use &lt;"_s);
+    EXPECT_TRUE(ValidateText(u"one\r\ntwo a<b Tom&Jerry"_s, true, true));
+    ASSERT_EQ(orvix::test::prompts().shown().size(), 1u);
+    EXPECT_EQ(orvix::test::prompts().shown().front().title, QString());
+
+    // A stored line-break mark ends a word as a blank does.
+    EXPECT_TRUE(ValidateText(u"ok"_s + coreState().strCurChr + u"Tom&Jerry"_s, true, false));
+}
+
+TEST(Markup, StripTagsKeepsTheTagsInOrder)
+{
+    QString tags;
+    EXPECT_EQ(StripTags(u"a<ink=2>b<x"_s, tags), u"ab"_s);
+    EXPECT_EQ(tags, u"<ink=2><x"_s);
+    EXPECT_EQ(StripTags(u"plain"_s, tags), u"plain"_s);
+    EXPECT_EQ(tags, QString());
+}
+
+TEST(Markup, EscapeMarkupCharsRewritesOnlyTheBareCharacters)
+{
+    UseDatabase(CreateTestDatabase(tempPath(u"Old.tqx"_s),
+        {
+            {u"locations"_s, {SmallInt(u"LocNum"_s), Memo(u"LocDesc"_s), Memo(u"LocShortDesc"_s)},
+             {{0, u"a<b & c>d"_s, QVariant()}, {1, u"quiet room"_s, u"x>y"_s}}},
+            {u"messages"_s, {SmallInt(u"MsgNum"_s), Memo(u"MsgMsg"_s)}, {{0, u"Fish & chips"_s}}},
+            {u"objects"_s, {SmallInt(u"ObjNum"_s), Memo(u"ObjDesc"_s)}, {{0, u"a lamp"_s}}},
+            {u"adventure"_s, {Memo(u"AdvContactInfo"_s), Memo(u"AdvDesc"_s), Text(u"Author"_s)},
+             {{u"<me@example.org>"_s, u"A & B"_s, u"Ann"_s}}},
+            {u"systemmessages"_s, {SmallInt(u"SmsgNum"_s), Memo(u"SmsgMsg"_s)}, {{0, u">"_s}}},
+        }));
+    EscapeMarkupChars();
+
+    auto text = [](int slot, const QString &where, const QString &field) {
+        OpenTable(slot, u"*"_s, where);
+        return SlotRecordset(slot).text(field);
+    };
+    EXPECT_EQ(text(1, u"locnum=0"_s, u"locdesc"_s), u"a&lt;b &amp; c&gt;d"_s);
+    EXPECT_EQ(text(1, u"locnum=0"_s, u"locshortdesc"_s), QString());
+    EXPECT_EQ(text(1, u"locnum=1"_s, u"locdesc"_s), u"quiet room"_s);
+    EXPECT_EQ(text(1, u"locnum=1"_s, u"locshortdesc"_s), u"x&gt;y"_s);
+    EXPECT_EQ(text(2, QString(), u"msgmsg"_s), u"Fish &amp; chips"_s);
+    EXPECT_EQ(text(4, QString(), u"objdesc"_s), u"a lamp"_s);
+    EXPECT_EQ(text(5, QString(), u"advcontactinfo"_s), u"&lt;me@example.org&gt;"_s);
+    EXPECT_EQ(text(5, QString(), u"advdesc"_s), u"A &amp; B"_s);
+    EXPECT_EQ(text(7, QString(), u"smsgmsg"_s), u"&gt;"_s);
+}
+
+TEST(Markup, EscapeCountsAreReportedInDeveloperMode)
+{
+    UseDatabase(CreateTestDatabase(tempPath(u"Dev.tqx"_s),
+        {
+            {u"locations"_s, {SmallInt(u"LocNum"_s), Memo(u"LocDesc"_s), Memo(u"LocShortDesc"_s)},
+             {{0, u"<&&>"_s, u"<"_s}}},
+            {u"messages"_s, {SmallInt(u"MsgNum"_s), Memo(u"MsgMsg"_s)}, {}},
+            {u"objects"_s, {SmallInt(u"ObjNum"_s), Memo(u"ObjDesc"_s)}, {}},
+            {u"adventure"_s, {Memo(u"AdvContactInfo"_s), Memo(u"AdvDesc"_s), Text(u"Author"_s)}, {}},
+            {u"systemmessages"_s, {SmallInt(u"SmsgNum"_s), Memo(u"SmsgMsg"_s)}, {}},
+        }));
+    coreState().DeveloperMode = true;
+    orvix::test::prompts().expectMessage(u"& replaced: 2\r\n< replaced: 2\r\n> replaced: 1"_s);
+    EscapeMarkupChars();
+}
+
+} // namespace
