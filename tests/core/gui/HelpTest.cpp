@@ -62,7 +62,11 @@ TEST(HelpWindow, ShowsThePageOfAContextNumberOrSaysThereIsNone)
 
     const QString shot = orvix::test::tempPath(u"help.png"_s);
     ShowHelp(HelpMarkup);
-    EXPECT_TRUE(window->grab().save(shot));
+    const QImage image = window->grab().toImage();
+    EXPECT_TRUE(image.save(shot));
+    const QString keep = qEnvironmentVariable("ORVIX_SCREENSHOTS");
+    if (!keep.isEmpty())
+        image.save(keep + u"/HelpWindow.png"_s);
     window->close();
 }
 
