@@ -1,5 +1,8 @@
 #include "frmOrvIDEMain.h"
 
+#include "core/HelpContexts.h"
+#include "core/gui/HelpWindow.h"
+
 #include <QAction>
 #include <QMenuBar>
 
@@ -22,6 +25,11 @@ void frmOrvIDEMain::buildMenus()
     mnuFileExit = file->addAction(u"E&xit"_s);
     mnuFileExit->setObjectName(u"mnuFileExit"_s);
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *help = menuBar()->addMenu(u"&Help"_s);
+    mnuHelpDoc = help->addAction(u"&Help on Orvix"_s);
+    mnuHelpDoc->setObjectName(u"mnuHelpDoc"_s);
+    connect(mnuHelpDoc, &QAction::triggered, this, [] { core::ShowHelp(core::HelpDefaultTopic); });
 }
 
 } // namespace orvix::ide

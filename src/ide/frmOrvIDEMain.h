@@ -15,6 +15,7 @@ public:
     explicit frmOrvIDEMain(QWidget *parent = nullptr);
 
     QAction *mnuFileExit = nullptr;
+    QAction *mnuHelpDoc = nullptr;
 
 private:
     void buildMenus();

@@ -1,3 +1,5 @@
+#include "core/CoreState.h"
+#include "core/gui/HelpWindow.h"
 #include "core/gui/WidgetPromptService.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "ide/frmOrvIDEMain.h"
@@ -28,6 +30,21 @@ TEST(ProgramWindows, PlayerWindowOpens)
     EXPECT_TRUE(window.isVisible());
     window.mnuFileExit->trigger();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ProgramWindows, BothHelpMenusOpenTheContents)
+{
+    orvix::core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    orvix::ide::frmOrvIDEMain ide;
+    ide.mnuHelpDoc->trigger();
+    ASSERT_NE(orvix::core::OpenHelpWindow(), nullptr);
+    EXPECT_EQ(orvix::core::OpenHelpWindow()->shownPage(), u"index.html"_s);
+    orvix::core::OpenHelpWindow()->close();
+
+    orvix::engine::frmOrvEngMain player;
+    player.mnuHelpDoc->trigger();
+    ASSERT_NE(orvix::core::OpenHelpWindow(), nullptr);
+    EXPECT_TRUE(orvix::core::OpenHelpWindow()->shownText().contains(u"Orvix Help"_s));
 }
 
 TEST(ProgramWindows, FileFiltersInQtForm)

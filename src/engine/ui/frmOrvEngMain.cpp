@@ -1,5 +1,8 @@
 #include "frmOrvEngMain.h"
 
+#include "core/HelpContexts.h"
+#include "core/gui/HelpWindow.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +21,10 @@ frmOrvEngMain::frmOrvEngMain(QWidget *parent)
     mnuFileExit = file->addAction(u"E&xit"_s);
     mnuFileExit->setObjectName(u"mnuFileExit"_s);
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    QMenu *help = menuBar()->addMenu(u"&Help"_s);
+    mnuHelpDoc = help->addAction(u"&Help On Orvix"_s);
+    mnuHelpDoc->setObjectName(u"mnuHelpDoc"_s);
+    connect(mnuHelpDoc, &QAction::triggered, this, [] { core::ShowHelp(core::HelpDefaultTopic); });
     setCentralWidget(new QLabel(u"An Adventure needs loaded."_s, this));
 }
 

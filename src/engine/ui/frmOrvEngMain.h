@@ -15,6 +15,7 @@ public:
     explicit frmOrvEngMain(QWidget *parent = nullptr);
 
     QAction *mnuFileExit = nullptr;
+    QAction *mnuHelpDoc = nullptr;
 };
 
 } // namespace orvix::engine
