@@ -79,8 +79,6 @@ void AddTemplates(BuildContext &context);
 // Helpers the steps share.
 // 120 semitones over ten octaves: note 60 is 262 Hz, note 69 440 Hz.
 double SoundFrequency(int note);
-// The palette index of an RGB colour; fallbackMode 1 gives 0, any other 7.
-int PaletteIndex(qint64 rgb, int fallbackMode);
 // The glyph rows "00 3C ..." (hexadecimal) of a Characters line as "0 60 ...".
 QString GlyphRowsToDecimal(DefinitionsReader &reader, const QString &line);
 

@@ -195,6 +195,28 @@ QString WorkFilePath(const QString &target)
     return name;
 }
 
+// Builds the database in the new file `workPath`, keyed for the name of the
+// target, and puts it in place of the target.
+void BuildBeside(bool importMode, const QString &path, const QString &workPath)
+{
+    const QFileInfo target(path);
+    core::DatabaseState &db = core::databaseState();
+    const QString key = core::DerivedPassword(target.absoluteFilePath());
+    if (!db.AdventureConnection)
+        db.AdventureConnection = std::make_unique<core::Connection>();
+    QString error;
+    if (!db.AdventureConnection->create(workPath, key, &error))
+        throw core::OrvixError(error);
+    db.DatabasePath = workPath;
+    db.DatabasePassword = key;
+    db.AdventureFolder = target.absolutePath();
+    Build(importMode, path, workPath);
+    core::CloseDatabase();
+    if (std::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        throw core::OrvixError(u"Cannot replace "_s + path + u"."_s);
+}
+
 // What a failed build must put back.
 struct SavedState
 {
@@ -250,29 +272,16 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
 
     const SavedState saved = SavedState::take();
     core::CloseDatabase();
-    core::DatabaseState &db = core::databaseState();
     QString workPath;
     try {
         workPath = WorkFilePath(target);
-        const QString key = core::DerivedPassword(target);
-        if (!db.AdventureConnection)
-            db.AdventureConnection = std::make_unique<core::Connection>();
-        QString error;
-        if (!db.AdventureConnection->create(workPath, key, &error))
-            throw core::OrvixError(error);
-        db.DatabasePath = workPath;
-        db.DatabasePassword = key;
-        db.AdventureFolder = info.absolutePath();
-        Build(importMode, path, workPath);
-        core::CloseDatabase();
-        if (std::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(target).constData()) != 0)
-            throw core::OrvixError(u"Cannot replace "_s + path + u"."_s);
+        BuildBeside(importMode, path, workPath);
     } catch (const std::exception &e) {
         const auto *orvix = dynamic_cast<const core::OrvixError *>(&e);
         const QString message = orvix ? orvix->message() : QString::fromLocal8Bit(e.what());
         core::CloseDatabase();
-        if (db.AdventureConnection)
-            db.AdventureConnection->close();
+        if (core::databaseState().AdventureConnection)
+            core::databaseState().AdventureConnection->close();
         if (!workPath.isEmpty())
             QFile::remove(workPath);
         saved.restore();
@@ -280,7 +289,7 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     }
 
     CreateResult result{CreateStatus::Created, QString()};
-    db.DatabasePath = target;
+    core::databaseState().DatabasePath = target;
     try {
         core::FillTableSlots();
         if (builderHooks().SetCaption)

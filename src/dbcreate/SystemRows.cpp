@@ -5,6 +5,7 @@
 
 #include "core/AdoTypes.h"
 #include "core/CoreState.h"
+#include "core/Palette.h"
 #include "core/TemplateFormatter.h"
 #include "printing/Templates.h"
 
@@ -32,12 +33,6 @@ void LoadLines(BuildContext &context, const QString &word, const QString &table,
     for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine())
         AddRow(reader, writer, rowOfLine(line));
 }
-
-// The 16 colours of the palette as RGB numbers (red in the low byte).
-constexpr qint64 kPalette[16] = {
-    0x000000, 0xE60000, 0x0000E6, 0xE600E6, 0x00E600, 0xE6E600, 0x00E6E6, 0xE6E6E6,
-    0x666666, 0xFF0000, 0x0000FF, 0xFF00FF, 0x00FF00, 0xFFFF00, 0x00FFFF, 0xFFFFFF,
-};
 
 // The template files of a folder, sorted by base name without regard to case.
 QFileInfoList TemplateFiles(const QString &folder)
@@ -160,23 +155,16 @@ void LoadCharacters(BuildContext &context)
     });
 }
 
-int PaletteIndex(qint64 rgb, int fallbackMode)
-{
-    for (int i = 0; i < 16; ++i) {
-        if (kPalette[i] == rgb)
-            return i;
-    }
-    return fallbackMode == 1 ? 0 : 7;
-}
-
 void AddPictureSubroutine(BuildContext &context)
 {
     const core::QueryResult adventure = context.connection.query(u"SELECT BackColor, TextColor FROM Adventure"_s);
     // A colour that is missing counts as one outside the palette.
     auto colour = [&](int column, int fallbackMode) {
-        if (adventure.rows.empty() || adventure.rows.front().at(column).isNull())
-            return PaletteIndex(-1, fallbackMode);
-        return PaletteIndex(adventure.rows.front().at(column).toLongLong(), fallbackMode);
+        const QVariant value = adventure.rows.empty() ? QVariant() : adventure.rows.front().at(column);
+        const qint64 rgb = value.isNull() ? -1 : value.toLongLong();
+        if (rgb < 0 || rgb > 0xFFFFFF)
+            return fallbackMode == 1 ? 0 : 7;
+        return core::ColorIndex(unsigned(rgb), fallbackMode);
     };
     RowWriter writer(context.connection, u"Pictures"_s);
     AddRow(context.reader, writer,
@@ -187,12 +175,16 @@ void AddPictureSubroutine(BuildContext &context)
 
 void AddTemplates(BuildContext &context)
 {
-    // The templates shipped beside the definitions file, then those of the new
-    // database's own folder that the first lack.
-    QStringList folders{QFileInfo(core::coreState().DefinitionsPath).absolutePath()};
-    const QString own = QFileInfo(context.targetPath).absolutePath();
-    if (QFileInfo(own).canonicalFilePath() != QFileInfo(folders.front()).canonicalFilePath())
-        folders.append(own);
+    // The templates shipped with the definitions file (beside it or in its
+    // "templates" folder), then those of the new database's own folder that
+    // the first lack.
+    const QString shipped = QFileInfo(core::coreState().DefinitionsPath).absolutePath();
+    QStringList folders;
+    for (const QString &folder : {shipped, shipped + u"/templates"_s, QFileInfo(context.targetPath).absolutePath()}) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && !folders.contains(canonical))
+            folders.append(canonical);
+    }
     QSet<QString> stored;
     for (const QString &folder : folders) {
         for (const QFileInfo &file : TemplateFiles(folder)) {

@@ -291,25 +291,49 @@ TEST_F(NewDatabase, RelativePathIsMadeAbsolute)
     EXPECT_EQ(scalar(u"SELECT savename FROM Adventure"_s).toString(), u"Relative"_s);
 }
 
-TEST_F(NewDatabase, TemplatesComeFromBesideTheDefinitionsAndTheDatabaseFolder)
+TEST_F(NewDatabase, TemplatesComeFromTheDefinitionsAndTheDatabaseFolders)
 {
     writeFile(tempPath(u"defs/b.tpl"_s), "! keypad\r\n-1 2\r\n   10  32\r\n0 0\r\n");
     writeFile(tempPath(u"defs/Else.tpl"_s), "-1 1\r\n");
     writeFile(tempPath(u"defs/a.tpl"_s), "-1 1\r\n");
+    writeFile(tempPath(u"defs/templates/c.tpl"_s), "-1 3\r\n");
     writeFile(tempPath(u"games/b.tpl"_s), "-1 9\r\n"); // the shipped one of that name is kept
-    writeFile(tempPath(u"games/c.TPL"_s), "-1 3\r\n");
+    writeFile(tempPath(u"games/D.TPL"_s), "-1 4\r\n");
     create();
     const QueryResult rows = AdventureConnection().query(u"SELECT TempName, Commands FROM Templates ORDER BY rowid"_s);
     QStringList names;
     for (const auto &row : rows.rows)
         names.append(row[0].toString());
-    EXPECT_EQ(names, QStringList({u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(names, QStringList({u"a"_s, u"b"_s, u"c"_s, u"D"_s}));
     EXPECT_EQ(rows.rows[1][1].toString(), u"-1 2 10 32 0 0"_s);
 
     CloseDatabase();
     coreState().DeveloperMode = true;
     create(u"Developer.tqx"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Templates WHERE TempName = 'else'"_s).toInt(), 1);
+}
+
+// The definitions file the program ships builds every adventure type, with
+// the corrections that follow a creation.
+TEST_F(NewDatabase, ShippedDefinitionsBuildEveryType)
+{
+    coreState().DefinitionsPath = dataPath(u"../../../data/Orvix.ini"_s);
+    ASSERT_TRUE(QFileInfo::exists(coreState().DefinitionsPath));
+    dbcreate::builderHooks().RunCorrections = nullptr;
+    test::prompts().allowAnyMessage();
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        for (const bool importMode : {false, true}) {
+            SCOPED_TRACE(type.toStdString() + (importMode ? " import" : ""));
+            chooseType(type);
+            create(type + (importMode ? u"-import.tqx"_s : u".tqx"_s), importMode);
+            EXPECT_EQ(AdventureConnection().tableNames().size(), 21);
+            EXPECT_EQ(count(u"Sounds"_s), 120);
+            EXPECT_EQ(count(u"Locations"_s), importMode ? 0 : 1);
+            EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), type);
+            EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE numericcondacts = ''"_s).toInt(), 0);
+            CloseDatabase();
+        }
+    }
 }
 
 } // namespace
