@@ -1,12 +1,181 @@
 #include "CorrectDatabase.h"
 
+#include "Corrections.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/PromptService.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::core;
+
 namespace orvix::repair {
+
+const std::vector<CorrectionDefinition> &CorrectionList()
+{
+    static const std::vector<CorrectionDefinition> list = {
+        {1, u"Invalid Parameter 1 for PUTO", DetectPutoParameter, ApplyPutoParameter},
+        {2, u"Change of 'any key' to 'ENTER'", DetectAnyKey, ApplyAnyKey},
+        {3, u"Add of Flags 256 to 275", DetectFlag275Missing, ApplyFlag275Missing},
+        {4, u"Duplicate FieldNames in Tables", DetectDuplicateFieldNames, ApplyDuplicateFieldNames},
+        {5, u"Invalid TableName for Table 14", DetectPackageTableName, ApplyPackageTableName},
+        {6, u"Invalid TableName for Table 15", DetectProcDescTableName, ApplyProcDescTableName},
+        {7, u"Setting Allow Zero Length in Table 12", DetectAllowZeroLength, ApplyAllowZeroLength},
+        {8, u"Invalid Location Words in CondActs", DetectLocationWords, ApplyLocationWords},
+        {10, u"Removed", DetectFlag260Missing, nullptr},
+        {11, u"Invalid Line delimiters in Descriptions", DetectLineDelimiters, ApplyLineDelimiters},
+        {12, u"Removed", DetectFlag261Missing, nullptr},
+        {13, u"Removed", DetectFlag267Missing, nullptr},
+        {14, u"Colors, Font Name or Size not correct for new default fonts & colors", DetectFontSettings,
+         ApplyFontSettings},
+        {15, u"Action FNTSIZE needs added", DetectFntSizeMissing, ApplyFntSizeMissing},
+        {16, u"Action CHARSET needs parameter 1 maxval changed", DetectCharsetMaximum, ApplyCharsetMaximum},
+        {17, u"Remove the BOLD, ITALIC, UNDLINE, & FONT Actions", DetectBoldActions, ApplyBoldActions},
+        {18, u"Change of strOldChr to strCurChr", DetectOldNewlineMark, ApplyOldNewlineMark},
+        {19, u"Action BRIGHT needs added", DetectBrightMissing, ApplyBrightMissing},
+        {20, u"Change in MaxVal1 for PAPER", DetectPaperMaximum, ApplyPaperMaximum},
+        {21, u"Check for Invalid descriptions", DetectInvalidDescriptions, ApplyInvalidDescriptions},
+        {22, u"Add of Characters & Pictures option to DataBases Table", DetectCatalogueEntries,
+         ApplyCatalogueEntries},
+        {23, u"Add of FLASH, INVERSE, & OVER Actions", DetectOverMissing, ApplyOverMissing},
+        {24, u"Add of Special Font Sizes", DetectSpecialFontSizes, ApplySpecialFontSizes},
+        {25, u"Setting up Adventype & Graphics", DetectUnknownAdventureType, ApplyUnknownAdventureType},
+        {26, u"Duplicate keys in datasets", DetectDuplicateKeys, ApplyDuplicateKeys},
+        {27, u"Moved flags 256-275 to 1000-1019 and added more flags up to 1024", DetectSystemFlag260,
+         ApplySystemFlag260},
+        {28, u"Corrected flags 28 & 255 If they were 'System'", DetectSystemFlags28And255,
+         ApplySystemFlags28And255},
+        {29, u"Check CondActs for flags 256-275", DetectHighFlagReferences, ApplyHighFlagReferences},
+        {30, u"Add of actions AGAIN, OOPS, AUTODEC, & AUTOINC", DetectAutoIncMissing, ApplyAutoIncMissing},
+        {31, u"Add of actions MESF, MESSGF, & SYSMSGF", DetectMesfMissing, ApplyMesfMissing},
+        {50, u".Ini file changed(Table attributes or CA SubNames or Pages)", DetectDefinitionsChanged,
+         ApplyDefinitionsChanged},
+    };
+    return list;
+}
+
+QString CorrectionTitle(int n)
+{
+    for (const CorrectionDefinition &c : CorrectionList()) {
+        if (c.number == n)
+            return QString::fromUtf16(c.title);
+    }
+    return QString();
+}
+
+namespace {
+
+// Keeps the Updating window up for the bodies and takes it down however they end.
+class UpdatingWindow
+{
+public:
+    UpdatingWindow(CorrectionHost &host, bool show) : m_host(host), m_shown(show)
+    {
+        if (m_shown)
+            m_host.showUpdating();
+    }
+    ~UpdatingWindow()
+    {
+        if (m_shown)
+            m_host.hideUpdating();
+    }
+    void setText(const QString &text)
+    {
+        if (m_shown)
+            m_host.setUpdatingText(text);
+    }
+
+private:
+    CorrectionHost &m_host;
+    bool m_shown;
+};
+
+void useDatabase(const QString &path)
+{
+    DatabaseState &db = databaseState();
+    if (path.isEmpty() || QFileInfo(path).absoluteFilePath() == QFileInfo(db.DatabasePath).absoluteFilePath())
+        return;
+    CloseDatabase();
+    db.DatabasePath = path;
+    db.DatabasePassword = DerivedPassword(path);
+}
+
+void applyOne(const CorrectionDefinition &c, CorrectionRun &run)
+{
+    try {
+        Connection::Transaction tx(AdventureConnection());
+        c.apply(run);
+        tx.commit();
+    } catch (const OrvixError &e) {
+        // The transaction has put the database back as it was before this correction.
+        throw OrvixError(u"Correction V-"_s + QString::number(c.number) + u" ("_s + QString::fromUtf16(c.title)
+                         + u") failed and was not applied: "_s + e.message());
+    }
+}
+
+bool detectOne(const CorrectionDefinition &c, CorrectionRun &run)
+{
+    try {
+        return c.detect(run);
+    } catch (const OrvixError &e) {
+        throw OrvixError(u"Checking for correction V-"_s + QString::number(c.number) + u" ("_s
+                         + QString::fromUtf16(c.title) + u") failed: "_s + e.message());
+    }
+}
+
+void showNotes(CorrectionRun &run)
+{
+    if (run.notes.isEmpty())
+        return;
+    CoreState &cs = coreState();
+    cs.StatusTitle = u"Correction Notes"_s;
+    cs.StatusText = u"The corrections left these points for you to check:\r\n\r\n"_s
+                    + run.notes.join(u"\r\n"_s);
+    run.host.showStatus();
+}
+
+} // namespace
+
+CorrectionReport RunCorrections(const QString &path, bool showProgress)
+{
+    useDatabase(path);
+    CoreState &cs = coreState();
+    CorrectionRun run(correctionHost());
+    CorrectionReport report;
+
+    int highest = 0;
+    for (const CorrectionDefinition &c : CorrectionList()) {
+        if (!detectOne(c, run))
+            continue;
+        highest = c.number;
+        cs.UpgradeMarker = u"V-"_s + QString::number(c.number);
+        report.due << cs.UpgradeMarker;
+        report.listing += QString::number(c.number) + u" - "_s + QString::fromUtf16(c.title) + u"\r\n"_s;
+    }
+    if (highest == 0)
+        return report;
+
+    if (cs.DeveloperMode)
+        prompts().message(report.listing, QString(), PromptButtons::Ok, PromptIcon::Information);
+    UpdatingWindow window(run.host, showProgress);
+    for (const CorrectionDefinition &c : CorrectionList()) {
+        if (c.number > highest)
+            break;
+        if (c.apply)
+            applyOne(c, run);
+    }
+    if (cs.DeveloperMode)
+        window.setText(u"End of Corrections"_s);
+    showNotes(run);
+    report.notes = run.notes;
+    return report;
+}
 
 void CorrectDatabase(const QString &path, bool showProgress)
 {
-    // The numbered corrections are added here one by one; a database needs none yet.
-    Q_UNUSED(path);
-    Q_UNUSED(showProgress);
+    RunCorrections(path, showProgress);
 }
 
 } // namespace orvix::repair

@@ -1,12 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvix::repair {
 
+// What one run of the corrections found and did.
+struct CorrectionReport
+{
+    QStringList due;   // the markers of the corrections found due, "V-1" ... "V-50"
+    QString listing;   // one line per due correction: number, " - ", title, CR LF
+    QStringList notes; // what a correction could not repair by itself
+};
+
 // Brings the database at `path` into line with the current rules and the
-// definitions file: every open, creation and import ends with it. Shows the
-// Updating window when `showProgress`. Raises core::OrvixError on failure.
+// definitions file: every open, creation and import ends with it. All
+// detections run first (reading only); when something is due, the bodies run
+// from 1 up to the highest due number, each in a transaction of its own, with
+// the Updating window when `showProgress`. A database with nothing due is not
+// written. A correction that fails is rolled back and raises core::OrvixError
+// naming it; the corrections before it stay applied.
 void CorrectDatabase(const QString &path, bool showProgress);
+
+// The same run, returning what it found.
+CorrectionReport RunCorrections(const QString &path, bool showProgress);
+
+// The title of correction n ("" for numbers that are not corrections).
+QString CorrectionTitle(int n);
 
 } // namespace orvix::repair

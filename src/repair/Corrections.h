@@ -1,0 +1,116 @@
+#pragma once
+
+#include "CorrectionHost.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The numbered corrections, each a detection (reads only) and a body. The run
+// (CorrectDatabase) evaluates every detection first, then runs the bodies from
+// 1 up to the highest due number, each in its own transaction; a body decides
+// again whether it has work, so running it when nothing is due changes nothing.
+namespace orvix::repair {
+
+// What the detections of one run keep for their bodies, and what the bodies
+// could not do and want the author to know.
+struct CorrectionRun
+{
+    explicit CorrectionRun(CorrectionHost &h) : host(h) {}
+
+    CorrectionHost &host;
+    int duplicateDictionaryRows = 0;   // V-4
+    bool lineDelimiters[3][6] = {};    // V-11: CR LF, CR, LF per table of its list
+    bool fontSettingsWrong = false;    // V-14
+    bool oldNewlineFound = false;      // V-18
+    bool invalidDescriptions = false;  // V-21
+    bool highFlagReferences = false;   // V-29
+    QStringList notes;                 // shown to the author at the end of the run
+};
+
+struct CorrectionDefinition
+{
+    int number;
+    const char16_t *title;
+    bool (*detect)(CorrectionRun &);
+    void (*apply)(CorrectionRun &); // nullptr: detected only
+};
+
+// Every correction in the order of detection and application.
+const std::vector<CorrectionDefinition> &CorrectionList();
+
+// Condact definitions and process entries.
+bool DetectPutoParameter(CorrectionRun &);       // V-1
+void ApplyPutoParameter(CorrectionRun &);
+bool DetectLocationWords(CorrectionRun &);       // V-8
+void ApplyLocationWords(CorrectionRun &);
+bool DetectFntSizeMissing(CorrectionRun &);      // V-15
+void ApplyFntSizeMissing(CorrectionRun &);
+bool DetectCharsetMaximum(CorrectionRun &);      // V-16
+void ApplyCharsetMaximum(CorrectionRun &);
+bool DetectBoldActions(CorrectionRun &);         // V-17
+void ApplyBoldActions(CorrectionRun &);
+bool DetectBrightMissing(CorrectionRun &);       // V-19
+void ApplyBrightMissing(CorrectionRun &);
+bool DetectPaperMaximum(CorrectionRun &);        // V-20
+void ApplyPaperMaximum(CorrectionRun &);
+bool DetectOverMissing(CorrectionRun &);         // V-23
+void ApplyOverMissing(CorrectionRun &);
+bool DetectAutoIncMissing(CorrectionRun &);      // V-30
+void ApplyAutoIncMissing(CorrectionRun &);
+bool DetectMesfMissing(CorrectionRun &);         // V-31
+void ApplyMesfMissing(CorrectionRun &);
+
+// Texts and the data dictionary.
+bool DetectAnyKey(CorrectionRun &);              // V-2
+void ApplyAnyKey(CorrectionRun &);
+bool DetectDuplicateFieldNames(CorrectionRun &); // V-4
+void ApplyDuplicateFieldNames(CorrectionRun &);
+bool DetectPackageTableName(CorrectionRun &);    // V-5
+void ApplyPackageTableName(CorrectionRun &);
+bool DetectProcDescTableName(CorrectionRun &);   // V-6
+void ApplyProcDescTableName(CorrectionRun &);
+bool DetectAllowZeroLength(CorrectionRun &);     // V-7
+void ApplyAllowZeroLength(CorrectionRun &);
+bool DetectFlag260Missing(CorrectionRun &);      // V-10
+bool DetectLineDelimiters(CorrectionRun &);      // V-11
+void ApplyLineDelimiters(CorrectionRun &);
+bool DetectFlag261Missing(CorrectionRun &);      // V-12
+bool DetectFlag267Missing(CorrectionRun &);      // V-13
+bool DetectOldNewlineMark(CorrectionRun &);      // V-18
+void ApplyOldNewlineMark(CorrectionRun &);
+
+// Codes, font and catalogue.
+bool DetectFontSettings(CorrectionRun &);        // V-14
+void ApplyFontSettings(CorrectionRun &);
+bool DetectCatalogueEntries(CorrectionRun &);    // V-22
+void ApplyCatalogueEntries(CorrectionRun &);
+bool DetectSpecialFontSizes(CorrectionRun &);    // V-24
+void ApplySpecialFontSizes(CorrectionRun &);
+
+// Descriptions and the adventure type.
+bool DetectInvalidDescriptions(CorrectionRun &); // V-21
+void ApplyInvalidDescriptions(CorrectionRun &);
+bool DetectUnknownAdventureType(CorrectionRun &); // V-25
+void ApplyUnknownAdventureType(CorrectionRun &);
+
+// Duplicate keys.
+bool DetectDuplicateKeys(CorrectionRun &);       // V-26
+void ApplyDuplicateKeys(CorrectionRun &);
+
+// Flags.
+bool DetectFlag275Missing(CorrectionRun &);      // V-3
+void ApplyFlag275Missing(CorrectionRun &);
+bool DetectSystemFlag260(CorrectionRun &);       // V-27
+void ApplySystemFlag260(CorrectionRun &);
+bool DetectSystemFlags28And255(CorrectionRun &); // V-28
+void ApplySystemFlags28And255(CorrectionRun &);
+bool DetectHighFlagReferences(CorrectionRun &);  // V-29
+void ApplyHighFlagReferences(CorrectionRun &);
+
+// Alignment with the definitions file.
+bool DetectDefinitionsChanged(CorrectionRun &);  // V-50
+void ApplyDefinitionsChanged(CorrectionRun &);
+
+} // namespace orvix::repair

@@ -1,0 +1,352 @@
+// Correction V-50: a database keeps the date of the definitions file it was
+// last aligned with; when the file's date differs, the values that belong to
+// the definitions (dictionary attributes, system flags, condact, catalogue,
+// code and command rows, tags) are read again and rewritten where they differ.
+
+#include "Corrections.h"
+#include "DefinitionsFile.h"
+#include "RepairSql.h"
+#include "VersionText.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/FileSearch.h"
+#include "core/Markup.h"
+#include "core/Routines.h"
+#include "printing/Templates.h"
+
+#include <QFileInfo>
+
+#include <utility>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::core;
+
+namespace orvix::repair {
+
+namespace {
+
+using Values = std::vector<std::pair<QString, QString>>; // column, text from the file
+
+int tableOfWord(const QString &word)
+{
+    static const std::pair<const char16_t *, int> words[] = {
+        {u"tables", 12}, {u"locations", 1}, {u"messages", 2}, {u"sounds", 3}, {u"object", 4},
+        {u"adventure", 5}, {u"package", 14}, {u"processtables", 6}, {u"sysmess", 7}, {u"vocabulary", 8},
+        {u"flags", 9}, {u"condact", 10}, {u"database", 11}, {u"templates", 35}, {u"procdesc", 15},
+        {u"header", 17}, {u"system", 30}, {u"codes", 31}, {u"commands", 32}, {u"characters", 33},
+        {u"pictures", 34},
+    };
+    for (const auto &[w, n] : words) {
+        if (word == QString::fromUtf16(w))
+            return n;
+    }
+    return 0;
+}
+
+// A text of the file as the column holds it, so that "1" and 1, "True" and
+// true compare equal. Text that does not fit the column is an error.
+QVariant asColumn(const Recordset &rs, const QString &column, const QString &text)
+{
+    const int index = rs.fieldIndex(column);
+    if (index < 0)
+        throw OrvixError(u"The table has no column "_s + column + u'.');
+    const FieldInfo &f = rs.field(index);
+    const ColumnType type{f.type, f.type == AdoType::VarWChar ? f.definedSize : 0};
+    return valueFromStorage(coerceForColumn(text, type, f.name), type);
+}
+
+// When any value differs from the row's (a stored Null alone is no
+// difference), writes all of them.
+void alignRow(Recordset &rs, const Values &values)
+{
+    bool differs = false;
+    for (const auto &[column, text] : values) {
+        const QVariant stored = rs.value(column);
+        if (!stored.isNull() && stored != asColumn(rs, column, text))
+            differs = true;
+    }
+    if (!differs)
+        return;
+    for (const auto &[column, text] : values)
+        rs.setValue(column, text);
+    rs.update();
+}
+
+QString field(int i, const QString &line)
+{
+    return GetField(i, coreState().DefDelimiter, line);
+}
+
+// 16-bit numbers of the file; a line whose number is not one is an error of the file.
+int numberField(DefinitionsFile &file, int i, const QString &line)
+{
+    bool ok = false;
+    const int n = field(i, line).trimmed().toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        file.fail(u"field "_s + QString::number(i) + u" must be a whole number"_s);
+    return n;
+}
+
+// Runs `step` for every line up to the "::END" of the current section, with
+// errors of the data reported at the file's line.
+template <typename Step>
+void eachLine(DefinitionsFile &file, const QString &section, Step step)
+{
+    for (QString line = file.next(u"::END of "_s + section); line != u"::END"_s;
+         line = file.next(u"::END of "_s + section)) {
+        try {
+            step(line);
+        } catch (const OrvixError &e) {
+            if (e.message().startsWith(u"The definitions file "_s))
+                throw;
+            file.fail(e.message());
+        }
+    }
+}
+
+struct Attribute
+{
+    int field;
+    const char16_t *column;
+    bool nullStays;
+};
+
+constexpr Attribute kAttributes[] = {
+    {3, u"Search", false},      {6, u"Expand", false},      {4, u"See", true},
+    {5, u"Export", true},       {7, u"AllowAdd", false},    {8, u"AllowAddBef", false},
+    {9, u"AllowDelete", false}, {10, u"AllowEdit", false},  {11, u"AllowLoad", false},
+    {12, u"AllowSave", false},  {13, u"AllowPrint", false}, {14, u"AllowPrPre", false},
+    {15, u"AllowKeyChg", false}, {16, u"AllowImpExp", false}, {17, u"AllowExp", false},
+    {19, u"TqbExp", false},     {20, u"AltName", false},    {21, u"AllowChgSort", false},
+};
+
+void alignDictionaryLine(int table, const QString &line)
+{
+    OpenTable(12, u"*"_s, u"tablenum = ? and fieldname = ?"_s, QString(), {table, field(0, line)});
+    Recordset &rs = SlotRecordset(12);
+    if (rs.eof())
+        return;
+    bool changed = false;
+    for (const Attribute &a : kAttributes) {
+        const QString column = QString::fromUtf16(a.column);
+        const QString text = field(a.field, line);
+        const QVariant stored = rs.value(column);
+        const bool write = stored.isNull() ? !a.nullStays : stored != asColumn(rs, column, text);
+        if (write) {
+            rs.setValue(column, text);
+            changed = true;
+        }
+    }
+    if (changed)
+        rs.update();
+}
+
+// Step 3: every layout section, to the end of the file.
+void alignDictionary(DefinitionsFile &file)
+{
+    while (!file.atEnd()) {
+        const QString line = file.next(u"the end of the file"_s);
+        if (!line.startsWith(u"::"_s) || !line.endsWith(u"DB"_s) || line.size() < 7)
+            continue;
+        const int table = tableOfWord(line.mid(5, line.size() - 7).toLower());
+        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(table, l); });
+    }
+}
+
+// Step 4: the system flags whose entry the author may not change (mod value 0).
+void alignFlags(DefinitionsFile &file)
+{
+    file.skipTo(u"::ORVFLAGS"_s);
+    for (QString head = file.next(u"::END of ::ORVFLAGS"_s); head != u"::END"_s;
+         head = file.next(u"::END of ::ORVFLAGS"_s)) {
+        const int n = file.headNumber(head);
+        const QString data = file.next(u"the fields line of flag "_s + QString::number(n));
+        const QString description = file.next(u"the description line of flag "_s + QString::number(n));
+        if (field(0, data) != u"System"_s || field(2, data) != u"0"_s)
+            continue;
+        OpenTable(9, u"*"_s, u"flgnum = ?"_s, QString(), {n});
+        Recordset &rs = SlotRecordset(9);
+        if (!rs.eof()) {
+            alignRow(rs, {{u"FlgUse"_s, field(1, data)}, {u"FlgDesc"_s, description},
+                          {u"FlgType"_s, u"System"_s}, {u"FlgMod"_s, field(2, data)},
+                          {u"FlgChg"_s, field(3, data)}});
+        }
+    }
+}
+
+void alignCondActs(DefinitionsFile &file)
+{
+    file.skipTo(u"::ORVCONDACT"_s);
+    eachLine(file, u"::ORVCONDACT"_s, [&](const QString &line) {
+        OpenTable(10, u"*"_s, u"canum = ?"_s, QString(), {numberField(file, 0, line)});
+        Recordset &rs = SlotRecordset(10);
+        if (rs.eof())
+            return;
+        alignRow(rs, {{u"CaSubName"_s, field(3, line)}, {u"PageNum"_s, field(9, line)},
+                      {u"HTMLPage"_s, field(10, line)}, {u"Orvix"_s, field(11, line)},
+                      {u"Orv"_s, field(12, line)}, {u"Brenn"_s, field(13, line)},
+                      {u"PCOrv"_s, field(14, line)}, {u"CaMaxVal1"_s, field(6, line)},
+                      {u"CaMaxVal2"_s, field(8, line)}});
+    });
+}
+
+void alignCatalogueNames(DefinitionsFile &file)
+{
+    file.skipTo(u"::ORVDATABASE"_s);
+    for (QString line = file.next(u"::END of ::ORVDATABASE"_s); line != u"::END"_s;
+         line = file.next(u"::END of ::ORVDATABASE"_s)) {
+        if (!line.startsWith(u'/'))
+            continue;
+        const int dbNum = file.headNumber(line);
+        const QString data = file.next(u"the values line of catalogue entry "_s + QString::number(dbNum));
+        OpenTable(11, u"*"_s, u"dbnum = ? and dbtreesort = ?"_s, QString(), {dbNum, numberField(file, 3, data)});
+        Recordset &rs = SlotRecordset(11);
+        if (!rs.eof() && !rs.value(u"DbTreeName"_s).isNull() && rs.text(u"DbTreeName"_s) != field(1, data)) {
+            rs.setValue(u"DbTreeName"_s, field(1, data));
+            rs.update();
+        }
+    }
+}
+
+// Codes are looked up by number; a line whose code is no number names no row.
+bool openCode(const QString &line)
+{
+    bool ok = false;
+    const qlonglong code = field(0, line).trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    OpenTable(31, u"*"_s, u"codenum = ?"_s, QString(), {code});
+    return !SlotRecordset(31).eof();
+}
+
+void alignCodeFonts(DefinitionsFile &file)
+{
+    file.skipTo(u"::ORVCODES"_s);
+    eachLine(file, u"::ORVCODES"_s, [&](const QString &line) {
+        if (!openCode(line))
+            return;
+        Recordset &rs = SlotRecordset(31);
+        if (!rs.value(u"FontName"_s).isNull() && rs.text(u"FontName"_s) != field(2, line)) {
+            rs.setValue(u"FontName"_s, field(2, line));
+            rs.update();
+        }
+    });
+}
+
+void alignCommands(DefinitionsFile &file)
+{
+    file.skipTo(u"::ORVCOMMANDS"_s);
+    eachLine(file, u"::ORVCOMMANDS"_s, [&](const QString &line) {
+        OpenTable(32, u"*"_s, u"conum = ?"_s, QString(), {numberField(file, 0, line)});
+        Recordset &rs = SlotRecordset(32);
+        if (rs.eof())
+            return;
+        alignRow(rs, {{u"CCSubName"_s, field(2, line)}, {u"CDSubName"_s, field(3, line)},
+                      {u"PageNum"_s, field(14, line)}, {u"HTMLPage"_s, field(15, line)},
+                      {u"Orvix"_s, field(16, line)}, {u"Orv"_s, field(17, line)},
+                      {u"Brenn"_s, field(18, line)}});
+    });
+}
+
+// Step 9: the file's date and version; texts of a database older than 2.1.0
+// become the escaped mark-up form once.
+void recordDefinitions(const QString &exportVersion)
+{
+    const QVariant stored = sql::First(u"SELECT sysexportversion FROM system"_s);
+    if (stored.isValid() && !stored.isNull() && CompareVersions(stored.toString(), u"2.1.0"_s) < 0
+        && CompareVersions(exportVersion, u"2.0.0"_s) > 0)
+        EscapeMarkupChars();
+    OpenTable(30, u"def"_s);
+    Recordset &rs = SlotRecordset(30);
+    if (rs.eof())
+        return;
+    rs.setValue(u"SysIniDate"_s, DefinitionsFileDate());
+    rs.setValue(u"SysExportVersion"_s, exportVersion);
+    rs.update();
+}
+
+// Step 10: template files of the adventure's folder that Templates lacks.
+void loadNewTemplates()
+{
+    if (!sql::HasRow(u"SELECT 1 FROM tables WHERE tablenum=35"_s))
+        return;
+    const QString folder = databaseState().AdventureFolder;
+    QStringList names;
+    for (QString name = GetDirectoryList(folder + u"/*.tpl"_s, 2, 0); !name.isEmpty();
+         name = GetDirectoryList(u"NoDir"_s, 2, 0))
+        names << name;
+    for (const QString &name : names) {
+        const QString base = QFileInfo(name).completeBaseName();
+        if (base.toLower() != u"else"_s && !sql::HasRow(u"SELECT 1 FROM templates WHERE tempname = ?"_s, {base}))
+            printing::ImportTemplateFile(folder + u'/' + name);
+    }
+}
+
+// Step 11: the tag columns of the codes, compared without surrounding blanks.
+void alignTags(DefinitionsFile &file)
+{
+    file.readInfo();
+    file.skipTo(u"::ORVCODES"_s);
+    static const std::pair<const char16_t *, int> tags[] = {
+        {u"OrvixTag", 4}, {u"ACETag", 5}, {u"OrvixTagParam", 6}, {u"OrvixTagVal", 7}};
+    eachLine(file, u"::ORVCODES"_s, [&](const QString &line) {
+        if (!openCode(line))
+            return;
+        Recordset &rs = SlotRecordset(31);
+        bool differs = false;
+        for (const auto &[column, i] : tags) {
+            const QVariant stored = rs.value(QString::fromUtf16(column));
+            if (!stored.isNull() && valueToText(stored).trimmed() != field(i, line).trimmed())
+                differs = true;
+        }
+        if (!differs)
+            return;
+        for (const auto &[column, i] : tags)
+            rs.setValue(QString::fromUtf16(column), field(i, line));
+        rs.update();
+    });
+}
+
+} // namespace
+
+bool DetectDefinitionsChanged(CorrectionRun &)
+{
+    // Without its definitions file (the player program has none) a database
+    // is left as it was aligned last.
+    if (!DefinitionsFileAvailable())
+        return false;
+    const QueryResult r = sql::Db().query(u"SELECT sysinidate FROM system"_s);
+    if (r.rows.empty() || r.rows.front().front().isNull())
+        return false;
+    return valueToText(r.rows.front().front()) != dateToStorage(DefinitionsFileDate());
+}
+
+void ApplyDefinitionsChanged(CorrectionRun &run)
+{
+    if (!DetectDefinitionsChanged(run))
+        return;
+    QString exportVersion;
+    {
+        DefinitionsFile file;
+        file.readInfo(&exportVersion);
+        alignDictionary(file);
+    }
+    {
+        DefinitionsFile file;
+        alignFlags(file);
+        alignCondActs(file);
+        alignCatalogueNames(file);
+        alignCodeFonts(file);
+        alignCommands(file);
+    }
+    recordDefinitions(exportVersion);
+    loadNewTemplates();
+    {
+        DefinitionsFile file;
+        alignTags(file);
+    }
+}
+
+} // namespace orvix::repair
