@@ -73,7 +73,9 @@ std::vector<Fault> Faults()
          [](QString t) { return t.replace(u"objdesc|"_s, u"objdesc\" TEXT); DROP TABLE Tables; --|"_s); },
          {u"DROP TABLE"_s, u"::ORVOBJECTDB"_s}},
         {"too few tables", u"ORV"_s, [](QString t) { return t.replace(u"Tables=20"_s, u"Tables=19"_s); },
-         {u"19"_s}},
+         {u"names 19 tables"_s}},
+        {"key in another case", u"ORV"_s, [](QString t) { return t.replace(u"Tables=20"_s, u"TABLES=20"_s); },
+         {u"names 0 tables"_s}},
         {"glyph row that is not hexadecimal", u"ORV"_s, [](QString t) { return t.replace(u"|7E|"_s, u"|7G|"_s); },
          {u"7G"_s, u"::ORVCHARACTERS"_s}},
         {"system message without text", u"ORV"_s,
@@ -126,6 +128,15 @@ TEST_F(DefinitionsFaults, MessagesNameTheLineOfTheFault)
     EXPECT_EQ(result.message, u"Invalid option: adfloat (section ::ORVSOUNDSDB, line "_s
                                   + QString::number(lineOf(definitions, u"sndfreq|"_s)) + u" of "_s
                                   + coreState().DefinitionsPath + u")"_s);
+}
+
+TEST_F(DefinitionsFaults, MissingDefinitionsFileIsNamed)
+{
+    coreState().DefinitionsPath = tempPath(u"nowhere/Orvix.ini"_s);
+    const auto result = dbcreate::CreateNewDatabase(false, tempPath(u"Castle.tqx"_s));
+    EXPECT_EQ(result.status, dbcreate::CreateStatus::Failed);
+    EXPECT_TRUE(result.message.contains(coreState().DefinitionsPath)) << result.message.toStdString();
+    EXPECT_FALSE(QFile::exists(tempPath(u"Castle.tqx"_s)));
 }
 
 TEST_F(DefinitionsFaults, NoKeepsTheExistingFileAndYesReplacesIt)
