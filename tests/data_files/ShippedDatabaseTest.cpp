@@ -5,6 +5,9 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "dbcreate/CreateNewDatabase.h"
+#include "engine/Engine.h"
+#include "engine/EngineState.h"
+#include "support/RecordingHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +173,25 @@ TEST_F(ShippedDefinitions, TheDictionaryShowsEveryUpgradePresent)
         EXPECT_EQ(scalar(u"SELECT count(*) FROM DataBases WHERE dbnum=15"_s).toInt(), 1);
         EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE numericcondacts=''"_s).toInt(), 0);
         EXPECT_TRUE(AdventureConnection().column(u"Tables"_s, u"GridWidth"_s).has_value());
+        CloseDatabase();
+    }
+}
+
+// The engine takes each starting adventure: its numbering checks pass and the
+// parameter counts of table CondActs are those its condacts read.
+TEST_F(ShippedDefinitions, TheEngineLoadsEveryType)
+{
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, false);
+        engine::resetEngineState();
+        test::RecordingHost host;
+        engine::Engine engine{host};
+        host.setEngine(&engine);
+        EXPECT_TRUE(engine.loadOnly());
+        const engine::EngineState &state = engine::engineState();
+        EXPECT_EQ(state.flag(37), 6) << "most objects carried, from the adventure row";
+        EXPECT_EQ(state.flag(52), 40) << "most weight, from the adventure row";
         CloseDatabase();
     }
 }
