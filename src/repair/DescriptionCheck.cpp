@@ -22,6 +22,7 @@ namespace {
 struct DescriptionTable
 {
     int slot;
+    const char16_t *table;
     const char16_t *kind;
     std::array<const char16_t *, 2> columns;
     const char16_t *key;
@@ -29,12 +30,12 @@ struct DescriptionTable
 };
 
 constexpr std::array<DescriptionTable, 6> kDescriptionTables{{
-    {1, u"Location", {u"locdesc", u"locshortdesc"}, u"locnum", true},
-    {2, u"Message", {u"msgmsg", nullptr}, u"msgnum", true},
-    {4, u"Object", {u"objdesc", nullptr}, u"objnum", true},
-    {7, u"System Message", {u"smsgmsg", nullptr}, u"smsgnum", true},
-    {9, u"Flag Description", {u"flgdesc", nullptr}, u"flgnum", false},
-    {15, u"Process Description", {u"pmsgmsg", nullptr}, u"pmsgnum", false},
+    {1, u"locations", u"Location", {u"locdesc", u"locshortdesc"}, u"locnum", true},
+    {2, u"messages", u"Message", {u"msgmsg", nullptr}, u"msgnum", true},
+    {4, u"objects", u"Object", {u"objdesc", nullptr}, u"objnum", true},
+    {7, u"systemmessages", u"System Message", {u"smsgmsg", nullptr}, u"smsgnum", true},
+    {9, u"flags", u"Flag Description", {u"flgdesc", nullptr}, u"flgnum", false},
+    {15, u"procdesc", u"Process Description", {u"pmsgmsg", nullptr}, u"pmsgnum", false},
 }};
 
 const char16_t *const kHeading[] = {
@@ -54,21 +55,26 @@ const char16_t *const kHeading[] = {
     u"",
 };
 
-// Calls `failed` for every text column that breaks the rules, in the order of
-// the tables, their rows and columns; stops early when it returns false. A
-// Null description counts as an empty one, which passes.
-void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, const Recordset &,
-                                                      const QString &)> &failed)
+// Calls `failed` with the key for every text column that breaks the rules,
+// in the order of the tables, their rows (as their views order them) and
+// columns; stops early when it returns false. A Null description counts as an
+// empty one, which passes.
+void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, const QString &key,
+                                                      const QString &column)> &failed)
 {
     for (const DescriptionTable &t : kDescriptionTables) {
-        OpenTable(t.slot, u"def"_s);
-        // The mark-up check re-opens slots 31 and 33 only.
-        for (Recordset &rs = SlotRecordset(t.slot); !rs.eof(); rs.moveNext()) {
-            for (const char16_t *c : t.columns) {
-                if (!c)
-                    continue;
-                const QString column = QString::fromUtf16(c);
-                if (ValidateText(rs.text(column), t.tagsAllowed, false) && !failed(t, rs, column))
+        QStringList columns;
+        for (const char16_t *c : t.columns) {
+            if (c)
+                columns << QString::fromUtf16(c);
+        }
+        const QueryResult rows = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.key) + u", "_s
+                                                 + columns.join(u", "_s) + u" FROM "_s + QString::fromUtf16(t.table)
+                                                 + u" ORDER BY "_s + sql::ViewOrder(t.slot));
+        for (const auto &row : rows.rows) {
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                if (ValidateText(valueToText(row[size_t(c) + 1]), t.tagsAllowed, false)
+                    && !failed(t, valueToText(row[0]), columns[c]))
                     return;
             }
         }
@@ -80,7 +86,7 @@ void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, 
 bool DetectInvalidDescriptions(CorrectionRun &run)
 {
     run.invalidDescriptions = false;
-    walkFailingDescriptions([&](const DescriptionTable &, const Recordset &, const QString &) {
+    walkFailingDescriptions([&](const DescriptionTable &, const QString &, const QString &) {
         run.invalidDescriptions = true;
         return false;
     });
@@ -96,9 +102,8 @@ void ApplyInvalidDescriptions(CorrectionRun &run)
     cs.StatusText.clear();
     for (const char16_t *line : kHeading)
         AppendLine(cs.StatusText, QString::fromUtf16(line));
-    walkFailingDescriptions([&](const DescriptionTable &t, const Recordset &rs, const QString &column) {
-        AppendLine(cs.StatusText, QString::fromUtf16(t.kind) + u' ' + rs.text(QString::fromUtf16(t.key))
-                                      + u" field "_s + column);
+    walkFailingDescriptions([&](const DescriptionTable &t, const QString &key, const QString &column) {
+        AppendLine(cs.StatusText, QString::fromUtf16(t.kind) + u' ' + key + u" field "_s + column);
         return true;
     });
     run.host.showStatus();

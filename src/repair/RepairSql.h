@@ -26,4 +26,19 @@ inline QVariant First(const QString &statement, const QVariantList &params = {})
     return Db().scalar(statement, params);
 }
 
+// The default order of the views of tables 1, 2, 4, 7, 9 and 15, so that a
+// read-only walk sees the rows as the slot would show them.
+inline QString ViewOrder(int slot)
+{
+    switch (slot) {
+    case 1: return QStringLiteral("locnum");
+    case 2: return QStringLiteral("msgnum");
+    case 4: return core::databaseState().ObjectsOrder;
+    case 7: return QStringLiteral("smsgnum");
+    case 9: return QStringLiteral("flgnum");
+    case 15: return QStringLiteral("pmsgnum");
+    default: return QStringLiteral("rowid");
+    }
+}
+
 } // namespace orvix::repair::sql

@@ -169,11 +169,12 @@ bool DetectLineDelimiters(CorrectionRun &run)
     for (size_t p = 0; p < kDelimiterTables.size(); ++p) {
         const TextTable &t = kDelimiterTables[p];
         // Only the first row in the slot's order is examined.
-        OpenTable(t.slot, u"def"_s);
-        Recordset &rs = SlotRecordset(t.slot);
-        if (rs.eof())
+        const QueryResult first = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.field) + u" FROM "_s
+                                                  + QString::fromUtf16(t.table) + u" ORDER BY "_s
+                                                  + sql::ViewOrder(t.slot) + u" LIMIT 1"_s);
+        if (first.rows.empty())
             continue;
-        const QString text = rs.text(QString::fromUtf16(t.field));
+        const QString text = first.rows.front().front().toString();
         for (size_t k = 0; k < delimiters().size(); ++k) {
             if (text.contains(delimiters()[k])) {
                 run.lineDelimiters[k][p] = true;
