@@ -5,7 +5,7 @@ keypad template files data/templates/*.tpl.
 To regenerate after changing a table here or in orvix_tables.py,
 orvix_adventures.py or orvix_font.py:
 
-    python3 tools/make_orvix_ini.py
+    python3 -B tools/make_orvix_ini.py
 
 (run from the repository's top folder, or give the data folder as the first
 argument). The program never runs this script; the build copies the files
@@ -328,7 +328,7 @@ def condact_rows():
         kinds = params + [(0, 0)] * (2 - len(params))
         fields = [code, 'Condition' if code < 200 else 'Action', name, sub, len(params),
                   kinds[0][0], kinds[0][1], kinds[1][0], kinds[1][1],
-                  0, 'condacts.html#' + name.lower(),
+                  0, 'process-entries.html',  # the help page on process entries and their condacts
                   boolean('O' in types), boolean('V' in types), boolean('B' in types), boolean('P' in types)]
         rows.append(DELIMITER.join(map(str, fields)))
     return rows
@@ -365,7 +365,7 @@ def command_rows():
         typed_codes = (typed + [''] * 3)[:3]
         stored_codes = (stored + [''] * 5)[:5]
         fields = [number, name, sub, listed, len(typed), len(stored)] + typed_codes + stored_codes
-        fields += [0, 'commands.html#' + name.lower()]
+        fields += [0, 'glyph-editor.html' if number > 400 else 'picture-editor.html']
         fields += [boolean('O' in types), boolean('V' in types), boolean('B' in types)]
         rows.append(DELIMITER.join(map(str, fields)))
     return rows
