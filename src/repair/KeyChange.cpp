@@ -1,0 +1,256 @@
+#include "KeyChange.h"
+
+#include "CorrectionHost.h"
+#include "RepairSql.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/PromptService.h"
+#include "core/Routines.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::core;
+
+namespace orvix::repair {
+
+namespace {
+
+const std::array<KeyTable, 9> &keyTables()
+{
+    static const std::array<KeyTable, 9> tables{{
+        {u"locations"_s, 1, u"locnum"_s, u"locdesc"_s},
+        {u"messages"_s, 2, u"msgnum"_s, u"msgmsg"_s},
+        {u"objects"_s, 4, u"objnum"_s, u"objdesc"_s},
+        {u"processtables"_s, 6, u"canum"_s, QString()},
+        {u"systemmessages"_s, 7, u"smsgnum"_s, u"smsgmsg"_s},
+        {u"flags"_s, 9, u"flgnum"_s, u"flgdesc"_s},
+        {u"procdesc"_s, 15, u"pmsgnum"_s, u"pmsgmsg"_s},
+        {u"characters"_s, 33, u"charkey"_s, u"charvals"_s},
+        {u"pictures"_s, 34, u"locnum"_s, u"drawstring"_s},
+    }};
+    return tables;
+}
+
+bool isNumber(const QString &text)
+{
+    static const QRegularExpression number(u"^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"_s);
+    return number.match(text).hasMatch();
+}
+
+// A number as typed, bound as a whole number when it is one.
+QVariant numberValue(const QString &text)
+{
+    bool whole = false;
+    const qlonglong n = text.trimmed().toLongLong(&whole);
+    return whole ? QVariant(n) : QVariant(text.trimmed().toDouble());
+}
+
+bool isProcess(const QString &table)
+{
+    return table.compare(u"processtables"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+const KeyTable *FindKeyTable(const QString &tableName)
+{
+    for (const KeyTable &t : keyTables()) {
+        if (t.name.compare(tableName.trimmed(), Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+QStringList KeyChangeTableNames()
+{
+    OpenTable(12, u"*"_s, u"allowkeychg='Y' and export=1"_s, u"tablenum"_s);
+    QStringList names;
+    for (Recordset &rs = SlotRecordset(12); !rs.eof(); rs.moveNext())
+        names << rs.text(u"TableName"_s);
+    return names;
+}
+
+QString CheckKeyText(const QString &text)
+{
+    if (text.isEmpty())
+        return u"No key specified"_s;
+    return isNumber(text) ? QString() : u"Key is not numeric"_s;
+}
+
+QString CheckProcessText(const QString &text)
+{
+    if (text.isEmpty())
+        return u"No process Number specified"_s;
+    return isNumber(text) ? QString() : u"Process Number is not numeric"_s;
+}
+
+QString CheckWordText(const QString &text, int wordNumber)
+{
+    return text.isEmpty() ? u"Word "_s + QString::number(wordNumber) + u" is not specified"_s : QString();
+}
+
+QString CheckSelection(const KeySelection &s)
+{
+    if (s.table.isEmpty())
+        return u"Must make a Table Selection"_s;
+    if (!FindKeyTable(s.table))
+        return u"Key Change cannot change the keys of "_s + s.table;
+    if (!isProcess(s.table))
+        return CheckKeyText(s.key);
+    for (const QString &refusal :
+         {CheckProcessText(s.process), CheckWordText(s.word1, 1), CheckWordText(s.word2, 2)}) {
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
+QString SelectionText(const KeySelection &s)
+{
+    if (isProcess(s.table))
+        return u"estype="_s + s.process + u" and w1 = '"_s + s.word1 + u"' and w2 = '"_s + s.word2 + u"'"_s;
+    const KeyTable *t = FindKeyTable(s.table);
+    return (t ? t->keyColumn : QString()) + u'=' + s.key;
+}
+
+RecordsetPtr FindKeyRows(const KeySelection &s)
+{
+    if (!CheckSelection(s).isEmpty())
+        return nullptr;
+    const KeyTable *t = FindKeyTable(s.table);
+    if (isProcess(s.table))
+        OpenTable(22, u"* from processtables"_s, u"estype = ? and w1 = ? and w2 = ?"_s, u"canum"_s,
+                  {numberValue(s.process), s.word1, s.word2});
+    else
+        OpenTable(22, u"* from "_s + t->name, t->keyColumn + u" = ?"_s, t->keyColumn, {numberValue(s.key)});
+    RecordsetPtr rows = SlotRecordsetPtr(22);
+    return rows && rows->RecordCount() > 0 ? rows : nullptr;
+}
+
+int &CaNumTries()
+{
+    static int tries = 0;
+    return tries;
+}
+
+QString UnusedCaNumsText()
+{
+    const QueryResult r = sql::Db().query(u"SELECT canum FROM processtables WHERE canum>=0"_s);
+    const qint64 n = qint64(r.rows.size());
+    std::set<qint64> used;
+    for (const auto &row : r.rows)
+        used.insert(row[0].toLongLong());
+    QStringList unused;
+    for (qint64 k = 0; k < n; ++k) {
+        if (!used.count(k))
+            unused << QString::number(k);
+    }
+    QString text = u"You have made 3 tries to find an unused CaNum.  Below are a list of UnUsed CaNums.\r\n"_s;
+    AppendLine(text, u"Keep in mind that most duplicate keys are caused by the first key on a view being "
+                     u"overwritten. A record's correct key should be low.\r\n"_s);
+    return text + unused.join(u", "_s);
+}
+
+KeyChangeSession::KeyChangeSession(const Recordset &found, const QString &tableName)
+    : m_rows(found.detachedCopy()), m_table(FindKeyTable(tableName))
+{
+    if (!m_table)
+        return;
+    for (m_rows->moveFirst(); !m_rows->eof(); m_rows->moveNext())
+        m_saved.push_back({m_rows->value(m_table->keyColumn).toLongLong(), m_rows->rowId()});
+    m_rows->moveFirst();
+}
+
+bool KeyChangeSession::isProcessTable() const
+{
+    return m_table && m_table->slot == 6;
+}
+
+QString KeyChangeSession::explanation() const
+{
+    if (!isProcessTable())
+        return QString();
+    return u"If the Process Table entry for the duplicate key is at the correct place in the Process Table, give it "
+           u"a CaNum which will place it in the correct order, using the CaNum entries. You will be told if that "
+           u"CaNum is already used."_s;
+}
+
+qint64 KeyChangeSession::savedKey(int position) const
+{
+    return m_saved.at(size_t(position)).key;
+}
+
+int KeyChangeSession::checkChangedCaNums()
+{
+    if (!isProcessTable())
+        return -1;
+    for (int i = 0; i < int(m_saved.size()); ++i) {
+        m_rows->moveTo(i);
+        const QVariant caNum = m_rows->value(u"canum"_s);
+        if (caNum.toLongLong() == m_saved[size_t(i)].key
+            || !sql::HasRow(u"SELECT 1 FROM processtables WHERE canum = ?"_s, {caNum}))
+            continue;
+        ShowError(u"The value "_s + valueToText(caNum) + u" is already used"_s);
+        if (++CaNumTries() >= 3) {
+            coreState().StatusTitle = u"UnUsed CaNums"_s;
+            coreState().StatusText = UnusedCaNumsText();
+            correctionHost().showStatus();
+        }
+        return i;
+    }
+    return -1;
+}
+
+bool KeyChangeSession::newKeyInUse(const QVariant &key) const
+{
+    if (isProcessTable()) {
+        return sql::HasRow(u"SELECT 1 FROM processtables WHERE canum = ? and estype = ? and w1 = ? and w2 = ?"_s,
+                           {key, m_rows->value(u"estype"_s), m_rows->text(u"w1"_s), m_rows->text(u"w2"_s)});
+    }
+    return sql::HasRow(u"SELECT 1 FROM "_s + m_table->name + u" WHERE "_s + m_table->keyColumn + u" = ?"_s, {key});
+}
+
+// Stores the row under its new key, every column as the grid holds it, and
+// deletes the row it came from by the row id it had when the rows were taken.
+void KeyChangeSession::moveRow(int position)
+{
+    OpenTable(m_table->slot, u"*"_s, u"0 = 1"_s);
+    Recordset &target = SlotRecordset(m_table->slot);
+    target.addNew();
+    for (int f = 0; f < m_rows->fieldCount(); ++f) {
+        const FieldInfo &field = m_rows->field(f);
+        if (!field.originColumn.isEmpty())
+            target.setValue(field.originColumn, m_rows->value(f));
+    }
+    target.update();
+    sql::Db().execute(u"DELETE FROM "_s + m_table->name + u" WHERE rowid = ?"_s, {m_saved[size_t(position)].rowId});
+}
+
+int KeyChangeSession::doUpdate()
+{
+    if (!m_table)
+        return 0;
+    int moved = 0;
+    Connection::Transaction transaction(AdventureConnection());
+    for (int i = 0; i < int(m_saved.size()); ++i) {
+        m_rows->moveTo(i);
+        const QVariant key = m_rows->value(m_table->keyColumn);
+        if (key.toLongLong() == m_saved[size_t(i)].key)
+            continue;
+        if (newKeyInUse(key)) {
+            prompts().message(u"Already a record with a key of "_s + valueToText(key), QString());
+            continue;
+        }
+        moveRow(i);
+        ++moved;
+    }
+    transaction.commit();
+    return moved;
+}
+
+} // namespace orvix::repair
