@@ -203,6 +203,28 @@ void readMessages(core::Connection &db, EngineState &s)
         s.strMessages[size_t(intOf(row[0]))] = textOf(row[1]);
 }
 
+void readVocabulary(core::Connection &db, EngineState &s)
+{
+    Vocabulary v;
+    const core::QueryResult r =
+        db.query(u"SELECT vocnum, word, voctypen, voctype FROM vocabulary ORDER BY voctypen, vocnum, word"_s);
+    for (const auto &row : r.rows) {
+        const VocabRow word{intOf(row[0]), intOf(row[2]), textOf(row[1]), textOf(row[3])};
+        v.byWord[word.word.toUpper()].push_back(word);
+        if (word.type == 5)
+            v.conjunctions << word.word;
+        if (word.type == 2)
+            v.nounNumbers.insert(word.num);
+        const qint64 key = Vocabulary::key(word.type, word.num);
+        if (!v.byTypeAndNum.contains(key))
+            v.byTypeAndNum.insert(key, word.word);
+        const QString nameKey = word.typeName.toUpper() + u'|' + QString::number(word.num);
+        if (!v.byTypeNameAndNum.contains(nameKey))
+            v.byTypeNameAndNum.insert(nameKey, word.word);
+    }
+    s.vocabulary = std::move(v);
+}
+
 void readParamCounts(core::Connection &db, EngineState &s)
 {
     const core::QueryResult r = db.query(u"SELECT canum, canumparam, caname FROM condacts ORDER BY canum"_s);
@@ -416,6 +438,7 @@ LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
         s.strSysMessages.clear();
         if (!orvix)
             readMessages(db, s);
+        readVocabulary(db, s);
         readParamCounts(db, s);
         readProcesses(db, s);
         checkEntryCodes(s);

@@ -3,6 +3,7 @@
 
 #include "CondactTable.h"
 #include "EngineRun.h"
+#include "TextOutput.h"
 
 namespace orvix::engine {
 
@@ -49,7 +50,31 @@ bool Engine::runAction(Run &run, int code)
 {
     const int a = run.p1;
     const int b = run.p2;
+    bool &done = run.done;
     switch (code) {
+    case cc::GET: GET(a, done); break;
+    case cc::DROP: DROP(a, done); break;
+    case cc::WEAR: WEAR(a, done); break;
+    case cc::REMOVE: REMOVE(a, done); break;
+    case cc::CREATE: CREATE(a); break;
+    case cc::DESTROY: DESTROY(a); break;
+    case cc::SWAP: SWAP(a, b); break;
+    case cc::PLACE: PLACE(a, b); break;
+    case cc::PUTO: PUTO(a); break;
+    case cc::PUTIN: PUTIN(a, b, done); break;
+    case cc::TAKEOUT: TAKEOUT(a, b, done); break;
+    case cc::DROPALL: DROPALL(); break;
+    case cc::AUTOG: AUTOG(done); break;
+    case cc::AUTOD: AUTOD(done); break;
+    case cc::AUTOW: AUTOW(done); break;
+    case cc::AUTOR: AUTOR(done); break;
+    case cc::AUTOP: AUTOP(a, done); break;
+    case cc::AUTOT: AUTOT(a, done); break;
+    case cc::COPYOO: COPYOO(a, b); break;
+    case cc::COPYOF: COPYOF(a, b); break;
+    case cc::COPYFO: COPYFO(a, b); break;
+    case cc::WHATO: WHATO(); break;
+    case cc::WEIGH: WEIGH(a, b); break;
     case cc::SET: SET(a); break;
     case cc::CLEAR: CLEAR(a); break;
     case cc::PLUS: PLUS(a, b); break;
@@ -59,15 +84,45 @@ bool Engine::runAction(Run &run, int code)
     case cc::SUB: SUB(a, b); break;
     case cc::COPYFF: COPYFF(a, b); break;
     case cc::RANDOM: RANDOM(a); break;
+    case cc::MOVE: return MOVE(a);
+    case cc::GOTO: GOTO(a); break;
+    case cc::WEIGHT: WEIGHT(a); break;
+    case cc::ABILITY: ABILITY(a, b); break;
+    case cc::MODE: MODE(a, b); break;
+    case cc::PROMPT: PROMPT(a); break;
+    case cc::TIME: TIME(a, b); break;
+    case cc::PRINT: PRINT(a); break;
+    case cc::TURNS: TURNS(); break;
+    case cc::SCORE: SCORE(); break;
+    case cc::CLS: CLS(); break;
+    case cc::NEWLINE: NEWLINE(); break;
     case cc::MES: MES(a); break;
     case cc::MESSAGE: MESSAGE(a); break;
     case cc::SYSMESS: SYSMESS(a); break;
-    case cc::NEWLINE: NEWLINE(); break;
+    case cc::PAPER: engine::PAPER(a); break;
+    case cc::INK: engine::INK(a); break;
+    case cc::CHARSET: engine::CHARSET(a); break;
+    case cc::LISTOBJ: LISTOBJ(); break;
+    case cc::LISTAT: LISTAT(a); break;
+    case cc::INVEN: INVEN(); break;
+    case cc::DESC: DESC(done); break;
+    case cc::END: END(); break;
+    case cc::DONE: DONE(done); break;
+    case cc::NOTDONE: NOTDONE(done); break;
+    case cc::OK: OKAction(done); break;
+    case cc::ANYKEY: ANYKEY(); break;
+    case cc::PARSE: PARSE(); break;
     case cc::NEWTEXT: NEWTEXT(); break;
-    case cc::DESC: DESC(run.done); break;
-    case cc::DONE: DONE(run.done); break;
-    case cc::NOTDONE: NOTDONE(run.done); break;
-    case cc::OK: OKAction(run.done); break;
+    case cc::RESET: RESET(a, done); break;
+    case cc::FNTSIZE: engine::FNTSIZE(a); break;
+    case cc::BRIGHT: engine::BRIGHT(a); break;
+    case cc::FLASH: engine::FLASH(a); break;
+    case cc::INVERSE: engine::INVERSE(a); break;
+    case cc::OVER: engine::OVER(a); break;
+    case cc::AGAIN: AGAIN(); break;
+    case cc::OOPS: OOPS(a); break;
+    case cc::AUTODEC: AUTODEC(a, b); break;
+    case cc::AUTOINC: AUTOINC(a, b); break;
     case cc::MESF: MES(m_s.flag(a)); break;
     case cc::MESSGF: MESSAGE(m_s.flag(a)); break;
     case cc::SYSMSGF: SYSMESS(m_s.flag(a)); break;

@@ -6,9 +6,11 @@
 #include "AdventureLoader.h"
 #include "BitHelpers.h"
 #include "EngineError.h"
+#include "TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Palette.h"
 #include "core/PromptService.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,12 +33,18 @@ struct Engine::WaitAwaiter
 
 Engine::Engine(EngineHost &host) : m_host(host), m_s(engineState())
 {
+    outputState().Surface = &m_host;
 }
 
 Engine::~Engine()
 {
     abort();
     m_trace.close();
+    OutputState &o = outputState();
+    if (o.Surface == &m_host) {
+        o.Surface = nullptr;
+        o.Transcript = nullptr;
+    }
 }
 
 Engine::WaitAwaiter Engine::waitFor(int milliseconds)
@@ -46,11 +54,20 @@ Engine::WaitAwaiter Engine::waitFor(int milliseconds)
 
 bool Engine::loadOnly()
 {
+    core::coreState().RunMode = u"Engine"_s;
+    return loadAdventure();
+}
+
+bool Engine::loadAdventure()
+{
+    m_host.loadingStarted();
     QString error;
     try {
         const LoadOutcome outcome = LoadAdventureData(core::AdventureConnection(), m_s);
         if (!outcome.ok)
             error = outcome.error;
+        else
+            LoadTextCodes();
     } catch (const core::OrvixError &e) {
         error = e.message();
     }
@@ -63,6 +80,32 @@ bool Engine::loadOnly()
     m_orvix = core::coreState().AdventureTypeLower == u"orvix"_s;
     m_loaded = true;
     m_gameOver = false;
+
+    const AdventureSettings &a = m_s.Adventure;
+    QString caption = a.AdvName + u" (Version "_s + a.Version + u')';
+    if (!a.Author.isEmpty())
+        caption += u" by "_s + a.Author;
+    m_host.setCaption(caption);
+
+    OutputState &o = outputState();
+    o.Surface = &m_host;
+    o.Transcript = [this](const QString &text, bool noLineEnd) { WriteScriptLine(text, noLineEnd); };
+    o.AdventureTextColor = a.TextColor;
+    o.AdventureBackColor = a.BackColor;
+    o.AdventurePrintWidth = a.DefPrintWidth;
+    o.OutputColumn = 0;
+    o.LastRichPiece.clear();
+    o.LastScreenPiece.clear();
+    engine::CHARSET(a.Font);
+    engine::FNTSIZE(a.FontSize);
+    o.ScreenInk = a.TextColor;
+    o.ScreenPaper = a.BackColor;
+    if (core::coreState().UseCharSets)
+        o.PictureBackColor = a.BackColor;
+    engine::PAPER(core::ColorIndex(a.BackColor, 0));
+    engine::INK(core::ColorIndex(a.TextColor, 1));
+    m_host.prepareScreen(core::coreState().UseCharSets);
+    ClearScreen();
     return true;
 }
 

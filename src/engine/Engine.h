@@ -5,9 +5,11 @@
 #include "Task.h"
 #include "TraceLog.h"
 
+#include <QFile>
 #include <QString>
 
 #include <coroutine>
+#include <memory>
 #include <functional>
 #include <set>
 
@@ -113,7 +115,46 @@ public:
     void RANDOM(int f);
     bool IsFlagBitSet(int f, int n) const;
 
-    // ---- Text and turn control (the part the interpreter relies on) ------
+    // ---- Object actions --------------------------------------------------------
+    void SetObjectFlags(int obj);
+    // `container`: the container whose contents the pass -1 searches; -1 for
+    // every present container.
+    bool FindObjectByWords(int &result, int loc1, int loc2, int loc3, int loc4, int container = -1);
+    void PLACE(int obj, int loc);
+    void GET(int obj, bool &done);
+    void DROP(int obj, bool &done);
+    void WEAR(int obj, bool &done);
+    void REMOVE(int obj, bool &done);
+    void CREATE(int obj) { PLACE(obj, LocHere); }
+    void DESTROY(int obj) { PLACE(obj, LocNotCreated); }
+    void SWAP(int obj1, int obj2);
+    void PUTO(int loc) { PLACE(m_s.flag(51), loc); }
+    void PUTIN(int obj, int loc, bool &done);
+    void TAKEOUT(int obj, int loc, bool &done);
+    void DROPALL();
+    void AUTOG(bool &done);
+    void AUTOD(bool &done);
+    void AUTOW(bool &done);
+    void AUTOR(bool &done);
+    void AUTOP(int loc, bool &done);
+    void AUTOT(int loc, bool &done);
+    void COPYOO(int obj1, int obj2);
+    void COPYOF(int obj, int f);
+    void COPYFO(int f, int obj);
+    void WHATO();
+    void WEIGH(int obj, int f);
+    void WEIGHT(int f);
+    void ABILITY(int count, int weight);
+
+    // ---- Object texts and listings -------------------------------------------
+    QString objectText(int obj);
+    QString ObjectDescription(int obj, int keepArticle);
+    void PrintObjectDescription(int obj, int keepArticle);
+    void LISTOBJ();
+    void LISTAT(int loc);
+    void INVEN();
+
+    // ---- Text and turn-control actions ---------------------------------------
     void MES(int n);
     void MESSAGE(int n);
     void SYSMESS(int n);
@@ -124,9 +165,39 @@ public:
     void NOTDONE(bool &done);
     void OKAction(bool &done);
     void DESC(bool &done);
+    void PRINT(int f);
+    void TURNS();
+    void SCORE();
+    void CLS();
+    void END();
+    void ANYKEY();
+    void PARSE();
+    void GOTO(int loc);
+    bool MOVE(int f);
+    void RESET(int loc, bool &done);
+    void MODE(int mode, int option);
+    void PROMPT(int n);
+    void TIME(int duration, int option);
     QString messageText(int n);
     QString sysMessageText(int n, int form = 0);
-    void PrintMarkupText(const QString &text, bool newScreen, bool restore);
+    // The transcript (SCRIPT 1): the text without its tags, entities decoded.
+    void WriteScriptLine(const QString &text, bool noLineEnd);
+
+    // ---- Parser ----------------------------------------------------------------
+    // Takes the first sentence off `command` and sets the word flags; result
+    // false when the sentence gave neither a verb nor a noun.
+    void ParsePhrase(QString &command, bool &result);
+    void OOPS(int n);
+    void AGAIN();
+    int wordLength() const;
+
+    // ---- Movement and automatic flag steps -------------------------------------
+    // Result 0 the player moved, 1 no exit and the verb is a direction (below
+    // 14), 2 no exit and any other verb.
+    void SearchConnections(int locNo, bool &done, int &result);
+    void AUTODEC(int f, int code);
+    void AUTOINC(int f, int code);
+    void DoAutoFlags(bool desc);
 
     // ---- Trace log ----------------------------------------------------------
     bool TraceOn() const;
@@ -135,6 +206,7 @@ public:
 private:
     struct Run;
     struct WaitAwaiter;
+    struct WalkState;
 
     // Interpreter pieces.
     Task<> runEntries(Run &run);
@@ -143,12 +215,23 @@ private:
     Task<> runAsyncAction(Run &run, int code);
     static bool isAsyncAction(int code);
     Task<> PROCESS(Run &run, int n);
+    Task<> DOALL(Run &run, int loc);
+    void refuse(int message, bool &done);
+    void autoAction(int kind, int loc, bool &done);
+    int weighObject(int obj, std::set<int> &weighing);
+    void listObjectsAt(int loc, bool heading, int noneMessage);
+    void applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk);
+    void setWordFlag(int f, int value, const QString &text);
     void recordResumePoint(const Run &run);
     bool commonChecksEndEntry(const Run &run);
     void traceCondact(int code, int p1, int p2);
     void traceHeader(int procNum, int startX, int startY, int last);
     void traceMatch(int verb, int noun);
     void emptyCallStack(const char16_t *why);
+
+    // Loading: the data, then the screen, colours and font (no turn yet).
+    bool loadAdventure();
+    bool ScriptOutputOn() const;
 
     // Top level.
     void resumeTurn();
@@ -169,6 +252,9 @@ private:
     bool m_gameOver = false;
     bool m_brenn = false;
     bool m_orvix = false;
+    std::set<int> m_doAllTables; // tables with a DOALL running, which does not start again inside itself
+    std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
+    std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
 };
 
 } // namespace orvix::engine

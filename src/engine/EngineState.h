@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -68,6 +71,31 @@ struct AdventureSettings
     QString DefSndDevName;
 };
 
+// One vocabulary row as the parser looks words up.
+struct VocabRow
+{
+    int num = 0;
+    int type = 0; // VocTypeN
+    QString word;
+    QString typeName; // VocType
+};
+
+// The vocabulary in memory: typed words are looked up here, never in SQL.
+struct Vocabulary
+{
+    // Rows of each word (upper case), in the order VocTypeN, VocNum, Word.
+    QHash<QString, std::vector<VocabRow>> byWord;
+    // The conjunctions (type 5), in that order.
+    QStringList conjunctions;
+    // The first word of a number by type number and by type name (upper case).
+    QHash<qint64, QString> byTypeAndNum;
+    QHash<QString, QString> byTypeNameAndNum;
+    // The numbers of the nouns (type 2).
+    QSet<int> nounNumbers;
+
+    static qint64 key(int type, int num) { return (qint64(type) << 32) | quint32(num); }
+};
+
 // One process table: the start of each entry in the flat item store. An
 // entry's items are: 0 the table's last entry number, 1 verb, 2 noun,
 // 3 NumCAs, 4 onwards the condact numbers.
@@ -100,6 +128,7 @@ struct EngineState
     std::vector<ProcessTable> processTables; // 0..P
     std::vector<int16_t> processItems;
     std::vector<int16_t> intParamCounts;     // by code 0..H; -1 where CondActs has no row
+    Vocabulary vocabulary;
 
     std::array<std::array<int16_t, 3>, CallStackLevels> intCallStack{};
     int intCallDepth = -1;

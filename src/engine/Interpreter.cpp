@@ -309,11 +309,49 @@ Task<> Engine::PROCESS(Run &run, int n)
     }
 }
 
+Task<> Engine::DOALL(Run &run, int loc)
+{
+    const int table = m_s.intCurProcNum;
+    // A DOALL whose own nested run reaches it again would run for ever: it
+    // does not start again inside itself.
+    if (!m_doAllTables.insert(table).second)
+        co_return;
+    struct Running
+    {
+        std::set<int> &tables;
+        int table;
+        ~Running() { tables.erase(table); }
+    } running{m_doAllTables, table};
+
+    m_s.blnStopDoAll = false;
+    LET(50, loc);
+    for (int o = 0; o < m_s.O; ++o) {
+        const int place = m_s.flag(50);
+        if (TraceOn())
+            WriteTrace(u"DoAll trying object "_s + num(o) + u" to see if it is "_s + u"at location "_s + num(place),
+                       TraceLog::Line);
+        if (m_s.object(o, ObjLocation) != (place == LocHere ? m_s.flag(38) : place))
+            continue;
+        LET(34, m_s.object(o, ObjNoun));
+        LET(35, m_s.object(o, ObjAdjective));
+        if (TraceOn())
+            WriteTrace(u"DoAll Object Here. Noun & Adjective now: "_s + num(m_s.flag(34)) + u" & "_s
+                           + num(m_s.flag(35)),
+                       TraceLog::Line);
+        co_await ExecuteProcess(table);
+        if (m_s.blnStopDoAll)
+            break;
+    }
+}
+
 Task<> Engine::runAsyncAction(Run &run, int code)
 {
     switch (code) {
     case cc::PROCESS:
         co_await PROCESS(run, run.p1);
+        break;
+    case cc::DOALL:
+        co_await DOALL(run, run.p1);
         break;
     default:
         break;

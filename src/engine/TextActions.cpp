@@ -1,11 +1,15 @@
-// The text and turn-control actions: messages, system messages, new lines,
-// the done signal and its relatives.
+// The text and turn-control actions: messages, numbers, new lines, the done
+// signal and its relatives, END and ANYKEY, PARSE, and the actions that move
+// the player or change the engine's settings.
 
 #include "Engine.h"
 #include "EngineError.h"
 #include "Markup.h"
+#include "TextOutput.h"
 
 #include "core/Database.h"
+#include "core/Palette.h"
+#include "core/Routines.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,9 +50,21 @@ QString Engine::sysMessageText(int n, int form)
     return m_s.strSysMessages[size_t(n)][form == 0 ? 0 : 1];
 }
 
+// A shown text: line breaks for the stored marks, and each underscore the
+// name of the object in flag 51 (none when flag 51 names no object).
+static QString withObjectName(Engine &engine, const EngineState &s, QString text)
+{
+    text = ExpandStoredNewlines(text);
+    if (text.contains(u'_')) {
+        const int obj = s.flag(51);
+        text.replace(u'_', obj >= 0 && obj < s.O ? engine.ObjectDescription(obj, 0) : QString());
+    }
+    return text;
+}
+
 void Engine::MES(int n)
 {
-    PrintMarkupText(ExpandStoredNewlines(messageText(n)), false, false);
+    engine::PrintMarkupText(withObjectName(*this, m_s, messageText(n)), false, false);
 }
 
 void Engine::MESSAGE(int n)
@@ -59,12 +75,16 @@ void Engine::MESSAGE(int n)
 
 void Engine::SYSMESS(int n)
 {
-    PrintMarkupText(ExpandStoredNewlines(sysMessageText(n)), false, false);
+    engine::PrintMarkupText(withObjectName(*this, m_s, sysMessageText(n)), false, false);
 }
 
 void Engine::NEWLINE()
 {
-    m_host.newLine();
+    WriteScriptLine(QString(), false);
+    PrintPiece(u"\r\n"_s);
+    const OutputState &o = outputState();
+    INK(core::ColorIndex(o.AdventureTextColor, 1));
+    PAPER(core::ColorIndex(o.AdventureBackColor, 0));
 }
 
 void Engine::NEWTEXT()
@@ -91,17 +111,167 @@ void Engine::DESC(bool &done)
     done = true;
 }
 
-void Engine::PrintMarkupText(const QString &text, bool newScreen, bool restore)
+void Engine::PRINT(int f)
 {
-    if (newScreen)
-        m_host.clearScreen();
-    const QStringList lines = text.split(u"\r\n"_s);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty())
-            m_host.printPiece(lines[i], false);
-        if (i + 1 < lines.size())
-            m_host.newLine();
+    const QString value = QString::number(m_s.flag(f));
+    WriteScriptLine(value, true);
+    PrintPiece(value);
+}
+
+void Engine::TURNS()
+{
+    SYSMESS(17);
+    // Worked out in 32 bits: a high part of 128 or more does not overflow.
+    const int count = int(m_s.flag(32)) * 256 + int(m_s.flag(31));
+    const QString text = u' ' + QString::number(count);
+    WriteScriptLine(text, true);
+    PrintPiece(text);
+    SYSMESS(18);
+    if (count > 1)
+        SYSMESS(19);
+    SYSMESS(20);
+}
+
+void Engine::SCORE()
+{
+    SYSMESS(21);
+    PRINT(30);
+    SYSMESS(22);
+    SYSMESS(20);
+}
+
+void Engine::CLS()
+{
+    ClearScreen();
+}
+
+void Engine::END()
+{
+    if (m_s.flag(1017) == 0) {
+        NEWLINE();
+        SYSMESS(13);
+        SET(1017);
+        m_s.strAnswer.clear();
+        return;
     }
+    CLEAR(1017);
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
+    m_s.blnStopDoAll = true;
+    SET(1016);
+    m_s.blnRestart = false;
+    const bool finish = m_s.strAnswer.left(1) == sysMessageText(31, 1).left(1);
+    m_s.blnRestart = !finish;
+}
+
+void Engine::ANYKEY()
+{
+    if (m_s.flag(1017) == 0) {
+        NEWLINE();
+        SYSMESS(16);
+        SET(1017);
+        SET(1018);
+        return;
+    }
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
+    CLEAR(1017);
+    CLEAR(1018);
+}
+
+void Engine::PARSE()
+{
+    static constexpr std::pair<int, int> kSaved[] = {{1006, 33}, {1007, 36}, {1008, 34},
+                                                     {1009, 35}, {1010, 46}, {1011, 47}};
+    for (const auto &[copy, from] : kSaved)
+        if (m_s.flag(copy) == 0)
+            m_s.setFlag(copy, m_s.flag(from));
+
+    static const QString kMarker = u"^^^^^^"_s;
+    QString phrase = core::GetField(1, u"\""_s, m_s.EngineInputLine);
+    if (!phrase.isEmpty())
+        m_s.EngineInputLine.replace(phrase, kMarker);
+    bool result = false;
+    if (!phrase.isEmpty())
+        ParsePhrase(phrase, result);
+    m_s.blnParseResult = result;
+    if (phrase.isEmpty()) {
+        m_s.EngineInputLine.remove(kMarker);
+        m_s.EngineInputLine.remove(u'"');
+        if (m_s.EngineInputLine.startsWith(u'\r'))
+            m_s.EngineInputLine.remove(0, 1);
+        if (!result) {
+            for (const auto &[copy, from] : kSaved) {
+                if (m_s.flag(copy) != 0) {
+                    m_s.setFlag(from, m_s.flag(copy));
+                    m_s.setFlag(copy, 0);
+                }
+            }
+        }
+    } else {
+        m_s.EngineInputLine.replace(kMarker, phrase);
+    }
+}
+
+void Engine::GOTO(int loc)
+{
+    m_s.setFlag(38, loc);
+}
+
+bool Engine::MOVE(int f)
+{
+    const int loc = m_s.flag(f);
+    if (TraceOn())
+        WriteTrace(u"Initial "_s + QString::number(loc) + u' ', TraceLog::Continued);
+    const int count = m_s.exitItem(loc, 1);
+    bool moved = false;
+    for (int k = 2; k <= count + 1 && k + 1 < m_s.exitItems(); k += 2) {
+        if (m_s.exitItem(loc, k) == m_s.flag(33)) {
+            m_s.setFlag(f, m_s.exitItem(loc, k + 1));
+            moved = true;
+            break;
+        }
+    }
+    if (TraceOn())
+        WriteTrace((moved ? u"True"_s : u"False"_s) + u" final ="_s + QString::number(m_s.flag(f)) + u' ',
+                   TraceLog::Continued);
+    return moved;
+}
+
+void Engine::RESET(int loc, bool &done)
+{
+    for (int o = 0; o < m_s.O; ++o)
+        if (PRESENT(o))
+            m_s.setObject(o, ObjLocation, loc);
+    GOTO(loc);
+    DESC(done);
+}
+
+void Engine::MODE(int mode, int option)
+{
+    if (mode == 1 || mode == 4)
+        m_s.setFlag(40, 1);
+    else if (mode == 0 || mode == 2 || mode == 3)
+        m_s.setFlag(40, 0);
+}
+
+void Engine::PROMPT(int n)
+{
+    m_s.setFlag(42, n);
+}
+
+void Engine::TIME(int duration, int option)
+{
+    m_s.setFlag(48, duration);
+    // In 32 bits, so durations up to 255 give their full time.
+    m_s.TimeOutInterval = duration > 0 ? duration * 1280 : 0;
+    if (m_s.TimeOutEnabled) {
+        if (m_s.TimeOutInterval > 0)
+            m_host.startTimeoutTimer(m_s.TimeOutInterval);
+        else
+            m_host.stopTimeoutTimer();
+    }
+    m_s.setFlag(49, option);
 }
 
 } // namespace orvix::engine

@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-class ConditionsTest : public GameTest
+class EngineConditionsTest : public GameTest
 {
 protected:
     void SetUp() override
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(ConditionsTest, WhereThePlayerAndTheObjectsAre)
+TEST_F(EngineConditionsTest, WhereThePlayerAndTheObjectsAre)
 {
     setFlag(38, 5);
     EXPECT_TRUE(engine.AT(5));
@@ -62,7 +62,7 @@ TEST_F(ConditionsTest, WhereThePlayerAndTheObjectsAre)
     EXPECT_TRUE(engine.ISAT(3, 252));
 }
 
-TEST_F(ConditionsTest, FlagsWordsChanceAndTimeout)
+TEST_F(EngineConditionsTest, FlagsWordsChanceAndTimeout)
 {
     setFlag(100, -1);
     EXPECT_FALSE(engine.GT(100, 3)); // signed comparison
@@ -95,7 +95,7 @@ TEST_F(ConditionsTest, FlagsWordsChanceAndTimeout)
     EXPECT_FALSE(engine.TIMEOUT());
 }
 
-TEST_F(ConditionsTest, FlagActionsKeepTheirResultsBetween0And999)
+TEST_F(EngineConditionsTest, FlagActionsKeepTheirResultsBetween0And999)
 {
     engine.LET(7, 1200);
     EXPECT_EQ(flag(7), 1200); // LET has no limit
@@ -147,7 +147,7 @@ TEST_F(ConditionsTest, FlagActionsKeepTheirResultsBetween0And999)
     }
 }
 
-TEST(BitHelpersTest, BinaryAndHexadecimal)
+TEST(EngineBitHelpersTest, BinaryAndHexadecimal)
 {
     using namespace engine;
     EXPECT_EQ(ByteToBinary(5), u"00000101"_s);

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+// Texts show as text in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace orvix::test {
 
 // A test that plays a fixture adventure in the recording host.
@@ -30,7 +36,9 @@ protected:
     {
         if (!writeFixture(fixture))
             return false;
-        return engine.loadOnly();
+        const bool loaded = engine.loadOnly();
+        host.take(); // the cleared screen
+        return loaded;
     }
 
     bool writeFixture(const AdventureFixture &fixture)

@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-class InterpreterTest : public GameTest
+class EngineInterpreterTest : public GameTest
 {
 protected:
     AdventureFixture base(const QString &type = u"ORV"_s)
@@ -37,11 +37,11 @@ void PrintTo(const MatchCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class WordMatchTest : public InterpreterTest, public ::testing::WithParamInterface<MatchCase>
+class EngineWordMatchTest : public EngineInterpreterTest, public ::testing::WithParamInterface<MatchCase>
 {
 };
 
-TEST_P(WordMatchTest, DecidesWhetherAnEntryFits)
+TEST_P(EngineWordMatchTest, DecidesWhetherAnEntryFits)
 {
     const MatchCase &c = GetParam();
     AdventureFixture f = base(QString::fromUtf16(c.type));
@@ -56,7 +56,7 @@ TEST_P(WordMatchTest, DecidesWhetherAnEntryFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WordMatchTest,
+    Cases, EngineWordMatchTest,
     ::testing::Values(MatchCase{"OrvStarsMatchAnything", u"ORV", 1, 1, 20, 50, 0, false, true},
                       MatchCase{"OrvixStarsMatchAnything", u"Orvix", 1, 1, 20, 50, 0, false, true},
                       MatchCase{"BrennStarsAreWordOne", u"Brenn", 1, 1, 20, 50, 0, false, false},
@@ -81,11 +81,11 @@ void PrintTo(const FlowCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class FlowTest : public InterpreterTest, public ::testing::WithParamInterface<FlowCase>
+class EngineFlowTest : public EngineInterpreterTest, public ::testing::WithParamInterface<FlowCase>
 {
 };
 
-TEST_P(FlowTest, EndsEntriesAndTablesAsTheChecksSay)
+TEST_P(EngineFlowTest, EndsEntriesAndTablesAsTheChecksSay)
 {
     AdventureFixture f = base();
     for (const auto &[table, text] : GetParam().entries) {
@@ -105,7 +105,7 @@ TEST_P(FlowTest, EndsEntriesAndTablesAsTheChecksSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FlowTest,
+    Cases, EngineFlowTest,
     ::testing::Values(
         FlowCase{"FailedConditionEndsOnlyItsEntry",
                  {{0, u"ZERO 5 SET 201"}, {0, u"SET 202"}}, {{5, 1}}, {{201, 0}, {202, 255}}},
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"ProcessToAnEmptyTableReturns", {{0, u"PROCESS 3 SET 201"}, {5, u"DONE"}}, {}, {{201, 255}}}),
     [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
-TEST_F(InterpreterTest, TheStartPositionAppliesToTheStartEntryOnly)
+TEST_F(EngineInterpreterTest, TheStartPositionAppliesToTheStartEntryOnly)
 {
     AdventureFixture f = base();
     f.entry(0, 255, 255, u"SET 201"_s);
@@ -145,7 +145,7 @@ TEST_F(InterpreterTest, TheStartPositionAppliesToTheStartEntryOnly)
     EXPECT_EQ(flag(205), 255);
 }
 
-TEST_F(InterpreterTest, ProcessChainsUpTo200DeepRunAndDeeperEndTheTurnWithAReport)
+TEST_F(EngineInterpreterTest, ProcessChainsUpTo200DeepRunAndDeeperEndTheTurnWithAReport)
 {
     for (int depth : {200, 201}) {
         AdventureFixture f = base();
@@ -163,7 +163,7 @@ TEST_F(InterpreterTest, ProcessChainsUpTo200DeepRunAndDeeperEndTheTurnWithARepor
     }
 }
 
-TEST_F(InterpreterTest, ANumberOutsideTheStoresIsReportedWithItsPlace)
+TEST_F(EngineInterpreterTest, ANumberOutsideTheStoresIsReportedWithItsPlace)
 {
     AdventureFixture f = base();
     f.entry(0, 255, 255, u"SET 7 LET 5000 1"_s);
@@ -174,7 +174,7 @@ TEST_F(InterpreterTest, ANumberOutsideTheStoresIsReportedWithItsPlace)
     EXPECT_FALSE(engine.busy());
 }
 
-TEST_F(InterpreterTest, YesNoRecordsItsResumePointAndResumesThereWithTheAnswer)
+TEST_F(EngineInterpreterTest, YesNoRecordsItsResumePointAndResumesThereWithTheAnswer)
 {
     for (const QString &answer : {u"YES"_s, u"NO"_s, QString()}) {
         AdventureFixture f = base();
@@ -209,7 +209,7 @@ TEST_F(InterpreterTest, YesNoRecordsItsResumePointAndResumesThereWithTheAnswer)
     }
 }
 
-TEST_F(InterpreterTest, QuitAnsweredWithoutAYesDropsTheLineAndEndsTheTable)
+TEST_F(EngineInterpreterTest, QuitAnsweredWithoutAYesDropsTheLineAndEndsTheTable)
 {
     AdventureFixture f = base();
     f.entry(0, 255, 255, u"QUIT SET 201"_s);

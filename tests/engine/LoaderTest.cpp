@@ -28,11 +28,11 @@ AdventureFixture smallAdventure(const QString &type = u"ORV"_s)
     return f;
 }
 
-class LoaderTest : public GameTest
+class EngineLoaderTest : public GameTest
 {
 };
 
-TEST_F(LoaderTest, FillsTheStoresAndTheStartState)
+TEST_F(EngineLoaderTest, FillsTheStoresAndTheStartState)
 {
     ASSERT_TRUE(load(smallAdventure()));
     EXPECT_EQ(s().F, 1025);
@@ -77,7 +77,7 @@ TEST_F(LoaderTest, FillsTheStoresAndTheStartState)
     EXPECT_EQ(core::coreState().AdventureType, u"ORV"_s);
 }
 
-TEST_F(LoaderTest, AnOrvixAdventureLoadsNoTextsButItsPictures)
+TEST_F(EngineLoaderTest, AnOrvixAdventureLoadsNoTextsButItsPictures)
 {
     AdventureFixture f = smallAdventure(u"Orvix"_s);
     f.locations[2].picLoc = u"pics/two.bmp"_s;
@@ -90,7 +90,7 @@ TEST_F(LoaderTest, AnOrvixAdventureLoadsNoTextsButItsPictures)
     EXPECT_EQ(engine.messageText(1), u"Bye."_s); // read when shown
 }
 
-TEST_F(LoaderTest, SystemMessagesKeepATagFreeCopy)
+TEST_F(EngineLoaderTest, SystemMessagesKeepATagFreeCopy)
 {
     AdventureFixture f = smallAdventure();
     f.sysMessage(30, u"<ink=2>Yes<ink>"_s);
@@ -99,7 +99,7 @@ TEST_F(LoaderTest, SystemMessagesKeepATagFreeCopy)
     EXPECT_EQ(s().strSysMessages[30][1], u"Yes"_s);
 }
 
-TEST_F(LoaderTest, ConvertsCondactTextOfOlderDatabasesByName)
+TEST_F(EngineLoaderTest, ConvertsCondactTextOfOlderDatabasesByName)
 {
     AdventureFixture f = smallAdventure();
     f.word(9, u"LOUDLY"_s, 1).word(9, u"LOUDLY"_s, 2);
@@ -123,11 +123,11 @@ void PrintTo(const Breakage &c, std::ostream *os)
     *os << c.name;
 }
 
-class LoaderRefusalTest : public LoaderTest, public ::testing::WithParamInterface<Breakage>
+class EngineLoaderRefusalTest : public EngineLoaderTest, public ::testing::WithParamInterface<Breakage>
 {
 };
 
-TEST_P(LoaderRefusalTest, RefusesWithAMessageNamingTableAndNumber)
+TEST_P(EngineLoaderRefusalTest, RefusesWithAMessageNamingTableAndNumber)
 {
     AdventureFixture f = smallAdventure();
     GetParam().breakIt(f);
@@ -137,7 +137,7 @@ TEST_P(LoaderRefusalTest, RefusesWithAMessageNamingTableAndNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, LoaderRefusalTest,
+    Rules, EngineLoaderRefusalTest,
     ::testing::Values(
         Breakage{"MessageGap", [](AdventureFixture &f) { f.messages.insert(3, u"gap"_s); },
                  u"Table Messages cannot be played: message 3"},
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Condact PLUS (226) gives 1 parameters, but the engine reads 2"}),
     [](const ::testing::TestParamInfo<Breakage> &info) { return std::string(info.param.name); });
 
-TEST_F(LoaderTest, ARefusedLoadLeavesThePlayingGameAsItWas)
+TEST_F(EngineLoaderTest, ARefusedLoadLeavesThePlayingGameAsItWas)
 {
     ASSERT_TRUE(load(smallAdventure()));
     setFlag(100, 77);

@@ -23,7 +23,7 @@ QStringList traceLines(const QString &path)
     return text.split(u"\r\n"_s);
 }
 
-class TraceTest : public GameTest
+class EngineTraceTest : public GameTest
 {
 protected:
     void SetUp() override
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(TraceTest, WritesTheStepsOfARunWhileBothSwitchesAreSet)
+TEST_F(EngineTraceTest, WritesTheStepsOfARunWhileBothSwitchesAreSet)
 {
     setFlag(1004, 1);
     setFlag(1005, 1);
@@ -65,7 +65,7 @@ TEST_F(TraceTest, WritesTheStepsOfARunWhileBothSwitchesAreSet)
     EXPECT_EQ(traceLines(path), expected);
 }
 
-TEST_F(TraceTest, OneSwitchAloneWritesNothing)
+TEST_F(EngineTraceTest, OneSwitchAloneWritesNothing)
 {
     for (int f : {1004, 1005}) {
         setFlag(1004, 0);
@@ -76,7 +76,7 @@ TEST_F(TraceTest, OneSwitchAloneWritesNothing)
     EXPECT_TRUE(QDir(tempDir()).entryList({u"*.trc"_s}, QDir::Files).isEmpty());
 }
 
-TEST(TraceLogPiecesTest, PiecesMakeOneLineAndPaddingFollowsTheMod8Rule)
+TEST(EngineTraceLogPiecesTest, PiecesMakeOneLineAndPaddingFollowsTheMod8Rule)
 {
     engine::TraceLog log;
     log.setFolder(tempDir());

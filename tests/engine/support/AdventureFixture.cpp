@@ -92,14 +92,15 @@ AdventureFixture::AdventureFixture(const QString &adventureType) : type(adventur
         sysMessages.insert(n, u"[SM"_s + QString::number(n) + u']');
     words.push_back({1, u"*"_s, 7});
     words.push_back({255, u"_"_s, 7});
+    // The tag names of the definitions file; CodeNum is the tag's kind.
     codes = {{0, u"Courier New"_s, 8, u"#"_s},       {1, u"Arial"_s, 10, u"ink"_s},
-             {2, u"Times"_s, 12, u"tab"_s},          {3, QString(), 14, u"over"_s},
-             {4, QString(), 16, u"noover"_s},        {5, QString(), 0, u"flash"_s},
-             {6, QString(), 0, u"noflash"_s},        {7, QString(), 0, u"bright"_s},
-             {8, QString(), 0, u"nobright"_s},       {9, QString(), 0, u"set"_s},
+             {2, u"Times"_s, 12, u"half"_s},         {3, QString(), 14, u"over"_s},
+             {4, QString(), 16, u"/over"_s},         {5, QString(), 0, u"flash"_s},
+             {6, QString(), 0, u"/flash"_s},         {7, QString(), 0, u"bright"_s},
+             {8, QString(), 0, u"/bright"_s},        {9, QString(), 0, u"set"_s},
              {10, QString(), 0, u"size"_s},          {11, QString(), 0, u"inverse"_s},
-             {12, QString(), 0, u"noinverse"_s},     {13, QString(), 0, u"paper"_s},
-             {14, QString(), 0, u"center"_s},        {15, QString(), 0, u"tab8"_s}};
+             {12, QString(), 0, u"/inverse"_s},      {13, QString(), 0, u"paper"_s},
+             {14, QString(), 0, u"center"_s},        {15, QString(), 0, u"tab"_s}};
     settings = {{u"advname"_s, u"Test Adventure"_s}, {u"version"_s, u"1.0"_s}, {u"author"_s, u"Tester"_s},
                 {u"savename"_s, u"testgame"_s},      {u"adventype"_s, adventureType},
                 {u"maxobj"_s, 4},                    {u"maxweight"_s, 20},

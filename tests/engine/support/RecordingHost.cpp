@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 
+#include "core/CoreState.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -15,7 +17,8 @@ QString RecordingHost::take()
 
 void RecordingHost::printPiece(const QString &piece, bool overLoneBlank)
 {
-    m_pieces.push_back({piece, 0, 0, 0});
+    const core::CoreState &c = core::coreState();
+    m_pieces.push_back({piece, c.InkIndex, c.PaperIndex, c.AttrBright, c.InkColor});
     // The rich-text screen puts the piece in front of the line's lone blank.
     if (overLoneBlank && m_screen.endsWith(u' '))
         m_screen.insert(m_screen.size() - 1, piece);

@@ -26,6 +26,7 @@ public:
         int inkIndex;
         int paperIndex;
         int bright;
+        unsigned int inkColor;
     };
 
     void setEngine(engine::Engine *engine) { m_engine = engine; }

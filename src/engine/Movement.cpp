@@ -1,0 +1,84 @@
+// Movement along the exits of a location, and the automatic flag steps.
+
+#include "Engine.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+void Engine::SearchConnections(int locNo, bool &done, int &result)
+{
+    m_s.setFlag(1014, 0);
+    const bool trace = TraceOn();
+    if (trace)
+        WriteTrace(u"Searching Connections..."_s, TraceLog::Line);
+    const int count = m_s.exitItem(locNo, 1);
+    if (count == 0) {
+        if (trace)
+            WriteTrace(u"     No connections"_s, TraceLog::Line);
+    } else {
+        const int verb = m_s.flag(33);
+        for (int k = 2; k <= count + 1 && k + 1 < m_s.exitItems(); k += 2) {
+            const int word = m_s.exitItem(locNo, k);
+            const int destination = m_s.exitItem(locNo, k + 1);
+            if (trace)
+                WriteTrace(u"     Position: "_s + QString::number(k) + u" Location: "_s + QString::number(locNo)
+                               + u" Verb: "_s + QString::number(verb) + u" Connection: "_s + QString::number(word)
+                               + u' ' + QString::number(destination),
+                           TraceLog::Line);
+            if (verb == word) {
+                GOTO(destination);
+                DESC(done);
+                result = 0;
+                return;
+            }
+        }
+        if (trace)
+            WriteTrace(u"     No valid connections"_s, TraceLog::Line);
+    }
+    result = m_s.flag(33) < 14 ? 1 : 2;
+}
+
+void Engine::AUTODEC(int f, int code)
+{
+    if (f < 0 || f >= int(m_s.intAutoFlags.size()))
+        m_s.flag(f); // reports the flag that does not exist
+    m_s.intAutoFlags[size_t(f)] = int16_t(-code);
+}
+
+void Engine::AUTOINC(int f, int code)
+{
+    if (f < 0 || f >= int(m_s.intAutoFlags.size()))
+        m_s.flag(f);
+    m_s.intAutoFlags[size_t(f)] = int16_t(code);
+}
+
+void Engine::DoAutoFlags(bool desc)
+{
+    // Object 0 is the light source; an adventure without objects has none.
+    auto lightAbsent = [this] { return m_s.O == 0 || ABSENT(0); };
+    auto lightExists = [this] { return m_s.O > 0 && ISNOTAT(0, LocNotCreated); };
+    for (int i = 0; i < m_s.F; ++i) {
+        const int step = m_s.intAutoFlags[size_t(i)];
+        if (step == 0)
+            continue;
+        const int sign = step < 0 ? -1 : 1;
+        const bool dark = m_s.flag(0) != 0;
+        bool applies = false;
+        switch (step * sign) {
+        case 1: applies = !desc; break;
+        case 2: applies = !desc && dark; break;
+        case 3: applies = !desc && dark && lightAbsent(); break;
+        case 4: applies = desc; break;
+        case 5: applies = desc && dark; break;
+        case 6: applies = desc && dark && lightAbsent(); break;
+        case 7: applies = !desc && lightExists(); break;
+        default: break;
+        }
+        if (!applies || (sign < 0 && m_s.flag(i) == 0))
+            continue;
+        PLUS(i, sign);
+    }
+}
+
+} // namespace orvix::engine

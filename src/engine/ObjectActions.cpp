@@ -1,0 +1,347 @@
+// The object actions: moving objects between locations, the carried and worn
+// states and containers; weighing; finding the object the sentence names.
+
+#include "Engine.h"
+#include "EngineError.h"
+
+#include "BitHelpers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+constexpr int kContainerBit = 0;
+constexpr int kWearableBit = 1;
+} // namespace
+
+void Engine::refuse(int message, bool &done)
+{
+    SYSMESS(message);
+    NEWTEXT();
+    DONE(done);
+}
+
+void Engine::SetObjectFlags(int obj)
+{
+    LET(51, obj);
+    LET(56, 0);
+    LET(57, 0);
+    if (obj == 255) {
+        LET(54, 0);
+        LET(55, 0);
+        return;
+    }
+    LET(54, m_s.object(obj, ObjLocation));
+    LET(55, m_s.object(obj, ObjWeight));
+    const int bits = m_s.object(obj, ObjAttrBits);
+    LET(56, IsBitSet(bits, kContainerBit) ? 128 : 0);
+    if (m_brenn)
+        LET(57, m_s.object(obj, ObjNoun) >= 200 ? 128 : 0);
+    else
+        LET(57, IsBitSet(bits, kWearableBit) ? 128 : 0);
+}
+
+void Engine::PLACE(int obj, int loc)
+{
+    if (m_s.object(obj, ObjLocation) == LocCarried) {
+        MINUS(1, 1);
+        if (TraceOn())
+            WriteTrace(objectText(obj) + u" removed from carried. Value now "_s + QString::number(m_s.flag(1)),
+                       TraceLog::Line);
+    }
+    m_s.setObject(obj, ObjLocation, loc == LocHere ? m_s.flag(38) : loc);
+    if (m_s.object(obj, ObjLocation) == LocCarried) {
+        PLUS(1, 1);
+        if (TraceOn())
+            WriteTrace(objectText(obj) + u" added to carried. Value now "_s + QString::number(m_s.flag(1)),
+                       TraceLog::Line);
+    }
+}
+
+// The object at the current location, neither carried nor worn.
+static bool isHere(const Engine &e, int obj)
+{
+    return e.ISAT(obj, LocHere) && !e.WORN(obj) && !e.CARRIED(obj);
+}
+
+void Engine::GET(int obj, bool &done)
+{
+    SetObjectFlags(obj);
+    if (WORN(obj) || CARRIED(obj))
+        return refuse(25, done);
+    if (ABSENT(obj))
+        return refuse(26, done);
+    WEIGHT(1002);
+    if (!m_brenn && m_s.flag(55) + m_s.flag(1002) > m_s.flag(52))
+        return refuse(43, done);
+    if (m_s.flag(1) + 1 > m_s.flag(37)) {
+        refuse(27, done);
+        m_s.blnStopDoAll = true;
+        return;
+    }
+    SetObjectFlags(obj);
+    PLACE(obj, LocCarried);
+    if (!m_brenn)
+        SYSMESS(36);
+}
+
+void Engine::DROP(int obj, bool &done)
+{
+    SetObjectFlags(obj);
+    if (WORN(obj) && (!m_brenn || m_s.flag(1) == m_s.flag(37)))
+        return refuse(24, done);
+    if (isHere(*this, obj) || ABSENT(obj))
+        return refuse(!m_brenn && isHere(*this, obj) ? 49 : 28, done);
+    SetObjectFlags(obj);
+    PLACE(obj, LocHere);
+    if (!m_brenn)
+        SYSMESS(39);
+}
+
+void Engine::WEAR(int obj, bool &done)
+{
+    SetObjectFlags(obj);
+    if (!m_brenn && isHere(*this, obj))
+        return refuse(49, done);
+    if (WORN(obj))
+        return refuse(29, done);
+    if (!CARRIED(obj))
+        return refuse(28, done);
+    if (!m_brenn && m_s.flag(57) != 128)
+        return refuse(40, done);
+    SetObjectFlags(obj);
+    PLACE(obj, LocWorn);
+    if (!m_brenn)
+        SYSMESS(37);
+}
+
+void Engine::REMOVE(int obj, bool &done)
+{
+    SetObjectFlags(obj);
+    if (!m_brenn && (CARRIED(obj) || isHere(*this, obj)))
+        return refuse(50, done);
+    if (ABSENT(obj))
+        return refuse(23, done);
+    if (!m_brenn && m_s.flag(57) != 128)
+        return refuse(41, done);
+    if (!m_brenn && m_s.flag(1) >= m_s.flag(37))
+        return refuse(42, done);
+    SetObjectFlags(obj);
+    PLACE(obj, LocCarried);
+    if (!m_brenn)
+        SYSMESS(38);
+}
+
+void Engine::SWAP(int obj1, int obj2)
+{
+    const int loc1 = m_s.object(obj1, ObjLocation);
+    m_s.setObject(obj1, ObjLocation, m_s.object(obj2, ObjLocation));
+    m_s.setObject(obj2, ObjLocation, loc1);
+    SetObjectFlags(obj2);
+}
+
+void Engine::PUTIN(int obj, int loc, bool &done)
+{
+    SetObjectFlags(obj);
+    if (WORN(obj))
+        return refuse(24, done);
+    if (isHere(*this, obj))
+        return refuse(49, done);
+    if (!CARRIED(obj))
+        return refuse(28, done);
+    SetObjectFlags(obj);
+    PLACE(obj, loc);
+    SYSMESS(44);
+    PrintObjectDescription(loc, 0);
+    SYSMESS(51);
+}
+
+void Engine::TAKEOUT(int obj, int loc, bool &done)
+{
+    SetObjectFlags(obj);
+    if (WORN(obj) || CARRIED(obj))
+        return refuse(25, done);
+    const bool here = isHere(*this, obj);
+    if (here || m_s.object(obj, ObjLocation) != loc) {
+        SYSMESS(here ? 45 : 52);
+        PrintObjectDescription(loc, 0);
+        SYSMESS(51);
+        NEWTEXT();
+        DONE(done);
+        return;
+    }
+    WEIGHT(1002);
+    if (!CARRIED(loc) && !WORN(loc) && m_s.flag(55) + m_s.flag(1002) > m_s.flag(52))
+        return refuse(43, done);
+    if (m_s.flag(1) >= m_s.flag(37)) {
+        refuse(27, done);
+        m_s.blnStopDoAll = true;
+        return;
+    }
+    SetObjectFlags(obj);
+    PLACE(obj, LocCarried);
+    SYSMESS(36);
+}
+
+void Engine::DROPALL()
+{
+    for (int o = 0; o < m_s.O; ++o)
+        if (WORN(o) || CARRIED(o))
+            PLACE(o, LocHere);
+}
+
+bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int loc4, int container)
+{
+    const int noun = m_s.flag(34);
+    const int adjective = m_s.flag(35);
+    auto wordsMatch = [&](int o) {
+        return m_s.object(o, ObjNoun) == noun
+               && (m_brenn || m_s.object(o, ObjAdjective) == adjective || m_s.object(o, ObjAdjective) == 255);
+    };
+    // The pass -1 looks for the named object inside a container: the one
+    // given (AUTOT), or any present one. It never takes an object the
+    // sentence does not name.
+    auto insideContainer = [&](int o) {
+        const int c = m_s.object(o, ObjLocation);
+        if (c < 0 || c >= m_s.O || !IsBitSet(m_s.object(c, ObjAttrBits), kContainerBit))
+            return false;
+        return container >= 0 ? c == container : PRESENT(c);
+    };
+    std::vector<int> places = {loc1, loc2, loc3};
+    if (loc4 == -1)
+        places.push_back(loc4);
+    for (int place : places) {
+        const int where = place == LocHere ? m_s.flag(38) : place;
+        for (int o = 0; o < m_s.O; ++o) {
+            const bool found = place == -1 ? (wordsMatch(o) && insideContainer(o))
+                                           : (m_s.object(o, ObjLocation) == where && wordsMatch(o));
+            if (found) {
+                result = o;
+                return true;
+            }
+        }
+    }
+    result = 255;
+    return false;
+}
+
+// The automatic actions: kind 0 GET, 1 DROP, 2 WEAR, 3 REMOVE, 4 PUTIN, 5 TAKEOUT.
+void Engine::autoAction(int kind, int loc, bool &done)
+{
+    struct Rule
+    {
+        int places[4];
+        int notHere;
+    };
+    static constexpr Rule kRules[] = {{{255, 254, 253, -1}, 26}, {{254, 253, 255, -1}, 28},
+                                      {{254, 253, 255, -1}, 28}, {{253, 254, 255, -1}, 23},
+                                      {{254, 253, 255, -1}, 28}, {{-1, 254, 253, 0}, 52}};
+    const Rule &rule = kRules[kind];
+    int obj = kind == 5 ? loc : 0;
+    if (FindObjectByWords(obj, rule.places[0], rule.places[1], rule.places[2], rule.places[3], kind == 5 ? loc : -1)) {
+        switch (kind) {
+        case 0: GET(obj, done); break;
+        case 1: DROP(obj, done); break;
+        case 2: WEAR(obj, done); break;
+        case 3: REMOVE(obj, done); break;
+        case 4: PUTIN(obj, loc, done); break;
+        default: TAKEOUT(obj, loc, done); break;
+        }
+        return;
+    }
+    int message = rule.notHere;
+    if (m_s.vocabulary.nounNumbers.contains(m_s.flag(34))) {
+        message = 8;
+        for (int o = 0; o < m_s.O; ++o)
+            if (m_s.object(o, ObjNoun) == m_s.flag(34) && m_s.object(o, ObjAdjective) == m_s.flag(35))
+                message = rule.notHere;
+    }
+    SYSMESS(message);
+    if (kind == 5 && message == 52) {
+        PrintObjectDescription(loc, 0);
+        SYSMESS(51);
+    }
+    NEWTEXT();
+    DONE(done);
+}
+
+void Engine::AUTOG(bool &done) { autoAction(0, 0, done); }
+void Engine::AUTOD(bool &done) { autoAction(1, 0, done); }
+void Engine::AUTOW(bool &done) { autoAction(2, 0, done); }
+void Engine::AUTOR(bool &done) { autoAction(3, 0, done); }
+void Engine::AUTOP(int loc, bool &done) { autoAction(4, loc, done); }
+void Engine::AUTOT(int loc, bool &done) { autoAction(5, loc, done); }
+
+void Engine::COPYOO(int obj1, int obj2)
+{
+    PLACE(obj2, m_s.object(obj1, ObjLocation));
+    SetObjectFlags(obj2);
+}
+
+void Engine::COPYOF(int obj, int f)
+{
+    m_s.setFlag(f, m_s.object(obj, ObjLocation));
+}
+
+void Engine::COPYFO(int f, int obj)
+{
+    m_s.setObject(obj, ObjLocation, m_s.flag(f));
+}
+
+void Engine::WHATO()
+{
+    int obj = 0;
+    FindObjectByWords(obj, LocCarried, LocWorn, LocHere, -1);
+    SetObjectFlags(obj);
+}
+
+// The weight of an object with what it holds; a container already being
+// weighed (a container inside itself, or a cycle) adds nothing again.
+int Engine::weighObject(int obj, std::set<int> &weighing)
+{
+    const bool container = IsBitSet(m_s.object(obj, ObjAttrBits), kContainerBit);
+    const int own = m_s.object(obj, ObjWeight);
+    if (m_brenn || (container && own == 0))
+        return 0;
+    if (!container)
+        return own;
+    if (!weighing.insert(obj).second)
+        return 0;
+    int sum = own;
+    for (int o = 0; o < m_s.O; ++o) {
+        if (o == obj || m_s.object(o, ObjLocation) != obj)
+            continue;
+        sum += IsBitSet(m_s.object(o, ObjAttrBits), kContainerBit) ? weighObject(o, weighing)
+                                                                    : int(m_s.object(o, ObjWeight));
+    }
+    weighing.erase(obj);
+    return std::clamp(sum, -32768, 32767);
+}
+
+void Engine::WEIGH(int obj, int f)
+{
+    std::set<int> weighing;
+    m_s.setFlag(1002, 0);
+    m_s.setFlag(f, weighObject(obj, weighing));
+}
+
+void Engine::WEIGHT(int f)
+{
+    int total = 0;
+    for (int o = 0; o < m_s.O; ++o) {
+        if (CARRIED(o) || (!m_brenn && WORN(o))) {
+            WEIGH(o, 1002);
+            total += m_s.flag(1002);
+        }
+    }
+    m_s.setFlag(f, std::min(total, 255));
+}
+
+void Engine::ABILITY(int count, int weight)
+{
+    m_s.setFlag(37, count);
+    m_s.setFlag(52, weight);
+}
+
+} // namespace orvix::engine

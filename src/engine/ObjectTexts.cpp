@@ -1,0 +1,118 @@
+// Object texts as names inside a sentence or a list, and the listing actions.
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "Markup.h"
+#include "TextOutput.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Routines.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+QString Engine::objectText(int obj)
+{
+    if (obj < 0 || obj >= m_s.O)
+        throw EngineError(u"Object "_s + QString::number(obj) + u" does not exist in this adventure"_s);
+    if (!m_orvix)
+        return m_s.strObjTexts[size_t(obj)];
+    const core::QueryResult r =
+        core::AdventureConnection().query(u"SELECT objdesc FROM objects WHERE objnum = ?"_s, {obj});
+    return r.rows.empty() || r.rows.front().front().isNull() ? QString() : r.rows.front().front().toString();
+}
+
+QString Engine::ObjectDescription(int obj, int keepArticle)
+{
+    QString text = objectText(obj);
+    text.replace(core::coreState().strCurChr, u" "_s);
+    text = core::StringFunctions(text, u"compress"_s);
+    if (text.isEmpty())
+        return QString();
+    QStringList words = text.split(u' ');
+    static const QStringList kArticles = {u"a"_s, u"an"_s, u"some"_s, u"the"_s};
+    for (QString &word : words) {
+        QString tags;
+        const QString bare = StripTags(word, &tags);
+        if (bare.isEmpty())
+            continue;
+        if (kArticles.contains(bare.toLower()))
+            word = keepArticle != 0 ? tags + bare.toLower() : tags;
+        break;
+    }
+    text = core::StringFunctions(words.join(u' '), u"trim"_s);
+    return core::GetField(0, u"."_s, text);
+}
+
+void Engine::PrintObjectDescription(int obj, int keepArticle)
+{
+    engine::PrintMarkupText(ObjectDescription(obj, keepArticle), false, false);
+}
+
+// LISTOBJ and LISTAT: the objects at a location as a list, one per line or,
+// with bit 6 of flag 53, as one running line with the separator messages.
+void Engine::listObjectsAt(int loc, bool heading, int noneMessage)
+{
+    const int where = loc == LocHere ? m_s.flag(38) : loc;
+    std::vector<int> found;
+    for (int o = 0; o < m_s.O; ++o)
+        if (m_s.object(o, ObjLocation) == where)
+            found.push_back(o);
+    if (IsFlagBitSet(53, 7))
+        MINUS(53, 128);
+    if (found.empty()) {
+        if (noneMessage >= 0)
+            SYSMESS(noneMessage);
+        return;
+    }
+    PLUS(53, 128);
+    if (heading)
+        SYSMESS(1);
+    const bool running = IsFlagBitSet(53, 6);
+    if (!running)
+        NEWLINE();
+    const int c = int(found.size());
+    for (int k = 1; k <= c; ++k) {
+        PrintObjectDescription(found[size_t(k - 1)], 1);
+        if (!running)
+            NEWLINE();
+        else if (k == c)
+            SYSMESS(48);
+        else if (k == c - 1)
+            SYSMESS(47);
+        else
+            SYSMESS(46);
+    }
+}
+
+void Engine::LISTOBJ()
+{
+    listObjectsAt(LocHere, true, -1);
+}
+
+void Engine::LISTAT(int loc)
+{
+    listObjectsAt(loc, false, 53);
+}
+
+void Engine::INVEN()
+{
+    SYSMESS(9);
+    NEWLINE();
+    bool any = false;
+    for (int o = 0; o < m_s.O; ++o) {
+        if (!WORN(o) && !CARRIED(o))
+            continue;
+        any = true;
+        PrintObjectDescription(o, 1);
+        if (WORN(o))
+            SYSMESS(10);
+        NEWLINE();
+    }
+    if (!any)
+        SYSMESS(11);
+}
+
+} // namespace orvix::engine

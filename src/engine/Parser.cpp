@@ -1,0 +1,217 @@
+// The sentence parser: one sentence of the typed line into the word flags,
+// by the rules of the newer system (ORV, Orvix) or the older one (Brenn);
+// OOPS and AGAIN, which go back to a kept position or sentence.
+
+#include "Engine.h"
+#include "Markup.h"
+#include "TextOutput.h"
+
+#include "core/Routines.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+// The switches of the walk over one sentence.
+struct Engine::WalkState
+{
+    bool verb = false;
+    bool adverb = false;
+    bool noun = false;
+    bool noun2 = false;
+    bool adjective = false;
+};
+
+int Engine::wordLength() const
+{
+    if (m_brenn)
+        return 4;
+    if (m_orvix)
+        return 30;
+    // ORV, and any other type: the Orv rules (an unset type would find no word).
+    return 5;
+}
+
+void Engine::setWordFlag(int f, int value, const QString &text)
+{
+    m_s.setFlag(f, value);
+    m_s.strWordTexts[size_t(f - 33)] = text;
+}
+
+// One recognised word under the Orv rules (the first of its rows decides).
+void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk)
+{
+    int num = row.num;
+    QString text = row.word;
+    switch (row.type) {
+    case 0:
+        if (!walk.verb) {
+            setWordFlag(33, num, text);
+            walk.verb = true;
+        } else if (rows.size() == 2 && rows[1].type == 2) {
+            applyWord(rows[1], {}, walk);
+        }
+        return;
+    case 1:
+        if (!walk.adverb) {
+            setWordFlag(36, num, text);
+            walk.adverb = true;
+        }
+        return;
+    case 4:
+        if (m_s.flag(43) == 255)
+            setWordFlag(43, num, text);
+        return;
+    default:
+        break;
+    }
+    if (walk.noun2)
+        return;
+    if (row.type == 3) {
+        if (walk.adjective)
+            return;
+        setWordFlag(walk.noun ? 45 : 35, num, text);
+        walk.adjective = true;
+        return;
+    }
+    if (row.type == 6) {
+        if (m_s.flag(46) == 255)
+            return;
+        num = m_s.flag(46);
+        text = m_s.strWordTexts[46 - 33];
+        const int adjectiveFlag = walk.noun ? 45 : 35;
+        setWordFlag(adjectiveFlag, m_s.flag(47), m_s.strWordTexts[47 - 33]);
+    }
+    // Nouns, and every other type.
+    if (!walk.noun) {
+        setWordFlag(34, num, text);
+    } else if (num != m_s.flag(34)) {
+        setWordFlag(44, num, text);
+        walk.noun2 = true;
+    } else if (m_s.flag(45) != m_s.flag(35) && m_s.flag(45) != 255 && m_s.flag(35) != 255) {
+        setWordFlag(44, num, text);
+        walk.noun2 = true;
+    }
+    walk.noun = true;
+    walk.adjective = false;
+}
+
+void Engine::ParsePhrase(QString &command, bool &result)
+{
+    if (TraceOn())
+        WriteTrace(u"Command: "_s + command, TraceLog::Line);
+    if (command.isEmpty()) {
+        result = false;
+        return;
+    }
+    static const int kOrvReset[] = {33, 34, 35, 36, 43, 44, 45};
+    static const int kBrennReset[] = {34, 35, 43, 44, 45};
+    m_s.shiftHistory();
+    if (m_brenn) {
+        for (int f : kBrennReset)
+            setWordFlag(f, 255, u"Null"_s);
+    } else {
+        for (int f : kOrvReset)
+            setWordFlag(f, 255, u"Null"_s);
+    }
+
+    const qsizetype cr = command.indexOf(u'\r');
+    const QString first = cr < 0 ? command : command.left(cr);
+    const QString rest = cr < 0 ? QString() : command.mid(cr + 1);
+    const QStringList words =
+        core::StringFunctions(first, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+
+    WalkState walk;
+    int recognised = 0;
+    QStringList left;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words[i];
+        if (word.startsWith(u'"')) {
+            left = words.mid(i);
+            break;
+        }
+        const auto found = m_s.vocabulary.byWord.constFind(word.left(wordLength()).toUpper());
+        if (found == m_s.vocabulary.byWord.cend())
+            continue;
+        if (m_brenn) {
+            const VocabRow *row = nullptr;
+            for (const VocabRow &r : *found)
+                if (r.type == 0 || r.type == 2 || r.type == 7) {
+                    row = &r;
+                    break;
+                }
+            if (!row)
+                continue;
+            if (++recognised == 1) {
+                setWordFlag(33, row->num, word);
+            } else {
+                setWordFlag(34, row->num, word);
+                if (row->num > 50)
+                    setWordFlag(46, row->num, word);
+                break;
+            }
+            continue;
+        }
+        applyWord(found->front(), *found, walk);
+    }
+
+    if (m_brenn) {
+        command.clear();
+    } else {
+        if (m_s.flag(44) > 49 && m_s.flag(44) != 255) {
+            setWordFlag(46, m_s.flag(44), m_s.strWordTexts[44 - 33]);
+            setWordFlag(47, m_s.flag(45), m_s.strWordTexts[45 - 33]);
+        }
+        if (m_s.flag(34) > 49 && m_s.flag(34) != 255) {
+            setWordFlag(46, m_s.flag(34), m_s.strWordTexts[34 - 33]);
+            setWordFlag(47, m_s.flag(35), m_s.strWordTexts[35 - 33]);
+        }
+        if (m_s.flag(34) < 20 && !walk.verb)
+            setWordFlag(33, m_s.flag(34), m_s.strWordTexts[34 - 33]);
+        QString joined = core::StringFunctions(left.join(u' '), u"trim"_s);
+        if (cr >= 0)
+            joined += u'\r' + rest;
+        joined = core::StringFunctions(joined, u"trim"_s);
+        while (joined.startsWith(u'\r'))
+            joined.remove(0, 1);
+        command = joined;
+    }
+    result = !(m_s.flag(33) == 255 && m_s.flag(34) == 255);
+}
+
+void Engine::OOPS(int n)
+{
+    const int f30 = m_s.flag(30);
+    const int f31 = m_s.flag(31);
+    m_s.restoreSlot(n);
+    m_s.setFlag(30, f30);
+    m_s.setFlag(31, f31);
+    engine::PrintMarkupText(u"OOPS restored from previous turn "_s + QString::number(n) + u"\r\n"_s, false, false);
+}
+
+void Engine::AGAIN()
+{
+    static constexpr int kRestored[] = {33, 34, 35, 36, 43, 44, 45, 46, 47, 51, 54, 55, 56, 57};
+    for (int f : kRestored)
+        m_s.setFlag(f, m_s.flag(f, 1));
+    struct Named
+    {
+        int flag;
+        const char16_t *type;
+    };
+    static constexpr Named kWords[] = {{36, u"ADVERB"}, {33, u"VERB"},        {35, u"ADJECTIVE"}, {34, u"NOUN"},
+                                       {43, u"PREPOSITION"}, {45, u"ADJECTIVE"}, {44, u"NOUN"}};
+    QString text = u"Re-executing "_s;
+    for (const Named &w : kWords) {
+        const int value = m_s.flag(w.flag);
+        if (value == 255)
+            continue;
+        const auto found = m_s.vocabulary.byTypeNameAndNum.constFind(QString::fromUtf16(w.type) + u'|'
+                                                                      + QString::number(value));
+        if (found != m_s.vocabulary.byTypeNameAndNum.cend())
+            text += *found + u' ';
+    }
+    engine::PrintMarkupText(text + u"\r\n"_s, false, false);
+}
+
+} // namespace orvix::engine

@@ -1,0 +1,143 @@
+// The mark-up printer and the text attributes, against the recording surface.
+
+#include "EngineTestSupport.h"
+
+#include "engine/TextOutput.h"
+
+#include "core/CoreState.h"
+#include "core/Palette.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+class EngineMarkupTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        AdventureFixture f;
+        f.location(0, u"Room"_s);
+        f.setting(u"defprintwidth"_s, 20);
+        ASSERT_TRUE(load(f));
+        engine::outputState().Transcript = [this](const QString &text, bool noLineEnd) {
+            transcript += text + (noLineEnd ? QString() : u"|"_s);
+        };
+    }
+
+    QString print(const QString &text, bool newScreen = false, bool restore = false)
+    {
+        engine::PrintMarkupText(text, newScreen, restore);
+        return host.take();
+    }
+
+    QString transcript;
+};
+
+TEST_F(EngineMarkupTest, TabTagsPadToTheirStops)
+{
+    struct Case
+    {
+        const char16_t *text;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+        {u"abc<half>x", u"abc             x"},    // column 3: 13 blanks
+        {u"<tab>x", u"        x"},                // column 0: 8 blanks
+        {u"abcdefghijklm<tab>x", u"abcdefghijklm   x"}, // column 13: 3 blanks
+        {u"<center>ab", u"         ab"},          // (20 - 2) / 2
+        {u"abc <nosuchtag>def", u"abc def"},       // an unknown tag disappears
+        {u"<#=65>b", u"Ab"},
+        {u"two  blanks", u"two  blanks"},
+        {u"&lt;tag&gt; &amp; &sp;", u"<tag> &  "},
+    };
+    for (const Case &c : cases) {
+        engine::outputState().OutputColumn = 0;
+        EXPECT_EQ(print(QString::fromUtf16(c.text)), QString::fromUtf16(c.shown)) << QString::fromUtf16(c.text).toStdString();
+    }
+    engine::outputState().OutputColumn = 0;
+    EXPECT_EQ(print(u"abcdefghijklmnopqrst<half>x"_s), u"abcdefghijklmnopqrst\nx"_s); // column 20: a new line
+}
+
+TEST_F(EngineMarkupTest, LinesBreakBeforeAWordThatDoesNotFit)
+{
+    EXPECT_EQ(print(u"one two three four five six"_s), u"one two three four \nfive six"_s);
+    EXPECT_EQ(print(u"\r\n"_s), u"\n"_s);
+    EXPECT_EQ(print(u"abcdefghijklmnopqrstuvwxyz end"_s), u"\nabcdefghijklmnopqrstuvwxyz \nend"_s);
+    EXPECT_EQ(print(u"\r\nA text ending in a break\r\n"_s), u"\nA text ending in a \nbreak\n"_s);
+}
+
+TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
+{
+    print(u"\r\n"_s);
+    EXPECT_EQ(print(u" word"_s), u"word "_s);
+    print(u"\r\n"_s);
+    EXPECT_EQ(print(u"  two"_s), u"  two"_s);
+}
+
+TEST_F(EngineMarkupTest, TheTranscriptGetsWordsAndBlanksWithoutTags)
+{
+    print(u"<ink=2>Red&amp;ink<ink> <tab>here\r\nnext"_s);
+    EXPECT_EQ(transcript, u"Red&amp;ink herenext"_s);
+}
+
+TEST_F(EngineMarkupTest, ColourTagsAndTheRestoreOfADescription)
+{
+    const int startInk = core::coreState().InkIndex;
+    print(u"a <ink=2>red<ink> plain"_s);
+    ASSERT_EQ(host.pieces().size(), 5u);
+    EXPECT_EQ(host.pieces()[2].text, u"red"_s);
+    EXPECT_EQ(host.pieces()[2].inkIndex, 2);
+    EXPECT_EQ(host.pieces()[4].inkIndex, startInk);
+
+    print(u"<ink=4><bright>green"_s, true, true);
+    EXPECT_EQ(host.pieces().back().inkColor, core::SpectrumColor(12));
+    EXPECT_EQ(core::coreState().InkColor, core::SpectrumColor(startInk)); // restored
+    EXPECT_EQ(core::coreState().AttrBright, 0);
+    EXPECT_TRUE(host.screen().contains(u"[CLS]"_s));
+}
+
+TEST_F(EngineMarkupTest, AttributeSetters)
+{
+    core::CoreState &c = core::coreState();
+    engine::PAPER(12);
+    EXPECT_EQ(c.PaperIndex, 4);
+    EXPECT_EQ(c.PaperColor, core::SpectrumColor(4));
+    engine::INK(2);
+    engine::INK(8);
+    EXPECT_EQ(c.InkIndex, 8);
+    EXPECT_EQ(c.InkColor, core::SpectrumColor(2));
+    engine::INK(2);
+    engine::BRIGHT(1);
+    EXPECT_EQ(c.InkColor, core::SpectrumColor(10));
+    EXPECT_EQ(c.InkIndex, 2);
+    engine::BRIGHT(0);
+    EXPECT_EQ(c.InkColor, core::SpectrumColor(2));
+    engine::FNTSIZE(2);
+    EXPECT_EQ(c.CurrentFontSize, 12);
+    EXPECT_EQ(c.GlyphSize, 144);
+    EXPECT_EQ(engine::outputState().PrintWidth, 20);
+    engine::FNTSIZE(99); // no Codes row: the font stays
+    EXPECT_EQ(c.CurrentFontSize, 12);
+    engine::CHARSET(1);
+    EXPECT_EQ(engine::CodeFontName(c.CurrentCharSet), u"Arial"_s);
+}
+
+TEST_F(EngineMarkupTest, BadTagValuesChangeNothing)
+{
+    const unsigned int ink = core::coreState().InkColor;
+    EXPECT_EQ(print(u"<ink=red>a<size=abc>b<paper=>c"_s), u"abc"_s);
+    EXPECT_EQ(core::coreState().InkColor, ink);
+}
+
+TEST_F(EngineMarkupTest, ANewScreenStartsAtColumnZeroEvenForEmptyText)
+{
+    print(u"abc"_s);
+    EXPECT_EQ(print(QString(), true, false), u"\n[CLS]\n"_s);
+    EXPECT_EQ(engine::outputState().OutputColumn, 0);
+}
+
+} // namespace
+} // namespace orvix::test
