@@ -4,6 +4,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/Palette.h"
 
 #include <memory>
 
@@ -19,38 +20,33 @@ std::unique_ptr<GlyphStore> &hostInstance()
     return host;
 }
 
-const QString BlankGlyph = u"0 0 0 0 0 0 0 0"_s;
+const QImage NoImage;
+constexpr GlyphStore::Bitmap BlankRows{};
 
-int glyphPixels()
-{
-    const int pixels = coreState().GlyphSize / std::max(1, TwipsPerPixel());
-    return std::clamp(pixels, 1, GlyphStore::SurfaceSize);
-}
-
-void drawGlyph(GlyphStore &store, int code, const QString &charvals)
-{
-    QImage &surface = store.surface(code);
-    DrawCharacter(surface, charvals);
-    const int side = glyphPixels();
-    store.setGlyph(code, surface.copy(0, 0, side, side));
-}
-
-// Draws every row of slot 33 as opened; returns the code of the last row
-// drawn, or `last` when there was none.
-int drawRows(GlyphStore &store, int last)
-{
-    Recordset &rs = SlotRecordset(33);
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const int code = rs.intValue(u"charnum"_s);
-        if (code < 0 || code > GlyphStore::LastCode || code == 16)
-            continue;
-        drawGlyph(store, code, rs.text(u"charvals"_s));
-        last = code;
-    }
-    return last;
-}
+// More combinations than a game uses; past it the images are drawn afresh.
+constexpr int MaxCombinations = 512;
 
 } // namespace
+
+int GlyphPixels()
+{
+    return std::max(1, coreState().GlyphSize / std::max(1, TwipsPerPixel()));
+}
+
+QImage RenderGlyph(const GlyphStore::Bitmap &rows, unsigned int fore, unsigned int back, int side)
+{
+    side = std::max(1, side);
+    QImage image(side, side, QImage::Format_RGB32);
+    const QRgb foreRgb = ToQColor(fore).rgb();
+    const QRgb backRgb = ToQColor(back).rgb();
+    for (int y = 0; y < side; ++y) {
+        const uint8_t row = rows[size_t(y * 8 / side)];
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = (row & (0x80u >> (x * 8 / side))) ? foreRgb : backRgb;
+    }
+    return image;
+}
 
 void GlyphStore::load()
 {
@@ -60,6 +56,9 @@ void GlyphStore::load()
         if (s.isNull())
             s = QImage(SurfaceSize, SurfaceSize, QImage::Format_RGB32);
     }
+    m_rowsRead = false;
+    m_sets.clear();
+    m_rendered.clear();
 }
 
 void GlyphStore::checkCode(int code)
@@ -89,6 +88,104 @@ void GlyphStore::setGlyph(int code, const QImage &image)
     m_glyphs[size_t(code)] = image;
 }
 
+void GlyphStore::readRows()
+{
+    Connection &db = AdventureConnection();
+    m_sets.clear();
+    m_rendered.clear();
+    const QueryResult rows = db.query(u"SELECT charset, charnum, charvals FROM characters ORDER BY charkey"_s);
+    for (const auto &row : rows.rows) {
+        const int code = row[1].toInt();
+        if (code < 0 || code > LastCode)
+            continue;
+        try {
+            m_sets[row[0].toInt()][size_t(code)] = ParseCharVals(row[2].toString());
+        } catch (const OrvixError &) {
+            // A row that is no glyph leaves its code without one.
+        }
+    }
+    const QVariant font = db.scalar(u"SELECT font FROM adventure"_s, {});
+    m_adventureFont = font.toInt();
+    m_rowsRead = true;
+}
+
+std::optional<GlyphStore::Bitmap> GlyphStore::rows(int set, int code) const
+{
+    const auto it = m_sets.constFind(set);
+    if (it == m_sets.cend() || code < 0 || code > LastCode)
+        return std::nullopt;
+    return (*it)[size_t(code)];
+}
+
+int GlyphStore::fontSet(int currentSet) const
+{
+    for (int code = 17; code < 128; ++code) {
+        if (rows(currentSet, code))
+            return currentSet;
+    }
+    return m_adventureFont;
+}
+
+int GlyphStore::lastCodeRead(int set) const
+{
+    // The groups are read in this order; the last row of the last group that
+    // has rows decides.
+    struct Group
+    {
+        int set, from, to;
+    };
+    const Group groups[] = {{set, 17, 127}, {0, 128, LastCode}};
+    int last = -1;
+    for (int code = 0; code < 16; ++code)
+        last = rows(0, code) ? code : last;
+    for (const Group &g : groups) {
+        for (int code = g.from; code <= g.to; ++code)
+            last = rows(g.set, code) ? code : last;
+    }
+    return last;
+}
+
+std::optional<GlyphStore::Bitmap> GlyphStore::glyphRows(int set, int code) const
+{
+    if (code == 16)
+        return std::nullopt;
+    const std::optional<Bitmap> own = code >= 17 && code <= 127 ? rows(set, code) : rows(0, code);
+    if (own)
+        return own;
+    if (code > lastCodeRead(set))
+        return BlankRows;
+    return std::nullopt;
+}
+
+GlyphStore::Rendered &GlyphStore::renderedFor(const RenderKey &key)
+{
+    auto it = m_rendered.find(key);
+    if (it != m_rendered.end())
+        return *it;
+    if (m_rendered.size() >= MaxCombinations)
+        m_rendered.clear();
+    return *m_rendered.insert(key, Rendered{});
+}
+
+const QImage &GlyphStore::currentGlyph(int code)
+{
+    if (code < 0 || code > LastCode)
+        return NoImage;
+    if (!m_rowsRead)
+        readRows();
+    const CoreState &s = coreState();
+    const bool inverse = s.AttrInverse != 0;
+    const RenderKey key{fontSet(s.CurrentCharSet), inverse ? s.PaperColor : s.InkColor,
+                        inverse ? s.InkColor : s.PaperColor, GlyphPixels()};
+    Rendered &rendered = renderedFor(key);
+    if (!rendered.done.test(size_t(code))) {
+        rendered.done.set(size_t(code));
+        if (const std::optional<Bitmap> bits = glyphRows(key.fontSet, code))
+            rendered.images[size_t(code)] = RenderGlyph(*bits, key.fore, key.back, key.side);
+    }
+    return rendered.images[size_t(code)];
+}
+
 GlyphStore &CharacterHost()
 {
     auto &host = hostInstance();
@@ -104,37 +201,29 @@ void ResetCharacterHost()
 
 void LoadCharacterSet()
 {
-    const CoreState &state = coreState();
-    if (!state.UseCharSets || !hostInstance() || !hostInstance()->isLoaded())
+    if (!coreState().UseCharSets || !hostInstance() || !hostInstance()->isLoaded())
         return;
     GlyphStore &store = *hostInstance();
     // A store loaded before the adventure used character sets gets its
-    // surfaces now instead of staying blank.
+    // images now instead of staying blank.
     store.LoadedGlyphCount = GlyphStore::LastCode;
-
-    int last = -1;
-    OpenTable(33, u"*"_s, u"charset=0 and charnum<16"_s);
-    last = drawRows(store, last);
-
-    OpenTable(5, u"def"_s);
-    const QString font = u"charset=? and (charnum>16 and charnum<128)"_s;
-    OpenTable(33, u"*"_s, font, QString(), {state.CurrentCharSet});
-    if (SlotRecordset(33).RecordCount() == 0) {
-        Recordset &adventure = SlotRecordset(5);
-        const QVariant fallback = adventure.eof() ? QVariant() : adventure.value(u"Font"_s);
-        OpenTable(33, u"*"_s, font, QString(), {fallback});
+    for (int code = 0; code <= GlyphStore::LastCode; ++code) {
+        const QImage &image = store.currentGlyph(code);
+        // Codes without a glyph keep the image they had.
+        if (!image.isNull())
+            store.setGlyph(code, image);
     }
-    last = drawRows(store, last);
-
-    OpenTable(33, u"*"_s, u"charset=0 and charnum>127"_s);
-    last = drawRows(store, last);
-
-    for (int code = last + 1; code <= GlyphStore::LastCode; ++code) {
-        if (code != 16)
-            drawGlyph(store, code, BlankGlyph);
-    }
-    const int side = glyphPixels();
+    const int side = GlyphPixels();
     store.Picture2Size = QSize(side, side);
+}
+
+void CapturePalette()
+{
+    CoreState &s = coreState();
+    for (int i = 0; i < 16; ++i)
+        s.UserPalette[size_t(i)] = SpectrumColor(i > 8 ? i - 8 : i);
+    s.PaperIndex = 7;
+    s.PaperColor = SpectrumColor(7);
 }
 
 } // namespace orvix::core

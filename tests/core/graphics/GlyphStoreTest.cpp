@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
 #include "core/Palette.h"
 #include "core/graphics/GlyphStore.h"
 
@@ -111,6 +113,100 @@ TEST(GlyphStore, DoesNothingWithoutCharacterSetsOrBeforeLoading)
     EXPECT_EQ(CharacterHost().LoadedGlyphCount, 0);
     LoadCharacterSet();
     EXPECT_TRUE(CharacterHost().glyph(65).isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GlyphCache, ReadsTheRowsOncePerLoadAndKeepsEachCombination)
+{
+    useCharacterSets();
+    coreState().CurrentCharSet = 1;
+    GlyphStore &host = CharacterHost();
+    host.load();
+    LoadCharacterSet();
+    EXPECT_EQ(host.renderedCombinations(), 1);
+
+    // No database any more: attribute changes are served from the rows read.
+    CloseDatabase();
+    databaseState().DatabasePath = tempPath(u"gone.tqx"_s);
+    const struct
+    {
+        int ink;
+        int inverse;
+        QRgb expectedRow3;
+        QRgb expectedRow0;
+    } cases[] = {
+        {2, 0, qRgb(230, 0, 0), Paper},
+        {2, 1, Paper, qRgb(230, 0, 0)},
+        {0, 0, Ink, Paper},
+    };
+    for (const auto &c : cases) {
+        coreState().InkColor = SpectrumColor(c.ink);
+        coreState().AttrInverse = c.inverse;
+        LoadCharacterSet();
+        EXPECT_EQ(host.glyph(65).pixel(0, 3), c.expectedRow3) << c.ink << ' ' << c.inverse;
+        EXPECT_EQ(host.glyph(65).pixel(0, 0), c.expectedRow0) << c.ink << ' ' << c.inverse;
+    }
+    EXPECT_EQ(host.renderedCombinations(), 3); // back to black on white: the first images again
+
+    // A new load forgets the rows: they are read again from the database.
+    host.load();
+    EXPECT_FALSE(host.rowsRead());
+    EXPECT_THROW(LoadCharacterSet(), OrvixError);
+}
+
+TEST(GlyphCache, ScalesGlyphsToTheGlyphSizeWithoutClippingThem)
+{
+    useCharacterSets();
+    coreState().CurrentCharSet = 1;
+    CharacterHost().load();
+    const struct
+    {
+        int glyphSize;
+        int side;
+        int row; // the first image row of glyph row 3
+    } cases[] = {{120, 8, 3}, {240, 16, 6}, {180, 12, 5}};
+    for (const auto &c : cases) {
+        coreState().GlyphSize = c.glyphSize;
+        const QImage &a = CharacterHost().currentGlyph(65);
+        ASSERT_EQ(a.size(), QSize(c.side, c.side)) << c.glyphSize;
+        // Row 3 of 8 is all ink: the same share of the scaled image.
+        EXPECT_EQ(inkRow(a), c.row) << c.glyphSize;
+        EXPECT_EQ(a.pixel(c.side - 1, c.row), Ink) << "the last column is drawn";
+    }
+    EXPECT_TRUE(CharacterHost().currentGlyph(16).isNull());
+    EXPECT_TRUE(CharacterHost().currentGlyph(200).isNull());
+}
+
+TEST(GlyphCache, LeavesRowsThatAreNoGlyphWithoutAnImage)
+{
+    UseDatabase(CreateTestDatabase(tempPath(u"Bad.tqx"_s),
+        {
+            {u"characters"_s,
+             {Integer(u"CharKey"_s), SmallInt(u"CharSet"_s), SmallInt(u"CharNum"_s), Text(u"CharVals"_s, 40)},
+             {{65, 0, 65, u"1 2 x"_s}, {66, 0, 66, u"0 0 0 255 0 0 0 0"_s}}},
+            {u"adventure"_s, {SmallInt(u"Font"_s)}, {{0}}},
+        }));
+    coreState().UseCharSets = true;
+    ResetCharacterHost();
+    CharacterHost().load();
+    EXPECT_NO_THROW(LoadCharacterSet());
+    EXPECT_TRUE(CharacterHost().glyph(65).isNull());
+    EXPECT_EQ(inkRow(CharacterHost().glyph(66)), 3);
+}
+
+TEST(GlyphCache, CapturePaletteComputesTheFoldedColours)
+{
+    coreState().PaperIndex = 2;
+    CapturePalette();
+    const auto &p = coreState().UserPalette;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(p[size_t(i)], SpectrumColor(i > 8 ? i - 8 : i)) << i;
+    EXPECT_EQ(coreState().PaperIndex, 7);
+    // The background colour is found as white, not as the first entry.
+    EXPECT_EQ(ColorIndex(SpectrumColor(7), 0), 7);
 }
 
 } // namespace
