@@ -1,6 +1,6 @@
 #include "core/gui/ProgramStartup.h"
-#include "ide/frmOrvIDEMain.h"
 #include "ide/WidgetSharedWindows.h"
+#include "ide/frmOrvIDEMain.h"
 #include "orvix/Version.h"
 
 #include <QApplication>
@@ -13,9 +13,10 @@ int main(int argc, char *argv[])
     if (!orvix::core::StartProgram(QString::fromLatin1(orvix::IdeProgramTitle), u"Orvix IDE"_s))
         return 1;
     orvix::ide::InstallSharedWindows();
-    if (!orvix::core::RunStartupSettings(u"IDE"_s))
-        return 1;
     orvix::ide::frmOrvIDEMain window;
+    // A definitions file found nowhere ends the program before anything is written.
+    if (!window.Form_Load())
+        return 1;
     window.show();
     return app.exec();
 }

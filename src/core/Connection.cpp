@@ -459,25 +459,26 @@ void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef>
     forgetSchema();
 }
 
-bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey, QString *error)
+bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const QString &target,
+                         const QString &targetKey, QString *error)
 {
     auto setError = [&](const QString &text) {
         if (error)
             *error = text;
     };
-    Connection source;
+    Connection from;
     QString openError;
-    if (source.open(path, currentKey, &openError) != Connection::OpenStatus::Ok) {
+    if (from.open(source, sourceKey, &openError) != Connection::OpenStatus::Ok) {
         setError(openError);
         return false;
     }
 
-    // The copy is made beside the original, so the final rename cannot cross file systems.
-    const QFileInfo info(path);
+    // The copy is made beside the target, so the final rename cannot cross file systems.
+    const QFileInfo info(target);
     QTemporaryFile temp(info.absolutePath() + u"/."_s + info.completeBaseName() + u"-XXXXXX.tmp"_s);
     temp.setAutoRemove(true);
     if (!temp.open()) {
-        setError(u"Cannot write in the folder of "_s + path + u": "_s + temp.errorString());
+        setError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
         return false;
     }
     const QString tempPath = temp.fileName();
@@ -485,37 +486,43 @@ bool ExportWithKey(const QString &path, const QString &currentKey, const QString
     QFile::remove(tempPath); // the engine creates the file itself
 
     try {
-        const QVariant version = source.scalar(u"PRAGMA user_version"_s);
-        source.execute(u"ATTACH DATABASE ? AS orvix_target KEY ?"_s, {tempPath, newKey});
-        if (!newKey.isEmpty())
-            source.execute(u"PRAGMA orvix_target.kdf_iter = "_s + QString::number(KeyDerivationIterations));
-        source.query(u"SELECT sqlcipher_export('orvix_target')"_s);
-        source.execute(u"PRAGMA orvix_target.user_version = "_s + QString::number(version.toLongLong()));
-        source.execute(u"DETACH DATABASE orvix_target"_s);
+        const QVariant version = from.scalar(u"PRAGMA user_version"_s);
+        from.execute(u"ATTACH DATABASE ? AS orvix_target KEY ?"_s, {tempPath, targetKey});
+        if (!targetKey.isEmpty())
+            from.execute(u"PRAGMA orvix_target.kdf_iter = "_s + QString::number(KeyDerivationIterations));
+        from.query(u"SELECT sqlcipher_export('orvix_target')"_s);
+        from.execute(u"PRAGMA orvix_target.user_version = "_s + QString::number(version.toLongLong()));
+        from.execute(u"DETACH DATABASE orvix_target"_s);
     } catch (const OrvixError &e) {
-        source.close();
+        from.close();
         QFile::remove(tempPath);
-        setError(u"Cannot change the password of "_s + path + u": "_s + e.message());
+        setError(u"Cannot copy "_s + source + u": "_s + e.message());
         return false;
     }
-    source.close();
+    from.close();
 
-    // Check the copy before it replaces the original.
+    // Check the copy before it takes the target's place.
     Connection check;
-    if (check.open(tempPath, newKey, &openError) != Connection::OpenStatus::Ok) {
+    if (check.open(tempPath, targetKey, &openError) != Connection::OpenStatus::Ok) {
         QFile::remove(tempPath);
-        setError(u"Cannot change the password of "_s + path + u": "_s + openError);
+        setError(u"Cannot copy "_s + source + u": "_s + openError);
         return false;
     }
     check.close();
 
-    QFile::setPermissions(tempPath, QFile::permissions(path));
-    if (std::rename(tempPath.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(tempPath, QFile::permissions(target));
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(tempPath);
-        setError(u"Cannot replace "_s + path + u"."_s);
+        setError(u"Cannot write "_s + target + u"."_s);
         return false;
     }
     return true;
+}
+
+bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey, QString *error)
+{
+    return CopyDatabaseWithKey(path, currentKey, path, newKey, error);
 }
 
 } // namespace orvix::core

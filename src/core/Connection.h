@@ -139,8 +139,13 @@ private:
     QHash<QString, std::vector<ColumnInfo>> m_columnCache;
 };
 
-// Copies the database at `path` into a new file keyed with `newKey`, then puts
-// the copy in place of the original; the original survives any failure.
+// Copies the database `source` (opened with `sourceKey`) into a new file
+// keyed with `targetKey`, checks the copy, then puts it at `target` (which may
+// be `source` itself). Whatever was at `target` survives any failure.
+bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const QString &target,
+                         const QString &targetKey, QString *error = nullptr);
+
+// Gives the database at `path` a new key by copying it (see CopyDatabaseWithKey).
 bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey,
                    QString *error = nullptr);
 

@@ -269,6 +269,22 @@ void ClearTableSlots()
         ts = TableSlot{};
 }
 
+bool IsValidSortOrder(const QString &table, const QString &order)
+{
+    if (order.trimmed().isEmpty())
+        return false;
+    Connection &c = AdventureConnection();
+    for (const QString &part : order.split(u',')) {
+        const QStringList words = part.simplified().split(u' ');
+        if (words.isEmpty() || words.size() > 2 || !c.column(table, words.first()))
+            return false;
+        if (words.size() == 2 && words.at(1).compare(u"asc"_s, Qt::CaseInsensitive) != 0
+            && words.at(1).compare(u"desc"_s, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
 void FillTableSlots()
 {
     DatabaseState &s = instance();

@@ -85,6 +85,11 @@ Recordset &SlotRecordset(int slot);
 RecordsetPtr SlotRecordsetPtr(int slot);
 TableSlot &TableSlots(int slot);
 
+// True when `order` is a sort order of `table`: columns of its schema, each
+// optionally followed by "asc" or "desc", separated by commas. Sort orders
+// that come from the data must pass this before they reach a statement.
+bool IsValidSortOrder(const QString &table, const QString &order);
+
 // Copies the catalogue (table DataBases) into the slot table.
 void FillTableSlots();
 // Empties the slot table (names, captions, statements).

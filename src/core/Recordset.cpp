@@ -266,6 +266,16 @@ QVariant Recordset::value(int index) const
     return currentRow().values[size_t(index)];
 }
 
+QVariant Recordset::valueAt(int row, int index) const
+{
+    field(index);
+    if (row < 0 || row >= int(m_rows.size()))
+        throw OrvixError(u"Either BOF or EOF is True, or the current record has been deleted."_s);
+    if (m_editMode == EditMode::InProgress && row == m_position)
+        return m_pending.values[size_t(index)];
+    return m_rows[size_t(row)].values[size_t(index)];
+}
+
 void Recordset::setValue(const QString &name, const QVariant &value)
 {
     const int index = fieldIndex(name);

@@ -67,6 +67,8 @@ public:
     // The current row's value; raises OrvixError past the end or for an unknown field.
     QVariant value(const QString &name) const;
     QVariant value(int index) const;
+    // A value of any row (0-based), without moving the cursor; for views of the rows.
+    QVariant valueAt(int row, int index) const;
     QString text(const QString &name) const { return valueToText(value(name)); }
     int intValue(const QString &name) const { return value(name).toInt(); }
     bool boolValue(const QString &name) const { return value(name).toBool(); }

@@ -1,14 +1,68 @@
 #include "frmOrvIDEMain.h"
 
+#include "AdventureFiles.h"
+#include "IdeMenus.h"
+#include "RecordsetTableModel.h"
+#include "TableTree.h"
+#include "TableViews.h"
+#include "frmAboutOrvix.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
 #include "core/HelpContexts.h"
+#include "core/PromptService.h"
+#include "core/Settings.h"
+#include "core/SharedWindows.h"
+#include "core/WorkFiles.h"
+#include "core/graphics/CharacterDrawing.h"
+#include "core/graphics/GlyphStore.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/ProgramStartup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
+
+namespace {
+
+const QString kFilter = u"Orvix Database|*.tqx"_s;
+
+QIcon iconFor(const QString &key)
+{
+    // The tree's and toolbar's pictures, from the desktop style.
+    static const QHash<QString, QStyle::StandardPixmap> icons = {
+        {u"NewAdv"_s, QStyle::SP_FileIcon},        {u"Open"_s, QStyle::SP_DialogOpenButton},
+        {u"Verify"_s, QStyle::SP_DialogApplyButton}, {u"Run"_s, QStyle::SP_MediaPlay},
+        {u"Exit"_s, QStyle::SP_DialogCloseButton}, {u"Find"_s, QStyle::SP_FileDialogContentsView},
+        {u"Delete"_s, QStyle::SP_TrashIcon},       {u"Print"_s, QStyle::SP_DialogSaveButton},
+        {u"Book17"_s, QStyle::SP_DirHomeIcon},      {u"Proc"_s, QStyle::SP_FileDialogDetailedView},
+        {u"Flag"_s, QStyle::SP_MessageBoxInformation}, {u"Paint"_s, QStyle::SP_DesktopIcon},
+    };
+    return QApplication::style()->standardIcon(icons.value(key, QStyle::SP_FileIcon));
+}
+
+bool adventureOpen()
+{
+    return !core::databaseState().DatabasePath.isEmpty();
+}
+
+} // namespace
 
 frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     : QMainWindow(parent)
@@ -17,19 +71,576 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     setWindowTitle(u"Orvix IDE"_s);
     resize(1024, 720);
     buildMenus();
+    buildToolbar();
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(u"TreeView1"_s);
+    TreeView1->setHeaderHidden(true);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { onNodeClicked(item); });
+
+    DataGrid1 = new QTableView(this);
+    DataGrid1->setObjectName(u"DataGrid1"_s);
+    m_model = new RecordsetTableModel(this);
+    DataGrid1->setModel(m_model);
+    DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    // The tree takes a quarter of the width, the grid the rest.
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(DataGrid1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    setCentralWidget(splitter);
+    statusBar()->setObjectName(u"StatusBar1"_s);
+
+    // The grid lets go of its rows whenever the database closes.
+    core::databaseState().BeforeClose = [this] { m_model->release(); };
+}
+
+frmOrvIDEMain::~frmOrvIDEMain()
+{
+    core::databaseState().BeforeClose = nullptr;
 }
 
 void frmOrvIDEMain::buildMenus()
 {
-    QMenu *file = menuBar()->addMenu(u"&File"_s);
-    mnuFileExit = file->addAction(u"E&xit"_s);
-    mnuFileExit->setObjectName(u"mnuFileExit"_s);
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    for (const MenuDef &def : IdeMenuBar()) {
+        QMenu *menu = menuBar()->addMenu(def.caption);
+        menu->setObjectName(def.name);
+        menu->menuAction()->setVisible(def.visible);
+        m_menus.insert(def.name, menu);
+    }
+    for (const MenuEntryDef &def : IdeMenuEntries()) {
+        QMenu *menu = m_menus.value(def.menu);
+        if (def.name == u"-"_s) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *a = menu->addAction(def.caption);
+        a->setObjectName(def.name);
+        if (!def.shortcut.isEmpty())
+            a->setShortcut(QKeySequence(def.shortcut));
+        a->setVisible(def.visible);
+        a->setEnabled(def.enabled);
+        const QString name = def.name;
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+        m_actions.insert(def.name, a);
+    }
+    // The recent files follow the last separator of the File menu.
+    m_mruSeparator = m_menus.value(u"mnuFile"_s)->actions().last();
+    for (const TableView &view : TableViews()) {
+        const int set = view.currentSet;
+        const int es = view.esNum;
+        if (QAction *a = m_actions.value(view.menuName)) {
+            disconnect(a, &QAction::triggered, this, nullptr);
+            connect(a, &QAction::triggered, this, [this, set, es] { ShowView(set, es); });
+        }
+    }
+}
 
-    QMenu *help = menuBar()->addMenu(u"&Help"_s);
-    mnuHelpDoc = help->addAction(u"&Help on Orvix"_s);
-    mnuHelpDoc->setObjectName(u"mnuHelpDoc"_s);
-    connect(mnuHelpDoc, &QAction::triggered, this, [] { core::ShowHelp(core::HelpDefaultTopic); });
+void frmOrvIDEMain::buildToolbar()
+{
+    Toolbar1 = addToolBar(u"Toolbar1"_s);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolButtonDef &def : IdeToolButtons()) {
+        if (def.key == u"FindBox"_s) {
+            txtToolBar = new QLineEdit(Toolbar1);
+            txtToolBar->setObjectName(u"txtToolBar"_s);
+            txtToolBar->setMaximumWidth(160);
+            m_buttons.insert(def.key, Toolbar1->addWidget(txtToolBar));
+            continue;
+        }
+        if (def.key == u"ComboBox"_s) {
+            cboToolBar = new QComboBox(Toolbar1);
+            cboToolBar->setObjectName(u"cboToolBar"_s);
+            cboToolBar->setMinimumWidth(120);
+            m_buttons.insert(def.key, Toolbar1->addWidget(cboToolBar));
+            continue;
+        }
+        QAction *a = def.key == u"In"_s ? Toolbar1->addAction(u"In"_s) : Toolbar1->addAction(iconFor(def.key), def.key);
+        a->setObjectName(u"Toolbar1_"_s + def.key);
+        a->setToolTip(def.tip);
+        const QString command = def.command;
+        connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+        m_buttons.insert(def.key, a);
+    }
+}
+
+void frmOrvIDEMain::runCommand(const QString &name)
+{
+    static const QHash<QString, void (frmOrvIDEMain::*)()> commands = {
+        {u"mnuFileNewAdv"_s, &frmOrvIDEMain::mnuFileNewAdv_Click},
+        {u"mnuFileLoadAdv"_s, &frmOrvIDEMain::mnuFileLoadAdv_Click},
+        {u"mnuFileSave"_s, &frmOrvIDEMain::mnuFileSave_Click},
+        {u"mnuFileCloseAdv"_s, &frmOrvIDEMain::mnuFileCloseAdv_Click},
+        {u"mnuFileExit"_s, &frmOrvIDEMain::mnuFileExit_Click},
+        {u"mnuHelpAbout"_s, &frmOrvIDEMain::mnuHelpAbout_Click},
+        {u"mnuUToolKeyChg"_s, &frmOrvIDEMain::mnuUToolKeyChg_Click},
+    };
+    if (name == u"mnuHelpDoc"_s) {
+        core::ShowHelp(core::HelpDefaultTopic);
+        return;
+    }
+    for (const TableView &view : TableViews()) {
+        if (view.menuName == name) {
+            ShowView(view.currentSet, view.esNum);
+            return;
+        }
+    }
+    const auto command = commands.value(name);
+    if (!command) {
+        reportNotReady(name);
+        return;
+    }
+    try {
+        (this->*command)();
+    } catch (const core::OrvixError &e) {
+        if (!e.wasShown())
+            core::ShowError(e.message());
+    }
+}
+
+void frmOrvIDEMain::reportNotReady(const QString &name)
+{
+    const QAction *a = m_actions.value(name);
+    QString caption = a ? a->text() : name;
+    caption.remove(u'&');
+    core::ShowMessage(caption.trimmed() + u" is not available in this version of Orvix."_s);
+}
+
+bool frmOrvIDEMain::Form_Load()
+{
+    core::CoreState &cs = core::coreState();
+    core::DatabaseState &db = core::databaseState();
+    cs.RunMode = u"IDE"_s;
+    cs.SectionPrefix = u"ORV"_s;
+    cs.strOldChr = QString(QChar(core::OldNewlineMark));
+    cs.strCurChr = QString(QChar(core::StoredNewlineMark));
+    db.CondActsOrder = u"canum"_s;
+    db.CommandsOrder = u"conum"_s;
+    db.ObjectsOrder = u"objnum"_s;
+    db.TablesOrder = u"tablenum, fieldname"_s;
+    db.VocabularyOrder = u"voctypen, vocnum, word"_s;
+
+    if (!core::RunStartupSettings(u"IDE"_s)) {
+        m_startupAborted = true;
+        return false;
+    }
+    m_mru.LoadMRUList();
+    refreshMruMenu();
+
+    const QString remembered = db.DatabasePath;
+    if (!remembered.isEmpty() && QFileInfo::exists(remembered)) {
+        AddMRUItem(remembered);
+        const FileResult opened = OpenAdventure(remembered);
+        if (!opened.ok && !opened.error.isEmpty())
+            core::ShowError(opened.error);
+    } else {
+        db.DatabasePath.clear();
+    }
+    if (adventureOpen()) {
+        enterOpenState();
+    } else {
+        setWindowTitle(u"Orvix IDE"_s);
+        InActivateMenus();
+    }
+    return true;
+}
+
+void frmOrvIDEMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded && !m_startupAborted) {
+        m_unloaded = true;
+        const QString folder = core::databaseState().AdventureFolder.isEmpty()
+                                   ? QDir::currentPath()
+                                   : core::databaseState().AdventureFolder;
+        core::DeleteOldWorkFiles(folder);
+        m_mru.SaveMRUList();
+        core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
+    }
+    event->accept();
+}
+
+void frmOrvIDEMain::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmOrvIDEMain::setCaptionFor(const QString &path)
+{
+    setWindowTitle(path.isEmpty() ? u"Orvix IDE"_s : u"Orvix IDE - "_s + path);
+}
+
+void frmOrvIDEMain::enterOpenState()
+{
+    setCaptionFor(core::databaseState().DatabasePath);
+    ActivateMenus();
+    LoadTreeView();
+    LastTable(0, 0, 0);
+    InitializeDB();
+}
+
+void frmOrvIDEMain::AddMRUItem(const QString &path)
+{
+    m_mru.AddMRUItem(path);
+    refreshMruMenu();
+}
+
+void frmOrvIDEMain::refreshMruMenu()
+{
+    QMenu *file = m_menus.value(u"mnuFile"_s);
+    for (QAction *a : std::as_const(m_mruActions))
+        file->removeAction(a);
+    qDeleteAll(m_mruActions);
+    m_mruActions.clear();
+    const QStringList entries = m_mru.entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto *a = new QAction(entries.at(i), file);
+        a->setObjectName(u"mnuMRU_"_s + QString::number(i));
+        const int index = int(i);
+        connect(a, &QAction::triggered, this, [this, index] {
+            try {
+                mnuMRU_Click(index);
+            } catch (const core::OrvixError &e) {
+                if (!e.wasShown())
+                    core::ShowError(e.message());
+            }
+        });
+        file->addAction(a);
+        m_mruActions.append(a);
+    }
+}
+
+void frmOrvIDEMain::mnuFileLoadAdv_Click()
+{
+    const QString path = core::prompts().openFile(u"Open Existing Orvix Database"_s, kFilter, QDir::currentPath());
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        core::ShowError(path + u" does not exist."_s);
+        return;
+    }
+    AddMRUItem(QFileInfo(path).absoluteFilePath());
+    const FileResult result = OpenAdventure(path);
+    if (!result.ok) {
+        if (!result.error.isEmpty())
+            core::ShowError(result.error);
+        setCaptionFor(QString());
+        TreeView1->clear();
+        InActivateMenus();
+        return;
+    }
+    enterOpenState();
+}
+
+void frmOrvIDEMain::mnuMRU_Click(int index)
+{
+    if (index < 0 || index >= m_mru.entries().size())
+        return;
+    const QString path = m_mru.entries().at(index);
+    m_mru.MoveMRUItemToTop(path, index);
+    refreshMruMenu();
+    if (!QFileInfo::exists(path)) {
+        core::ShowError(u"The adventure "_s + path + u" cannot be found."_s);
+        return;
+    }
+    const FileResult result = OpenAdventure(path);
+    if (!result.ok) {
+        if (!result.error.isEmpty())
+            core::ShowError(result.error);
+        setCaptionFor(QString());
+        TreeView1->clear();
+        InActivateMenus();
+        return;
+    }
+    enterOpenState();
+}
+
+void frmOrvIDEMain::mnuFileNewAdv_Click()
+{
+    const QString path = core::prompts().openFile(u"Create a Orvix Database"_s, kFilter, QDir::currentPath());
+    if (path.isEmpty())
+        return;
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += u".tqx"_s;
+    // The type is chosen before anything is closed, so a declined overwrite leaves all as it was.
+    core::sharedWindows().chooseAdventureType();
+    const FileResult result = NewAdventure(target);
+    if (result.declined)
+        return;
+    if (!result.ok) {
+        core::ShowError(result.error);
+        if (!adventureOpen()) {
+            setCaptionFor(QString());
+            TreeView1->clear();
+            InActivateMenus();
+        }
+        return;
+    }
+    core::ShowMessage(CreatedMessage(target));
+    AddMRUItem(core::databaseState().DatabasePath);
+    setCaptionFor(core::databaseState().DatabasePath);
+    ActivateMenus();
+    InitializeDB();
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFileSave_Click()
+{
+    const QString path = core::prompts().saveFile(u"Save as a Orvix Database"_s, kFilter, QDir::currentPath());
+    if (path.isEmpty())
+        return;
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += u".tqx"_s;
+    const FileResult result = SaveAdventureAs(target);
+    if (!result.ok) {
+        if (!result.error.isEmpty())
+            core::ShowError(result.error);
+        if (adventureOpen())
+            LastTable(0, 0, 0);
+        return;
+    }
+    setCaptionFor(core::databaseState().DatabasePath);
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFileCloseAdv_Click()
+{
+    CloseAdventure();
+    setCaptionFor(QString());
+    TreeView1->clear();
+    m_gridCaption.clear();
+    InActivateMenus();
+}
+
+void frmOrvIDEMain::mnuHelpAbout_Click()
+{
+    frmAboutOrvix box(this);
+    box.exec();
+}
+
+void frmOrvIDEMain::mnuUToolKeyChg_Click()
+{
+    core::CloseDatabase();
+    if (KeyChangeTool)
+        KeyChangeTool();
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::setPair(const QString &menuEntry, const QString &buttonKey, bool on)
+{
+    if (QAction *a = m_actions.value(menuEntry)) {
+        a->setEnabled(on);
+        a->setVisible(on);
+    }
+    if (QAction *b = m_buttons.value(buttonKey)) {
+        b->setEnabled(on);
+        b->setVisible(on);
+    }
+}
+
+void frmOrvIDEMain::InActivateMenus()
+{
+    m_menus.value(u"mnuEdit"_s)->menuAction()->setVisible(false);
+    m_menus.value(u"mnuView"_s)->menuAction()->setVisible(false);
+    for (const char16_t *name : {u"mnuFileCloseAdv", u"mnuFileSave", u"mnuFilePrint", u"mnuFilePrintPre",
+                                 u"mnuFileExport", u"mnuFileVerify", u"mnuFileRunTest", u"mnuFilePackage",
+                                 u"mnuUToolKeyChg"})
+        m_actions.value(QString::fromUtf16(name))->setEnabled(false);
+    for (const char16_t *key : {u"Run", u"Print", u"Preview", u"Export", u"Package", u"Verify", u"NewTab",
+                                u"AddNewBefore", u"Delete", u"Edit", u"LoadSet", u"SaveSet"})
+        m_buttons.value(QString::fromUtf16(key))->setEnabled(false);
+    m_model->release();
+}
+
+void frmOrvIDEMain::ActivateMenus()
+{
+    const core::CoreState &cs = core::coreState();
+    ReadAdventureSettings();
+    m_menus.value(u"mnuEdit"_s)->menuAction()->setVisible(true);
+    for (const char16_t *name : {u"mnuFileCloseAdv", u"mnuFileSave", u"mnuFilePrint", u"mnuFilePrintPre",
+                                 u"mnuFileExport", u"mnuFileVerify", u"mnuFileRunTest", u"mnuFilePackage"})
+        m_actions.value(QString::fromUtf16(name))->setEnabled(true);
+    m_actions.value(u"mnuViewCharacter"_s)->setEnabled(cs.UseCharSets);
+    m_actions.value(u"mnuViewGraphic"_s)->setEnabled(cs.UseCharSets);
+    const bool notBrenn = cs.AdventureType != u"Brenn"_s;
+    m_actions.value(u"mnuViewProcess2"_s)->setEnabled(notBrenn);
+    m_actions.value(u"mnuViewProcess3"_s)->setEnabled(notBrenn);
+    if (cs.DeveloperMode) {
+        for (const char16_t *name : {u"mnuViewCodes", u"mnuViewCommands", u"mnuViewCondAct", u"mnuViewDatabase",
+                                     u"mnuViewPackage", u"mnuViewSystem", u"mnuViewTables", u"mnuViewTemplate"})
+            m_actions.value(QString::fromUtf16(name))->setVisible(true);
+    }
+    if (cs.DuplicateKeysFound) {
+        m_actions.value(u"mnuUToolKeyChg"_s)->setEnabled(true);
+        m_actions.value(u"mnuUToolKeyChg"_s)->setVisible(true);
+    }
+    for (const char16_t *key : {u"Run", u"Print", u"Preview", u"Export", u"Package", u"Verify"})
+        m_buttons.value(QString::fromUtf16(key))->setEnabled(true);
+}
+
+void frmOrvIDEMain::LoadTreeView()
+{
+    const TableTreeResult tree = ide::LoadTreeView(NextCaNum, NextVocIndex);
+    statusBar()->showMessage(tree.statusText);
+    if (tree.showProcDesc) {
+        m_actions.value(u"mnuViewProcDesc"_s)->setEnabled(true);
+        m_actions.value(u"mnuViewProcDesc"_s)->setVisible(true);
+    }
+    TreeView1->clear();
+    QHash<QString, QTreeWidgetItem *> items;
+    for (const TreeNode &node : tree.nodes) {
+        QTreeWidgetItem *parent = items.value(node.parentKey);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+        item->setText(0, node.text);
+        item->setIcon(0, iconFor(node.iconKey));
+        item->setData(0, Qt::UserRole, node.tag);
+        items.insert(node.key, item);
+    }
+    TreeView1->expandAll();
+    m_menus.value(u"mnuView"_s)->menuAction()->setVisible(true);
+    m_menus.value(u"mnuEdit"_s)->menuAction()->setVisible(true);
+    for (const char16_t *name : {u"mnufileAddEntry", u"mnuFileEditEntry", u"mnuFileDeleteEntry"})
+        m_actions.value(QString::fromUtf16(name))->setEnabled(false);
+    for (const char16_t *key : {u"NewTab", u"Edit", u"Delete"}) {
+        m_buttons.value(QString::fromUtf16(key))->setVisible(true);
+        m_buttons.value(QString::fromUtf16(key))->setEnabled(false);
+    }
+}
+
+void frmOrvIDEMain::onNodeClicked(QTreeWidgetItem *item)
+{
+    // Tree orders name the View commands: 5-8 the four process views, 0 and 10 the settings.
+    static const int sets[23] = {5, 1, 4, 2, 8, 6, 6, 6, 6, 7, 5, 9, 15, 33, 34, 12, 11, 10, 31, 32, 14, 30, 35};
+    const int tag = item->data(0, Qt::UserRole).toInt();
+    if (tag < 0 || tag > 22)
+        return;
+    try {
+        ShowView(sets[tag], tag >= 5 && tag <= 8 ? tag - 5 : -1);
+    } catch (const core::OrvixError &e) {
+        core::ShowError(e.message());
+    }
+}
+
+void frmOrvIDEMain::ShowView(int currentSet, int esNum)
+{
+    const auto view = ViewOf(currentSet, esNum);
+    if (!view || !adventureOpen())
+        return;
+    core::CoreState &cs = core::coreState();
+    cs.CurrentSet = currentSet;
+    core::SaveSetting(u"Startup"_s, u"CurrentSet"_s, QString::number(currentSet));
+    if (currentSet == 6) {
+        cs.CurrentESNum = view->esNum;
+        core::SaveSetting(u"Startup"_s, u"CurrentESNum"_s, QString::number(view->esNum));
+    }
+    const OpenedView opened = OpenView(*view);
+    m_model->setRecordset(core::SlotRecordsetPtr(opened.slot));
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QString name = m_model->headerData(column, Qt::Horizontal).toString();
+        bool hidden = false;
+        for (const QString &h : opened.hiddenFields)
+            hidden = hidden || h.compare(name, Qt::CaseInsensitive) == 0;
+        DataGrid1->setColumnHidden(column, hidden);
+    }
+    m_gridCaption = opened.caption;
+    DataGrid1->setToolTip(m_gridCaption);
+    statusBar()->showMessage(m_gridCaption);
+    SetUpEdits();
+    cboToolBar->clear();
+    cboToolBar->addItems(SearchableFields(currentSet, cs.CurrentESNum));
+    txtToolBar->clear();
+}
+
+void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)
+{
+    core::CoreState &cs = core::coreState();
+    cs.CurrentSet = core::GetSetting(u"Startup"_s, u"CurrentSet"_s, u"8"_s).toInt();
+    cs.CurrentESNum = core::GetSetting(u"Startup"_s, u"CurrentESNum"_s, u"0"_s).toInt();
+    if (cs.CurrentSet == 0) {
+        cs.CurrentSet = 8;
+        core::SaveSetting(u"Startup"_s, u"CurrentSet"_s, u"8"_s);
+    }
+    if (!adventureOpen())
+        return;
+    const auto view = ViewOf(cs.CurrentSet, cs.CurrentESNum);
+    if (view) {
+        ShowView(cs.CurrentSet, cs.CurrentESNum);
+        core::RecordsetPtr rs = m_model->recordset();
+        if (reSet != 0 && rs && !view->keyField.isEmpty()) {
+            const QString key = view->keyField;
+            auto match = [&](int wanted) {
+                return [key, wanted](const core::Recordset &r) { return r.value(key).toInt() == wanted; };
+            };
+            rs->moveFirst();
+            if (!rs->find(match(bookmark))) {
+                rs->moveFirst();
+                rs->find(match(altBookmark));
+            }
+            if (!rs->eof())
+                DataGrid1->selectRow(rs->absolutePosition());
+        }
+    }
+    SetUpEdits();
+}
+
+void frmOrvIDEMain::SetUpEdits()
+{
+    const core::CoreState &cs = core::coreState();
+    struct Pair
+    {
+        const char16_t *menu;
+        const char16_t *button;
+    };
+    static const Pair pairs[11] = {
+        {u"mnufileAddEntry", u"NewTab"}, {u"mnuFileAddEntryBefore", u"AddNewBefore"},
+        {u"mnuFileDeleteEntry", u"Delete"}, {u"mnuFileEditEntry", u"Edit"},
+        {u"mnuFileLoadEntry", u"LoadSet"}, {u"mnuFileSaveEntry", u"SaveSet"},
+        {u"mnuFilePrint", u"Print"}, {u"mnuFilePrintPre", u"Preview"},
+        {u"mnuEditImport", u"BatImp"}, {u"mnuEditExport", u"BatExp"}, {u"mnuEditSort", u"TabSort"},
+    };
+    for (const Pair &p : pairs)
+        setPair(QString::fromUtf16(p.menu), QString::fromUtf16(p.button), false);
+    cboToolBar->clear();
+    txtToolBar->clear();
+
+    const QString l = EntryName(cs.CurrentSet, cs.CurrentESNum);
+    auto caption = [this](const char16_t *menu, const char16_t *button, const QString &text, const QString &tip) {
+        m_actions.value(QString::fromUtf16(menu))->setText(text);
+        m_buttons.value(QString::fromUtf16(button))->setToolTip(tip);
+    };
+    const QString set = cs.CurrentSet == 33 ? u" Set"_s : QString();
+    caption(u"mnufileAddEntry", u"NewTab", u"Add "_s + l + set, u"Add "_s + l + u" (CTRL/N)"_s + set);
+    caption(u"mnuFileAddEntryBefore", u"AddNewBefore", u"Add "_s + l + u" Before Current Entry"_s,
+            u"Add "_s + l + u" Before Current Entry"_s);
+    caption(u"mnuFileDeleteEntry", u"Delete", u"Delete "_s + l, u"Delete "_s + l);
+    caption(u"mnuFileEditEntry", u"Edit", u"Edit "_s + l, u"Edit "_s + l + u" (CTRL/E)"_s);
+    caption(u"mnuFileLoadEntry", u"LoadSet", u"Load "_s + l, u"Load "_s + l + u" (CTRL/L)"_s);
+    caption(u"mnuFilePrint", u"Print", u"Print "_s + l + u" Set"_s, u"Print "_s + l + u" Set"_s);
+    caption(u"mnuFilePrintPre", u"Preview", u"Print Preview "_s + l + u" Set"_s,
+            u"Print Preview "_s + l + u" Set"_s);
+    caption(u"mnuFileSaveEntry", u"SaveSet", u"Save "_s + l + u" Set"_s, u"Save "_s + l + u" Set"_s);
+
+    if (!adventureOpen())
+        return;
+    const std::array<bool, 11> allowed = ReadEditSwitches(cs.CurrentSet);
+    for (int i = 0; i < 11; ++i) {
+        if (allowed[size_t(i)])
+            setPair(QString::fromUtf16(pairs[i].menu), QString::fromUtf16(pairs[i].button), true);
+    }
+}
+
+void frmOrvIDEMain::InitializeDB()
+{
+    LoadTreeView();
+    ActivateMenus();
+    // The adventure's glyphs, drawn in its colours, for every window that shows them.
+    core::CharacterHost().load();
+    core::LoadCharacterSet();
 }
 
 } // namespace orvix::ide

@@ -1,24 +1,107 @@
 #pragma once
 
+#include "MruList.h"
+
+#include <QHash>
 #include <QMainWindow>
 
 class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace orvix::ide {
 
-// The authoring program's main window.
+class RecordsetTableModel;
+
+// The authoring program's main window: the tree of the open adventure's
+// tables on the left, the rows of the shown table on the right, the menus
+// and toolbar above. Its commands hand their work to plain functions
+// (AdventureFiles, TableTree, TableViews); the window keeps the controls.
 class frmOrvIDEMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit frmOrvIDEMain(QWidget *parent = nullptr);
+    ~frmOrvIDEMain() override;
 
-    QAction *mnuFileExit = nullptr;
-    QAction *mnuHelpDoc = nullptr;
+    // Start-up: shared state, start-up settings, recent files, and the
+    // remembered adventure. False when the program must end at once (its
+    // definitions file was found nowhere); nothing is written then.
+    bool Form_Load();
+
+    // Menu and toolbar state.
+    void InActivateMenus();
+    void ActivateMenus();
+    void SetUpEdits();
+    void InitializeDB();
+    void LoadTreeView();
+    // Shows the table last shown again (CurrentSet / CurrentESNum of the
+    // settings); with `reSet`, puts the grid on the row whose key is
+    // `bookmark`, else `altBookmark`.
+    void LastTable(int reSet, int bookmark, int altBookmark);
+    // Shows a table through its View command.
+    void ShowView(int currentSet, int esNum);
+    void AddMRUItem(const QString &path);
+
+    // The File commands.
+    void mnuFileNewAdv_Click();
+    void mnuFileLoadAdv_Click();
+    void mnuFileSave_Click();
+    void mnuFileCloseAdv_Click();
+    void mnuFileExit_Click();
+    void mnuMRU_Click(int index);
+    void mnuHelpAbout_Click();
+    void mnuUToolKeyChg_Click();
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QAction *button(const QString &key) const { return m_buttons.value(key); }
+    QMenu *menu(const QString &name) const { return m_menus.value(name); }
+    const MruList &mruList() const { return m_mru; }
+    QList<QAction *> mruActions() const { return m_mruActions; }
+
+    QTreeWidget *TreeView1 = nullptr;
+    QTableView *DataGrid1 = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QComboBox *cboToolBar = nullptr;
+    QLineEdit *txtToolBar = nullptr;
+    RecordsetTableModel *gridModel() const { return m_model; }
+    QString gridCaption() const { return m_gridCaption; }
+    int NextCaNum = 0;
+    int NextVocIndex = 0;
+
+    // A hook that replaces Key Change's window (tests); the default runs the tool.
+    std::function<void()> KeyChangeTool;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
+    void buildToolbar();
+    void runCommand(const QString &name);
+    void refreshMruMenu();
+    void setCaptionFor(const QString &path);
+    void enterOpenState();
+    void reportNotReady(const QString &name);
+    void onNodeClicked(QTreeWidgetItem *item);
+    void setPair(const QString &menuEntry, const QString &buttonKey, bool on);
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QAction *> m_buttons;
+    QHash<QString, QMenu *> m_menus;
+    QList<QAction *> m_mruActions;
+    QAction *m_mruSeparator = nullptr;
+    MruList m_mru;
+    RecordsetTableModel *m_model = nullptr;
+    QString m_gridCaption;
+    bool m_unloaded = false;
+    bool m_startupAborted = false;
 };
 
 } // namespace orvix::ide

@@ -19,7 +19,7 @@ TEST(ProgramWindows, IdeWindowOpensAndQuitsFromItsMenu)
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Orvix IDE"_s);
     EXPECT_TRUE(window.isVisible());
-    window.mnuFileExit->trigger();
+    window.action(u"mnuFileExit"_s)->trigger();
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -36,7 +36,7 @@ TEST(ProgramWindows, BothHelpMenusOpenTheContents)
 {
     orvix::core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
     orvix::ide::frmOrvIDEMain ide;
-    ide.mnuHelpDoc->trigger();
+    ide.action(u"mnuHelpDoc"_s)->trigger();
     ASSERT_NE(orvix::core::OpenHelpWindow(), nullptr);
     EXPECT_EQ(orvix::core::OpenHelpWindow()->shownPage(), u"index.html"_s);
     orvix::core::OpenHelpWindow()->close();

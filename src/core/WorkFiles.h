@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvix::core {
+
+// Work files are what the program writes into an adventure folder for its own
+// use (trace logs, temporary exports, listings). The authoring program deletes
+// old ones when it closes -- but only files that the program registered here
+// when it wrote them, never a file the user made or chose to keep under a
+// work file's name (a saved game, an exported source).
+
+// Records a file the program has just written for its own use.
+void RegisterWorkFile(const QString &path);
+bool IsRegisteredWorkFile(const QString &path);
+
+// The patterns and their age limits in days, in the order they are checked:
+// "temp*.*,0,*.tmp,0,...".
+QString WorkFilePatterns();
+
+// Deletes, in `folder`, every registered work file that matches one of the
+// patterns and whose age in days is greater than the pattern's limit; forgets
+// registered files that no longer exist. Returns the names deleted. A file
+// that cannot be deleted is left and kept on the list.
+QStringList DeleteOldWorkFiles(const QString &folder);
+
+} // namespace orvix::core

@@ -1,0 +1,186 @@
+#include "AdventureFiles.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/PromptService.h"
+#include "core/Settings.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "upgrades/UpgradeDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+namespace {
+
+void forgetDatabase()
+{
+    core::CloseDatabase();
+    core::databaseState().DatabasePath.clear();
+    core::ClearTableSlots();
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+} // namespace
+
+void MakeAdventureFolderCurrent()
+{
+    core::DatabaseState &db = core::databaseState();
+    db.AdventureFolder = QFileInfo(db.DatabasePath).absolutePath();
+    QDir::setCurrent(db.AdventureFolder);
+}
+
+QString CreatedMessage(const QString &path)
+{
+    return QFileInfo(path).fileName() + u" DataBase Created"_s;
+}
+
+FileResult OpenAdventure(const QString &path)
+{
+    FileResult result;
+    core::CloseDatabase();
+    core::databaseState().DatabasePath = QFileInfo(path).absoluteFilePath();
+    MakeAdventureFolderCurrent();
+    try {
+        upgrades::UpgradeDatabase(core::databaseState().DatabasePath);
+        core::FillTableSlots();
+    } catch (const core::OrvixError &e) {
+        forgetDatabase();
+        result.error = e.wasShown() ? QString() : e.message();
+        return result;
+    }
+    core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
+    result.ok = true;
+    return result;
+}
+
+FileResult NewAdventure(const QString &path)
+{
+    FileResult result;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const dbcreate::CreateResult created = dbcreate::CreateNewDatabase(false, absolute);
+    if (created.status == dbcreate::CreateStatus::Declined) {
+        result.declined = true;
+        return result;
+    }
+    if (!created.created()) {
+        result.error = created.message;
+        return result;
+    }
+    try {
+        core::databaseState().DatabasePath = absolute;
+        MakeAdventureFolderCurrent();
+        core::SaveSetting(u"Startup"_s, u"File"_s, absolute);
+        core::coreState().CurrentSet = 5;
+        core::SaveSetting(u"Startup"_s, u"CurrentSet"_s, u"5"_s);
+
+        core::Connection &c = core::AdventureConnection();
+        core::Connection::Transaction tx(c);
+        core::OpenTable(5, u"*"_s);
+        core::SlotRecordset(5).setValue(u"Source"_s, u"New"_s);
+        core::SlotRecordset(5).update();
+        core::OpenTable(30, u"*"_s);
+        core::SlotRecordset(30).setValue(u"flagchange"_s, true);
+        core::SlotRecordset(30).update();
+        tx.commit();
+    } catch (const core::OrvixError &e) {
+        result.error = e.message();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+FileResult SaveAdventureAs(const QString &target)
+{
+    FileResult result;
+    core::DatabaseState &db = core::databaseState();
+    const QString source = db.DatabasePath;
+    const QString absolute = QFileInfo(target).absoluteFilePath();
+    if (source.isEmpty()) {
+        result.error = u"No adventure is open."_s;
+        return result;
+    }
+    if (samePath(source, absolute)) {
+        result.error = u"An adventure cannot be saved over itself: choose another file name."_s;
+        return result;
+    }
+    if (QFileInfo::exists(absolute)
+        && !core::AskYesNo(absolute + u" already exists. Do you want to replace it?"_s, u"File Exists"_s)) {
+        result.declined = true;
+        return result;
+    }
+
+    // Copy from the closed database, so the copy is whole; the copy is written
+    // under the target's own password and only replaces the target when complete.
+    core::CloseDatabase();
+    QString key = db.DatabasePassword;
+    {
+        core::Connection probe;
+        if (probe.open(source, key) != core::Connection::OpenStatus::Ok)
+            key = core::DerivedPassword(source);
+    }
+    QString error;
+    if (!core::CopyDatabaseWithKey(source, key, absolute, core::DerivedPassword(absolute), &error)) {
+        result.error = error;
+        return result;
+    }
+    db.DatabasePath = absolute;
+    db.DatabasePassword = core::DerivedPassword(absolute);
+    MakeAdventureFolderCurrent();
+    result.ok = true;
+    return result;
+}
+
+void CloseAdventure()
+{
+    forgetDatabase();
+    core::SaveSetting(u"Startup"_s, u"File"_s, QString());
+}
+
+void ReadAdventureSettings()
+{
+    core::CoreState &cs = core::coreState();
+    core::DatabaseState &db = core::databaseState();
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(5);
+    cs.UseGraphics = rs.boolValue(u"Graphics"_s);
+    cs.UseCharSets = rs.boolValue(u"CharSets"_s);
+    cs.AdventureType = rs.text(u"AdvenType"_s);
+    cs.AdventureTypeLower = cs.AdventureType.toLower();
+    // The orders go into statements: only columns of their tables are taken;
+    // anything else keeps the order in use.
+    struct Order
+    {
+        QString field;
+        QString table;
+        QString *target;
+    };
+    const Order orders[] = {
+        {u"sortcondacts"_s, u"condacts"_s, &db.CondActsOrder},
+        {u"sortcommands"_s, u"commands"_s, &db.CommandsOrder},
+        {u"sortobjects"_s, u"objects"_s, &db.ObjectsOrder},
+        {u"sorttables"_s, u"tables"_s, &db.TablesOrder},
+        {u"sortvocabulary"_s, u"vocabulary"_s, &db.VocabularyOrder},
+    };
+    for (const Order &o : orders) {
+        if (rs.fieldIndex(o.field) < 0)
+            continue;
+        const QString value = rs.text(o.field);
+        if (core::IsValidSortOrder(o.table, value))
+            *o.target = value;
+    }
+}
+
+} // namespace orvix::ide

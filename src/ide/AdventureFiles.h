@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace orvix::ide {
+
+// What the File commands of the authoring window do with adventure files,
+// apart from the window itself. Each leaves the shared state consistent: an
+// adventure open (DatabasePath names it, its folder is current) or none.
+
+struct FileResult
+{
+    bool ok = false;
+    bool declined = false; // the user said No to a question; nothing changed
+    QString error;         // in the program's words; empty when ok or declined
+};
+
+// Makes the open adventure's folder the current folder.
+void MakeAdventureFolderCurrent();
+
+// File > Open Adventure after the dialog: closes the open database, names the
+// chosen one, makes its folder current, runs the upgrade chain (which ends in
+// the corrections) and remembers it as "Startup/File". On failure no
+// adventure is open and "File" is left as it was.
+FileResult OpenAdventure(const QString &path);
+
+// File > New Adventure after the dialog and the adventure-type choice: builds
+// the database, remembers it, shows the table of the adventure settings next
+// ("CurrentSet" 5), marks its source "New" and its flag notice as seen.
+FileResult NewAdventure(const QString &path);
+
+// File > Save as after the dialog: copies the open database to `target` under
+// the target's own password and goes on with the copy. The open file itself
+// cannot be the target; an existing file is replaced only after "File Exists"
+// is answered Yes. The copy is made from the closed database, so it is whole.
+FileResult SaveAdventureAs(const QString &target);
+
+// File > Close Adventure: closes the database, forgets it and writes "File" empty.
+void CloseAdventure();
+
+// The adventure's type, switches and the five sort orders from its row, into
+// the shared state (the reading part of ActivateMenus).
+void ReadAdventureSettings();
+
+// "<name> DataBase Created".
+QString CreatedMessage(const QString &path);
+
+} // namespace orvix::ide

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace orvix::ide {
+
+// One View command of the IDE: which slot it opens, on what, for which table.
+struct TableView
+{
+    int currentSet = 0;
+    int esNum = -1;         // the process view, or -1
+    int slot = 0;
+    QString fields;          // "*" or, for the free slots, the whole middle of the statement
+    QString where;
+    QString order;           // "" = the slot's default order
+    QString keyField;        // the field LastTable searches ("" = none)
+    QString menuName;        // the View menu entry, e.g. "mnuViewLocs"
+    QString menuCaption;
+};
+
+// The views of the View menu, in menu order.
+const std::vector<TableView> &TableViews();
+// The view of a table (for table 6 by the process view; 3 or more is "3 and above"),
+// or nullopt when the table has none.
+std::optional<TableView> ViewOf(int currentSet, int esNum);
+
+// The entry name used in the Edit captions ("Location", "Vocabulary ", ...).
+QString EntryName(int currentSet, int esNum);
+
+// The eleven edit switches of a table's key row in the dictionary: AllowAdd,
+// AllowAddBef, AllowDelete, AllowEdit, AllowLoad, AllowSave, AllowPrint,
+// AllowPrPre, AllowImpExp, AllowExp, AllowChgSort; true only for exactly "Y".
+std::array<bool, 11> ReadEditSwitches(int currentSet);
+
+// Opens the view's slot and returns the dictionary names of the fields the grid
+// hides (See 0 always, See 2 outside developer mode; the Brenn objects'
+// weight, adjective and attributes), and the grid caption.
+struct OpenedView
+{
+    int slot = 0;
+    QStringList hiddenFields;
+    QString caption;
+};
+OpenedView OpenView(const TableView &view);
+
+// The searchable fields of the shown table for the find box, sorted.
+QStringList SearchableFields(int currentSet, int esNum);
+
+} // namespace orvix::ide

@@ -1,0 +1,132 @@
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/WorkFiles.h"
+#include "ide/AboutTexts.h"
+#include "ide/TableTree.h"
+#include "ide/TableViews.h"
+#include "ide/frmAboutOrvix.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+
+namespace {
+
+TEST(TableTree, RowsPlacedByTypeAndSwitches)
+{
+    struct Case
+    {
+        QString tableType;
+        QString adventureType;
+        bool charSets, graphics, developer, placed;
+    };
+    const Case cases[] = {
+        {u"KJZ"_s, u"Brenn"_s, false, false, false, true},  {u"KZ"_s, u"Brenn"_s, false, false, false, false},
+        {u"KZ"_s, u"ORV"_s, false, false, false, true},     {u"KZ"_s, u"Orvix"_s, false, false, false, true},
+        {u"KJZ"_s, u"Unknwn"_s, false, false, false, false}, {u"C"_s, u"ORV"_s, true, false, false, true},
+        {u"C"_s, u"ORV"_s, false, true, false, false},      {u"G"_s, u"ORV"_s, false, true, false, true},
+        {u"D"_s, u"ORV"_s, true, true, false, false},       {u"D"_s, u"ORV"_s, false, false, true, true},
+        {u"kz"_s, u"ORV"_s, true, true, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ide::TableTypePlaced(c.tableType, c.adventureType, c.charSets, c.graphics, c.developer), c.placed)
+            << c.tableType.toStdString() << " " << c.adventureType.toStdString();
+    EXPECT_EQ(ide::AdventureStatusText(u"ORV"_s, true, false),
+              u"Adventure Type: ORV     Graphics: ON    CharSets: OFF"_s);
+}
+
+TEST(TableViews, EntryNamesAndViews)
+{
+    EXPECT_EQ(ide::EntryName(8, 0), u"Vocabulary "_s);
+    EXPECT_EQ(ide::EntryName(6, 1), u"Process Record 1"_s);
+    EXPECT_EQ(ide::EntryName(6, 7), u"Process Record 3 or above"_s);
+    EXPECT_EQ(ide::EntryName(3, 0), QString());
+    EXPECT_EQ(ide::ViewOf(6, 7)->where, u"estype>2"_s);
+    EXPECT_FALSE(ide::ViewOf(6, -1));
+    EXPECT_FALSE(ide::ViewOf(3, 0));
+    EXPECT_EQ(ide::ViewOf(12, 0)->slot, 24);
+}
+
+TEST(WorkFiles, OnlyRegisteredFilesPastTheirAgeAreDeleted)
+{
+    struct File
+    {
+        QString name;
+        int daysOld;
+        bool registered;
+        bool kept;
+    };
+    const File files[] = {
+        {u"temp1.txt"_s, 1, true, false}, {u"a.tmp"_s, 0, true, true},     {u"b.tmp"_s, 1, false, true},
+        {u"old.sav"_s, 61, true, false},  {u"new.sav"_s, 60, true, true},  {u"mine.sav"_s, 400, false, true},
+        {u"TRC1.trc"_s, 8, true, false},  {u"notes.txt"_s, 400, true, true},
+    };
+    const QString folder = tempPath(u"game"_s);
+    for (const File &f : files) {
+        const QString path = writeFile(folder + u'/' + f.name, "x");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addDays(-f.daysOld), QFileDevice::FileModificationTime);
+        file.close();
+        if (f.registered)
+            core::RegisterWorkFile(path);
+    }
+    core::DeleteOldWorkFiles(folder);
+    for (const File &f : files)
+        EXPECT_EQ(QFile::exists(folder + u'/' + f.name), f.kept) << f.name.toStdString();
+    EXPECT_FALSE(core::IsRegisteredWorkFile(folder + u"/old.sav"_s));
+    EXPECT_TRUE(core::IsRegisteredWorkFile(folder + u"/new.sav"_s));
+}
+
+TEST(AboutBoxes, WordedByRunModeAndAdventure)
+{
+    const ide::AboutOrvixTexts engine = ide::AboutOrvix(u"Engine"_s);
+    EXPECT_EQ(engine.caption, u"About Orvix Engine"_s);
+    EXPECT_EQ(engine.title, u"Windows Talewright (Orvix) Engine"_s);
+    EXPECT_TRUE(engine.description.contains(u"Talewright.  The Engine"_s));
+    EXPECT_TRUE(engine.description.endsWith(u"IDE. Most features have been implemented."_s));
+    EXPECT_TRUE(engine.version.startsWith(u"Orvix Engine Version "_s));
+    const ide::AboutOrvixTexts ideTexts = ide::AboutOrvix(u"IDE"_s);
+    EXPECT_EQ(ideTexts.caption, u"About Orvix IDE"_s);
+    EXPECT_TRUE(ideTexts.description.startsWith(u"This is the Windows version of the Talewright. The IDE"_s));
+
+    {
+        ide::frmAboutAdventure none;
+        EXPECT_EQ(none.windowTitle(), u"About MyApp"_s);
+        EXPECT_EQ(none.lblTitle->text(), u"No Adventure Loaded"_s);
+        EXPECT_TRUE(none.lblDescription->text().isEmpty());
+    }
+
+    UseDatabase(CreateTestDatabase(tempPath(u"Tale.tqx"_s),
+        {{u"adventure"_s,
+          {Text(u"AdvName"_s), Text(u"Version"_s), Text(u"Author"_s), Memo(u"AdvDesc"_s), Text(u"AdvPicLoc"_s),
+           Binary(u"AdvPicGraphic"_s), Boolean(u"GraphicsInDB"_s), Memo(u"AdvContactInfo"_s)},
+          {{u"The Tale"_s, u"1.2"_s, u"Ann"_s, u""_s, u"pics/none.bmp"_s, QVariant(), false, u"ann@example.org"_s}}},
+         {u"tables"_s, {SmallInt(u"TableNum"_s), Text(u"FieldName"_s)},
+          {{5, u"AdvDesc"_s}, {5, u"AdvContactInfo"_s}}}}));
+    ide::frmAboutAdventure box;
+    EXPECT_EQ(box.windowTitle(), u"About this Adventure"_s);
+    EXPECT_EQ(box.lblTitle->text(), u"The Tale"_s);
+    EXPECT_EQ(box.lblVersion->text(), u"Version: 1.2"_s);
+    EXPECT_EQ(box.lblAuthor->text(), u"Written by Ann"_s);
+    EXPECT_EQ(box.lblDescription->text(), u"No description available"_s); // empty keeps the design text
+    EXPECT_EQ(box.lblContactInfo->text(), u"ann@example.org"_s);         // the picture is missing: still opens
+}
+
+TEST(AboutBoxes, SystemInformationMissing)
+{
+    qputenv("PATH", tempPath(u"nothing"_s).toLocal8Bit());
+    EXPECT_TRUE(ide::FindSystemInfoProgram().isEmpty());
+    prompts().expectMessage(u"System Information Is Unavailable At This Time"_s);
+    EXPECT_FALSE(ide::StartSysInfo());
+}
+
+} // namespace
