@@ -47,11 +47,18 @@ QIcon iconFor(const QString &key)
 {
     // The tree's and toolbar's pictures, from the desktop style.
     static const QHash<QString, QStyle::StandardPixmap> icons = {
-        {u"NewAdv"_s, QStyle::SP_FileIcon},        {u"Open"_s, QStyle::SP_DialogOpenButton},
-        {u"Verify"_s, QStyle::SP_DialogApplyButton}, {u"Run"_s, QStyle::SP_MediaPlay},
-        {u"Exit"_s, QStyle::SP_DialogCloseButton}, {u"Find"_s, QStyle::SP_FileDialogContentsView},
-        {u"Delete"_s, QStyle::SP_TrashIcon},       {u"Print"_s, QStyle::SP_DialogSaveButton},
-        {u"Book17"_s, QStyle::SP_DirHomeIcon},      {u"Proc"_s, QStyle::SP_FileDialogDetailedView},
+        {u"NewAdv"_s, QStyle::SP_FileIcon},           {u"Open"_s, QStyle::SP_DialogOpenButton},
+        {u"Decomp"_s, QStyle::SP_ComputerIcon},       {u"Import"_s, QStyle::SP_ArrowDown},
+        {u"Export"_s, QStyle::SP_ArrowUp},            {u"Verify"_s, QStyle::SP_DialogApplyButton},
+        {u"Run"_s, QStyle::SP_MediaPlay},             {u"Package"_s, QStyle::SP_DriveFDIcon},
+        {u"NewTab"_s, QStyle::SP_FileDialogNewFolder}, {u"AddNewBefore"_s, QStyle::SP_ArrowBack},
+        {u"Edit"_s, QStyle::SP_FileDialogDetailedView}, {u"Delete"_s, QStyle::SP_TrashIcon},
+        {u"LoadSet"_s, QStyle::SP_DirOpenIcon},       {u"SaveSet"_s, QStyle::SP_DialogSaveButton},
+        {u"BatImp"_s, QStyle::SP_FileDialogStart},    {u"BatExp"_s, QStyle::SP_FileDialogEnd},
+        {u"TabSort"_s, QStyle::SP_FileDialogListView}, {u"Print"_s, QStyle::SP_DriveNetIcon},
+        {u"Preview"_s, QStyle::SP_FileDialogInfoView}, {u"Find"_s, QStyle::SP_FileDialogContentsView},
+        {u"Exit"_s, QStyle::SP_DialogCloseButton},
+        {u"Book17"_s, QStyle::SP_DirHomeIcon},        {u"Proc"_s, QStyle::SP_FileDialogDetailedView},
         {u"Flag"_s, QStyle::SP_MessageBoxInformation}, {u"Paint"_s, QStyle::SP_DesktopIcon},
     };
     return QApplication::style()->standardIcon(icons.value(key, QStyle::SP_FileIcon));
@@ -93,6 +100,10 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     splitter->setStretchFactor(1, 3);
     setCentralWidget(splitter);
     statusBar()->setObjectName(u"StatusBar1"_s);
+    m_statusLabel = new QLabel(this);
+    m_captionLabel = new QLabel(this);
+    statusBar()->addWidget(m_statusLabel, 1);
+    statusBar()->addWidget(m_captionLabel, 1);
 
     // The grid lets go of its rows whenever the database closes.
     core::databaseState().BeforeClose = [this] { m_model->release(); };
@@ -414,6 +425,8 @@ void frmOrvIDEMain::mnuFileCloseAdv_Click()
     setCaptionFor(QString());
     TreeView1->clear();
     m_gridCaption.clear();
+    m_captionLabel->clear();
+    m_statusLabel->clear();
     InActivateMenus();
 }
 
@@ -486,7 +499,7 @@ void frmOrvIDEMain::ActivateMenus()
 void frmOrvIDEMain::LoadTreeView()
 {
     const TableTreeResult tree = ide::LoadTreeView(NextCaNum, NextVocIndex);
-    statusBar()->showMessage(tree.statusText);
+    m_statusLabel->setText(tree.statusText);
     if (tree.showProcDesc) {
         m_actions.value(u"mnuViewProcDesc"_s)->setEnabled(true);
         m_actions.value(u"mnuViewProcDesc"_s)->setVisible(true);
@@ -549,7 +562,7 @@ void frmOrvIDEMain::ShowView(int currentSet, int esNum)
     }
     m_gridCaption = opened.caption;
     DataGrid1->setToolTip(m_gridCaption);
-    statusBar()->showMessage(m_gridCaption);
+    m_captionLabel->setText(m_gridCaption);
     SetUpEdits();
     cboToolBar->clear();
     cboToolBar->addItems(SearchableFields(currentSet, cs.CurrentESNum));

@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableView;
@@ -99,6 +100,8 @@ private:
     QAction *m_mruSeparator = nullptr;
     MruList m_mru;
     RecordsetTableModel *m_model = nullptr;
+    QLabel *m_statusLabel = nullptr;  // the adventure's type and switches
+    QLabel *m_captionLabel = nullptr; // the shown table and its row count
     QString m_gridCaption;
     bool m_unloaded = false;
     bool m_startupAborted = false;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -117,6 +118,14 @@ TEST_F(IdeWindow, NewAdventureOpensItWithItsSettingsShown)
     ASSERT_GT(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_GT(w.TreeView1->topLevelItem(0)->childCount(), 3);
     EXPECT_TRUE(w.gridCaption().endsWith(u" - 1 records"_s)) << w.gridCaption().toStdString();
+
+    w.resize(1000, 600);
+    w.show();
+    const QImage shot = w.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString keep = qEnvironmentVariable("ORVIX_SCREENSHOTS");
+    if (!keep.isEmpty())
+        shot.save(keep + u"/frmOrvIDEMain.png"_s);
 
     core::OpenTable(5, u"*"_s);
     EXPECT_EQ(core::SlotRecordset(5).text(u"Source"_s), u"New"_s);
