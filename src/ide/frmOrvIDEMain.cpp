@@ -1,6 +1,7 @@
 #include "frmOrvIDEMain.h"
 
 #include "AdventureFiles.h"
+#include "AdventureTextSettings.h"
 #include "IdeMenus.h"
 #include "RecordsetTableModel.h"
 #include "TableTree.h"
@@ -653,7 +654,7 @@ void frmOrvIDEMain::InitializeDB()
     ActivateMenus();
     // The adventure's glyphs, drawn in its colours, for every window that shows them.
     core::CharacterHost().load();
-    core::LoadCharacterSet();
+    ApplyAdventureTextSettings();
 }
 
 } // namespace orvix::ide

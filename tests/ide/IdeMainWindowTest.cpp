@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Palette.h"
 #include "core/Settings.h"
+#include "engine/TextOutput.h"
 #include "core/SharedWindows.h"
 #include "ide/AdventureFiles.h"
 #include "ide/frmOrvIDEMain.h"
@@ -127,7 +129,11 @@ TEST_F(IdeWindow, NewAdventureOpensItWithItsSettingsShown)
     if (!keep.isEmpty())
         shot.save(keep + u"/frmOrvIDEMain.png"_s);
 
+    // The adventure's colours and print width are the current text settings.
     core::OpenTable(5, u"*"_s);
+    EXPECT_EQ(core::coreState().PaperIndex, core::ColorIndex(core::SlotRecordset(5).value(u"BackColor"_s).toUInt(), 0));
+    EXPECT_EQ(core::coreState().InkIndex, core::ColorIndex(core::SlotRecordset(5).value(u"TextColor"_s).toUInt(), 1));
+    EXPECT_EQ(engine::outputState().AdventurePrintWidth, core::SlotRecordset(5).intValue(u"defprintwidth"_s));
     EXPECT_EQ(core::SlotRecordset(5).text(u"Source"_s), u"New"_s);
     EXPECT_EQ(core::SlotRecordset(5).text(u"AdvenType"_s), u"Brenn"_s);
     core::OpenTable(30, u"*"_s);
