@@ -73,9 +73,9 @@ private:
         int side;
         bool operator==(const RenderKey &) const = default;
     };
-    friend size_t qHash(const RenderKey &key, size_t seed) noexcept
+    friend size_t qHash(const RenderKey &key, size_t start) noexcept
     {
-        return qHashMulti(seed, key.fontSet, key.fore, key.back, key.side);
+        return qHashMulti(start, key.fontSet, key.fore, key.back, key.side);
     }
     struct Rendered
     {
