@@ -335,16 +335,29 @@ void frmOrvIDEMain::mnuFileLoadAdv_Click()
         return;
     }
     AddMRUItem(QFileInfo(path).absoluteFilePath());
+    openAndShow(path);
+}
+
+void frmOrvIDEMain::openAndShow(const QString &path)
+{
     const FileResult result = OpenAdventure(path);
-    if (!result.ok) {
-        if (!result.error.isEmpty())
-            core::ShowError(result.error);
-        setCaptionFor(QString());
-        TreeView1->clear();
-        InActivateMenus();
+    if (result.ok) {
+        enterOpenState();
         return;
     }
-    enterOpenState();
+    if (!result.error.isEmpty())
+        core::ShowError(result.error);
+    enterClosedState();
+}
+
+void frmOrvIDEMain::enterClosedState()
+{
+    setCaptionFor(QString());
+    TreeView1->clear();
+    m_gridCaption.clear();
+    m_captionLabel->clear();
+    m_statusLabel->clear();
+    InActivateMenus();
 }
 
 void frmOrvIDEMain::mnuMRU_Click(int index)
@@ -358,16 +371,7 @@ void frmOrvIDEMain::mnuMRU_Click(int index)
         core::ShowError(u"The adventure "_s + path + u" cannot be found."_s);
         return;
     }
-    const FileResult result = OpenAdventure(path);
-    if (!result.ok) {
-        if (!result.error.isEmpty())
-            core::ShowError(result.error);
-        setCaptionFor(QString());
-        TreeView1->clear();
-        InActivateMenus();
-        return;
-    }
-    enterOpenState();
+    openAndShow(path);
 }
 
 void frmOrvIDEMain::mnuFileNewAdv_Click()
@@ -385,11 +389,8 @@ void frmOrvIDEMain::mnuFileNewAdv_Click()
         return;
     if (!result.ok) {
         core::ShowError(result.error);
-        if (!adventureOpen()) {
-            setCaptionFor(QString());
-            TreeView1->clear();
-            InActivateMenus();
-        }
+        if (!adventureOpen())
+            enterClosedState();
         return;
     }
     core::ShowMessage(CreatedMessage(target));
@@ -423,12 +424,7 @@ void frmOrvIDEMain::mnuFileSave_Click()
 void frmOrvIDEMain::mnuFileCloseAdv_Click()
 {
     CloseAdventure();
-    setCaptionFor(QString());
-    TreeView1->clear();
-    m_gridCaption.clear();
-    m_captionLabel->clear();
-    m_statusLabel->clear();
-    InActivateMenus();
+    enterClosedState();
 }
 
 void frmOrvIDEMain::mnuHelpAbout_Click()

@@ -89,6 +89,8 @@ private:
     void refreshMruMenu();
     void setCaptionFor(const QString &path);
     void enterOpenState();
+    void enterClosedState();
+    void openAndShow(const QString &path);
     void reportNotReady(const QString &name);
     void onNodeClicked(QTreeWidgetItem *item);
     void setPair(const QString &menuEntry, const QString &buttonKey, bool on);
