@@ -99,6 +99,8 @@ bool Engine::runAction(Run &run, int code)
     case cc::MES: MES(a); break;
     case cc::MESSAGE: MESSAGE(a); break;
     case cc::SYSMESS: SYSMESS(a); break;
+    case cc::GRAPHIC: GRAPHIC(a); break;
+    case cc::PICTURE: PICTURE(a); break;
     case cc::PAPER: engine::PAPER(a); break;
     case cc::INK: engine::INK(a); break;
     case cc::CHARSET: engine::CHARSET(a); break;
@@ -119,6 +121,8 @@ bool Engine::runAction(Run &run, int code)
     case cc::FLASH: engine::FLASH(a); break;
     case cc::INVERSE: engine::INVERSE(a); break;
     case cc::OVER: engine::OVER(a); break;
+    case cc::RAMSAVE: RAMSAVE(); break;
+    case cc::RAMLOAD: RAMLOAD(a); break;
     case cc::AGAIN: AGAIN(); break;
     case cc::OOPS: OOPS(a); break;
     case cc::AUTODEC: AUTODEC(a, b); break;

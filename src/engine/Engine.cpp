@@ -1,7 +1,7 @@
 // The engine's entry points: loading, the turn in progress and its waits,
 // the report of an engine error, the trace switches.
 
-#include "Engine.h"
+#include "EngineRun.h"
 
 #include "AdventureLoader.h"
 #include "BitHelpers.h"
@@ -17,19 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
 
-struct Engine::WaitAwaiter
-{
-    Engine &engine;
-    int milliseconds;
-
-    bool await_ready() const noexcept { return milliseconds <= 0; }
-    void await_suspend(std::coroutine_handle<> h)
-    {
-        engine.m_waiting = h;
-        engine.m_host.beginWait(milliseconds);
-    }
-    void await_resume() const noexcept {}
-};
 
 Engine::Engine(EngineHost &host) : m_host(host), m_s(engineState())
 {
@@ -153,9 +140,136 @@ void Engine::waitFinished()
     finishTurn();
 }
 
+bool Engine::start()
+{
+    if (busy())
+        return false;
+    core::coreState().RunMode = u"Engine"_s;
+    m_trace.reset();
+    launch(Initialize());
+    return m_loaded;
+}
+
+QString Engine::SplitSentences(QString line) const
+{
+    for (const QString &word : m_s.vocabulary.conjunctions)
+        line.replace(u' ' + word + u' ', u"\r"_s);
+    for (QChar mark : {u',', u';', u'.', u'!', u'?'})
+        line.replace(mark, u'\r');
+    while (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+bool Engine::keyTyped(QChar key)
+{
+    if (busy() || !m_loaded || m_gameOver)
+        return false; // keys typed while a turn runs are lost
+    if (m_s.TimeOutEnabled && m_s.TimeOutInterval > 0)
+        m_host.startTimeoutTimer(m_s.TimeOutInterval); // counts from the last key
+    if (key >= u'a' && key <= u'z')
+        key = QChar(key.unicode() - 32);
+    if (m_s.flag(1018) != 0) {
+        enter(); // the key ANYKEY waits for: neither shown nor stored
+        return false;
+    }
+    if (key == u'\r' || key == u'\n') {
+        enter();
+        return false;
+    }
+    if (key == u'\b') {
+        backspace();
+        return false;
+    }
+    (m_s.flag(1017) != 0 ? m_s.strAnswer : m_s.EngineInputLine) += key;
+    return true;
+}
+
+bool Engine::backspace()
+{
+    if (busy() || !m_loaded)
+        return false;
+    // Only the line being typed loses its last character.
+    QString &line = m_s.flag(1017) != 0 ? m_s.strAnswer : m_s.EngineInputLine;
+    if (line.isEmpty())
+        return false;
+    line.chop(1);
+    return true;
+}
+
+bool Engine::enter()
+{
+    if (busy() || !m_loaded || m_gameOver)
+        return false;
+    if (m_s.flag(1017) != 0) {
+        if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0) {
+            stopTimeout();
+            if (TIMEOUT())
+                MINUS(49, 128);
+        }
+        if (TraceOn())
+            WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
+        m_s.blnInputAwaited = false;
+        PrintPiece(u"\r\n"_s);
+        WriteScriptLine(m_s.strAnswer, false);
+        launch(TurnCycle(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo));
+        return true;
+    }
+    // An empty line is never a turn; the engine goes on waiting for one.
+    if (m_s.EngineInputLine.isEmpty())
+        return false;
+    m_s.blnInputAwaited = false;
+    m_s.strAnswer.clear();
+    if (TraceOn())
+        WriteTrace(u"Executing Command: "_s + m_s.EngineInputLine, TraceLog::Line);
+    if (IsFlagBitSet(49, 0) && m_s.flag(48) != 0) {
+        stopTimeout();
+        if (TIMEOUT())
+            MINUS(49, 128);
+    }
+    PrintPiece(u"\r\n"_s);
+    QString line = m_s.EngineInputLine;
+    line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    WriteScriptLine(line, false);
+    m_s.EngineInputLine = SplitSentences(line);
+    launch(TurnCycle(-1, -1, -1));
+    return true;
+}
+
+bool Engine::submitLine(const QString &line)
+{
+    if (busy() || !m_loaded || m_gameOver)
+        return false;
+    if (m_s.flag(1018) != 0) {
+        keyTyped(line.isEmpty() ? QChar(u'\r') : line.front());
+        return true;
+    }
+    for (QChar c : line)
+        keyTyped(c);
+    return enter();
+}
+
 void Engine::timeoutFired()
 {
-    // The turn cycles answer the time-out; without them there is nothing to run.
+    if (busy() || !m_loaded || m_gameOver)
+        return;
+    m_s.TimeOutEnabled = false;
+    launch(timeOutTurn());
+}
+
+Task<> Engine::timeOutTurn()
+{
+    if (!TIMEOUT()) {
+        PLUS(49, 128);
+        if (TraceOn())
+            WriteTrace(u"Timer TimeOut"_s, TraceLog::Line);
+    }
+    m_s.EngineInputLine.clear();
+    co_await TurnCycle(-1, -1, -1);
+    if (TIMEOUT())
+        MINUS(49, 128);
+    if ((IsFlagBitSet(49, 2) || IsFlagBitSet(49, 0)) && m_s.flag(48) != 0)
+        startTimeout();
 }
 
 void Engine::abort()
@@ -177,8 +291,13 @@ void Engine::reportEngineError(const QString &message)
         m_s.setFlag(1017, 0);
         m_s.setFlag(1018, 0);
     }
-    m_s.blnInputAwaited = true;
-    m_host.inputAwaited(InputKind::Command);
+    m_s.EngineInputLine.clear();
+    try {
+        ProvidePrompt();
+    } catch (const core::OrvixError &) {
+        m_s.blnInputAwaited = true;
+        m_host.inputAwaited(InputKind::Command);
+    }
 }
 
 bool Engine::IsFlagBitSet(int f, int n) const

@@ -43,7 +43,8 @@ public:
     bool start();
     // A typed character: true when the host should show it itself.
     bool keyTyped(QChar key);
-    void backspace();
+    // Backspace: true when the line being typed lost a character.
+    bool backspace();
     // The end of a typed line. False when ignored because a turn is running.
     bool enter();
     // keyTyped() for every character of `line`, then enter().
@@ -191,6 +192,34 @@ public:
     void AGAIN();
     int wordLength() const;
 
+    // ---- Turn cycles -------------------------------------------------------------
+    // Loads the adventure afresh and plays its first turn.
+    Task<> Initialize();
+    // The turn cycle of the adventure's type: (-1, -1, -1) a new input, else a
+    // resume at the recorded table, entry and condact.
+    Task<> TurnCycle(int skipToProcNum, int entryNo, int caNo);
+    Task<> OrvProcessLoop(int skipToProcNum, int entryNo, int caNo);
+    Task<> BrennProcessLoop(int skipToProcNum, int entryNo, int caNo);
+    void Describe();
+    void DescribeLocation(int locNo);
+    void ProvidePrompt();
+    void AskForInput();
+    Task<> EndOfGame();
+    int32_t turnNumber() const;
+    // The sentences of a typed line, split at conjunctions and punctuation by CR.
+    QString SplitSentences(QString line) const;
+
+    // ---- Pauses, saved games -------------------------------------------------------
+    // noSelector 0 lets flag 28 choose an effect in a Brenn adventure.
+    Task<> PAUSE(int n, bool &done, int noSelector = 0);
+    void RAMSAVE();
+    void RAMLOAD(int n);
+
+    // ---- Pictures ----------------------------------------------------------------
+    void GRAPHIC(int n);
+    void ShowLocationPicture(int loc);
+    void PICTURE(int n);
+
     // ---- Movement and automatic flag steps -------------------------------------
     // Result 0 the player moved, 1 no exit and the verb is a direction (below
     // 14), 2 no exit and any other verb.
@@ -207,6 +236,7 @@ private:
     struct Run;
     struct WaitAwaiter;
     struct WalkState;
+    enum class AfterRun { Go, Describe, Ended };
 
     // Interpreter pieces.
     Task<> runEntries(Run &run);
@@ -216,6 +246,7 @@ private:
     static bool isAsyncAction(int code);
     Task<> PROCESS(Run &run, int n);
     Task<> DOALL(Run &run, int loc);
+    Task<> pauseEffect(int selector, int n, bool &done);
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);
     int weighObject(int obj, std::set<int> &weighing);
@@ -228,6 +259,16 @@ private:
     void traceHeader(int procNum, int startX, int startY, int last);
     void traceMatch(int verb, int noun);
     void emptyCallStack(const char16_t *why);
+
+    Task<AfterRun> afterRunChecks(const QString &label, bool callersOnly);
+    bool nextSentence();
+    Task<> timeOutTurn();
+    void freshRun(int procNum);
+    void clearFlag58ForFreshRun();
+    void startTimeout();
+    void stopTimeout();
+    void traceSentence();
+    void clearWordsForNewInput();
 
     // Loading: the data, then the screen, colours and font (no turn yet).
     bool loadAdventure();
@@ -253,6 +294,12 @@ private:
     bool m_brenn = false;
     bool m_orvix = false;
     std::set<int> m_doAllTables; // tables with a DOALL running, which does not start again inside itself
+    int m_descriptions = 0; // descriptions in the current input
+    // The verb and adverb as the previous sentence left them, before a new
+    // input cleared them: the history keeps them, so AGAIN repeats the verb.
+    bool m_wordsClearedForInput = false;
+    int m_verbBeforeInput = 255;
+    int m_adverbBeforeInput = 255;
     std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
     std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
 };

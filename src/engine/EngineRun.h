@@ -16,4 +16,20 @@ struct Engine::Run
     bool done = false;       // the done signal: ends the entry and the run
 };
 
+// A wait on the host's timer: the chain of calls suspends and the host's
+// waitFinished() continues it.
+struct Engine::WaitAwaiter
+{
+    Engine &engine;
+    int milliseconds;
+
+    bool await_ready() const noexcept { return milliseconds <= 0; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        engine.m_waiting = h;
+        engine.m_host.beginWait(milliseconds);
+    }
+    void await_resume() const noexcept {}
+};
+
 } // namespace orvix::engine

@@ -353,6 +353,9 @@ Task<> Engine::runAsyncAction(Run &run, int code)
     case cc::DOALL:
         co_await DOALL(run, run.p1);
         break;
+    case cc::PAUSE:
+        co_await PAUSE(run.p1, run.done, 0);
+        break;
     default:
         break;
     }

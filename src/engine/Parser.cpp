@@ -107,6 +107,12 @@ void Engine::ParsePhrase(QString &command, bool &result)
     static const int kOrvReset[] = {33, 34, 35, 36, 43, 44, 45};
     static const int kBrennReset[] = {34, 35, 43, 44, 45};
     m_s.shiftHistory();
+    if (m_wordsClearedForInput) {
+        // Slot 1 keeps the words of the previous sentence, not the cleared ones.
+        m_s.setFlag(33, m_verbBeforeInput, 1);
+        m_s.setFlag(36, m_adverbBeforeInput, 1);
+        m_wordsClearedForInput = false;
+    }
     if (m_brenn) {
         for (int f : kBrennReset)
             setWordFlag(f, 255, u"Null"_s);

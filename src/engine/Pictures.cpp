@@ -1,0 +1,100 @@
+// Pictures in the engine: which location picture is due, the picture
+// switches, and the pictures PICTURE paints into the text.
+
+#include "Engine.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+
+// The bytes of a picture file named relative to the adventure's folder;
+// empty when the file cannot be read.
+QByteArray readPicture(const QString &stored)
+{
+    const QString folder = core::databaseState().AdventureFolder.isEmpty()
+                               ? QFileInfo(core::databaseState().DatabasePath).absolutePath()
+                               : core::databaseState().AdventureFolder;
+    const QString relative = core::NormalizeStoredPath(stored.trimmed());
+    QFile file(QFileInfo(relative).isAbsolute() ? relative : QDir(folder).filePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+void Engine::GRAPHIC(int n)
+{
+    const int f = m_brenn ? 1013 : 29;
+    switch (n) {
+    case 0: CLEAR(f); break;
+    case 1: LET(f, 32); break;
+    case 2: LET(f, 64); break;
+    case 3: LET(f, 96); break;
+    default: break;
+    }
+}
+
+void Engine::ShowLocationPicture(int loc)
+{
+    if (!core::coreState().UseGraphics)
+        return;
+    const int switches = m_brenn ? 1013 : 29;
+    bool due = m_brenn ? (IsFlagBitSet(1013, 6) || m_s.flag(29) != 0) : (IsFlagBitSet(29, 7) || IsFlagBitSet(29, 6));
+    if (m_s.exitItem(loc, 0) == 0)
+        due = true;
+    if (IsFlagBitSet(switches, 5))
+        due = false;
+
+    const QString &own = m_s.strLocTexts[size_t(loc)][0];
+    const QString &fallback = m_s.strLocTexts[size_t(m_s.L + 1)][0];
+    const QString path = due && !own.isEmpty() ? own : fallback;
+    if (path != m_s.strShownPicture) {
+        if (path.trimmed().isEmpty()) {
+            m_s.strShownPicture = path;
+        } else {
+            // A missing or unreadable file leaves the old picture (and its name).
+            const QByteArray bytes = readPicture(path);
+            if (!bytes.isEmpty() && m_host.showLocationPicture(bytes))
+                m_s.strShownPicture = path;
+        }
+    }
+    if (!m_brenn && IsFlagBitSet(29, 7))
+        MINUS(29, 128);
+    if (m_brenn && m_s.flag(29) != 0)
+        CLEAR(29);
+    if (due && loc < m_s.L + 1)
+        m_s.setExitItem(loc, 0, 1);
+}
+
+void Engine::PICTURE(int n)
+{
+    const core::QueryResult r =
+        core::AdventureConnection().query(u"SELECT picname FROM pictures WHERE locnum = ?"_s, {n});
+    if (r.rows.empty() || r.rows.front().front().isNull())
+        return;
+    const QString name = r.rows.front().front().toString();
+    if (name.trimmed().isEmpty())
+        return;
+    const QByteArray bytes = readPicture(name);
+    if (bytes.isEmpty())
+        return;
+    const int fit = m_host.inlinePictureFit(bytes);
+    if (fit < 0)
+        return;
+    if (fit > 0)
+        NEWLINE();
+    m_host.paintInlinePicture(bytes);
+}
+
+} // namespace orvix::engine

@@ -1,0 +1,526 @@
+// The turn cycles of the Orv rules (ORV, Orvix and any other type) and of the
+// Brenn rules, with the routines they share: the description, the prompt, the
+// wait for an answer, the checks after a run and the end of the game.
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "Markup.h"
+#include "TextOutput.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/PromptService.h"
+#include "core/Routines.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+// A description asked for again and again without the player being asked
+// anything would keep the engine busy for ever: past this many in one input
+// the turn ends with a report.
+constexpr int kDescriptionsPerInput = 500;
+
+QString num(int n)
+{
+    return QString::number(n);
+}
+} // namespace
+
+int32_t Engine::turnNumber() const
+{
+    return int32_t(m_s.flag(32)) * 256 + int32_t(m_s.flag(31));
+}
+
+void Engine::clearWordsForNewInput()
+{
+    m_verbBeforeInput = m_s.flag(33);
+    m_adverbBeforeInput = m_s.flag(36);
+    m_wordsClearedForInput = true;
+    m_s.setFlag(33, 255);
+    m_s.setFlag(36, 255);
+}
+
+void Engine::freshRun(int procNum)
+{
+    m_s.intSkipToProcNum = procNum;
+    m_s.intParentProcNum = procNum;
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
+    m_s.intCallStack = {};
+    m_s.intCallDepth = -1;
+}
+
+void Engine::clearFlag58ForFreshRun()
+{
+    if (IsFlagBitSet(58, 7) && m_s.intEntryNo == -1 && m_s.intCANo == -1)
+        MINUS(58, 128);
+}
+
+void Engine::startTimeout()
+{
+    m_s.TimeOutEnabled = true;
+    if (m_s.TimeOutInterval > 0)
+        m_host.startTimeoutTimer(m_s.TimeOutInterval);
+}
+
+void Engine::stopTimeout()
+{
+    m_s.TimeOutEnabled = false;
+    m_host.stopTimeoutTimer();
+}
+
+void Engine::Describe()
+{
+    if (m_s.flag(1014) == 0)
+        return;
+    if (++m_descriptions > kDescriptionsPerInput)
+        throw EngineError(u"The adventure asks for a description again and again without waiting for the player"_s);
+    if (TraceOn())
+        WriteTrace(u"Decrementing any flags during Describe (if necessary) to "_s, TraceLog::Continued);
+    DoAutoFlags(true);
+    if (TraceOn())
+        WriteTrace(num(m_s.flag(2)) + u' ' + num(m_s.flag(3)) + u' ' + num(m_s.flag(4)), TraceLog::Line);
+    if (m_s.flag(40) != 0)
+        CLS();
+    const bool lightAbsent = m_s.O == 0 || ABSENT(0);
+    if (lightAbsent && m_s.flag(0) != 0) {
+        SYSMESS(0);
+        ShowLocationPicture(m_s.L + 1);
+        return;
+    }
+    ShowLocationPicture(m_s.flag(38));
+    DescribeLocation(m_s.flag(38));
+    if (m_brenn)
+        LISTOBJ();
+}
+
+void Engine::DescribeLocation(int locNo)
+{
+    const bool longText = IsFlagBitSet(29, 7) || m_s.flag(1003) == 0 || m_s.exitItem(locNo, 0) == 0;
+    QString text;
+    if (m_orvix) {
+        const core::QueryResult r = core::AdventureConnection().query(
+            u"SELECT locdesc, locshortdesc FROM locations WHERE locnum = ?"_s, {locNo});
+        if (!r.rows.empty())
+            text = r.rows.front()[longText ? 0 : 1].toString();
+    } else {
+        text = m_s.strLocTexts[size_t(locNo)][longText ? 1 : 2];
+    }
+    engine::PrintMarkupText(ExpandStoredNewlines(text), true, true);
+}
+
+void Engine::ProvidePrompt()
+{
+    if (m_s.flag(42) != 0) {
+        SYSMESS(m_s.flag(42));
+    } else {
+        const int r = core::RandomInt(100);
+        SYSMESS(r > 90 ? 5 : (r > 60 ? 4 : (r > 30 ? 3 : 2)));
+    }
+    NEWLINE();
+    if (!m_brenn)
+        SYSMESS(33);
+    if (!m_brenn && !core::coreState().UseCharSets)
+        SYSMESS(34);
+    m_s.EngineInputLine.clear();
+    if (IsFlagBitSet(49, 0) && m_s.flag(48) != 0)
+        startTimeout();
+    m_s.blnInputAwaited = true;
+    m_host.inputAwaited(InputKind::Command);
+}
+
+void Engine::AskForInput()
+{
+    WriteScriptLine(u">>"_s, true);
+    if (!m_brenn) {
+        SYSMESS(33);
+        SYSMESS(34);
+    }
+    m_s.strAnswer.clear();
+    if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0)
+        startTimeout();
+    m_s.blnInputAwaited = true;
+    m_host.inputAwaited(m_s.flag(1018) != 0 ? InputKind::AnyKey : InputKind::Answer);
+}
+
+void Engine::traceSentence()
+{
+    static constexpr int kOrder[] = {36, 33, 35, 34, 43, 45, 44, 47, 46};
+    QString texts;
+    QString values;
+    for (int f : kOrder) {
+        texts += u' ' + m_s.strWordTexts[size_t(f - 33)];
+        values += (values.isEmpty() ? QString() : u" "_s) + num(m_s.flag(f));
+    }
+    WriteTrace(u"Processing sentence (abverb verb adjective noun prep "_s
+                   + u"adjective noun pronoun-adj pronoun-noun) "_s + texts,
+               TraceLog::Line);
+    WriteTrace(u'(' + values + u')', TraceLog::Line);
+    // The vocabulary type each word flag is read as.
+    static constexpr std::pair<int, int> kTypes[] = {{33, 0}, {34, 2}, {35, 3}, {36, 1}, {43, 4},
+                                                     {44, 2}, {45, 3}, {46, 2}, {47, 3}};
+    for (const auto &[f, type] : kTypes) {
+        const int value = m_s.flag(f);
+        if (value <= 0)
+            continue;
+        QString word = m_s.vocabulary.byTypeAndNum.value(Vocabulary::key(type, value));
+        if (word.isEmpty() && f == 33)
+            word = m_s.vocabulary.byTypeAndNum.value(Vocabulary::key(2, value));
+        WriteTrace((word.isEmpty() ? u"Flag("_s + num(f) + u") NF"_s : word) + u' ', TraceLog::Continued);
+    }
+    WriteTrace(QString(), TraceLog::Line);
+}
+
+Task<> Engine::EndOfGame()
+{
+    CLEAR(1016);
+    if (m_s.blnRestart) {
+        co_await Initialize();
+        co_return;
+    }
+    m_gameOver = true;
+    if (m_s.StartedFromIDE)
+        core::coreState().RunMode = u"IDE"_s;
+    m_host.gameOver(m_s.StartedFromIDE);
+}
+
+// The checks after a run of process 1 or 2 (and, with `callersOnly`, the
+// continuation of recorded callers after process 0).
+Task<Engine::AfterRun> Engine::afterRunChecks(const QString &label, bool callersOnly)
+{
+    auto firstChecks = [this]() -> int {
+        if (m_s.flag(1017) != 0)
+            return 1;
+        if (m_s.flag(1016) != 0)
+            return 2;
+        if (m_s.flag(1014) != 0)
+            return 3;
+        return 0;
+    };
+    auto outcomeOf = [this](int check) -> Task<AfterRun> {
+        if (check == 1) {
+            AskForInput();
+            co_return AfterRun::Ended;
+        }
+        if (check == 2) {
+            co_await EndOfGame();
+            co_return AfterRun::Ended;
+        }
+        co_return AfterRun::Describe;
+    };
+    if (!callersOnly) {
+        if (const int check = firstChecks())
+            co_return co_await outcomeOf(check);
+    }
+    while (m_s.intCallDepth >= 0) {
+        const auto level = m_s.intCallStack[size_t(m_s.intCallDepth)];
+        if (TraceOn())
+            WriteTrace(u"Process "_s + num(level[0]) + (callersOnly ? u" from call stack "_s : u" from call stack"_s)
+                           + label,
+                       TraceLog::Line);
+        co_await ExecuteProcess(level[0], level[1], level[2]);
+        if (const int check = firstChecks())
+            co_return co_await outcomeOf(check);
+        m_s.intCallDepth = std::max(-1, m_s.intCallDepth - 1);
+    }
+    co_return AfterRun::Go;
+}
+
+Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
+{
+    if (TraceOn())
+        WriteTrace(u"Executing OrvProcessLoop "_s + num(skipToProcNum) + u',' + num(entryNo) + u',' + num(caNo),
+                   TraceLog::Line);
+    int step = 4;
+    if (skipToProcNum >= 0) {
+        m_s.intSkipToProcNum = skipToProcNum;
+        m_s.intEntryNo = entryNo;
+        m_s.intCANo = caNo;
+        m_s.intParentProcNum = m_s.intSavedParentProcNum;
+        if (TraceOn())
+            WriteTrace(u"Back to Process "_s + num(skipToProcNum) + u" after ending procedure"_s, TraceLog::Line);
+        step = skipToProcNum == 1 ? 6 : (skipToProcNum == 2 ? 9 : 14);
+    } else {
+        clearWordsForNewInput();
+        m_s.lngSaveTurn = turnNumber();
+        m_s.intEntryNo = -1;
+        m_s.intCANo = -1;
+    }
+    for (;;) {
+        if (step == 4) {
+            if (m_s.flag(1014) == 0) {
+                step = 8;
+                continue;
+            }
+            Describe();
+            freshRun(1);
+            step = 6;
+        }
+        if (step == 6) {
+            clearFlag58ForFreshRun();
+            if (TraceOn())
+                WriteTrace(u"Process 1 from Proc1 label"_s, TraceLog::Line);
+            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+            const AfterRun after = co_await afterRunChecks(u"after Proc1"_s, false);
+            if (after == AfterRun::Ended)
+                co_return;
+            step = after == AfterRun::Describe ? 4 : 8;
+            continue;
+        }
+        if (step == 8) {
+            freshRun(2);
+            step = 9;
+        }
+        if (step == 9) {
+            clearFlag58ForFreshRun();
+            if (TraceOn())
+                WriteTrace(u"Process 2 from Proc2 label"_s, TraceLog::Line);
+            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+            const AfterRun after = co_await afterRunChecks(u"after proc2"_s, false);
+            if (after == AfterRun::Ended)
+                co_return;
+            if (after == AfterRun::Describe) {
+                step = 4;
+                continue;
+            }
+            DoAutoFlags(false);
+            if (!nextSentence())
+                co_return;
+            PLUS(31, 1);
+            if (m_s.flag(31) == 256) {
+                m_s.setFlag(31, 0);
+                PLUS(32, 1);
+            }
+            freshRun(0);
+            step = 14;
+        }
+        if (step == 14) {
+            if (TraceOn())
+                WriteTrace(u"Process 0 from Proc0 label"_s, TraceLog::Line);
+            CLEAR(1015);
+            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+            if (m_s.flag(1017) != 0) {
+                AskForInput();
+                co_return;
+            }
+            if (m_s.flag(1016) != 0) {
+                co_await EndOfGame();
+                co_return;
+            }
+            const AfterRun after = co_await afterRunChecks(u"after Proc0"_s, true);
+            if (after == AfterRun::Ended)
+                co_return;
+            step = 4;
+            if (after == AfterRun::Describe)
+                continue;
+            if (m_s.flag(1015) != 0) {
+                if (TraceOn())
+                    WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
+                continue;
+            }
+            bool done = false;
+            int result = 0;
+            SearchConnections(m_s.flag(38), done, result);
+            if (result == 1)
+                SYSMESS(6);
+            else if (result == 2)
+                SYSMESS(7);
+            else if (TraceOn())
+                WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+        }
+    }
+}
+
+// Takes the next sentence of the input. False when there is none to play:
+// the failure message (when due) and the prompt have been given.
+bool Engine::nextSentence()
+{
+    const int failure = TIMEOUT() ? 35 : 6;
+    if (m_s.EngineInputLine.isEmpty()) {
+        if (turnNumber() == m_s.lngSaveTurn)
+            SYSMESS(failure);
+        ProvidePrompt();
+        return false;
+    }
+    bool result = false;
+    ParsePhrase(m_s.EngineInputLine, result);
+    if (!result) {
+        NEWTEXT();
+        SYSMESS(failure);
+        ProvidePrompt();
+        return false;
+    }
+    if (TraceOn())
+        traceSentence();
+    return true;
+}
+
+Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
+{
+    if (TraceOn())
+        WriteTrace(u"Executing BrennProcessLoop "_s + num(skipToProcNum) + u',' + num(entryNo) + u',' + num(caNo),
+                   TraceLog::Line);
+    int step = 3;
+    if (skipToProcNum >= 0) {
+        m_s.intSkipToProcNum = skipToProcNum;
+        m_s.intEntryNo = entryNo;
+        m_s.intCANo = caNo;
+        m_s.intParentProcNum = m_s.intSavedParentProcNum;
+        if (TraceOn())
+            WriteTrace(u"Back to Process "_s + num(skipToProcNum) + u" after ending procedure"_s, TraceLog::Line);
+        if (skipToProcNum == 0)
+            step = 9;
+        else if (skipToProcNum == 1)
+            step = 13;
+        else
+            core::prompts().message(u"Trying to skip to "_s + num(skipToProcNum) + u" in a Brenn game"_s,
+                                    core::coreState().ProgramTitle);
+    }
+    if (step == 3) {
+        clearWordsForNewInput();
+        m_s.lngSaveTurn = turnNumber();
+        m_s.intEntryNo = -1;
+        m_s.intCANo = -1;
+        step = 4;
+    }
+    int movement = 0;
+    for (;;) {
+        if (step == 4) {
+            if (m_s.flag(1014) != 0) {
+                Describe();
+                step = 12;
+            } else {
+                step = 5;
+            }
+        }
+        if (step == 5) {
+            freshRun(2);
+            if (turnNumber() != m_s.lngSaveTurn) {
+                if (TraceOn())
+                    WriteTrace(u"Autodec any flags (if necessary) to "_s, TraceLog::Continued);
+                clearFlag58ForFreshRun();
+                DoAutoFlags(false);
+            }
+            if (!nextSentence())
+                co_return;
+            // A plain addition: an adventure's own turn count past 255 goes on counting.
+            if (m_s.flag(31) < 32767)
+                m_s.setFlag(31, m_s.flag(31) + 1);
+            if (m_s.flag(31) == 256) {
+                m_s.setFlag(31, 0);
+                PLUS(32, 1);
+            }
+            if (TraceOn()) {
+                WriteTrace(u"Incrementing turn to "_s + num(turnNumber()), TraceLog::Line);
+                WriteTrace(u"Current location is "_s + num(m_s.flag(38)), TraceLog::Line);
+            }
+            freshRun(0);
+            if (TraceOn())
+                WriteTrace(u"Drop into Proc0 after setting variables"_s, TraceLog::Line);
+            step = 9;
+        }
+        if (step == 9) {
+            if (TraceOn())
+                WriteTrace(u"Searching Connections table"_s, TraceLog::Line);
+            bool done = false;
+            SearchConnections(m_s.flag(38), done, movement);
+            if (movement == 0) {
+                if (TraceOn())
+                    WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+                step = 4;
+                continue;
+            }
+            if (TraceOn())
+                WriteTrace(u"Process 0 from Proc0 label"_s, TraceLog::Line);
+            CLEAR(1015);
+            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+            if (m_s.flag(1017) != 0) {
+                AskForInput();
+                co_return;
+            }
+            if (m_s.flag(1016) != 0) {
+                co_await EndOfGame();
+                co_return;
+            }
+            const AfterRun after = co_await afterRunChecks(u"after Proc0"_s, true);
+            if (after == AfterRun::Ended)
+                co_return;
+            if (after == AfterRun::Describe || m_s.flag(1014) != 0) {
+                step = 4;
+                continue;
+            }
+            if (m_s.flag(1015) != 0) {
+                if (TraceOn())
+                    WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
+            } else {
+                SYSMESS(movement == 1 ? 6 : 7);
+            }
+            step = 12;
+        }
+        if (step == 12) {
+            freshRun(1);
+            if (TraceOn())
+                WriteTrace(u"Drop into Proc1 after setting variables"_s, TraceLog::Line);
+            step = 13;
+        }
+        if (step == 13) {
+            clearFlag58ForFreshRun();
+            if (TraceOn())
+                WriteTrace(u"Process 1 from Proc1 label"_s, TraceLog::Line);
+            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+            const AfterRun after = co_await afterRunChecks(u"after Proc1"_s, false);
+            if (after == AfterRun::Ended)
+                co_return;
+            step = after == AfterRun::Describe ? 4 : 5;
+        }
+    }
+}
+
+Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
+{
+    m_descriptions = 0;
+    if (m_brenn)
+        co_await BrennProcessLoop(skipToProcNum, entryNo, caNo);
+    else
+        co_await OrvProcessLoop(skipToProcNum, entryNo, caNo);
+}
+
+Task<> Engine::Initialize()
+{
+    if (!loadAdventure()) {
+        m_gameOver = true;
+        m_host.gameOver(m_s.StartedFromIDE);
+        co_return;
+    }
+    m_descriptions = 0;
+    // The first turn: descriptions and process 1, process 2 (not for Brenn), the prompt.
+    while (m_s.flag(1014) != 0) {
+        Describe();
+        m_s.intParentProcNum = 1;
+        co_await ExecuteProcess(1);
+        if (m_s.flag(1017) != 0)
+            break;
+    }
+    if (m_s.flag(1017) != 0) {
+        AskForInput();
+        co_return;
+    }
+    if (!m_brenn) {
+        m_s.intParentProcNum = 2;
+        co_await ExecuteProcess(2);
+        if (m_s.flag(1014) != 0) {
+            Describe();
+            m_s.intParentProcNum = 1;
+            co_await ExecuteProcess(1);
+            if (m_s.flag(1017) != 0) {
+                AskForInput();
+                co_return;
+            }
+        }
+    }
+    ProvidePrompt();
+}
+
+} // namespace orvix::engine

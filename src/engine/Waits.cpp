@@ -1,0 +1,67 @@
+// PAUSE and the Brenn pause selector: a wait is a resume point, the turn
+// goes on when the host reports that the time has passed.
+
+#include "EngineRun.h"
+
+#include "TextOutput.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+Task<> Engine::PAUSE(int n, bool &done, int noSelector)
+{
+    const int selector = m_s.flag(28);
+    if (noSelector == 0 && m_brenn && selector != 0 && selector <= 21) {
+        co_await pauseEffect(selector, n, done);
+        CLEAR(28);
+        co_return;
+    }
+    // In 32 bits: a long pause waits its full time and a negative one not at all.
+    const int units = n == 0 ? 256 : n;
+    co_await waitFor(units > 0 ? units * 20 : 0);
+}
+
+Task<> Engine::pauseEffect(int selector, int n, bool &done)
+{
+    switch (selector) {
+    case 7:
+        if (core::coreState().CurrentCharSet != 0)
+            engine::CHARSET(0);
+        break;
+    case 8: {
+        const bool hasSet1 =
+            !core::AdventureConnection().query(u"SELECT charkey FROM characters WHERE charset = 1"_s).rows.empty();
+        if (hasSet1 && core::coreState().CurrentCharSet != 1)
+            engine::CHARSET(1);
+        break;
+    }
+    case 10:
+        // System message n takes the place of system message 1, both forms.
+        if (n >= 0 && n <= 28 && !m_orvix && n < m_s.S && m_s.S > 1)
+            m_s.strSysMessages[1] = m_s.strSysMessages[size_t(n)];
+        break;
+    case 11: LET(37, n); break;
+    case 12:
+    case 13:
+        m_s.blnRestart = true;
+        DONE(done);
+        break;
+    case 14: PLUS(37, n); break;
+    case 15: MINUS(37, n); break;
+    case 19: GRAPHIC(n == 0 ? 0 : (n == 255 ? 1 : 2)); break;
+    case 21:
+        if (n == 50)
+            RAMSAVE();
+        else
+            RAMLOAD(28);
+        break;
+    default: break;
+    }
+    co_return;
+}
+
+} // namespace orvix::engine

@@ -1,0 +1,222 @@
+// The Orv and Brenn turn cycles: the order of the tables and flag steps, the
+// turn counter, the failure messages, the time-out, waits and errors.
+
+#include "support/PlayHarness.h"
+#include "support/TinyAdventures.h"
+
+#include "EngineTestSupport.h"
+
+#include "core/CoreState.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+class EngineTurnCycleTest : public ::testing::Test
+{
+protected:
+    void start(AdventureFixture f = TinyOrvAdventure())
+    {
+        core::setRandomStart(3);
+        QString error;
+        ASSERT_TRUE(game.start(f, tempPath(u"game.tqx"_s), &error)) << error.toStdString();
+        game.output();
+    }
+    engine::EngineState &s() { return engine::engineState(); }
+    int flag(int f) { return s().flag(f); }
+
+    PlayHarness game;
+};
+
+TEST_F(EngineTurnCycleTest, ProcessTwoAndTheTurnStepsRunBeforeAndAfterEachSentence)
+{
+    start();
+    struct Case
+    {
+        const char16_t *line;
+        int steps;
+    };
+    for (const Case &c : {Case{u"GET LAMP", 2}, Case{u"DROP LAMP AND GET LAMP", 3}, Case{u"FOO", 1}}) {
+        s().setFlag(5, 10);
+        s().setFlag(8, 10);
+        s().setFlag(101, 0);
+        game.type(QString::fromUtf16(c.line));
+        EXPECT_EQ(flag(5), 10 - c.steps) << QString::fromUtf16(c.line).toStdString();
+        EXPECT_EQ(flag(8), 10 - c.steps);
+        EXPECT_EQ(flag(101), c.steps);
+    }
+}
+
+TEST_F(EngineTurnCycleTest, TheTurnCounterCarriesIntoFlag32)
+{
+    start();
+    s().setFlag(31, 255);
+    s().setFlag(32, 0);
+    const QString out = game.type(u"GET LAMP"_s);
+    EXPECT_EQ(flag(31), 0);
+    EXPECT_EQ(flag(32), 1);
+    EXPECT_FALSE(out.contains(u"[SM6]"_s));
+}
+
+TEST_F(EngineTurnCycleTest, FailureMessages)
+{
+    start();
+    struct Case
+    {
+        const char16_t *line;
+        const char16_t *message;
+        bool lampTaken;
+    };
+    const Case cases[] = {
+        {u"UP", u"\n[SM6]", false},              // a direction without an exit
+        {u"GO", u"\n[SM7]", false},              // any other verb
+        {u"FOO, GET LAMP", u"\n[SM6]", false},   // no verb and no noun: the rest dropped
+        {u", GET LAMP", u"\n[SM6]", false},      // a leading comma: an empty first sentence
+        {u",,,", u"\n[SM6]", false},             // separators only
+        {u"GET LAMP, FOO", u"\n[SM36][SM6]", true},
+    };
+    for (const Case &c : cases) {
+        s().setObject(0, 0, 0);
+        const QString out = game.type(QString::fromUtf16(c.line));
+        EXPECT_TRUE(out.startsWith(QString::fromUtf16(c.line) + QString::fromUtf16(c.message)))
+            << out.toStdString();
+        EXPECT_EQ(s().object(0, 0) == 254, c.lampTaken) << QString::fromUtf16(c.line).toStdString();
+    }
+}
+
+TEST_F(EngineTurnCycleTest, ThePromptMessage)
+{
+    start();
+    s().setFlag(42, 12);
+    EXPECT_TRUE(game.type(u"GET LAMP"_s).endsWith(u"[SM12]\n[SM33][SM34]"_s));
+    s().setFlag(42, 0);
+    for (int i = 0; i < 20; ++i) {
+        const QString out = game.type(u"GO"_s);
+        EXPECT_TRUE(out.contains(u"[SM2]\n"_s) || out.contains(u"[SM3]\n"_s) || out.contains(u"[SM4]\n"_s)
+                    || out.contains(u"[SM5]\n"_s));
+    }
+}
+
+TEST_F(EngineTurnCycleTest, TheTimeOutFiresAtThePromptAndNeverWithoutAPeriod)
+{
+    AdventureFixture f = TinyOrvAdventure();
+    f.entry(2, u"_"_s, u"_"_s, u"TIMEOUT SET 150"_s);
+    f.entry(0, u"WAIT"_s, u"LAMP"_s, u"TIME 2 1 DONE"_s); // "WAIT LAMP" sets a time-out of 2 units
+    start(f);
+    EXPECT_EQ(game.host.timeoutInterval(), 0);
+    game.type(u"WAIT LAMP"_s);
+    EXPECT_EQ(game.host.timeoutInterval(), 2560);
+    s().setFlag(150, 0);
+    ASSERT_TRUE(game.host.fireTimeout());
+    const QString out = game.output();
+    EXPECT_TRUE(out.startsWith(u"[SM35]"_s)) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(u"[SM33][SM34]"_s));
+    EXPECT_EQ(flag(150), 255); // TIMEOUT held while the input ran
+    EXPECT_EQ(flag(49) & 128, 0);
+    EXPECT_EQ(game.host.timeoutInterval(), 2560); // armed again
+
+    // Flag 48 set without TIME gives the timer no period: it is never started.
+    s().setFlag(49, 1);
+    s().setFlag(48, 3);
+    s().TimeOutInterval = 0;
+    const int starts = game.host.timeoutStarts();
+    game.type(u"GET LAMP"_s);
+    EXPECT_EQ(game.host.timeoutStarts(), starts);
+    EXPECT_FALSE(game.host.fireTimeout());
+}
+
+TEST_F(EngineTurnCycleTest, ALineTypedDuringAPauseStartsNoTurn)
+{
+    start();
+    game.host.echo(u"SLEEP"_s);
+    ASSERT_TRUE(game.engine.submitLine(u"SLEEP"_s));
+    EXPECT_TRUE(game.host.waiting());
+    EXPECT_TRUE(game.engine.busy());
+    EXPECT_FALSE(game.engine.submitLine(u"GET LAMP"_s));
+    EXPECT_FALSE(game.engine.keyTyped(u'X'));
+    game.host.runWaits();
+    EXPECT_FALSE(game.engine.busy());
+    EXPECT_TRUE(game.output().contains(u"Time passes."_s));
+    EXPECT_EQ(s().object(0, 0), 0); // the lamp was not taken
+    EXPECT_EQ(game.host.waits(), std::vector<int>{1000});
+}
+
+TEST_F(EngineTurnCycleTest, AnEngineErrorEndsTheTurnAndTheGameGoesOn)
+{
+    AdventureFixture f = TinyOrvAdventure();
+    f.word(38, u"BREAK"_s, 0);
+    f.entry(0, u"BREAK"_s, u"_"_s, u"MES 999"_s);
+    start(f);
+    prompts().expectMessage(u"Message 999 does not exist in this adventure (process table 0"_s);
+    const QString out = game.type(u"BREAK"_s);
+    EXPECT_TRUE(out.endsWith(u"[SM33][SM34]"_s));
+    EXPECT_FALSE(game.engine.busy());
+    EXPECT_TRUE(game.type(u"GET LAMP"_s).contains(u"[SM36]"_s));
+}
+
+TEST_F(EngineTurnCycleTest, TheEndOfTheGameRestartsOrEnds)
+{
+    start();
+    game.type(u"GET LAMP"_s);
+    game.type(u"QUIT"_s);
+    game.type(u"Y"_s);
+    const QString restarted = game.type(QString()); // an empty answer: play again
+    EXPECT_TRUE(restarted.contains(u"Welcome to the tiny adventure."_s));
+    EXPECT_EQ(s().object(0, 0), 0);
+    EXPECT_FALSE(game.host.ended);
+    game.type(u"QUIT"_s);
+    game.type(u"Y"_s);
+    game.type(u"N"_s);
+    EXPECT_TRUE(game.host.ended);
+    EXPECT_TRUE(game.engine.gameOver());
+    EXPECT_FALSE(game.engine.submitLine(u"LOOK"_s));
+}
+
+TEST_F(EngineTurnCycleTest, AgainAndOopsWorkOnThePreviousSentences)
+{
+    start();
+    game.type(u"GET LAMP"_s);
+    EXPECT_TRUE(game.type(u"AGAIN"_s).startsWith(u"AGAIN\nRe-executing GET LAMP \n[SM25]"_s));
+    game.type(u"DROP LAMP"_s);
+    game.type(u"N"_s);
+    const QString out = game.type(u"OOPS"_s);
+    EXPECT_TRUE(out.contains(u"OOPS restored from previous turn 2\n"_s)) << out.toStdString();
+    EXPECT_EQ(flag(38), 0);           // back in the hall, where the lamp was dropped
+    EXPECT_EQ(s().object(0, 0), 0);
+}
+
+TEST_F(EngineTurnCycleTest, BrennMovesFirstAndPlaysOneSentence)
+{
+    AdventureFixture f = TinyBrennAdventure();
+    f.entry(0, u"_"_s, u"_"_s, u"SET 150"_s);
+    start(f);
+    s().setFlag(5, 10);
+    const int statusRuns = flag(100);
+    const QString out = game.type(u"NORTH AND SOUTH"_s);
+    EXPECT_EQ(flag(38), 1);
+    EXPECT_EQ(flag(150), 0); // process 0 did not run
+    EXPECT_EQ(flag(100), statusRuns + 1);
+    EXPECT_EQ(flag(5), 9);   // the turn steps once
+    EXPECT_TRUE(out.contains(u"You are in a cave."_s));
+
+    s().setFlag(31, 300);
+    game.type(u"GET COIN"_s);
+    EXPECT_EQ(flag(31), 301);
+    EXPECT_EQ(flag(32), 0);
+}
+
+TEST_F(EngineTurnCycleTest, BrennCannotResumeATableAboveOne)
+{
+    start(TinyBrennAdventure());
+    s().setFlag(1017, 255);
+    s().intSkipToProcNum = 2;
+    s().intEntryNo = 0;
+    s().intCANo = 4;
+    prompts().expectMessage(u"Trying to skip to 2 in a Brenn game"_s);
+    game.type(u"YES"_s);
+    EXPECT_FALSE(game.engine.busy());
+}
+
+} // namespace
+} // namespace orvix::test
