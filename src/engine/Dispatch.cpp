@@ -121,8 +121,12 @@ bool Engine::runAction(Run &run, int code)
     case cc::FLASH: engine::FLASH(a); break;
     case cc::INVERSE: engine::INVERSE(a); break;
     case cc::OVER: engine::OVER(a); break;
+    case cc::SAVE: SAVE(done); break;
+    case cc::LOAD: LOAD(done); break;
     case cc::RAMSAVE: RAMSAVE(); break;
     case cc::RAMLOAD: RAMLOAD(a); break;
+    case cc::SCRIPT: SCRIPT(a, done); break;
+    case cc::SOUND: SOUND(a); break;
     case cc::AGAIN: AGAIN(); break;
     case cc::OOPS: OOPS(a); break;
     case cc::AUTODEC: AUTODEC(a, b); break;

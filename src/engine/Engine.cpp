@@ -6,6 +6,7 @@
 #include "AdventureLoader.h"
 #include "BitHelpers.h"
 #include "EngineError.h"
+#include "Midi.h"
 #include "TextOutput.h"
 
 #include "core/CoreState.h"
@@ -27,6 +28,7 @@ Engine::~Engine()
 {
     abort();
     m_trace.close();
+    CloseMidiOut();
     OutputState &o = outputState();
     if (o.Surface == &m_host) {
         o.Surface = nullptr;
@@ -93,7 +95,19 @@ bool Engine::loadAdventure()
     engine::INK(core::ColorIndex(a.TextColor, 1));
     m_host.prepareScreen(core::coreState().UseCharSets);
     ClearScreen();
+    loadSoundDefaults();
+    if (!m_soundSwitchRead) {
+        soundState().SoundOn = a.Sound;
+        m_soundSwitchRead = true;
+    }
+    showSoundStatus();
+    showScriptStatus();
     return true;
+}
+
+void Engine::setMidiOutput(MidiOutput *midi)
+{
+    soundState().Output = midi;
 }
 
 InputKind Engine::awaitedInput() const

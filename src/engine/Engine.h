@@ -6,10 +6,13 @@
 #include "TraceLog.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QString>
 
 #include <coroutine>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <functional>
 #include <set>
 
@@ -68,7 +71,8 @@ public:
     // Loads the adventure's data without playing (for tests and tools).
     bool loadOnly();
 
-    void setMidiOutput(MidiOutput *midi) { m_midi = midi; }
+    // The MIDI output notes go to (not owned); none means no device.
+    void setMidiOutput(MidiOutput *midi);
     TraceLog &traceLog() { return m_trace; }
     EngineHost &host() { return m_host; }
 
@@ -212,8 +216,19 @@ public:
     // ---- Pauses, saved games -------------------------------------------------------
     // noSelector 0 lets flag 28 choose an effect in a Brenn adventure.
     Task<> PAUSE(int n, bool &done, int noSelector = 0);
+    void SAVE(bool &done);
+    void LOAD(bool &done);
     void RAMSAVE();
     void RAMLOAD(int n);
+
+    // ---- Sound -------------------------------------------------------------------
+    Task<> BEEP(int duration, int pitch, bool &done);
+    void SOUND(int v);
+    // A note relative to the base note for `length` ms; no note: a rest.
+    Task<> PlayTone(std::optional<int> note, int length);
+
+    // ---- Scripts and transcripts -----------------------------------------------------
+    void SCRIPT(int n, bool &done);
 
     // ---- Pictures ----------------------------------------------------------------
     void GRAPHIC(int n);
@@ -247,6 +262,11 @@ private:
     Task<> PROCESS(Run &run, int n);
     Task<> DOALL(Run &run, int loc);
     Task<> pauseEffect(int selector, int n, bool &done);
+    Task<> pauseNotes(int voice, int duration, std::vector<int> pitches, bool withPause, bool &done);
+    void showSoundStatus();
+    void loadSoundDefaults();
+    void showScriptStatus();
+    void closeInputScript();
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);
     int weighObject(int obj, std::set<int> &weighing);
@@ -286,7 +306,7 @@ private:
     EngineHost &m_host;
     EngineState &m_s;
     TraceLog m_trace;
-    MidiOutput *m_midi = nullptr;
+    bool m_soundSwitchRead = false; // SoundOn is taken from the adventure once
     Task<> m_turn;
     std::coroutine_handle<> m_waiting;
     bool m_loaded = false;
@@ -302,6 +322,8 @@ private:
     int m_adverbBeforeInput = 255;
     std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
     std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
+    QStringList m_scriptLines;          // its lines, read whole when it is loaded
+    qsizetype m_scriptLine = 0;         // the next line to read
 };
 
 } // namespace orvix::engine

@@ -356,6 +356,9 @@ Task<> Engine::runAsyncAction(Run &run, int code)
     case cc::PAUSE:
         co_await PAUSE(run.p1, run.done, 0);
         break;
+    case cc::BEEP:
+        co_await BEEP(run.p1, run.p2, run.done);
+        break;
     default:
         break;
     }

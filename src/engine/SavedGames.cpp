@@ -1,8 +1,74 @@
 // Saved games (SAVE, LOAD) and memory saves (RAMSAVE, RAMLOAD).
 
 #include "Engine.h"
+#include "SaveGameFile.h"
+
+#include "core/PromptService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
+
+namespace {
+const QString kSaveFilter = u"Orvix Save File|*.sav"_s;
+
+// A chosen file name gets the default extension when it has none.
+QString withExtension(const QString &path, const QString &extension)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + extension : path;
+}
+} // namespace
+
+void Engine::SAVE(bool &done)
+{
+    QString path = core::prompts().saveFile(u"Save as a Orvix Save File"_s, kSaveFilter, QDir::currentPath());
+    if (path.isEmpty())
+        return;
+    path = withExtension(path, u".sav"_s);
+    if (QFileInfo::exists(path)
+        && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
+        return;
+    // Written beside and put in place whole, so a failure leaves any old file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(WriteSaveGame(m_s)) < 0 || !file.commit()) {
+        core::prompts().message(file.errorString(), u"Error"_s);
+        return;
+    }
+    DESC(done);
+}
+
+void Engine::LOAD(bool &done)
+{
+    const int trace1004 = m_s.flag(1004);
+    const int trace1005 = m_s.flag(1005);
+    const QString path =
+        core::prompts().openFile(u"Open Existing Orvix Save File"_s, kSaveFilter, QDir::currentPath());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        core::prompts().message(file.errorString(), u"Error"_s);
+        return;
+    }
+    m_s.blnRestart = false;
+    // The whole file is read and checked before anything of the game changes.
+    const std::optional<SavedPosition> position = ReadSaveGame(file.read(64 * 1024 * 1024), m_s);
+    if (!position) {
+        core::prompts().message(u"Invalid Save File for this Adventure"_s, u"Error"_s);
+        m_s.blnRestart = true;
+        DONE(done);
+        return;
+    }
+    ApplySavedPosition(*position, m_s);
+    m_s.setFlag(1004, trace1004);
+    m_s.setFlag(1005, trace1005);
+    DESC(done);
+}
 
 void Engine::RAMSAVE()
 {

@@ -1,14 +1,25 @@
 // Scripts and transcripts: the transcript of the game (SCRIPT 1) and the
-// replay of an input script (SCRIPT 2).
+// replay of an input script (SCRIPT 2), command by command.
 
 #include "Engine.h"
 #include "Markup.h"
+#include "TextOutput.h"
 
+#include "core/CoreState.h"
 #include "core/Cp1252.h"
+#include "core/PromptService.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
+
+namespace {
+const QString kScriptFilter = u"Orvix Script|*.scr"_s;
+constexpr qint64 kLargestScript = 16 * 1024 * 1024;
+} // namespace
 
 bool Engine::ScriptOutputOn() const
 {
@@ -24,6 +35,119 @@ void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
         bytes += "\r\n";
     m_scriptOut->write(bytes);
     m_scriptOut->flush();
+}
+
+void Engine::showScriptStatus()
+{
+    static const QString kStatus[] = {u"Script Off"_s, u"Script Writing"_s, u"Script Loaded"_s,
+                                      u"Script Loaded & Writing"_s};
+    const int state = m_s.flag(1001);
+    if (state >= 0 && state <= 3)
+        m_host.setScriptStatus(kStatus[state]);
+}
+
+void Engine::closeInputScript()
+{
+    m_scriptIn.reset();
+    m_scriptLines.clear();
+    m_scriptLine = 0;
+    m_host.setNextScriptEnabled(false);
+}
+
+void Engine::SCRIPT(int n, bool &done)
+{
+    const int state = m_s.flag(1001);
+    if (n == 1) {
+        if (state & 1) {
+            core::prompts().message(u"Script is already on!"_s, u"Error"_s);
+            DONE(done);
+            return;
+        }
+        QString path = core::prompts().saveFile(u"Output SCRIPT Name"_s, kScriptFilter, QDir::currentPath());
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += u".scr"_s;
+        if (QFileInfo::exists(path)
+            && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
+            return;
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            core::prompts().message(file->errorString(), u"Error"_s);
+            return;
+        }
+        m_scriptOut = std::move(file);
+        PLUS(1001, 1);
+    } else if (n == 2) {
+        if (state & 2) {
+            core::prompts().message(u"Script is already loaded!"_s, u"Error"_s);
+            DONE(done);
+            return;
+        }
+        const QString path = core::prompts().openFile(u"Input SCRIPT Name"_s, kScriptFilter, QDir::currentPath());
+        if (path.isEmpty())
+            return;
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            core::prompts().message(file->errorString(), u"Error"_s);
+            return;
+        }
+        const QByteArray bytes = file->read(kLargestScript + 1);
+        // A script is text: binary data or a huge file is refused whole.
+        if (bytes.size() > kLargestScript || bytes.contains('\0')) {
+            core::prompts().message(u"The file "_s + QFileInfo(path).fileName() + u" is not a script file."_s,
+                                    u"Error"_s);
+            return;
+        }
+        m_scriptLines = core::fromCp1252(bytes).split(u'\n');
+        for (QString &line : m_scriptLines)
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        m_scriptLine = 0;
+        m_scriptIn = std::move(file);
+        m_host.setNextScriptEnabled(true);
+        PLUS(1001, 2);
+    } else if (n == 0) {
+        if (ScriptOutputOn() && m_scriptOut)
+            m_scriptOut->close();
+        m_scriptOut.reset();
+        if (state & 2)
+            closeInputScript();
+        CLEAR(1001);
+    }
+    showScriptStatus();
+    DONE(done);
+}
+
+void Engine::nextScriptCommand()
+{
+    if (!m_scriptIn || busy() || !m_loaded || m_gameOver)
+        return;
+    QString command;
+    for (;;) {
+        while (m_scriptLine < m_scriptLines.size() && !m_scriptLines[m_scriptLine].startsWith(u">>"_s))
+            ++m_scriptLine;
+        if (m_scriptLine >= m_scriptLines.size()) {
+            // Every command has been run, the last one included.
+            core::prompts().message(u"End-of-file reached."_s, core::coreState().ProgramTitle);
+            closeInputScript();
+            return;
+        }
+        command = m_scriptLines[m_scriptLine++].mid(2);
+        if (!command.isEmpty())
+            break;
+    }
+    m_s.EngineInputLine = command;
+    WriteScriptLine(u">>Read:>>"_s + command, false);
+    PrintPiece(u"\r\n"_s);
+    PrintPiece(u">>Read:>>"_s + command);
+    PrintPiece(u"\r\n"_s);
+    QString line = command;
+    line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    WriteScriptLine(line, false);
+    m_s.EngineInputLine = SplitSentences(line);
+    m_s.blnInputAwaited = false;
+    launch(TurnCycle(-1, -1, -1));
 }
 
 } // namespace orvix::engine

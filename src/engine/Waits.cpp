@@ -3,6 +3,7 @@
 
 #include "EngineRun.h"
 
+#include "Midi.h"
 #include "TextOutput.h"
 
 #include "core/CoreState.h"
@@ -25,9 +26,39 @@ Task<> Engine::PAUSE(int n, bool &done, int noSelector)
     co_await waitFor(units > 0 ? units * 20 : 0);
 }
 
+// Notes of a pause effect in `voice`, then the voice of before. Effects 1
+// and 3 play their notes without the pause of flag 1012.
+Task<> Engine::pauseNotes(int voice, int duration, std::vector<int> pitches, bool withPause, bool &done)
+{
+    const int remembered = soundState().MidiVoice;
+    SOUND(voice);
+    const int pause = m_s.flag(1012);
+    if (!withPause)
+        CLEAR(1012);
+    for (int pitch : pitches)
+        co_await BEEP(duration, pitch, done);
+    if (!withPause)
+        LET(1012, pause);
+    SOUND(remembered);
+}
+
 Task<> Engine::pauseEffect(int selector, int n, bool &done)
 {
+    std::vector<int> pitches;
     switch (selector) {
+    case 1:
+    case 3:
+        for (int k = 0; k <= std::max(n, 0); ++k)
+            pitches.push_back(selector == 1 ? 100 + k : 100 - k);
+        co_await pauseNotes(56, 50, pitches, false, done);
+        break;
+    case 2:
+    case 5:
+    case 6:
+        pitches.assign(size_t(std::max(n, 0)), 120);
+        co_await pauseNotes(selector == 2 ? 124 : (selector == 5 ? 56 : 126), selector == 2 ? 100 : (selector == 5 ? 150 : 50),
+                            pitches, true, done);
+        break;
     case 7:
         if (core::coreState().CurrentCharSet != 0)
             engine::CHARSET(0);

@@ -29,6 +29,7 @@ protected:
     {
         engine::resetEngineState();
         host.setEngine(&engine);
+        engine.traceLog().setFolder(tempDir()); // trace files stay out of the source tree
     }
 
     // Writes the fixture and loads it (the data only, no first turn).

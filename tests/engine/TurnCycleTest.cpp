@@ -142,6 +142,17 @@ TEST_F(EngineTurnCycleTest, ALineTypedDuringAPauseStartsNoTurn)
     EXPECT_EQ(game.host.waits(), std::vector<int>{1000});
 }
 
+TEST_F(EngineTurnCycleTest, ClosingDuringAPauseDropsTheWaitingTurn)
+{
+    start();
+    ASSERT_TRUE(game.engine.submitLine(u"SLEEP"_s));
+    ASSERT_TRUE(game.engine.busy());
+    game.engine.abort();
+    EXPECT_FALSE(game.engine.busy());
+    game.engine.waitFinished(); // a timer that fires late finds nothing to continue
+    EXPECT_FALSE(game.output().contains(u"Time passes."_s));
+}
+
 TEST_F(EngineTurnCycleTest, AnEngineErrorEndsTheTurnAndTheGameGoesOn)
 {
     AdventureFixture f = TinyOrvAdventure();

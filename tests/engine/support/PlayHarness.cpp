@@ -5,6 +5,8 @@
 
 #include "core/Database.h"
 
+#include <QFileInfo>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -22,6 +24,7 @@ bool PlayHarness::start(const AdventureFixture &fixture, const QString &path, QS
     core::CloseDatabase();
     if (fixture.write(path, error).isEmpty())
         return false;
+    engine.traceLog().setFolder(QFileInfo(path).absolutePath()); // the adventure's folder
     core::databaseState().DatabasePath = path;
     core::databaseState().DatabasePassword = core::DerivedPassword(path);
     if (!engine.start()) {

@@ -1,0 +1,131 @@
+#include "SaveGameFile.h"
+
+#include "core/Cp1252.h"
+
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+
+constexpr int kSlotsAfterLive = HistorySlots - 1;
+constexpr qsizetype kLargestFile = 32 * 1024 * 1024;
+
+QByteArray joinRow(const std::vector<int16_t> &values, size_t from, size_t count)
+{
+    QByteArray line;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            line += ',';
+        line += QByteArray::number(values[from + i]);
+    }
+    return line + "\r\n";
+}
+
+// A number of the file: the whole field, within 16 bits.
+std::optional<int> number(const QString &field)
+{
+    bool ok = false;
+    const int value = field.toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        return std::nullopt;
+    return value;
+}
+
+// `count` values of one row into `out`; false when the row is short or a value is no number.
+bool readRow(const QString &line, size_t count, std::vector<int16_t> &out)
+{
+    const QStringList fields = line.split(u',');
+    if (size_t(fields.size()) < count)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<int> v = number(fields[qsizetype(i)]);
+        if (!v)
+            return false;
+        out.push_back(int16_t(*v));
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray WriteSaveGame(const EngineState &s)
+{
+    QByteArray out = "Orvix," + core::toCp1252(s.Adventure.SaveName) + "," + QByteArray::number(kSlotsAfterLive) + ","
+                     + QByteArray::number(kSlotsAfterLive) + "," + QByteArray::number(s.F - 1) + "\r\n";
+    out += QByteArray::number(kSlotsAfterLive) + "\r\n";
+    const size_t rows = size_t(s.locationRows());
+    for (int slot = 0; slot < HistorySlots; ++slot) {
+        QByteArray line;
+        for (size_t loc = 0; loc < rows; ++loc) {
+            if (loc > 0)
+                line += ',';
+            line += QByteArray::number(s.exitItem(int(loc), 0, slot));
+        }
+        out += line + "\r\n";
+    }
+    for (int slot = 0; slot < HistorySlots; ++slot) {
+        QByteArray line;
+        for (int o = 0; o < s.O; ++o) {
+            if (o > 0)
+                line += ',';
+            line += QByteArray::number(s.object(o, ObjLocation, slot));
+        }
+        out += line + "\r\n";
+    }
+    for (int slot = 0; slot < HistorySlots; ++slot)
+        out += joinRow(s.intFlags, size_t(slot) * size_t(s.F), size_t(s.F));
+    return out;
+}
+
+std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s)
+{
+    if (bytes.size() > kLargestFile || bytes.contains('\0'))
+        return std::nullopt;
+    QStringList lines = core::fromCp1252(bytes).split(u'\n');
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    if (lines.size() < 2 + 3 * HistorySlots)
+        return std::nullopt;
+
+    const QStringList header = lines[0].split(u',');
+    if (header.size() < 5 || header[0] != u"Orvix"_s)
+        return std::nullopt;
+    // A null SaveName in the adventure accepts any name.
+    if (!s.Adventure.SaveNameIsNull && header[1] != s.Adventure.SaveName)
+        return std::nullopt;
+    if (number(header[2]) != kSlotsAfterLive || number(header[3]) != kSlotsAfterLive || number(header[4]) != s.F - 1)
+        return std::nullopt;
+    if (number(lines[1]) != kSlotsAfterLive)
+        return std::nullopt;
+
+    SavedPosition p;
+    int line = 2;
+    for (int slot = 0; slot < HistorySlots; ++slot)
+        if (!readRow(lines[line++], size_t(s.locationRows()), p.visited))
+            return std::nullopt;
+    for (int slot = 0; slot < HistorySlots; ++slot)
+        if (!readRow(lines[line++], size_t(s.O), p.objects))
+            return std::nullopt;
+    for (int slot = 0; slot < HistorySlots; ++slot)
+        if (!readRow(lines[line++], size_t(s.F), p.flags))
+            return std::nullopt;
+    return p;
+}
+
+void ApplySavedPosition(const SavedPosition &p, EngineState &s)
+{
+    const size_t rows = size_t(s.locationRows());
+    for (int slot = 0; slot < HistorySlots; ++slot) {
+        for (size_t loc = 0; loc < rows; ++loc)
+            s.setExitItem(int(loc), 0, p.visited[size_t(slot) * rows + loc], slot);
+        for (int o = 0; o < s.O; ++o)
+            s.setObject(o, ObjLocation, p.objects[size_t(slot) * size_t(s.O) + size_t(o)], slot);
+    }
+    s.intFlags = p.flags;
+}
+
+} // namespace orvix::engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "EngineState.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace orvix::engine {
+
+// The saved-game file *.sav: 35 lines of ANSI text ended by CR LF, values in
+// decimal separated by ",":
+//   1      "Orvix", the Adventure row's SaveName, 10, 10, the highest flag number
+//   2      "10" (the history slots after the live one)
+//   3-13   per slot 0-10: the visited mark of every location 0 to L+1
+//   14-24  per slot 0-10: the location of every object
+//   25-35  per slot 0-10: every flag
+
+// The position as a saved game holds it, all eleven slots, slot by slot.
+struct SavedPosition
+{
+    std::vector<int16_t> visited;
+    std::vector<int16_t> objects;
+    std::vector<int16_t> flags;
+};
+
+QByteArray WriteSaveGame(const EngineState &s);
+
+// Reads and checks a whole file against the adventure in `s`: its header,
+// the slot count and every row, which must hold at least the adventure's
+// number of values, each a 16-bit number (further values are ignored).
+// nullopt when the file is not a saved game of this adventure.
+std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s);
+
+// Puts a read position into the stores.
+void ApplySavedPosition(const SavedPosition &position, EngineState &s);
+
+} // namespace orvix::engine

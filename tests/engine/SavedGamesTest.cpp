@@ -1,0 +1,217 @@
+// Saved games and memory saves: the file format, LOAD's checks before
+// anything changes, and damaged files.
+
+#include "EngineTestSupport.h"
+
+#include "engine/SaveGameFile.h"
+
+#include "core/Cp1252.h"
+
+#include <QFile>
+
+#include <random>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+class EngineSavedGamesTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        AdventureFixture f;
+        for (int n = 0; n <= 4; ++n)
+            f.location(n, u"Room"_s);
+        for (int n = 0; n < 6; ++n)
+            f.object(n, u"A thing."_s, n);
+        f.entry(0, 255, 255, u"SAVE SET 200"_s);
+        f.entry(1, 255, 255, u"LOAD SET 200"_s);
+        f.entry(2, 255, 255, u"RAMSAVE"_s);
+        f.entry(3, 255, 255, u"RAMLOAD 30"_s);
+        ASSERT_TRUE(load(f));
+    }
+
+    // A position with something different in every store and slot.
+    void scramble(int seed)
+    {
+        for (int slot = 0; slot < engine::HistorySlots; ++slot) {
+            for (int f = 0; f < s().F; f += 7)
+                s().setFlag(f, (f + seed * 13 + slot) % 300, slot);
+            for (int o = 0; o < s().O; ++o)
+                s().setObject(o, 0, (o + seed + slot) % 5, slot);
+            for (int l = 0; l < s().locationRows(); ++l)
+                s().setExitItem(l, 0, (l + seed + slot) % 2, slot);
+        }
+    }
+
+    QString savePath() { return tempPath(u"game.sav"_s); }
+
+    // The flags of slot 0 that running the test's entries changes.
+    static bool isRunFlag(int f) { return f == 200 || (f >= 1014 && f <= 1016); }
+    void expectSamePosition(const engine::EngineState &before, const char *name)
+    {
+        for (int slot = 0; slot < engine::HistorySlots; ++slot)
+            for (int f = 0; f < s().F; ++f)
+                if (slot > 0 || !isRunFlag(f)) {
+                    ASSERT_EQ(s().flag(f, slot), before.flag(f, slot)) << name << " flag " << f << " slot " << slot;
+                }
+        EXPECT_EQ(s().intObjects, before.intObjects) << name;
+        EXPECT_EQ(s().intExits, before.intExits) << name;
+    }
+
+    void save()
+    {
+        prompts().expectSaveFile(u"Save as a Orvix Save File"_s, savePath());
+        setFlag(200, 0);
+        run(0);
+        prompts().verifyAllMet();
+    }
+
+    void loadFile(const QString &refusal = QString())
+    {
+        prompts().expectOpenFile(u"Open Existing Orvix Save File"_s, savePath());
+        if (!refusal.isEmpty())
+            prompts().expectMessage(refusal);
+        setFlag(200, 0);
+        run(1);
+    }
+};
+
+TEST_F(EngineSavedGamesTest, SaveWritesThirtyFiveLinesAndLoadRestoresEverySlot)
+{
+    scramble(1);
+    save();
+    const engine::EngineState before = s();
+    EXPECT_NE(flag(1014), 0); // as DESC
+    EXPECT_EQ(flag(200), 0);
+    QFile file(savePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 36); // 35 lines, each ended by CR LF
+    EXPECT_EQ(lines[0], "Orvix,testgame,10,10,1024\r");
+    EXPECT_EQ(lines[1], "10\r");
+    EXPECT_EQ(lines[2].count(','), 5);  // locations 0-5 (the default-picture row included)
+    EXPECT_EQ(lines[13].count(','), 5); // objects 0-5
+    EXPECT_EQ(lines[24].count(','), 1024);
+    file.close();
+
+    scramble(2);
+    setFlag(1004, 1);
+    setFlag(1005, 1);
+    loadFile();
+    EXPECT_EQ(flag(1004), 1); // the trace switches survive
+    EXPECT_EQ(flag(1005), 1);
+    EXPECT_NE(flag(1014), 0);
+    setFlag(1004, before.flag(1004));
+    setFlag(1005, before.flag(1005));
+    expectSamePosition(before, "load");
+}
+
+TEST_F(EngineSavedGamesTest, SaveAsksBeforeReplacingAFile)
+{
+    writeFile(savePath(), "keep me");
+    prompts().expectSaveFile(u"Save as a Orvix Save File"_s, savePath());
+    prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::No);
+    run(0);
+    QFile file(savePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep me");
+    EXPECT_EQ(flag(1014), 0);
+    EXPECT_EQ(flag(200), 255); // no DESC: the entry goes on
+}
+
+TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
+{
+    scramble(1);
+    save();
+    QFile good(savePath());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    good.close();
+    const QList<QByteArray> lines = bytes.split('\n');
+
+    auto replaceLine = [&](int n, const QByteArray &with) {
+        QList<QByteArray> copy = lines;
+        copy[n] = with;
+        return copy.join('\n');
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"LowerCaseHeader", replaceLine(0, "orvix,testgame,10,10,1024\r")},
+        {"OtherAdventure", replaceLine(0, "Orvix,othergame,10,10,1024\r")},
+        {"OtherFlagCount", replaceLine(0, "Orvix,testgame,10,10,255\r")},
+        {"ShortHeader", replaceLine(0, "Orvix,testgame,10\r")},
+        {"HeaderNotANumber", replaceLine(0, "Orvix,testgame,ten,10,1024\r")},
+        {"OtherSlotCount", replaceLine(1, "9\r")},
+        {"CutShort", bytes.left(bytes.size() / 2)},
+        {"ARowShort", replaceLine(30, "1,2,3\r")},
+        {"HugeNumber", replaceLine(14, "99999,0,0,0,0,0\r")},
+        {"NotANumber", replaceLine(5, "0,x,0,0,0,0\r")},
+        {"BinaryNoise", QByteArray("\x00\xff\x13Orvix\x00", 9).repeated(50)},
+        {"Empty", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        writeFile(savePath(), c.file);
+        scramble(3);
+        const engine::EngineState before = s();
+        s().blnRestart = false;
+        loadFile(u"Invalid Save File for this Adventure"_s);
+        prompts().verifyAllMet();
+        expectSamePosition(before, c.name);
+        EXPECT_TRUE(s().blnRestart) << c.name;
+        EXPECT_EQ(flag(200), 0) << c.name; // DONE
+    }
+    ASSERT_FALSE(prompts().shown().empty());
+    EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
+}
+
+TEST_F(EngineSavedGamesTest, DamagedFilesNeverPassHalfRead)
+{
+    scramble(4);
+    const QByteArray good = engine::WriteSaveGame(s());
+    ASSERT_TRUE(engine::ReadSaveGame(good, s()).has_value());
+    std::mt19937 random(12345);
+    for (int i = 0; i < 400; ++i) {
+        QByteArray damaged = good;
+        switch (i % 4) {
+        case 0: damaged.truncate(qsizetype(random() % size_t(good.size()))); break;
+        case 1: damaged[qsizetype(random() % size_t(good.size()))] = char(random() % 256); break;
+        case 2: damaged.insert(qsizetype(random() % size_t(good.size())), ",7"); break;
+        default: damaged.replace(",0,", ",123456,"); break;
+        }
+        const std::optional<engine::SavedPosition> read = engine::ReadSaveGame(damaged, s());
+        if (read) { // a change that leaves a valid file must give a whole position
+            EXPECT_EQ(read->flags.size(), s().intFlags.size());
+            EXPECT_EQ(read->objects.size(), size_t(engine::HistorySlots * s().O));
+        }
+    }
+}
+
+TEST_F(EngineSavedGamesTest, RamSaveAndRamLoadUpToAFlag)
+{
+    scramble(5);
+    const engine::EngineState saved = s();
+    run(2);
+    scramble(6);
+    const engine::EngineState changed = s();
+    run(3);
+    for (int f = 0; f < s().F; ++f)
+        if (!isRunFlag(f)) {
+            EXPECT_EQ(flag(f), f <= 30 ? saved.flag(f) : changed.flag(f)) << f;
+        }
+    for (int o = 0; o < s().O; ++o)
+        EXPECT_EQ(s().object(o, 0), saved.object(o, 0));
+    for (int l = 0; l < s().locationRows(); ++l)
+        EXPECT_EQ(s().exitItem(l, 0), saved.exitItem(l, 0));
+    EXPECT_EQ(s().flag(7, 3), changed.flag(7, 3)); // only slot 0 comes back
+}
+
+} // namespace
+} // namespace orvix::test

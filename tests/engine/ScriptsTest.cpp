@@ -1,0 +1,190 @@
+// Scripts and transcripts: SCRIPT 1, 2 and 0, the status texts, the replay
+// of an input script command by command, and damaged script files.
+
+#include "support/PlayHarness.h"
+#include "support/TinyAdventures.h"
+
+#include "EngineTestSupport.h"
+
+#include "core/CoreState.h"
+#include "core/Cp1252.h"
+
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+AdventureFixture scriptingAdventure()
+{
+    AdventureFixture f = TinyOrvAdventure();
+    // The input-prompt messages as the transcript shows them before a command.
+    f.sysMessage(33, u">"_s).sysMessage(34, u">"_s);
+    f.word(41, u"TRANS"_s, 0).word(42, u"REPLA"_s, 0).word(43, u"STOP"_s, 0);
+    f.entry(0, u"TRANS"_s, u"_"_s, u"SCRIPT 1"_s);
+    f.entry(0, u"REPLA"_s, u"_"_s, u"SCRIPT 2"_s);
+    f.entry(0, u"STOP"_s, u"_"_s, u"SCRIPT 0"_s);
+    return f;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? core::fromCp1252(file.readAll()) : QString();
+}
+
+class EngineScriptsTest : public ::testing::Test
+{
+protected:
+    void start(PlayHarness &game, const QString &name)
+    {
+        core::setRandomStart(9);
+        QString error;
+        ASSERT_TRUE(game.start(scriptingAdventure(), tempPath(name), &error)) << error.toStdString();
+        engine::engineState().setFlag(42, 2); // one prompt message, so two sessions compare
+    }
+    int flag(int f) { return engine::engineState().flag(f); }
+};
+
+TEST_F(EngineScriptsTest, TheStatusFollowsFlag1001AndAScriptOpensOnce)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    EXPECT_EQ(game.host.scriptStatus, u"Script Off"_s);
+    prompts().expectSaveFile(u"Output SCRIPT Name"_s, tempPath(u"out.scr"_s));
+    game.type(u"TRANS"_s);
+    EXPECT_EQ(flag(1001), 1);
+    EXPECT_EQ(game.host.scriptStatus, u"Script Writing"_s);
+    prompts().expectMessage(u"Script is already on!"_s);
+    game.type(u"TRANS"_s);
+    writeFile(tempPath(u"in.scr"_s), ">>LOOK\r\n");
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"in.scr"_s));
+    game.type(u"REPLAY"_s);
+    EXPECT_EQ(game.host.scriptStatus, u"Script Loaded & Writing"_s);
+    EXPECT_TRUE(game.host.nextScriptEnabled);
+    prompts().expectMessage(u"Script is already loaded!"_s);
+    game.type(u"REPLAY"_s);
+    game.type(u"STOP"_s);
+    EXPECT_EQ(flag(1001), 0);
+    EXPECT_EQ(game.host.scriptStatus, u"Script Off"_s);
+    EXPECT_FALSE(game.host.nextScriptEnabled);
+    const QString transcript = readText(tempPath(u"out.scr"_s));
+    EXPECT_TRUE(transcript.contains(u">>REPLAY\r\n"_s)) << transcript.toStdString();
+    EXPECT_TRUE(transcript.endsWith(u">>STOP\r\n"_s));
+}
+
+TEST_F(EngineScriptsTest, AnswersAreMarkedAndTagsLeftOut)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    prompts().expectSaveFile(u"Output SCRIPT Name"_s, tempPath(u"out.scr"_s));
+    game.type(u"TRANS"_s);
+    game.type(u"N"_s);
+    game.type(u"EXAMI RED BALL"_s);
+    game.type(u"S"_s);
+    game.type(u"OPEN BOX"_s);
+    game.type(u"Y"_s);
+    game.type(u"STOP"_s);
+    const QString transcript = readText(tempPath(u"out.scr"_s));
+    EXPECT_TRUE(transcript.contains(u">>EXAMI RED BALL\r\nA red ball."_s)) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(u"Do you really want to open the box?>>>>Y\r\nThe box creaks open."_s))
+        << transcript.toStdString();
+}
+
+TEST_F(EngineScriptsTest, ATranscriptReplaysToTheSameTranscript)
+{
+    const QStringList commands = {u"GET LAMP"_s, u"N"_s, u"EXAMI RED BALL"_s, u"GET ALL"_s, u"S"_s, u"I"_s,
+                                  u"FOO"_s};
+    QString first;
+    {
+        PlayHarness game;
+        start(game, u"a.tqx"_s);
+        prompts().expectSaveFile(u"Output SCRIPT Name"_s, tempPath(u"first.scr"_s));
+        game.type(u"TRANS"_s);
+        for (const QString &c : commands)
+            game.type(c);
+        game.type(u"STOP"_s);
+        first = readText(tempPath(u"first.scr"_s));
+    }
+    engine::resetEngineState();
+    QString second;
+    {
+        PlayHarness game;
+        start(game, u"b.tqx"_s);
+        prompts().expectSaveFile(u"Output SCRIPT Name"_s, tempPath(u"second.scr"_s));
+        game.type(u"TRANS"_s);
+        prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"first.scr"_s));
+        game.type(u"REPLAY"_s);
+        // STOP, the last command of the script, is run too, and closes both scripts.
+        for (int i = 0; i < 20 && game.host.nextScriptEnabled; ++i) {
+            game.engine.nextScriptCommand();
+            game.host.runWaits();
+        }
+        EXPECT_FALSE(game.host.nextScriptEnabled);
+        EXPECT_EQ(flag(1001), 0);
+        second = readText(tempPath(u"second.scr"_s));
+    }
+    // A replayed command shows as ">>Read:>>" and the command, then the command.
+    for (const QString &c : commands + QStringList{u"STOP"_s})
+        second.replace(u">>>>Read:>>"_s + c + u"\r\n"_s + c + u"\r\n"_s, u">>"_s + c + u"\r\n"_s);
+    const qsizetype from = first.indexOf(u">>GET LAMP"_s);
+    const qsizetype to = second.indexOf(u">>GET LAMP"_s);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    EXPECT_EQ(second.mid(to).toStdString(), first.mid(from).toStdString());
+}
+
+TEST_F(EngineScriptsTest, ReplayRunsEveryCommandLineThenReportsTheEnd)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    writeFile(tempPath(u"in.scr"_s), "notes\r\n>>GET LAMP\r\nmore notes\r\n>>\r\n>>N");
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"in.scr"_s));
+    game.type(u"REPLAY"_s);
+    game.engine.nextScriptCommand();
+    EXPECT_TRUE(game.output().contains(u"\n>>Read:>>GET LAMP\n[SM36]"_s));
+    game.engine.nextScriptCommand();
+    EXPECT_EQ(engine::engineState().flag(38), 1); // the last line, a command, is run
+    prompts().expectMessage(u"End-of-file reached."_s);
+    game.engine.nextScriptCommand();
+    EXPECT_FALSE(game.host.nextScriptEnabled);
+    game.engine.nextScriptCommand(); // nothing more
+}
+
+TEST_F(EngineScriptsTest, DamagedScriptFilesAreRefusedOrPlayedSafely)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    writeFile(tempPath(u"binary.scr"_s), QByteArray("\x00\x01>>GET\xff\x00LAMP", 12).repeated(100));
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"binary.scr"_s));
+    prompts().expectMessage(u"The file binary.scr is not a script file."_s);
+    game.type(u"REPLAY"_s);
+    EXPECT_EQ(flag(1001), 0);
+
+    writeFile(tempPath(u"noise.scr"_s), ">>\x01\x02\xfe\xfd\r\n>>" + QByteArray(5000, 'A') + "\r\n>>GET LAMP\r");
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"noise.scr"_s));
+    game.type(u"REPLAY"_s);
+    prompts().allowAnyMessage();
+    for (int i = 0; i < 5; ++i) {
+        game.engine.nextScriptCommand();
+        game.host.runWaits();
+    }
+    EXPECT_EQ(engine::engineState().object(0, 0), 254); // the good command ran
+    EXPECT_FALSE(game.host.nextScriptEnabled);
+}
+
+TEST_F(EngineScriptsTest, WritingATranscriptAsksBeforeReplacingAFile)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    writeFile(tempPath(u"old.scr"_s), "keep");
+    prompts().expectSaveFile(u"Output SCRIPT Name"_s, tempPath(u"old.scr"_s));
+    prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::No);
+    game.type(u"TRANS"_s);
+    EXPECT_EQ(flag(1001), 0);
+    EXPECT_EQ(readText(tempPath(u"old.scr"_s)), u"keep"_s);
+}
+
+} // namespace
+} // namespace orvix::test
