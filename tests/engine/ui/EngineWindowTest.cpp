@@ -1,0 +1,272 @@
+#include "WindowTestSupport.h"
+
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineState.h"
+#include "engine/TextOutput.h"
+#include "engine/ui/CharSetScreen.h"
+#include "engine/ui/RichTextScreen.h"
+#include "engine/ui/frmDebug.h"
+#include "engine/ui/frmOrvEngMain.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Palette.h"
+#include "core/graphics/CharacterDrawing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::engine;
+using orvix::test::EngineWindowTest;
+
+namespace {
+
+QRgb rgb(int index)
+{
+    return core::ToQColor(core::SpectrumColor(index)).rgb();
+}
+
+// The pixels of one colour in a line of the character-set screen (9 pixels high).
+int pixelsOf(const QImage &box, int line, QRgb colour)
+{
+    int n = 0;
+    for (int y = line * 9; y < line * 9 + 9 && y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            n += box.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+int count(const QString &text, const QString &part)
+{
+    return int(text.count(part));
+}
+
+TEST_F(EngineWindowTest, ThePlayerWaitsForAnAdventure)
+{
+    frmOrvEngMain &w = openWindow();
+    EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    EXPECT_FALSE(w.toolbarButton(u"Debug"_s)->isVisible());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.Status1->text(), u"Script Off"_s);
+    EXPECT_EQ(core::coreState().RunMode, u"Engine"_s);
+
+    // Cancelling the dialog changes nothing and shows nothing.
+    test::prompts().expectOpenFile(u"Open ORV Database"_s, QString());
+    w.toolbarButton(u"LoadAdv"_s)->trigger();
+    EXPECT_EQ(test::prompts().shown().back().text, u"ORV Database|*.tqx"_s);
+    EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    EXPECT_TRUE(w.MnuFileLoad->isEnabled());
+}
+
+TEST_F(EngineWindowTest, LoadingDescribesTheStartAndLocksTheLoadingCommands)
+{
+    loadThroughFileMenu(test::WindowAdventure());
+    frmOrvEngMain &w = *window;
+    EXPECT_TRUE(screenText().simplified().startsWith(u"THE GREAT HALL You stand in a vaulted hall of grey stone."_s))
+        << screenText();
+    EXPECT_TRUE(screenText().contains(u"What now?\n> "_s)) << screenText();
+    EXPECT_EQ(w.windowTitle(), u"Test Adventure (Version 1.0) by Tester"_s);
+    EXPECT_FALSE(w.MnuFileLoad->isEnabled());
+    EXPECT_FALSE(w.toolbarButton(u"LoadAdv"_s)->isEnabled());
+    EXPECT_TRUE(w.cmdExit->isHidden());
+    EXPECT_FALSE(w.fraStatus->isVisible());
+    EXPECT_TRUE(w.RichTextBox1->isVisible());
+    // The screen's colours are the adventure's: light text on black.
+    EXPECT_EQ(w.RichTextBox1->palette().color(QPalette::Base), core::ToQColor(core::SpectrumColor(0)));
+    EXPECT_EQ(w.Status2->text(), u"Sound OFF"_s);
+}
+
+TEST_F(EngineWindowTest, TypedLettersShowInCapitalsAndEnterRunsATurn)
+{
+    loadThroughFileMenu(test::WindowAdventure());
+    const QString before = screenText();
+    type(u"nox"_s);
+    EXPECT_EQ(screenText(), before + u"NOX"_s);
+    QTest::keyClick(window->RichTextBox1, Qt::Key_Backspace);
+    QTest::keyClick(window->RichTextBox1, Qt::Key_Backspace);
+    EXPECT_EQ(screenText(), before + u"N"_s) << "a taken-back key leaves the screen too";
+    pressEnter();
+    // Lines are broken at the adventure's 40 characters.
+    EXPECT_EQ(screenText(), u"THE WALLED GARDEN Roses climb the old \nwalls. The hall is south.\n"
+                            u"What now?\n> "_s);
+}
+
+TEST_F(EngineWindowTest, EnterDuringAPauseStartsNoNestedTurn)
+{
+    loadThroughFileMenu(test::WindowAdventure());
+    typeLine(u"sleep"_s);
+    EXPECT_TRUE(window->engine().busy());
+    EXPECT_TRUE(window->TimerWait->isActive());
+    EXPECT_EQ(window->TimerWait->interval(), 1000);
+    const QString during = screenText();
+    typeLine(u"look"_s);
+    typeLine(u"n"_s);
+    EXPECT_EQ(screenText(), during) << "keys and Enter during the pause are lost";
+
+    window->TimerWait->start(1);
+    QTRY_VERIFY(!window->engine().busy());
+    EXPECT_EQ(count(screenText(), u"Time passes."_s), 1);
+    EXPECT_EQ(count(screenText(), u"THE GREAT HALL"_s), 1);
+    EXPECT_EQ(engineState().flag(38), 0);
+}
+
+TEST_F(EngineWindowTest, ClsEmptiesTheScreen)
+{
+    loadThroughFileMenu(test::WindowAdventure());
+    typeLine(u"clear"_s);
+    EXPECT_FALSE(screenText().contains(u"GREAT HALL"_s)) << screenText();
+    EXPECT_EQ(screenText(), u"What now?\n> "_s);
+}
+
+TEST_F(EngineWindowTest, CharacterSetScreenPaintsGlyphsAndScrolls)
+{
+    loadThroughFileMenu(test::WindowAdventure(u"ORV"_s, true));
+    frmOrvEngMain &w = *window;
+    CharSetScreen *screen = w.txtStatus;
+    ASSERT_TRUE(screen->isVisible());
+    EXPECT_FALSE(w.RichTextBox1->isVisible());
+    EXPECT_FALSE(w.UpDown1->isVisible());
+    EXPECT_EQ(outputState().PrintWidth, 32 * 135);
+    EXPECT_EQ(w.fraStatus->width(), TwipsToPixels(32 * 135 + 500, 15));
+
+    // The title in yellow ink (6) on black paper, the rest in white (7).
+    QImage box = screen->boxImage();
+    EXPECT_GT(pixelsOf(box, 0, rgb(6)), 50);
+    EXPECT_EQ(pixelsOf(box, 1, rgb(6)), 0);
+    EXPECT_GT(pixelsOf(box, 1, rgb(7)), 50);
+    EXPECT_EQ(box.pixel(8, 4), rgb(0));
+    // Typed keys are painted where the cursor stands, the cursor after them.
+    const int penBefore = screen->penX(); // after ">"
+    type(u"n"_s);
+    EXPECT_EQ(screen->penX(), penBefore + 2 * 135);
+    type(u"o"_s);
+    EXPECT_EQ(screen->penX(), penBefore + 3 * 135);
+    QTest::keyClick(screen, Qt::Key_Backspace);
+    EXPECT_EQ(screen->penX(), penBefore + 2 * 135);
+
+    pressEnter();
+    // The garden's title in inverse: white paper behind black ink, seamless.
+    box = screen->boxImage();
+    EXPECT_EQ(box.pixel(8, 4), rgb(7));
+    EXPECT_GT(pixelsOf(box, 0, rgb(7)), 9 * 9 * 10);
+    EXPECT_EQ(screen->boxHeight(), screen->screenHeight());
+
+    for (int turn = 0; turn < 4 && !w.UpDown1->isVisible(); ++turn)
+        typeLine(u"count"_s);
+    EXPECT_TRUE(w.UpDown1->isVisible()) << "the scroll control appears when the text outgrows the area";
+    EXPECT_GT(screen->boxHeight(), screen->screenHeight());
+    EXPECT_EQ(screen->boxTop() + screen->boxHeight(), screen->screenBottom());
+
+    typeLine(u"clear"_s);
+    EXPECT_FALSE(w.UpDown1->isVisible());
+    EXPECT_EQ(screen->boxHeight(), screen->screenHeight());
+}
+
+TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
+{
+    const QString path = writeFixture(test::WindowAdventure());
+    test::UseDatabase(path);
+    bool loaded = false;
+    int upgrades = 0;
+    window = std::make_unique<frmOrvEngMain>(true, [&upgrades](const QString &) { ++upgrades; });
+    frmOrvEngMain &w = *window;
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(screenText(), u"One moment while I Inititlize"_s);
+    EXPECT_TRUE(w.Timer1->isActive());
+    w.engineLoadedChanged = [&loaded](bool on) { loaded = on; };
+    loaded = true;
+    w.show();
+    EXPECT_TRUE(w.toolbarButton(u"Debug"_s)->isVisible());
+    QTRY_VERIFY(w.engine().loaded());
+    EXPECT_TRUE(screenText().startsWith(u"THE GREAT HALL"_s)) << screenText();
+
+    // The Diagnostics window on the live game; the empty command closes it.
+    QString shown;
+    QTimer::singleShot(0, &w, [&w, &shown] {
+        frmDebug *debug = w.debugWindow();
+        ASSERT_NE(debug, nullptr);
+        shown = debug->lblResult->text();
+        QTest::keyClick(debug->txtInput, Qt::Key_Return);
+    });
+    w.toolbarButton(u"Debug"_s)->trigger();
+    EXPECT_EQ(shown, u"Flag 38 = 0"_s);
+    EXPECT_EQ(w.debugWindow(), nullptr);
+
+    // The end of the game hands back to the authoring program.
+    typeLine(u"quit"_s);
+    EXPECT_TRUE(screenText().contains(u"Do you really want to stop?"_s)) << screenText();
+    typeLine(u"y"_s);
+    EXPECT_TRUE(screenText().contains(u"Would you like to play again?"_s)) << screenText();
+    typeLine(u"n"_s);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
+    w.close();
+    EXPECT_FALSE(loaded);
+}
+
+TEST_F(EngineWindowTest, InThePlayerAnEndedGameLeavesOnlyExit)
+{
+    loadThroughFileMenu(test::WindowAdventure());
+    typeLine(u"quit"_s);
+    typeLine(u"y"_s);
+    typeLine(u"n"_s);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->cmdExit->isHidden());
+    EXPECT_TRUE(window->cmdExit->isEnabled());
+    EXPECT_FALSE(window->MnuFileLoad->isEnabled());
+    window->cmdExit->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(core::coreState().RunMode, u"Engine"_s);
+}
+
+TEST_F(EngineWindowTest, SoundSetUpEndsWithTheSoundStatus)
+{
+    frmOrvEngMain &w = openWindow();
+    w.soundSetUp = [](QWidget *, bool on) { return !on; };
+    w.mnuToolsSound->trigger();
+    EXPECT_EQ(w.Status2->text(), u"Sound ON"_s);
+    w.toolbarButton(u"Sound"_s)->trigger();
+    EXPECT_EQ(w.Status2->text(), u"Sound OFF"_s);
+}
+
+TEST_F(EngineWindowTest, ABadFileIsReportedAndAnotherMayBeChosen)
+{
+    frmOrvEngMain &w = openWindow();
+    const QString path = test::writeFile(test::tempPath(u"games/broken.tqx"_s), "not a database");
+    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    test::prompts().allowAnyMessage();
+    w.MnuFileLoad->trigger();
+    EXPECT_FALSE(test::prompts().messages().isEmpty());
+    EXPECT_TRUE(w.MnuFileLoad->isEnabled());
+    EXPECT_FALSE(w.engine().loaded());
+}
+
+// Both screens after a few turns, kept for a look.
+TEST_F(EngineWindowTest, Screenshots)
+{
+    for (const bool charSets : {false, true}) {
+        SetUp();
+        loadThroughFileMenu(test::WindowAdventure(u"ORV"_s, charSets));
+        typeLine(u"get lamp"_s);
+        typeLine(u"n"_s);
+        typeLine(u"count"_s);
+        typeLine(u"inven"_s);
+        type(u"look"_s);
+        const QString name = charSets ? u"engine-charset-screen.png"_s : u"engine-rich-text-screen.png"_s;
+        const QImage shot(test::SaveShot(window.get(), name));
+        EXPECT_FALSE(shot.isNull());
+        TearDown();
+    }
+}
+
+} // namespace
