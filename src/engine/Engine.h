@@ -282,6 +282,13 @@ private:
 
     Task<AfterRun> afterRunChecks(const QString &label, bool callersOnly);
     bool nextSentence();
+    bool brennSentence();
+    Task<AfterRun> runTopTable(int procNum);
+    Task<AfterRun> runResponseTable();
+    Task<AfterRun> brennMoveOrRespond();
+    void moveWhenNothingWasDone();
+    void beginInput();
+    void resumeAt(int skipToProcNum, int entryNo, int caNo);
     Task<> timeOutTurn();
     void freshRun(int procNum);
     void clearFlag58ForFreshRun();

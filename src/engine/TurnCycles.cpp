@@ -228,6 +228,76 @@ Task<Engine::AfterRun> Engine::afterRunChecks(const QString &label, bool callers
     co_return AfterRun::Go;
 }
 
+// A run of process 1 or 2 from the recorded start (a fresh run or a resume),
+// and the checks after it.
+Task<Engine::AfterRun> Engine::runTopTable(int procNum)
+{
+    clearFlag58ForFreshRun();
+    if (TraceOn())
+        WriteTrace(u"Process "_s + num(procNum) + u" from Proc"_s + num(procNum) + u" label"_s, TraceLog::Line);
+    co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+    co_return co_await afterRunChecks(procNum == 1 ? u"after Proc1"_s : u"after proc2"_s, false);
+}
+
+// The response table and what follows it: a pending answer, the end of the
+// game, the recorded callers. Go when the cycle is to go on.
+Task<Engine::AfterRun> Engine::runResponseTable()
+{
+    if (TraceOn())
+        WriteTrace(u"Process 0 from Proc0 label"_s, TraceLog::Line);
+    CLEAR(1015);
+    co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
+    if (m_s.flag(1017) != 0) {
+        AskForInput();
+        co_return AfterRun::Ended;
+    }
+    if (m_s.flag(1016) != 0) {
+        co_await EndOfGame();
+        co_return AfterRun::Ended;
+    }
+    co_return co_await afterRunChecks(u"after Proc0"_s, true);
+}
+
+// Orv: after the response table, movement when no action ran.
+void Engine::moveWhenNothingWasDone()
+{
+    if (m_s.flag(1015) != 0) {
+        if (TraceOn())
+            WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
+        return;
+    }
+    bool done = false;
+    int result = 0;
+    SearchConnections(m_s.flag(38), done, result);
+    if (result == 1)
+        SYSMESS(6);
+    else if (result == 2)
+        SYSMESS(7);
+    else if (TraceOn())
+        WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+}
+
+void Engine::beginInput()
+{
+    clearWordsForNewInput();
+    m_s.lngSaveTurn = turnNumber();
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
+}
+
+void Engine::resumeAt(int skipToProcNum, int entryNo, int caNo)
+{
+    m_s.intSkipToProcNum = skipToProcNum;
+    m_s.intEntryNo = entryNo;
+    m_s.intCANo = caNo;
+    m_s.intParentProcNum = m_s.intSavedParentProcNum;
+    if (TraceOn())
+        WriteTrace(u"Back to Process "_s + num(skipToProcNum) + u" after ending procedure"_s, TraceLog::Line);
+}
+
+// The steps of the Orv cycle are numbered as the rules give them: 4 the
+// description check, 6 process 1, 8 and 9 process 2 and the next sentence,
+// 14 the response table and movement.
 Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
 {
     if (TraceOn())
@@ -235,55 +305,40 @@ Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
                    TraceLog::Line);
     int step = 4;
     if (skipToProcNum >= 0) {
-        m_s.intSkipToProcNum = skipToProcNum;
-        m_s.intEntryNo = entryNo;
-        m_s.intCANo = caNo;
-        m_s.intParentProcNum = m_s.intSavedParentProcNum;
-        if (TraceOn())
-            WriteTrace(u"Back to Process "_s + num(skipToProcNum) + u" after ending procedure"_s, TraceLog::Line);
+        resumeAt(skipToProcNum, entryNo, caNo);
         step = skipToProcNum == 1 ? 6 : (skipToProcNum == 2 ? 9 : 14);
     } else {
-        clearWordsForNewInput();
-        m_s.lngSaveTurn = turnNumber();
-        m_s.intEntryNo = -1;
-        m_s.intCANo = -1;
+        beginInput();
     }
     for (;;) {
-        if (step == 4) {
+        switch (step) {
+        case 4:
             if (m_s.flag(1014) == 0) {
                 step = 8;
-                continue;
+                break;
             }
             Describe();
             freshRun(1);
             step = 6;
-        }
-        if (step == 6) {
-            clearFlag58ForFreshRun();
-            if (TraceOn())
-                WriteTrace(u"Process 1 from Proc1 label"_s, TraceLog::Line);
-            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
-            const AfterRun after = co_await afterRunChecks(u"after Proc1"_s, false);
+            break;
+        case 6: {
+            const AfterRun after = co_await runTopTable(1);
             if (after == AfterRun::Ended)
                 co_return;
             step = after == AfterRun::Describe ? 4 : 8;
-            continue;
+            break;
         }
-        if (step == 8) {
+        case 8:
             freshRun(2);
             step = 9;
-        }
-        if (step == 9) {
-            clearFlag58ForFreshRun();
-            if (TraceOn())
-                WriteTrace(u"Process 2 from Proc2 label"_s, TraceLog::Line);
-            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
-            const AfterRun after = co_await afterRunChecks(u"after proc2"_s, false);
+            break;
+        case 9: {
+            const AfterRun after = co_await runTopTable(2);
             if (after == AfterRun::Ended)
                 co_return;
             if (after == AfterRun::Describe) {
                 step = 4;
-                continue;
+                break;
             }
             DoAutoFlags(false);
             if (!nextSentence())
@@ -295,40 +350,17 @@ Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
             }
             freshRun(0);
             step = 14;
+            break;
         }
-        if (step == 14) {
-            if (TraceOn())
-                WriteTrace(u"Process 0 from Proc0 label"_s, TraceLog::Line);
-            CLEAR(1015);
-            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
-            if (m_s.flag(1017) != 0) {
-                AskForInput();
-                co_return;
-            }
-            if (m_s.flag(1016) != 0) {
-                co_await EndOfGame();
-                co_return;
-            }
-            const AfterRun after = co_await afterRunChecks(u"after Proc0"_s, true);
+        default: {
+            const AfterRun after = co_await runResponseTable();
             if (after == AfterRun::Ended)
                 co_return;
+            if (after == AfterRun::Go)
+                moveWhenNothingWasDone();
             step = 4;
-            if (after == AfterRun::Describe)
-                continue;
-            if (m_s.flag(1015) != 0) {
-                if (TraceOn())
-                    WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
-                continue;
-            }
-            bool done = false;
-            int result = 0;
-            SearchConnections(m_s.flag(38), done, result);
-            if (result == 1)
-                SYSMESS(6);
-            else if (result == 2)
-                SYSMESS(7);
-            else if (TraceOn())
-                WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+            break;
+        }
         }
     }
 }
@@ -357,123 +389,117 @@ bool Engine::nextSentence()
     return true;
 }
 
+// Brenn: the turn steps when a sentence was understood, then the next
+// sentence and a new turn. False when the cycle ends at the prompt.
+bool Engine::brennSentence()
+{
+    freshRun(2);
+    if (turnNumber() != m_s.lngSaveTurn) {
+        if (TraceOn())
+            WriteTrace(u"Autodec any flags (if necessary) to "_s, TraceLog::Continued);
+        clearFlag58ForFreshRun();
+        DoAutoFlags(false);
+    }
+    if (!nextSentence())
+        return false;
+    // A plain addition: an adventure's own turn count past 255 goes on counting.
+    if (m_s.flag(31) < 32767)
+        m_s.setFlag(31, m_s.flag(31) + 1);
+    if (m_s.flag(31) == 256) {
+        m_s.setFlag(31, 0);
+        PLUS(32, 1);
+    }
+    if (TraceOn()) {
+        WriteTrace(u"Incrementing turn to "_s + num(turnNumber()), TraceLog::Line);
+        WriteTrace(u"Current location is "_s + num(m_s.flag(38)), TraceLog::Line);
+    }
+    freshRun(0);
+    if (TraceOn())
+        WriteTrace(u"Drop into Proc0 after setting variables"_s, TraceLog::Line);
+    return true;
+}
+
+// Brenn: movement first, the response table only when the player did not
+// move, then the failure message when nothing was done.
+Task<Engine::AfterRun> Engine::brennMoveOrRespond()
+{
+    if (TraceOn())
+        WriteTrace(u"Searching Connections table"_s, TraceLog::Line);
+    bool done = false;
+    int movement = 0;
+    SearchConnections(m_s.flag(38), done, movement);
+    if (movement == 0) {
+        if (TraceOn())
+            WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+        co_return AfterRun::Describe;
+    }
+    const AfterRun after = co_await runResponseTable();
+    if (after != AfterRun::Go || m_s.flag(1014) != 0)
+        co_return after == AfterRun::Ended ? AfterRun::Ended : AfterRun::Describe;
+    if (m_s.flag(1015) != 0) {
+        if (TraceOn())
+            WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
+    } else {
+        SYSMESS(movement == 1 ? 6 : 7);
+    }
+    co_return AfterRun::Go;
+}
+
+// The steps of the Brenn cycle as the rules number them: 4 the description
+// check, 5 the turn steps and the sentence, 9 movement and the response
+// table, 12 and 13 process 1.
 Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
 {
     if (TraceOn())
         WriteTrace(u"Executing BrennProcessLoop "_s + num(skipToProcNum) + u',' + num(entryNo) + u',' + num(caNo),
                    TraceLog::Line);
-    int step = 3;
+    int step = 4;
     if (skipToProcNum >= 0) {
-        m_s.intSkipToProcNum = skipToProcNum;
-        m_s.intEntryNo = entryNo;
-        m_s.intCANo = caNo;
-        m_s.intParentProcNum = m_s.intSavedParentProcNum;
-        if (TraceOn())
-            WriteTrace(u"Back to Process "_s + num(skipToProcNum) + u" after ending procedure"_s, TraceLog::Line);
-        if (skipToProcNum == 0)
-            step = 9;
-        else if (skipToProcNum == 1)
-            step = 13;
-        else
+        resumeAt(skipToProcNum, entryNo, caNo);
+        step = skipToProcNum == 0 ? 9 : (skipToProcNum == 1 ? 13 : 3);
+        if (step == 3)
             core::prompts().message(u"Trying to skip to "_s + num(skipToProcNum) + u" in a Brenn game"_s,
                                     core::coreState().ProgramTitle);
     }
-    if (step == 3) {
-        clearWordsForNewInput();
-        m_s.lngSaveTurn = turnNumber();
-        m_s.intEntryNo = -1;
-        m_s.intCANo = -1;
+    if (skipToProcNum < 0 || step == 3) {
+        beginInput();
         step = 4;
     }
-    int movement = 0;
     for (;;) {
-        if (step == 4) {
+        switch (step) {
+        case 4:
             if (m_s.flag(1014) != 0) {
                 Describe();
                 step = 12;
             } else {
                 step = 5;
             }
-        }
-        if (step == 5) {
-            freshRun(2);
-            if (turnNumber() != m_s.lngSaveTurn) {
-                if (TraceOn())
-                    WriteTrace(u"Autodec any flags (if necessary) to "_s, TraceLog::Continued);
-                clearFlag58ForFreshRun();
-                DoAutoFlags(false);
-            }
-            if (!nextSentence())
+            break;
+        case 5:
+            if (!brennSentence())
                 co_return;
-            // A plain addition: an adventure's own turn count past 255 goes on counting.
-            if (m_s.flag(31) < 32767)
-                m_s.setFlag(31, m_s.flag(31) + 1);
-            if (m_s.flag(31) == 256) {
-                m_s.setFlag(31, 0);
-                PLUS(32, 1);
-            }
-            if (TraceOn()) {
-                WriteTrace(u"Incrementing turn to "_s + num(turnNumber()), TraceLog::Line);
-                WriteTrace(u"Current location is "_s + num(m_s.flag(38)), TraceLog::Line);
-            }
-            freshRun(0);
-            if (TraceOn())
-                WriteTrace(u"Drop into Proc0 after setting variables"_s, TraceLog::Line);
             step = 9;
-        }
-        if (step == 9) {
-            if (TraceOn())
-                WriteTrace(u"Searching Connections table"_s, TraceLog::Line);
-            bool done = false;
-            SearchConnections(m_s.flag(38), done, movement);
-            if (movement == 0) {
-                if (TraceOn())
-                    WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
-                step = 4;
-                continue;
-            }
-            if (TraceOn())
-                WriteTrace(u"Process 0 from Proc0 label"_s, TraceLog::Line);
-            CLEAR(1015);
-            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
-            if (m_s.flag(1017) != 0) {
-                AskForInput();
-                co_return;
-            }
-            if (m_s.flag(1016) != 0) {
-                co_await EndOfGame();
-                co_return;
-            }
-            const AfterRun after = co_await afterRunChecks(u"after Proc0"_s, true);
+            break;
+        case 9: {
+            const AfterRun after = co_await brennMoveOrRespond();
             if (after == AfterRun::Ended)
                 co_return;
-            if (after == AfterRun::Describe || m_s.flag(1014) != 0) {
-                step = 4;
-                continue;
-            }
-            if (m_s.flag(1015) != 0) {
-                if (TraceOn())
-                    WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
-            } else {
-                SYSMESS(movement == 1 ? 6 : 7);
-            }
-            step = 12;
+            step = after == AfterRun::Describe ? 4 : 12;
+            break;
         }
-        if (step == 12) {
+        case 12:
             freshRun(1);
             if (TraceOn())
                 WriteTrace(u"Drop into Proc1 after setting variables"_s, TraceLog::Line);
             step = 13;
-        }
-        if (step == 13) {
-            clearFlag58ForFreshRun();
-            if (TraceOn())
-                WriteTrace(u"Process 1 from Proc1 label"_s, TraceLog::Line);
-            co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
-            const AfterRun after = co_await afterRunChecks(u"after Proc1"_s, false);
+            break;
+        default: {
+            const AfterRun after = co_await runTopTable(1);
             if (after == AfterRun::Ended)
                 co_return;
             step = after == AfterRun::Describe ? 4 : 5;
+            break;
+        }
         }
     }
 }
