@@ -28,42 +28,50 @@ RichTextScreen::RichTextScreen(QWidget *parent) : QTextEdit(parent)
 QTextCharFormat RichTextScreen::currentFormat() const
 {
     const core::CoreState &s = core::coreState();
-    QTextCharFormat format;
-    format.setFont(core::ScreenFont(CodeFontName(s.CurrentCharSet), s.CurrentFontSize, s.AttrBright == 1));
-    format.setForeground(core::ToQColor(s.InkColor));
-    return format;
+    const FormatKey key{s.CurrentCharSet, s.CurrentFontSize, s.InkColor, s.AttrBright == 1};
+    if (key == m_formatKey)
+        return m_format;
+    m_formatKey = key;
+    m_format = QTextCharFormat();
+    m_format.setFont(core::ScreenFont(CodeFontName(key.charSet), key.fontSize, key.bold));
+    m_format.setForeground(core::ToQColor(key.ink));
+    return m_format;
 }
 
-// The end of the text comes into view once the current burst of output is
-// done, not after every piece.
-void RichTextScreen::showEnd()
+QTextCursor &RichTextScreen::endCursor()
 {
-    if (m_showEndPending)
+    if (!m_inBurst) {
+        m_inBurst = true;
+        m_burst = QTextCursor(document());
+        m_burst.beginEditBlock();
+        QTimer::singleShot(0, this, &RichTextScreen::endBurst);
+    }
+    m_burst.movePosition(QTextCursor::End);
+    return m_burst;
+}
+
+// The burst of output is over: the text is laid out, and its end comes into view.
+void RichTextScreen::endBurst()
+{
+    if (!m_inBurst)
         return;
-    m_showEndPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_showEndPending = false;
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    });
+    m_inBurst = false;
+    m_burst.endEditBlock();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void RichTextScreen::printPiece(const QString &piece, bool overLoneBlank)
 {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
+    QTextCursor &cursor = endCursor();
     if (overLoneBlank && !cursor.atBlockStart())
         cursor.movePosition(QTextCursor::PreviousCharacter);
     cursor.insertText(piece, currentFormat());
-    showEnd();
 }
 
 void RichTextScreen::newLine()
 {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock(QTextBlockFormat(), currentFormat());
+    endCursor().insertBlock(QTextBlockFormat(), currentFormat());
     m_typed = 0;
-    showEnd();
 }
 
 void RichTextScreen::setBackground(unsigned int rgb)
@@ -76,7 +84,9 @@ void RichTextScreen::setBackground(unsigned int rgb)
 
 void RichTextScreen::clearScreen(unsigned int background)
 {
+    endBurst();
     clear();
+    m_formatKey = FormatKey{}; // a new game may name other fonts
     setBackground(background);
     setCurrentCharFormat(currentFormat());
     m_typed = 0;
@@ -92,9 +102,7 @@ bool RichTextScreen::unechoLast()
 {
     if (m_typed <= 0)
         return false;
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.deletePreviousChar();
+    endCursor().deletePreviousChar();
     --m_typed;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace orvix::engine {
@@ -45,10 +46,25 @@ protected:
 
 private:
     QTextCharFormat currentFormat() const;
-    void showEnd();
+    // The end of the text, inside one edit of the document for the current
+    // burst of output: the text is laid out once, when the burst is over.
+    QTextCursor &endCursor();
+    void endBurst();
 
     int m_typed = 0;
-    bool m_showEndPending = false;
+    QTextCursor m_burst;
+    bool m_inBurst = false;
+    // The format of the attributes last printed in, kept while they stay.
+    struct FormatKey
+    {
+        int charSet = -1;
+        int fontSize = -1;
+        unsigned int ink = 0;
+        bool bold = false;
+        bool operator==(const FormatKey &) const = default;
+    };
+    mutable FormatKey m_formatKey;
+    mutable QTextCharFormat m_format;
 };
 
 } // namespace orvix::engine

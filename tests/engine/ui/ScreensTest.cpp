@@ -18,6 +18,7 @@
 #include "core/graphics/GlyphStore.h"
 #include "core/graphics/ScreenFonts.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTextBlock>
@@ -271,6 +272,7 @@ TEST_F(RichTextScreenTest, KeepsACappedScrollback)
         screen.printPiece(QString::number(line), false);
         screen.newLine();
     }
+    QCoreApplication::processEvents(); // the burst of output ends
     EXPECT_LE(screen.document()->blockCount(), RichTextScreen::ScrollbackLines);
     EXPECT_TRUE(screen.toPlainText().contains(QString::number(RichTextScreen::ScrollbackLines + 99)));
 }
