@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
+#include "engine/Midi.h"
 #include "engine/TextOutput.h"
 
 #include "core/CoreState.h"
@@ -98,6 +99,7 @@ frmOrvEngMain::frmOrvEngMain(bool startedFromIde, UpgradeStep upgradeStep, QWidg
     resize(800, 600);
     engineState().StartedFromIDE = startedFromIde;
     m_engine = std::make_unique<Engine>(*this);
+    m_engine->setMidiOutput(&m_midi);
     buildControls();
     buildMenus();
     buildToolbar();
@@ -263,7 +265,7 @@ void frmOrvEngMain::Form_Load()
         RichTextBox1->setPlainText(u"An Adventure needs loaded."_s);
         return;
     }
-    SoundOn = AdventureSoundOn();
+    soundState().SoundOn = AdventureSoundOn();
     showSoundStatus();
     QDir::setCurrent(QFileInfo(path).absolutePath());
     try {
@@ -273,16 +275,18 @@ void frmOrvEngMain::Form_Load()
         if (!e.wasShown())
             core::prompts().message(e.message(), u"Error"_s);
     }
-    if (engineLoadedChanged)
-        engineLoadedChanged(true);
     RichTextBox1->setPlainText(u"One moment while I Inititlize"_s);
     Timer1->start(1);
 }
 
 void frmOrvEngMain::Timer1_Timer()
 {
-    if (!core::databaseState().DatabasePath.isEmpty())
-        m_engine->start();
+    if (core::databaseState().DatabasePath.isEmpty())
+        return;
+    // Told here rather than at construction, so a hook set after it hears it too.
+    if (engineLoadedChanged)
+        engineLoadedChanged(true);
+    m_engine->start();
 }
 
 void frmOrvEngMain::MnuFileLoad_Click()
@@ -303,8 +307,6 @@ bool frmOrvEngMain::loadAdventure(const QString &path)
             core::prompts().message(opened.error, u"Error"_s);
         return false;
     }
-    SoundOn = AdventureSoundOn();
-    showSoundStatus();
     QAction *debug = toolbarButton(u"Debug"_s);
     debug->setEnabled(m_startedFromIde);
     debug->setVisible(m_startedFromIde);
@@ -338,13 +340,13 @@ void frmOrvEngMain::mnuToolsSound_Click()
 {
     if (!soundSetUp)
         return;
-    SoundOn = soundSetUp(this, SoundOn);
+    soundState().SoundOn = soundSetUp(this, soundState().SoundOn);
     showSoundStatus();
 }
 
 void frmOrvEngMain::showSoundStatus()
 {
-    Status2->setText(SoundOn ? u"Sound ON"_s : u"Sound OFF"_s);
+    Status2->setText(soundState().SoundOn ? u"Sound ON"_s : u"Sound OFF"_s);
 }
 
 void frmOrvEngMain::Debug_Click()
@@ -386,6 +388,7 @@ void frmOrvEngMain::closeEvent(QCloseEvent *event)
     TimerWait->stop();
     TimerTimeOut->stop();
     Timer1->stop();
+    CloseMidiOut();
     if (m_startedFromIde) {
         core::coreState().RunMode = u"IDE"_s;
         if (engineLoadedChanged)

@@ -5,6 +5,7 @@
 #include "frmDebug.h"
 
 #include "engine/EngineHost.h"
+#include "engine/RtMidiOutput.h"
 
 #include <QMainWindow>
 
@@ -62,7 +63,7 @@ public:
     std::function<void()> showAboutAdventure;
     std::function<void()> showAboutEngine;
     // Tools > Sound SetUp: shows the sound settings; returns the sound switch
-    // as they leave it.
+    // (SoundOn) as they leave it.
     std::function<bool(QWidget *parent, bool soundOn)> soundSetUp;
     // Told when the window starts and ends a game inside the authoring program.
     std::function<void(bool loaded)> engineLoadedChanged;
@@ -73,7 +74,6 @@ public:
 
     Engine &engine() { return *m_engine; }
     bool startedFromIde() const { return m_startedFromIde; }
-    bool SoundOn = false;
 
     // ---- Controls, named as the program knows them -------------------------
     RichTextScreen *RichTextBox1 = nullptr;
@@ -152,6 +152,7 @@ private:
     void screenBackspace();
     void screenEnter();
 
+    RtMidiOutput m_midi;
     std::unique_ptr<Engine> m_engine;
     bool m_startedFromIde = false;
     bool m_loadingLocked = false;

@@ -192,7 +192,6 @@ void frmOrvEngMain::setScriptStatus(const QString &text)
 
 void frmOrvEngMain::setSoundStatus(const QString &text)
 {
-    SoundOn = text == u"Sound ON"_s;
     Status2->setText(text);
 }
 

@@ -17,6 +17,7 @@
 #include "core/graphics/CharacterDrawing.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,10 +185,10 @@ TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
     EXPECT_EQ(screenText(), u"One moment while I Inititlize"_s);
     EXPECT_TRUE(w.Timer1->isActive());
     w.engineLoadedChanged = [&loaded](bool on) { loaded = on; };
-    loaded = true;
     w.show();
     EXPECT_TRUE(w.toolbarButton(u"Debug"_s)->isVisible());
     QTRY_VERIFY(w.engine().loaded());
+    EXPECT_TRUE(loaded);
     EXPECT_TRUE(screenText().startsWith(u"THE GREAT HALL"_s)) << screenText();
 
     // The Diagnostics window on the live game; the empty command closes it.
@@ -212,6 +213,23 @@ TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
     EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
     w.close();
     EXPECT_FALSE(loaded);
+}
+
+TEST_F(EngineWindowTest, RunAndTestShowsTheWindowModallyUntilTheGameEnds)
+{
+    test::UseDatabase(writeFixture(test::WindowAdventure()));
+    window = std::make_unique<frmOrvEngMain>(true, nullptr);
+    frmOrvEngMain &w = *window;
+    QTimer::singleShot(0, &w, [this, &w] {
+        QTRY_VERIFY(w.engine().loaded());
+        EXPECT_TRUE(w.isModal());
+        typeLine(u"quit"_s);
+        typeLine(u"y"_s);
+        typeLine(u"n"_s);
+    });
+    w.showModal(); // returns when the ended game hides the window
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
 }
 
 TEST_F(EngineWindowTest, InThePlayerAnEndedGameLeavesOnlyExit)
@@ -249,6 +267,40 @@ TEST_F(EngineWindowTest, ABadFileIsReportedAndAnotherMayBeChosen)
     EXPECT_FALSE(test::prompts().messages().isEmpty());
     EXPECT_TRUE(w.MnuFileLoad->isEnabled());
     EXPECT_FALSE(w.engine().loaded());
+}
+
+TEST_F(EngineWindowTest, ShowsTheLocationPictureAboveTheText)
+{
+    test::AdventureFixture f = test::WindowAdventure();
+    f.setting(u"graphics"_s, true);
+    f.locations[0].picLoc = u"hall.png"_s;
+    QImage picture(256, 176, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QDir().mkpath(test::tempPath(u"games"_s));
+    ASSERT_TRUE(picture.save(test::tempPath(u"games/hall.png"_s)));
+    loadThroughFileMenu(f);
+    frmOrvEngMain &w = *window;
+    ASSERT_FALSE(w.Image1->pixmap().isNull());
+    EXPECT_EQ(w.Image1->pixmap().toImage().pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_TRUE(w.Image1->isVisible());
+    EXPECT_EQ(w.RichTextBox1->geometry().top(), w.Image1->geometry().bottom() + 1);
+    const double aspect = double(w.Image1->width()) / w.Image1->height();
+    EXPECT_NEAR(aspect, 1.45, 0.02);
+}
+
+TEST_F(EngineWindowTest, TheTimeOutTimerRunsATurnWhenThePlayerWaits)
+{
+    test::AdventureFixture f = test::WindowAdventure();
+    f.sysMessage(35, u"Time passes slowly."_s);
+    f.entries.insert(f.entries.begin(), {1, 255, 255, u"TIME 1 1"_s});
+    loadThroughFileMenu(f);
+    frmOrvEngMain &w = *window;
+    ASSERT_TRUE(w.TimerTimeOut->isActive());
+    EXPECT_EQ(w.TimerTimeOut->interval(), 1280);
+    type(u"lo"_s); // every key starts the count again
+    EXPECT_TRUE(w.TimerTimeOut->isActive());
+    w.TimerTimeOut->start(1);
+    QTRY_VERIFY(screenText().contains(u"Time passes slowly."_s));
 }
 
 // Both screens after a few turns, kept for a look.

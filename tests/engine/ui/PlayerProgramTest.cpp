@@ -1,0 +1,101 @@
+// The player plays the starting adventure that a new database holds, built
+// from the shipped definitions file, loaded through File > Load Adventure
+// with the program's own upgrade chain.
+
+#include "WindowTestSupport.h"
+
+#include "TestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/ui/CharSetScreen.h"
+#include "engine/ui/RichTextScreen.h"
+#include "engine/ui/frmOrvEngMain.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "dbcreate/CreateNewDatabase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+class PlayerProgramTest : public test::EngineWindowTest
+{
+protected:
+    // A new database of `type` as File > New makes it, closed again.
+    QString newDatabase(const QString &type, bool charSets)
+    {
+        QDir().mkpath(test::tempPath(u"defs"_s));
+        const QString definitions = test::tempPath(u"defs/Orvix.ini"_s);
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_DEFINITIONS_FILE), definitions));
+        const QDir templates(QString::fromUtf8(ORVIX_TEMPLATES_FOLDER));
+        for (const QString &name : templates.entryList({u"*.tpl"_s}, QDir::Files))
+            QFile::copy(templates.filePath(name), test::tempPath(u"defs/"_s + name));
+        core::CoreState &cs = core::coreState();
+        cs.DefinitionsPath = definitions;
+        cs.AdventureType = type;
+        cs.AdventureTypeLower = type.toLower();
+        cs.UseGraphics = false;
+        cs.UseCharSets = charSets;
+        QDir().mkpath(test::tempPath(u"games"_s));
+        const QString path = test::tempPath(u"games/"_s + type + u".tqx"_s);
+        const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(false, path);
+        EXPECT_TRUE(result.created()) << result.message.toStdString();
+        core::CloseDatabase();
+        core::resetDatabaseState();
+        return path;
+    }
+};
+
+TEST_F(PlayerProgramTest, PlaysTheStartingAdventureToItsEnd)
+{
+    const QString path = newDatabase(u"ORV"_s, false);
+    window = std::make_unique<engine::frmOrvEngMain>(); // with the upgrade chain
+    window->resize(800, 600);
+    window->show();
+    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    window->MnuFileLoad->trigger();
+    ASSERT_TRUE(window->engine().loaded());
+    EXPECT_TRUE(screenText().simplified().startsWith(u"You are standing in a small whitewashed workshop."_s))
+        << screenText();
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(path).absolutePath());
+
+    typeLine(u"inven"_s);
+    EXPECT_TRUE(screenText().contains(u"You are carrying:"_s)) << screenText();
+    typeLine(u"quit"_s);
+    EXPECT_TRUE(screenText().contains(u"Do you really want to stop?"_s)) << screenText();
+    typeLine(u"y"_s);
+    EXPECT_TRUE(screenText().contains(u"Would you like to play again?"_s)) << screenText();
+    typeLine(u"n"_s);
+    EXPECT_FALSE(window->cmdExit->isHidden());
+    window->cmdExit->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PlayerProgramTest, TheShippedCharacterSetDrawsTheScreen)
+{
+    const QString path = newDatabase(u"Orvix"_s, true);
+    window = std::make_unique<engine::frmOrvEngMain>();
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(window->loadAdventure(path));
+    ASSERT_TRUE(window->txtStatus->isVisible());
+    typeLine(u"look"_s);
+    const QImage box = window->txtStatus->boxImage();
+    // Black ink on the light paper of the new adventure, in the shipped glyphs.
+    int ink = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < box.width(); ++x)
+            ink += box.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(ink, 100);
+    test::SaveShot(window.get(), u"engine-new-orvix-adventure.png"_s);
+}
+
+} // namespace
