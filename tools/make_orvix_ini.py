@@ -293,7 +293,9 @@ def boolean(flag):
 
 def location_rows(kind):
     fields = ['0', '', '', '', '', adv.LOCATION_SHORT[kind]]
-    return ['/0', DELIMITER.join(fields)] + adv.LOCATION_TEXT[kind]
+    # The empty last line ends the description with a line break, so what
+    # follows it (the objects here, the prompt) starts on a line of its own.
+    return ['/0', DELIMITER.join(fields)] + adv.LOCATION_TEXT[kind] + ['']
 
 
 def process_rows(kind):
@@ -308,6 +310,9 @@ def sysmess_rows(kind):
     rows = []
     for number, text in enumerate(adv.system_messages(kind)):
         rows += ['/%d' % number, text]
+        # A message that ends a sentence ends its line too (an empty line adds the break).
+        if number in adv.LINE_ENDING_MESSAGES:
+            rows.append('')
     return rows
 
 

@@ -284,6 +284,11 @@ SYSTEM_MESSAGES = {
     53: 'nothing.',
 }
 
+# The messages after which the next text starts on a new line: whole
+# sentences, and the full stops that close a listing or the score and turns.
+LINE_ENDING_MESSAGES = {0, 6, 7, 8, 11, 14, 15, 20, 23, 24, 25, 26, 27, 28, 29, 35, 36, 37, 38, 39, 40, 41, 42,
+                        43, 48, 49, 50, 51, 53}
+
 # The older rules speak more briefly; these replace the texts above.
 BRENN_MESSAGES = {
     0: 'It is dark. You see nothing.',

@@ -23,7 +23,9 @@ void LoadLocations(BuildContext &context)
         text += line.isEmpty() ? context.newlineMark : line + u' ';
     if (text.isEmpty())
         reader.fail(u"The location has no text line."_s);
-    text.chop(1);
+    // Only the blank after the last text line goes; a closing line break stays.
+    if (text.endsWith(u' '))
+        text.chop(1);
     values.append({u"locdesc"_s, text});
     values.append({u"picgraphic"_s, 1});
     values.append({u"oldpicloc"_s, u" "_s});

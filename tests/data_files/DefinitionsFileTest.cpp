@@ -616,22 +616,34 @@ TEST(DefinitionsFile, StartingAdventuresFollowTheirTypeRules)
         }
         EXPECT_EQ(processes, t == 0 ? QSet<int>({0, 1}) : QSet<int>({0, 1, 2})) << name;
 
-        // System messages 0-53 without gaps, each with a text.
-        const QStringList messages = sections.at(type + u"SYSMESS"_s);
-        ASSERT_EQ(messages.size(), 2 * 54) << name;
-        for (int n = 0; n < 54; ++n) {
-            EXPECT_EQ(messages[2 * n], u"/"_s + QString::number(n)) << name;
-            EXPECT_FALSE(messages[2 * n + 1].isEmpty()) << name << " message " << n;
-            EXPECT_TRUE(isPlainMarkup(messages[2 * n + 1])) << name << " message " << n;
+        // System messages 0-53 without gaps, each with a text; an empty line after
+        // the text ends the message with a line break.
+        const QStringList lines = sections.at(type + u"SYSMESS"_s);
+        QStringList messages;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(u'/')) {
+                ASSERT_LT(i + 1, lines.size()) << name;
+                EXPECT_EQ(lines[i], u"/"_s + QString::number(messages.size())) << name;
+                messages << lines[++i];
+            } else {
+                EXPECT_TRUE(lines[i].isEmpty()) << name << " line " << i;
+            }
         }
-        EXPECT_FALSE(messages[2 * 16 + 1].contains(u"any key"_s, Qt::CaseInsensitive));
+        ASSERT_EQ(messages.size(), 54) << name;
+        for (int n = 0; n < 54; ++n) {
+            EXPECT_FALSE(messages[n].isEmpty()) << name << " message " << n;
+            EXPECT_TRUE(isPlainMarkup(messages[n])) << name << " message " << n;
+        }
+        EXPECT_FALSE(messages[16].contains(u"any key"_s, Qt::CaseInsensitive));
 
-        // One location (no empty text line), one message, one object.
+        // One location, one message, one object.
         const QStringList location = sections.at(type + u"LOCATIONS"_s);
         ASSERT_GE(location.size(), 3);
         EXPECT_EQ(location[0], u"/0"_s);
         EXPECT_EQ(fieldsOf(location[1]).size(), 6);
-        for (const QString &text : location.mid(2))
+        // Text lines, the last one empty: the description ends with a line break.
+        EXPECT_TRUE(location.last().isEmpty()) << name;
+        for (const QString &text : location.mid(2, location.size() - 3))
             EXPECT_TRUE(!text.isEmpty() && isPlainMarkup(text)) << name;
         const QStringList message = sections.at(type + u"MESSAGES"_s);
         ASSERT_EQ(message.size(), 2);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -192,6 +193,38 @@ TEST_F(ShippedDefinitions, TheEngineLoadsEveryType)
         const engine::EngineState &state = engine::engineState();
         EXPECT_EQ(state.flag(37), 6) << "most objects carried, from the adventure row";
         EXPECT_EQ(state.flag(52), 40) << "most weight, from the adventure row";
+        CloseDatabase();
+    }
+}
+
+// Each starting adventure plays from its first turn to QUIT: the usual
+// commands answer, and the game ends when the player quits.
+TEST_F(ShippedDefinitions, EveryStartingAdventurePlaysToQuit)
+{
+    const QStringList commands{u"LOOK"_s,  u"INVENTORY"_s,   u"GET LAMP"_s, u"WEAR LAMP"_s, u"INVENTORY"_s,
+                               u"REMOVE LAMP"_s, u"DROP LAMP"_s, u"NORTH"_s,   u"QUIT"_s,      u"Y"_s, u"N"_s};
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, false);
+        engine::resetEngineState();
+        test::RecordingHost host;
+        engine::Engine engine{host};
+        host.setEngine(&engine);
+        ASSERT_TRUE(engine.start());
+        host.runWaits();
+        QString transcript = host.take();
+        for (const QString &line : commands) {
+            if (engine.gameOver())
+                break;
+            transcript += u"> "_s + line + u'\n';
+            engine.submitLine(line);
+            host.runWaits();
+            transcript += host.take();
+        }
+        if (!qEnvironmentVariableIsEmpty("ORVIX_SHOW_TRANSCRIPTS"))
+            std::fprintf(stderr, "%s\n", qPrintable(transcript));
+        EXPECT_TRUE(transcript.contains(u"head lamp"_s, Qt::CaseInsensitive)) << transcript.toStdString();
+        EXPECT_TRUE(engine.gameOver() || host.ended) << transcript.toStdString();
         CloseDatabase();
     }
 }

@@ -58,7 +58,7 @@ TEST_F(NewDatabase, ContentTablesGetTheRowsOfTheChosenType)
 {
     create();
     EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(),
-              u"It is dark. "_s + kMark + u"You might be eaten."_s);
+              u"It is dark. "_s + kMark + u"You might be eaten. "_s + kMark); // the empty last line ends it
     EXPECT_EQ(scalar(u"SELECT locshortdesc FROM Locations"_s).toString(), u"A dark place"_s);
     EXPECT_EQ(scalar(u"SELECT oldpicloc FROM Locations"_s).toString(), u" "_s);
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"Welcome to ORV."_s);
