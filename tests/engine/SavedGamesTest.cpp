@@ -35,15 +35,15 @@ protected:
     }
 
     // A position with something different in every store and slot.
-    void scramble(int seed)
+    void scramble(int variant)
     {
         for (int slot = 0; slot < engine::HistorySlots; ++slot) {
             for (int f = 0; f < s().F; f += 7)
-                s().setFlag(f, (f + seed * 13 + slot) % 300, slot);
+                s().setFlag(f, (f + variant * 13 + slot) % 300, slot);
             for (int o = 0; o < s().O; ++o)
-                s().setObject(o, 0, (o + seed + slot) % 5, slot);
+                s().setObject(o, 0, (o + variant + slot) % 5, slot);
             for (int l = 0; l < s().locationRows(); ++l)
-                s().setExitItem(l, 0, (l + seed + slot) % 2, slot);
+                s().setExitItem(l, 0, (l + variant + slot) % 2, slot);
         }
     }
 
