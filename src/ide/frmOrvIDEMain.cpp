@@ -18,6 +18,7 @@
 #include "core/graphics/GlyphStore.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
+#include "repair/ui/KeyChangeTool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -438,6 +439,8 @@ void frmOrvIDEMain::mnuUToolKeyChg_Click()
     core::CloseDatabase();
     if (KeyChangeTool)
         KeyChangeTool();
+    else
+        repair::RunKeyChangeTool(this);
     LastTable(0, 0, 0);
 }
 

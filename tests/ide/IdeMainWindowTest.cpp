@@ -239,4 +239,27 @@ TEST_F(IdeWindow, AnOpenThatFailsLeavesNoAdventureOpen)
     EXPECT_EQ(fileBytes(bad), QByteArray("not a database at all"));
 }
 
+TEST_F(IdeWindow, DuplicateKeysOfferKeyChange)
+{
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    const QString path = tempPath(u"Twice.tqx"_s);
+    newAdventure(w, path, u"ORV"_s);
+    EXPECT_FALSE(w.action(u"mnuUToolKeyChg"_s)->isVisible());
+    core::AdventureConnection().execute(u"INSERT INTO Locations (locnum, locdesc) VALUES (0, 'Another room')"_s);
+
+    // Opening it again runs the corrections, which find the repeated key.
+    test::prompts().expectOpenFile(u"Open Existing Orvix Database"_s, path);
+    w.action(u"mnuFileLoadAdv"_s)->trigger();
+    EXPECT_TRUE(core::coreState().DuplicateKeysFound);
+    EXPECT_TRUE(w.action(u"mnuUToolKeyChg"_s)->isVisible());
+    ASSERT_TRUE(w.action(u"mnuUToolKeyChg"_s)->isEnabled());
+
+    bool closedWhileRunning = false;
+    w.KeyChangeTool = [&] { closedWhileRunning = !core::databaseState().AdventureConnection->isOpen(); };
+    w.action(u"mnuUToolKeyChg"_s)->trigger();
+    EXPECT_TRUE(closedWhileRunning);
+    EXPECT_TRUE(core::databaseState().AdventureConnection->isOpen()); // the table is shown again
+}
+
 } // namespace
