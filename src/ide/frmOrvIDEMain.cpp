@@ -3,7 +3,6 @@
 #include "AdventureFiles.h"
 #include "AdventureTextSettings.h"
 #include "IdeMenus.h"
-#include "RecordsetTableModel.h"
 #include "TableTree.h"
 #include "TableViews.h"
 #include "frmAboutOrvix.h"
@@ -18,6 +17,7 @@
 #include "core/graphics/GlyphStore.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
+#include "core/gui/RecordsetTableModel.h"
 #include "repair/ui/KeyChangeTool.h"
 
 #include <QAction>
@@ -89,7 +89,7 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
 
     DataGrid1 = new QTableView(this);
     DataGrid1->setObjectName(u"DataGrid1"_s);
-    m_model = new RecordsetTableModel(this);
+    m_model = new core::RecordsetTableModel(this);
     DataGrid1->setModel(m_model);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -15,9 +15,12 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace orvix::core {
+class RecordsetTableModel;
+}
+
 namespace orvix::ide {
 
-class RecordsetTableModel;
 
 // The authoring program's main window: the tree of the open adventure's
 // tables on the left, the rows of the shown table on the right, the menus
@@ -71,7 +74,7 @@ public:
     QToolBar *Toolbar1 = nullptr;
     QComboBox *cboToolBar = nullptr;
     QLineEdit *txtToolBar = nullptr;
-    RecordsetTableModel *gridModel() const { return m_model; }
+    core::RecordsetTableModel *gridModel() const { return m_model; }
     QString gridCaption() const { return m_gridCaption; }
     int NextCaNum = 0;
     int NextVocIndex = 0;
@@ -101,7 +104,7 @@ private:
     QList<QAction *> m_mruActions;
     QAction *m_mruSeparator = nullptr;
     MruList m_mru;
-    RecordsetTableModel *m_model = nullptr;
+    core::RecordsetTableModel *m_model = nullptr;
     QLabel *m_statusLabel = nullptr;  // the adventure's type and switches
     QLabel *m_captionLabel = nullptr; // the shown table and its row count
     QString m_gridCaption;

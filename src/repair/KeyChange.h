@@ -66,6 +66,7 @@ public:
     KeyChangeSession(const core::Recordset &found, const QString &tableName);
 
     core::Recordset &rows() { return *m_rows; }
+    core::RecordsetPtr rowsPtr() const { return m_rows; }
     const KeyTable *table() const { return m_table; }
     bool isProcessTable() const;
     // The explanation shown above the grid for process entries ("" otherwise).

@@ -1,6 +1,6 @@
 #include "frmKeyChange.h"
 
-#include "RecordsetTableModel.h"
+#include "core/gui/RecordsetTableModel.h"
 
 #include "core/Database.h"
 #include "core/PromptService.h"
@@ -27,7 +27,7 @@ frmKeyChange::frmKeyChange(const core::Recordset &rows, const QString &tableName
     Label1->setObjectName(u"Label1"_s);
     Label1->setWordWrap(true);
     Label1->setVisible(m_session.isProcessTable());
-    m_model = new RecordsetTableModel(m_session.rows(), this);
+    m_model = new core::RecordsetTableModel(m_session.rowsPtr(), true, this);
     DataGrid1 = new QTableView(this);
     DataGrid1->setObjectName(u"DataGrid1"_s);
     DataGrid1->setModel(m_model);

@@ -8,9 +8,12 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+namespace orvix::core {
+class RecordsetTableModel;
+}
+
 namespace orvix::repair {
 
-class RecordsetTableModel;
 
 // "Change incorrect key and Finish": the rows that share a key, held apart
 // from the database in an editable grid. Finish moves the rows whose key was
@@ -46,7 +49,7 @@ private:
     void commitGridEdit();
 
     KeyChangeSession m_session;
-    RecordsetTableModel *m_model;
+    core::RecordsetTableModel *m_model;
 };
 
 } // namespace orvix::repair
