@@ -207,12 +207,6 @@ void frmOrvEngMain::buildMenus()
             showAboutEngine();
     });
     mnuHelpAbout->setObjectName(u"mnuHelpAbout"_s);
-    // The hooks are set after construction: the entries follow them when the menu opens.
-    connect(help, &QMenu::aboutToShow, this, [this] {
-        mnuHelpAdventure->setEnabled(bool(showAboutAdventure));
-        mnuHelpAbout->setEnabled(bool(showAboutEngine));
-    });
-    connect(tools, &QMenu::aboutToShow, this, [this] { mnuToolsSound->setEnabled(bool(soundSetUp)); });
 }
 
 void frmOrvEngMain::buildToolbar()
@@ -393,6 +387,8 @@ void frmOrvEngMain::closeEvent(QCloseEvent *event)
         core::coreState().RunMode = u"IDE"_s;
         if (engineLoadedChanged)
             engineLoadedChanged(false);
+    } else {
+        QCoreApplication::quit(); // the player ends with its window, help window or not
     }
     QMainWindow::closeEvent(event);
 }
@@ -414,6 +410,11 @@ void frmOrvEngMain::resizeEvent(QResizeEvent *event)
 void frmOrvEngMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The hooks are set after construction: the commands follow them once shown.
+    mnuToolsSound->setEnabled(bool(soundSetUp));
+    toolbarButton(u"Sound"_s)->setEnabled(bool(soundSetUp));
+    mnuHelpAdventure->setEnabled(bool(showAboutAdventure));
+    mnuHelpAbout->setEnabled(bool(showAboutEngine));
     Form_Resize();
 }
 

@@ -58,6 +58,9 @@ TEST_F(EngineWindowTest, ThePlayerWaitsForAnAdventure)
     EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
     EXPECT_FALSE(w.toolbarButton(u"Debug"_s)->isVisible());
     EXPECT_FALSE(w.Timer1->isActive());
+    // Sound settings and About boxes come from other windows: without them the commands are off.
+    EXPECT_FALSE(w.mnuToolsSound->isEnabled());
+    EXPECT_FALSE(w.mnuHelpAbout->isEnabled());
     EXPECT_EQ(w.Status1->text(), u"Script Off"_s);
     EXPECT_EQ(core::coreState().RunMode, u"Engine"_s);
 
@@ -249,8 +252,10 @@ TEST_F(EngineWindowTest, InThePlayerAnEndedGameLeavesOnlyExit)
 
 TEST_F(EngineWindowTest, SoundSetUpEndsWithTheSoundStatus)
 {
-    frmOrvEngMain &w = openWindow();
+    window = std::make_unique<frmOrvEngMain>(false, nullptr);
+    frmOrvEngMain &w = *window;
     w.soundSetUp = [](QWidget *, bool on) { return !on; };
+    w.show();
     w.mnuToolsSound->trigger();
     EXPECT_EQ(w.Status2->text(), u"Sound ON"_s);
     w.toolbarButton(u"Sound"_s)->trigger();
