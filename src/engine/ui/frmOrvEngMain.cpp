@@ -141,8 +141,6 @@ void frmOrvEngMain::buildControls()
         arrows->addWidget(button);
         connect(button, &QToolButton::clicked, txtStatus,
                 arrow == Qt::UpArrow ? &CharSetScreen::scrollUp : &CharSetScreen::scrollDown);
-        if (arrow == Qt::UpArrow)
-            m_upButton = button;
     }
     UpDown1->hide();
     txtStatus->setScrollControl(UpDown1);

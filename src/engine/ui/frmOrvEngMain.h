@@ -158,7 +158,6 @@ private:
     bool m_loadingLocked = false;
     int m_timeoutInterval = 0;
     QWidget *m_client = nullptr;
-    QWidget *m_upButton = nullptr;
     QEventLoop *m_modalLoop = nullptr;
     frmDebug *m_debug = nullptr;
     EngineLayout m_layout;

@@ -297,7 +297,7 @@ TEST_F(EngineWindowTest, TheTimeOutTimerRunsATurnWhenThePlayerWaits)
 {
     test::AdventureFixture f = test::WindowAdventure();
     f.sysMessage(35, u"Time passes slowly."_s);
-    f.entries.insert(f.entries.begin(), {1, 255, 255, u"TIME 1 1"_s});
+    f.entries.insert(f.entries.begin(), {1, 255, 255, u"TIME 1 1"_s, -1, QString()});
     loadThroughFileMenu(f);
     frmOrvEngMain &w = *window;
     ASSERT_TRUE(w.TimerTimeOut->isActive());
