@@ -15,6 +15,7 @@
 #include "core/Palette.h"
 #include "core/graphics/GlyphStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -115,6 +116,8 @@ void AddShippedCharacterSet(const QString &path)
 
 QString SaveShot(QWidget *widget, const QString &name)
 {
+    // What the player sees: the output of the turn laid out and painted.
+    QCoreApplication::processEvents();
     const QImage shot = widget->grab().toImage();
     const QString path = tempPath(name);
     shot.save(path);
