@@ -1,6 +1,7 @@
 #include "core/gui/ProgramStartup.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "ide/WidgetSharedWindows.h"
+#include "ide/frmAboutOrvix.h"
 #include "orvix/Version.h"
 
 #include <QApplication>
@@ -16,6 +17,14 @@ int main(int argc, char *argv[])
     if (!orvix::core::RunStartupSettings(u"Engine"_s))
         return 1;
     orvix::engine::frmOrvEngMain window;
+    window.showAboutEngine = [&window] {
+        orvix::ide::frmAboutOrvix box(&window);
+        box.exec();
+    };
+    window.showAboutAdventure = [&window] {
+        orvix::ide::frmAboutAdventure box(&window);
+        box.exec();
+    };
     window.show();
     return app.exec();
 }
