@@ -31,6 +31,14 @@ QPixmap defaultPicture()
     return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64);
 }
 
+void emphasise(QLabel *title)
+{
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 2);
+    title->setFont(font);
+}
+
 // Picture left, texts right, OK and System Info below: the layout both boxes share.
 void layOut(QDialog *dialog, QLabel *image, const std::initializer_list<QLabel *> &labels, QPushButton *ok,
             QPushButton *sysInfo)
@@ -52,7 +60,7 @@ void layOut(QDialog *dialog, QLabel *image, const std::initializer_list<QLabel *
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(sysInfo, &QPushButton::clicked, dialog, [] { StartSysInfo(); });
     ok->setDefault(true);
-    dialog->resize(520, 300);
+    dialog->setMinimumWidth(460);
 }
 
 } // namespace
@@ -68,10 +76,7 @@ frmAboutOrvix::frmAboutOrvix(QWidget *parent)
     Image1->setPixmap(defaultPicture());
     cmdOK = new QPushButton(u"OK"_s, this);
     cmdSysInfo = new QPushButton(u"&System Info..."_s, this);
-    QFont titleFont = lblTitle->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(titleFont.pointSize() + 2);
-    lblTitle->setFont(titleFont);
+    emphasise(lblTitle);
     layOut(this, Image1, {lblTitle, lblDescription, lblVersion}, cmdOK, cmdSysInfo);
 
     const AboutOrvixTexts t = AboutOrvix(core::coreState().RunMode);
@@ -79,6 +84,7 @@ frmAboutOrvix::frmAboutOrvix(QWidget *parent)
     lblTitle->setText(t.title);
     lblDescription->setText(t.description);
     lblVersion->setText(t.version);
+    adjustSize();
 }
 
 frmAboutAdventure::frmAboutAdventure(QWidget *parent)
@@ -100,6 +106,7 @@ frmAboutAdventure::frmAboutAdventure(QWidget *parent)
     Image1->setPixmap(defaultPicture());
     cmdOK = new QPushButton(u"OK"_s, this);
     cmdSysInfo = new QPushButton(u"&System Info..."_s, this);
+    emphasise(lblTitle);
     layOut(this, Image1, {lblTitle, lblVersion, lblAuthor, lblDescription, lblContactInfo}, cmdOK, cmdSysInfo);
 
     const AboutAdventureTexts t = AboutAdventure();
@@ -126,6 +133,7 @@ frmAboutAdventure::frmAboutAdventure(QWidget *parent)
         if (picture.loadFromData(*t.picture))
             Image1->setPixmap(picture.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
+    adjustSize();
 }
 
 } // namespace orvix::ide

@@ -113,6 +113,15 @@ TEST(AboutBoxes, WordedByRunModeAndAdventure)
          {u"tables"_s, {SmallInt(u"TableNum"_s), Text(u"FieldName"_s)},
           {{5, u"AdvDesc"_s}, {5, u"AdvContactInfo"_s}}}}));
     ide::frmAboutAdventure box;
+    const QString keep = qEnvironmentVariable("ORVIX_SCREENSHOTS");
+    if (!keep.isEmpty()) {
+        box.show();
+        box.grab().save(keep + u"/frmAboutAdventure.png"_s);
+        core::coreState().RunMode = u"IDE"_s;
+        ide::frmAboutOrvix about;
+        about.show();
+        about.grab().save(keep + u"/frmAboutOrvix.png"_s);
+    }
     EXPECT_EQ(box.windowTitle(), u"About this Adventure"_s);
     EXPECT_EQ(box.lblTitle->text(), u"The Tale"_s);
     EXPECT_EQ(box.lblVersion->text(), u"Version: 1.2"_s);
