@@ -129,6 +129,28 @@ TEST(Password, BadFilesAreNotPasswordProblemsAndStayUntouched)
         EXPECT_EQ(fileBytes(path), before);
     }
 
+    // A file another program holds locked is reported as such, not as a password problem.
+    {
+        Connection holder;
+        ASSERT_EQ(holder.open(good, DerivedPassword(good)), Connection::OpenStatus::Ok);
+        holder.execute(u"BEGIN EXCLUSIVE"_s);
+        holder.execute(u"DELETE FROM messages"_s);
+        CloseDatabase();
+        UseDatabase(good);
+        try {
+            OpenTable(2, u"*"_s);
+            FAIL() << "opened a locked file";
+        } catch (const OrvixError &e) {
+            EXPECT_FALSE(e.wasShown());
+            EXPECT_TRUE(e.message().contains(u"in use by another program"_s)) << e.message().toStdString();
+        }
+        holder.execute(u"ROLLBACK"_s);
+    }
+    CloseDatabase();
+    UseDatabase(good);
+    EXPECT_EQ(messageCount(), 2);
+
+    CloseDatabase();
     UseDatabase(tempPath(u"Missing.tqx"_s));
     EXPECT_THROW(OpenTable(2, u"*"_s), OrvixError);
     EXPECT_FALSE(QFile::exists(tempPath(u"Missing.tqx"_s)));
