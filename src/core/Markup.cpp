@@ -199,6 +199,12 @@ QString StripTags(const QString &word, QString &tags)
     return rest;
 }
 
+QString StripTags(const QString &word)
+{
+    QString tags;
+    return StripTags(word, tags);
+}
+
 namespace {
 
 struct EscapeTable

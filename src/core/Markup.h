@@ -24,6 +24,7 @@ bool ValidateTag(const QString &tag, QString &message);
 // The word without its tags; `tags` receives the removed tags, brackets
 // included, in their order (an unclosed tag runs to the end of the word).
 QString StripTags(const QString &word, QString &tags);
+QString StripTags(const QString &word);
 // Rewrites the stored texts of tables 1, 2, 4, 5 and 7 so that every bare
 // "&", "<" and ">" becomes its entity. One transaction.
 void EscapeMarkupChars();

@@ -8,6 +8,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/Markup.h"
 
 #include <QHash>
 
@@ -189,7 +190,7 @@ void readMessages(core::Connection &db, EngineState &s)
     s.strSysMessages.assign(size_t(s.S), {});
     for (const auto &row : sys.rows) {
         const QString text = textOf(row[1]);
-        s.strSysMessages[size_t(intOf(row[0]))] = {text, StripTags(text)};
+        s.strSysMessages[size_t(intOf(row[0]))] = {text, core::StripTags(text)};
     }
 
     const core::QueryResult msg = db.query(u"SELECT msgnum, msgmsg FROM messages"_s);

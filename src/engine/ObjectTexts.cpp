@@ -8,6 +8,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/Markup.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,7 +36,7 @@ QString Engine::ObjectDescription(int obj, int keepArticle)
     static const QStringList kArticles = {u"a"_s, u"an"_s, u"some"_s, u"the"_s};
     for (QString &word : words) {
         QString tags;
-        const QString bare = StripTags(word, &tags);
+        const QString bare = core::StripTags(word, tags);
         if (bare.isEmpty())
             continue;
         if (kArticles.contains(bare.toLower()))

@@ -8,6 +8,7 @@
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/PromptService.h"
+#include "core/Markup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
 {
     if (!ScriptOutputOn() || !m_scriptOut)
         return;
-    QByteArray bytes = core::toCp1252(DecodeEntitiesForTranscript(StripTags(text)));
+    QByteArray bytes = core::toCp1252(DecodeEntities(core::StripTags(text)));
     if (!noLineEnd)
         bytes += "\r\n";
     m_scriptOut->write(bytes);

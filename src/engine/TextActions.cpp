@@ -10,6 +10,7 @@
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
+#include "core/Markup.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,7 +44,7 @@ QString Engine::sysMessageText(int n, int form)
     if (m_orvix) {
         const QString text =
             readStoredText(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s, n, u"System message"_s);
-        return form == 0 ? text : StripTags(text);
+        return form == 0 ? text : core::StripTags(text);
     }
     if (n < 0 || n >= m_s.S)
         throw EngineError(u"System message "_s + QString::number(n) + u" does not exist in this adventure"_s);

@@ -7,6 +7,7 @@
 #include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/Palette.h"
+#include "core/Markup.h"
 
 #include <cmath>
 
@@ -86,7 +87,7 @@ void printBlanks(int n)
 void centre(const QString &line)
 {
     const OutputState &o = instance();
-    const int length = int(StripTags(line).size());
+    const int length = int(core::StripTags(line).size());
     int width = o.AdventurePrintWidth;
     if (attrs().UseCharSets) {
         const int cell = o.TwipsPerPixelX + attrs().GlyphSize;
