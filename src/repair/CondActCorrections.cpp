@@ -84,16 +84,6 @@ void addCondActs(CorrectionRun &run, const QString &guard, std::initializer_list
 const QString kLocationWordsWhere = u"numericcondacts like '%NOTCR%' or numericcondacts like '%WORN%' or "
                                     u"numericcondacts like '%CARRIED%' or numericcondacts like '%HERE%'"_s;
 
-// Parameter counts of the condact names, in upper case.
-std::map<QString, int> parameterCounts()
-{
-    std::map<QString, int> counts;
-    const QueryResult r = sql::Db().query(u"SELECT caname, canumparam FROM condacts ORDER BY canum"_s);
-    for (const auto &row : r.rows)
-        counts.emplace(row[0].toString().toUpper(), row[1].toInt());
-    return counts;
-}
-
 // Why the text cannot be converted (a name the catalogue does not hold, a
 // condact short of its parameters), or "" when it can.
 QString conversionProblem(const QString &text, const std::map<QString, int> &counts)
@@ -200,7 +190,7 @@ bool DetectLocationWords(CorrectionRun &)
 void ApplyLocationWords(CorrectionRun &run)
 {
     OpenTable(6, u"*"_s, kLocationWordsWhere);
-    const std::map<QString, int> counts = parameterCounts();
+    const std::map<QString, int> counts = sql::CondActParameterCounts();
     // The conversions re-open slots 10 and 8 only, so slot 6 keeps its walk.
     for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
         const QString text = StringFunctions(rs.text(u"CondActs"_s), u"compress,trim"_s);

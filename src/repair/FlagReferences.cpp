@@ -37,17 +37,6 @@ void selectEntries()
     OpenTable(6, u"*"_s, clauses.join(u" or "_s));
 }
 
-// Parameter counts of the condacts by upper-case name, read once per scan
-// rather than once per word.
-std::map<QString, int> parameterCounts()
-{
-    std::map<QString, int> counts;
-    const QueryResult r = sql::Db().query(u"SELECT caname, canumparam FROM condacts ORDER BY canum"_s);
-    for (const auto &row : r.rows)
-        counts.emplace(row[0].toString().toUpper(), row[1].toInt());
-    return counts;
-}
-
 // Which parameters of a two-parameter flag condact are flags: 1 the first,
 // 2 the second, 3 both, 0 none.
 int flagParameters(const QString &name, int count)
@@ -102,7 +91,7 @@ bool HasHighFlagReferences()
     const QVariant flagChange = sql::First(u"SELECT flagchange FROM system"_s);
     if (flagChange.isValid() && !flagChange.isNull() && flagChange.toBool())
         return false;
-    const auto counts = parameterCounts();
+    const auto counts = sql::CondActParameterCounts();
     selectEntries();
     for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
         if (namesHighFlag(rs.text(u"condacts"_s), counts))
@@ -113,7 +102,7 @@ bool HasHighFlagReferences()
 
 QStringList HighFlagReferenceLines()
 {
-    const auto counts = parameterCounts();
+    const auto counts = sql::CondActParameterCounts();
     selectEntries();
     QStringList lines;
     for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <map>
+
 // Small read helpers of the corrections, on the open adventure connection.
 // Values always travel as bound parameters.
 namespace orvix::repair::sql {
@@ -39,6 +41,17 @@ inline QString ViewOrder(int slot)
     case 15: return QStringLiteral("pmsgnum");
     default: return QStringLiteral("rowid");
     }
+}
+
+// Parameter counts of the condacts by upper-case name, read once per use
+// rather than looked up word by word.
+inline std::map<QString, int> CondActParameterCounts()
+{
+    std::map<QString, int> counts;
+    const core::QueryResult r = Db().query(QStringLiteral("SELECT caname, canumparam FROM condacts ORDER BY canum"));
+    for (const auto &row : r.rows)
+        counts.emplace(row[0].toString().toUpper(), row[1].toInt());
+    return counts;
 }
 
 } // namespace orvix::repair::sql
