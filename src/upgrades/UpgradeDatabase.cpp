@@ -1,14 +1,29 @@
 #include "UpgradeDatabase.h"
 
+#include "UpgradesV1To10.h"
+
+#include "core/Database.h"
 #include "repair/CorrectDatabase.h"
+
+#include <QFileInfo>
 
 namespace orvix::upgrades {
 
 void UpgradeDatabase(const QString &path)
 {
-    // Databases of older layouts are brought forward here, link by link; every
-    // open ends in the corrections.
-    repair::CorrectDatabase(path, true);
+    core::DatabaseState &state = core::databaseState();
+    if (!path.isEmpty() && QFileInfo(path).absoluteFilePath() != QFileInfo(state.DatabasePath).absoluteFilePath()) {
+        core::CloseDatabase();
+        state.DatabasePath = QFileInfo(path).absoluteFilePath();
+    }
+    // Once per open: re-keying rewrites the whole file when the key changes,
+    // and does nothing when the file already has its password. A file that
+    // cannot be re-keyed is reported by the first statement that reads it.
+    core::ReKeyDatabase(state.DatabasePath);
+
+    UpgradeV1To10();
+    // The later links follow here, each in a transaction of its own.
+    repair::CorrectDatabase(state.DatabasePath, true);
 }
 
 } // namespace orvix::upgrades
