@@ -18,24 +18,27 @@ using Chain = UpgradeTest;
 
 TEST_F(Chain, ACurrentDatabaseOpensWithNothingDetectedShownOrWritten)
 {
-    const QString path = CreateCurrentDatabase();
-    windows().updatingTexts.clear();
-    const QString before = DumpDatabase(path);
-    const QByteArray bytes = FileBytes(path);
-    const QDateTime modified = QFileInfo(path).lastModified();
     coreState().DeveloperMode = true; // a change list would be shown as a message box
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        const QString path = CreateCurrentDatabase(type + u".tqx"_s, type);
+        windows().updatingTexts.clear();
+        const QString before = DumpDatabase(path);
+        const QByteArray bytes = FileBytes(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
 
-    open(path);
+        open(path);
 
-    const upgrades::LinkResult again = upgrades::UpgradeV1To10();
-    EXPECT_TRUE(again.upToDate()) << again.changeList.toStdString();
-    CloseDatabase();
-    EXPECT_TRUE(test::prompts().shown().empty());
-    EXPECT_TRUE(windows().updatingTexts.isEmpty()) << windows().updatingTexts.join(u", "_s).toStdString();
-    EXPECT_TRUE(coreState().UpgradeMarker.isEmpty());
-    EXPECT_EQ(DumpDatabase(path), before);
-    EXPECT_EQ(FileBytes(path), bytes);
-    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        const upgrades::LinkResult again = upgrades::UpgradeV1To10();
+        EXPECT_TRUE(again.upToDate()) << again.changeList.toStdString();
+        CloseDatabase();
+        EXPECT_TRUE(test::prompts().shown().empty());
+        EXPECT_TRUE(windows().updatingTexts.isEmpty()) << windows().updatingTexts.join(u", "_s).toStdString();
+        EXPECT_TRUE(coreState().UpgradeMarker.isEmpty());
+        EXPECT_EQ(DumpDatabase(path), before);
+        EXPECT_EQ(FileBytes(path), bytes);
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    }
 }
 
 // Records the order in which the developer's box and the Updating window come.
