@@ -21,10 +21,13 @@ QString UseShippedDefinitions();
 QString CreateCurrentDatabase(const QString &name = QStringLiteral("Castle.tqx"),
                               const QString &type = QStringLiteral("ORV"));
 
-// Takes upgrades out of the (closed) database at `path`: drops the columns and
-// tables they add and deletes the dictionary rows they are recognised by
-// (upgrade 6: the catalogue entry of table 15; upgrade 8: an emptied numeric
-// form). Taking out 2 takes out 3 as well. Numbers above 10 are not known yet.
+// Takes upgrades (1-50) out of the (closed) database at `path`, all in one
+// transaction: drops the columns and tables they add and deletes the
+// dictionary rows they are recognised by; the upgrades that change a type or
+// a size (16, 18, 26, 32-34) get the older declared type and dictionary row
+// back; upgrade 6 loses the catalogue entry of table 15 and upgrade 8 gets an
+// emptied numeric form. Taking out a table takes out the upgrades that add to
+// it (2: 3; 11: 14, 30, 48; 15: 44, 45; 17: 22).
 void RemoveUpgrades(const QString &path, const QList<int> &upgrades);
 
 // Drops columns from a table (the engine has no DROP COLUMN: the table is rebuilt).
