@@ -16,10 +16,10 @@ struct Upgrade
 {
     int number = 0;
     QString description; // "n - ..." as the change list shows it
-    std::function<bool()> missing;
-    std::function<void()> schema;
-    std::function<void()> data;
-    std::function<void()> dictionary;
+    std::function<bool()> missing = {};
+    std::function<void()> schema = {};
+    std::function<void()> data = {};
+    std::function<void()> dictionary = {};
 };
 
 // What one run of a link found.
