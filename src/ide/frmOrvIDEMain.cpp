@@ -636,6 +636,7 @@ void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)
             if (!rs->eof())
                 DataGrid1->selectRow(rs->absolutePosition());
         }
+        return; // the View command has set up the edits and the find box
     }
     SetUpEdits();
 }

@@ -230,6 +230,7 @@ TEST_F(IdeOpenAndClose, TheGridIsFilledAfterEveryKindOfOpen)
             const QStringList shown = gridColumn(w, view.field);
             EXPECT_EQ(sorted(shown), sorted(expected));
             EXPECT_FALSE(shown.first().isEmpty());
+            EXPECT_GT(w.cboToolBar->count(), 0); // the find box offers the table's fields
             EXPECT_TRUE(w.gridCaption().endsWith(u" - "_s + QString::number(expected.size()) + u" records"_s))
                 << w.gridCaption().toStdString();
             // Steps that reopen the table slots later leave the grid's rows alone.
