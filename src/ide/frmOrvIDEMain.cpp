@@ -380,8 +380,7 @@ void frmOrvIDEMain::restoreDesignState()
         QAction *b = m_buttons.value(def.key);
         if (!b)
             continue;
-        if (!def.tip.isEmpty() || (def.key != u"FindBox"_s && def.key != u"ComboBox"_s))
-            b->setToolTip(def.tip);
+        b->setToolTip(def.tip);
         b->setVisible(true);
         b->setEnabled(true);
     }

@@ -125,8 +125,8 @@ void applyOne(const CorrectionDefinition &c, CorrectionRun &run)
         failCorrection(e,
                        u"Correction V-"_s + QString::number(c.number) + u" ("_s + QString::fromUtf16(c.title)
                            + u") failed and was not applied: "_s,
-                       u"Orvix could not correct the adventure (\""_s + QString::fromUtf16(c.title)
-                           + u"\"): "_s);
+                       u"Orvix could not apply the correction \""_s + QString::fromUtf16(c.title)
+                           + u"\" to the adventure: "_s);
     }
 }
 

@@ -243,7 +243,7 @@ TEST_F(RepairTest, FailingCorrectionIsRolledBackAndNamed)
         FAIL() << "the run should fail";
     } catch (const core::OrvixError &e) {
         // The user reads the correction's title and what to do, not its number.
-        EXPECT_TRUE(e.message().startsWith(u"Orvix could not correct the adventure (\".Ini file changed"_s))
+        EXPECT_TRUE(e.message().startsWith(u"Orvix could not apply the correction \".Ini file changed"_s))
             << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(u"V-50"_s)) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(u"backup copy"_s)) << e.message().toStdString();
