@@ -242,7 +242,11 @@ TEST_F(RepairTest, FailingCorrectionIsRolledBackAndNamed)
         run(true);
         FAIL() << "the run should fail";
     } catch (const core::OrvixError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"Correction V-50 (.Ini file changed"_s)) << e.message().toStdString();
+        // The user reads the correction's title and what to do, not its number.
+        EXPECT_TRUE(e.message().startsWith(u"Orvix could not apply the correction \".Ini file changed"_s))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(u"V-50"_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"backup copy"_s)) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(u"x265|Action|DONE"_s)) << e.message().toStdString();
     }
     EXPECT_EQ(host.updatingHidden, 1);
