@@ -54,7 +54,7 @@ public:
     }
     void setUpdatingText(const QString &) override {}
     void hideUpdating() override { updatingVisible = false; }
-    void chooseAdventureType() override {}
+    bool chooseAdventureType() override { return false; }
 
     int promptsBefore = -1;
     QStringList updatingTexts;
