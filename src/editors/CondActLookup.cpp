@@ -4,6 +4,8 @@
 #include "core/Database.h"
 #include "core/Error.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::editors::detail {
@@ -77,8 +79,25 @@ int RequiredWordType(const QString &condactName)
     return 0;
 }
 
+int LocationWordNumber(QStringView text)
+{
+    if (text == u"NOTCR")
+        return 252;
+    if (text == u"WORN")
+        return 253;
+    if (text == u"CARRIED")
+        return 254;
+    if (text == u"HERE")
+        return 255;
+    return 0;
+}
+
 QString AsciiUpper(const QString &text)
 {
+    // Most names and words are upper case already: share the text then.
+    const auto lower = std::find_if(text.cbegin(), text.cend(), [](QChar ch) { return ch >= u'a' && ch <= u'z'; });
+    if (lower == text.cend())
+        return text;
     QString upper = text;
     for (QChar &ch : upper) {
         if (ch >= u'a' && ch <= u'z')

@@ -86,6 +86,11 @@ inline constexpr int ReservedWordType = 7;
 // other name.
 int RequiredWordType(const QString &condactName);
 
+// The number a location word stands for in a location parameter of maximum
+// 255: NOTCR 252 (not created), WORN 253, CARRIED 254, HERE 255, in upper
+// case only; 0 for any other text.
+int LocationWordNumber(QStringView text);
+
 // Upper case of the ASCII letters only, as the database's case-blind
 // comparison folds them.
 QString AsciiUpper(const QString &text);

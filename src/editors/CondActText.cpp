@@ -17,17 +17,6 @@ namespace {
 constexpr int kLocationKind = 1;
 constexpr int kWordKind = 8;
 
-struct NamedNumber
-{
-    const char16_t *name;
-    int number;
-};
-
-// The words that stand for a location in a location parameter of maximum 255.
-constexpr NamedNumber kLocationWords[] = {
-    {u"NOTCR", 252}, {u"WORN", 253}, {u"CARRIED", 254}, {u"HERE", 255},
-};
-
 } // namespace
 
 int WordLengthOfType(const QString &adventureType)
@@ -54,12 +43,8 @@ QString CondActChecker::LocationWordsToNumbers(const QString &text)
         for (int f = 1; f <= condact->parameterCount && f <= 2; ++f) {
             if (condact->kindOf(f) != kLocationKind || condact->limitOf(f) != 255 || p + f >= tokens.size())
                 continue;
-            for (const NamedNumber &word : kLocationWords) {
-                if (tokens.at(p + f) == QStringView(word.name)) {
-                    tokens[p + f] = QString::number(word.number);
-                    break;
-                }
-            }
+            if (const int number = detail::LocationWordNumber(tokens.at(p + f)))
+                tokens[p + f] = QString::number(number);
         }
         p += condact->parameterCount + 1;
     }
@@ -68,8 +53,8 @@ QString CondActChecker::LocationWordsToNumbers(const QString &text)
 
 QString CondActChecker::CondActsToNumeric(const QString &text, bool &ok, QString &message)
 {
-    const QStringList tokens =
-        core::StringFunctions(text, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    // Normalised: compressed, and split so that no blank is left at either end.
+    const QStringList tokens = core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
     const int wordLength = WordLengthOfType(core::coreState().AdventureType);
     QString result;
     qsizetype c = 0;

@@ -61,6 +61,8 @@ std::optional<int> wholeNumber(const QString &text)
 // True for a parameter that reads as a negative number of any form.
 bool isNegativeNumber(const QString &text)
 {
+    if (!text.startsWith(u'-'))
+        return false;
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok && value < 0;
@@ -83,33 +85,34 @@ bool refuse(QString &message, const QString &reason)
     return true;
 }
 
-} // namespace
-
-bool CondActChecker::ValidateCondAct(const QString &text, QString &message)
+// The fields of a text: normalised (control and non-ANSI characters as
+// blanks, runs of blanks as one, no blank at either end) and split at blanks.
+QStringList normalisedFields(const QString &text)
 {
-    const QStringList tokens =
-        core::StringFunctions(text, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
-    qsizetype p = 0;
-    while (p < tokens.size()) {
-        const detail::CondActDefinition *condact = m_lookup->availableCondAct(tokens.at(p));
-        if (!condact)
-            return refuse(message, tokens.at(p) + u" is an invalid Condition/Action"_s);
-        const int count = condact->parameterCount;
-        const QStringList line = tokens.mid(p, std::min<qsizetype>(count + 1, tokens.size() - p));
-        if (ValidateCondActLine(line.join(u' '), message))
-            return true;
-        p += count + 1;
-    }
-    return false;
+    return core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-bool CondActChecker::ValidateCondActLine(const QString &lineText, QString &message)
+// The location words of the condact's location parameters of maximum 255
+// replaced by their numbers, as LocationWordsToNumbers does for a line.
+void replaceLocationWords(detail::CondActLookup &lookup, QStringList &fields)
 {
-    const QString line =
-        LocationWordsToNumbers(core::StringFunctions(lineText, u"COMPRESS"_s).toUpper());
-    const QStringList fields = line.split(u' ');
+    const detail::CondActDefinition *condact = lookup.condAct(fields.first());
+    if (!condact)
+        return;
+    for (int f = 1; f <= condact->parameterCount && f <= 2 && f < fields.size(); ++f) {
+        if (condact->kindOf(f) != LocationKind || condact->limitOf(f) != 255)
+            continue;
+        if (const int number = detail::LocationWordNumber(fields.at(f)))
+            fields[f] = QString::number(number);
+    }
+}
+
+// The checks of one condact line, given as its fields in upper case with
+// the location words replaced; `fields` is not empty.
+bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString &message)
+{
     const QString &name = fields.first();
-    const detail::CondActDefinition *condact = m_lookup->availableCondAct(name);
+    const detail::CondActDefinition *condact = lookup.availableCondAct(name);
     if (!condact)
         return refuse(message, u"Invalid Condition/Action"_s);
     const int count = condact->parameterCount;
@@ -129,10 +132,10 @@ bool CondActChecker::ValidateCondActLine(const QString &lineText, QString &messa
             return refuse(message, u"Parameter cannot be < 0"_s);
         const int kind = condact->kindOf(i);
         const int limit = condact->limitOf(i);
-        const QString invalidNumber = u"Invalid number for parameter "_s + QString::number(i);
+        const auto invalidNumber = [i] { return u"Invalid number for parameter "_s + QString::number(i); };
 
         if (kind == WordKind) {
-            const std::vector<detail::WordRow> &rows = m_lookup->wordRows(parameter);
+            const std::vector<detail::WordRow> &rows = lookup.wordRows(parameter);
             if (rows.empty())
                 return refuse(message, parameter + u" is an invalid word"_s);
             // The first row decides; a reserved word is none of the four kinds.
@@ -145,22 +148,22 @@ bool CondActChecker::ValidateCondActLine(const QString &lineText, QString &messa
         // it must be a whole number the engine can hold.
         const std::optional<int> number = wholeNumber(parameter);
         if (!number)
-            return refuse(message, invalidNumber);
+            return refuse(message, invalidNumber());
         const int v = *number;
-        const QString vText = QString::number(v);
+        const auto vText = [v] { return QString::number(v); };
 
         switch (kind) {
         case LocationKind:
         case ObjectKind: {
-            const int highest = m_lookup->rowCount(kind) - 1;
+            const int highest = lookup.rowCount(kind) - 1;
             if (limit == -1 ? v > highest : v > highest && v < kFirstSpecialNumber)
-                return refuse(message, invalidNumber);
+                return refuse(message, invalidNumber());
             if (kind == LocationKind && (name == u"PUTIN"_s || name == u"TAKEOUT"_s)) {
-                const std::optional<int> attributes = m_lookup->objectAttributes(v);
+                const std::optional<int> attributes = lookup.objectAttributes(v);
                 if (!attributes || (*attributes & 1) == 0)
                     return refuse(message, u"Location "_s + parameter + u" is not a container"_s);
                 // A number with no location row has no exits to forbid it.
-                const std::optional<int> exits = m_lookup->locationExits(v);
+                const std::optional<int> exits = lookup.locationExits(v);
                 if (exits && *exits > 0)
                     return refuse(message,
                                   u"Location "_s + parameter + u" cannot be a container. It has exits."_s);
@@ -168,33 +171,33 @@ bool CondActChecker::ValidateCondActLine(const QString &lineText, QString &messa
             break;
         }
         case MessageKind:
-            if (v > m_lookup->rowCount(MessageKind) - 1)
-                return refuse(message, invalidNumber);
+            if (v > lookup.rowCount(MessageKind) - 1)
+                return refuse(message, invalidNumber());
             break;
         case FlagKind: {
-            const int highest = isBrenn ? kBrennHighestFlag : m_lookup->rowCount(FlagKind) - 1;
+            const int highest = isBrenn ? kBrennHighestFlag : lookup.rowCount(FlagKind) - 1;
             if (v > highest)
-                return refuse(message, invalidNumber);
+                return refuse(message, invalidNumber());
             if (v == kTraceFlag)
-                return refuse(message, u"Flag "_s + vText + u" cannot be modified or checked using conditions/actions"_s);
+                return refuse(message, u"Flag "_s + vText() + u" cannot be modified or checked using conditions/actions"_s);
             if (v == kSetOrClearFlag && name != u"SET"_s && name != u"CLEAR"_s)
-                return refuse(message, u"Flag "_s + vText + u" can only be SET or CLEAR"_s);
-            const std::optional<detail::FlagRow> flag = m_lookup->flag(v);
+                return refuse(message, u"Flag "_s + vText() + u" can only be SET or CLEAR"_s);
+            const std::optional<detail::FlagRow> flag = lookup.flag(v);
             if (flag && flag->type.compare(u"System"_s, Qt::CaseInsensitive) == 0
                 && (name == u"AUTOINC"_s || name == u"AUTODEC"_s))
-                return refuse(message, u"Flag "_s + vText + u" cannot be set With "_s + name);
+                return refuse(message, u"Flag "_s + vText() + u" cannot be set With "_s + name);
             if (flag && !flag->changeable && isAction)
                 return refuse(message, u"This flag cannot be used in an Action, only a Condition"_s);
             break;
         }
         case ProcessKind:
-            if (!m_lookup->hasProcessTable(v))
+            if (!lookup.hasProcessTable(v))
                 return refuse(message, u"There is not a Process table with that number"_s);
             break;
         case SystemMessageKind:
             if (limit == 5 ? v > 5 || v < 2
-                           : v > m_lookup->rowCount(SystemMessageKind) - 1 && v < kFirstSpecialNumber)
-                return refuse(message, invalidNumber);
+                           : v > lookup.rowCount(SystemMessageKind) - 1 && v < kFirstSpecialNumber)
+                return refuse(message, invalidNumber());
             break;
         case ValueKind:
             if (v < 0 || v > limit)
@@ -205,6 +208,39 @@ bool CondActChecker::ValidateCondActLine(const QString &lineText, QString &messa
         }
     }
     return false;
+}
+
+} // namespace
+
+bool CondActChecker::ValidateCondAct(const QString &text, QString &message)
+{
+    const QStringList tokens = normalisedFields(text);
+    qsizetype p = 0;
+    while (p < tokens.size()) {
+        const detail::CondActDefinition *condact = m_lookup->availableCondAct(tokens.at(p));
+        if (!condact)
+            return refuse(message, tokens.at(p) + u" is an invalid Condition/Action"_s);
+        const int count = condact->parameterCount;
+        // The line of this condact: its name and the parameters the text still has.
+        QStringList line = tokens.mid(p, std::min<qsizetype>(count + 1, tokens.size() - p));
+        for (QString &field : line)
+            field = detail::AsciiUpper(field);
+        replaceLocationWords(*m_lookup, line);
+        if (checkLine(*m_lookup, line, message))
+            return true;
+        p += count + 1;
+    }
+    return false;
+}
+
+bool CondActChecker::ValidateCondActLine(const QString &line, QString &message)
+{
+    // Normalised text holds ASCII only, so its upper case is that of the ASCII letters.
+    QStringList fields = normalisedFields(detail::AsciiUpper(line));
+    if (fields.isEmpty())
+        return refuse(message, u"Invalid Condition/Action"_s);
+    replaceLocationWords(*m_lookup, fields);
+    return checkLine(*m_lookup, fields, message);
 }
 
 bool ValidateCondAct(const QString &text, QString &message)
