@@ -2,13 +2,20 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace orvix::editors {
+
+namespace detail {
+class CondActLookup;
+}
 
 // A process entry holds its condacts as text ("AT 5 ADJECT1 RED DONE") and
 // in the numeric form the engine runs ("101 5 121 15 265"). These two
 // conversions lead from the first to the second. Both look names and words up
-// through table slots 10 (CondActs) and 8 (Vocabulary) of the open adventure,
-// with the looked-up text always bound as a value, and change nothing in it.
+// in tables CondActs and Vocabulary of the open adventure, with the looked-up
+// text always bound as a value; they change nothing in it and leave the table
+// slots as they were, so a walk over a slot is not disturbed.
 
 // The location words NOTCR, WORN, CARRIED and HERE (upper case only) in a
 // location parameter whose maximum is 255 replaced by 252-255. The walk stops
@@ -19,13 +26,50 @@ QString LocationWordsToNumbers(const QString &text);
 // The numeric form of a condact text. A word parameter is cut to the word
 // length of the adventure type (core AdventureType) and replaced by its word
 // number; a word that is not found adds nothing, sets `ok` to false and adds
-// "word W Type doesn't agree with NAME" to `message` (joined by " and ").
+// "word W Type doesn't agree with NAME" to `message` (joined by " and ");
+// so does a word parameter of a condact other than ADJECT1, ADJECT2, ADVERB,
+// NOUN2 and PREP, whose word type is not known.
 // `ok` is otherwise left as the caller set it. A name that is not a condact,
 // or a text that ends before the last condact's parameters, raises
 // core::OrvixError.
 QString CondActsToNumeric(const QString &text, bool &ok, QString &message);
 
+// Checks a whole condact text, condact by condact: every name must be a
+// condact the adventure type (core AdventureType) may use, with each of its
+// parameters checked by ValidateCondActLine. True when the text is invalid,
+// with the reason in `message`; false when it is valid, `message` unchanged.
+// An empty text is valid; parameters missing at the end are reported by the
+// line check.
+bool ValidateCondAct(const QString &text, QString &message);
+
+// Checks one condact and its parameters ("PLACE 3 CARRIED"), with the same
+// convention. A parameter that must be a number and is not a whole number
+// within 16 bits ("3.7", "40000", "LAMP") is refused.
+bool ValidateCondActLine(const QString &line, QString &message);
+
 // The word length of an adventure type: 4 Brenn, 5 ORV, 30 Orvix, 5 otherwise.
 int WordLengthOfType(const QString &adventureType);
+
+// The same four procedures on one reading of the adventure: what they look
+// up (condacts, words, row counts, flags, ...) is read once and kept, so a
+// caller that checks or converts many entries in a row (the verifier, an
+// importer) pays for each look-up once. Use it only while the adventure's
+// rows stay as they are; the free functions above read afresh on every call.
+class CondActChecker
+{
+public:
+    CondActChecker();
+    ~CondActChecker();
+    CondActChecker(const CondActChecker &) = delete;
+    CondActChecker &operator=(const CondActChecker &) = delete;
+
+    QString LocationWordsToNumbers(const QString &text);
+    QString CondActsToNumeric(const QString &text, bool &ok, QString &message);
+    bool ValidateCondAct(const QString &text, QString &message);
+    bool ValidateCondActLine(const QString &line, QString &message);
+
+private:
+    std::unique_ptr<detail::CondActLookup> m_lookup;
+};
 
 } // namespace orvix::editors

@@ -32,7 +32,8 @@ protected:
               {{101, u"AT"_s, 1, 1, 255, 0, 0}, {209, u"PLACE"_s, 2, 4, -1, 1, 255},
                {220, u"GOTO"_s, 1, 1, -1, 0, 0}, {230, u"SET"_s, 1, 9, 255, 0, 0},
                {121, u"ADJECT1"_s, 1, 8, 0, 0, 0}, {122, u"ADJECT2"_s, 1, 8, 0, 0, 0},
-               {123, u"NOUN2"_s, 1, 8, 0, 0, 0}, {265, u"DONE"_s, 0, 0, 0, 0, 0}}},
+               {123, u"NOUN2"_s, 1, 8, 0, 0, 0}, {265, u"DONE"_s, 0, 0, 0, 0, 0},
+               {130, u"NAMED"_s, 1, 8, 0, 0, 0}}},
              {u"Vocabulary"_s, vocabulary,
               {{0, 15, u"RED"_s, 3}, {1, 20, u"LAMP"_s, 2}, {2, 255, u"*"_s, 7}, {3, 40, u"SHIMMERING"_s, 3},
                {4, 41, u"SHIMM"_s, 3}, {5, 42, u"SHIM"_s, 3}, {6, 43, u"IT'S"_s, 3}}}});
@@ -103,9 +104,27 @@ TEST_F(CondActText, UnresolvedWordsAreReported)
     EXPECT_EQ(message, u"word LAMP Type doesn't agree with ADJECT1 and word BLUE Type doesn't agree with ADJECT2"_s);
 }
 
+// A word condact outside the five whose word type is known finds no word,
+// and a hostile word is only ever a word that is not found.
+TEST_F(CondActText, WordsOfUnknownTypeOrHostileWordsAreNotResolved)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"NAMED *"_s, u"word * Type doesn't agree with NAMED"_s},
+        {u"ADJECT1 O'BRIEN"_s, u"word O'BRI Type doesn't agree with ADJECT1"_s},
+        {u"NOUN2 '--"_s, u"word '-- Type doesn't agree with NOUN2"_s},
+    };
+    for (const auto &[text, expected] : cases) {
+        bool ok = true;
+        QString message;
+        editors::CondActsToNumeric(text, ok, message);
+        EXPECT_FALSE(ok) << text.toStdString();
+        EXPECT_EQ(message.toStdString(), expected.toStdString());
+    }
+}
+
 TEST_F(CondActText, TextThatNamesNoCondactOrLacksParametersIsRefused)
 {
-    for (const QString &text : {u"XYZZY 1"_s, u"AT"_s, u"PLACE 3"_s}) {
+    for (const QString &text : {u"XYZZY 1"_s, u"AT"_s, u"PLACE 3"_s, u"X'OR'1'='1"_s, u"AT 5 ADJECT1"_s}) {
         bool ok = true;
         QString message;
         EXPECT_THROW(editors::CondActsToNumeric(text, ok, message), OrvixError) << text.toStdString();

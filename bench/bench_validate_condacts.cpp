@@ -1,0 +1,202 @@
+// Checks the condact texts of 5,000 process entries, as the adventure
+// verifier does: one CondActChecker over every stored entry. The target is
+// under 200 ms for the 5,000. Also times the same work through the free
+// function (fresh look-ups for each entry) and, as the floor, the bare loop
+// that normalises, splits and looks each name up in a hash, and bare SQLite
+// reading the 5,000 texts.
+//
+//   bench_validate_condacts [folder]     (default: a temporary folder)
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Routines.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "editors/CondActText.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+constexpr int kEntries = 5000;
+constexpr int kRefusedEvery = 100; // every 100th entry names a message that does not exist
+constexpr int kRounds = 15;
+
+// A varied entry of four to seven condacts over the rows the bench adds.
+QString entryText(int i)
+{
+    const int l = i % 100;
+    const int o = (i * 7) % 100;
+    const int f = 40 + i % 200;
+    QStringList parts;
+    parts << u"AT "_s + QString::number(l);
+    switch (i % 5) {
+    case 0: parts << u"PRESENT "_s + QString::number(o) << u"ADJECT1 BENCHBIG"_s; break;
+    case 1: parts << u"ZERO "_s + QString::number(f) << u"NOUN2 BENCHLAMP"_s; break;
+    case 2: parts << u"EQ "_s + QString::number(f) + u" 10"_s << u"CHANCE 50"_s; break;
+    case 3: parts << u"CARRIED "_s + QString::number(o) << u"PREP BENCHWITH"_s; break;
+    default: parts << u"NOTZERO "_s + QString::number(f); break;
+    }
+    parts << u"PLACE "_s + QString::number(o) + (i % 2 ? u" CARRIED"_s : u" 12"_s);
+    parts << u"PLUS "_s + QString::number(f) + u" 3"_s;
+    parts << u"MESSAGE "_s + QString::number(i % kRefusedEvery == 0 ? 9999 : i % 100);
+    if (i % 3 == 0)
+        parts << u"SYSMESS 6"_s << u"PROCESS 2"_s;
+    parts << u"DONE"_s;
+    return parts.join(u' ');
+}
+
+void buildAdventure(const QString &path)
+{
+    core::CoreState &state = core::coreState();
+    state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    state.AdventureType = u"Orvix"_s;
+    state.AdventureTypeLower = u"orvix"_s;
+    const auto result = dbcreate::CreateNewDatabase(false, path);
+    if (!result.created())
+        throw core::OrvixError(result.message);
+    core::Connection &db = core::AdventureConnection();
+    core::Connection::Transaction tx(db);
+    for (int i = 1; i < 100; ++i) {
+        db.execute(u"INSERT INTO Locations (locnum, numexits) VALUES (?, 0)"_s, {i});
+        db.execute(u"INSERT INTO Objects (objnum, objattrn) VALUES (?, 0)"_s, {i});
+        db.execute(u"INSERT INTO Messages (msgnum) VALUES (?)"_s, {i});
+    }
+    int index = 1000;
+    for (const auto &[word, type] : {std::pair{u"BENCHBIG"_s, 3}, {u"BENCHLAMP"_s, 2}, {u"BENCHWITH"_s, 4}})
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, word, voctypen) VALUES (?, ?, ?, ?)"_s,
+                   {index++, 200 + type, word, type});
+    for (int i = 0; i < kEntries; ++i)
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, condacts) VALUES (?, 0, '_', '_', ?)"_s,
+                   {10000 + i, entryText(i)});
+    tx.commit();
+}
+
+struct Timing
+{
+    double fastest = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+Timing measure(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int r = 0; r < kRounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    const QString path = folder + u"/Bench.tqx"_s;
+    QFile::remove(path);
+    try {
+        buildAdventure(path);
+    } catch (const core::OrvixError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+
+    core::Connection &db = core::AdventureConnection();
+    const QString readTexts = u"SELECT condacts FROM ProcessTables WHERE canum >= 10000 ORDER BY canum"_s;
+    QStringList texts;
+    for (const auto &row : db.query(readTexts).rows)
+        texts << row.at(0).toString();
+    if (texts.size() != kEntries) {
+        std::fprintf(stderr, "expected %d entries, found %lld\n", kEntries, qlonglong(texts.size()));
+        return 1;
+    }
+
+    // Once: the checker refuses exactly the entries made invalid, with the
+    // message for a missing message, and the free function agrees with it.
+    {
+        editors::CondActChecker checker;
+        int refused = 0;
+        for (int i = 0; i < kEntries; ++i) {
+            QString message;
+            QString fresh;
+            const bool invalid = checker.ValidateCondAct(texts.at(i), message);
+            if (invalid != editors::ValidateCondAct(texts.at(i), fresh) || message != fresh) {
+                std::fprintf(stderr, "checker and free function disagree on: %s\n", qPrintable(texts.at(i)));
+                return 1;
+            }
+            const bool expected = i % kRefusedEvery == 0;
+            if (invalid != expected || (invalid && message != u"Invalid number for parameter 1"_s)) {
+                std::fprintf(stderr, "unexpected answer for entry %d (%s): %s\n", i, qPrintable(texts.at(i)),
+                             qPrintable(message));
+                return 1;
+            }
+            refused += invalid;
+        }
+        std::printf("workload checked: %d entries, %d refused as expected\n", kEntries, refused);
+    }
+
+    int sink = 0;
+    const Timing checker = measure([&] {
+        editors::CondActChecker c;
+        for (const auto &row : db.query(readTexts).rows) {
+            QString message;
+            sink += c.ValidateCondAct(row.at(0).toString(), message);
+        }
+    });
+    const Timing fresh = measure([&] {
+        for (const QString &text : texts) {
+            QString message;
+            sink += editors::ValidateCondAct(text, message);
+        }
+    });
+    // Floor: the same texts normalised, split and each name looked up in memory.
+    QHash<QString, int> names;
+    for (const auto &row : db.query(u"SELECT caname, canumparam FROM CondActs"_s).rows)
+        names.insert(row.at(0).toString().toUpper(), row.at(1).toInt());
+    const Timing bareLoop = measure([&] {
+        for (const QString &text : texts) {
+            const QStringList tokens = core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype p = 0; p < tokens.size();)
+                p += names.value(tokens.at(p).toUpper(), 0) + 1;
+            sink += int(tokens.size());
+        }
+    });
+    const Timing bareSqlite = measure([&] { sink += int(db.query(readTexts).rows.size()); });
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto line = [](const char *what, const Timing &t) {
+        std::printf("  %-50s median %7.2f ms, fastest %7.2f ms, slowest %7.2f ms\n", what, t.median, t.fastest,
+                    t.slowest);
+    };
+    std::printf("validating %d process entries, %d rounds each (target: under 200 ms):\n", kEntries, kRounds);
+    line("read + one CondActChecker (the verifier's path):", checker);
+    line("ValidateCondAct per entry (fresh look-ups):", fresh);
+    line("floor, bare loop (normalise, split, hash):", bareLoop);
+    line("floor, bare SQLite (read the 5,000 texts):", bareSqlite);
+    std::printf("  checker / floor (bare SQLite + bare loop): %.1fx\n",
+                checker.median / (bareSqlite.median + bareLoop.median));
+    std::printf("peak memory (max RSS): %ld KiB (sink %d)\n", usage.ru_maxrss, sink % 10);
+    core::CloseDatabase();
+    return checker.median < 200.0 ? 0 : 2;
+}

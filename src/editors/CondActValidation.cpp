@@ -1,0 +1,256 @@
+#include "CondActText.h"
+
+#include "CondActLookup.h"
+
+#include "core/CoreState.h"
+#include "core/Routines.h"
+
+#include <QStringList>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+
+enum Kind {
+    LocationKind = 1,
+    MessageKind = 2,
+    ObjectKind = 4,
+    ProcessKind = 6,
+    SystemMessageKind = 7,
+    WordKind = 8,
+    FlagKind = 9,
+    ValueKind = 10,
+};
+
+// The numbers the IDE never gives a location or object: "not created",
+// "worn", "carried", "here".
+constexpr int kFirstSpecialNumber = 252;
+constexpr int kTraceFlag = 1004;
+constexpr int kSetOrClearFlag = 1005;
+constexpr int kBrennHighestFlag = 32;
+
+// The value of a parameter written as a whole number ("7", "007", "-3")
+// that fits the 16 bits the engine reads it into; none for anything else
+// ("3.7", "1e2", "+5", "40000", a word), so nothing is checked as one number
+// and run as another.
+std::optional<int> wholeNumber(const QString &text)
+{
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        value = value * 10 + (ch.unicode() - u'0');
+        if (value > 32768)
+            return std::nullopt;
+    }
+    if (text.startsWith(u'-'))
+        value = -value;
+    if (value > 32767)
+        return std::nullopt;
+    return int(value);
+}
+
+// True for a parameter that reads as a negative number of any form.
+bool isNegativeNumber(const QString &text)
+{
+    if (!text.startsWith(u'-'))
+        return false;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && value < 0;
+}
+
+QString wordKindName(int requiredType)
+{
+    switch (requiredType) {
+    case 3: return u"an adjective"_s;
+    case 1: return u"an adverb"_s;
+    case 2: return u"a noun"_s;
+    case 4: return u"a preposition"_s;
+    default: return QString();
+    }
+}
+
+bool refuse(QString &message, const QString &reason)
+{
+    message = reason;
+    return true;
+}
+
+// The fields of a text: normalised (control and non-ANSI characters as
+// blanks, runs of blanks as one, no blank at either end) and split at blanks.
+QStringList normalisedFields(const QString &text)
+{
+    return core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+// The location words of the condact's location parameters of maximum 255
+// replaced by their numbers, as LocationWordsToNumbers does for a line.
+void replaceLocationWords(detail::CondActLookup &lookup, QStringList &fields)
+{
+    const detail::CondActDefinition *condact = lookup.condAct(fields.first());
+    if (!condact)
+        return;
+    for (int f = 1; f <= condact->parameterCount && f <= 2 && f < fields.size(); ++f) {
+        if (condact->kindOf(f) != LocationKind || condact->limitOf(f) != 255)
+            continue;
+        if (const int number = detail::LocationWordNumber(fields.at(f)))
+            fields[f] = QString::number(number);
+    }
+}
+
+// The checks of one condact line, given as its fields in upper case with
+// the location words replaced; `fields` is not empty.
+bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString &message)
+{
+    const QString &name = fields.first();
+    const detail::CondActDefinition *condact = lookup.availableCondAct(name);
+    if (!condact)
+        return refuse(message, u"Invalid Condition/Action"_s);
+    const int count = condact->parameterCount;
+    if (count == 0)
+        return false;
+    if (fields.size() == 1)
+        return refuse(message, u"No parameters for a Condition/Action which must have parameter"_s);
+
+    const int requiredWordType = detail::RequiredWordType(name);
+    const bool isAction = condact->type.compare(u"Action"_s, Qt::CaseInsensitive) == 0;
+    const bool isBrenn = core::coreState().AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0;
+    for (int i = 1; i <= count; ++i) {
+        if (i >= fields.size() || fields.at(i).isEmpty())
+            return refuse(message, u"No parameter where there should be one"_s);
+        const QString &parameter = fields.at(i);
+        if (requiredWordType == 0 && isNegativeNumber(parameter))
+            return refuse(message, u"Parameter cannot be < 0"_s);
+        const int kind = condact->kindOf(i);
+        const int limit = condact->limitOf(i);
+        const auto invalidNumber = [i] { return u"Invalid number for parameter "_s + QString::number(i); };
+
+        if (kind == WordKind) {
+            const std::vector<detail::WordRow> &rows = lookup.wordRows(parameter);
+            if (rows.empty())
+                return refuse(message, parameter + u" is an invalid word"_s);
+            // The first row decides; a reserved word is none of the four kinds.
+            if (requiredWordType != 0 && rows.front().type != requiredWordType)
+                return refuse(message, parameter + u" is not "_s + wordKindName(requiredWordType));
+            continue;
+        }
+
+        // Every other parameter goes into the numeric form as it stands, so
+        // it must be a whole number the engine can hold.
+        const std::optional<int> number = wholeNumber(parameter);
+        if (!number)
+            return refuse(message, invalidNumber());
+        const int v = *number;
+        const auto vText = [v] { return QString::number(v); };
+
+        switch (kind) {
+        case LocationKind:
+        case ObjectKind: {
+            const int highest = lookup.rowCount(kind) - 1;
+            if (limit == -1 ? v > highest : v > highest && v < kFirstSpecialNumber)
+                return refuse(message, invalidNumber());
+            if (kind == LocationKind && (name == u"PUTIN"_s || name == u"TAKEOUT"_s)) {
+                const std::optional<int> attributes = lookup.objectAttributes(v);
+                if (!attributes || (*attributes & 1) == 0)
+                    return refuse(message, u"Location "_s + parameter + u" is not a container"_s);
+                // A number with no location row has no exits to forbid it.
+                const std::optional<int> exits = lookup.locationExits(v);
+                if (exits && *exits > 0)
+                    return refuse(message,
+                                  u"Location "_s + parameter + u" cannot be a container. It has exits."_s);
+            }
+            break;
+        }
+        case MessageKind:
+            if (v > lookup.rowCount(MessageKind) - 1)
+                return refuse(message, invalidNumber());
+            break;
+        case FlagKind: {
+            const int highest = isBrenn ? kBrennHighestFlag : lookup.rowCount(FlagKind) - 1;
+            if (v > highest)
+                return refuse(message, invalidNumber());
+            if (v == kTraceFlag)
+                return refuse(message, u"Flag "_s + vText() + u" cannot be modified or checked using conditions/actions"_s);
+            if (v == kSetOrClearFlag && name != u"SET"_s && name != u"CLEAR"_s)
+                return refuse(message, u"Flag "_s + vText() + u" can only be SET or CLEAR"_s);
+            const std::optional<detail::FlagRow> flag = lookup.flag(v);
+            if (flag && flag->type.compare(u"System"_s, Qt::CaseInsensitive) == 0
+                && (name == u"AUTOINC"_s || name == u"AUTODEC"_s))
+                return refuse(message, u"Flag "_s + vText() + u" cannot be set With "_s + name);
+            if (flag && !flag->changeable && isAction)
+                return refuse(message, u"This flag cannot be used in an Action, only a Condition"_s);
+            break;
+        }
+        case ProcessKind:
+            if (!lookup.hasProcessTable(v))
+                return refuse(message, u"There is not a Process table with that number"_s);
+            break;
+        case SystemMessageKind:
+            if (limit == 5 ? v > 5 || v < 2
+                           : v > lookup.rowCount(SystemMessageKind) - 1 && v < kFirstSpecialNumber)
+                return refuse(message, invalidNumber());
+            break;
+        case ValueKind:
+            if (v < 0 || v > limit)
+                return refuse(message, u"Invalid Value for that Condition/Action"_s);
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool CondActChecker::ValidateCondAct(const QString &text, QString &message)
+{
+    const QStringList tokens = normalisedFields(text);
+    qsizetype p = 0;
+    while (p < tokens.size()) {
+        const detail::CondActDefinition *condact = m_lookup->availableCondAct(tokens.at(p));
+        if (!condact)
+            return refuse(message, tokens.at(p) + u" is an invalid Condition/Action"_s);
+        const int count = condact->parameterCount;
+        // The line of this condact: its name and the parameters the text still has.
+        QStringList line = tokens.mid(p, std::min<qsizetype>(count + 1, tokens.size() - p));
+        for (QString &field : line)
+            field = detail::AsciiUpper(field);
+        replaceLocationWords(*m_lookup, line);
+        if (checkLine(*m_lookup, line, message))
+            return true;
+        p += count + 1;
+    }
+    return false;
+}
+
+bool CondActChecker::ValidateCondActLine(const QString &line, QString &message)
+{
+    // Normalised text holds ASCII only, so its upper case is that of the ASCII letters.
+    QStringList fields = normalisedFields(detail::AsciiUpper(line));
+    if (fields.isEmpty())
+        return refuse(message, u"Invalid Condition/Action"_s);
+    replaceLocationWords(*m_lookup, fields);
+    return checkLine(*m_lookup, fields, message);
+}
+
+bool ValidateCondAct(const QString &text, QString &message)
+{
+    return CondActChecker().ValidateCondAct(text, message);
+}
+
+bool ValidateCondActLine(const QString &line, QString &message)
+{
+    return CondActChecker().ValidateCondActLine(line, message);
+}
+
+} // namespace orvix::editors
