@@ -29,6 +29,18 @@ int floorDiv8(int v)
 }
 } // namespace
 
+// A fill yields to the window's events; while it runs no drawing may start.
+struct PictureDrawer::BusyGuard
+{
+    explicit BusyGuard(int &depth)
+        : depth(depth)
+    {
+        ++depth;
+    }
+    ~BusyGuard() { --depth; }
+    int &depth;
+};
+
 void PictureDrawer::status(const QString &caption)
 {
     m_host->setStatusCaption(caption);
@@ -331,6 +343,7 @@ void PictureDrawer::showCursorMark(PictureBox::DrawMode mode)
 
 void PictureDrawer::DoShade(int XPos, int YPos, const QString &Char, bool cursorMark)
 {
+    const BusyGuard busy(m_depth);
     m_solid = parsePattern(state.strSolidChar);
     const PictureBox::DrawMode mode = Picture1.drawMode();
     if (cursorMark)
@@ -349,6 +362,7 @@ void PictureDrawer::DoShade(int XPos, int YPos, const QString &Char, bool cursor
 
 void PictureDrawer::DoKShade(int XPos, int YPos, const QString &Char, bool BShade, bool cursorMark)
 {
+    const BusyGuard busy(m_depth);
     m_solid = parsePattern(state.strSolidChar);
     // BSHADE paints what KSHADE paints.
     Q_UNUSED(BShade);
@@ -375,6 +389,7 @@ void PictureDrawer::DoKShade(int XPos, int YPos, const QString &Char, bool BShad
 
 void PictureDrawer::DoKFill(int XPos, int YPos, const QString &Char, bool cursorMark)
 {
+    const BusyGuard busy(m_depth);
     m_solid = parsePattern(state.strSolidChar);
     const PictureBox::DrawMode mode = Picture1.drawMode();
     if (cursorMark)

@@ -145,6 +145,7 @@ public:
     static constexpr int MaxGoSubDepth = 64;
 
 private:
+    struct BusyGuard;
     struct Pattern
     {
         std::array<int, 8> rows{};

@@ -2,7 +2,12 @@
 // and BSHADE (column by column), KFILL (row by row, looking both ways).
 #include "PictureFixture.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
+#include "picture/FillPacers.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 #include "core/Palette.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,6 +96,22 @@ TEST_F(Fills, FillStaysOnItsWayWhileKFillTurnsBack)
     const QString kshade = displayDump(0, 156, 24, 20);
     draw(Arch + u"BSHADE 0 -9 3 255 END"_s);
     EXPECT_EQ(displayDump(0, 156, 24, 20), kshade);
+}
+
+TEST_F(Fills, AColumnPassDoesNotTurnBack)
+{
+    // A frame with a slot from its left side: a top and a bottom leg joined on the right.
+    const QString shape = u"ABSMOVE 2 2 LINE 0 19 0 LINE 0 0 15 LINE 0 -19 0 LINE 0 0 -15 "
+                          u"ABSMOVE 2 8 LINE 0 10 0 LINE 0 0 3 LINE 0 -10 0 INK 2 "_s;
+    // Seeded in the top leg at (5, 14): the pen is on (2, 11).
+    draw(shape + u"KSHADE 0 3 3 255 END"_s);
+    EXPECT_EQ(displayIndex(5, 175 - 14), 2);
+    EXPECT_EQ(displayIndex(3, 175 - 14), 2);  // left of the seed: the second pass
+    EXPECT_EQ(displayIndex(16, 175 - 9), 2);  // the bar on the right
+    EXPECT_EQ(displayIndex(16, 175 - 4), 2);  // the bottom leg below the bar
+    EXPECT_EQ(displayIndex(5, 175 - 4), 7);   // back to the left would mean turning round
+    draw(shape + u"KFILL 3 3 END"_s);
+    EXPECT_EQ(displayIndex(5, 175 - 4), 2);
 }
 
 TEST_F(Fills, SpansComeInTheOrderOfTheDepthFirstScan)
@@ -246,6 +267,49 @@ TEST_F(Fills, KFillEndsWhenTheMaskDoesNotRecordItsSpans)
     draw(Rectangle + u"INK 8 KFILL 5 5 END"_s);
     EXPECT_EQ(displayIndex(30, 150), 1);
     EXPECT_EQ(pacer.spans.size(), size_t(2 * 29));
+}
+
+TEST(TimerFillPacer, WaitsOnTheWaitTimerForEverySpan)
+{
+    // The window's wait timer: its handler clears WaitFlag and stops it.
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        core::coreState().WaitFlag = false;
+        timer.stop();
+    });
+    TimerFillPacer pacer(&timer);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 5; ++i)
+        pacer.spanPainted(PaintedSpan{}, 1);
+    EXPECT_GE(clock.elapsed(), 5);
+    EXPECT_FALSE(core::coreState().WaitFlag);
+    pacer.spanPainted(PaintedSpan{}, 0); // no wait below 1 ms
+    EXPECT_FALSE(timer.isActive());
+}
+
+TEST_F(Fills, ADrawingCannotStartWhileAFillLetsEventsIn)
+{
+    class Reentering : public DrawingHost
+    {
+    public:
+        PictureDrawer *drawer = nullptr;
+        int refused = 0;
+        void yieldToEvents() override
+        {
+            if (!drawer->CommDraw(u"END"_s, 0, 0, 9999, u"Test"_s).ok)
+                ++refused;
+        }
+    } host;
+    host.drawer = drawer.get();
+    draw(Rectangle + u"END"_s);
+    drawer->setHost(&host);
+    drawer->Picture1.setDrawMode(PictureBox::DrawMode::Copy);
+    drawer->DoShade(20, 150, drawer->state.strSolidChar, false);
+    drawer->setHost(nullptr);
+    EXPECT_GT(host.refused, 0);
+    EXPECT_EQ(displayIndex(20, 150), 0); // the fill went on undisturbed
+    EXPECT_FALSE(drawer->isBusy());
 }
 
 TEST_F(Fills, TheCursorMarkIsTheTypedFillsAffair)

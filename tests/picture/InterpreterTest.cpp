@@ -162,6 +162,12 @@ TEST_F(Interpreter, ATopLevelDrawingTellsTheWindowWhatItDoes)
     EXPECT_EQ(host.captions.value(0), u"Drawing....."_s);
     EXPECT_EQ(host.switches, (QList<bool>{false, true}));
     EXPECT_EQ(host.statusShown, 1);
+
+    // A fill reports its scans and leaves "Working..." for the status refresh to replace.
+    host.captions.clear();
+    draw(u"ABSMOVE 10 10 LINE 0 5 0 LINE 0 0 5 LINE 0 -5 0 LINE 0 0 -5 FILL 2 2 END"_s);
+    EXPECT_TRUE(host.captions.contains(u"Drawing..."_s));
+    EXPECT_EQ(host.captions.last(), u"Working..."_s);
     drawer->setHost(nullptr);
 }
 
