@@ -181,6 +181,20 @@ TEST_F(Fills, AtTheBottomRowKFillStopsBeforeLookingUp)
         EXPECT_EQ(displayIndex(20, r), 2) << r;
 }
 
+TEST_F(Fills, ASpanOnTheBottomRowDoesNotLookBackUp)
+{
+    // A stem (x 20-30, y 1-5) and a pocket (x 2-8, y 1-3), both open to the
+    // bottom row, which joins them from x 1 to 49.
+    const QString shape = u"ABSMOVE 0 0 LINE 0 0 1 LINE 0 1 0 LINE 0 0 3 LINE 0 8 0 LINE 0 0 -3 LINE 0 10 0 "
+                          u"LINE 0 0 5 LINE 0 12 0 LINE 0 0 -5 LINE 0 19 0 LINE 0 0 -1 INK 2 "_s;
+    for (const QString &fill : {u"KFILL -25 3"_s, u"FILL -25 3"_s}) {
+        draw(shape + fill + u" END"_s);
+        EXPECT_EQ(displayIndex(25, 172), 2) << fill.toStdString();
+        EXPECT_EQ(displayIndex(40, 175), 2) << fill.toStdString();
+        EXPECT_EQ(displayIndex(5, 173), 7) << fill.toStdString(); // the pocket stays empty
+    }
+}
+
 TEST_F(Fills, PaperInverseAndInkEightDecideTheColours)
 {
     const std::array<int, 8> shade3{170, 0, 34, 0, 170, 0, 34, 0};

@@ -30,6 +30,11 @@ TEST_F(Interpreter, EndPosDecidesWhatRunsNotTheEnds)
     // An END in the middle is an ordinary command.
     draw(u"PLOT 0 1 1 END PLOT 0 2 2 END"_s);
     EXPECT_EQ(displayIndex(2, 173), 0);
+    // The typed-only commands draw nothing.
+    draw(u"INVERSE OVER START NEXT PREV DELETE DELNEXT GRID CLEAR DEFINK DEFPAPER REDRAW PLOT 0 1 1 END"_s);
+    EXPECT_EQ(std::count_if(drawer->Picture1.pixels().begin(), drawer->Picture1.pixels().end(),
+                            [](unsigned int v) { return v != SpectrumColor(7); }),
+              1);
 
     // EndPos on a command name runs it with all its parameters.
     ASSERT_TRUE(drawer->CommDraw(u"PLOT 0 1 1 PLOT 0 2 2 END"_s, 0, 0, 4, u"Test"_s).ok);
