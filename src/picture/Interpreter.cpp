@@ -4,6 +4,7 @@
 
 #include "Drawstring.h"
 
+#include "core/Error.h"
 #include "core/PromptService.h"
 
 #include <algorithm>
@@ -76,6 +77,9 @@ DrawResult PictureDrawer::CommDraw(const QString &Commands, int PGoSub, int PSca
         drawTokens(Commands, PGoSub, PScale, EndPos);
     } catch (const DrawStop &stop) {
         result = DrawResult{false, stop.message};
+    } catch (const core::OrvixError &error) {
+        // The database could not be read: the drawing stops as for a faulty drawstring.
+        result = DrawResult{false, error.message()};
     }
     if (PGoSub == 0)
         finishDrawing(true);
@@ -213,6 +217,8 @@ DrawResult PictureDrawer::CommNext()
         runCommand(*row, params, 0);
     } catch (const DrawStop &stop) {
         result = DrawResult{false, stop.message};
+    } catch (const core::OrvixError &error) {
+        result = DrawResult{false, error.message()};
     }
     finishDrawing(false);
     --m_depth;

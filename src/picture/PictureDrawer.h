@@ -106,13 +106,6 @@ public:
     bool CheckThePoint(const PictureBox &PBox, int XPos, int YPos, unsigned int PColor) const;
     static int ScaleCalc(int v, int s);
 
-    // Fill primitives. They stop the drawing (DrawStop) when a glyph is missing.
-    void DrawShade(const QString &P1, int P2, int P3, int P4, int PScale);
-    void DrawFill(int P1, int P2, int PScale);
-    void DrawKShade(const QString &P1, int P2, int P3, int P4, int PScale);
-    void DrawBShade(const QString &P1, int P2, int P3, int P4, int PScale);
-    void DrawKFill(int P1, int P2, int PScale);
-
     // The fills from a seed (column, row from the top) with a pattern text.
     // The typed commands hide the cursor mark before and show it after
     // (cursorMark true); the drawstring's fills leave it alone.
@@ -138,13 +131,22 @@ public:
     // the cursor past it. At the last token it shows "You are at the END of
     // the drawstring." and does nothing else.
     DrawResult CommNext();
-    void DrawGoSub(const QString &p1, int pic);
 
     bool isBusy() const { return m_depth > 0; }
     // How deep GOSUBs may nest before the drawing stops.
     static constexpr int MaxGoSubDepth = 64;
 
 private:
+    // The fill primitives and GOSUB of the stored commands; they stop the
+    // drawing (DrawStop) when a glyph or a subroutine is missing, so only the
+    // interpreter, which catches that, calls them.
+    void DrawShade(const QString &P1, int P2, int P3, int P4, int PScale);
+    void DrawFill(int P1, int P2, int PScale);
+    void DrawKShade(const QString &P1, int P2, int P3, int P4, int PScale);
+    void DrawBShade(const QString &P1, int P2, int P3, int P4, int PScale);
+    void DrawKFill(int P1, int P2, int PScale);
+    void DrawGoSub(const QString &p1, int pic);
+
     struct BusyGuard;
     struct Pattern
     {
@@ -193,7 +195,7 @@ private:
 };
 
 // Raised inside a drawing to stop it with a message; CommDraw and CommNext
-// catch it and report.
+// catch it and report. It never leaves the library.
 struct DrawStop
 {
     QString message;

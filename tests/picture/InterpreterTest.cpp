@@ -1,6 +1,7 @@
 // Drawing drawstrings: CommDraw, CommNext and GOSUB.
 #include "PictureFixture.h"
 
+#include "core/Database.h"
 #include "core/Palette.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -130,6 +131,13 @@ TEST_F(Interpreter, DrawstringsFromOutsideStopWithAMessage)
     }
     // An empty drawstring draws nothing and is no fault.
     draw(QString());
+
+    // A database that cannot be read stops the drawing the same way.
+    core::AdventureConnection().execute(u"DROP TABLE Commands"_s);
+    prompts().allowAnyMessage();
+    EXPECT_FALSE(drawer->CommDraw(u"PLOT 0 1 1 END"_s, 0, 0, 9999, u"Test"_s).ok);
+    EXPECT_FALSE(drawer->isBusy());
+    EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
 }
 
 TEST_F(Interpreter, CommNextStepsOneCommandOnTheDrawingAsItStands)
