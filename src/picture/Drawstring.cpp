@@ -181,7 +181,7 @@ DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool edi
         const std::optional<CommandRow> row = data.command(c);
         if (!row)
             return refused(u"Invalid command: "_s + c);
-        const int count = std::clamp(row->codrwparam, 0, 5);
+        const int count = std::max(row->codrwparam, 0);
         for (int j = 1; j <= count; ++j) {
             // The END that closes every drawstring stops a command whose parameters run short.
             if (i + j > last)
@@ -198,8 +198,8 @@ DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool edi
             if (v.status == DrawNumber::Status::OutOfRange)
                 return refused(p + u" is too large a number for command "_s + c);
             const QString previous = j > 1 ? tokens.at(i + j - 1) : QString();
-            if (const auto message = checkCode(row->dval[size_t(j - 1)], v.value, c, previous, data,
-                                               editedIsSubroutine))
+            const QString code = j <= 5 ? row->dval[size_t(j - 1)] : QString();
+            if (const auto message = checkCode(code, v.value, c, previous, data, editedIsSubroutine))
                 return refused(*message);
         }
         i += count + 1;

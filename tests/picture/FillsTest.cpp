@@ -79,6 +79,15 @@ TEST_F(Fills, ARectangleFillsTheSameFromEverySeedWithThePatternOnTheCells)
     EXPECT_EQ(displayIndex(10, 155), 0);
 }
 
+TEST_F(Fills, AShadeLinesUpWithTheCells)
+{
+    // A box from (3, 3) to (20, 14) shaded with shade 3 from a seed off the cell grid;
+    // paper 5 paints the clear bits.
+    draw(u"ABSMOVE 3 3 LINE 0 17 0 LINE 0 0 11 LINE 0 -17 0 LINE 0 0 -11 PAPER 5 INK 2 SHADE 0 6 5 51 END"_s);
+    expectGolden(displayDump(0, 160, 24, 16), u"box-shade.display.txt"_s);
+    expectGolden(maskDump(0, 160, 24, 16), u"box-shade.mask.txt"_s);
+}
+
 TEST_F(Fills, FillStaysOnItsWayWhileKFillTurnsBack)
 {
     draw(Arch + u"FILL -9 3 END"_s);
