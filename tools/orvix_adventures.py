@@ -120,7 +120,7 @@ MSG_GO_WHERE, MSG_NO_CHEST, MSG_CHEST_HOLDS, MSG_NOTHING_SPECIAL = 4, 5, 6, 7
 MESSAGES_NEWER = [
     'Which way? Try GO NORTH, or just N.',
     'There is nothing here to put it in.',
-    'You look into the chest. It holds:',
+    'You look into the chest. It holds:&sp;',
     'You see nothing special.',
 ]
 # Brenn has no container actions: the chest is kept by its own entries.
@@ -322,7 +322,8 @@ def process_entries(kind):
     entry(0, 32, any_word, 'MESSAGE %d DONE' % MSG_GO_WHERE)
     entry(0, 33, any_word, 'PRESENT %d AUTOP %d DONE' % (CHEST_OBJ, IN_CHEST))
     entry(0, 33, any_word, 'MESSAGE %d DONE' % MSG_NO_CHEST)
-    entry(0, 34, chest, 'PRESENT %d MESSAGE %d LISTAT %d DONE' % (CHEST_OBJ, MSG_CHEST_HOLDS, IN_CHEST))
+    # MES leaves the line open: the list, or "nothing.", follows on it.
+    entry(0, 34, chest, 'PRESENT %d MES %d LISTAT %d DONE' % (CHEST_OBJ, MSG_CHEST_HOLDS, IN_CHEST))
     entry(0, 34, any_word, 'MESSAGE %d DONE' % MSG_NOTHING_SPECIAL)
     entry(0, 255, any_word, 'LT 33 14 MOVE 38 DESC')
     entry(0, 255, any_word, no_exit)

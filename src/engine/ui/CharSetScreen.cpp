@@ -310,11 +310,13 @@ void CharSetScreen::setCaretOnCursorCell(bool onCursorCell)
     update();
 }
 
-// An underline two pixels high under the cell the next key is painted in.
+// An underline two pixels high under the cell the next key is painted in:
+// past the first cell of a line that is the cursor cell the typed keys
+// leave behind them, which the next key steps back over.
 QRect CharSetScreen::caretRect() const
 {
     int x = m_x;
-    if (m_caretOnCursorCell && x >= cellWidth())
+    if (m_caretOnCursorCell && x > cellWidth())
         x -= cellWidth();
     const int side = core::GlyphPixels();
     return {px(x), pxY(m_y) + side - 2, std::max(2, side), 2};

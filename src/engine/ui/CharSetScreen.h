@@ -57,7 +57,8 @@ public:
     void eraseBack(int cells);
     // The caret shows where the next typed key goes while input is awaited
     // and the screen has the focus: on the cell before the pen when the
-    // adventure draws its own cursor cell there, else at the pen.
+    // adventure draws its own cursor cell there (as the typed keys step back
+    // over it), else at the pen.
     void setCaretShown(bool shown);
     void setCaretOnCursorCell(bool onCursorCell);
     bool caretShown() const { return m_caretShown && hasFocus(); }

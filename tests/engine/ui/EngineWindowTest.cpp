@@ -356,6 +356,13 @@ TEST_F(EngineWindowTest, AfterLoadingTheScreenTakesTheKeysAndShowsTheCaret)
             const QRect caret = cs->caretRect();
             ASSERT_TRUE(shown.rect().contains(caret)) << caret.x() << "," << caret.y();
             EXPECT_EQ(shown.pixel(caret.center()), rgb(7));
+            // At the prompt the next key goes at the pen; once typed, keys
+            // leave a cursor cell behind them that the next key takes.
+            const int tpp = outputState().TwipsPerPixelX;
+            EXPECT_EQ(caret.left(), cs->penX() / tpp);
+            QTest::keyClick(cs, Qt::Key_L);
+            EXPECT_EQ(cs->caretRect().left(), (cs->penX() - core::coreState().GlyphSize - tpp) / tpp);
+            QTest::keyClick(cs, Qt::Key_Backspace);
         } else {
             RichTextScreen *rt = window->RichTextBox1;
             EXPECT_TRUE(rt->textInteractionFlags() & Qt::TextSelectableByKeyboard);
