@@ -292,10 +292,28 @@ def boolean(flag):
 
 
 def location_rows(kind):
-    fields = ['0', '', '', '', '', adv.LOCATION_SHORT[kind]]
-    # The empty last line ends the description with a line break, so what
-    # follows it (the objects here, the prompt) starts on a line of its own.
-    return ['/0', DELIMITER.join(fields)] + adv.LOCATION_TEXT[kind] + ['']
+    rows = []
+    for number, text in enumerate(adv.LOCATION_TEXT[kind]):
+        exits, numeric, count = adv.location_exits(kind, number)
+        fields = [str(count), exits, numeric, '', '', adv.LOCATION_SHORT[kind][number]]
+        # The empty last line ends the description with a line break, so what
+        # follows it (the objects here, the prompt) starts on a line of its own.
+        rows += ['/%d' % number, DELIMITER.join(fields)] + text + ['']
+    return rows
+
+
+def message_rows(kind):
+    rows = []
+    for number, text in enumerate(adv.messages(kind)):
+        rows += ['/%d' % number, text]
+    return rows
+
+
+def object_rows(kind):
+    rows = []
+    for number, fields in adv.object_rows(kind):
+        rows += ['/%d' % number, DELIMITER.join(fields)]
+    return rows
 
 
 def process_rows(kind):
@@ -396,10 +414,10 @@ def definitions():
         return body
 
     lines += content('LOCATIONS', 'LOCATIONS', location_rows)
-    lines += content('MESSAGES', 'MESSAGES', lambda k: ['/0', adv.WELCOME[k]])
+    lines += content('MESSAGES', 'MESSAGES', message_rows)
     lines += note('Table sounds: its rows are worked out by the program')
     lines += section('ORVSOUNDSDB', layout_lines('SOUNDS'))
-    lines += content('OBJECT', 'OBJECT', lambda k: ['/0', DELIMITER.join(adv.object_fields(k))])
+    lines += content('OBJECT', 'OBJECT', object_rows)
     lines += content('ADVENTURE', 'ADVENTURE', lambda k: ['/0', DELIMITER.join(adv.adventure_fields(k))])
     lines += content('PROCESSTABLES', 'PROCESSTABLES', process_rows)
     lines += content('SYSMESS', 'SYSMESS', sysmess_rows)

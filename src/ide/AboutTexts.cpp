@@ -61,8 +61,11 @@ AboutAdventureTexts AboutAdventure()
     const auto rs = core::SlotRecordsetPtr(5);
     t.caption = u"About this Adventure"_s;
     t.title = rs->text(u"AdvName"_s);
-    t.version = u"Version: "_s + rs->text(u"Version"_s);
-    t.author = u"Written by "_s + rs->text(u"Author"_s);
+    // An empty field leaves its line empty rather than a bare lead-in.
+    const QString version = rs->text(u"Version"_s).trimmed();
+    const QString author = rs->text(u"Author"_s).trimmed();
+    t.version = version.isEmpty() ? QString() : u"Version: "_s + version;
+    t.author = author.isEmpty() ? QString() : u"Written by "_s + author;
     if (dictionaryHas(u"AdvDesc"_s)) {
         t.description = nonEmpty(*rs, u"AdvDesc"_s);
         const auto picturePath = nonEmpty(*rs, u"AdvPicLoc"_s);

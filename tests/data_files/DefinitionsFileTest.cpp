@@ -636,24 +636,62 @@ TEST(DefinitionsFile, StartingAdventuresFollowTheirTypeRules)
         }
         EXPECT_FALSE(messages[16].contains(u"any key"_s, Qt::CaseInsensitive));
 
-        // One location, one message, one object.
-        const QStringList location = sections.at(type + u"LOCATIONS"_s);
-        ASSERT_GE(location.size(), 3);
-        EXPECT_EQ(location[0], u"/0"_s);
-        EXPECT_EQ(fieldsOf(location[1]).size(), 6);
-        // Text lines, the last one empty: the description ends with a line break.
-        EXPECT_TRUE(location.last().isEmpty()) << name;
-        for (const QString &text : location.mid(2, location.size() - 3))
-            EXPECT_TRUE(!text.isEmpty() && isPlainMarkup(text)) << name;
-        const QStringList message = sections.at(type + u"MESSAGES"_s);
-        ASSERT_EQ(message.size(), 2);
-        EXPECT_TRUE(isPlainMarkup(message[1]));
-        const QStringList object = sections.at(type + u"OBJECT"_s);
-        ASSERT_EQ(object.size(), 2);
-        const QStringList o = fieldsOf(object[1]);
-        ASSERT_EQ(o.size(), 10);
-        EXPECT_TRUE(words.contains(o[1]) && words.value(o[1]).front().number == o[2].toInt()) << name;
-        EXPECT_EQ(o[8], u"2"_s) << "the lamp can be worn";
+        // Rows numbered from 0: locations (a "/n" line, the fields, text lines
+        // of which the last is empty), messages and objects ("/n" and one line).
+        auto rowsOf = [&name](const QStringList &lines) {
+            std::vector<QStringList> rows;
+            for (const QString &line : lines) {
+                if (line.startsWith(u'/')) {
+                    EXPECT_EQ(line, u'/' + QString::number(rows.size())) << name;
+                    rows.emplace_back();
+                } else if (!rows.empty()) {
+                    rows.back() << line;
+                }
+            }
+            return rows;
+        };
+        const auto locations = rowsOf(sections.at(type + u"LOCATIONS"_s));
+        ASSERT_GE(locations.size(), 2u) << name;
+        for (const QStringList &location : locations) {
+            ASSERT_GE(location.size(), 3);
+            const QStringList fields = fieldsOf(location[0]);
+            ASSERT_EQ(fields.size(), 6);
+            // The exits: as many numbers as the count, each word a direction of the vocabulary.
+            const QStringList numeric = fields[2].split(u' ', Qt::SkipEmptyParts);
+            EXPECT_EQ(numeric.size(), fields[0].toInt()) << name;
+            const QStringList text = fields[1].split(u' ', Qt::SkipEmptyParts);
+            ASSERT_EQ(text.size(), numeric.size()) << name;
+            for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+                EXPECT_TRUE(words.contains(text[i]) && words.value(text[i]).front().number == numeric[i].toInt())
+                    << name << " exit " << text[i].toStdString();
+                EXPECT_LT(numeric[i + 1].toInt(), int(locations.size())) << name;
+            }
+            // Text lines, the last one empty: the description ends with a line break.
+            EXPECT_TRUE(location.last().isEmpty()) << name;
+            for (const QString &line : location.mid(1, location.size() - 2))
+                EXPECT_TRUE(!line.isEmpty() && isPlainMarkup(line)) << name;
+        }
+        const auto messageRows = rowsOf(sections.at(type + u"MESSAGES"_s));
+        ASSERT_GE(messageRows.size(), 1u);
+        for (const QStringList &message : messageRows) {
+            ASSERT_EQ(message.size(), 1);
+            EXPECT_TRUE(isPlainMarkup(message[0]));
+        }
+        const auto objects = rowsOf(sections.at(type + u"OBJECT"_s));
+        ASSERT_GE(objects.size(), 1u);
+        for (const QStringList &object : objects) {
+            ASSERT_EQ(object.size(), 1);
+            const QStringList o = fieldsOf(object[0]);
+            ASSERT_EQ(o.size(), 10);
+            EXPECT_TRUE(words.contains(o[1]) && words.value(o[1]).front().number == o[2].toInt()) << name;
+            // A container's contents lie in the location of its number, which has no exits.
+            if (o[8].toInt() & 1) {
+                const qsizetype number = &object - &objects.front();
+                ASSERT_LT(number, qsizetype(locations.size())) << name;
+                EXPECT_EQ(fieldsOf(locations[size_t(number)][0])[0], u"0"_s) << name;
+            }
+        }
+        EXPECT_EQ(fieldsOf(objects[0][0])[8], u"2"_s) << "the lamp can be worn";
 
         // The adventure row: its type, a font and font size that the codes hold, palette colours.
         const QStringList adventure = sections.at(type + u"ADVENTURE"_s);

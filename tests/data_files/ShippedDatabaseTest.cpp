@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
 #include "support/RecordingHost.h"
+#include "ScriptedPromptService.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -77,21 +80,25 @@ TEST_F(ShippedDefinitions, BuildsAFilledDatabaseOfEveryType)
         QString type;
         int entries;
         int words;
+        int messages;
         QString goEntry;   // the numeric form of one entry, worked out at creation
     };
     const Expected types[] = {
-        {u"Brenn"_s, 13, 39, u"224 11"_s},
-        {u"ORV"_s, 16, 56, u"231 34 33 233 38 263"_s},
-        {u"Orvix"_s, 18, 64, u"231 34 33 233 38 263"_s},
+        {u"Brenn"_s, 22, 47, 9, u"224 11"_s},
+        {u"ORV"_s, 24, 64, 8, u"118 33 14 233 38 263"_s},
+        {u"Orvix"_s, 26, 72, 8, u"118 33 14 233 38 263"_s},
     };
     for (const Expected &expected : types) {
         SCOPED_TRACE(expected.type.toStdString());
         create(expected.type, false);
         for (const auto &[table, rows] : kSystemRows)
             EXPECT_EQ(count(table), rows) << table.toStdString();
-        EXPECT_EQ(count(u"Locations"_s), 1);
-        EXPECT_EQ(count(u"Messages"_s), 1);
-        EXPECT_EQ(count(u"Objects"_s), 1);
+        // Two rooms and the inside of the chest; the lamp, the notebook and the chest.
+        EXPECT_EQ(count(u"Locations"_s), 3);
+        EXPECT_EQ(count(u"Messages"_s), expected.messages);
+        EXPECT_EQ(count(u"Objects"_s), 3);
+        EXPECT_EQ(scalar(u"SELECT numericexits FROM Locations WHERE locnum = 0"_s).toString(), u"2 1"_s);
+        EXPECT_EQ(scalar(u"SELECT objattrn FROM Objects WHERE objnum = 2"_s).toInt(), 1);
         EXPECT_EQ(count(u"SystemMessages"_s), 54);
         EXPECT_EQ(count(u"ProcessTables"_s), expected.entries);
         EXPECT_EQ(count(u"Vocabulary"_s), expected.words);
@@ -225,6 +232,154 @@ TEST_F(ShippedDefinitions, EveryStartingAdventurePlaysToQuit)
             std::fprintf(stderr, "%s\n", qPrintable(transcript));
         EXPECT_TRUE(transcript.contains(u"head lamp"_s, Qt::CaseInsensitive)) << transcript.toStdString();
         EXPECT_TRUE(engine.gameOver() || host.ended) << transcript.toStdString();
+        CloseDatabase();
+    }
+}
+
+// Every starting adventure answers whatever its own tables offer: the test
+// walks every exit of every location it can reach (both as the direction
+// alone and, under the newer rules, as GO and the direction), handles every
+// object it finds, takes the contents out of a container and puts them back,
+// saves and loads. Each command must get an answer besides the prompt. The
+// script is worked out from the database, so it follows the file as it grows.
+TEST_F(ShippedDefinitions, EveryExitAndObjectOfTheStartingAdventuresAnswers)
+{
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, false);
+        const bool brenn = type == u"Brenn"_s;
+        // The texts that make up the prompt, which is no answer.
+        QStringList prompt;
+        for (int n : {2, 3, 4, 5, 33, 34})
+            prompt << scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = "_s + QString::number(n))
+                          .toString()
+                          .replace(u"&gt;"_s, u">"_s)
+                          .replace(u"&sp;"_s, u" "_s);
+        auto word = [](int number) {
+            return AdventureConnection()
+                .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND voctypen IN (0, 2) ORDER BY vocindex"_s,
+                        {number})
+                .toString();
+        };
+        auto message = [](int number) {
+            return AdventureConnection()
+                .scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = ?"_s, {number})
+                .toString();
+        };
+        const QString verbGet = word(20), verbDrop = word(21), verbPut = word(33), verbExamine = word(34);
+        QStringList nouns;
+        std::vector<int> containers;
+        for (int o = 0; o < count(u"Objects"_s); ++o) {
+            nouns << scalar(u"SELECT objnoun FROM Objects WHERE objnum = "_s + QString::number(o)).toString();
+            if (scalar(u"SELECT objattrn FROM Objects WHERE objnum = "_s + QString::number(o)).toInt() & 1)
+                containers.push_back(o);
+        }
+        std::map<int, std::vector<std::pair<int, int>>> exits; // location: (word number, destination)
+        for (int l = 0; l < count(u"Locations"_s); ++l) {
+            const QStringList numbers = scalar(u"SELECT numericexits FROM Locations WHERE locnum = "_s
+                                               + QString::number(l))
+                                            .toString()
+                                            .split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
+                exits[l].emplace_back(numbers[i].toInt(), numbers[i + 1].toInt());
+        }
+
+        engine::resetEngineState();
+        test::RecordingHost host;
+        engine::Engine engine{host};
+        host.setEngine(&engine);
+        ASSERT_TRUE(engine.start());
+        host.runWaits();
+        QString transcript = host.take();
+        const engine::EngineState &state = engine::engineState();
+        auto play = [&](const QString &line) {
+            engine.submitLine(line);
+            host.runWaits();
+            const QString answer = host.take();
+            transcript += u"> "_s + line + u'\n' + answer;
+            QString rest = answer;
+            for (const QString &p : prompt)
+                rest.remove(p);
+            EXPECT_FALSE(rest.trimmed().isEmpty()) << "no answer to " << line.toStdString() << "\n"
+                                                   << transcript.toStdString();
+            return answer;
+        };
+        auto here = [&] { return int(state.flag(38)); };
+
+        // Objects: whatever lies here is examined, taken and dropped; the
+        // contents of a container here are taken out and put back.
+        auto handleObjects = [&] {
+            for (int o = 0; o < int(nouns.size()); ++o) {
+                if (state.object(o, engine::ObjLocation) != here())
+                    continue;
+                play(verbExamine + u' ' + nouns[o]);
+                play(verbGet + u' ' + nouns[o]);
+                play(verbDrop + u' ' + nouns[o]);
+                if (std::find(containers.begin(), containers.end(), o) == containers.end())
+                    continue;
+                for (int inside = 0; inside < int(nouns.size()); ++inside) {
+                    if (state.object(inside, engine::ObjLocation) != o)
+                        continue;
+                    play(verbGet + u' ' + nouns[inside]);
+                    EXPECT_EQ(state.object(inside, engine::ObjLocation), 254) << "taken out of the container";
+                    play(verbExamine + u' ' + nouns[o]);
+                    const QString into = word(12).isEmpty() ? QString() : word(12) + u' ';
+                    play(verbPut + u' ' + nouns[inside] + u' ' + into + nouns[o]);
+                    EXPECT_EQ(state.object(inside, engine::ObjLocation), o) << "put back into the container";
+                }
+            }
+        };
+        // Every exit, then back the way the player came.
+        std::set<int> visited;
+        std::function<void(int)> explore = [&](int from) {
+            visited.insert(from);
+            handleObjects();
+            for (const auto &[direction, to] : exits[from]) {
+                const QString way = brenn ? word(direction) : word(32) + u' ' + word(direction);
+                play(way);
+                ASSERT_EQ(here(), to) << way.toStdString();
+                if (!visited.count(to))
+                    explore(to);
+                const auto back = std::find_if(exits[to].begin(), exits[to].end(),
+                                               [from](const auto &e) { return e.second == from; });
+                ASSERT_NE(back, exits[to].end()) << "no way back from " << to << " to " << from;
+                play(word(back->first));
+                ASSERT_EQ(here(), from);
+            }
+        };
+        explore(here());
+        EXPECT_GE(visited.size(), 2u) << "the player can move";
+        EXPECT_FALSE(containers.empty());
+
+        // A blocked exit and an unknown word are told apart.
+        std::set<int> open;
+        for (const auto &e : exits[here()])
+            open.insert(e.first);
+        int blocked = 2;
+        while (open.count(blocked))
+            ++blocked;
+        const QString noWay = play(word(blocked));
+        EXPECT_TRUE(noWay.contains(message(1))) << noWay.toStdString();
+        if (!brenn) {
+            const QString goNoWay = play(word(32) + u' ' + word(blocked));
+            EXPECT_TRUE(goNoWay.contains(message(1))) << goNoWay.toStdString();
+            play(word(32));
+        }
+        const QString unknown = play(u"XYZZY"_s);
+        EXPECT_FALSE(unknown.contains(message(1))) << unknown.toStdString();
+
+        // SAVE confirms, LOAD comes back; a cancelled SAVE says so.
+        const QString saved = tempPath(u"games/"_s + type + u".sav"_s);
+        test::prompts().expectSaveFile(u"Save"_s, saved);
+        EXPECT_TRUE(play(word(26)).contains(message(2)));
+        EXPECT_TRUE(QFile::exists(saved));
+        test::prompts().expectSaveFile(u"Save"_s, QString());
+        EXPECT_TRUE(play(word(26)).contains(message(3)));
+        test::prompts().expectOpenFile(u"Open"_s, saved);
+        play(word(27));
+
+        if (!qEnvironmentVariableIsEmpty("ORVIX_SHOW_TRANSCRIPTS"))
+            std::fprintf(stderr, "%s\n", qPrintable(transcript));
         CloseDatabase();
     }
 }

@@ -83,6 +83,33 @@ TEST_F(NewDatabase, ContentTablesGetTheRowsOfTheChosenType)
     EXPECT_EQ(scalar(u"SELECT vocindex FROM Vocabulary WHERE Word = 'lamp'"_s).toInt(), 2);
 }
 
+// A section may hold several rows: each "/n" line starts the next one. A
+// location's text line that merely begins with "/" stays text.
+TEST_F(NewDatabase, ContentSectionsMayHoldSeveralRows)
+{
+    QString text = baseDefinitions;
+    auto add = [&text](const QString &after, const QString &rows) {
+        const qsizetype at = text.indexOf(after);
+        ASSERT_GE(at, 0) << after.toStdString();
+        const qsizetype end = text.indexOf(u"::END"_s, at);
+        text.insert(end, rows);
+    };
+    add(u"::ORVLOCATIONS\r\n"_s, u"/1\r\n2|N 0|2 0|||A cellar\r\nDamp stone.\r\n/ and more\r\n"_s);
+    add(u"::ORVMESSAGES\r\n"_s, u"/1\r\nA second message.\r\n"_s);
+    add(u"::ORVOBJECT\r\n"_s, u"/1\r\nA wooden chest|CHEST|21|_|255|In Room 1.|1|50|1|C\r\n"_s);
+    useDefinitions(text);
+    create();
+    EXPECT_EQ(count(u"Locations"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(),
+              u"It is dark. "_s + kMark + u"You might be eaten. "_s + kMark);
+    EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).toString(), u"Damp stone. / and more"_s);
+    EXPECT_EQ(scalar(u"SELECT numericexits FROM Locations WHERE locnum = 1"_s).toString(), u"2 0"_s);
+    EXPECT_EQ(count(u"Messages"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 1"_s).toString(), u"A second message."_s);
+    EXPECT_EQ(count(u"Objects"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT objattr FROM Objects WHERE objnum = 1"_s).toString(), u"C"_s);
+}
+
 TEST_F(NewDatabase, SoundsAreTheComputedTones)
 {
     create();
@@ -328,7 +355,7 @@ TEST_F(NewDatabase, ShippedDefinitionsBuildEveryType)
             create(type + (importMode ? u"-import.tqx"_s : u".tqx"_s), importMode);
             EXPECT_EQ(AdventureConnection().tableNames().size(), 21);
             EXPECT_EQ(count(u"Sounds"_s), 120);
-            EXPECT_EQ(count(u"Locations"_s), importMode ? 0 : 1);
+            EXPECT_EQ(count(u"Locations"_s), importMode ? 0 : 3); // two rooms and the inside of a chest
             EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), type);
             EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE numericcondacts = ''"_s).toInt(), 0);
             CloseDatabase();

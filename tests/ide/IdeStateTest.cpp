@@ -128,6 +128,12 @@ TEST(AboutBoxes, WordedByRunModeAndAdventure)
     EXPECT_EQ(box.lblAuthor->text(), u"Written by Ann"_s);
     EXPECT_EQ(box.lblDescription->text(), u"No description available"_s); // empty keeps the design text
     EXPECT_EQ(box.lblContactInfo->text(), u"ann@example.org"_s);         // the picture is missing: still opens
+
+    // No author and no version: nothing is shown for them, not a bare lead-in.
+    core::AdventureConnection().execute(u"UPDATE adventure SET Author = '', Version = ' '"_s);
+    ide::frmAboutAdventure unnamed;
+    EXPECT_TRUE(unnamed.lblAuthor->text().isEmpty()) << unnamed.lblAuthor->text().toStdString();
+    EXPECT_TRUE(unnamed.lblVersion->text().isEmpty()) << unnamed.lblVersion->text().toStdString();
 }
 
 TEST(AboutBoxes, SystemInformationMissing)

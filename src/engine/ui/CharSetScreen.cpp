@@ -147,6 +147,8 @@ void CharSetScreen::printPiece(const QString &piece, bool overLoneBlank)
 {
     if (core::CharacterHost().LoadedGlyphCount == 0)
         return;
+    if (caretShown())
+        update(caretRect()); // the caret moves with the pen: its old cell is painted again
     if (overLoneBlank)
         m_x = 0;
     const int startX = px(m_x);
@@ -156,6 +158,8 @@ void CharSetScreen::printPiece(const QString &piece, bool overLoneBlank)
         m_x += cellWidth();
     }
     update(QRect(startX, y, px(m_x) - startX + 1, core::GlyphPixels() + 1));
+    if (caretShown())
+        update(caretRect());
 }
 
 bool CharSetScreen::breaksBefore(int length) const
@@ -165,6 +169,8 @@ bool CharSetScreen::breaksBefore(int length) const
 
 void CharSetScreen::newLine()
 {
+    if (caretShown())
+        update(caretRect());
     m_x = 0;
     m_y += lineHeight();
     if (m_height - 2 * core::coreState().GlyphSize <= m_y) {
@@ -247,6 +253,8 @@ void CharSetScreen::scrollToBottom()
 
 void CharSetScreen::stepBack()
 {
+    if (caretShown())
+        update(caretRect());
     m_x = std::max(0, m_x - cellWidth());
 }
 
@@ -254,6 +262,8 @@ void CharSetScreen::eraseBack(int cells)
 {
     const core::CoreState &s = core::coreState();
     const unsigned int back = s.AttrInverse != 0 ? s.InkColor : s.PaperColor;
+    if (caretShown())
+        update(caretRect());
     const int to = m_x;
     m_x = std::max(0, m_x - cells * cellWidth());
     fill(px(m_x), pxY(m_y), px(to) - px(m_x), core::GlyphPixels() + 1, back);
@@ -282,6 +292,46 @@ void CharSetScreen::paintEvent(QPaintEvent *event)
     const QRect area = event->rect();
     p.fillRect(area, core::ToQColor(m_back));
     p.drawImage(area.topLeft(), m_canvas, area);
+    if (caretShown())
+        p.fillRect(caretRect(), core::ToQColor(core::coreState().InkColor));
+}
+
+void CharSetScreen::setCaretShown(bool shown)
+{
+    if (m_caretShown == shown)
+        return;
+    m_caretShown = shown;
+    update();
+}
+
+void CharSetScreen::setCaretOnCursorCell(bool onCursorCell)
+{
+    m_caretOnCursorCell = onCursorCell;
+    update();
+}
+
+// An underline two pixels high under the cell the next key is painted in:
+// past the first cell of a line that is the cursor cell the typed keys
+// leave behind them, which the next key steps back over.
+QRect CharSetScreen::caretRect() const
+{
+    int x = m_x;
+    if (m_caretOnCursorCell && x > cellWidth())
+        x -= cellWidth();
+    const int side = core::GlyphPixels();
+    return {px(x), pxY(m_y) + side - 2, std::max(2, side), 2};
+}
+
+void CharSetScreen::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CharSetScreen::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CharSetScreen::keyPressEvent(QKeyEvent *event)

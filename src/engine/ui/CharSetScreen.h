@@ -55,6 +55,15 @@ public:
     // Blanks the last `cells` cells before the pen in the current paper and
     // leaves the pen at the first of them.
     void eraseBack(int cells);
+    // The caret shows where the next typed key goes while input is awaited
+    // and the screen has the focus: on the cell before the pen when the
+    // adventure draws its own cursor cell there (as the typed keys step back
+    // over it), else at the pen.
+    void setCaretShown(bool shown);
+    void setCaretOnCursorCell(bool onCursorCell);
+    bool caretShown() const { return m_caretShown && hasFocus(); }
+    // The caret's cell in the box's pixels.
+    QRect caretRect() const;
 
     // ---- For checks ----------------------------------------------------------
     int penX() const { return m_x; }
@@ -77,6 +86,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int cellWidth() const;
@@ -105,6 +116,8 @@ private:
     int m_x = 0;
     int m_y = 0;
     bool m_grown = false;
+    bool m_caretShown = false;
+    bool m_caretOnCursorCell = false;
     unsigned int m_back = 0xE6E6E6u;
 };
 

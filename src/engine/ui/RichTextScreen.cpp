@@ -7,6 +7,7 @@
 #include "core/graphics/ScreenFonts.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -57,7 +58,34 @@ void RichTextScreen::endBurst()
         return;
     m_inBurst = false;
     m_burst.endEditBlock();
+    caretToEnd();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// The caret (shown while the screen has the focus) stands where typed keys go.
+void RichTextScreen::caretToEnd()
+{
+    QTextCursor end = textCursor();
+    if (end.hasSelection())
+        return; // the player is selecting text to copy
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+}
+
+void RichTextScreen::startInput()
+{
+    m_typed = 0;
+    if (!m_inBurst)
+        caretToEnd();
+}
+
+void RichTextScreen::resizeEvent(QResizeEvent *event)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextEdit::resizeEvent(event);
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 void RichTextScreen::printPiece(const QString &piece, bool overLoneBlank)

@@ -32,8 +32,9 @@ public:
     void echo(QChar key);
     // Removes the last typed character shown (false when none is left).
     bool unechoLast();
-    // The typed characters shown since the engine last asked for input.
-    void startInput() { m_typed = 0; }
+    // The engine asks for input: the typed characters are counted afresh and
+    // the caret stands at the end of the text.
+    void startInput();
     void setBackground(unsigned int rgb);
 
 Q_SIGNALS:
@@ -43,9 +44,12 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The input line stays in view when the screen changes its size.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QTextCharFormat currentFormat() const;
+    void caretToEnd();
     // The end of the text, inside one edit of the document for the current
     // burst of output: the text is laid out once, when the burst is over.
     QTextCursor &endCursor();

@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -53,6 +55,9 @@ constexpr int StatusHeight = 17;
 // The caption and borders the window's outer height includes.
 constexpr int WindowChromeHeight = 30;
 constexpr int WindowChromeWidth = 8;
+// Below these sizes the controls keep their size and the window scrolls them.
+constexpr int MinimumClientWidth = 320;
+constexpr int MinimumClientHeight = 300;
 
 struct ToolbarButton
 {
@@ -85,6 +90,8 @@ QLabel *statusLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    // The row overlaps the Exit button, which must still take its clicks.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->resize(StatusWidth, StatusHeight);
     return label;
 }
@@ -113,9 +120,15 @@ frmOrvEngMain::~frmOrvEngMain()
 
 void frmOrvEngMain::buildControls()
 {
-    m_client = new QWidget(this);
+    m_scroller = new QScrollArea(this);
+    m_scroller->setObjectName(u"scroller"_s);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(false);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_client = new QWidget;
     m_client->setObjectName(u"client"_s);
-    setCentralWidget(m_client);
+    m_scroller->setWidget(m_client);
+    setCentralWidget(m_scroller);
 
     Image1 = new QLabel(m_client);
     Image1->setObjectName(u"Image1"_s);
@@ -156,11 +169,14 @@ void frmOrvEngMain::buildControls()
     Check1->setObjectName(u"Check1"_s);
     Check1->resize(17, 17);
     Check1->installEventFilter(this);
+    Check1->hide(); // only a focus relay: an empty box would mean nothing to the player
 
     Status1 = statusLabel(m_client, u"Status1"_s, u"Script status"_s);
-    Status2 = statusLabel(m_client, u"Status2"_s, u"Sound Status"_s);
+    // The sound state is shown once an adventure says it.
+    Status2 = statusLabel(m_client, u"Status2"_s, QString());
     lblLocation = statusLabel(m_client, u"lblLocation"_s, QString());
     lblCommand = statusLabel(m_client, u"lblCommand"_s, QString());
+    cmdExit->raise();
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
@@ -311,6 +327,10 @@ bool frmOrvEngMain::loadAdventure(const QString &path)
         setLoadingEnabled(true);
         return false;
     }
+    // Back from the file dialog, typing goes straight to the game.
+    activateWindow();
+    if (!m_engine->gameOver())
+        focusInput();
     return true;
 }
 
@@ -421,11 +441,15 @@ void frmOrvEngMain::Form_Resize()
     const int tpp = outputState().TwipsPerPixelX;
     const core::CoreState &cs = core::coreState();
     const int toolbarHeight = Toolbar1->sizeHint().height();
-    Toolbar1->setGeometry(0, 0, m_client->width(), toolbarHeight);
 
     EngineLayoutInput in;
-    in.windowWidth = PixelsToTwips(m_client->width() + WindowChromeWidth, tpp);
-    in.windowHeight = PixelsToTwips(m_client->height() + menuBar()->sizeHint().height() + WindowChromeHeight, tpp);
+    // The controls are laid out for the window's size, or for the least size
+    // that shows the adventure's screen whole; the window scrolls them then.
+    auto layoutFor = [&](QSize client) {
+        in.windowWidth = PixelsToTwips(client.width() + WindowChromeWidth, tpp);
+        in.windowHeight = PixelsToTwips(client.height() + menuBar()->sizeHint().height() + WindowChromeHeight, tpp);
+        return ComputeEngineLayout(in);
+    };
     in.toolbarTop = 0;
     in.toolbarHeight = PixelsToTwips(toolbarHeight, tpp);
     in.adventureOpen = !core::databaseState().DatabasePath.isEmpty() && m_engine->loaded();
@@ -442,7 +466,20 @@ void frmOrvEngMain::Form_Resize()
     in.screen = {m_layout.screen.left, m_layout.screen.top, m_layout.screen.width, m_layout.screen.height};
     in.upDown = twips(UpDown1->geometry(), tpp);
     in.exitButton = twips(cmdExit->geometry(), tpp);
-    m_layout = ComputeEngineLayout(in);
+    const QSize viewport = m_scroller->maximumViewportSize();
+    QSize client(std::max(viewport.width(), MinimumClientWidth), std::max(viewport.height(), MinimumClientHeight));
+    m_layout = layoutFor(client);
+    const int screenWidth = TwipsToPixels(m_layout.frame.width + 200, tpp);
+    if (in.adventureOpen && in.printWidth > 0 && screenWidth > client.width()) {
+        client.setWidth(screenWidth);
+        m_layout = layoutFor(client);
+    }
+    if (client.width() > viewport.width()) // room for the horizontal scroll bar
+        client.setHeight(std::max(viewport.height() - m_scroller->horizontalScrollBar()->sizeHint().height(),
+                                  MinimumClientHeight));
+    m_layout = layoutFor(client);
+    m_client->resize(client);
+    Toolbar1->setGeometry(0, 0, client.width(), toolbarHeight);
 
     Image1->setGeometry(pixels(m_layout.image, tpp));
     Image1->setVisible(m_layout.imageVisible);
@@ -455,6 +492,32 @@ void frmOrvEngMain::Form_Resize()
     for (size_t i = 0; i < m_layout.status.size(); ++i)
         labels[i]->setGeometry(QRect(pixels(m_layout.status[i], tpp).topLeft(), QSize(StatusWidth, StatusHeight)));
     RichTextBox1->setGeometry(pixels(m_layout.richText, tpp));
+    keepInputInView();
+}
+
+void frmOrvEngMain::focusInput()
+{
+    const bool charSets = charSetScreenInUse();
+    // Given even while the window is not active: Qt hands it over when the window is.
+    (charSets ? static_cast<QWidget *>(txtStatus) : static_cast<QWidget *>(RichTextBox1))->setFocus();
+    txtStatus->setCaretOnCursorCell(core::coreState().AdventureType != u"Brenn"_s);
+    txtStatus->setCaretShown(charSets);
+    keepInputInView();
+}
+
+void frmOrvEngMain::keepInputInView()
+{
+    if (!m_engine->loaded())
+        return;
+    QRect input;
+    if (charSetScreenInUse() && txtStatus->isVisible())
+        input = QRect(txtStatus->mapTo(m_client, txtStatus->caretRect().topLeft()), txtStatus->caretRect().size());
+    else if (RichTextBox1->isVisible())
+        input = QRect(RichTextBox1->viewport()->mapTo(m_client, RichTextBox1->cursorRect().topLeft()),
+                      RichTextBox1->cursorRect().size());
+    if (input.isValid())
+        m_scroller->ensureVisible(input.center().x(), input.center().y(), input.width() / 2 + 20,
+                                  input.height() / 2 + 20);
 }
 
 } // namespace orvix::engine

@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QToolBar;
 
@@ -97,6 +98,9 @@ public:
     QAction *mnuHelpDoc = nullptr;
     QAction *mnuHelpAdventure = nullptr;
     QAction *mnuHelpAbout = nullptr;
+    // Holds the window's controls; scrolls them when the window is smaller
+    // than the adventure's screen needs.
+    QScrollArea *scroller() const { return m_scroller; }
     // Toolbar buttons by key: "LoadAdv", "Next", "Debug", "Sound", "Exit".
     QAction *toolbarButton(const QString &key) const;
     const EngineLayout &layout() const { return m_layout; }
@@ -146,6 +150,10 @@ private:
     void showSoundStatus();
     void setLoadingEnabled(bool enabled);
     bool charSetScreenInUse() const;
+    // The screen that takes typed keys gets the focus and shows its caret.
+    void focusInput();
+    // Scrolls the window's controls so that the input line is in view.
+    void keepInputInView();
 
     // Typed input from either screen.
     void screenKeyTyped(QChar key);
@@ -157,6 +165,7 @@ private:
     bool m_startedFromIde = false;
     bool m_loadingLocked = false;
     int m_timeoutInterval = 0;
+    QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;
     QEventLoop *m_modalLoop = nullptr;
     frmDebug *m_debug = nullptr;

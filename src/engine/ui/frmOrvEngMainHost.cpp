@@ -101,8 +101,7 @@ void frmOrvEngMain::inputAwaited(InputKind kind)
 {
     Q_UNUSED(kind);
     RichTextBox1->startInput();
-    if (isActiveWindow())
-        (charSetScreenInUse() ? static_cast<QWidget *>(txtStatus) : RichTextBox1)->setFocus();
+    focusInput();
 }
 
 void frmOrvEngMain::gameOver(bool startedFromIde)
@@ -114,8 +113,11 @@ void frmOrvEngMain::gameOver(bool startedFromIde)
         return;
     }
     // The player offers only Exit; the loading commands stay locked.
+    txtStatus->setCaretShown(false);
     cmdExit->setEnabled(true);
     cmdExit->show();
+    cmdExit->raise();
+    cmdExit->setFocus();
 }
 
 void frmOrvEngMain::loadingStarted()
@@ -250,8 +252,12 @@ void frmOrvEngMain::screenBackspace()
 
 void frmOrvEngMain::screenEnter()
 {
-    if (m_engine->loaded())
-        m_engine->keyTyped(QChar(u'\r'));
+    if (!m_engine->loaded())
+        return;
+    // The caret comes back when the engine asks for input again.
+    if (engineState().blnInputAwaited)
+        txtStatus->setCaretShown(false);
+    m_engine->keyTyped(QChar(u'\r'));
 }
 
 } // namespace orvix::engine

@@ -22,8 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -306,6 +310,124 @@ TEST_F(EngineWindowTest, TheTimeOutTimerRunsATurnWhenThePlayerWaits)
     EXPECT_TRUE(w.TimerTimeOut->isActive());
     w.TimerTimeOut->start(1);
     QTRY_VERIFY(screenText().contains(u"Time passes slowly."_s));
+}
+
+// What the player clicks reaches the control drawn there: the click goes
+// through the window, as the mouse's does, not to the button directly.
+TEST_F(EngineWindowTest, TheExitButtonTakesAClickAtItsCentre)
+{
+    for (const bool charSets : {false, true}) {
+        SCOPED_TRACE(charSets ? "character-set screen" : "rich-text screen");
+        SetUp();
+        loadThroughFileMenu(test::WindowAdventure(u"ORV"_s, charSets));
+        typeLine(u"quit"_s);
+        typeLine(u"y"_s);
+        typeLine(u"n"_s);
+        ASSERT_TRUE(window->cmdExit->isVisible());
+        QApplication::processEvents();
+        const QPoint centre = window->cmdExit->mapTo(window.get(), window->cmdExit->rect().center());
+        EXPECT_EQ(window->childAt(centre), window->cmdExit);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(!window->isVisible());
+        TearDown();
+    }
+}
+
+// Typed keys reach the game straight after File > Load, and a caret shows
+// where they go, on either screen.
+TEST_F(EngineWindowTest, AfterLoadingTheScreenTakesTheKeysAndShowsTheCaret)
+{
+    for (const bool charSets : {false, true}) {
+        SCOPED_TRACE(charSets ? "character-set screen" : "rich-text screen");
+        SetUp();
+        openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->Toolbar1->setFocus(); // where the focus may be before the dialog
+        loadThroughFileMenu(test::WindowAdventure(u"ORV"_s, charSets));
+        QApplication::processEvents();
+        QWidget *screen = charSets ? static_cast<QWidget *>(window->txtStatus)
+                                   : static_cast<QWidget *>(window->RichTextBox1);
+        EXPECT_EQ(QApplication::focusWidget(), screen);
+        if (charSets) {
+            CharSetScreen *cs = window->txtStatus;
+            EXPECT_TRUE(cs->caretShown());
+            // Painted under the cell after the prompt, in the ink.
+            const QImage shown = cs->grab().toImage();
+            const QRect caret = cs->caretRect();
+            ASSERT_TRUE(shown.rect().contains(caret)) << caret.x() << "," << caret.y();
+            EXPECT_EQ(shown.pixel(caret.center()), rgb(7));
+            // At the prompt the next key goes at the pen; once typed, keys
+            // leave a cursor cell behind them that the next key takes.
+            const int tpp = outputState().TwipsPerPixelX;
+            EXPECT_EQ(caret.left(), cs->penX() / tpp);
+            QTest::keyClick(cs, Qt::Key_L);
+            EXPECT_EQ(cs->caretRect().left(), (cs->penX() - core::coreState().GlyphSize - tpp) / tpp);
+            QTest::keyClick(cs, Qt::Key_Backspace);
+        } else {
+            RichTextScreen *rt = window->RichTextBox1;
+            EXPECT_TRUE(rt->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+            EXPECT_TRUE(rt->textCursor().atEnd());
+            EXPECT_GT(rt->cursorWidth(), 0);
+        }
+        // Keys typed at the window (not at the screen) play the game.
+        for (const char key : QByteArrayView("n"))
+            QTest::keyClick(window->windowHandle(), key);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(engineState().flag(38), 1) << "NORTH was typed into the game";
+        TearDown();
+    }
+}
+
+// However small the window, the input line can be seen: the controls keep
+// the size the screen needs and the window scrolls them to the input line.
+TEST_F(EngineWindowTest, ASmallWindowScrollsToTheInputLine)
+{
+    for (const bool charSets : {false, true}) {
+        SCOPED_TRACE(charSets ? "character-set screen" : "rich-text screen");
+        SetUp();
+        loadThroughFileMenu(test::WindowAdventure(u"ORV"_s, charSets));
+        for (int turn = 0; turn < 3; ++turn)
+            typeLine(u"count"_s);
+        for (const QSize size : {QSize(260, 180), QSize(700, 200), QSize(200, 500), QSize(120, 90)}) {
+            window->resize(size);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QScrollArea *scroller = window->scroller();
+            const QRect visible(scroller->widget()->mapFrom(scroller->viewport(), QPoint(0, 0)),
+                                scroller->viewport()->size());
+            QRect input;
+            if (charSets) {
+                const QRect caret = window->txtStatus->caretRect();
+                input = QRect(window->txtStatus->mapTo(scroller->widget(), caret.topLeft()), caret.size());
+                EXPECT_TRUE(window->txtStatus->rect().contains(caret));
+            } else {
+                RichTextScreen *rt = window->RichTextBox1;
+                const QRect cursor = rt->cursorRect();
+                EXPECT_TRUE(rt->viewport()->rect().contains(cursor.center()))
+                    << "the end of the text is in the text box's view";
+                input = QRect(rt->viewport()->mapTo(scroller->widget(), cursor.topLeft()), cursor.size());
+            }
+            EXPECT_TRUE(visible.contains(input.center()))
+                << size.width() << "x" << size.height() << ": input at " << input.x() << "," << input.y()
+                << ", visible " << visible.x() << "," << visible.y() << " " << visible.width() << "x"
+                << visible.height();
+        }
+        // The screen is never cut to nothing: a window narrower than the
+        // screen scrolls sideways.
+        EXPECT_GT(window->scroller()->horizontalScrollBar()->maximum(), 0);
+        TearDown();
+    }
+}
+
+TEST_F(EngineWindowTest, ShowsNothingWhereThereIsNothingToShow)
+{
+    frmOrvEngMain &w = openWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.Status2->text().isEmpty()) << w.Status2->text();
+    EXPECT_FALSE(w.Check1->isVisible()) << "an empty check box would mean nothing to the player";
+    loadThroughFileMenu(test::WindowAdventure());
+    EXPECT_EQ(w.Status2->text(), u"Sound OFF"_s);
+    EXPECT_FALSE(w.Check1->isVisible());
 }
 
 // Both screens after a few turns, kept for a look.
