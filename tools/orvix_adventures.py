@@ -292,8 +292,13 @@ def process_entries(kind):
         entry(0, 34, chest, 'PRESENT %d ZERO %d MESSAGE %d DONE' % (CHEST_OBJ, CHEST_OPENED_FLAG, MSG_B_CHEST_FULL))
         entry(0, 34, chest, 'PRESENT %d MESSAGE %d DONE' % (CHEST_OBJ, MSG_B_CHEST_EMPTY))
         # Brenn moves before the response table runs: a direction that reaches
-        # this table found no exit.
-        entry(0, 255, any_word, no_exit)
+        # this table found no exit. The verb's flag is beyond the flags a Brenn
+        # adventure may name, so each direction gets its own entry.
+        for number, words in DIRECTIONS:
+            if number < 12:
+                word = words[0] if number < 6 else words[-1]  # NORTHEAST would read as NORTH
+                entries.append((0, cut(word, kind), number, any_word[0], any_word[1],
+                                'MESSAGE %d DONE' % MSG_NO_EXIT))
         # The status table runs after every sentence: welcome the player once.
         entry(1, 255, any_word, welcome)
         entry(1, 255, any_word, confirm_save)

@@ -84,7 +84,7 @@ TEST_F(ShippedDefinitions, BuildsAFilledDatabaseOfEveryType)
         QString goEntry;   // the numeric form of one entry, worked out at creation
     };
     const Expected types[] = {
-        {u"Brenn"_s, 22, 47, 9, u"224 11"_s},
+        {u"Brenn"_s, 31, 47, 9, u"224 11"_s},
         {u"ORV"_s, 24, 64, 8, u"118 33 14 233 38 263"_s},
         {u"Orvix"_s, 26, 72, 8, u"118 33 14 233 38 263"_s},
     };
