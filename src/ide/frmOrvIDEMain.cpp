@@ -5,7 +5,7 @@
 #include "IdeMenus.h"
 #include "TableTree.h"
 #include "TableViews.h"
-#include "frmAboutOrvix.h"
+#include "core/gui/frmAboutOrvix.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/HelpContexts.h"
@@ -466,7 +466,7 @@ void frmOrvIDEMain::mnuFileCloseAdv_Click()
 
 void frmOrvIDEMain::mnuHelpAbout_Click()
 {
-    frmAboutOrvix box(this);
+    core::frmAboutOrvix box(this);
     box.exec();
 }
 

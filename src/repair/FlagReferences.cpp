@@ -1,6 +1,6 @@
 #include "FlagReferences.h"
 
-#include "CorrectionHost.h"
+#include "core/SharedWindows.h"
 #include "RepairSql.h"
 
 #include "core/CoreState.h"
@@ -123,7 +123,7 @@ void ListHighFlagReferences()
     cs.StatusText = kNotice + u"\r\n\r\n"_s;
     for (const QString &line : HighFlagReferenceLines())
         cs.StatusText += line + u"\r\n"_s;
-    correctionHost().showStatus();
+    core::sharedWindows().showStatus();
 }
 
 } // namespace orvix::repair

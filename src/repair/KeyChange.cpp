@@ -1,6 +1,6 @@
 #include "KeyChange.h"
 
-#include "CorrectionHost.h"
+#include "core/SharedWindows.h"
 #include "RepairSql.h"
 
 #include "core/CoreState.h"
@@ -199,7 +199,7 @@ int KeyChangeSession::checkChangedCaNums()
         if (++CaNumTries() >= 3) {
             coreState().StatusTitle = u"UnUsed CaNums"_s;
             coreState().StatusText = UnusedCaNumsText();
-            correctionHost().showStatus();
+            core::sharedWindows().showStatus();
         }
         return i;
     }

@@ -5,7 +5,7 @@
 
 class QPrinter;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The logic of the status window (frmStatus) and its print-out.
 
@@ -25,4 +25,4 @@ bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error 
 // is no longer wanted. Database errors raise core::OrvixError.
 void DismissFlagChangeNotice();
 
-} // namespace orvix::ide
+} // namespace orvix::core

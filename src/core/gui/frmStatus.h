@@ -5,7 +5,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The status window: a long report (StatusTitle, StatusText) with Print and
 // OK, and Cancel for the flag-renumbering notice. Shown modally; every showing
@@ -34,4 +34,4 @@ private:
     QString m_text;
 };
 
-} // namespace orvix::ide
+} // namespace orvix::core

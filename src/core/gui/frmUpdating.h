@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The Updating window: a caption-only notice shown while the program works.
 // Its text is chosen when it is created (UpgradeMarker, SearchFileName); the
@@ -23,4 +23,4 @@ public:
     QLabel *Label1 = nullptr;
 };
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -2,10 +2,10 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "ide/StatusReport.h"
-#include "ide/WidgetSharedWindows.h"
-#include "ide/frmStatus.h"
-#include "ide/frmUpdating.h"
+#include "core/gui/StatusReport.h"
+#include "core/gui/WidgetSharedWindows.h"
+#include "core/gui/frmStatus.h"
+#include "core/gui/frmUpdating.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,7 +18,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
-using namespace orvix::ide;
+using namespace orvix::core;
 
 namespace {
 

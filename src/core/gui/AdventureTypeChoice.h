@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // What the adventure-type dialog (frmSetup) proposes and the author chooses.
 struct AdventureTypeChoice
@@ -29,4 +29,4 @@ QString AdventureTypeExplanation();
 // Execute: AdventureType, AdventureTypeLower, UseGraphics and UseCharSets.
 void StoreAdventureTypeChoice(const AdventureTypeChoice &choice);
 
-} // namespace orvix::ide
+} // namespace orvix::core

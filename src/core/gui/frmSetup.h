@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The adventure-type dialog "Choose Type of Adventure": type, pictures and
 // character sets, preset from the open adventure (or the defaults). Execute
@@ -41,4 +41,4 @@ private:
     AdventureTypeChoice m_choice;
 };
 
-} // namespace orvix::ide
+} // namespace orvix::core

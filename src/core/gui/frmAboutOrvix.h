@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The About box of the program, worded by the run mode ("IDE" or "Engine").
 class frmAboutOrvix : public QDialog
@@ -41,4 +41,4 @@ public:
     QPushButton *cmdSysInfo = nullptr;
 };
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -9,7 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 namespace {
 constexpr int PrintWidth = 70;
@@ -59,4 +59,4 @@ void DismissFlagChangeNotice()
     system.update();
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

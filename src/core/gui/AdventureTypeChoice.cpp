@@ -7,7 +7,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 namespace {
 const QString Types[3] = {u"Orvix"_s, u"ORV"_s, u"Brenn"_s};
@@ -75,11 +75,11 @@ QString AdventureTypeExplanation()
 
 void StoreAdventureTypeChoice(const AdventureTypeChoice &choice)
 {
-    core::CoreState &state = core::coreState();
+    CoreState &state = coreState();
     state.AdventureType = choice.type;
     state.AdventureTypeLower = choice.type.toLower();
     state.UseGraphics = choice.graphics;
     state.UseCharSets = choice.charsets;
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -3,10 +3,11 @@
 #include "frmSetup.h"
 #include "frmStatus.h"
 #include "frmUpdating.h"
+#include "core/CoreState.h"
 
 #include <QApplication>
 
-namespace orvix::ide {
+namespace orvix::core {
 
 void WidgetSharedWindows::showStatus()
 {
@@ -40,14 +41,29 @@ void WidgetSharedWindows::hideUpdating()
 
 bool WidgetSharedWindows::chooseAdventureType()
 {
+    // The dialog follows the options as they are clicked; a close without
+    // Execute puts the choice back as it was.
+    CoreState &cs = coreState();
+    const QString type = cs.AdventureType;
+    const QString lower = cs.AdventureTypeLower;
+    const bool graphics = cs.UseGraphics;
+    const bool charSets = cs.UseCharSets;
+    cs.AdventureType.clear();
     frmSetup dialog(QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    dialog.exec();
+    if (!cs.AdventureType.isEmpty())
+        return true;
+    cs.AdventureType = type;
+    cs.AdventureTypeLower = lower;
+    cs.UseGraphics = graphics;
+    cs.UseCharSets = charSets;
+    return false;
 }
 
 void InstallSharedWindows()
 {
     static WidgetSharedWindows windows;
-    core::setSharedWindows(&windows);
+    setSharedWindows(&windows);
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -14,7 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 namespace {
 
@@ -79,7 +79,7 @@ frmAboutOrvix::frmAboutOrvix(QWidget *parent)
     emphasise(lblTitle);
     layOut(this, Image1, {lblTitle, lblDescription, lblVersion}, cmdOK, cmdSysInfo);
 
-    const AboutOrvixTexts t = AboutOrvix(core::coreState().RunMode);
+    const AboutOrvixTexts t = AboutOrvix(coreState().RunMode);
     setWindowTitle(t.caption);
     lblTitle->setText(t.title);
     lblDescription->setText(t.description);
@@ -136,4 +136,4 @@ frmAboutAdventure::frmAboutAdventure(QWidget *parent)
     adjustSize();
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "ide/AdventureTypeChoice.h"
-#include "ide/frmSetup.h"
+#include "core/gui/AdventureTypeChoice.h"
+#include "core/gui/frmSetup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +13,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
-using namespace orvix::ide;
+using namespace orvix::core;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 frmUpdating::frmUpdating(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -25,7 +25,7 @@ frmUpdating::frmUpdating(QWidget *parent)
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(Label1);
     setMinimumWidth(360);
-    const core::CoreState &state = core::coreState();
+    const CoreState &state = coreState();
     setText(core::UpdatingText(state.UpgradeMarker, state.SearchFileName));
 }
 
@@ -40,4 +40,4 @@ QString frmUpdating::text() const
     return Label1->text();
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

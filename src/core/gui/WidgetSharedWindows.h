@@ -5,10 +5,10 @@
 
 #include <QPointer>
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The shared windows as both programs show them: frmStatus, frmUpdating, frmSetup.
-class WidgetSharedWindows final : public core::SharedWindows
+class WidgetSharedWindows final : public SharedWindows
 {
 public:
     void showStatus() override;
@@ -26,4 +26,4 @@ private:
 // Installs the windows for the running program (called once at start).
 void InstallSharedWindows();
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace orvix::ide {
+namespace orvix::core {
 
 // The texts of the About box of the program, worded by the run mode.
 struct AboutOrvixTexts
@@ -39,4 +39,4 @@ QString FindSystemInfoProgram();
 // when there is none or it does not start.
 bool StartSysInfo();
 
-} // namespace orvix::ide
+} // namespace orvix::core

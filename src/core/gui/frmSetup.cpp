@@ -11,7 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 namespace {
 
@@ -81,7 +81,7 @@ void frmSetup::Form_Load()
     const int option = AdventureTypeOption(m_choice.type);
     if (option >= 0)
         optAdven[size_t(option)]->setChecked(true);
-    core::coreState().AdventureTypeLower = m_choice.type.toLower();
+    coreState().AdventureTypeLower = m_choice.type.toLower();
     optGraphic[m_choice.graphics ? 0 : 1]->setChecked(true);
     optCharsets[m_choice.charsets ? 0 : 1]->setChecked(true);
 }
@@ -89,7 +89,7 @@ void frmSetup::Form_Load()
 void frmSetup::optAdven_Click(int index)
 {
     m_choice.type = AdventureTypeOfOption(index);
-    core::coreState().AdventureTypeLower = m_choice.type.toLower();
+    coreState().AdventureTypeLower = m_choice.type.toLower();
 }
 
 void frmSetup::optGraphic_Click(int index)
@@ -108,4 +108,4 @@ void frmSetup::cmdExecute_Click()
     accept();
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 AboutOrvixTexts AboutOrvix(const QString &runMode)
 {
@@ -99,11 +99,11 @@ bool StartSysInfo()
 {
     const QString program = FindSystemInfoProgram();
     if (program.isEmpty() || !QProcess::startDetached(program, {})) {
-        core::prompts().message(u"System Information Is Unavailable At This Time"_s, QString(),
-                                core::PromptButtons::Ok, core::PromptIcon::Information);
+        prompts().message(u"System Information Is Unavailable At This Time"_s, QString(),
+                                PromptButtons::Ok, PromptIcon::Information);
         return false;
     }
     return true;
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core

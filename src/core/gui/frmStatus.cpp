@@ -16,7 +16,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::core {
 
 frmStatus::frmStatus(QWidget *parent)
     : QDialog(parent)
@@ -48,7 +48,7 @@ frmStatus::frmStatus(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command1, &QPushButton::clicked, this, &frmStatus::Command1_Click);
 
-    const core::CoreState &state = core::coreState();
+    const CoreState &state = coreState();
     setWindowTitle(state.StatusTitle);
     Command1->setVisible(StatusCancelVisible(state.StatusTitle));
     AddToStatus(state.StatusText);
@@ -67,7 +67,7 @@ void frmStatus::cmdPrint_Click()
     if (!core::PrinterSetup(core::PrinterDialogFlags))
         return;
     QPrinter printer;
-    core::ApplyPrinterChoice(printer, core::coreState().Printer);
+    core::ApplyPrinterChoice(printer, coreState().Printer);
     QString error;
     if (!PrintTextLines(StatusPrintLines(m_text), printer, &error))
         core::ShowError(error);
@@ -84,4 +84,4 @@ void frmStatus::Command1_Click()
     reject();
 }
 
-} // namespace orvix::ide
+} // namespace orvix::core
