@@ -2,7 +2,7 @@
 
 #include "CondactTable.h"
 #include "EngineError.h"
-#include "Markup.h"
+#include "text/Markup.h"
 
 #include "core/Connection.h"
 #include "core/CoreState.h"

@@ -3,7 +3,7 @@
 
 #include "Engine.h"
 
-#include "Markup.h"
+#include "text/Markup.h"
 
 #include "core/Routines.h"
 

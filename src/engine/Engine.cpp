@@ -7,7 +7,7 @@
 #include "BitHelpers.h"
 #include "EngineError.h"
 #include "Midi.h"
-#include "TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"

@@ -3,8 +3,8 @@
 // OOPS and AGAIN, which go back to a kept position or sentence.
 
 #include "Engine.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/Routines.h"
 

@@ -2,8 +2,8 @@
 // replay of an input script (SCRIPT 2), command by command.
 
 #include "Engine.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"

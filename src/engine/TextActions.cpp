@@ -4,8 +4,8 @@
 
 #include "Engine.h"
 #include "EngineError.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/Database.h"
 #include "core/Palette.h"

@@ -4,7 +4,7 @@
 #include "EngineRun.h"
 
 #include "Midi.h"
-#include "TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/graphics/GlyphStore.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvix::engine {
+namespace orvix::text {
 
 // "&amp;", "&gt;", "&lt;" and "&sp;" decoded, each everywhere, in that order
 // (the screens and the transcript decode alike). Tags are removed with
@@ -12,4 +12,4 @@ QString DecodeEntities(const QString &text);
 // Every stored newline mark turned into CR LF, as texts are shown.
 QString ExpandStoredNewlines(const QString &text);
 
-} // namespace orvix::engine
+} // namespace orvix::text

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-namespace orvix::engine {
+namespace orvix::text {
 
 class TextSurface;
 
@@ -99,4 +99,4 @@ void ScreenNewLine();
 // CLS: clears the screen in use with the current colours.
 void ClearScreen();
 
-} // namespace orvix::engine
+} // namespace orvix::text

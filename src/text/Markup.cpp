@@ -4,7 +4,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::engine {
+namespace orvix::text {
 
 QString DecodeEntities(const QString &text)
 {
@@ -28,4 +28,4 @@ QString ExpandStoredNewlines(const QString &text)
     return out;
 }
 
-} // namespace orvix::engine
+} // namespace orvix::text

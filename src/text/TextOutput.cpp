@@ -1,6 +1,6 @@
 #include "TextOutput.h"
 
-#include "EngineHost.h"
+#include "TextSurface.h"
 #include "Markup.h"
 
 #include "core/CoreState.h"
@@ -13,7 +13,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::engine {
+namespace orvix::text {
 
 namespace {
 
@@ -397,4 +397,4 @@ void ShowMarkupText(const QString &text)
     PrintMarkupText(text, true, false);
 }
 
-} // namespace orvix::engine
+} // namespace orvix::text
