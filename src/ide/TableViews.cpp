@@ -2,6 +2,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <algorithm>
 
@@ -11,21 +12,22 @@ namespace orvix::ide {
 
 const std::vector<TableView> &TableViews()
 {
+    const auto key = [](int slot) { return core::SlotKeyColumn(slot); };
     static const std::vector<TableView> views = {
-        {1, -1, 1, u"*"_s, {}, {}, u"locnum"_s, u"mnuViewLocs"_s, u"&Locations table"_s},
-        {4, -1, 4, u"*"_s, {}, {}, u"objnum"_s, u"mnuViewObjects"_s, u"&Objects Table"_s},
-        {2, -1, 2, u"*"_s, {}, {}, u"msgnum"_s, u"mnuViewMess"_s, u"&Messages Table"_s},
-        {8, -1, 8, u"*"_s, {}, {}, u"vocindex"_s, u"mnuViewVoc"_s, u"&Vocabulary Table"_s},
-        {6, 0, 6, u"*"_s, u"estype=0"_s, {}, u"canum"_s, u"mnuViewEvents"_s, u"Process &0 (Response)"_s},
-        {6, 1, 6, u"*"_s, u"estype=1"_s, {}, u"canum"_s, u"mnuViewStatus"_s, u"Process &1"_s},
-        {6, 2, 6, u"*"_s, u"estype=2"_s, {}, u"canum"_s, u"mnuViewProcess2"_s, u"Process &2"_s},
-        {6, 3, 6, u"*"_s, u"estype>2"_s, {}, u"canum"_s, u"mnuViewProcess3"_s, u"Process &3 and above"_s},
-        {7, -1, 7, u"*"_s, {}, {}, u"smsgnum"_s, u"mnuViewSysMsg"_s, u"&System Messages Table"_s},
+        {1, -1, 1, u"*"_s, {}, {}, key(1), u"mnuViewLocs"_s, u"&Locations table"_s},
+        {4, -1, 4, u"*"_s, {}, {}, key(4), u"mnuViewObjects"_s, u"&Objects Table"_s},
+        {2, -1, 2, u"*"_s, {}, {}, key(2), u"mnuViewMess"_s, u"&Messages Table"_s},
+        {8, -1, 8, u"*"_s, {}, {}, key(8), u"mnuViewVoc"_s, u"&Vocabulary Table"_s},
+        {6, 0, 6, u"*"_s, u"estype=0"_s, {}, key(6), u"mnuViewEvents"_s, u"Process &0 (Response)"_s},
+        {6, 1, 6, u"*"_s, u"estype=1"_s, {}, key(6), u"mnuViewStatus"_s, u"Process &1"_s},
+        {6, 2, 6, u"*"_s, u"estype=2"_s, {}, key(6), u"mnuViewProcess2"_s, u"Process &2"_s},
+        {6, 3, 6, u"*"_s, u"estype>2"_s, {}, key(6), u"mnuViewProcess3"_s, u"Process &3 and above"_s},
+        {7, -1, 7, u"*"_s, {}, {}, key(7), u"mnuViewSysMsg"_s, u"&System Messages Table"_s},
         {5, -1, 5, u"*"_s, {}, {}, {}, u"mnuViewAdventure"_s, u"&Adventure Settings"_s},
-        {9, -1, 9, u"*"_s, {}, {}, u"flgnum"_s, u"mnuViewFlag"_s, u"&Flag Documentation"_s},
-        {15, -1, 15, u"*"_s, {}, {}, u"pmsgnum"_s, u"mnuViewProcDesc"_s, u"&Process Table Descriptions"_s},
-        {33, -1, 33, u"*"_s, {}, {}, u"charkey"_s, u"mnuViewCharacter"_s, u"&Character Editor"_s},
-        {34, -1, 34, u"*"_s, {}, {}, u"locnum"_s, u"mnuViewGraphic"_s, u"&Graphics Editor"_s},
+        {9, -1, 9, u"*"_s, {}, {}, key(9), u"mnuViewFlag"_s, u"&Flag Documentation"_s},
+        {15, -1, 15, u"*"_s, {}, {}, key(15), u"mnuViewProcDesc"_s, u"&Process Table Descriptions"_s},
+        {33, -1, 33, u"*"_s, {}, {}, key(33), u"mnuViewCharacter"_s, u"&Character Editor"_s},
+        {34, -1, 34, u"*"_s, {}, {}, key(34), u"mnuViewGraphic"_s, u"&Graphics Editor"_s},
         {10, -1, 10, u"*"_s, {}, {}, {}, u"mnuViewCondAct"_s, u"Con&dition/Action Table"_s},
         {11, -1, 23, u"* from databases"_s, u"dbnum>=0"_s, {}, {}, u"mnuViewDatabase"_s, u"Database Table"_s},
         {12, -1, 24, u"* from tables"_s, u"tablekey>=0"_s, u"*TablesOrder"_s, {}, u"mnuViewTables"_s,
@@ -55,29 +57,12 @@ std::optional<TableView> ViewOf(int currentSet, int esNum)
 
 QString EntryName(int currentSet, int esNum)
 {
-    switch (currentSet) {
-    case 1: return u"Location"_s;
-    case 2: return u"Message"_s;
-    case 4: return u"Object"_s;
-    case 5: return u"Adventure Settings"_s;
-    case 6:
+    if (currentSet == core::Slot::ProcessTables)
         return esNum <= 2 ? u"Process Record "_s + QString::number(esNum) : u"Process Record 3 or above"_s;
-    case 7: return u"System Message"_s;
-    case 8: return u"Vocabulary "_s;
-    case 9: return u"Flag"_s;
-    case 10: return u"Condition/Action"_s;
-    case 11: return u"Database"_s;
-    case 12: return u"Table"_s;
-    case 15: return u"Process Description"_s;
-    case 17: return u"Header"_s;
-    case 30: return u"System"_s;
-    case 31: return u"Special Code"_s;
-    case 32: return u"Graphics Command"_s;
-    case 33: return u"Character Set"_s;
-    case 34: return u"Picture Graphic"_s;
-    case 35: return u"Template"_s;
-    default: return QString();
-    }
+    if (currentSet < 0 || currentSet > core::SlotCount)
+        return QString();
+    const char16_t *name = core::SlotCatalogue(currentSet).entryName;
+    return name ? QString::fromUtf16(name) : QString();
 }
 
 std::array<bool, 11> ReadEditSwitches(int currentSet)
@@ -100,7 +85,7 @@ std::array<bool, 11> ReadEditSwitches(int currentSet)
 OpenedView OpenView(const TableView &view)
 {
     using namespace core;
-    const QString order = view.order == u"*TablesOrder"_s ? databaseState().TablesOrder : view.order;
+    const QString order = view.order == u"*TablesOrder"_s ? DefaultSortOrder(Slot::Tables) : view.order;
     OpenTable(view.slot, view.fields, view.where, order);
 
     OpenedView opened;

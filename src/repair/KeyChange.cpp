@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <QRegularExpression>
 
@@ -20,19 +21,18 @@ namespace orvix::repair {
 
 namespace {
 
+// The tables whose key the program keeps unique, from the catalogue.
 const std::array<KeyTable, 9> &keyTables()
 {
-    static const std::array<KeyTable, 9> tables{{
-        {u"locations"_s, 1, u"locnum"_s, u"locdesc"_s},
-        {u"messages"_s, 2, u"msgnum"_s, u"msgmsg"_s},
-        {u"objects"_s, 4, u"objnum"_s, u"objdesc"_s},
-        {u"processtables"_s, 6, u"canum"_s, QString()},
-        {u"systemmessages"_s, 7, u"smsgnum"_s, u"smsgmsg"_s},
-        {u"flags"_s, 9, u"flgnum"_s, u"flgdesc"_s},
-        {u"procdesc"_s, 15, u"pmsgnum"_s, u"pmsgmsg"_s},
-        {u"characters"_s, 33, u"charkey"_s, u"charvals"_s},
-        {u"pictures"_s, 34, u"locnum"_s, u"drawstring"_s},
-    }};
+    static const std::array<KeyTable, 9> tables = [] {
+        std::array<KeyTable, 9> t;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const SlotInfo &info = SlotCatalogue(UniqueKeySlots()[i]);
+            t[i] = {SlotTableLower(info.number), info.number, QString::fromUtf16(info.keyColumn),
+                    info.contentColumn ? QString::fromUtf16(info.contentColumn) : QString()};
+        }
+        return t;
+    }();
     return tables;
 }
 
@@ -168,7 +168,7 @@ KeyChangeSession::KeyChangeSession(const Recordset &found, const QString &tableN
 
 bool KeyChangeSession::isProcessTable() const
 {
-    return m_table && m_table->slot == 6;
+    return m_table && m_table->slot == Slot::ProcessTables;
 }
 
 QString KeyChangeSession::explanation() const
