@@ -8,6 +8,7 @@
 #include "core/PromptService.h"
 #include "editors/CondActText.h"
 #include "repair/CorrectDatabase.h"
+#include "repair/DefinitionsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -135,10 +136,16 @@ void FillMissingFlags(core::Connection &connection)
 void WriteSettings()
 {
     core::CoreState &state = core::coreState();
-    // A date unlike the file's makes the closing corrections align the database with it.
+    // A date unlike the file's makes the closing corrections align the
+    // database with it; without that alignment the dictionary would keep the
+    // builder's defaults for good. A file written in this same second would
+    // match the moment, so the moment before is written then.
+    QDateTime now = builderHooks().Now ? builderHooks().Now() : QDateTime::currentDateTime();
+    if (core::dateToStorage(now) == core::dateToStorage(repair::DefinitionsFileDate()))
+        now = now.addSecs(-1);
     core::OpenTable(30, u"def"_s);
     core::Recordset &system = core::SlotRecordset(30);
-    system.setValue(u"sysinidate"_s, QDateTime::currentDateTime());
+    system.setValue(u"sysinidate"_s, now);
     system.update();
 
     core::OpenTable(5, u"def"_s);

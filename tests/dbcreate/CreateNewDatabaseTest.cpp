@@ -1,6 +1,7 @@
 #include "DbCreateFixture.h"
 
 #include "core/Routines.h"
+#include "repair/DefinitionsFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,6 +53,22 @@ TEST_F(NewDatabase, TheCorrectionsRunOnTheNewDatabase)
     // Whatever they add, the flags stay without gaps.
     EXPECT_EQ(scalar(u"SELECT count(DISTINCT flgnum) FROM Flags"_s).toInt(),
               scalar(u"SELECT max(flgnum) FROM Flags"_s).toInt() + 1);
+}
+
+// A definitions file written in the second of the creation: the new
+// database is still aligned with it, and records the file's date.
+TEST_F(NewDatabase, IsAlignedEvenWhenTheDefinitionsFileIsFromTheSameSecond)
+{
+    dbcreate::builderHooks().RunCorrections = nullptr;
+    const QDateTime fileDate = QFileInfo(coreState().DefinitionsPath).lastModified();
+    dbcreate::builderHooks().Now = [fileDate] { return fileDate; };
+    test::prompts().allowAnyMessage();
+    create();
+    // The builder registers every column with permissions "N"; the file gives
+    // locnum "Y" to AllowAdd.
+    EXPECT_EQ(scalar(u"SELECT allowadd FROM tables WHERE tablenum=1 and fieldname='locnum'"_s).toString(), u"Y"_s);
+    EXPECT_EQ(scalar(u"SELECT sysinidate FROM system"_s).toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
+              fileDate.toString(u"yyyy-MM-dd HH:mm:ss"_s));
 }
 
 TEST_F(NewDatabase, ContentTablesGetTheRowsOfTheChosenType)
@@ -179,7 +196,7 @@ TEST_F(NewDatabase, DictionaryHasARowPerColumnAndItsOwnRowsLast)
 
 TEST_F(NewDatabase, SystemTablesGetTheirRows)
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     create();
     EXPECT_EQ(count(u"CondActs"_s), 5);
     EXPECT_TRUE(scalar(u"SELECT PCOrv FROM CondActs WHERE CaName = 'PLACE'"_s).toBool());
@@ -194,7 +211,9 @@ TEST_F(NewDatabase, SystemTablesGetTheirRows)
         u"SELECT SystemNum, SysIniDate, SysExportVersion, IDEVersion, FlagChange FROM System"_s);
     ASSERT_EQ(system.rows.size(), 1u);
     EXPECT_EQ(system.rows[0][0].toInt(), 0);
-    EXPECT_GE(system.rows[0][1].toDateTime(), before); // the moment of creation, for the alignment to find
+    // About the moment of creation, and never the file's date, for the alignment to find.
+    EXPECT_GE(system.rows[0][1].toDateTime(), before);
+    EXPECT_NE(system.rows[0][1].toDateTime(), repair::DefinitionsFileDate());
     EXPECT_EQ(system.rows[0][2].toString(), u"4.0.0"_s);
     EXPECT_EQ(system.rows[0][3].toString(), QString());
     EXPECT_FALSE(system.rows[0][4].toBool());
