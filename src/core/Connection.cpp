@@ -116,7 +116,7 @@ bool IsValidIdentifier(const QString &name)
 QString QuoteIdentifier(const QString &name)
 {
     if (!IsValidIdentifier(name))
-        throw OrvixError(u"Invalid name: \""_s + name + u"\""_s);
+        throw OrvixError(u"Invalid name: \""_s + QuotedStart(name) + u"\""_s);
     return u'"' + name + u'"';
 }
 

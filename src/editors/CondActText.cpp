@@ -99,13 +99,15 @@ QString CondActsToNumeric(const QString &text, bool &ok, QString &message)
     while (c < tokens.size()) {
         const QString &name = tokens.at(c);
         if (!FindCondAct(name))
-            throw core::OrvixError(u"Unknown condact "_s + name + u" in \""_s + text + u"\""_s);
+            throw core::OrvixError(u"Unknown condact "_s + core::QuotedStart(name) + u" in \""_s + core::QuotedStart(text)
+                                   + u"\""_s);
         const core::Recordset &condact = core::SlotRecordset(10);
         result += u' ' + condact.text(u"CaNum"_s);
         const int count = condact.intValue(u"CaNumParam"_s);
         const bool wordParameter = condact.intValue(u"CaParam1"_s) == kWordKind;
         if (c + count >= tokens.size())
-            throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters in \""_s + text + u"\""_s);
+            throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters in \""_s + core::QuotedStart(text)
+                                   + u"\""_s);
         for (int i = 1; i <= count; ++i) {
             if (i != 1 || !wordParameter) {
                 result += u' ' + tokens.at(c + i);

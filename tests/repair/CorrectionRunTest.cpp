@@ -259,6 +259,21 @@ TEST_F(RepairTest, FailingCorrectionIsRolledBackAndNamed)
     EXPECT_EQ(DbValue(u"SELECT sysexportversion FROM system"_s), u"2.0.9"_s);
 }
 
+TEST_F(RepairTest, ALongFaultyLineIsQuotedByItsStart)
+{
+    ApplyDamage(Damage::OlderDefinitions);
+    const QString longText(200000, u'x');
+    editDefinitions(u"265|Action|DONE"_s, longText + u"265|Action|DONE"_s);
+    try {
+        run();
+        FAIL() << "the run should fail";
+    } catch (const core::OrvixError &e) {
+        EXPECT_LT(e.message().size(), 600) << e.message().left(600).toStdString();
+        EXPECT_TRUE(e.message().contains(u", line "_s)) << e.message().left(600).toStdString();
+        EXPECT_TRUE(e.message().contains(u"\"xxxx"_s)) << e.message().left(600).toStdString();
+    }
+}
+
 TEST_F(RepairTest, MissingDefinitionsFileLeavesItsCorrectionsForLater)
 {
     ApplyDamage(Damage::NoFlagsAbove255);
