@@ -2,6 +2,7 @@
 
 #include "FileSearch.h"
 #include "Routines.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ const QString kKey = u"WorkFiles/Files"_s;
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"Orvix"_s, u"Orvix"_s);
+    return UserSettings();
 }
 
 QString canonicalOrAbsolute(const QString &path)
