@@ -262,9 +262,46 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params
     return stmt;
 }
 
+// A value bound straight into a column is converted as a recordset converts
+// it ("True" into a Boolean is true, "12" into a number 12; what the column
+// cannot hold is refused), so that no write stores what the column cannot hold.
+QVariantList Connection::convertForColumns(const QString &sql, const QVariantList &params)
+{
+    if (params.isEmpty())
+        return params;
+    auto it = m_writeTargets.constFind(sql);
+    if (it == m_writeTargets.cend())
+        it = m_writeTargets.insert(sql, FindWriteTargets(sql));
+    if (it->table.isEmpty() || it->targets.empty())
+        return params;
+    const std::vector<ColumnInfo> &cols = columns(it->table);
+    QVariantList converted = params;
+    for (const SqlWriteTargets::Target &target : it->targets) {
+        if (target.parameter < 1 || target.parameter > converted.size())
+            continue;
+        const ColumnInfo *info = nullptr;
+        if (target.position >= 0) {
+            if (size_t(target.position) < cols.size())
+                info = &cols[size_t(target.position)];
+        } else {
+            for (const ColumnInfo &c : cols) {
+                if (c.name.compare(target.column, Qt::CaseInsensitive) == 0) {
+                    info = &c;
+                    break;
+                }
+            }
+        }
+        if (info) {
+            QVariant &value = converted[target.parameter - 1];
+            value = coerceForColumn(value, info->type, info->name);
+        }
+    }
+    return converted;
+}
+
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *stmt = prepare(sql, params);
+    sqlite3_stmt *stmt = prepare(sql, convertForColumns(sql, params));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
