@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "WorkFiles.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -519,6 +521,13 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         return false;
     }
     const QString tempPath = temp.fileName();
+    // Registered, so that a copy a crash interrupts does not stay for ever.
+    RegisterPendingFile(tempPath);
+    struct Forget
+    {
+        QString path;
+        ~Forget() { ForgetPendingFile(path); }
+    } forget{tempPath};
     temp.close();
     QFile::remove(tempPath); // the engine creates the file itself
 

@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
+#include "core/WorkFiles.h"
 #include "editors/CondActText.h"
 #include "repair/CorrectDatabase.h"
 #include "repair/DefinitionsFile.h"
@@ -197,6 +198,7 @@ QString WorkFilePath(const QString &target)
     if (!temp.open())
         throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
     const QString name = temp.fileName();
+    core::RegisterPendingFile(name);
     temp.close();
     temp.remove();
     return name;
@@ -279,18 +281,24 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
 
     const SavedState saved = SavedState::take();
     core::CloseDatabase();
+    // What an earlier build or copy left here when the program ended in the middle of it.
+    core::RemoveStalePendingFiles(info.absolutePath());
     QString workPath;
     try {
         workPath = WorkFilePath(target);
         BuildBeside(importMode, path, workPath);
+        core::ForgetPendingFile(workPath);
     } catch (const std::exception &e) {
         const auto *orvix = dynamic_cast<const core::OrvixError *>(&e);
         const QString message = orvix ? orvix->message() : QString::fromLocal8Bit(e.what());
         core::CloseDatabase();
         if (core::databaseState().AdventureConnection)
             core::databaseState().AdventureConnection->close();
-        if (!workPath.isEmpty())
+        if (!workPath.isEmpty()) {
             QFile::remove(workPath);
+            QFile::remove(workPath + u"-journal"_s);
+            core::ForgetPendingFile(workPath);
+        }
         saved.restore();
         return Failed(message);
     }

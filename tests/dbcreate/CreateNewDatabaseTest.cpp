@@ -1,6 +1,7 @@
 #include "DbCreateFixture.h"
 
 #include "core/Routines.h"
+#include "core/Settings.h"
 #include "repair/DefinitionsFile.h"
 
 #include <QDate>
@@ -69,6 +70,31 @@ TEST_F(NewDatabase, IsAlignedEvenWhenTheDefinitionsFileIsFromTheSameSecond)
     EXPECT_EQ(scalar(u"SELECT allowadd FROM tables WHERE tablenum=1 and fieldname='locnum'"_s).toString(), u"Y"_s);
     EXPECT_EQ(scalar(u"SELECT sysinidate FROM system"_s).toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
               fileDate.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+}
+
+// A build the program could not finish (it ended in the middle) left its
+// hidden work file and journal; the next build into that folder removes them
+// and leaves nothing of its own registered.
+TEST_F(NewDatabase, LeftoversOfAnInterruptedBuildAreRemovedByTheNextBuild)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QString stale = writeFile(folder + u"/.Castle.tqx-new-Old123"_s, "half a database");
+    writeFile(stale + u"-journal"_s, "journal");
+    const QString users = writeFile(folder + u"/.Castle.tqx-new-Mine"_s, "the user's own file");
+    core::UserSettings().setValue(u"WorkFiles/Pending"_s, QStringList{u"999999999|"_s + stale});
+
+    create();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{u".Castle.tqx-new-Mine"_s, u".keep"_s, u"Castle.tqx"_s}));
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_TRUE(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+
+    // A failed build forgets its work file too.
+    useDefinitions(QString(baseDefinitions).replace(u"Tables=20"_s, u"Tables=19"_s));
+    test::prompts().expectMessage(u"All information in "_s + folder + u"/Castle.tqx will be deleted."_s,
+                                  PromptAnswer::Yes);
+    EXPECT_EQ(dbcreate::CreateNewDatabase(false, folder + u"/Castle.tqx"_s).status, dbcreate::CreateStatus::Failed);
+    EXPECT_TRUE(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
 }
 
 TEST_F(NewDatabase, ContentTablesGetTheRowsOfTheChosenType)
