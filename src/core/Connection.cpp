@@ -272,8 +272,12 @@ QVariantList Connection::convertForColumns(const QString &sql, const QVariantLis
     if (params.isEmpty())
         return params;
     auto it = m_writeTargets.constFind(sql);
-    if (it == m_writeTargets.cend())
+    if (it == m_writeTargets.cend()) {
+        // Statements with their values spelled out would fill it without end.
+        if (m_writeTargets.size() >= 1000)
+            m_writeTargets.clear();
         it = m_writeTargets.insert(sql, FindWriteTargets(sql));
+    }
     if (it->table.isEmpty() || it->targets.empty())
         return params;
     const std::vector<ColumnInfo> &cols = columns(it->table);
