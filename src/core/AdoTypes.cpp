@@ -36,13 +36,13 @@ constexpr TypeRow kTypes[] = {
 
 OrvixError mismatch(const QString &columnName, const QVariant &value)
 {
-    return OrvixError(u"Data type mismatch: the value \""_s + value.toString()
+    return OrvixError(u"Data type mismatch: the value \""_s + QuotedStart(value.toString())
                       + u"\" does not fit the field "_s + columnName);
 }
 
 OrvixError overflow(const QString &columnName, const QVariant &value)
 {
-    return OrvixError(u"Overflow: the value "_s + value.toString() + u" is too large for the field "_s
+    return OrvixError(u"Overflow: the value "_s + QuotedStart(value.toString()) + u" is too large for the field "_s
                       + columnName);
 }
 

@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "WorkFiles.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -116,7 +118,7 @@ bool IsValidIdentifier(const QString &name)
 QString QuoteIdentifier(const QString &name)
 {
     if (!IsValidIdentifier(name))
-        throw OrvixError(u"Invalid name: \""_s + name + u"\""_s);
+        throw OrvixError(u"Invalid name: \""_s + QuotedStart(name) + u"\""_s);
     return u'"' + name + u'"';
 }
 
@@ -262,9 +264,50 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params
     return stmt;
 }
 
+// A value bound straight into a column is converted as a recordset converts
+// it ("True" into a Boolean is true, "12" into a number 12; what the column
+// cannot hold is refused), so that no write stores what the column cannot hold.
+QVariantList Connection::convertForColumns(const QString &sql, const QVariantList &params)
+{
+    if (params.isEmpty())
+        return params;
+    auto it = m_writeTargets.constFind(sql);
+    if (it == m_writeTargets.cend()) {
+        // Statements with their values spelled out would fill it without end.
+        if (m_writeTargets.size() >= 1000)
+            m_writeTargets.clear();
+        it = m_writeTargets.insert(sql, FindWriteTargets(sql));
+    }
+    if (it->table.isEmpty() || it->targets.empty())
+        return params;
+    const std::vector<ColumnInfo> &cols = columns(it->table);
+    QVariantList converted = params;
+    for (const SqlWriteTargets::Target &target : it->targets) {
+        if (target.parameter < 1 || target.parameter > converted.size())
+            continue;
+        const ColumnInfo *info = nullptr;
+        if (target.position >= 0) {
+            if (size_t(target.position) < cols.size())
+                info = &cols[size_t(target.position)];
+        } else {
+            for (const ColumnInfo &c : cols) {
+                if (c.name.compare(target.column, Qt::CaseInsensitive) == 0) {
+                    info = &c;
+                    break;
+                }
+            }
+        }
+        if (info) {
+            QVariant &value = converted[target.parameter - 1];
+            value = coerceForColumn(value, info->type, info->name);
+        }
+    }
+    return converted;
+}
+
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *stmt = prepare(sql, params);
+    sqlite3_stmt *stmt = prepare(sql, convertForColumns(sql, params));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -482,6 +525,13 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         return false;
     }
     const QString tempPath = temp.fileName();
+    // Registered, so that a copy a crash interrupts does not stay for ever.
+    RegisterPendingFile(tempPath);
+    struct Forget
+    {
+        QString path;
+        ~Forget() { ForgetPendingFile(path); }
+    } forget{tempPath};
     temp.close();
     QFile::remove(tempPath); // the engine creates the file itself
 

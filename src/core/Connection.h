@@ -2,6 +2,7 @@
 
 #include "AdoTypes.h"
 #include "Error.h"
+#include "SqlWriteTargets.h"
 
 #include <QHash>
 #include <QString>
@@ -86,6 +87,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
 
+    // Values bound straight into a column of an INSERT or UPDATE are first
+    // converted to the column's type as a recordset converts them.
     int execute(const QString &sql, const QVariantList &params = {});
     QueryResult query(const QString &sql, const QVariantList &params = {});
     // The first value of the first row, or a null QVariant when there is none.
@@ -131,12 +134,14 @@ private:
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QString &what, int rc) const;
     void forgetSchema() { m_columnCache.clear(); }
+    QVariantList convertForColumns(const QString &sql, const QVariantList &params);
     void applyKey(const QString &key);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_transactionDepth = 0;
     QHash<QString, std::vector<ColumnInfo>> m_columnCache;
+    QHash<QString, SqlWriteTargets> m_writeTargets; // by statement text
 };
 
 // Copies the database `source` (opened with `sourceKey`) into a new file

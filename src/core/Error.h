@@ -26,4 +26,14 @@ private:
     bool m_shown = false;
 };
 
+// How much of a text taken from a file or typed in a message quotes: a line
+// of a definitions or import file can be megabytes long.
+inline constexpr qsizetype QuotedTextLength = 60;
+
+// The start of `text` for a message, "..." marking where it was cut.
+inline QString QuotedStart(const QString &text)
+{
+    return text.size() <= QuotedTextLength ? text : text.left(QuotedTextLength) + QStringLiteral("...");
+}
+
 } // namespace orvix::core

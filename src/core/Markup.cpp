@@ -152,6 +152,11 @@ bool ValidateTag(const QString &tag, QString &message)
     const QString lower = tag.toLower();
     const qsizetype eq = lower.indexOf(u'=');
     const QString name = eq < 0 ? lower : lower.left(eq);
+    // Codes rows that are no tags have an empty name; "<>" names none of them.
+    if (name.trimmed().isEmpty()) {
+        message = u"Invalid Tag: <"_s + tag + u'>';
+        return false;
+    }
     OpenTable(31, u"orvixtag, orvixtagparam, orvixtagval"_s, u"orvixtag = ?"_s, QString(), {name});
     Recordset &codes = SlotRecordset(31);
     if (codes.RecordCount() == 0) {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -199,7 +200,9 @@ int RandomInt(int n)
 
 QString WrapText(const QString &text, int width)
 {
-    const qsizetype measure = qsizetype(width) + 1;
+    // A line must hold at least one character and its closing blank, or the
+    // wrapping would never move on.
+    const qsizetype measure = qsizetype(std::max(width, 2)) + 1;
     QString rest = trimBlanks(text);
     QString result;
     QString line;

@@ -43,7 +43,8 @@ bool IsVisibleChar(const QString &ch);
 int RandomInt(int n);
 
 // The text broken into lines of at most width + 1 characters, with CR LF
-// between them; each line keeps the blank that closes it.
+// between them; each line keeps the blank that closes it. A width below 2
+// wraps as 2.
 QString WrapText(const QString &text, int width);
 
 int CountOccurrences(const QString &text, const QString &sub);

@@ -2,11 +2,16 @@
 
 #include "FileSearch.h"
 #include "Routines.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QSettings>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,10 +20,11 @@ namespace orvix::core {
 namespace {
 
 const QString kKey = u"WorkFiles/Files"_s;
+const QString kPendingKey = u"WorkFiles/Pending"_s;
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"Orvix"_s, u"Orvix"_s);
+    return UserSettings();
 }
 
 QString canonicalOrAbsolute(const QString &path)
@@ -42,7 +48,89 @@ void storeRegistered(const QStringList &list)
         s.setValue(kKey, list);
 }
 
+// "pid|path" of each registered pending file.
+QString pendingEntry(const QString &path)
+{
+    // The folder exists before and after the file does: the entry stays the same.
+    const QFileInfo info(path);
+    return QString::number(QCoreApplication::applicationPid()) + u'|' + canonicalOrAbsolute(info.absolutePath())
+           + u'/' + info.fileName();
+}
+
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+void storePending(const QStringList &list)
+{
+    QSettings s = settings();
+    if (list.isEmpty())
+        s.remove(kPendingKey);
+    else
+        s.setValue(kPendingKey, list);
+}
+
 } // namespace
+
+void RegisterPendingFile(const QString &path)
+{
+    QStringList list = settings().value(kPendingKey).toStringList();
+    const QString entry = pendingEntry(path);
+    if (!list.contains(entry)) {
+        list.append(entry);
+        storePending(list);
+    }
+}
+
+void ForgetPendingFile(const QString &path)
+{
+    QStringList list = settings().value(kPendingKey).toStringList();
+    if (list.removeAll(pendingEntry(path)) > 0)
+        storePending(list);
+}
+
+QStringList RemoveStalePendingFiles(const QString &folder)
+{
+    const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
+    const QStringList list = settings().value(kPendingKey).toStringList();
+    QStringList kept;
+    QStringList removed;
+    for (const QString &entry : list) {
+        const qsizetype bar = entry.indexOf(u'|');
+        const QString path = bar < 0 ? QString() : entry.mid(bar + 1);
+        const QFileInfo info(path);
+        if (path.isEmpty()) // not an entry of ours: dropped
+            continue;
+        if ((!inFolder.isEmpty() && canonicalOrAbsolute(info.absolutePath()) != inFolder)
+            || processRuns(entry.left(bar).toLongLong())) {
+            kept.append(entry);
+            continue;
+        }
+        // Only hidden files are ever registered; anything else is left alone.
+        bool gone = true;
+        if (info.fileName().startsWith(u'.')) {
+            for (const QString &suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+                const QString file = path + suffix;
+                if (!QFileInfo(file).isFile())
+                    continue;
+                if (QFile::remove(file))
+                    removed.append(file);
+                else
+                    gone = false;
+            }
+        }
+        if (!gone)
+            kept.append(entry);
+    }
+    if (kept != list)
+        storePending(kept);
+    return removed;
+}
 
 QString WorkFilePatterns()
 {

@@ -25,4 +25,16 @@ QString WorkFilePatterns();
 // that cannot be deleted is left and kept on the list.
 QStringList DeleteOldWorkFiles(const QString &folder);
 
+// Hidden files that a build or a copy writes beside an adventure before they
+// take its place (".Castle.tqx-new-*", ".Castle-*.tmp"). Each is registered,
+// with the process writing it, before it is made and forgotten when it has
+// taken its place or been removed; what a crash leaves registered is removed
+// at the next start of the program or the next build into its folder.
+void RegisterPendingFile(const QString &path);
+void ForgetPendingFile(const QString &path);
+// Removes, in `folder` (every folder when empty), the registered hidden files
+// of processes that no longer run, with the database's journal files beside
+// them, and forgets them. Returns the paths removed.
+QStringList RemoveStalePendingFiles(const QString &folder = QString());
+
 } // namespace orvix::core

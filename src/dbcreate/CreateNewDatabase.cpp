@@ -6,8 +6,10 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
+#include "core/WorkFiles.h"
 #include "editors/CondActText.h"
 #include "repair/CorrectDatabase.h"
+#include "repair/DefinitionsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -135,10 +137,16 @@ void FillMissingFlags(core::Connection &connection)
 void WriteSettings()
 {
     core::CoreState &state = core::coreState();
-    // A date unlike the file's makes the closing corrections align the database with it.
+    // A date unlike the file's makes the closing corrections align the
+    // database with it; without that alignment the dictionary would keep the
+    // builder's defaults for good. A file written in this same second would
+    // match the moment, so the moment before is written then.
+    QDateTime now = builderHooks().Now ? builderHooks().Now() : QDateTime::currentDateTime();
+    if (core::dateToStorage(now) == core::dateToStorage(repair::DefinitionsFileDate()))
+        now = now.addSecs(-1);
     core::OpenTable(30, u"def"_s);
     core::Recordset &system = core::SlotRecordset(30);
-    system.setValue(u"sysinidate"_s, QDateTime::currentDateTime());
+    system.setValue(u"sysinidate"_s, now);
     system.update();
 
     core::OpenTable(5, u"def"_s);
@@ -190,6 +198,7 @@ QString WorkFilePath(const QString &target)
     if (!temp.open())
         throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
     const QString name = temp.fileName();
+    core::RegisterPendingFile(name);
     temp.close();
     temp.remove();
     return name;
@@ -272,18 +281,24 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
 
     const SavedState saved = SavedState::take();
     core::CloseDatabase();
+    // What an earlier build or copy left here when the program ended in the middle of it.
+    core::RemoveStalePendingFiles(info.absolutePath());
     QString workPath;
     try {
         workPath = WorkFilePath(target);
         BuildBeside(importMode, path, workPath);
+        core::ForgetPendingFile(workPath);
     } catch (const std::exception &e) {
         const auto *orvix = dynamic_cast<const core::OrvixError *>(&e);
         const QString message = orvix ? orvix->message() : QString::fromLocal8Bit(e.what());
         core::CloseDatabase();
         if (core::databaseState().AdventureConnection)
             core::databaseState().AdventureConnection->close();
-        if (!workPath.isEmpty())
+        if (!workPath.isEmpty()) {
             QFile::remove(workPath);
+            QFile::remove(workPath + u"-journal"_s);
+            core::ForgetPendingFile(workPath);
+        }
         saved.restore();
         return Failed(message);
     }

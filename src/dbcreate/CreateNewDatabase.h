@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct BuilderHooks
     // Stands in for the closing correction run (repair::CorrectDatabase),
     // for tests that look at the builder's own rows.
     std::function<void(const QString &path)> RunCorrections;
+    // Stands in for the clock, for tests of a creation in a given second.
+    std::function<QDateTime()> Now;
 };
 BuilderHooks &builderHooks();
 

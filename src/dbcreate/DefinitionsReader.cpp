@@ -117,7 +117,7 @@ int DefinitionsReader::headerNumber(const QString &line) const
 {
     const QString number = core::GetField(1, u"/"_s, line);
     if (number == u"/"_s)
-        fail(u"The line \""_s + line + u"\" should be a \"/\" followed by a number."_s);
+        fail(u"The line \""_s + core::QuotedStart(line) + u"\" should be a \"/\" followed by a number."_s);
     return smallInt(number, u"the number after \"/\""_s);
 }
 

@@ -124,7 +124,7 @@ QString GlyphRowsToDecimal(DefinitionsReader &reader, const QString &line)
     for (int i = 3; i <= 10; ++i) {
         const QString digits = DefinitionsReader::field(i, line);
         if (!hex.match(digits).hasMatch())
-            reader.fail(u"Type mismatch: glyph row "_s + QString::number(i - 2) + u" (\""_s + digits
+            reader.fail(u"Type mismatch: glyph row "_s + QString::number(i - 2) + u" (\""_s + core::QuotedStart(digits)
                         + u"\") is not a hexadecimal number."_s);
         int value = digits.toInt(nullptr, 16);
         if (value > 0x7FFF)

@@ -65,12 +65,12 @@ core::ColumnDef ColumnOfLine(DefinitionsReader &reader, const QString &line)
 {
     const QString name = DefinitionsReader::field(0, line);
     if (!core::IsValidIdentifier(name))
-        reader.fail(u"The column name \""_s + name
+        reader.fail(u"The column name \""_s + core::QuotedStart(name)
                     + u"\" is not allowed: a name is made of letters, digits and \"_\" and does not begin with a digit."_s);
     const QString typeName = DefinitionsReader::field(1, line);
     const core::AdoType type = LayoutTypeFromName(typeName);
     if (type == core::AdoType::Empty)
-        reader.fail(u"Invalid option: "_s + typeName);
+        reader.fail(u"Invalid option: "_s + core::QuotedStart(typeName));
     const QString sizeText = DefinitionsReader::field(2, line);
     int size = 0;
     if (sizeText != u"0"_s) {

@@ -62,11 +62,12 @@ QString CondActChecker::CondActsToNumeric(const QString &text, bool &ok, QString
         const QString &name = tokens.at(c);
         const detail::CondActDefinition *condact = m_lookup->condAct(name);
         if (!condact)
-            throw core::OrvixError(u"Unknown condact "_s + name + u" in \""_s + text + u"\""_s);
+            throw core::OrvixError(u"Unknown condact "_s + core::QuotedStart(name) + u" in \""_s + core::QuotedStart(text) + u"\""_s);
         result += u' ' + QString::number(condact->number);
         const int count = condact->parameterCount;
         if (c + count >= tokens.size())
-            throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters in \""_s + text + u"\""_s);
+            throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters in \""_s + core::QuotedStart(text)
+                                   + u"\""_s);
         for (int i = 1; i <= count; ++i) {
             if (i != 1 || condact->kindOf(1) != kWordKind) {
                 result += u' ' + tokens.at(c + i);

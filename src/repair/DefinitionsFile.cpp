@@ -92,7 +92,7 @@ void DefinitionsFile::fail(const QString &problem) const
 {
     const auto &stream = coreState().SharedTextStream;
     throw OrvixError(u"The definitions file "_s + m_path + u", line "_s
-                     + QString::number(stream ? stream->lineNumber() : 0) + u" (\""_s + coreState().CurrentLine
+                     + QString::number(stream ? stream->lineNumber() : 0) + u" (\""_s + QuotedStart(coreState().CurrentLine)
                      + u"\"): "_s + problem);
 }
 

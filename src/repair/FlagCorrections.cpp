@@ -54,8 +54,12 @@ std::vector<FlagEntry> readFlagEntries(DefinitionsFile &file, bool skipOtherLine
     return entries;
 }
 
+// Flags the corrections add or make user flags can be changed by actions, as
+// those of the builder's gap fill can: without the change switch the condact
+// check would refuse them.
 void makePlainUserFlag(Recordset &rs)
 {
+    rs.setValue(u"flgchg"_s, true);
     rs.setValue(u"flgdesc"_s, u""_s);
     rs.setValue(u"flgmod"_s, 2);
     rs.setValue(u"flgtype"_s, u"User"_s);
@@ -80,6 +84,10 @@ void addFlag(const FlagEntry &e, const QString &delimiter, const QString &descri
     rs.setValue(u"flguse"_s, GetField(1, delimiter, e.fields));
     rs.setValue(u"flgmod"_s, GetField(2, delimiter, e.fields));
     rs.setValue(u"flgdesc"_s, e.description + descriptionEnd);
+    // The change switch the file gives the flag, as the builder takes it; a
+    // fields line without one makes a changeable flag.
+    const QString change = GetField(3, delimiter, e.fields);
+    rs.setValue(u"flgchg"_s, change == delimiter || change.trimmed().isEmpty() ? QVariant(true) : QVariant(change));
     rs.update();
 }
 
@@ -103,6 +111,7 @@ void fillFlagGaps()
         rs.setValue(u"flguse"_s, u"Unknown"_s);
         rs.setValue(u"flgmod"_s, 2);
         rs.setValue(u"flgdesc"_s, u""_s);
+        rs.setValue(u"flgchg"_s, true);
         rs.update();
     }
 }

@@ -92,6 +92,49 @@ TEST_F(RecordsetTest, ValuesAreConvertedToTheColumnType)
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
 }
 
+// Every write path converts as the recordset does: values bound straight into
+// a column through Connection::execute too.
+TEST_F(RecordsetTest, StatementsConvertBoundValuesAsTheRecordsetDoes)
+{
+    Connection &db = AdventureConnection();
+    const auto read = [&](const QString &column, int locnum) {
+        return db.scalar(u"SELECT "_s + column + u" FROM locations WHERE locnum = ?"_s, {locnum});
+    };
+    db.execute(u"INSERT INTO locations (locnum, dark, short, seen) VALUES (?, ?, ?, ?)"_s,
+               {u"7"_s, u"True"_s, 12, u"5/3/2009"_s});
+    EXPECT_EQ(read(u"dark"_s, 7), true);
+    EXPECT_EQ(read(u"typeof(locnum)"_s, 7), u"integer"_s);
+    EXPECT_EQ(read(u"short"_s, 7), u"12"_s);
+    EXPECT_EQ(read(u"seen"_s, 7), QDateTime(QDate(2009, 3, 5), QTime(0, 0)));
+
+    db.execute(u"UPDATE \"locations\" SET Dark = :dark, LocDesc = '?' || :desc /* ? */ WHERE locnum = :n"_s,
+               {u"False"_s, u"x"_s, 7});
+    EXPECT_EQ(read(u"dark"_s, 7), false);
+    db.execute(u"UPDATE locations SET dark=?2, weight=?1 WHERE locnum=?3"_s, {u"2.5"_s, u"-1"_s, 7});
+    EXPECT_EQ(read(u"dark"_s, 7), true);
+    EXPECT_EQ(read(u"typeof(weight)"_s, 7), u"real"_s);
+
+    db.execute(u"INSERT INTO locations VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+               {8, u"Yard"_s, u"true"_s, QVariant(), u"255"_s, QVariant(), QVariant(), u"40000"_s});
+    EXPECT_EQ(read(u"dark"_s, 8), true);
+    EXPECT_EQ(read(u"typeof(pic)"_s, 8), u"integer"_s);
+
+    const struct
+    {
+        const char16_t *sql;
+        QVariantList params;
+    } refused[] = {
+        {u"UPDATE locations SET locnum = ? WHERE locnum = 7", {u"abc"_s}},
+        {u"UPDATE locations SET locnum = ? WHERE locnum = 7", {40000}},
+        {u"UPDATE locations SET dark = ? WHERE locnum = 7", {u"maybe"_s}},
+        {u"UPDATE locations SET short = ? WHERE locnum = 7", {u"abcdef"_s}},
+        {u"INSERT INTO locations (locnum, pic) VALUES (9, ?)", {256}},
+    };
+    for (const auto &r : refused)
+        EXPECT_THROW(db.execute(QString::fromUtf16(r.sql), r.params), OrvixError) << QString::fromUtf16(r.sql).toStdString();
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM locations WHERE locnum = 9"_s).toInt(), 0);
+}
+
 TEST_F(RecordsetTest, ChangesAreWrittenAtOnce)
 {
     rs().moveNext();

@@ -177,6 +177,15 @@ TEST(WrapText, LinesKeepTheirClosingBlank)
         EXPECT_EQ(WrapText(c.text, c.width), c.expected) << c.text.toStdString();
 }
 
+TEST(WrapText, WidthsBelowTwoWrapAsTwo)
+{
+    const QString text = u"ab c defg h"_s;
+    const QString asTwo = WrapText(text, 2);
+    EXPECT_EQ(asTwo, u"ab \r\nc \r\ndef\r\ng h"_s);
+    for (int width : {1, 0, -1, -32768})
+        EXPECT_EQ(WrapText(text, width), asTwo) << width;
+}
+
 TEST(WrapText, LongWordsAreCutWithinTheMeasure)
 {
     const QString text = u"ab "_s + QString(25, u'x') + u" cd"_s;

@@ -2,6 +2,7 @@
 #include "core/PromptService.h"
 #include "core/Settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -17,10 +18,32 @@ TEST(Settings, ReadWriteAndDeleteInTheTestsOwnFolder)
     EXPECT_EQ(GetSetting(u"Startup"_s, u"File"_s, u"none"_s), u"none"_s);
     SaveSetting(u"Startup"_s, u"File"_s, u"/games/Castle.tqx"_s);
     EXPECT_EQ(GetSetting(u"Startup"_s, u"File"_s), u"/games/Castle.tqx"_s);
-    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, u"Orvix"_s, u"Orvix"_s).fileName();
+    const QString file = SettingsFileName();
     EXPECT_TRUE(file.startsWith(orvix::test::tempDir())) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    // Never the name of the definitions file that the start-up search looks for.
+    EXPECT_NE(QFileInfo(file).fileName().toLower(), u"orvix.ini"_s);
     DeleteSetting(u"Startup"_s, u"File"_s);
     EXPECT_EQ(GetSetting(u"Startup"_s, u"File"_s), QString());
+}
+
+TEST(Settings, SettingsOfEarlierVersionsMoveToTheNewFile)
+{
+    const QString old = orvix::test::writeFile(orvix::test::tempPath(u"settings/Orvix/Orvix.ini"_s),
+                                               "[Startup]\nFile=/games/Castle.tqx\nDefaultName=/opt/orvix/Orvix.ini\n"
+                                               "[WorkFiles]\nFiles=/games/a.log, /games/b.log\n");
+    EXPECT_EQ(GetSetting(u"Startup"_s, u"File"_s), u"/games/Castle.tqx"_s);
+    EXPECT_EQ(GetSetting(u"Startup"_s, u"DefaultName"_s), u"/opt/orvix/Orvix.ini"_s);
+    EXPECT_EQ(UserSettings().value(u"WorkFiles/Files"_s).toStringList(),
+              (QStringList{u"/games/a.log"_s, u"/games/b.log"_s}));
+    EXPECT_FALSE(QFileInfo::exists(old));
+
+    // A definitions file of that name is no settings file and stays.
+    const QString definitions = orvix::test::writeFile(orvix::test::tempPath(u"settings/Orvix/Orvix.ini"_s),
+                                                       "ANSI\r\n::INFO\r\nTables=20\r\n::END\r\n");
+    QFile::remove(SettingsFileName());
+    EXPECT_EQ(GetSetting(u"Startup"_s, u"File"_s), QString());
+    EXPECT_TRUE(QFileInfo::exists(definitions));
 }
 
 TEST(PromptService, ScriptedAnswersAndRecord)

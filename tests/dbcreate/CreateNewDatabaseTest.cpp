@@ -1,6 +1,8 @@
 #include "DbCreateFixture.h"
 
 #include "core/Routines.h"
+#include "core/Settings.h"
+#include "repair/DefinitionsFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,6 +54,47 @@ TEST_F(NewDatabase, TheCorrectionsRunOnTheNewDatabase)
     // Whatever they add, the flags stay without gaps.
     EXPECT_EQ(scalar(u"SELECT count(DISTINCT flgnum) FROM Flags"_s).toInt(),
               scalar(u"SELECT max(flgnum) FROM Flags"_s).toInt() + 1);
+}
+
+// A definitions file written in the second of the creation: the new
+// database is still aligned with it, and records the file's date.
+TEST_F(NewDatabase, IsAlignedEvenWhenTheDefinitionsFileIsFromTheSameSecond)
+{
+    dbcreate::builderHooks().RunCorrections = nullptr;
+    const QDateTime fileDate = QFileInfo(coreState().DefinitionsPath).lastModified();
+    dbcreate::builderHooks().Now = [fileDate] { return fileDate; };
+    test::prompts().allowAnyMessage();
+    create();
+    // The builder registers every column with permissions "N"; the file gives
+    // locnum "Y" to AllowAdd.
+    EXPECT_EQ(scalar(u"SELECT allowadd FROM tables WHERE tablenum=1 and fieldname='locnum'"_s).toString(), u"Y"_s);
+    EXPECT_EQ(scalar(u"SELECT sysinidate FROM system"_s).toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
+              fileDate.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+}
+
+// A build the program could not finish (it ended in the middle) left its
+// hidden work file and journal; the next build into that folder removes them
+// and leaves nothing of its own registered.
+TEST_F(NewDatabase, LeftoversOfAnInterruptedBuildAreRemovedByTheNextBuild)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QString stale = writeFile(folder + u"/.Castle.tqx-new-Old123"_s, "half a database");
+    writeFile(stale + u"-journal"_s, "journal");
+    const QString users = writeFile(folder + u"/.Castle.tqx-new-Mine"_s, "the user's own file");
+    core::UserSettings().setValue(u"WorkFiles/Pending"_s, QStringList{u"999999999|"_s + stale});
+
+    create();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{u".Castle.tqx-new-Mine"_s, u".keep"_s, u"Castle.tqx"_s}));
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_TRUE(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+
+    // A failed build forgets its work file too.
+    useDefinitions(QString(baseDefinitions).replace(u"Tables=20"_s, u"Tables=19"_s));
+    test::prompts().expectMessage(u"All information in "_s + folder + u"/Castle.tqx will be deleted."_s,
+                                  PromptAnswer::Yes);
+    EXPECT_EQ(dbcreate::CreateNewDatabase(false, folder + u"/Castle.tqx"_s).status, dbcreate::CreateStatus::Failed);
+    EXPECT_TRUE(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
 }
 
 TEST_F(NewDatabase, ContentTablesGetTheRowsOfTheChosenType)
@@ -206,7 +249,7 @@ TEST_F(NewDatabase, DictionaryHasARowPerColumnAndItsOwnRowsLast)
 
 TEST_F(NewDatabase, SystemTablesGetTheirRows)
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     create();
     EXPECT_EQ(count(u"CondActs"_s), 5);
     EXPECT_TRUE(scalar(u"SELECT PCOrv FROM CondActs WHERE CaName = 'PLACE'"_s).toBool());
@@ -221,7 +264,9 @@ TEST_F(NewDatabase, SystemTablesGetTheirRows)
         u"SELECT SystemNum, SysIniDate, SysExportVersion, IDEVersion, FlagChange FROM System"_s);
     ASSERT_EQ(system.rows.size(), 1u);
     EXPECT_EQ(system.rows[0][0].toInt(), 0);
-    EXPECT_GE(system.rows[0][1].toDateTime(), before); // the moment of creation, for the alignment to find
+    // About the moment of creation, and never the file's date, for the alignment to find.
+    EXPECT_GE(system.rows[0][1].toDateTime(), before);
+    EXPECT_NE(system.rows[0][1].toDateTime(), repair::DefinitionsFileDate());
     EXPECT_EQ(system.rows[0][2].toString(), u"4.0.0"_s);
     EXPECT_EQ(system.rows[0][3].toString(), QString());
     EXPECT_FALSE(system.rows[0][4].toBool());

@@ -130,6 +130,40 @@ TEST_F(DefinitionsFaults, MessagesNameTheLineOfTheFault)
                                   + coreState().DefinitionsPath + u")"_s);
 }
 
+// A line of megabytes is quoted by its start only, and the message names its line.
+TEST_F(DefinitionsFaults, LongLinesAreQuotedByTheirStart)
+{
+    const QString longText(200000, u'o');
+    const struct
+    {
+        const char *name;
+        QString from;
+        QString to;
+        QString lineStart; // the line the message must name; "" when it names the entry instead
+        int linesAfter = 0; // a row of several lines is reported at its last line
+    } cases[] = {
+        {"bad value in a row", u"System|Flag|1|False"_s, u"System|Flag|1"_s + longText + u"|False"_s,
+         u"System|Flag|1o"_s, 1},
+        {"header without a slash", u"::ORVMESSAGES\r\n/0"_s, u"::ORVMESSAGES\r\n0"_s + longText, u"0ooo"_s},
+        {"header number", u"::ORVMESSAGES\r\n/0"_s, u"::ORVMESSAGES\r\n/0"_s + longText, u"/0ooo"_s},
+        {"unknown type word", u"sndfreq|addouble"_s, u"sndfreq|ad"_s + longText, u"sndfreq|"_s},
+        {"unknown condact in a default entry", u"|1|DONE"_s, u"|1|DONE "_s + longText, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString definitions = QString(baseDefinitions).replace(c.from, c.to);
+        ASSERT_NE(definitions, baseDefinitions);
+        useDefinitions(definitions);
+        const auto result = dbcreate::CreateNewDatabase(false, tempPath(u"Castle.tqx"_s));
+        EXPECT_EQ(result.status, dbcreate::CreateStatus::Failed);
+        EXPECT_LT(result.message.size(), 600) << result.message.left(600).toStdString();
+        if (!c.lineStart.isEmpty()) {
+            EXPECT_TRUE(result.message.contains(u"line "_s + QString::number(lineOf(definitions, c.lineStart) + c.linesAfter) + u' '))
+                << result.message.left(600).toStdString();
+        }
+    }
+}
+
 TEST_F(DefinitionsFaults, MissingDefinitionsFileIsNamed)
 {
     coreState().DefinitionsPath = tempPath(u"nowhere/Orvix.ini"_s);

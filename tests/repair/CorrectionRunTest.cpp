@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        EXPECT_EQ(DbValue(u"SELECT flgdesc FROM flags WHERE flgnum=1024"_s), u"Last engine flag"_s);
                        EXPECT_EQ(DbCount(u"SELECT count(*) FROM flags WHERE flgnum=275"_s), 1);
+                       // Added flags take the file's change switch, as the builder's do.
+                       EXPECT_EQ(DbValue(u"SELECT flgchg FROM flags WHERE flgnum=275"_s), true);
+                       EXPECT_EQ(DbValue(u"SELECT flgchg FROM flags WHERE flgnum=1024"_s), false);
                    }},
         DamageCase{"SystemFlag260", {Damage::SystemFlag260}, {u"V-27"_s},
                    [] {
@@ -136,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  20);
                        EXPECT_EQ(DbCount(u"SELECT count(DISTINCT flgnum) FROM flags"_s), 1025);
                        EXPECT_EQ(DbCount(u"SELECT count(*) FROM flags"_s), 1025);
+                       // Flags made user flags or filled in can be changed by actions, as
+                       // the builder's own gap fill makes them; only the file's fixed
+                       // system flags 0, 1, 40, 58, 59, 1000 and 1024 cannot.
+                       EXPECT_EQ(DbCount(u"SELECT count(*) FROM flags WHERE flgchg=0"_s), 7);
                    }},
         DamageCase{"SystemFlags28And255", {Damage::SystemFlags28And255}, {u"V-28"_s},
                    [] {
@@ -254,6 +261,21 @@ TEST_F(RepairTest, FailingCorrectionIsRolledBackAndNamed)
     EXPECT_EQ(DbValue(u"SELECT caparam1 FROM condacts WHERE caname='PUTO'"_s), 1);
     EXPECT_EQ(DbCount(u"SELECT count(*) FROM tables WHERE tablenum=1 and allowkeychg='Y'"_s), 0);
     EXPECT_EQ(DbValue(u"SELECT sysexportversion FROM system"_s), u"2.0.9"_s);
+}
+
+TEST_F(RepairTest, ALongFaultyLineIsQuotedByItsStart)
+{
+    ApplyDamage(Damage::OlderDefinitions);
+    const QString longText(200000, u'x');
+    editDefinitions(u"265|Action|DONE"_s, longText + u"265|Action|DONE"_s);
+    try {
+        run();
+        FAIL() << "the run should fail";
+    } catch (const core::OrvixError &e) {
+        EXPECT_LT(e.message().size(), 600) << e.message().left(600).toStdString();
+        EXPECT_TRUE(e.message().contains(u", line "_s)) << e.message().left(600).toStdString();
+        EXPECT_TRUE(e.message().contains(u"\"xxxx"_s)) << e.message().left(600).toStdString();
+    }
 }
 
 TEST_F(RepairTest, MissingDefinitionsFileLeavesItsCorrectionsForLater)

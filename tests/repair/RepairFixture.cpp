@@ -293,7 +293,9 @@ void ApplyDamage(Damage damage)
         Sql(u"UPDATE adventure SET advdesc=?, advcontactinfo=?"_s, {u"One"_s + oldMark + u"Two"_s, u"x"_s + oldMark});
         break;
     case Damage::NoFlagsAbove255: Sql(u"DELETE FROM flags WHERE flgnum>=275"_s); break;
-    case Damage::SystemFlag260: Sql(u"UPDATE flags SET flgtype='System' WHERE flgnum>=256 and flgnum<=275"_s); break;
+    case Damage::SystemFlag260:
+        Sql(u"UPDATE flags SET flgtype='System', flgchg=0 WHERE flgnum>=256 and flgnum<=275"_s);
+        break;
     case Damage::SystemFlags28And255:
         Sql(u"UPDATE flags SET flgtype='System', flguse='Flag', flgmod=1, flgdesc='Old' WHERE flgnum=28 or flgnum=255"_s);
         break;

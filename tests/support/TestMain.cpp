@@ -41,6 +41,7 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
         QDir::setCurrent(s.startFolder);
         s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/orvix-test-XXXXXX"_s);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
         core::resetCoreState();
         s.prompts = std::make_unique<ScriptedPromptService>();
         core::setPromptService(s.prompts.get());

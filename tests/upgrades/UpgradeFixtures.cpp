@@ -36,7 +36,14 @@ QString CreateCurrentDatabase(const QString &name, const QString &type)
     coreState().UseCharSets = true;
     QDir().mkpath(tempPath(u"games"_s));
     const QString path = tempPath(u"games/"_s + name);
+    // The builder aligns the new database with its definitions file; in
+    // developer mode that step's change list would be shown, which a fixture
+    // has no use for.
+    const bool developer = coreState().DeveloperMode;
+    coreState().DeveloperMode = false;
     const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(false, path);
+    coreState().DeveloperMode = developer;
+    coreState().UpgradeMarker.clear(); // the builder's own step is no upgrade of the fixture's
     EXPECT_EQ(result.status, dbcreate::CreateStatus::Created) << result.message.toStdString();
     CloseDatabase();
     return path;

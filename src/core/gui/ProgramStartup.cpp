@@ -6,6 +6,7 @@
 #include "core/DatabaseLibrary.h"
 #include "core/Error.h"
 #include "core/StartupSettings.h"
+#include "core/WorkFiles.h"
 
 #include <QApplication>
 
@@ -39,6 +40,9 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
 
     static WidgetPromptService service;
     setPromptService(&service);
+
+    // Hidden files that a build or a copy of an earlier run left when it ended in the middle.
+    RemoveStalePendingFiles();
 
     QString error;
     if (!CheckDatabaseLibrary(&error)) {
