@@ -1,13 +1,13 @@
 #include "DefinitionsReader.h"
 
-#include "core/AdoTypes.h"
-#include "core/CoreState.h"
-#include "core/LineReader.h"
-#include "core/Routines.h"
+#include "AdoTypes.h"
+#include "CoreState.h"
+#include "LineReader.h"
+#include "Routines.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::dbcreate {
+namespace orvix::core {
 
 namespace {
 
@@ -60,6 +60,12 @@ DefinitionsInfo DefinitionsReader::readInfo()
             info.ExportVersion = value;
     }
     return info;
+}
+
+bool DefinitionsReader::atEnd() const
+{
+    const auto &stream = coreState().SharedTextStream;
+    return !stream || stream->atEnd();
 }
 
 void DefinitionsReader::findSection(const QString &header)
@@ -126,7 +132,7 @@ int DefinitionsReader::smallInt(const QString &text, const QString &what) const
     QVariant value;
     try {
         value = core::coerceForColumn(text, core::ColumnType{core::AdoType::SmallInt, 0}, what);
-    } catch (const core::OrvixError &e) {
+    } catch (const OrvixError &e) {
         fail(e.message());
     }
     if (value.isNull())
@@ -152,4 +158,4 @@ QString DefinitionsReader::header(const QString &prefix, const QString &word)
     return u"::"_s + prefix.toUpper() + word;
 }
 
-} // namespace orvix::dbcreate
+} // namespace orvix::core

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/Error.h"
+#include "Error.h"
 
 #include <QString>
 
-namespace orvix::dbcreate {
+namespace orvix::core {
 
 // An error in the definitions file, its message already naming the section
 // and the line where it was found.
-class DefinitionsError : public core::OrvixError
+class DefinitionsError : public OrvixError
 {
 public:
-    using core::OrvixError::OrvixError;
+    using OrvixError::OrvixError;
 };
 
 // What the "::INFO" block says.
@@ -50,6 +50,8 @@ public:
     // Reads the lines of the current section up to its "::END".
     void skipSection();
 
+    // True when every line has been read (or the file is not open).
+    bool atEnd() const;
     // The next line (decoded). Past the end of the file: an error.
     QString readLine();
     // The next line of a section that must go on: "::END" here is an error.
@@ -76,4 +78,4 @@ private:
     QString m_section;
 };
 
-} // namespace orvix::dbcreate
+} // namespace orvix::core
