@@ -228,20 +228,37 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
 
     try {
         bool leftEarly = false;
+        // Only a run entry changes the words, the flags and the call depth:
+        // between entries that do not match they are not read again.
+        bool reread = true;
+        bool everyEntry = false;
+        int sentenceVerb = 0;
+        int sentenceNoun = 0;
         for (int e = startX; e <= last; ++e) {
             run.entry = e;
-            const int verb = m_s.processItem(procNum, e, 1);
-            const int noun = m_s.processItem(procNum, e, 2);
+            if (reread) {
+                everyEntry = !IsFlagBitSet(58, 7) && m_s.intParentProcNum > 0;
+                sentenceVerb = m_s.flag(33);
+                sentenceNoun = m_s.flag(34);
+                reread = false;
+            }
+            // Read as processItem reads them: an entry too short reads zeros.
+            const ProcessTable &table = m_s.processTables[size_t(procNum)];
+            const bool present = size_t(e) < table.entryStart.size();
+            const int length = present ? table.entryLength[size_t(e)] : 0;
+            const int16_t *items = present ? m_s.processItems.data() + table.entryStart[size_t(e)] : nullptr;
+            const int verb = length > 1 ? items[1] : 0;
+            const int noun = length > 2 ? items[2] : 0;
             bool matched = false;
-            if (!IsFlagBitSet(58, 7) && m_s.intParentProcNum > 0) {
+            if (everyEntry) {
                 matched = true;
                 if (TraceOn())
                     WriteTrace(u"Matched using intParentProcNum > 0 (All words match in processes > 0 or called "
                                "from Processes > 0)"_s,
                                TraceLog::Line);
             } else {
-                matched = m_brenn ? MatchBrennWords(verb, noun, m_s.flag(33), m_s.flag(34))
-                                  : MatchOrvWords(verb, noun, m_s.flag(33), m_s.flag(34));
+                matched = m_brenn ? MatchBrennWords(verb, noun, sentenceVerb, sentenceNoun)
+                                  : MatchOrvWords(verb, noun, sentenceVerb, sentenceNoun);
                 if (matched && TraceOn())
                     traceMatch(verb, noun);
             }
@@ -254,8 +271,11 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
                 co_await runEntries(run);
                 if (TraceOn())
                     WriteTrace(QString(), TraceLog::Line);
+                reread = true;
             }
             startPos = 4;
+            if (!matched && e != startX)
+                continue; // nothing has changed since the last check
 
             const char16_t *why = nullptr;
             if (m_s.flag(1014) != 0)

@@ -328,12 +328,20 @@ void Engine::WEIGH(int obj, int f)
 
 void Engine::WEIGHT(int f)
 {
+    // GET asks this once for every object of a GET ALL: an object that is
+    // no container weighs what WEIGH would give it without the walk over
+    // the objects that WEIGH makes for a container.
     int total = 0;
     for (int o = 0; o < m_s.O; ++o) {
-        if (CARRIED(o) || (!m_brenn && WORN(o))) {
+        const int where = m_s.object(o, ObjLocation);
+        if (where != LocCarried && (m_brenn || where != LocWorn))
+            continue;
+        if (IsBitSet(m_s.object(o, ObjAttrBits), kContainerBit)) {
             WEIGH(o, 1002);
-            total += m_s.flag(1002);
+        } else {
+            m_s.setFlag(1002, m_brenn ? 0 : m_s.object(o, ObjWeight));
         }
+        total += m_s.flag(1002);
     }
     m_s.setFlag(f, std::min(total, 255));
 }
