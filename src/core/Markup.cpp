@@ -72,6 +72,9 @@ QString checkWord(const QString &word, bool tagsAllowed)
     }
     const bool hasOpen = word.contains(u'<');
     const bool hasClose = word.contains(u'>');
+    // Most words hold neither tags nor entities: only their length counts.
+    if (!hasOpen && !hasClose && !word.contains(u'&'))
+        return word.size() > MaxWordLength ? TooLong : QString();
     if (hasOpen && !hasClose)
         return UnmatchedOpen;
     if (hasClose && !hasOpen)

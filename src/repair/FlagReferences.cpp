@@ -8,7 +8,10 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 
+#include <QHash>
+
 #include <map>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
@@ -55,7 +58,38 @@ int flagParameters(const QString &name, int count)
     return both.contains(name) ? 3 : 0;
 }
 
-bool isHighFlag(const QStringList &words, qsizetype at)
+// For each condact name (upper case): its parameter count, and which of its
+// parameters are flags (see flagParameters; 0 for a condact of no flags).
+using CondActLookup = QHash<QString, std::pair<int, int>>;
+
+CondActLookup lookupOf(const std::map<QString, int> &counts)
+{
+    CondActLookup lookup;
+    for (const auto &[name, count] : counts)
+        lookup.insert(name, {count, kFlagCondActs.contains(name.toLower()) ? flagParameters(name, count) : 0});
+    return lookup;
+}
+
+// The words of the text as COMPRESS and TRIM and a split at blanks give
+// them: the runs of printable characters other than the blank.
+std::vector<QStringView> wordsOf(const QString &text)
+{
+    std::vector<QStringView> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
+        const bool inWord = c > 32 && c <= 126;
+        if (inWord && start < 0) {
+            start = i;
+        } else if (!inWord && start >= 0) {
+            words.push_back(QStringView(text).mid(start, i - start));
+            start = -1;
+        }
+    }
+    return words;
+}
+
+bool isHighFlag(const std::vector<QStringView> &words, size_t at)
 {
     if (at >= words.size())
         return false;
@@ -65,21 +99,19 @@ bool isHighFlag(const QStringList &words, qsizetype at)
 }
 
 // A malformed entry (a word in a condact's place that names no condact) is
-// scanned up to that word.
-bool namesHighFlag(const QString &condActs, const std::map<QString, int> &counts)
+// scanned up to that word. The words are read in place: with thousands of
+// entries this scan is most of the corrections' time.
+bool namesHighFlag(const QString &condActs, const CondActLookup &lookup)
 {
-    const QStringList words = StringFunctions(condActs, u"COMPRESS,TRIM"_s).split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype pos = 0; pos < words.size();) {
-        const QString name = words[pos].toUpper();
-        const auto it = counts.find(name);
-        if (it == counts.end())
+    const std::vector<QStringView> words = wordsOf(condActs);
+    for (size_t pos = 0; pos < words.size();) {
+        const auto it = lookup.constFind(words[pos].toString().toUpper());
+        if (it == lookup.cend())
             return false;
-        if (kFlagCondActs.contains(name.toLower())) {
-            const int tested = flagParameters(name, it->second);
-            if (((tested & 1) && isHighFlag(words, pos + 1)) || ((tested & 2) && isHighFlag(words, pos + 2)))
-                return true;
-        }
-        pos += it->second + 1;
+        const auto [count, tested] = it.value();
+        if (((tested & 1) && isHighFlag(words, pos + 1)) || ((tested & 2) && isHighFlag(words, pos + 2)))
+            return true;
+        pos += size_t(count) + 1;
     }
     return false;
 }
@@ -91,10 +123,10 @@ bool HasHighFlagReferences()
     const QVariant flagChange = sql::First(u"SELECT flagchange FROM system"_s);
     if (flagChange.isValid() && !flagChange.isNull() && flagChange.toBool())
         return false;
-    const auto counts = sql::CondActParameterCounts();
+    const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
     selectEntries();
     for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
-        if (namesHighFlag(rs.text(u"condacts"_s), counts))
+        if (namesHighFlag(rs.text(u"condacts"_s), lookup))
             return true;
     }
     return false;
@@ -102,12 +134,12 @@ bool HasHighFlagReferences()
 
 QStringList HighFlagReferenceLines()
 {
-    const auto counts = sql::CondActParameterCounts();
+    const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
     selectEntries();
     QStringList lines;
     for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
         const QString condActs = rs.text(u"condacts"_s);
-        if (!namesHighFlag(condActs, counts))
+        if (!namesHighFlag(condActs, lookup))
             continue;
         lines << FormatTemplate(u"%s4! !%s3! !%a10! !%a10! !%a"_s,
                                 {rs.intValue(u"canum"_s), rs.intValue(u"estype"_s), rs.text(u"w1"_s),
