@@ -13,9 +13,26 @@ RowWriter::RowWriter(core::Connection &connection, const QString &table)
 
 void RowWriter::add(const RowValues &values)
 {
+    // The builder adds thousands of rows naming the same columns: their
+    // columns and the statement are worked out for the first of them only.
+    bool same = m_names.size() == values.size();
+    for (qsizetype i = 0; same && i < values.size(); ++i)
+        same = m_names.at(i) == values.at(i).first;
+    QVariantList params;
+    params.reserve(values.size());
+    if (same) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const core::ColumnInfo &column = m_columns[size_t(i)];
+            params.append(core::coerceForColumn(values.at(i).second, column.type, column.name));
+        }
+        m_connection.execute(m_sql, params);
+        return;
+    }
+
+    m_names.clear();
+    std::vector<core::ColumnInfo> found;
     QStringList columns;
     QStringList marks;
-    QVariantList params;
     for (const auto &[name, value] : values) {
         const auto column = m_connection.column(m_table, name);
         if (!column)
@@ -24,10 +41,14 @@ void RowWriter::add(const RowValues &values)
         columns.append(core::QuoteIdentifier(column->name));
         marks.append(u"?"_s);
         params.append(core::coerceForColumn(value, column->type, column->name));
+        found.push_back(*column);
     }
-    m_connection.execute(u"INSERT INTO "_s + core::QuoteIdentifier(m_table) + u" ("_s + columns.join(u", "_s)
-                             + u") VALUES ("_s + marks.join(u", "_s) + u')',
-                         params);
+    m_sql = u"INSERT INTO "_s + core::QuoteIdentifier(m_table) + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s
+            + marks.join(u", "_s) + u')';
+    m_columns = std::move(found);
+    for (const auto &value : values)
+        m_names.append(value.first);
+    m_connection.execute(m_sql, params);
 }
 
 } // namespace orvix::dbcreate

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 namespace orvix::dbcreate {
 
@@ -25,6 +28,10 @@ public:
 private:
     core::Connection &m_connection;
     QString m_table;
+    // The columns of the last row added, and its statement.
+    QStringList m_names;
+    std::vector<core::ColumnInfo> m_columns;
+    QString m_sql;
 };
 
 } // namespace orvix::dbcreate
