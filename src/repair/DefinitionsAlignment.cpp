@@ -16,6 +16,7 @@
 #include "printing/Templates.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <utility>
 #include <vector>
@@ -122,9 +123,40 @@ constexpr Attribute kAttributes[] = {
     {19, u"TqbExp", false},     {20, u"AltName", false},    {21, u"AllowChgSort", false},
 };
 
-void alignDictionaryLine(int table, const QString &line)
+// The dictionary's rows by table number and field name, compared as the
+// database compares them (case folded for A-Z only); the first row of a
+// repeated pair. Read once: the file has a line for every row.
+using DictionaryIndex = QHash<std::pair<int, QString>, qint64>;
+
+QString foldedName(const QString &name)
 {
-    OpenTable(12, u"*"_s, u"tablenum = ? and fieldname = ?"_s, QString(), {table, field(0, line)});
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+DictionaryIndex dictionaryIndex()
+{
+    DictionaryIndex index;
+    const QueryResult r = sql::Db().query(
+        u"SELECT rowid, tablenum, fieldname FROM tables WHERE tablenum IS NOT NULL AND fieldname IS NOT NULL "
+        u"ORDER BY rowid"_s);
+    for (const auto &row : r.rows) {
+        const std::pair<int, QString> key{row[1].toInt(), foldedName(row[2].toString())};
+        if (!index.contains(key))
+            index.insert(key, row[0].toLongLong());
+    }
+    return index;
+}
+
+void alignDictionaryLine(const DictionaryIndex &index, int table, const QString &line)
+{
+    const auto found = index.constFind({table, foldedName(field(0, line))});
+    if (found == index.cend())
+        return;
+    OpenTable(12, u"*"_s, u"rowid = ?"_s, QString(), {found.value()});
     Recordset &rs = SlotRecordset(12);
     if (rs.eof())
         return;
@@ -146,12 +178,13 @@ void alignDictionaryLine(int table, const QString &line)
 // Step 3: every layout section, to the end of the file.
 void alignDictionary(DefinitionsFile &file)
 {
+    const DictionaryIndex index = dictionaryIndex();
     while (!file.atEnd()) {
         const QString line = file.next(u"the end of the file"_s);
         if (!line.startsWith(u"::"_s) || !line.endsWith(u"DB"_s) || line.size() < 7)
             continue;
         const int table = tableOfWord(line.mid(5, line.size() - 7).toLower());
-        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(table, l); });
+        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(index, table, l); });
     }
 }
 
