@@ -124,9 +124,11 @@ constexpr Attribute kAttributes[] = {
 };
 
 // The dictionary's rows by table number and field name, compared as the
-// database compares them (case folded for A-Z only); the first row of a
-// repeated pair. Read once: the file has a line for every row.
-using DictionaryIndex = QHash<std::pair<int, QString>, qint64>;
+// database compares them (case folded for A-Z only): their positions in the
+// whole dictionary, opened once, and of a repeated pair the first. The file
+// has a line for every row; a query for each was most of a new database's
+// alignment.
+using DictionaryIndex = QHash<std::pair<int, QString>, int>;
 
 QString foldedName(const QString &name)
 {
@@ -137,16 +139,21 @@ QString foldedName(const QString &name)
     return folded;
 }
 
-DictionaryIndex dictionaryIndex()
+DictionaryIndex openDictionary()
 {
+    OpenTable(12, u"*"_s);
+    Recordset &rs = SlotRecordset(12);
     DictionaryIndex index;
-    const QueryResult r = sql::Db().query(
-        u"SELECT rowid, tablenum, fieldname FROM tables WHERE tablenum IS NOT NULL AND fieldname IS NOT NULL "
-        u"ORDER BY rowid"_s);
-    for (const auto &row : r.rows) {
-        const std::pair<int, QString> key{row[1].toInt(), foldedName(row[2].toString())};
+    const int tableNum = rs.fieldIndex(u"tablenum"_s);
+    const int fieldName = rs.fieldIndex(u"fieldname"_s);
+    for (int row = 0; row < rs.RecordCount(); ++row) {
+        const QVariant table = rs.valueAt(row, tableNum);
+        const QVariant name = rs.valueAt(row, fieldName);
+        if (table.isNull() || name.isNull())
+            continue;
+        const std::pair<int, QString> key{table.toInt(), foldedName(valueToText(name))};
         if (!index.contains(key))
-            index.insert(key, row[0].toLongLong());
+            index.insert(key, row);
     }
     return index;
 }
@@ -156,7 +163,7 @@ void alignDictionaryLine(const DictionaryIndex &index, int table, const QString 
     const auto found = index.constFind({table, foldedName(field(0, line))});
     if (found == index.cend())
         return;
-    OpenTable(12, u"*"_s, u"rowid = ?"_s, QString(), {found.value()});
+    SlotRecordset(12).moveTo(found.value());
     Recordset &rs = SlotRecordset(12);
     if (rs.eof())
         return;
@@ -178,7 +185,7 @@ void alignDictionaryLine(const DictionaryIndex &index, int table, const QString 
 // Step 3: every layout section, to the end of the file.
 void alignDictionary(DefinitionsFile &file)
 {
-    const DictionaryIndex index = dictionaryIndex();
+    const DictionaryIndex index = openDictionary();
     while (!file.atEnd()) {
         const QString line = file.next(u"the end of the file"_s);
         if (!line.startsWith(u"::"_s) || !line.endsWith(u"DB"_s) || line.size() < 7)
