@@ -25,11 +25,12 @@ void RowWriter::add(const RowValues &values)
             const core::ColumnInfo &column = m_columns[size_t(i)];
             params.append(core::coerceForColumn(values.at(i).second, column.type, column.name));
         }
-        m_connection.execute(m_sql, params);
+        m_statement->run(params);
         return;
     }
 
     m_names.clear();
+    m_statement.reset();
     std::vector<core::ColumnInfo> found;
     QStringList columns;
     QStringList marks;
@@ -43,12 +44,13 @@ void RowWriter::add(const RowValues &values)
         params.append(core::coerceForColumn(value, column->type, column->name));
         found.push_back(*column);
     }
-    m_sql = u"INSERT INTO "_s + core::QuoteIdentifier(m_table) + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s
-            + marks.join(u", "_s) + u')';
+    const QString sql = u"INSERT INTO "_s + core::QuoteIdentifier(m_table) + u" ("_s + columns.join(u", "_s)
+                        + u") VALUES ("_s + marks.join(u", "_s) + u')';
+    m_statement = std::make_unique<core::Connection::Statement>(m_connection, sql);
+    m_statement->run(params);
     m_columns = std::move(found);
     for (const auto &value : values)
         m_names.append(value.first);
-    m_connection.execute(m_sql, params);
 }
 
 } // namespace orvix::dbcreate

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace orvix::dbcreate {
@@ -28,10 +29,10 @@ public:
 private:
     core::Connection &m_connection;
     QString m_table;
-    // The columns of the last row added, and its statement.
+    // The columns of the last row added, and its statement, prepared once.
     QStringList m_names;
     std::vector<core::ColumnInfo> m_columns;
-    QString m_sql;
+    std::unique_ptr<core::Connection::Statement> m_statement;
 };
 
 } // namespace orvix::dbcreate
