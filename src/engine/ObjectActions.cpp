@@ -331,18 +331,28 @@ void Engine::WEIGHT(int f)
     // GET asks this once for every object of a GET ALL: an object that is
     // no container weighs what WEIGH would give it without the walk over
     // the objects that WEIGH makes for a container.
+    // The store is read in place, and flag 1002 is left as the weighing of
+    // the last object leaves it.
     int total = 0;
+    int last = 0;
+    bool weighed = false;
+    const int16_t *objects = m_s.intObjects.data();
     for (int o = 0; o < m_s.O; ++o) {
-        const int where = m_s.object(o, ObjLocation);
+        const int16_t *object = objects + size_t(o) * ObjectAttributes;
+        const int where = object[ObjLocation];
         if (where != LocCarried && (m_brenn || where != LocWorn))
             continue;
-        if (IsBitSet(m_s.object(o, ObjAttrBits), kContainerBit)) {
+        if (IsBitSet(object[ObjAttrBits], kContainerBit)) {
             WEIGH(o, 1002);
+            last = m_s.flag(1002);
         } else {
-            m_s.setFlag(1002, m_brenn ? 0 : m_s.object(o, ObjWeight));
+            last = m_brenn ? 0 : object[ObjWeight];
         }
-        total += m_s.flag(1002);
+        total += last;
+        weighed = true;
     }
+    if (weighed)
+        m_s.setFlag(1002, last);
     m_s.setFlag(f, std::min(total, 255));
 }
 
