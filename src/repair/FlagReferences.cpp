@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -104,8 +105,14 @@ bool isHighFlag(const std::vector<QStringView> &words, size_t at)
 bool namesHighFlag(const QString &condActs, const CondActLookup &lookup)
 {
     const std::vector<QStringView> words = wordsOf(condActs);
+    QString name; // the words are ASCII: upper case is A-Z raised
     for (size_t pos = 0; pos < words.size();) {
-        const auto it = lookup.constFind(words[pos].toString().toUpper());
+        name.resize(words[pos].size());
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = words[pos][i].unicode();
+            name[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+        }
+        const auto it = lookup.constFind(name);
         if (it == lookup.cend())
             return false;
         const auto [count, tested] = it.value();
@@ -124,9 +131,28 @@ bool HasHighFlagReferences()
     if (flagChange.isValid() && !flagChange.isNull() && flagChange.toBool())
         return false;
     const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
-    selectEntries();
-    for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
-        if (namesHighFlag(rs.text(u"condacts"_s), lookup))
+    // One pass over the entries' texts at every open. The entries that
+    // selectEntries() picks (a flag condact's name and a blank, with A-Z
+    // folded as LIKE folds them) are picked here, and only for an entry that
+    // names a high flag: the database matched two dozen patterns against
+    // every entry.
+    static const QStringList patterns = [] {
+        QStringList list;
+        for (const QString &name : kFlagCondActs.split(u','))
+            list << name + u' ';
+        return list;
+    }();
+    auto picked = [](const QString &text) {
+        QString folded = text;
+        for (QChar &c : folded)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &p) { return folded.contains(p); });
+    };
+    const QueryResult r = sql::Db().query(u"SELECT condacts FROM processtables"_s);
+    for (const auto &row : r.rows) {
+        const QString text = valueToText(row[0]);
+        if (namesHighFlag(text, lookup) && picked(text))
             return true;
     }
     return false;
