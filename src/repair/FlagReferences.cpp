@@ -8,10 +8,9 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,15 +58,64 @@ int flagParameters(const QString &name, int count)
     return both.contains(name) ? 3 : 0;
 }
 
-// For each condact name (upper case): its parameter count, and which of its
-// parameters are flags (see flagParameters; 0 for a condact of no flags).
-using CondActLookup = QHash<QString, std::pair<int, int>>;
+// A word of an entry looked up as its upper case (the words are ASCII), without
+// making that text: the scan looks up every condact of every entry.
+struct UpperWord
+{
+    QStringView word;
+};
+
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView name) const noexcept
+    {
+        size_t h = 1469598103934665603ull;
+        for (QChar c : name)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
+    size_t operator()(const QString &name) const noexcept { return (*this)(QStringView(name)); }
+    size_t operator()(UpperWord w) const noexcept
+    {
+        size_t h = 1469598103934665603ull;
+        for (QChar c : w.word)
+            h = (h ^ upperAscii(c.unicode())) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct NameEqual
+{
+    using is_transparent = void;
+    bool operator()(const QString &a, const QString &b) const { return a == b; }
+    bool operator()(UpperWord w, const QString &name) const
+    {
+        if (w.word.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (upperAscii(w.word[i].unicode()) != name[i].unicode())
+                return false;
+        return true;
+    }
+    bool operator()(const QString &name, UpperWord w) const { return (*this)(w, name); }
+};
+
+// For each condact name (as the catalogue spells it; the words are looked up
+// in upper case): its parameter count, and which of its parameters are flags
+// (see flagParameters; 0 for a condact of no flags).
+using CondActLookup = std::unordered_map<QString, std::pair<int, int>, NameHash, NameEqual>;
 
 CondActLookup lookupOf(const std::map<QString, int> &counts)
 {
     CondActLookup lookup;
     for (const auto &[name, count] : counts)
-        lookup.insert(name, {count, kFlagCondActs.contains(name.toLower()) ? flagParameters(name, count) : 0});
+        lookup.emplace(name, std::pair{count, kFlagCondActs.contains(name.toLower()) ? flagParameters(name, count) : 0});
     return lookup;
 }
 
@@ -76,6 +124,7 @@ CondActLookup lookupOf(const std::map<QString, int> &counts)
 std::vector<QStringView> wordsOf(const QString &text)
 {
     std::vector<QStringView> words;
+    words.reserve(32);
     qsizetype start = -1;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
@@ -105,17 +154,11 @@ bool isHighFlag(const std::vector<QStringView> &words, size_t at)
 bool namesHighFlag(const QString &condActs, const CondActLookup &lookup)
 {
     const std::vector<QStringView> words = wordsOf(condActs);
-    QString name; // the words are ASCII: upper case is A-Z raised
     for (size_t pos = 0; pos < words.size();) {
-        name.resize(words[pos].size());
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char16_t c = words[pos][i].unicode();
-            name[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
-        }
-        const auto it = lookup.constFind(name);
-        if (it == lookup.cend())
+        const auto it = lookup.find(UpperWord{words[pos]});
+        if (it == lookup.end())
             return false;
-        const auto [count, tested] = it.value();
+        const auto [count, tested] = it->second;
         if (((tested & 1) && isHighFlag(words, pos + 1)) || ((tested & 2) && isHighFlag(words, pos + 2)))
             return true;
         pos += size_t(count) + 1;
