@@ -5,6 +5,10 @@
 // with the same key derivation.
 //
 //   bench_create_database [rounds]   (default 20)
+//
+// BENCH_DUMP=1 prints the statements of each first build. The work files go
+// to TMPDIR: a memory-backed folder keeps other programs' disk traffic out
+// of the figures.
 
 #include "BenchSupport.h"
 

@@ -1,7 +1,9 @@
 // Loads a generated adventure of the largest size the engine plays (999
 // locations, objects and messages, 1025 flags, 5,000 process entries) into
 // the engine stores, and runs the response table for a sentence: the cost of
-// starting (and restarting) a game, and of one pass of a turn.
+// starting (and restarting) a game, and of one pass of a turn. The floor of
+// the open and load is the SQL they issue, replayed through the bare
+// SQLCipher API with the same key derivation.
 //
 //   bench_engine_load [rounds]     (default 20)
 
