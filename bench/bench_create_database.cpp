@@ -1,17 +1,24 @@
-// Creates new adventure databases from the test definitions file, the way
-// File > New does: 20 rounds with the closing corrections and 20 without.
+// Creates new adventure databases the way File > New does, from the shipped
+// definitions file and from the tests' small one, with the closing
+// corrections and without. The floor is the SQL the creation issues,
+// replayed through the bare SQLCipher API in one transaction into a new file
+// with the same key derivation.
 //
-//   bench_create_database [definitions file]   (default: the tests' file)
+//   bench_create_database [rounds]   (default 20)
+//
+// BENCH_DUMP=1 prints the statements of each first build. The work files go
+// to TMPDIR: a memory-backed folder keeps other programs' disk traffic out
+// of the figures.
+
+#include "BenchSupport.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "dbcreate/CreateNewDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -20,19 +27,62 @@ using namespace orvix;
 
 namespace {
 
-bool Round(const QString &folder, const QString &name, double &total, double &slowest)
+bool create(const QString &path)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = dbcreate::CreateNewDatabase(false, folder + u'/' + name);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const auto result = dbcreate::CreateNewDatabase(false, path);
     core::CloseDatabase();
     if (!result.created()) {
         std::fprintf(stderr, "%s\n", qPrintable(result.message));
         return false;
     }
-    total += ms;
-    slowest = std::max(slowest, ms);
+    return true;
+}
+
+bool measure(const QString &definitions, const char *name, bool withCorrections, int rounds, const QString &folder)
+{
+    core::coreState().DefinitionsPath = definitions;
+    dbcreate::builderHooks().RunCorrections = nullptr;
+    if (!withCorrections)
+        dbcreate::builderHooks().RunCorrections = [](const QString &) {};
+    const QString stem = folder + u'/' + QString::fromLatin1(name) + (withCorrections ? u"-full"_s : u"-plain"_s);
+
+    // Once, outside the timing: the build makes the tables, and the SQL it
+    // issues is what the floor replays.
+    bench::SqlRecorder &recorder = bench::SqlRecorder::instance();
+    recorder.start();
+    const bool made = create(stem + u"-check.tqx"_s);
+    const std::vector<std::string> statements = recorder.stop();
+    if (!made)
+        return false;
+    if (qEnvironmentVariableIsSet("BENCH_DUMP"))
+        for (const auto &sql : statements)
+            std::fprintf(stderr, "%s\n", sql.substr(0, 160).c_str());
+    {
+        core::Connection check;
+        const QString path = stem + u"-check.tqx"_s;
+        if (check.open(path, core::DerivedPassword(path)) != core::Connection::OpenStatus::Ok
+            || check.scalar(u"SELECT count(*) FROM sqlite_master WHERE type='table'"_s).toInt() < 20
+            || check.scalar(u"SELECT count(*) FROM CondActs"_s).toInt() < 1) {
+            std::fprintf(stderr, "the new database lacks its tables or condacts: %s\n",
+                         qPrintable(check.scalar(u"SELECT group_concat(name) FROM sqlite_master"_s).toString()));
+            return false;
+        }
+    }
+    const QString key = core::DerivedPassword(stem + u"-check.tqx"_s);
+    int n = 0;
+    const std::vector<double> work =
+        bench::timeRounds(rounds, [&] { create(stem + QString::number(n++) + u".tqx"_s); });
+    bool replayed = true;
+    const std::vector<double> floor = bench::timeRounds(rounds, [&] {
+        const QString path = stem + u"-replay"_s + QString::number(n++) + u".tqx"_s;
+        replayed = bench::replay(path, key, statements, true) && replayed;
+    });
+    if (!replayed)
+        return false;
+    char what[200];
+    std::snprintf(what, sizeof what, "create database from %s, %s the corrections, %zu statements", name,
+                  withCorrections ? "with" : "without", statements.size());
+    bench::report(what, work, "the same statements, bare SQLCipher, one transaction", floor);
     return true;
 }
 
@@ -41,31 +91,27 @@ bool Round(const QString &folder, const QString &name, double &total, double &sl
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     QTemporaryDir temp;
     core::CoreState &state = core::coreState();
-    state.DefinitionsPath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromUtf8(ORVIX_TEST_DEFINITIONS);
     state.AdventureType = u"ORV"_s;
     state.AdventureTypeLower = u"orv"_s;
     state.UseCharSets = true;
     state.UseGraphics = true;
 
-    constexpr int rounds = 20;
-    for (const bool withCorrections : {true, false}) {
-        dbcreate::builderHooks().RunCorrections = nullptr;
-        if (!withCorrections)
-            dbcreate::builderHooks().RunCorrections = [](const QString &) {};
-        double total = 0;
-        double slowest = 0;
-        for (int i = 0; i < rounds; ++i) {
-            const QString name = (withCorrections ? u"Full"_s : u"Plain"_s) + QString::number(i) + u".tqx"_s;
-            if (!Round(temp.path(), name, total, slowest))
-                return 1;
-        }
-        std::printf("create database %s the corrections, %d rounds: %.2f ms each, slowest %.2f ms\n",
-                    withCorrections ? "with" : "without", rounds, total / rounds, slowest);
+    // The definitions files are read from copies, as the program reads its own.
+    const QString shipped = temp.path() + u"/Orvix.ini"_s;
+    const QString small = temp.path() + u"/Orvix-test.ini"_s;
+    if (!QFile::copy(QStringLiteral(ORVIX_SHIPPED_DEFINITIONS), shipped)
+        || !QFile::copy(QStringLiteral(ORVIX_TEST_DEFINITIONS), small)) {
+        std::fprintf(stderr, "cannot copy the definitions files\n");
+        return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory (max RSS): %ld KiB\n", usage.ru_maxrss);
-    return 0;
+    bool ok = true;
+    for (const bool withCorrections : {true, false}) {
+        ok = measure(shipped, "the shipped Orvix.ini", withCorrections, rounds, temp.path()) && ok;
+        ok = measure(small, "the tests' definitions", withCorrections, rounds, temp.path()) && ok;
+    }
+    bench::reportPeak();
+    return ok ? 0 : 1;
 }

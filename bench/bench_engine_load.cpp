@@ -1,9 +1,13 @@
 // Loads a generated adventure of the largest size the engine plays (999
 // locations, objects and messages, 1025 flags, 5,000 process entries) into
 // the engine stores, and runs the response table for a sentence: the cost of
-// starting (and restarting) a game, and of one pass of a turn.
+// starting (and restarting) a game, and of one pass of a turn. The floor of
+// the open and load is the SQL they issue, replayed through the bare
+// SQLCipher API with the same key derivation.
 //
 //   bench_engine_load [rounds]     (default 20)
+
+#include "BenchSupport.h"
 
 #include "support/AdventureFixture.h"
 #include "support/RecordingHost.h"
@@ -17,8 +21,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -30,9 +32,7 @@ namespace {
 
 long peakKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return bench::peakKiB();
 }
 
 test::AdventureFixture largeAdventure()
@@ -88,6 +88,17 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // The floor: the statements of one open and load, read bare.
+    core::CloseDatabase();
+    bench::SqlRecorder::instance().start();
+    engine::LoadAdventureData(core::AdventureConnection(), engine::engineState());
+    const std::vector<std::string> statements = bench::SqlRecorder::instance().stop();
+    core::CloseDatabase();
+    const std::vector<double> floorMs = bench::timeRounds(
+        rounds, [&] { bench::replay(path, core::databaseState().DatabasePassword, statements, false); });
+    std::vector<double> openLoadMs;
+    for (size_t i = 0; i < openMs.size(); ++i)
+        openLoadMs.push_back(openMs[i] + loadMs[i]);
     std::sort(openMs.begin(), openMs.end());
     std::sort(loadMs.begin(), loadMs.end());
 
@@ -114,6 +125,7 @@ int main(int argc, char **argv)
     std::printf("load stores:     median %.2f ms, best %.2f ms, worst %.2f ms (%d rounds)\n",
                 loadMs[loadMs.size() / 2], loadMs.front(), loadMs.back(), rounds);
     std::printf("process 0 pass:  %.3f ms (3,000 entries tried)\n", passMs);
+    bench::report("open + load stores", openLoadMs, "the same statements through the bare SQLCipher API", floorMs);
     std::printf("peak memory:     %ld KB (%ld KB before loading)\n", peakKilobytes(), before);
     return 0;
 }

@@ -1,7 +1,10 @@
 // Opens an adventure database, reads a 999-row table and closes it, 100 times:
-// the path of almost every action in the authoring program.
+// the path of almost every action in the authoring program. The floor is
+// the same SQL through the bare SQLCipher API, with the same key derivation.
 //
 //   bench_open_query [folder]     (default: a temporary folder)
+
+#include "BenchSupport.h"
 
 #include "core/Database.h"
 
@@ -9,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -47,24 +48,34 @@ int main(int argc, char **argv)
 
     databaseState().DatabasePath = path;
     databaseState().DatabasePassword = DerivedPassword(path);
-    constexpr int rounds = 100;
-    QElapsedTimer timer;
-    timer.start();
-    qint64 slowest = 0;
     long rows = 0;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer one;
-        one.start();
+    auto work = [&] {
         OpenTable(1, u"*"_s);
         rows += SlotRecordset(1).RecordCount();
         CloseDatabase();
-        slowest = std::max(slowest, one.nsecsElapsed());
+    };
+
+    // Once, outside the timing: the work reads every row, and the SQL it
+    // issues is what the floor replays.
+    bench::SqlRecorder &recorder = bench::SqlRecorder::instance();
+    recorder.start();
+    work();
+    const std::vector<std::string> statements = recorder.stop();
+    if (rows != 999) {
+        std::fprintf(stderr, "expected 999 rows, read %ld\n", rows);
+        return 1;
     }
-    const double total = timer.nsecsElapsed() / 1e6;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("open + query 999 rows + close, %d rounds: %.1f ms total, %.2f ms each, slowest %.2f ms\n",
-                rounds, total, total / rounds, slowest / 1e6);
-    std::printf("rows read: %ld; peak memory (max RSS): %ld KiB\n", rows, usage.ru_maxrss);
+    if (!bench::replay(path, DerivedPassword(path), statements, false))
+        return 1;
+
+    constexpr int rounds = 100;
+    rows = 0;
+    const std::vector<double> workMs = bench::timeRounds(rounds, work);
+    const std::vector<double> floorMs =
+        bench::timeRounds(rounds, [&] { bench::replay(path, DerivedPassword(path), statements, false); });
+    std::printf("rows read: %ld (999 a round); %zu statements a round\n", rows, statements.size());
+    bench::report("open + query 999 rows + close", workMs, "the same statements through the bare SQLCipher API",
+                  floorMs);
+    bench::reportPeak();
     return 0;
 }

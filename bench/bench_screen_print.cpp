@@ -6,6 +6,8 @@
 //
 //   bench_screen_print [rounds]     (default 200)
 
+#include "BenchSupport.h"
+
 #include "support/AdventureFixture.h"
 
 #include "text/TextOutput.h"
@@ -19,6 +21,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -117,6 +123,43 @@ bool measure(bool charSets, int rounds, const QString &folder)
             totalMs.push_back(painted);
         }
     }
+    // The floor: a bare QTextDocument of the same text and inks, laid out
+    // at the screen's width and painted into an image of the window's size.
+    std::vector<double> floorMs;
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < rounds + 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QTextDocument doc;
+        doc.setDefaultFont(window.font());
+        doc.setTextWidth(window.width());
+        QTextCursor cursor(&doc);
+        QTextCharFormat plain;
+        plain.setForeground(Qt::white);
+        QTextCharFormat ink = plain;
+        ink.setForeground(Qt::yellow);
+        QString rest = text;
+        while (!rest.isEmpty()) {
+            const qsizetype open = rest.indexOf(u"<ink=6>"_s);
+            const QString before = open < 0 ? rest : rest.left(open);
+            cursor.insertText(QString(before).replace(u"\r\n"_s, QString(QChar::ParagraphSeparator)), plain);
+            if (open < 0)
+                break;
+            const qsizetype close = rest.indexOf(u"<ink>"_s, open + 7);
+            const qsizetype end = close < 0 ? rest.size() : close;
+            cursor.insertText(rest.mid(open + 7, end - open - 7), ink);
+            rest = close < 0 ? QString() : rest.mid(close + 5);
+        }
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::black);
+        doc.drawContents(&painter);
+        painter.end();
+        if (i >= 3)
+            floorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    bench::report(charSets ? "character-set screen, print + paint" : "rich-text screen, print + paint", totalMs,
+                  "a bare QTextDocument laid out and painted", floorMs);
+
     const Figures p = figures(printMs);
     const Figures t = figures(totalMs);
     std::printf("%-20s print: median %.2f ms, p95 %.2f ms, worst %.2f ms; with painting: median %.2f ms, "
@@ -139,5 +182,6 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     bool ok = measure(false, rounds, temp.path());
     ok = measure(true, rounds, temp.path()) && ok;
+    bench::reportPeak();
     return ok ? 0 : 1;
 }

@@ -570,6 +570,43 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
     return true;
 }
 
+Connection::Statement::Statement(Connection &connection, const QString &sql) : m_connection(connection), m_sql(sql)
+{
+    if (!connection.m_db)
+        throw DatabaseError(u"The database is not open"_s, SQLITE_MISUSE);
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(connection.m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        connection.fail(u"Cannot run the statement \""_s + sql + u"\""_s, rc);
+    }
+}
+
+Connection::Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Connection::Statement::run(const QVariantList &params)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != params.size())
+        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s + QString::number(expected)
+                                + u" values, not "_s + QString::number(params.size()),
+                            SQLITE_RANGE);
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(m_stmt, i + 1, params.at(i));
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(m_stmt);
+    if (rc != SQLITE_DONE)
+        m_connection.fail(u"The statement \""_s + m_sql + u"\" failed"_s, rc);
+}
+
 bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey, QString *error)
 {
     return CopyDatabaseWithKey(path, currentKey, path, newKey, error);

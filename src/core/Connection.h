@@ -129,6 +129,24 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // A statement prepared once for a run of many rows: each run() binds
+    // its values as execute() does and runs it to its end. It must not
+    // outlive the connection's open file; a schema change is no harm.
+    class Statement
+    {
+    public:
+        Statement(Connection &connection, const QString &sql);
+        ~Statement();
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+        void run(const QVariantList &params);
+
+    private:
+        Connection &m_connection;
+        QString m_sql;
+        sqlite3_stmt *m_stmt = nullptr;
+    };
+
 private:
     friend class Transaction;
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);

@@ -72,6 +72,9 @@ QString checkWord(const QString &word, bool tagsAllowed)
     }
     const bool hasOpen = word.contains(u'<');
     const bool hasClose = word.contains(u'>');
+    // Most words hold neither tags nor entities: only their length counts.
+    if (!hasOpen && !hasClose && !word.contains(u'&'))
+        return word.size() > MaxWordLength ? TooLong : QString();
     if (hasOpen && !hasClose)
         return UnmatchedOpen;
     if (hasClose && !hasOpen)
@@ -127,12 +130,21 @@ bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
 {
     QString flat = NormalizeNewlines(text);
     flat.replace(coreState().strCurChr, u" "_s);
-    const QStringList words = flat.split(u' ');
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!ValidateWord(words.at(i), int(i + 1), tagsAllowed, showMessage))
+    // The words are looked at in place (the corrections check every text
+    // at every open); one that may break a rule gets the full check.
+    int number = 1;
+    for (qsizetype start = 0;; ++number) {
+        const qsizetype blank = flat.indexOf(u' ', start);
+        const qsizetype end = blank < 0 ? flat.size() : blank;
+        const QStringView word = QStringView(flat).mid(start, end - start);
+        const bool plain = word.size() <= MaxWordLength && !word.contains(u'<') && !word.contains(u'>')
+                           && !word.contains(u'&');
+        if (!plain && !ValidateWord(word.toString(), number, tagsAllowed, showMessage))
             return true;
+        if (blank < 0)
+            return false;
+        start = blank + 1;
     }
-    return false;
 }
 
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage, QString *message)

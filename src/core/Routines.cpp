@@ -113,12 +113,19 @@ int ItemIndex(const QString &item, const QString &separator, const QString &list
 {
     if (list.isEmpty())
         return -1;
-    const QStringList items = separator.isEmpty() ? QStringList{list} : list.split(separator);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i) == item)
-            return int(i);
+    if (separator.isEmpty())
+        return list == item ? 0 : -1;
+    // Walk the list in place: the parser and the loader ask for every word.
+    const QStringView items(list);
+    qsizetype from = 0;
+    for (int i = 0;; ++i) {
+        const qsizetype at = list.indexOf(separator, from);
+        if (items.mid(from, (at < 0 ? list.size() : at) - from) == item)
+            return i;
+        if (at < 0)
+            return -1;
+        from = at + separator.size();
     }
-    return -1;
 }
 
 QString StringFunctions(const QString &text, const QString &names)
@@ -127,13 +134,11 @@ QString StringFunctions(const QString &text, const QString &names)
         u"LOWERCASE,UPCASE,TRIM,COLLAPSE,COMPRESS,SCRAMBLE,UNSCRAMBLE,SCRAMBLEC,UNSCRAMBLEC,CRYPT,UNCRYPT,ENCODE,UNENCODE,SCRAMBLERR,UNSCRAMBLERR"_s;
     static const QString kComma = u","_s;
 
-    const QString upper = names.toUpper();
+    static const QStringList kNameList = kNames.split(kComma);
+
     QString result = text;
-    for (int i = 0;; ++i) {
-        const QString name = GetField(i, kComma, upper);
-        if (name == kComma)
-            break;
-        switch (ItemIndex(name, kComma, kNames)) {
+    for (const QString &name : names.toUpper().split(kComma)) {
+        switch (kNameList.indexOf(name)) {
         case 0: result = result.toLower(); break;
         case 1: result = result.toUpper(); break;
         case 2: result = trimBlanks(result); break;

@@ -13,9 +13,27 @@ RowWriter::RowWriter(core::Connection &connection, const QString &table)
 
 void RowWriter::add(const RowValues &values)
 {
+    // The builder adds thousands of rows naming the same columns: their
+    // columns and the statement are worked out for the first of them only.
+    bool same = m_names.size() == values.size();
+    for (qsizetype i = 0; same && i < values.size(); ++i)
+        same = m_names.at(i) == values.at(i).first;
+    QVariantList params;
+    params.reserve(values.size());
+    if (same) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const core::ColumnInfo &column = m_columns[size_t(i)];
+            params.append(core::coerceForColumn(values.at(i).second, column.type, column.name));
+        }
+        m_statement->run(params);
+        return;
+    }
+
+    m_names.clear();
+    m_statement.reset();
+    std::vector<core::ColumnInfo> found;
     QStringList columns;
     QStringList marks;
-    QVariantList params;
     for (const auto &[name, value] : values) {
         const auto column = m_connection.column(m_table, name);
         if (!column)
@@ -24,10 +42,15 @@ void RowWriter::add(const RowValues &values)
         columns.append(core::QuoteIdentifier(column->name));
         marks.append(u"?"_s);
         params.append(core::coerceForColumn(value, column->type, column->name));
+        found.push_back(*column);
     }
-    m_connection.execute(u"INSERT INTO "_s + core::QuoteIdentifier(m_table) + u" ("_s + columns.join(u", "_s)
-                             + u") VALUES ("_s + marks.join(u", "_s) + u')',
-                         params);
+    const QString sql = u"INSERT INTO "_s + core::QuoteIdentifier(m_table) + u" ("_s + columns.join(u", "_s)
+                        + u") VALUES ("_s + marks.join(u", "_s) + u')';
+    m_statement = std::make_unique<core::Connection::Statement>(m_connection, sql);
+    m_statement->run(params);
+    m_columns = std::move(found);
+    for (const auto &value : values)
+        m_names.append(value.first);
 }
 
 } // namespace orvix::dbcreate

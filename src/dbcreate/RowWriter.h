@@ -5,7 +5,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 namespace orvix::dbcreate {
 
@@ -25,6 +29,10 @@ public:
 private:
     core::Connection &m_connection;
     QString m_table;
+    // The columns of the last row added, and its statement, prepared once.
+    QStringList m_names;
+    std::vector<core::ColumnInfo> m_columns;
+    std::unique_ptr<core::Connection::Statement> m_statement;
 };
 
 } // namespace orvix::dbcreate

@@ -42,7 +42,7 @@ int NextTableKey(core::Connection &connection)
     return highest.isNull() ? 1 : highest.toInt() + 1;
 }
 
-void AddDictionaryRow(DefinitionsReader &reader, core::Connection &connection, const QString &line,
+void AddDictionaryRow(DefinitionsReader &reader, RowWriter &writer, const QString &line,
                       const QString &tableName, int tableNum, int key)
 {
     RowValues values{
@@ -57,7 +57,6 @@ void AddDictionaryRow(DefinitionsReader &reader, core::Connection &connection, c
     values.append({u"GridWidth"_s, 0});
     values.append({u"TqbExp"_s, 0});
     values.append({u"AltName"_s, QString()});
-    RowWriter writer(connection, kDictionary);
     AddRow(reader, writer, values);
 }
 
@@ -100,6 +99,7 @@ std::vector<core::ColumnDef> DefineTableFromSection(DefinitionsReader &reader, c
     QSet<QString> seen;
     // Nothing else adds dictionary rows while a section is read.
     int key = tableName != kDictionary ? NextTableKey(connection) : 0;
+    RowWriter dictionary(connection, kDictionary);
     for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine()) {
         core::ColumnDef column = ColumnOfLine(reader, line);
         if (seen.contains(column.name.toLower()))
@@ -107,7 +107,7 @@ std::vector<core::ColumnDef> DefineTableFromSection(DefinitionsReader &reader, c
         seen.insert(column.name.toLower());
         columns.push_back(column);
         if (tableName != kDictionary)
-            AddDictionaryRow(reader, connection, line, tableName, tableNum, key++);
+            AddDictionaryRow(reader, dictionary, line, tableName, tableNum, key++);
     }
     if (columns.empty())
         reader.fail(u"The layout section declares no column."_s);
@@ -118,8 +118,9 @@ void RegisterTableFields(DefinitionsReader &reader, core::Connection &connection
                          int tableNum)
 {
     int key = NextTableKey(connection);
+    RowWriter dictionary(connection, kDictionary);
     for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine())
-        AddDictionaryRow(reader, connection, line, tableName, tableNum, key++);
+        AddDictionaryRow(reader, dictionary, line, tableName, tableNum, key++);
 }
 
 void RegisterDictionaryColumns(DefinitionsReader &reader, core::Connection &connection)

@@ -355,15 +355,34 @@ void readProcesses(core::Connection &db, EngineState &s)
         const int p = intOf(row[0]);
         entry = (p != previous) ? 0 : entry + 1;
         previous = p;
-        const QString where = u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(entry)
-                              + u" (key "_s + QString::number(intOf(row[5])) + u')';
+        // Named only for a refusal: 5,000 entries are read at every start.
+        auto where = [&] {
+            return u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(entry) + u" (key "_s
+                   + QString::number(intOf(row[5])) + u')';
+        };
         std::vector<int16_t> numbers;
         if (numeric) {
-            const QString text = core::StringFunctions(textOf(row[4]), u"compress,trim"_s);
-            for (const QString &token : text.split(u' ', Qt::SkipEmptyParts))
-                numbers.push_back(numberToken(token, where + u": NumericCondActs"_s));
+            // The numbers as COMPRESS and TRIM and a split at blanks give
+            // them (the runs of printable characters but the blank), read in place.
+            const QString text = textOf(row[4]);
+            qsizetype start = -1;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
+                const bool inToken = c > 32 && c <= 126;
+                if (inToken && start < 0) {
+                    start = i;
+                } else if (!inToken && start >= 0) {
+                    const QStringView token = QStringView(text).mid(start, i - start);
+                    bool ok = false;
+                    const int value = token.toInt(&ok);
+                    numbers.push_back(ok && value >= -32768 && value <= 32767
+                                          ? int16_t(value)
+                                          : numberToken(token.toString(), where() + u": NumericCondActs"_s));
+                    start = -1;
+                }
+            }
         } else {
-            numbers = legacy->convert(textOf(row[4]), where);
+            numbers = legacy->convert(textOf(row[4]), where());
         }
         const int numCAs = intOf(row[3]);
         ProcessTable &table = s.processTables[size_t(p)];

@@ -23,8 +23,13 @@ bool IsBitSet(int value, int n)
 {
     if (n < 0 || n > 7)
         return false;
-    const QString bits = ByteToBinary(value);
-    return bits.at(7 - n) == u'1';
+    // The same bits as ByteToBinary's text, without building it: the
+    // interpreter tests a flag bit for every entry it visits.
+    if (value < 0)
+        return false;
+    if (value >= 255)
+        return true;
+    return (value >> n) & 1;
 }
 
 QString BinaryToHex(const QString &bits, int width)

@@ -16,17 +16,51 @@ QString num(int n)
     return QString::number(n);
 }
 
-} // namespace
-
-bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
+// The word matches, here so that the table walk has them inline.
+inline bool brennWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
 {
     return (entryVerb == 255 || entryVerb == verb) && (entryNoun == 255 || entryNoun == noun);
 }
 
-bool Engine::MatchOrvWords(int entryVerb, int entryNoun, int verb, int noun)
+inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
 {
     return (entryVerb == 1 || entryVerb == 255 || entryVerb == verb)
            && (entryNoun == 1 || entryNoun == 255 || entryNoun == noun);
+}
+
+// The first entry from `from` to `last` whose words fit the sentence, read
+// as processItem reads them (an entry too short reads zeros); last + 1 when
+// none does. A plain loop: the walk of a long table over and over (DOALL)
+// is most of a turn.
+int nextMatchingEntry(const ProcessTable &table, const int16_t *store, int from, int last, bool brenn, int verb,
+                      int noun)
+{
+    const int count = int(table.entryStart.size());
+    for (int e = from; e <= last; ++e) {
+        int entryVerb = 0;
+        int entryNoun = 0;
+        if (e < count) {
+            const int length = table.entryLength[size_t(e)];
+            const int16_t *items = store + table.entryStart[size_t(e)];
+            entryVerb = length > 1 ? items[1] : 0;
+            entryNoun = length > 2 ? items[2] : 0;
+        }
+        if (brenn ? brennWordsMatch(entryVerb, entryNoun, verb, noun) : orvWordsMatch(entryVerb, entryNoun, verb, noun))
+            return e;
+    }
+    return last + 1;
+}
+
+} // namespace
+
+bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
+{
+    return brennWordsMatch(entryVerb, entryNoun, verb, noun);
+}
+
+bool Engine::MatchOrvWords(int entryVerb, int entryNoun, int verb, int noun)
+{
+    return orvWordsMatch(entryVerb, entryNoun, verb, noun);
 }
 
 void Engine::traceHeader(int procNum, int startX, int startY, int last)
@@ -228,20 +262,48 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
 
     try {
         bool leftEarly = false;
+        // Only a run entry changes the words, the flags and the call depth:
+        // between entries that do not match they are not read again.
+        bool reread = true;
+        bool everyEntry = false;
+        int sentenceVerb = 0;
+        int sentenceNoun = 0;
+        const ProcessTable *table = nullptr;
+        const int16_t *store = nullptr;
         for (int e = startX; e <= last; ++e) {
+            if (reread) {
+                everyEntry = !IsFlagBitSet(58, 7) && m_s.intParentProcNum > 0;
+                sentenceVerb = m_s.flag(33);
+                sentenceNoun = m_s.flag(34);
+                if (!m_s.hasTable(procNum))
+                    m_s.processItem(procNum, e, 1); // raises the error of a missing table
+                table = &m_s.processTables[size_t(procNum)];
+                store = m_s.processItems.data();
+                reread = false;
+            }
+            if (!everyEntry && e != startX) {
+                // The entries the sentence does not fit run nothing and change nothing.
+                e = nextMatchingEntry(*table, store, e, last, m_brenn, sentenceVerb, sentenceNoun);
+                if (e > last)
+                    break;
+            }
             run.entry = e;
-            const int verb = m_s.processItem(procNum, e, 1);
-            const int noun = m_s.processItem(procNum, e, 2);
+            // Read as processItem reads them: an entry too short reads zeros.
+            const bool present = size_t(e) < table->entryStart.size();
+            const int length = present ? table->entryLength[size_t(e)] : 0;
+            const int16_t *items = present ? store + table->entryStart[size_t(e)] : nullptr;
+            const int verb = length > 1 ? items[1] : 0;
+            const int noun = length > 2 ? items[2] : 0;
             bool matched = false;
-            if (!IsFlagBitSet(58, 7) && m_s.intParentProcNum > 0) {
+            if (everyEntry) {
                 matched = true;
                 if (TraceOn())
                     WriteTrace(u"Matched using intParentProcNum > 0 (All words match in processes > 0 or called "
                                "from Processes > 0)"_s,
                                TraceLog::Line);
             } else {
-                matched = m_brenn ? MatchBrennWords(verb, noun, m_s.flag(33), m_s.flag(34))
-                                  : MatchOrvWords(verb, noun, m_s.flag(33), m_s.flag(34));
+                matched = m_brenn ? brennWordsMatch(verb, noun, sentenceVerb, sentenceNoun)
+                                  : orvWordsMatch(verb, noun, sentenceVerb, sentenceNoun);
                 if (matched && TraceOn())
                     traceMatch(verb, noun);
             }
@@ -254,8 +316,11 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
                 co_await runEntries(run);
                 if (TraceOn())
                     WriteTrace(QString(), TraceLog::Line);
+                reread = true;
             }
             startPos = 4;
+            if (!matched && e != startX)
+                continue; // nothing has changed since the last check
 
             const char16_t *why = nullptr;
             if (m_s.flag(1014) != 0)

@@ -195,9 +195,12 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
 {
     const int noun = m_s.flag(34);
     const int adjective = m_s.flag(35);
+    // Read in place: every GET and DROP of a DOALL looks through all objects.
+    const int16_t *objects = m_s.intObjects.data();
     auto wordsMatch = [&](int o) {
-        return m_s.object(o, ObjNoun) == noun
-               && (m_brenn || m_s.object(o, ObjAdjective) == adjective || m_s.object(o, ObjAdjective) == 255);
+        const int16_t *object = objects + size_t(o) * ObjectAttributes;
+        return object[ObjNoun] == noun
+               && (m_brenn || object[ObjAdjective] == adjective || object[ObjAdjective] == 255);
     };
     // The pass -1 looks for the named object inside a container: the one
     // given (AUTOT), or any present one. It never takes an object the
@@ -208,14 +211,14 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
             return false;
         return container >= 0 ? c == container : PRESENT(c);
     };
-    std::vector<int> places = {loc1, loc2, loc3};
-    if (loc4 == -1)
-        places.push_back(loc4);
-    for (int place : places) {
+    const int places[] = {loc1, loc2, loc3, loc4};
+    for (int p = 0; p < (loc4 == -1 ? 4 : 3); ++p) {
+        const int place = places[p];
         const int where = place == LocHere ? m_s.flag(38) : place;
         for (int o = 0; o < m_s.O; ++o) {
             const bool found = place == -1 ? (wordsMatch(o) && insideContainer(o))
-                                           : (m_s.object(o, ObjLocation) == where && wordsMatch(o));
+                                           : (objects[size_t(o) * ObjectAttributes + ObjLocation] == where
+                                              && wordsMatch(o));
             if (found) {
                 result = o;
                 return true;
@@ -328,13 +331,31 @@ void Engine::WEIGH(int obj, int f)
 
 void Engine::WEIGHT(int f)
 {
+    // GET asks this once for every object of a GET ALL: an object that is
+    // no container weighs what WEIGH would give it without the walk over
+    // the objects that WEIGH makes for a container.
+    // The store is read in place, and flag 1002 is left as the weighing of
+    // the last object leaves it.
     int total = 0;
+    int last = 0;
+    bool weighed = false;
+    const int16_t *objects = m_s.intObjects.data();
     for (int o = 0; o < m_s.O; ++o) {
-        if (CARRIED(o) || (!m_brenn && WORN(o))) {
+        const int16_t *object = objects + size_t(o) * ObjectAttributes;
+        const int where = object[ObjLocation];
+        if (where != LocCarried && (m_brenn || where != LocWorn))
+            continue;
+        if (IsBitSet(object[ObjAttrBits], kContainerBit)) {
             WEIGH(o, 1002);
-            total += m_s.flag(1002);
+            last = m_s.flag(1002);
+        } else {
+            last = m_brenn ? 0 : object[ObjWeight];
         }
+        total += last;
+        weighed = true;
     }
+    if (weighed)
+        m_s.setFlag(1002, last);
     m_s.setFlag(f, std::min(total, 255));
 }
 

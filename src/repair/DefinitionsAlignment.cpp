@@ -16,6 +16,7 @@
 #include "printing/Templates.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <utility>
 #include <vector>
@@ -122,9 +123,47 @@ constexpr Attribute kAttributes[] = {
     {19, u"TqbExp", false},     {20, u"AltName", false},    {21, u"AllowChgSort", false},
 };
 
-void alignDictionaryLine(int table, const QString &line)
+// The dictionary's rows by table number and field name, compared as the
+// database compares them (case folded for A-Z only): their positions in the
+// whole dictionary, opened once, and of a repeated pair the first. The file
+// has a line for every row; a query for each was most of a new database's
+// alignment.
+using DictionaryIndex = QHash<std::pair<int, QString>, int>;
+
+QString foldedName(const QString &name)
 {
-    OpenTable(12, u"*"_s, u"tablenum = ? and fieldname = ?"_s, QString(), {table, field(0, line)});
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+DictionaryIndex openDictionary()
+{
+    OpenTable(12, u"*"_s);
+    Recordset &rs = SlotRecordset(12);
+    DictionaryIndex index;
+    const int tableNum = rs.fieldIndex(u"tablenum"_s);
+    const int fieldName = rs.fieldIndex(u"fieldname"_s);
+    for (int row = 0; row < rs.RecordCount(); ++row) {
+        const QVariant table = rs.valueAt(row, tableNum);
+        const QVariant name = rs.valueAt(row, fieldName);
+        if (table.isNull() || name.isNull())
+            continue;
+        const std::pair<int, QString> key{table.toInt(), foldedName(valueToText(name))};
+        if (!index.contains(key))
+            index.insert(key, row);
+    }
+    return index;
+}
+
+void alignDictionaryLine(const DictionaryIndex &index, int table, const QString &line)
+{
+    const auto found = index.constFind({table, foldedName(field(0, line))});
+    if (found == index.cend())
+        return;
+    SlotRecordset(12).moveTo(found.value());
     Recordset &rs = SlotRecordset(12);
     if (rs.eof())
         return;
@@ -146,12 +185,13 @@ void alignDictionaryLine(int table, const QString &line)
 // Step 3: every layout section, to the end of the file.
 void alignDictionary(DefinitionsFile &file)
 {
+    const DictionaryIndex index = openDictionary();
     while (!file.atEnd()) {
         const QString line = file.next(u"the end of the file"_s);
         if (!line.startsWith(u"::"_s) || !line.endsWith(u"DB"_s) || line.size() < 7)
             continue;
         const int table = tableOfWord(line.mid(5, line.size() - 7).toLower());
-        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(table, l); });
+        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(index, table, l); });
     }
 }
 

@@ -8,7 +8,10 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
@@ -55,7 +58,88 @@ int flagParameters(const QString &name, int count)
     return both.contains(name) ? 3 : 0;
 }
 
-bool isHighFlag(const QStringList &words, qsizetype at)
+// A word of an entry looked up as its upper case (the words are ASCII), without
+// making that text: the scan looks up every condact of every entry.
+struct UpperWord
+{
+    QStringView word;
+};
+
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView name) const noexcept
+    {
+        size_t h = 1469598103934665603ull;
+        for (QChar c : name)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
+    size_t operator()(const QString &name) const noexcept { return (*this)(QStringView(name)); }
+    size_t operator()(UpperWord w) const noexcept
+    {
+        size_t h = 1469598103934665603ull;
+        for (QChar c : w.word)
+            h = (h ^ upperAscii(c.unicode())) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct NameEqual
+{
+    using is_transparent = void;
+    bool operator()(const QString &a, const QString &b) const { return a == b; }
+    bool operator()(UpperWord w, const QString &name) const
+    {
+        if (w.word.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (upperAscii(w.word[i].unicode()) != name[i].unicode())
+                return false;
+        return true;
+    }
+    bool operator()(const QString &name, UpperWord w) const { return (*this)(w, name); }
+};
+
+// For each condact name (as the catalogue spells it; the words are looked up
+// in upper case): its parameter count, and which of its parameters are flags
+// (see flagParameters; 0 for a condact of no flags).
+using CondActLookup = std::unordered_map<QString, std::pair<int, int>, NameHash, NameEqual>;
+
+CondActLookup lookupOf(const std::map<QString, int> &counts)
+{
+    CondActLookup lookup;
+    for (const auto &[name, count] : counts)
+        lookup.emplace(name, std::pair{count, kFlagCondActs.contains(name.toLower()) ? flagParameters(name, count) : 0});
+    return lookup;
+}
+
+// The words of the text as COMPRESS and TRIM and a split at blanks give
+// them: the runs of printable characters other than the blank.
+std::vector<QStringView> wordsOf(const QString &text)
+{
+    std::vector<QStringView> words;
+    words.reserve(32);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
+        const bool inWord = c > 32 && c <= 126;
+        if (inWord && start < 0) {
+            start = i;
+        } else if (!inWord && start >= 0) {
+            words.push_back(QStringView(text).mid(start, i - start));
+            start = -1;
+        }
+    }
+    return words;
+}
+
+bool isHighFlag(const std::vector<QStringView> &words, size_t at)
 {
     if (at >= words.size())
         return false;
@@ -65,21 +149,19 @@ bool isHighFlag(const QStringList &words, qsizetype at)
 }
 
 // A malformed entry (a word in a condact's place that names no condact) is
-// scanned up to that word.
-bool namesHighFlag(const QString &condActs, const std::map<QString, int> &counts)
+// scanned up to that word. The words are read in place: with thousands of
+// entries this scan is most of the corrections' time.
+bool namesHighFlag(const QString &condActs, const CondActLookup &lookup)
 {
-    const QStringList words = StringFunctions(condActs, u"COMPRESS,TRIM"_s).split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype pos = 0; pos < words.size();) {
-        const QString name = words[pos].toUpper();
-        const auto it = counts.find(name);
-        if (it == counts.end())
+    const std::vector<QStringView> words = wordsOf(condActs);
+    for (size_t pos = 0; pos < words.size();) {
+        const auto it = lookup.find(UpperWord{words[pos]});
+        if (it == lookup.end())
             return false;
-        if (kFlagCondActs.contains(name.toLower())) {
-            const int tested = flagParameters(name, it->second);
-            if (((tested & 1) && isHighFlag(words, pos + 1)) || ((tested & 2) && isHighFlag(words, pos + 2)))
-                return true;
-        }
-        pos += it->second + 1;
+        const auto [count, tested] = it->second;
+        if (((tested & 1) && isHighFlag(words, pos + 1)) || ((tested & 2) && isHighFlag(words, pos + 2)))
+            return true;
+        pos += size_t(count) + 1;
     }
     return false;
 }
@@ -91,10 +173,29 @@ bool HasHighFlagReferences()
     const QVariant flagChange = sql::First(u"SELECT flagchange FROM system"_s);
     if (flagChange.isValid() && !flagChange.isNull() && flagChange.toBool())
         return false;
-    const auto counts = sql::CondActParameterCounts();
-    selectEntries();
-    for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
-        if (namesHighFlag(rs.text(u"condacts"_s), counts))
+    const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
+    // One pass over the entries' texts at every open. The entries that
+    // selectEntries() picks (a flag condact's name and a blank, with A-Z
+    // folded as LIKE folds them) are picked here, and only for an entry that
+    // names a high flag: the database matched two dozen patterns against
+    // every entry.
+    static const QStringList patterns = [] {
+        QStringList list;
+        for (const QString &name : kFlagCondActs.split(u','))
+            list << name + u' ';
+        return list;
+    }();
+    auto picked = [](const QString &text) {
+        QString folded = text;
+        for (QChar &c : folded)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &p) { return folded.contains(p); });
+    };
+    const QueryResult r = sql::Db().query(u"SELECT condacts FROM processtables"_s);
+    for (const auto &row : r.rows) {
+        const QString text = valueToText(row[0]);
+        if (namesHighFlag(text, lookup) && picked(text))
             return true;
     }
     return false;
@@ -102,12 +203,12 @@ bool HasHighFlagReferences()
 
 QStringList HighFlagReferenceLines()
 {
-    const auto counts = sql::CondActParameterCounts();
+    const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
     selectEntries();
     QStringList lines;
     for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
         const QString condActs = rs.text(u"condacts"_s);
-        if (!namesHighFlag(condActs, counts))
+        if (!namesHighFlag(condActs, lookup))
             continue;
         lines << FormatTemplate(u"%s4! !%s3! !%a10! !%a10! !%a"_s,
                                 {rs.intValue(u"canum"_s), rs.intValue(u"estype"_s), rs.text(u"w1"_s),

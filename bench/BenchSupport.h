@@ -1,0 +1,210 @@
+// What every benchmark shares: the figures of a set of rounds, the peak
+// memory, and a recorder that captures the SQL a piece of work issues so that
+// the same statements can be replayed through the bare SQLCipher API: the
+// floor that the work cannot go below.
+#pragma once
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Figures
+{
+    double median = 0, min = 0, max = 0;
+};
+
+inline Figures figuresOf(std::vector<double> ms)
+{
+    if (ms.empty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    return {median, ms.front(), ms.back()};
+}
+
+inline long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs `work` `rounds` times and gives the milliseconds of each round.
+inline std::vector<double> timeRounds(int rounds, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    ms.reserve(size_t(rounds));
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+// One line per measured piece of work: its figures, its floor's figures and
+// the ratio of the medians.
+inline void report(const char *what, const std::vector<double> &work, const char *floorWhat,
+                   const std::vector<double> &floor)
+{
+    const Figures w = figuresOf(work);
+    std::printf("%s (%zu rounds)\n  work:  median %8.3f ms, min %8.3f ms, max %8.3f ms\n", what, work.size(),
+                w.median, w.min, w.max);
+    if (floor.empty())
+        return;
+    const Figures f = figuresOf(floor);
+    std::printf("  floor: median %8.3f ms, min %8.3f ms, max %8.3f ms  (%s)\n", f.median, f.min, f.max, floorWhat);
+    std::printf("  ratio: %.2f x the floor\n", f.median > 0 ? w.median / f.median : 0.0);
+}
+
+inline void reportPeak()
+{
+    std::printf("peak memory (max RSS): %ld KiB\n", peakKiB());
+}
+
+// Captures the text (with bound values written in) of every statement run
+// on any connection opened while it is recording.
+class SqlRecorder
+{
+public:
+    static SqlRecorder &instance()
+    {
+        static SqlRecorder recorder;
+        return recorder;
+    }
+    void start()
+    {
+        m_statements.clear();
+        m_on = true;
+    }
+    std::vector<std::string> stop()
+    {
+        m_on = false;
+        return std::move(m_statements);
+    }
+
+private:
+    SqlRecorder() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&SqlRecorder::attach)); }
+
+    static int attach(sqlite3 *db, char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &SqlRecorder::trace, nullptr);
+        return SQLITE_OK;
+    }
+    static int trace(unsigned type, void *, void *statement, void *text)
+    {
+        SqlRecorder &self = instance();
+        if (!self.m_on || type != SQLITE_TRACE_STMT)
+            return 0;
+        // Statements run by triggers come as "-- comment" lines.
+        const char *raw = static_cast<const char *>(text);
+        if (raw && raw[0] == '-' && raw[1] == '-')
+            return 0;
+        char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+        self.m_statements.emplace_back(expanded ? expanded : raw);
+        sqlite3_free(expanded);
+        return 0;
+    }
+
+    std::vector<std::string> m_statements;
+    bool m_on = false;
+};
+
+inline bool isTransactionControl(const std::string &sql)
+{
+    auto starts = [&](const char *word) {
+        const size_t n = std::char_traits<char>::length(word);
+        if (sql.size() < n)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::toupper(static_cast<unsigned char>(sql[i])) != word[i])
+                return false;
+        return true;
+    };
+    return starts("BEGIN") || starts("COMMIT") || starts("END") || starts("ROLLBACK") || starts("SAVEPOINT")
+           || starts("RELEASE");
+}
+
+// The bare SQLCipher API: opens `path` with `key` (the same key derivation as
+// the adventure files), runs the statements reading every value of every row,
+// and closes. With `oneTransaction`, the statements' own transaction control
+// is left out and the whole replay is one transaction. Gives false (and
+// prints why) when a statement fails.
+inline bool replay(const QString &path, const QString &key, const std::vector<std::string> &statements,
+                   bool oneTransaction)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        std::fprintf(stderr, "replay: cannot open %s\n", qPrintable(path));
+        sqlite3_close(db);
+        return false;
+    }
+    if (!key.isEmpty()) {
+        const QByteArray bytes = key.toUtf8();
+        sqlite3_key(db, bytes.constData(), int(bytes.size()));
+    }
+    bool ok = true;
+    auto run = [&](const std::string &sql) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "replay: %s\n  %s\n", sqlite3_errmsg(db), sql.substr(0, 200).c_str());
+            ok = false;
+            return;
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: (void)sqlite3_column_int64(stmt, c); break;
+                case SQLITE_FLOAT: (void)sqlite3_column_double(stmt, c); break;
+                case SQLITE_TEXT: (void)sqlite3_column_text(stmt, c); break;
+                case SQLITE_BLOB: (void)sqlite3_column_blob(stmt, c); break;
+                default: break;
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "replay: %s\n  %s\n", sqlite3_errmsg(db), sql.substr(0, 200).c_str());
+            ok = false;
+        }
+        sqlite3_finalize(stmt);
+    };
+    bool inTransaction = false;
+    for (const std::string &sql : statements) {
+        // Connections opened again within the work set their key derivation
+        // again; within the one transaction that is already done.
+        if (oneTransaction && (isTransactionControl(sql) || (inTransaction && sql.rfind("PRAGMA kdf_iter", 0) == 0)))
+            continue;
+        if (oneTransaction && !inTransaction && sql.rfind("PRAGMA", 0) != 0) {
+            run("BEGIN IMMEDIATE");
+            inTransaction = true;
+        }
+        run(sql);
+        if (!ok)
+            break;
+    }
+    if (inTransaction)
+        run(ok ? "COMMIT" : "ROLLBACK");
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+} // namespace bench
