@@ -223,8 +223,8 @@ bool IsValidSortOrder(const QString &table, const QString &order)
 void FillTableSlots()
 {
     DatabaseState &s = instance();
-    OpenTable(11, u"def"_s);
-    Recordset &rs = SlotRecordset(11);
+    OpenTable(Slot::Databases, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Databases);
     auto copy = [&](int target, const QString &caption, const QString &name, int order) {
         TableSlot &ts = s.TableSlots[target];
         ts.TreeCaption = caption;

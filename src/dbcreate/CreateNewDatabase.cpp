@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
+#include "core/TableCatalogue.h"
 #include "editors/CondActText.h"
 #include "repair/CorrectDatabase.h"
 #include "repair/DefinitionsFile.h"
@@ -101,8 +102,8 @@ void BuildTables(BuildContext &context)
 // The numeric form of every process entry, from its text.
 void FillNumericCondActs()
 {
-    core::OpenTable(6, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(6);
+    core::OpenTable(core::Slot::ProcessTables, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         bool ok = false;
         QString report;
@@ -144,13 +145,13 @@ void WriteSettings()
     QDateTime now = builderHooks().Now ? builderHooks().Now() : QDateTime::currentDateTime();
     if (core::dateToStorage(now) == core::dateToStorage(repair::DefinitionsFileDate()))
         now = now.addSecs(-1);
-    core::OpenTable(30, u"def"_s);
-    core::Recordset &system = core::SlotRecordset(30);
+    core::OpenTable(core::Slot::System, u"def"_s);
+    core::Recordset &system = core::SlotRecordset(core::Slot::System);
     system.setValue(u"sysinidate"_s, now);
     system.update();
 
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &adventure = core::SlotRecordset(5);
+    core::OpenTable(core::Slot::Adventure, u"def"_s);
+    core::Recordset &adventure = core::SlotRecordset(core::Slot::Adventure);
     adventure.setValue(u"adventype"_s, state.AdventureType);
     state.AdventureTypeLower = state.AdventureType.toLower();
     adventure.setValue(u"graphics"_s, state.UseGraphics);

@@ -3,6 +3,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
+#include "core/TableCatalogue.h"
 #include "text/TextOutput.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,8 +12,8 @@ namespace orvix::ide {
 
 void ApplyAdventureTextSettings()
 {
-    core::OpenTable(5, u"def"_s);
-    const core::RecordsetPtr rs = core::SlotRecordsetPtr(5);
+    core::OpenTable(core::Slot::Adventure, u"def"_s);
+    const core::RecordsetPtr rs = core::SlotRecordsetPtr(core::Slot::Adventure);
     text::CHARSET(rs->intValue(u"Font"_s));
     text::FNTSIZE(rs->intValue(u"FontSize"_s));
     text::PAPER(core::ColorIndex(rs->value(u"BackColor"_s).toUInt(), 0));

@@ -43,13 +43,13 @@ const std::vector<TableView> &TableViews()
 
 std::optional<TableView> ViewOf(int currentSet, int esNum)
 {
-    if (currentSet == 6) {
+    if (currentSet == core::Slot::ProcessTables) {
         if (esNum < 0)
             return std::nullopt;
         esNum = std::min(esNum, 3);
     }
     for (const TableView &v : TableViews()) {
-        if (v.currentSet == currentSet && (currentSet != 6 || v.esNum == esNum))
+        if (v.currentSet == currentSet && (currentSet != core::Slot::ProcessTables || v.esNum == esNum))
             return v;
     }
     return std::nullopt;
@@ -71,8 +71,8 @@ std::array<bool, 11> ReadEditSwitches(int currentSet)
                                         u"AllowLoad", u"AllowSave",   u"AllowPrint",  u"AllowPrPre",
                                         u"AllowImpExp", u"AllowExp",  u"AllowChgSort"};
     std::array<bool, 11> allowed{};
-    core::OpenTable(12, u"*"_s, u"tablenum=? and export=1"_s, QString(), {currentSet});
-    core::Recordset &rs = core::SlotRecordset(12);
+    core::OpenTable(core::Slot::Tables, u"*"_s, u"tablenum=? and export=1"_s, QString(), {currentSet});
+    core::Recordset &rs = core::SlotRecordset(core::Slot::Tables);
     if (rs.eof())
         return allowed;
     for (int i = 0; i < 11; ++i) {
@@ -93,27 +93,27 @@ OpenedView OpenView(const TableView &view)
 
     // The dictionary's table of the shown rows: the catalogue row of the slot's tree order.
     int treeOrder = TableSlots(view.currentSet).TreeOrder;
-    if (view.currentSet == 6)
+    if (view.currentSet == core::Slot::ProcessTables)
         treeOrder += std::max(view.esNum, 0);
     int tableNum = 6;
     QString caption;
-    OpenTable(11, u"*"_s, u"dbtreesort=?"_s, QString(), {treeOrder});
-    if (!SlotRecordset(11).eof()) {
-        tableNum = SlotRecordset(11).intValue(u"dbnum"_s);
-        caption = SlotRecordset(11).text(u"dbtreename"_s);
+    OpenTable(Slot::Databases, u"*"_s, u"dbtreesort=?"_s, QString(), {treeOrder});
+    if (!SlotRecordset(Slot::Databases).eof()) {
+        tableNum = SlotRecordset(Slot::Databases).intValue(u"dbnum"_s);
+        caption = SlotRecordset(Slot::Databases).text(u"dbtreename"_s);
     }
     const bool developer = coreState().DeveloperMode;
-    OpenTable(12, u"*"_s, developer ? u"tablenum=? and see=0"_s : u"tablenum=? and (see=0 or see=2)"_s,
+    OpenTable(Slot::Tables, u"*"_s, developer ? u"tablenum=? and see=0"_s : u"tablenum=? and (see=0 or see=2)"_s,
               QString(), {tableNum});
-    for (Recordset &rs = SlotRecordset(12); !rs.eof(); rs.moveNext())
+    for (Recordset &rs = SlotRecordset(Slot::Tables); !rs.eof(); rs.moveNext())
         opened.hiddenFields.append(rs.text(u"FieldName"_s));
-    if (coreState().AdventureType == u"Brenn"_s && tableNum == 4)
+    if (coreState().AdventureType == u"Brenn"_s && tableNum == core::Slot::Objects)
         opened.hiddenFields << u"objweight"_s << u"objadject"_s << u"objattr"_s;
 
     if (caption.isEmpty()) {
-        OpenTable(11, u"*"_s, u"dbtreesort=?"_s, QString(), {tableNum});
-        if (!SlotRecordset(11).eof())
-            caption = SlotRecordset(11).text(u"dbtreename"_s);
+        OpenTable(Slot::Databases, u"*"_s, u"dbtreesort=?"_s, QString(), {tableNum});
+        if (!SlotRecordset(Slot::Databases).eof())
+            caption = SlotRecordset(Slot::Databases).text(u"dbtreename"_s);
     }
     opened.caption = caption + u" - "_s + QString::number(SlotRecordset(view.slot).RecordCount()) + u" records"_s;
     return opened;
@@ -122,10 +122,10 @@ OpenedView OpenView(const TableView &view)
 QStringList SearchableFields(int currentSet, int esNum)
 {
     QStringList fields;
-    core::OpenTable(12, u"*"_s, u"tablenum=? and search='Y'"_s, QString(), {currentSet});
-    for (core::Recordset &rs = core::SlotRecordset(12); !rs.eof(); rs.moveNext()) {
+    core::OpenTable(core::Slot::Tables, u"*"_s, u"tablenum=? and search='Y'"_s, QString(), {currentSet});
+    for (core::Recordset &rs = core::SlotRecordset(core::Slot::Tables); !rs.eof(); rs.moveNext()) {
         const QString name = rs.text(u"FieldName"_s);
-        if (currentSet == 6 && esNum < 3 && name.toLower() == u"estype"_s)
+        if (currentSet == core::Slot::ProcessTables && esNum < 3 && name.toLower() == u"estype"_s)
             continue;
         fields.append(name);
     }

@@ -129,8 +129,8 @@ void ApplyUnknownAdventureType(CorrectionRun &run)
         return;
     }
     const CoreState &cs = coreState();
-    OpenTable(5, u"def"_s);
-    Recordset &rs = SlotRecordset(5);
+    OpenTable(Slot::Adventure, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Adventure);
     if (rs.eof())
         return;
     rs.setValue(u"AdvenType"_s, cs.AdventureType);

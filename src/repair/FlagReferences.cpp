@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <algorithm>
 #include <map>
@@ -37,7 +38,7 @@ void selectEntries()
     QStringList clauses;
     for (const QString &name : kFlagCondActs.split(u','))
         clauses << u"condacts like '%"_s + name + u" %'"_s;
-    OpenTable(6, u"*"_s, clauses.join(u" or "_s));
+    OpenTable(Slot::ProcessTables, u"*"_s, clauses.join(u" or "_s));
 }
 
 // Which parameters of a two-parameter flag condact are flags: 1 the first,
@@ -206,7 +207,7 @@ QStringList HighFlagReferenceLines()
     const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
     selectEntries();
     QStringList lines;
-    for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
+    for (Recordset &rs = SlotRecordset(Slot::ProcessTables); !rs.eof(); rs.moveNext()) {
         const QString condActs = rs.text(u"condacts"_s);
         if (!namesHighFlag(condActs, lookup))
             continue;

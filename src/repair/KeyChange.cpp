@@ -68,9 +68,9 @@ const KeyTable *FindKeyTable(const QString &tableName)
 
 QStringList KeyChangeTableNames()
 {
-    OpenTable(12, u"*"_s, u"allowkeychg='Y' and export=1"_s, u"tablenum"_s);
+    OpenTable(Slot::Tables, u"*"_s, u"allowkeychg='Y' and export=1"_s, u"tablenum"_s);
     QStringList names;
-    for (Recordset &rs = SlotRecordset(12); !rs.eof(); rs.moveNext())
+    for (Recordset &rs = SlotRecordset(Slot::Tables); !rs.eof(); rs.moveNext())
         names << rs.text(u"TableName"_s);
     return names;
 }
@@ -124,11 +124,11 @@ RecordsetPtr FindKeyRows(const KeySelection &s)
         return nullptr;
     const KeyTable *t = FindKeyTable(s.table);
     if (isProcess(s.table))
-        OpenTable(22, u"* from processtables"_s, u"estype = ? and w1 = ? and w2 = ?"_s, u"canum"_s,
+        OpenTable(Slot::Free1, u"* from processtables"_s, u"estype = ? and w1 = ? and w2 = ?"_s, u"canum"_s,
                   {numberValue(s.process), s.word1, s.word2});
     else
-        OpenTable(22, u"* from "_s + t->name, t->keyColumn + u" = ?"_s, t->keyColumn, {numberValue(s.key)});
-    RecordsetPtr rows = SlotRecordsetPtr(22);
+        OpenTable(Slot::Free1, u"* from "_s + t->name, t->keyColumn + u" = ?"_s, t->keyColumn, {numberValue(s.key)});
+    RecordsetPtr rows = SlotRecordsetPtr(Slot::Free1);
     return rows && rows->RecordCount() > 0 ? rows : nullptr;
 }
 

@@ -87,8 +87,8 @@ bool flagMissing(int n)
 // row whose table number and field name repeat those of the row before it.
 int walkRepeatedFieldNames(bool deleteRepeats)
 {
-    OpenTable(12, u"def"_s);
-    Recordset &rs = SlotRecordset(12);
+    OpenTable(Slot::Tables, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Tables);
     int repeats = 0;
     QVariant previousNum;
     QString previousName;
@@ -118,8 +118,8 @@ bool DetectAnyKey(CorrectionRun &)
 
 void ApplyAnyKey(CorrectionRun &)
 {
-    OpenTable(7, u"*"_s, kAnyKeyWhere);
-    Recordset &rs = SlotRecordset(7);
+    OpenTable(Slot::SystemMessages, u"*"_s, kAnyKeyWhere);
+    Recordset &rs = SlotRecordset(Slot::SystemMessages);
     if (rs.eof())
         return;
     QString text = rs.text(u"smsgmsg"_s);

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/FieldPictures.h"
 #include "core/PromptService.h"
+#include "core/TableCatalogue.h"
 #include "orvix/Version.h"
 
 #include <QProcess>
@@ -35,8 +36,8 @@ namespace {
 
 bool dictionaryHas(const QString &field)
 {
-    core::OpenTable(12, u"*"_s, u"tablenum=5 and fieldname=?"_s, QString(), {field});
-    return !core::SlotRecordset(12).eof();
+    core::OpenTable(Slot::Tables, u"*"_s, u"tablenum=5 and fieldname=?"_s, QString(), {field});
+    return !core::SlotRecordset(Slot::Tables).eof();
 }
 
 std::optional<QString> nonEmpty(const core::Recordset &rs, const QString &field)
@@ -57,8 +58,8 @@ AboutAdventureTexts AboutAdventure()
     if (core::databaseState().DatabasePath.isEmpty())
         return t;
     t.loaded = true;
-    core::OpenTable(5, u"def"_s);
-    const auto rs = core::SlotRecordsetPtr(5);
+    core::OpenTable(Slot::Adventure, u"def"_s);
+    const auto rs = core::SlotRecordsetPtr(Slot::Adventure);
     t.caption = u"About this Adventure"_s;
     t.title = rs->text(u"AdvName"_s);
     // An empty field leaves its line empty rather than a bare lead-in.

@@ -2,6 +2,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <QStringList>
 
@@ -17,8 +18,8 @@ AdventureTypeChoice LoadAdventureTypeChoice()
 {
     AdventureTypeChoice choice;
     if (!core::databaseState().DatabasePath.isEmpty()) {
-        core::OpenTable(5, u"def"_s);
-        core::Recordset &adventure = core::SlotRecordset(5);
+        core::OpenTable(Slot::Adventure, u"def"_s);
+        core::Recordset &adventure = core::SlotRecordset(Slot::Adventure);
         choice.type = adventure.text(u"AdvenType"_s);
         choice.graphics = adventure.boolValue(u"Graphics"_s);
         choice.charsets = adventure.boolValue(u"CharSets"_s);

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -53,8 +54,8 @@ bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error)
 
 void DismissFlagChangeNotice()
 {
-    core::OpenTable(30, u"def"_s);
-    core::Recordset &system = core::SlotRecordset(30);
+    core::OpenTable(Slot::System, u"def"_s);
+    core::Recordset &system = core::SlotRecordset(Slot::System);
     system.setValue(u"flagchange"_s, true);
     system.update();
 }
