@@ -2,6 +2,7 @@
 
 #include "EngineHost.h"
 #include "EngineState.h"
+#include "SystemNumbers.h"
 #include "Task.h"
 #include "TraceLog.h"
 
@@ -133,7 +134,7 @@ public:
     void CREATE(int obj) { PLACE(obj, LocHere); }
     void DESTROY(int obj) { PLACE(obj, LocNotCreated); }
     void SWAP(int obj1, int obj2);
-    void PUTO(int loc) { PLACE(m_s.flag(51), loc); }
+    void PUTO(int loc) { PLACE(m_s.flag(Flag::ReferencedObject), loc); }
     void PUTIN(int obj, int loc, bool &done);
     void TAKEOUT(int obj, int loc, bool &done);
     void DROPALL();
