@@ -71,14 +71,14 @@ void Engine::GET(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj) || CARRIED(obj))
-        return refuse(25, done);
+        return refuse(SysMsg::AlreadyHave, done);
     if (ABSENT(obj))
-        return refuse(26, done);
-    WEIGHT(1002);
+        return refuse(SysMsg::NotHere, done);
+    WEIGHT(Flag::WeightWork);
     if (!m_brenn && m_s.flag(Flag::ReferencedWeight) + m_s.flag(Flag::WeightWork) > m_s.flag(Flag::MaxWeight))
-        return refuse(43, done);
+        return refuse(SysMsg::TooHeavy, done);
     if (m_s.flag(Flag::ObjectsCarried) + 1 > m_s.flag(Flag::MaxCarried)) {
-        refuse(27, done);
+        refuse(SysMsg::HandsFull, done);
         m_s.blnStopDoAll = true;
         return;
     }
@@ -92,9 +92,9 @@ void Engine::DROP(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj) && (!m_brenn || m_s.flag(Flag::ObjectsCarried) == m_s.flag(Flag::MaxCarried)))
-        return refuse(24, done);
+        return refuse(SysMsg::AlreadyWearing, done);
     if (isHere(*this, obj) || ABSENT(obj))
-        return refuse(!m_brenn && isHere(*this, obj) ? 49 : 28, done);
+        return refuse(!m_brenn && isHere(*this, obj) ? SysMsg::NotHolding : SysMsg::NotCarried, done);
     SetObjectFlags(obj);
     PLACE(obj, LocHere);
     if (!m_brenn)
@@ -105,13 +105,13 @@ void Engine::WEAR(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (!m_brenn && isHere(*this, obj))
-        return refuse(49, done);
+        return refuse(SysMsg::NotHolding, done);
     if (WORN(obj))
-        return refuse(29, done);
+        return refuse(SysMsg::AlreadyWornThe, done);
     if (!CARRIED(obj))
-        return refuse(28, done);
+        return refuse(SysMsg::NotCarried, done);
     if (!m_brenn && m_s.flag(Flag::ReferencedWearable) != 128)
-        return refuse(40, done);
+        return refuse(SysMsg::CannotWear, done);
     SetObjectFlags(obj);
     PLACE(obj, LocWorn);
     if (!m_brenn)
@@ -122,13 +122,13 @@ void Engine::REMOVE(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (!m_brenn && (CARRIED(obj) || isHere(*this, obj)))
-        return refuse(50, done);
+        return refuse(SysMsg::NotWearingThe, done);
     if (ABSENT(obj))
-        return refuse(23, done);
+        return refuse(SysMsg::NotWearingThat, done);
     if (!m_brenn && m_s.flag(Flag::ReferencedWearable) != 128)
-        return refuse(41, done);
+        return refuse(SysMsg::CannotTakeOff, done);
     if (!m_brenn && m_s.flag(Flag::ObjectsCarried) >= m_s.flag(Flag::MaxCarried))
-        return refuse(42, done);
+        return refuse(SysMsg::HandsTooFullToTakeOff, done);
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
     if (!m_brenn)
@@ -147,11 +147,11 @@ void Engine::PUTIN(int obj, int loc, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj))
-        return refuse(24, done);
+        return refuse(SysMsg::AlreadyWearing, done);
     if (isHere(*this, obj))
-        return refuse(49, done);
+        return refuse(SysMsg::NotHolding, done);
     if (!CARRIED(obj))
-        return refuse(28, done);
+        return refuse(SysMsg::NotCarried, done);
     SetObjectFlags(obj);
     PLACE(obj, loc);
     SYSMESS(SysMsg::PutInto);
@@ -163,7 +163,7 @@ void Engine::TAKEOUT(int obj, int loc, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj) || CARRIED(obj))
-        return refuse(25, done);
+        return refuse(SysMsg::AlreadyHave, done);
     const bool here = isHere(*this, obj);
     if (here || m_s.object(obj, ObjLocation) != loc) {
         SYSMESS(here ? SysMsg::NotInHere : SysMsg::NotInThe);
@@ -173,12 +173,12 @@ void Engine::TAKEOUT(int obj, int loc, bool &done)
         DONE(done);
         return;
     }
-    WEIGHT(1002);
+    WEIGHT(Flag::WeightWork);
     if (!CARRIED(loc) && !WORN(loc)
         && m_s.flag(Flag::ReferencedWeight) + m_s.flag(Flag::WeightWork) > m_s.flag(Flag::MaxWeight))
-        return refuse(43, done);
+        return refuse(SysMsg::TooHeavy, done);
     if (m_s.flag(Flag::ObjectsCarried) >= m_s.flag(Flag::MaxCarried)) {
-        refuse(27, done);
+        refuse(SysMsg::HandsFull, done);
         m_s.blnStopDoAll = true;
         return;
     }
@@ -240,9 +240,12 @@ void Engine::autoAction(int kind, int loc, bool &done)
         int places[4];
         int notHere;
     };
-    static constexpr Rule kRules[] = {{{255, 254, 253, -1}, 26}, {{254, 253, 255, -1}, 28},
-                                      {{254, 253, 255, -1}, 28}, {{253, 254, 255, -1}, 23},
-                                      {{254, 253, 255, -1}, 28}, {{-1, 254, 253, 0}, 52}};
+    static constexpr Rule kRules[] = {{{255, 254, 253, -1}, SysMsg::NotHere},
+                                      {{254, 253, 255, -1}, SysMsg::NotCarried},
+                                      {{254, 253, 255, -1}, SysMsg::NotCarried},
+                                      {{253, 254, 255, -1}, SysMsg::NotWearingThat},
+                                      {{254, 253, 255, -1}, SysMsg::NotCarried},
+                                      {{-1, 254, 253, 0}, SysMsg::NotInThe}};
     const Rule &rule = kRules[kind];
     int obj = kind == 5 ? loc : 0;
     if (FindObjectByWords(obj, rule.places[0], rule.places[1], rule.places[2], rule.places[3], kind == 5 ? loc : -1)) {
@@ -258,14 +261,14 @@ void Engine::autoAction(int kind, int loc, bool &done)
     }
     int message = rule.notHere;
     if (m_s.vocabulary.nounNumbers.contains(m_s.flag(Flag::Noun))) {
-        message = 8;
+        message = SysMsg::NothingToDoWithThat;
         for (int o = 0; o < m_s.O; ++o)
             if (m_s.object(o, ObjNoun) == m_s.flag(Flag::Noun)
                 && m_s.object(o, ObjAdjective) == m_s.flag(Flag::Adjective))
                 message = rule.notHere;
     }
     SYSMESS(message);
-    if (kind == 5 && message == 52) {
+    if (kind == 5 && message == SysMsg::NotInThe) {
         PrintObjectDescription(loc, 0);
         SYSMESS(SysMsg::SentenceEnd);
     }
@@ -350,7 +353,7 @@ void Engine::WEIGHT(int f)
         if (where != LocCarried && (m_brenn || where != LocWorn))
             continue;
         if (IsBitSet(object[ObjAttrBits], kContainerBit)) {
-            WEIGH(o, 1002);
+            WEIGH(o, Flag::WeightWork);
             last = m_s.flag(Flag::WeightWork);
         } else {
             last = m_brenn ? 0 : object[ObjWeight];

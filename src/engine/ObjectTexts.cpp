@@ -95,7 +95,7 @@ void Engine::LISTOBJ()
 
 void Engine::LISTAT(int loc)
 {
-    listObjectsAt(loc, false, 53);
+    listObjectsAt(loc, false, SysMsg::ListNothing);
 }
 
 void Engine::INVEN()

@@ -35,7 +35,7 @@ int Engine::wordLength() const
 void Engine::setWordFlag(int f, int value, const QString &text)
 {
     m_s.setFlag(f, value);
-    m_s.strWordTexts[size_t(f - 33)] = text;
+    m_s.strWordTexts[size_t(f - Flag::Verb)] = text;
 }
 
 // One recognised word under the Orv rules (the first of its rows decides).
@@ -70,7 +70,7 @@ void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, W
     if (row.type == 3) {
         if (walk.adjective)
             return;
-        setWordFlag(walk.noun ? 45 : 35, num, text);
+        setWordFlag(walk.noun ? Flag::Adjective2 : Flag::Adjective, num, text);
         walk.adjective = true;
         return;
     }
@@ -79,7 +79,7 @@ void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, W
             return;
         num = m_s.flag(Flag::PronounNoun);
         text = m_s.strWordTexts[Flag::PronounNoun - Flag::Verb];
-        const int adjectiveFlag = walk.noun ? 45 : 35;
+        const int adjectiveFlag = walk.noun ? Flag::Adjective2 : Flag::Adjective;
         setWordFlag(adjectiveFlag, m_s.flag(Flag::PronounAdjective),
                     m_s.strWordTexts[Flag::PronounAdjective - Flag::Verb]);
     }
@@ -106,8 +106,9 @@ void Engine::ParsePhrase(QString &command, bool &result)
         result = false;
         return;
     }
-    static const int kOrvReset[] = {33, 34, 35, 36, 43, 44, 45};
-    static const int kBrennReset[] = {34, 35, 43, 44, 45};
+    static const int kOrvReset[] = {Flag::Verb,        Flag::Noun,  Flag::Adjective, Flag::Adverb,
+                                    Flag::Preposition, Flag::Noun2, Flag::Adjective2};
+    static const int kBrennReset[] = {Flag::Noun, Flag::Adjective, Flag::Preposition, Flag::Noun2, Flag::Adjective2};
     m_s.shiftHistory();
     if (m_wordsClearedForInput) {
         // Slot 1 keeps the words of the previous sentence, not the cleared ones.

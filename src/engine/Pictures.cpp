@@ -35,7 +35,7 @@ QByteArray readPicture(const QString &stored)
 
 void Engine::GRAPHIC(int n)
 {
-    const int f = m_brenn ? 1013 : 29;
+    const int f = m_brenn ? Flag::BrennPicture : Flag::Picture;
     switch (n) {
     case 0: CLEAR(f); break;
     case 1: LET(f, 32); break;
@@ -49,7 +49,7 @@ void Engine::ShowLocationPicture(int loc)
 {
     if (!core::coreState().UseGraphics)
         return;
-    const int switches = m_brenn ? 1013 : 29;
+    const int switches = m_brenn ? Flag::BrennPicture : Flag::Picture;
     bool due = m_brenn ? (IsFlagBitSet(Flag::BrennPicture, 6) || m_s.flag(Flag::Picture) != 0)
                        : (IsFlagBitSet(Flag::Picture, 7) || IsFlagBitSet(Flag::Picture, 6));
     if (m_s.exitItem(loc, 0) == 0)

@@ -136,7 +136,7 @@ void Engine::TURNS()
 void Engine::SCORE()
 {
     SYSMESS(SysMsg::ScoreBefore);
-    PRINT(30);
+    PRINT(Flag::Score);
     SYSMESS(SysMsg::ScoreAfter);
     SYSMESS(SysMsg::FullStop);
 }
@@ -182,8 +182,10 @@ void Engine::ANYKEY()
 
 void Engine::PARSE()
 {
-    static constexpr std::pair<int, int> kSaved[] = {{1006, 33}, {1007, 36}, {1008, 34},
-                                                     {1009, 35}, {1010, 46}, {1011, 47}};
+    static constexpr std::pair<int, int> kSaved[] = {
+        {Flag::ParseSavedFirst, Flag::Verb},           {Flag::ParseSavedFirst + 1, Flag::Adverb},
+        {Flag::ParseSavedFirst + 2, Flag::Noun},       {Flag::ParseSavedFirst + 3, Flag::Adjective},
+        {Flag::ParseSavedFirst + 4, Flag::PronounNoun}, {Flag::ParseSavedFirst + 5, Flag::PronounAdjective}};
     for (const auto &[copy, from] : kSaved)
         if (m_s.flag(copy) == 0)
             m_s.setFlag(copy, m_s.flag(from));

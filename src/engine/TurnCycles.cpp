@@ -120,7 +120,7 @@ void Engine::ProvidePrompt()
         SYSMESS(m_s.flag(Flag::Prompt));
     } else {
         const int r = core::RandomInt(100);
-        SYSMESS(r > 90 ? 5 : (r > 60 ? 4 : (r > 30 ? 3 : 2)));
+        SYSMESS(SysMsg::FirstPrompt + (r > 90 ? 3 : (r > 60 ? 2 : (r > 30 ? 1 : 0))));
     }
     NEWLINE();
     if (!m_brenn)
@@ -372,7 +372,7 @@ Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
 // the failure message (when due) and the prompt have been given.
 bool Engine::nextSentence()
 {
-    const int failure = TIMEOUT() ? 35 : 6;
+    const int failure = TIMEOUT() ? SysMsg::TimePasses : SysMsg::NotUnderstood;
     if (m_s.EngineInputLine.isEmpty()) {
         if (turnNumber() == m_s.lngSaveTurn)
             SYSMESS(failure);
