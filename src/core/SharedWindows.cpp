@@ -56,11 +56,14 @@ void HeadlessSharedWindows::hideUpdating()
     updatingVisible = false;
 }
 
-void HeadlessSharedWindows::chooseAdventureType()
+bool HeadlessSharedWindows::chooseAdventureType()
 {
     ++adventureTypeShown;
+    if (adventureTypeClosed)
+        return false;
     if (onChooseAdventureType)
         onChooseAdventureType();
+    return true;
 }
 
 } // namespace orvix::core

@@ -38,10 +38,10 @@ void WidgetSharedWindows::hideUpdating()
         delete m_updating.data();
 }
 
-void WidgetSharedWindows::chooseAdventureType()
+bool WidgetSharedWindows::chooseAdventureType()
 {
     frmSetup dialog(QApplication::activeWindow());
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void InstallSharedWindows()

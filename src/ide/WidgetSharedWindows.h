@@ -15,7 +15,7 @@ public:
     void showUpdating() override;
     void setUpdatingText(const QString &text) override;
     void hideUpdating() override;
-    void chooseAdventureType() override;
+    bool chooseAdventureType() override;
 
     frmUpdating *updatingWindow() const { return m_updating.data(); }
 

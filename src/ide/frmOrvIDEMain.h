@@ -91,7 +91,8 @@ private:
     void runCommand(const QString &name);
     void refreshMruMenu();
     void setCaptionFor(const QString &path);
-    void enterOpenState();
+    void adventureOpened();
+    void restoreDesignState();
     void enterClosedState();
     void openAndShow(const QString &path);
     void reportNotReady(const QString &name);
