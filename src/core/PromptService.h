@@ -33,13 +33,6 @@ public:
     virtual QString saveFile(const QString &title, const QString &filter,
                              const QString &folder = QString(),
                              const QString &suggestedName = QString()) = 0;
-    // A name for a file the caller is about to create: any name may be typed,
-    // an existing file may be chosen, and the dialog itself asks nothing about
-    // replacing it (the caller does). "" when the user cancels.
-    virtual QString newFile(const QString &title, const QString &filter, const QString &folder = QString())
-    {
-        return saveFile(title, filter, folder);
-    }
     virtual QString chooseFolder(const QString &title, const QString &folder = QString()) = 0;
     // A colour as 0xRRGGBB, or nullopt when the user cancels.
     virtual std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) = 0;

@@ -56,14 +56,11 @@ void HeadlessSharedWindows::hideUpdating()
     updatingVisible = false;
 }
 
-bool HeadlessSharedWindows::chooseAdventureType()
+void HeadlessSharedWindows::chooseAdventureType()
 {
     ++adventureTypeShown;
-    if (adventureTypeClosed)
-        return false;
     if (onChooseAdventureType)
         onChooseAdventureType();
-    return true;
 }
 
 } // namespace orvix::core

@@ -27,10 +27,9 @@ public:
     virtual void setUpdatingText(const QString &text) = 0;
     virtual void hideUpdating() = 0;
     // The adventure-type dialog, modal. Execute leaves the choice in
-    // AdventureType, AdventureTypeLower, UseGraphics and UseCharSets and
-    // answers true; a close without Execute leaves them as they were and
-    // answers false.
-    virtual bool chooseAdventureType() = 0;
+    // AdventureType, AdventureTypeLower, UseGraphics and UseCharSets; a close
+    // without Execute leaves them as they were.
+    virtual void chooseAdventureType() = 0;
 };
 
 // The service in use, and installing one (not owned; nullptr puts back the stand-in).
@@ -38,8 +37,7 @@ SharedWindows &sharedWindows();
 void setSharedWindows(SharedWindows *windows);
 
 // The stand-in used when no windows are installed (tests, tools). It records
-// each showing; the adventure-type dialog runs `onChooseAdventureType` when set
-// and answers as Execute unless `adventureTypeClosed` is set.
+// each showing; the adventure-type dialog runs `onChooseAdventureType` when set.
 class HeadlessSharedWindows final : public SharedWindows
 {
 public:
@@ -53,14 +51,13 @@ public:
     void showUpdating() override;
     void setUpdatingText(const QString &text) override;
     void hideUpdating() override;
-    bool chooseAdventureType() override;
+    void chooseAdventureType() override;
 
     std::vector<StatusShowing> statusShown;
     QStringList updatingTexts; // every text the Updating window would have shown
     bool updatingVisible = false;
     int adventureTypeShown = 0;
     std::function<void()> onChooseAdventureType;
-    bool adventureTypeClosed = false;
 };
 
 HeadlessSharedWindows &headlessSharedWindows();

@@ -23,17 +23,6 @@ void forgetDatabase()
     core::ClearTableSlots();
 }
 
-// An adventure database holds at least its Adventure table; an empty file or
-// a database of another program is refused before anything is written to it.
-void requireAdventureDatabase(const QString &path)
-{
-    core::Connection &c = core::AdventureConnection();
-    const QVariant found =
-        c.scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'adventure'"_s);
-    if (found.toInt() == 0)
-        throw core::OrvixError(path + u" is not an Orvix database, or it is damaged."_s);
-}
-
 bool samePath(const QString &a, const QString &b)
 {
     const QFileInfo fa(a);
@@ -64,7 +53,6 @@ FileResult OpenAdventure(const QString &path)
     core::databaseState().DatabasePath = QFileInfo(path).absoluteFilePath();
     MakeAdventureFolderCurrent();
     try {
-        requireAdventureDatabase(core::databaseState().DatabasePath);
         upgrades::UpgradeDatabase(core::databaseState().DatabasePath);
         core::FillTableSlots();
     } catch (const core::OrvixError &e) {

@@ -110,21 +110,4 @@ const std::vector<ToolButtonDef> &IdeToolButtons()
     return buttons;
 }
 
-QString MenuTextPlain(const QString &caption)
-{
-    QString text;
-    text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) != u'&') {
-            text += caption.at(i);
-            continue;
-        }
-        if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
-            text += u'&';
-            ++i;
-        }
-    }
-    return text;
-}
-
 } // namespace orvix::ide

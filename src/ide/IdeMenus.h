@@ -38,8 +38,4 @@ struct ToolButtonDef
 };
 const std::vector<ToolButtonDef> &IdeToolButtons();
 
-// A menu caption as a message shows it: "&&" is a literal "&", any other "&"
-// only marks the access key ("&Run && Test Adventure" reads "Run & Test Adventure").
-QString MenuTextPlain(const QString &caption);
-
 } // namespace orvix::ide

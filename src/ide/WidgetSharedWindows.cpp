@@ -38,10 +38,10 @@ void WidgetSharedWindows::hideUpdating()
         delete m_updating.data();
 }
 
-bool WidgetSharedWindows::chooseAdventureType()
+void WidgetSharedWindows::chooseAdventureType()
 {
     frmSetup dialog(QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    dialog.exec();
 }
 
 void InstallSharedWindows()

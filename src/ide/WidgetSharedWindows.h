@@ -15,7 +15,7 @@ public:
     void showUpdating() override;
     void setUpdatingText(const QString &text) override;
     void hideUpdating() override;
-    bool chooseAdventureType() override;
+    void chooseAdventureType() override;
 
     frmUpdating *updatingWindow() const { return m_updating.data(); }
 

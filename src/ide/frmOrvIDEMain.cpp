@@ -218,7 +218,8 @@ void frmOrvIDEMain::runCommand(const QString &name)
 void frmOrvIDEMain::reportNotReady(const QString &name)
 {
     const QAction *a = m_actions.value(name);
-    const QString caption = a ? MenuTextPlain(a->text()) : name;
+    QString caption = a ? a->text() : name;
+    caption.remove(u'&');
     core::ShowMessage(caption.trimmed() + u" is not available in this version of Orvix."_s);
 }
 
@@ -246,10 +247,17 @@ bool frmOrvIDEMain::Form_Load()
     const QString remembered = db.DatabasePath;
     if (!remembered.isEmpty() && QFileInfo::exists(remembered)) {
         AddMRUItem(remembered);
-        openAndShow(remembered);
+        const FileResult opened = OpenAdventure(remembered);
+        if (!opened.ok && !opened.error.isEmpty())
+            core::ShowError(opened.error);
     } else {
         db.DatabasePath.clear();
-        enterClosedState();
+    }
+    if (adventureOpen()) {
+        enterOpenState();
+    } else {
+        setWindowTitle(u"Orvix IDE"_s);
+        InActivateMenus();
     }
     return true;
 }
@@ -266,14 +274,6 @@ void frmOrvIDEMain::closeEvent(QCloseEvent *event)
         core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
     }
     event->accept();
-    // Ending the main window ends the program, whatever other windows (help,
-    // tools) are still open.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *other : windows) {
-        if (other != this && other->isVisible())
-            other->close();
-    }
-    QCoreApplication::quit();
 }
 
 void frmOrvIDEMain::mnuFileExit_Click()
@@ -286,14 +286,13 @@ void frmOrvIDEMain::setCaptionFor(const QString &path)
     setWindowTitle(path.isEmpty() ? u"Orvix IDE"_s : u"Orvix IDE - "_s + path);
 }
 
-void frmOrvIDEMain::adventureOpened()
+void frmOrvIDEMain::enterOpenState()
 {
-    // The one sequence after every open (start-up, Open, New, a recent file).
-    // The grid is filled last, after every step that reopens table slots.
     setCaptionFor(core::databaseState().DatabasePath);
     ActivateMenus();
-    InitializeDB();
+    LoadTreeView();
     LastTable(0, 0, 0);
+    InitializeDB();
 }
 
 void frmOrvIDEMain::AddMRUItem(const QString &path)
@@ -344,7 +343,7 @@ void frmOrvIDEMain::openAndShow(const QString &path)
 {
     const FileResult result = OpenAdventure(path);
     if (result.ok) {
-        adventureOpened();
+        enterOpenState();
         return;
     }
     if (!result.error.isEmpty())
@@ -357,36 +356,9 @@ void frmOrvIDEMain::enterClosedState()
     setCaptionFor(QString());
     TreeView1->clear();
     m_gridCaption.clear();
-    DataGrid1->setToolTip(QString());
     m_captionLabel->clear();
     m_statusLabel->clear();
-    restoreDesignState();
     InActivateMenus();
-}
-
-void frmOrvIDEMain::restoreDesignState()
-{
-    // What the shown table changed (captions, tips, switches, the find box)
-    // goes back to the window's design, as at start-up.
-    for (const MenuEntryDef &def : IdeMenuEntries()) {
-        QAction *a = m_actions.value(def.name);
-        if (!a)
-            continue;
-        a->setText(def.caption);
-        a->setVisible(def.visible);
-        a->setEnabled(def.enabled);
-    }
-    for (const ToolButtonDef &def : IdeToolButtons()) {
-        QAction *b = m_buttons.value(def.key);
-        if (!b)
-            continue;
-        if (!def.tip.isEmpty() || (def.key != u"FindBox"_s && def.key != u"ComboBox"_s))
-            b->setToolTip(def.tip);
-        b->setVisible(true);
-        b->setEnabled(true);
-    }
-    cboToolBar->clear();
-    txtToolBar->clear();
 }
 
 void frmOrvIDEMain::mnuMRU_Click(int index)
@@ -405,26 +377,14 @@ void frmOrvIDEMain::mnuMRU_Click(int index)
 
 void frmOrvIDEMain::mnuFileNewAdv_Click()
 {
-    // Any name may be typed: the file is usually not there yet.
-    const QString path = core::prompts().newFile(u"Create a Orvix Database"_s, kFilter, QDir::currentPath());
+    const QString path = core::prompts().openFile(u"Create a Orvix Database"_s, kFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
     QString target = path;
     if (QFileInfo(target).suffix().isEmpty())
         target += u".tqx"_s;
-    // The type is chosen before anything is closed, so a declined overwrite
-    // or a closed type dialog leaves all as it was.
-    core::CoreState &cs = core::coreState();
-    const QString type = cs.AdventureType;
-    const bool graphics = cs.UseGraphics;
-    const bool charSets = cs.UseCharSets;
-    if (!core::sharedWindows().chooseAdventureType()) {
-        cs.AdventureType = type;
-        cs.AdventureTypeLower = type.toLower();
-        cs.UseGraphics = graphics;
-        cs.UseCharSets = charSets;
-        return;
-    }
+    // The type is chosen before anything is closed, so a declined overwrite leaves all as it was.
+    core::sharedWindows().chooseAdventureType();
     const FileResult result = NewAdventure(target);
     if (result.declined)
         return;
@@ -436,7 +396,10 @@ void frmOrvIDEMain::mnuFileNewAdv_Click()
     }
     core::ShowMessage(CreatedMessage(target));
     AddMRUItem(core::databaseState().DatabasePath);
-    adventureOpened();
+    setCaptionFor(core::databaseState().DatabasePath);
+    ActivateMenus();
+    InitializeDB();
+    LastTable(0, 0, 0);
 }
 
 void frmOrvIDEMain::mnuFileSave_Click()
@@ -589,9 +552,7 @@ void frmOrvIDEMain::ShowView(int currentSet, int esNum)
         core::SaveSetting(u"Startup"_s, u"CurrentESNum"_s, QString::number(view->esNum));
     }
     const OpenedView opened = OpenView(*view);
-    // The grid keeps a copy of the rows: the slot is reopened by other steps
-    // (the tree, the menus), and closing it must not empty the grid.
-    m_model->setRecordset(core::SlotRecordset(opened.slot).detachedCopy());
+    m_model->setRecordset(core::SlotRecordsetPtr(opened.slot));
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const QString name = m_model->headerData(column, Qt::Horizontal).toString();
         bool hidden = false;

@@ -91,8 +91,7 @@ private:
     void runCommand(const QString &name);
     void refreshMruMenu();
     void setCaptionFor(const QString &path);
-    void adventureOpened();
-    void restoreDesignState();
+    void enterOpenState();
     void enterClosedState();
     void openAndShow(const QString &path);
     void reportNotReady(const QString &name);

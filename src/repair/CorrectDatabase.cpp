@@ -6,7 +6,6 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,17 +102,6 @@ void useDatabase(const QString &path)
     db.DatabasePassword = DerivedPassword(path);
 }
 
-// The log gets the correction's number; the user gets its title and what to do.
-[[noreturn]] void failCorrection(const OrvixError &e, const QString &logText, const QString &userText)
-{
-    if (e.wasShown())
-        throw e;
-    qWarning().noquote() << logText + e.message();
-    throw OrvixError(userText + e.message()
-                     + u"\n\nThe adventure was left as it was before this step. If this happens again, "
-                       u"open a backup copy of the adventure."_s);
-}
-
 void applyOne(const CorrectionDefinition &c, CorrectionRun &run)
 {
     try {
@@ -122,11 +110,8 @@ void applyOne(const CorrectionDefinition &c, CorrectionRun &run)
         tx.commit();
     } catch (const OrvixError &e) {
         // The transaction has put the database back as it was before this correction.
-        failCorrection(e,
-                       u"Correction V-"_s + QString::number(c.number) + u" ("_s + QString::fromUtf16(c.title)
-                           + u") failed and was not applied: "_s,
-                       u"Orvix could not correct the adventure (\""_s + QString::fromUtf16(c.title)
-                           + u"\"): "_s);
+        throw OrvixError(u"Correction V-"_s + QString::number(c.number) + u" ("_s + QString::fromUtf16(c.title)
+                         + u") failed and was not applied: "_s + e.message());
     }
 }
 
@@ -135,11 +120,8 @@ bool detectOne(const CorrectionDefinition &c, CorrectionRun &run)
     try {
         return c.detect(run);
     } catch (const OrvixError &e) {
-        failCorrection(e,
-                       u"Checking for correction V-"_s + QString::number(c.number) + u" ("_s
-                           + QString::fromUtf16(c.title) + u") failed: "_s,
-                       u"Orvix could not check the adventure for \""_s + QString::fromUtf16(c.title)
-                           + u"\": "_s);
+        throw OrvixError(u"Checking for correction V-"_s + QString::number(c.number) + u" ("_s
+                         + QString::fromUtf16(c.title) + u") failed: "_s + e.message());
     }
 }
 

@@ -58,7 +58,7 @@ void newAdventure(ide::frmOrvIDEMain &w, const QString &path, const QString &typ
 {
     chooseType(type);
     test::prompts()
-        .expectNewFile(u"Create a Orvix Database"_s, path)
+        .expectOpenFile(u"Create a Orvix Database"_s, path)
         .expectMessage(QFileInfo(path).fileName() + u" DataBase Created"_s);
     w.action(u"mnuFileNewAdv"_s)->trigger();
 }
@@ -150,7 +150,7 @@ TEST_F(IdeWindow, DeclinedOverwriteLeavesEverything)
 
     chooseType(u"Orvix"_s);
     test::prompts()
-        .expectNewFile(u"Create a Orvix Database"_s, other)
+        .expectOpenFile(u"Create a Orvix Database"_s, other)
         .expectMessage(u"All information in "_s, core::PromptAnswer::No);
     w.action(u"mnuFileNewAdv"_s)->trigger();
     EXPECT_EQ(fileBytes(other), QByteArray("keep me"));

@@ -14,7 +14,6 @@ const char *kindName(ScriptedPromptService::Kind kind)
     case ScriptedPromptService::Kind::Input: return "input box";
     case ScriptedPromptService::Kind::OpenFile: return "open-file dialog";
     case ScriptedPromptService::Kind::SaveFile: return "save-file dialog";
-    case ScriptedPromptService::Kind::NewFile: return "new-file dialog";
     case ScriptedPromptService::Kind::Folder: return "folder dialog";
     case ScriptedPromptService::Kind::Colour: return "colour dialog";
     case ScriptedPromptService::Kind::Printer: return "printer dialog";
@@ -44,12 +43,6 @@ ScriptedPromptService &ScriptedPromptService::expectOpenFile(const QString &cont
 ScriptedPromptService &ScriptedPromptService::expectSaveFile(const QString &contains, const QString &path)
 {
     m_expected.push_back({Kind::SaveFile, contains, core::PromptAnswer::Ok, path, std::nullopt, std::nullopt});
-    return *this;
-}
-
-ScriptedPromptService &ScriptedPromptService::expectNewFile(const QString &contains, const QString &path)
-{
-    m_expected.push_back({Kind::NewFile, contains, core::PromptAnswer::Ok, path, std::nullopt, std::nullopt});
     return *this;
 }
 
@@ -149,13 +142,6 @@ QString ScriptedPromptService::saveFile(const QString &title, const QString &fil
                                         const QString &)
 {
     if (const Expected *e = take(Kind::SaveFile, title, filter))
-        return e->text.value_or(QString());
-    return {};
-}
-
-QString ScriptedPromptService::newFile(const QString &title, const QString &filter, const QString &)
-{
-    if (const Expected *e = take(Kind::NewFile, title, filter))
         return e->text.value_or(QString());
     return {};
 }

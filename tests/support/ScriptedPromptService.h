@@ -16,7 +16,7 @@ namespace orvix::test {
 class ScriptedPromptService final : public core::PromptService
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, NewFile, Folder, Colour, Printer };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Colour, Printer };
 
     struct Shown
     {
@@ -30,7 +30,6 @@ public:
     ScriptedPromptService &expectInput(const QString &contains, std::optional<QString> answer);
     ScriptedPromptService &expectOpenFile(const QString &contains, const QString &path);
     ScriptedPromptService &expectSaveFile(const QString &contains, const QString &path);
-    ScriptedPromptService &expectNewFile(const QString &contains, const QString &path);
     ScriptedPromptService &expectFolder(const QString &contains, const QString &path);
     ScriptedPromptService &expectColour(const QString &contains, std::optional<unsigned int> rgb);
     // The printer dialog: nullopt cancels it; a choice confirms it with that
@@ -56,7 +55,6 @@ public:
     QString openFile(const QString &title, const QString &filter, const QString &folder) override;
     QString saveFile(const QString &title, const QString &filter, const QString &folder,
                      const QString &suggestedName) override;
-    QString newFile(const QString &title, const QString &filter, const QString &folder) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) override;
     bool choosePrinter(core::PrinterChoice &choice) override;

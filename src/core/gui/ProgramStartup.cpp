@@ -13,28 +13,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
 
-namespace {
-
-QString &displayNameStore()
-{
-    static QString name;
-    return name;
-}
-
-} // namespace
-
-QString ProgramDisplayName()
-{
-    return displayNameStore();
-}
-
 bool StartProgram(const QString &programTitle, const QString &displayName)
 {
     QApplication::setOrganizationName(u"Orvix"_s);
     QApplication::setApplicationName(u"Orvix"_s);
-    // No application display name: the desktop would append it to every
-    // caption, which must read exactly as each window sets it.
-    displayNameStore() = displayName;
+    QApplication::setApplicationDisplayName(displayName);
     coreState().ProgramTitle = programTitle;
 
     static WidgetPromptService service;

@@ -8,10 +8,6 @@ namespace orvix::core {
 // install the widget prompt service, and make sure the database library is
 // SQLCipher. Returns false (after telling the user) when the program must not go on.
 bool StartProgram(const QString &programTitle, const QString &displayName);
-// The program's name for message boxes without a title of their own
-// ("Orvix IDE", "Orvix Engine"). It is not Qt's application display name,
-// which the desktop would append to every window caption.
-QString ProgramDisplayName();
 
 // The start-up settings of the program in `runMode` ("IDE" or "Engine"):
 // LoadStartupSettings() with its errors shown. False when the program must

@@ -1,7 +1,6 @@
 #include "WidgetPromptService.h"
 
 #include "PrinterAccess.h"
-#include "ProgramStartup.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -24,7 +23,7 @@ QWidget *parentWindow()
 
 QString titleOrProgram(const QString &title)
 {
-    return title.isEmpty() ? ProgramDisplayName() : title;
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
 } // namespace
@@ -99,19 +98,6 @@ QString WidgetPromptService::saveFile(const QString &title, const QString &filte
     // The callers ask about replacing an existing file themselves, in the program's own words.
     return QFileDialog::getSaveFileName(parentWindow(), title, start, toQtFileFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
-}
-
-QString WidgetPromptService::newFile(const QString &title, const QString &filter, const QString &folder)
-{
-    // An open dialog that takes names of files not there yet.
-    QFileDialog dialog(parentWindow(), title, folder, toQtFileFilter(filter));
-    dialog.setObjectName(u"newFileDialog"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
 }
 
 QString WidgetPromptService::chooseFolder(const QString &title, const QString &folder)

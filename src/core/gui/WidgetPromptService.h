@@ -17,7 +17,6 @@ public:
     QString openFile(const QString &title, const QString &filter, const QString &folder) override;
     QString saveFile(const QString &title, const QString &filter, const QString &folder,
                      const QString &suggestedName) override;
-    QString newFile(const QString &title, const QString &filter, const QString &folder) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) override;
     bool choosePrinter(PrinterChoice &choice) override;
