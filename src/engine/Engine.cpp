@@ -216,17 +216,9 @@ bool Engine::enter()
     if (busy() || !m_loaded || m_gameOver)
         return false;
     if (m_s.flag(1017) != 0) {
-        if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0) {
-            stopTimeout();
-            if (TIMEOUT())
-                MINUS(49, 128);
-        }
-        if (TraceOn())
-            WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
-        m_s.blnInputAwaited = false;
-        PrintPiece(u"\r\n"_s);
-        WriteScriptLine(m_s.strAnswer, false);
-        launch(TurnCycle(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo));
+        // The key ANYKEY waits for is not shown: only the character-set
+        // screen, which moves its pen for every key, ends the line.
+        takeAnswer(m_s.flag(1018) == 0 || core::coreState().UseCharSets);
         return true;
     }
     // An empty line is never a turn; the engine goes on waiting for one.
@@ -248,6 +240,22 @@ bool Engine::enter()
     m_s.EngineInputLine = SplitSentences(line);
     launch(TurnCycle(-1, -1, -1));
     return true;
+}
+
+void Engine::takeAnswer(bool echoLineEnd)
+{
+    if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0) {
+        stopTimeout();
+        if (TIMEOUT())
+            MINUS(49, 128);
+    }
+    if (TraceOn())
+        WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
+    m_s.blnInputAwaited = false;
+    if (echoLineEnd)
+        PrintPiece(u"\r\n"_s);
+    WriteScriptLine(m_s.strAnswer, false);
+    launch(TurnCycle(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo));
 }
 
 bool Engine::submitLine(const QString &line)

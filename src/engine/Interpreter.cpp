@@ -107,6 +107,7 @@ void Engine::recordResumePoint(const Run &run)
     m_s.intSavedParentProcNum = m_s.intParentProcNum;
     m_s.intEntryNo = run.entry;
     m_s.intCANo = run.position;
+    ++m_resumePointsRecorded;
 }
 
 void Engine::emptyCallStack(const char16_t *why)
