@@ -160,8 +160,10 @@ void readLocations(core::Connection &db, EngineState &s, bool orvix)
     s.intExits.assign(size_t(HistorySlots) * size_t(s.locationRows()) * size_t(s.exitItems()), 0);
     s.strLocTexts.assign(size_t(s.locationRows()), {});
     s.intRamVisited.assign(size_t(s.locationRows()), 0);
+    s.locationHasRow.assign(size_t(s.L) + 1, 0);
     for (const auto &row : r.rows) {
         const int n = intOf(row[0]);
+        s.locationHasRow[size_t(n)] = 1;
         const int count = intOf(row[1]);
         if (!textOf(row[3]).isEmpty())
             s.strLocTexts[size_t(n)][0] = textOf(row[4]);

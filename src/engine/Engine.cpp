@@ -312,6 +312,8 @@ void Engine::reportEngineError(const QString &message)
     if (m_s.F > 1018) {
         m_s.setFlag(1017, 0);
         m_s.setFlag(1018, 0);
+        // A description that failed is not tried again at every input.
+        m_s.setFlag(1014, 0);
     }
     m_s.EngineInputLine.clear();
     try {

@@ -102,6 +102,12 @@ void EngineState::setExitItem(int loc, int item, int value, int slot)
         int16_t(value);
 }
 
+void EngineState::checkLocation(int loc) const
+{
+    if (!locationExists(loc))
+        outOfRange(u"Location"_s, loc);
+}
+
 int EngineState::entryCount(int p) const
 {
     if (!hasTable(p))

@@ -121,6 +121,7 @@ struct EngineState
     std::vector<int16_t> intObjects; // [slot][object][attribute]
     std::vector<int16_t> intExits;   // [slot][location 0..L+1][item 0..X+2]
     std::vector<std::array<QString, 3>> strLocTexts; // 0..L+1: picture, long, short
+    std::vector<char> locationHasRow;                // 0..L: whether table Locations has the number
     std::vector<QString> strMessages;
     std::vector<std::array<QString, 2>> strSysMessages; // text, text without tags
     std::vector<QString> strObjTexts;
@@ -174,6 +175,13 @@ struct EngineState
     void setExitItem(int loc, int item, int value, int slot = 0);
     int exitItems() const { return X + 3; }
     int locationRows() const { return L + 2; }
+    // A location of the adventure: a number of 0 to L that table Locations has.
+    bool locationExists(int loc) const
+    {
+        return loc >= 0 && loc <= L && size_t(loc) < locationHasRow.size() && locationHasRow[size_t(loc)];
+    }
+    // Raises EngineError for a number that is no location of the adventure.
+    void checkLocation(int loc) const;
 
     // Items of a process entry; items past the entry's numbers read 0, as the
     // zero-filled store of the old program gave them.

@@ -98,6 +98,8 @@ void Engine::Describe()
 
 void Engine::DescribeLocation(int locNo)
 {
+    // Flag 38 can be given any value by the flag actions.
+    m_s.checkLocation(locNo);
     const bool longText = IsFlagBitSet(29, 7) || m_s.flag(1003) == 0 || m_s.exitItem(locNo, 0) == 0;
     QString text;
     if (m_orvix) {

@@ -166,6 +166,21 @@ TEST_F(EngineTurnCycleTest, AnEngineErrorEndsTheTurnAndTheGameGoesOn)
     EXPECT_TRUE(game.type(u"GET LAMP"_s).contains(u"[SM36]"_s));
 }
 
+TEST_F(EngineTurnCycleTest, ADescriptionOfNoLocationIsReportedAndTheGameGoesOn)
+{
+    AdventureFixture f = TinyOrvAdventure();
+    f.word(38, u"JUMP"_s, 0);
+    f.entry(0, u"JUMP"_s, u"_"_s, u"LET 38 99 DESC"_s);
+    start(f);
+    prompts().expectMessage(u"Location 99 does not exist in this adventure"_s);
+    game.type(u"JUMP"_s);
+    prompts().verifyAllMet();
+    EXPECT_FALSE(game.engine.busy());
+    // The failed description is not tried again; the game plays on.
+    EXPECT_TRUE(game.type(u"XYZZY"_s).contains(u"attic."_s));
+    EXPECT_EQ(flag(38), 3);
+}
+
 TEST_F(EngineTurnCycleTest, TheEndOfTheGameRestartsOrEnds)
 {
     start();
