@@ -10,6 +10,7 @@
 #include "TextOutput.h"
 
 #include "core/CoreState.h"
+#include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "core/PromptService.h"
@@ -57,8 +58,18 @@ bool Engine::loadAdventure()
             error = outcome.error;
         else
             LoadTextCodes();
+    } catch (const core::DatabaseError &) {
+        error = u"Table Codes of the adventure cannot be read, so the adventure cannot be played."_s;
     } catch (const core::OrvixError &e) {
+        if (e.wasShown()) {
+            m_loaded = false;
+            return false;
+        }
         error = e.message();
+    } catch (const std::bad_alloc &) {
+        error = u"There is not enough memory to load the adventure."_s;
+    } catch (const std::exception &) {
+        error = u"The adventure cannot be loaded."_s;
     }
     if (!error.isEmpty()) {
         core::prompts().message(error, u"Error"_s);

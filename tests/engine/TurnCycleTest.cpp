@@ -289,8 +289,9 @@ void answerAfterATimeOut(PlayHarness &game, const Question &q, const QString &ta
     const QString out = game.type(QString::fromUtf16(q.answer));
     EXPECT_EQ(s.flag(1017), 0) << command.toStdString() << ": " << out.toStdString();
     EXPECT_EQ(s.flag(1018), 0) << command.toStdString();
-    if (q.afterAnswer)
+    if (q.afterAnswer) {
         EXPECT_TRUE(out.contains(QString::fromUtf16(q.afterAnswer))) << out.toStdString();
+    }
     EXPECT_FALSE(out.contains(u"[SM6]"_s)) << command.toStdString() << ": " << out.toStdString();
     EXPECT_FALSE(out.contains(u"Trying"_s));
     s.setFlag(48, 0);
