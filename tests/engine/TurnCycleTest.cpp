@@ -286,6 +286,7 @@ void answerAfterATimeOut(PlayHarness &game, const Question &q, const QString &ta
     game.output();
     EXPECT_NE(s.flag(1017), 0) << command.toStdString();
     EXPECT_NE(game.engine.awaitedInput(), engine::InputKind::Command) << command.toStdString();
+    EXPECT_NE(game.host.lastInput, engine::InputKind::Command) << command.toStdString(); // the window waits for it too
     const QString out = game.type(QString::fromUtf16(q.answer));
     EXPECT_EQ(s.flag(1017), 0) << command.toStdString() << ": " << out.toStdString();
     EXPECT_EQ(s.flag(1018), 0) << command.toStdString();
