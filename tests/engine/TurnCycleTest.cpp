@@ -212,6 +212,25 @@ TEST_F(EngineTurnCycleTest, AgainAndOopsWorkOnThePreviousSentences)
     EXPECT_EQ(s().object(0, 0), 0);
 }
 
+TEST_F(EngineTurnCycleTest, TheSentencesOfALineRunWithoutDeepeningTheStack)
+{
+    start();
+    game.type(u"GET LAMP"_s);
+    auto stackUsedBy = [this](int sentences) {
+        QStringList parts;
+        for (int i = 0; i < sentences; ++i)
+            parts << u"LIGHT LAMP"_s;
+        game.host.stackLowest = UINTPTR_MAX;
+        game.host.stackHighest = 0;
+        const QString out = game.type(parts.join(u" AND "_s));
+        EXPECT_EQ(out.count(u"brightly."_s), sentences);
+        return game.host.stackHighest - game.host.stackLowest;
+    };
+    const std::uintptr_t few = stackUsedBy(5);
+    const std::uintptr_t many = stackUsedBy(500);
+    EXPECT_LE(many, few + 4096) << few << " bytes for 5 sentences, " << many << " for 500";
+}
+
 TEST_F(EngineTurnCycleTest, BrennMovesFirstAndPlaysOneSentence)
 {
     AdventureFixture f = TinyBrennAdventure();
