@@ -98,6 +98,8 @@ void Engine::Describe()
 
 void Engine::DescribeLocation(int locNo)
 {
+    // Flag 38 can be given any value by the flag actions.
+    m_s.checkLocation(locNo);
     const bool longText = IsFlagBitSet(29, 7) || m_s.flag(1003) == 0 || m_s.exitItem(locNo, 0) == 0;
     QString text;
     if (m_orvix) {
@@ -128,6 +130,7 @@ void Engine::ProvidePrompt()
     if (IsFlagBitSet(49, 0) && m_s.flag(48) != 0)
         startTimeout();
     m_s.blnInputAwaited = true;
+    m_answerAwaited = false;
     m_host.inputAwaited(InputKind::Command);
 }
 
@@ -142,7 +145,16 @@ void Engine::AskForInput()
     if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0)
         startTimeout();
     m_s.blnInputAwaited = true;
+    m_answerAwaited = true;
     m_host.inputAwaited(m_s.flag(1018) != 0 ? InputKind::AnyKey : InputKind::Answer);
+}
+
+void Engine::dropQuestion()
+{
+    CLEAR(1017);
+    CLEAR(1018);
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
 }
 
 void Engine::traceSentence()
@@ -431,6 +443,10 @@ Task<Engine::AfterRun> Engine::brennMoveOrRespond()
     if (movement == 0) {
         if (TraceOn())
             WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+        // A resume after a question that now moves the player ends the
+        // sentence: the condact that asked is not reached again.
+        if (m_s.flag(1017) != 0)
+            dropQuestion();
         co_return AfterRun::Describe;
     }
     const AfterRun after = co_await runResponseTable();
@@ -457,9 +473,12 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
     if (skipToProcNum >= 0) {
         resumeAt(skipToProcNum, entryNo, caNo);
         step = skipToProcNum == 0 ? 9 : (skipToProcNum == 1 ? 13 : 3);
-        if (step == 3)
+        if (step == 3) {
             core::prompts().message(u"Trying to skip to "_s + num(skipToProcNum) + u" in a Brenn game"_s,
                                     core::coreState().ProgramTitle);
+            // The waiting table is not continued, so its question is given up.
+            dropQuestion();
+        }
     }
     if (skipToProcNum < 0 || step == 3) {
         beginInput();
@@ -507,10 +526,40 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
 Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
 {
     m_descriptions = 0;
+    // A new input while a question waits (a time-out) runs the cycle, which
+    // starts fresh runs and clears the words. Unless a condact asks anew, the
+    // question keeps where it waits and the words and turn of its sentence,
+    // so that the next line is its answer and reaches it.
+    struct WaitingQuestion
+    {
+        int skipTo, entry, position, savedParent, callDepth, verb, adverb;
+        int32_t saveTurn;
+        decltype(m_s.intCallStack) callStack;
+    };
+    std::optional<WaitingQuestion> question;
+    const int recorded = m_resumePointsRecorded;
+    if (skipToProcNum < 0 && m_s.flag(1017) != 0)
+        question = WaitingQuestion{m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo, m_s.intSavedParentProcNum,
+                                   m_s.intCallDepth, m_s.flag(33), m_s.flag(36), m_s.lngSaveTurn,
+                                   m_s.intCallStack};
     if (m_brenn)
         co_await BrennProcessLoop(skipToProcNum, entryNo, caNo);
     else
         co_await OrvProcessLoop(skipToProcNum, entryNo, caNo);
+    if (!question || m_s.flag(1017) == 0 || m_resumePointsRecorded != recorded || m_gameOver)
+        co_return;
+    m_s.intSkipToProcNum = question->skipTo;
+    m_s.intEntryNo = question->entry;
+    m_s.intCANo = question->position;
+    m_s.intSavedParentProcNum = question->savedParent;
+    m_s.intCallStack = question->callStack;
+    m_s.intCallDepth = question->callDepth;
+    m_s.setFlag(33, question->verb);
+    m_s.setFlag(36, question->adverb);
+    m_s.lngSaveTurn = question->saveTurn;
+    // The Brenn cycle ends such an input at the prompt: wait for the answer instead.
+    if (!m_answerAwaited)
+        AskForInput();
 }
 
 Task<> Engine::Initialize()
