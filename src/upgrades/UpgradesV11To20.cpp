@@ -48,10 +48,24 @@ struct Field
     int size;
 };
 
+// True when the dictionary already describes the field: an interrupted run
+// or a database put together by hand may hold some of an upgrade's rows.
+bool registered(int tableNum, const QString &field)
+{
+    return DictionaryHasRow(u"tablenum=? and fieldname=?"_s, {tableNum, field});
+}
+
+void addDictionaryRow(const QString &table, int tableNum, const QString &field, const QString &type,
+                      const QVariant &size)
+{
+    if (!registered(tableNum, field))
+        AddDictionaryRow(table, tableNum, field, type, size);
+}
+
 void addDictionaryRows(const QString &table, int tableNum, std::initializer_list<Field> fields)
 {
     for (const Field &f : fields)
-        AddDictionaryRow(table, tableNum, QString::fromUtf16(f.name), QString::fromUtf16(f.type), f.size);
+        addDictionaryRow(table, tableNum, QString::fromUtf16(f.name), QString::fromUtf16(f.type), f.size);
 }
 
 // Upgrades 11 and 14: the System table's one row and the definitions' export version.
@@ -436,7 +450,7 @@ void registerPictureTables()
         reader.findSection(layoutHeader(t.name));
         for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine()) {
             try {
-                AddDictionaryRow(t.name, t.number, DefinitionsReader::field(0, line),
+                addDictionaryRow(t.name, t.number, DefinitionsReader::field(0, line),
                                  DefinitionsReader::field(1, line), DefinitionsReader::field(2, line));
             } catch (const dbcreate::DefinitionsError &) {
                 throw;
@@ -511,7 +525,7 @@ Upgrade permissionUpgrade(int number, const QString &description, const QString 
         if (!m())
             return;
         for (const QString &column : columns)
-            AddDictionaryRow(u"Tables"_s, 12, column, u"advarwchar"_s, 1);
+            addDictionaryRow(u"Tables"_s, 12, column, u"advarwchar"_s, 1);
     };
     return u;
 }
