@@ -171,15 +171,17 @@ void putBackLaterColumns(const QString &from, const QString &to)
             QStringList marks;
             QVariantList values;
             for (size_t i = 0; i < dictionary.columns.size(); ++i) {
-                columns << QuoteIdentifier(dictionary.columns[i].name);
+                const QString column = dictionary.columns[i].name;
+                columns << QuoteIdentifier(column);
                 marks << u"?"_s;
-                values << dictionary.rows.front().at(i);
+                values << (column.compare(u"TableKey"_s, Qt::CaseInsensitive) == 0
+                               ? target.scalar(u"SELECT max(TableKey) + 1 FROM Tables"_s)
+                               : dictionary.rows.front().at(i));
             }
             target.execute(u"INSERT INTO Tables ("_s + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s,
                            values);
         }
     }
-    target.execute(u"UPDATE Tables SET TableKey = (SELECT max(TableKey) FROM Tables) + rowid WHERE TableKey > 999"_s);
 }
 
 TEST_F(SecondLink, EveryUpgradeFrom11To20ComesBackInOneOpenAsANewDatabaseHasIt)
@@ -229,6 +231,7 @@ TEST_F(SecondLink, EveryUpgradeFrom11To20ComesBackInOneOpenAsANewDatabaseHasIt)
         if (!upgraded.contains(line))
             onlyNew << line;
     }
+    EXPECT_EQ(upgraded.size(), expected.size());
     EXPECT_TRUE(onlyUpgraded.isEmpty() && onlyNew.isEmpty())
         << "upgraded only:\n" << onlyUpgraded.join(u'\n').toStdString() << "\nnew only:\n"
         << onlyNew.join(u'\n').toStdString();
@@ -238,8 +241,7 @@ TEST_F(SecondLink, EveryUpgradeFrom11To20ComesBackInOneOpenAsANewDatabaseHasIt)
     EXPECT_TRUE(windows().updatingTexts.isEmpty()) << windows().updatingTexts.join(u", "_s).toStdString();
 }
 
-} // namespace
-namespace {
+
 
 // The dictionary rows (table number, field, type, size) added after `afterKey`, in key order.
 QStringList fieldsAfter(int afterKey)
@@ -461,8 +463,7 @@ TEST_F(SecondLink, Upgrade13AddsTheAttributeColumnsEmptyInTheRowsItFinds)
               3);
 }
 
-} // namespace
-namespace {
+
 
 TEST_F(SecondLink, Upgrades11And14MakeTheSystemRowAndEscapeTheTextsOnce)
 {
@@ -688,6 +689,25 @@ TEST_F(SecondLink, AFailingStepLeavesTheDatabaseAsItWasBeforeTheLink)
         CloseDatabase();
         QFile::remove(path);
     }
+}
+
+// An older dictionary without TableKey takes the first link's rows, then
+// gets its keys from the second; the whole open goes through.
+TEST_F(SecondLink, ADatabaseBelowLevel12OpensInOneGo)
+{
+    const QString path = fixture({3, 9, 12, 16, 18});
+
+    open(path);
+
+    EXPECT_EQ(windows().updatingTexts,
+              (QStringList{u"Updating Database to Level V9"_s, u"Updating Database to Level V18"_s}));
+    const int rows = count(u"SELECT count(*) FROM Tables"_s);
+    EXPECT_EQ(count(u"SELECT count(DISTINCT TableKey) FROM Tables WHERE TableKey BETWEEN 1 AND ?"_s, {rows}), rows);
+    EXPECT_EQ(count(u"SELECT count(*) FROM Tables WHERE FieldName IN ('PkgPackage', 'LocShortDesc', 'TableKey')"_s), 3);
+    CloseDatabase();
+    windows().updatingTexts.clear();
+    open(path);
+    EXPECT_TRUE(windows().updatingTexts.isEmpty()) << windows().updatingTexts.join(u", "_s).toStdString();
 }
 
 } // namespace
