@@ -160,6 +160,8 @@ void putBackLaterColumns(const QString &from, const QString &to)
     };
     for (const auto &t : later) {
         for (const QString &name : t.columns) {
+            if (target.column(t.table, name))
+                continue;
             target.addColumn(t.table, ColumnDef{name, source.column(t.table, name)->type});
             for (const auto &row : source.query(u"SELECT "_s + t.key + u", "_s + name + u" FROM "_s + t.table).rows)
                 target.execute(u"UPDATE "_s + t.table + u" SET "_s + name + u" = ? WHERE "_s + t.key + u" = ?"_s,
@@ -483,6 +485,20 @@ TEST_F(SecondLink, Upgrades11And14MakeTheSystemRowAndEscapeTheTextsOnce)
     EXPECT_TRUE(consecutiveAfter(highest));
     EXPECT_EQ(scalar(u"SELECT MsgMsg FROM Messages WHERE rowid = (SELECT min(rowid) FROM Messages)"_s).toString(),
               u"a&lt;b &amp; c&gt;d &amp;amp;"_s);
+
+    // The corrections that end the open align the new System row with the
+    // definitions file and leave the escaped texts as they are.
+    CloseDatabase();
+    QDir().mkpath(tempPath(u"new"_s));
+    const QString fresh = tempPath(u"new/Castle.tqx"_s);
+    QFile::remove(fresh);
+    ASSERT_TRUE(QFile::copy(CreateCurrentDatabase(u"Fresh.tqx"_s), fresh));
+    ASSERT_TRUE(ExportWithKey(fresh, DerivedPassword(tempPath(u"games/Fresh.tqx"_s)), DerivedPassword(fresh)));
+    putBackLaterColumns(fresh, path);
+    repair::CorrectDatabase(path, true);
+    EXPECT_EQ(scalar(u"SELECT MsgMsg FROM Messages WHERE rowid = (SELECT min(rowid) FROM Messages)"_s).toString(),
+              u"a&lt;b &amp; c&gt;d &amp;amp;"_s);
+    EXPECT_EQ(scalar(u"SELECT SysIniDate || '' FROM System"_s).toString(), u"2026-01-02 03:04:05"_s);
 }
 
 TEST_F(SecondLink, Upgrade14TakesTheExportVersionOfTheFirstBlockOnly)
