@@ -11,19 +11,22 @@ void UseListingAdventure(const ListingAdventure &a)
     std::vector<QVariantList> processRows;
     int canum = 0;
     for (const int estype : a.processTables)
-        processRows.push_back({estype, canum++});
+        processRows.push_back({estype, 1, 255, canum++});
     std::vector<QVariantList> pictureRows;
     for (int i = 0; i < a.pictures; ++i)
         pictureRows.push_back({i});
+    // Each call makes a new file, so a test may switch adventures.
+    static int made = 0;
+    core::CloseDatabase();
     UseDatabase(CreateTestDatabase(
-        tempPath(u"Listing.tqx"_s),
+        tempPath(u"Listing"_s + QString::number(++made) + u".tqx"_s),
         {{u"adventure"_s, {Text(u"advname"_s, 50)}, {{a.name}}},
          {u"Objects"_s,
           {SmallInt(u"objnum"_s), Memo(u"objdesc"_s), Text(u"objnoun"_s, 50), Text(u"objadject"_s, 50),
            SmallInt(u"objweight"_s), Text(u"objattr"_s, 5), Text(u"objlocdesc"_s, 50), SmallInt(u"objloc"_s)},
           a.objects},
          {u"locations"_s, {SmallInt(u"locnum"_s), Memo(u"locdesc"_s)}, a.locations},
-         {u"ProcessTables"_s, {SmallInt(u"estype"_s), SmallInt(u"canum"_s)}, processRows},
+         {u"ProcessTables"_s, {SmallInt(u"estype"_s), SmallInt(u"w1num"_s), SmallInt(u"w2num"_s), SmallInt(u"canum"_s)}, processRows},
          {u"pictures"_s, {SmallInt(u"locnum"_s)}, pictureRows}}));
     printing::resetReportState();
 }
