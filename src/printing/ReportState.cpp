@@ -18,14 +18,14 @@ ReportArgs ReportArgs::CountPages(ReportTarget &target, int pageBase)
     return {false, &target, true, pageBase, NoTargetPage, false, false};
 }
 
-ReportArgs ReportArgs::DrawPreviewPage(ReportTarget &page, int page_, int pageBase)
+ReportArgs ReportArgs::DrawPreviewPage(ReportTarget &page, int targetPage, int pageBase)
 {
-    return {true, &page, true, pageBase, page_, false, false};
+    return {true, &page, true, pageBase, targetPage, false, false};
 }
 
-ReportArgs ReportArgs::PrintPage(ReportTarget &printer, int page_, int pageBase)
+ReportArgs ReportArgs::PrintPage(ReportTarget &printer, int targetPage, int pageBase)
 {
-    return {false, &printer, true, pageBase, page_, true, false};
+    return {false, &printer, true, pageBase, targetPage, true, false};
 }
 
 ReportArgs ReportArgs::PrintAll(ReportTarget &printer)

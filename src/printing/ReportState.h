@@ -72,11 +72,16 @@ struct ReportArgs
     bool RealPrint = true;
     bool KeepDocOpen = false;
 
-    // The callers' patterns.
+    // The callers' patterns. Counting draws nothing and discards its
+    // document, so give it a NullTarget rather than a printer.
     static ReportArgs CountPages(ReportTarget &target, int pageBase = 0);
-    static ReportArgs DrawPreviewPage(ReportTarget &page, int page_, int pageBase = 0);
-    static ReportArgs PrintPage(ReportTarget &printer, int page_, int pageBase = 0);
+    // One page on the preview's page image.
+    static ReportArgs DrawPreviewPage(ReportTarget &page, int targetPage, int pageBase = 0);
+    // The page on view, printed as a document of its own.
+    static ReportArgs PrintPage(ReportTarget &printer, int targetPage, int pageBase = 0);
+    // One report, every page, one document.
     static ReportArgs PrintAll(ReportTarget &printer);
+    // One report of a list printed as one document (the caller ends it).
     static ReportArgs PrintListEntry(ReportTarget &printer, int previousResult);
 };
 
