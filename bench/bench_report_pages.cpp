@@ -7,6 +7,7 @@
 //
 //   bench_report_pages [rounds]     (default 30)
 
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "printing/ObjectListings.h"
 #include "printing/ReportState.h"
@@ -36,24 +37,11 @@ constexpr int ObjectCount = 999;
 constexpr int RoomCount = 200;
 constexpr double LimitMs = 200.0;
 
-struct Figures
-{
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
+using bench::Figures;
 
 Figures Measure(int rounds, const std::function<void()> &work)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return Figures{ms[ms.size() / 2], ms.front(), ms.back()};
+    return bench::figuresOf(bench::timeRounds(rounds, work));
 }
 
 QString Words(int count, int seed)
