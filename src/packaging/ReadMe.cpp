@@ -24,6 +24,12 @@ QString withCrLf(QString text)
     return text;
 }
 
+// A text of blanks and line breaks only says nothing: it gets no block.
+bool blank(const QString &text)
+{
+    return withCrLf(text).trimmed().isEmpty();
+}
+
 } // namespace
 
 QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userText, const QStringList &fileNames)
@@ -34,13 +40,13 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
 
     line(u"This is the Zip file for the Orvix game"_s);
     QString title = u'"' + a.advName + u'"' + u" Version "_s + a.version;
-    if (!a.author.isEmpty())
+    if (!blank(a.author))
         title += u". Written by "_s + a.author;
     wrapped(title);
     line(QString());
-    if (!a.advDesc.isEmpty())
+    if (!blank(a.advDesc))
         wrapped(a.advDesc);
-    if (a.hasContactField && !a.advContactInfo.isEmpty()) {
+    if (a.hasContactField && !blank(a.advContactInfo)) {
         line(QString());
         line(u"Contact information on "_s + a.advName + u" follows:"_s);
         wrapped(a.advContactInfo);
@@ -60,7 +66,7 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     line(u"include when reporting bugs or problems."_s);
     line(QString());
     line(u"Questions on the Adventure should be directed to the Author."_s);
-    if (!userText.isEmpty()) {
+    if (!blank(userText)) {
         line(QString());
         wrapped(userText);
     }

@@ -87,9 +87,12 @@ TEST_F(PackageBuild, TheReadMeHoldsEveryBlockInOrderWithCrLfAndWrappedAt70)
 TEST_F(PackageBuild, AnAdventureWithNothingOptionalGivesTheShortReadMe)
 {
     setAdventure(u"Author"_s, QString());
+    // Blanks and line breaks alone say nothing and give no block.
+    setAdventure(u"AdvDesc"_s, u"  "_s + QChar(core::StoredNewlineMark));
+    setAdventure(u"AdvContactInfo"_s, u" "_s);
     PackageSession session = open();
     prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
-    build(session);
+    build(session, u"\n  \n"_s);
     EXPECT_EQ(readAll(inFolder(u"Castle.ReadMe"_s)),
               QByteArray("This is the Zip file for the Orvix game\r\n"
                          "\"The Castle\" Version 1.2\r\n"
