@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -131,7 +132,8 @@ frmPackage::frmPackage(QWidget *parent) : QDialog(parent)
 
 void frmPackage::guarded(const std::function<void()> &work)
 {
-    if (m_building)
+    // A click that took the focus from a refused ReadMe text does not act.
+    if (m_building || m_focusRefused)
         return;
     try {
         work();
@@ -260,8 +262,11 @@ bool frmPackage::eventFilter(QObject *watched, QEvent *event)
             m_validating = true;
             const bool refused = txtReadMe_Validate();
             m_validating = false;
-            if (refused)
+            if (refused) {
+                m_focusRefused = true;
+                QTimer::singleShot(0, this, [this] { m_focusRefused = false; });
                 txtReadMe->setFocus();
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -81,6 +81,7 @@ private:
     core::RecordsetTableModel *m_model = nullptr;
     bool m_building = false;
     bool m_validating = false;
+    bool m_focusRefused = false;
     QString m_lastArchive;
 };
 

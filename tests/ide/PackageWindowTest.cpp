@@ -145,11 +145,15 @@ TEST_F(PackageWindow, FilePackageListsTheFilesAndBuildsTheArchive)
         EXPECT_EQ(gridTexts(w, type).size(), 3);
 
         QTest::keyClicks(w.txtReadMe, u"Thanks to my testers."_s);
+        QString shown;
+        w.showReadMe = [&shown](const QString &readMe) { shown = readMe; };
+        QTest::mouseClick(w.CkLook, Qt::LeftButton);
         prompts()
             .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
             .expectMessage(u"Castle has been ZIPped into "_s + archive);
         QTest::mouseClick(w.cmdPackage, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(shown, tempPath(u"Adv/Castle.ReadMe"_s));
     });
     EXPECT_EQ(zipNames(archive), QStringList({u"Castle.tqx"_s, u"notes.txt"_s, u"Castle.ReadMe"_s}));
     QFile readMe(tempPath(u"Adv/Castle.ReadMe"_s));
@@ -190,9 +194,24 @@ TEST_F(PackageWindow, BrowsePutsTheFileIntoTheReadMeBoxAndAFaultKeepsThePackageB
         QTest::mouseClick(w.Browse, Qt::LeftButton);
         EXPECT_EQ(w.txtReadMe->toPlainText(), u"one\ntwo\nthree\n"_s);
 
+        // Leaving the box with a fault keeps the focus in it.
         w.txtReadMe->setPlainText(u"averyveryveryveryverylongwordofmorethanthirty"_s);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtReadMe->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(w.txtReadMe->hasFocus());
+        prompts().expectMessage(u"Word: 1"_s);
+        w.Browse->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(w.txtReadMe->hasFocus());
+
+        // A click on Package first leaves the box: one message, and the click does nothing.
         prompts().expectMessage(u"Word: 1"_s);
         QTest::mouseClick(w.cmdPackage, Qt::LeftButton);
+        EXPECT_TRUE(w.txtReadMe->hasFocus());
+        QTest::qWait(10);
+        // The Package command checks the text itself (its access key leaves the focus in the box).
+        prompts().expectMessage(u"Word: 1"_s);
+        w.cmdPackage_Click();
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(QFileInfo::exists(tempPath(u"Adv/Castle.ReadMe"_s)));
     });
