@@ -7,6 +7,7 @@
 //   bench_draw_picture [definitions file [picture.bmp]]
 //     (default: the shipped definitions; the picture file receives the
 //     display of the 200 commands, to look at)
+#include "BenchSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
@@ -32,24 +33,11 @@ using namespace orvix::picture;
 
 namespace {
 
-struct Figures
-{
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
+using bench::Figures;
 
 Figures Measure(int rounds, const std::function<void()> &work)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return Figures{ms[ms.size() / 2], ms.front(), ms.back()};
+    return bench::figuresOf(bench::timeRounds(rounds, work));
 }
 
 // Ten outlined boxes, each filled by one of the five fills, and 130 other

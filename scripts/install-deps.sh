@@ -9,6 +9,7 @@ packages=(
   libsqlcipher-dev libzip-dev librtmidi-dev
   fonts-dejavu-core
   fp-utils libchm-dev
+  poppler-utils
   xvfb xauth
 )
 

@@ -8,6 +8,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// The player's file version. The package window finds it in the file by its
+// marker, so it never has to run a program it found in an adventure folder.
+[[gnu::used]] static const char kFileVersionStamp[] = "OrvixEngineFileVersion=" ORVIX_ENGINE_FILE_VERSION;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

@@ -252,10 +252,11 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params
         sqlite3_finalize(stmt);
         fail(u"Cannot run the statement \""_s + sql + u"\""_s, rc);
     }
-    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+    // Counted before the statement is let go: a finalized statement is gone.
+    if (const int expected = sqlite3_bind_parameter_count(stmt); expected != params.size()) {
         sqlite3_finalize(stmt);
         throw DatabaseError(u"The statement \""_s + sql + u"\" takes "_s
-                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not "_s
+                                + QString::number(expected) + u" values, not "_s
                                 + QString::number(params.size()),
                             SQLITE_RANGE);
     }

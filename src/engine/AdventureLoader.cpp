@@ -14,6 +14,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +39,15 @@ int intOf(const QVariant &v)
     return v.isNull() ? 0 : v.toInt();
 }
 
+// A row's own number for the numbering checks; one that is no whole number
+// of 32 bits reads as -1, which they refuse.
+int rowNumber(const QVariant &v)
+{
+    bool ok = false;
+    const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
+    return ok && n >= INT_MIN && n <= INT_MAX ? int(n) : -1;
+}
+
 QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -52,9 +63,34 @@ int16_t numberToken(const QString &token, const QString &where)
     return int16_t(value);
 }
 
+// A field of a row that goes into a store: a whole number from `low` to
+// `high`, or a refusal naming the row and the field.
+int storedNumber(const QVariant &v, int low, int high, const QString &row, const QString &field)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qlonglong value = v.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        refuse(row + u": "_s + field + u' ' + v.toString() + u" is outside what the engine can store ("_s
+               + QString::number(low) + u" to "_s + QString::number(high) + u')');
+    return int(value);
+}
+
+int16_t storedInt16(const QVariant &v, const QString &row, const QString &field)
+{
+    return int16_t(storedNumber(v, -32768, 32767, row, field));
+}
+
+// Stores are indexed by 16-bit numbers: 0 to 32767.
+constexpr int kHighestIndex = 32767;
+
 // Numbers 0..n-1 without gaps or repeats; n is the count of rows.
 void checkDense(const std::vector<int> &numbers, const QString &table, const QString &what)
 {
+    if (numbers.size() > size_t(kHighestIndex) + 1)
+        refuse(u"Table "_s + table + u" cannot be played: it has "_s + QString::number(numbers.size())
+               + u" rows, and the engine numbers them from 0 to "_s + QString::number(kHighestIndex));
     std::vector<char> seen(numbers.size(), 0);
     for (int n : numbers) {
         if (n < 0 || size_t(n) >= numbers.size())
@@ -83,8 +119,8 @@ void readAdventureRow(core::Connection &db, AdventureSettings &a)
     a.SaveName = textOf(v[3]);
     a.SaveNameIsNull = v[3].isNull();
     a.AdvenType = textOf(v[4]);
-    a.MaxObj = intOf(v[5]);
-    a.MaxWeight = intOf(v[6]);
+    a.MaxObj = storedInt16(v[5], u"Table Adventure"_s, u"MaxObj"_s);
+    a.MaxWeight = storedInt16(v[6], u"Table Adventure"_s, u"MaxWeight"_s);
     a.Font = intOf(v[7]);
     a.FontSize = intOf(v[8]);
     a.DefPrintWidth = intOf(v[9]);
@@ -110,7 +146,7 @@ void readFlags(core::Connection &db, EngineState &s)
     const core::QueryResult r = db.query(u"SELECT flgnum FROM flags"_s);
     std::vector<int> numbers;
     for (const auto &row : r.rows)
-        numbers.push_back(intOf(row[0]));
+        numbers.push_back(rowNumber(row[0]));
     checkDense(numbers, u"Flags"_s, u"flag"_s);
     s.F = int(numbers.size());
     if (s.F < 1019)
@@ -127,18 +163,19 @@ void readObjects(core::Connection &db, EngineState &s, bool orvix)
               : u"SELECT objnum, objloc, objweight, objattrn, objnumnoun, objnumadject, objdesc FROM objects"_s);
     std::vector<int> numbers;
     for (const auto &row : r.rows)
-        numbers.push_back(intOf(row[0]));
+        numbers.push_back(rowNumber(row[0]));
     checkDense(numbers, u"Objects"_s, u"object"_s);
     s.O = int(numbers.size());
     s.intObjects.assign(size_t(HistorySlots) * size_t(s.O) * ObjectAttributes, 0);
     s.intRamObjects.assign(size_t(s.O), 0);
     s.strObjTexts.assign(orvix ? 0 : size_t(s.O), QString());
+    static const QString kFields[ObjectAttributes] = {u"ObjLoc"_s, u"ObjWeight"_s, u"ObjAttrN"_s, u"ObjNumNoun"_s,
+                                                      u"ObjNumAdject"_s};
     for (const auto &row : r.rows) {
-        const int n = intOf(row[0]);
-        for (int a = 0; a < ObjectAttributes; ++a) {
-            static constexpr int column[ObjectAttributes] = {1, 2, 3, 4, 5};
-            s.setObject(n, a, intOf(row[size_t(column[a])]));
-        }
+        const int n = rowNumber(row[0]);
+        const QString where = u"Table Objects, object "_s + QString::number(n);
+        for (int a = 0; a < ObjectAttributes; ++a)
+            s.setObject(n, a, storedInt16(row[size_t(a) + 1], where, kFields[a]));
         if (!orvix)
             s.strObjTexts[size_t(n)] = textOf(row[6]);
     }
@@ -152,32 +189,45 @@ void readLocations(core::Connection &db, EngineState &s, bool orvix)
                 "WHERE locnum >= 0"_s);
     if (r.rows.empty())
         refuse(u"Table Locations has no location: the adventure cannot be played"_s);
+    // Location numbers and exit counts index the stores: 0 to 32767 each.
     s.L = 0;
     s.X = 0;
+    std::vector<int> numbers;
     for (const auto &row : r.rows) {
-        s.L = std::max(s.L, intOf(row[0]));
-        s.X = std::max(s.X, intOf(row[1]));
+        const QString where = u"Table Locations, location "_s + row[0].toString();
+        numbers.push_back(storedNumber(row[0], 0, kHighestIndex, where, u"LocNum"_s));
+        s.L = std::max(s.L, numbers.back());
+        s.X = std::max(s.X, storedNumber(row[1], 0, kHighestIndex, where, u"NumExits"_s));
     }
-    s.intExits.assign(size_t(HistorySlots) * size_t(s.locationRows()) * size_t(s.exitItems()), 0);
+    s.intExits.assign(size_t(HistorySlots) * size_t(s.locationRows()), 0);
     s.strLocTexts.assign(size_t(s.locationRows()), {});
     s.intRamVisited.assign(size_t(s.locationRows()), 0);
-    for (const auto &row : r.rows) {
-        const int n = intOf(row[0]);
+    s.locationHasRow.assign(size_t(s.L) + 1, 0);
+    std::vector<std::vector<int16_t>> exits(size_t(s.locationRows()));
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const auto &row = r.rows[i];
+        const int n = numbers[i];
+        s.locationHasRow[size_t(n)] = 1;
         const int count = intOf(row[1]);
         if (!textOf(row[3]).isEmpty())
             s.strLocTexts[size_t(n)][0] = textOf(row[4]);
-        s.setExitItem(n, 1, count);
+        std::vector<int16_t> &items = exits[size_t(n)];
+        items.assign(1, int16_t(count));
         if (count > 0) {
             const QStringList tokens = textOf(row[2]).split(u' ', Qt::SkipEmptyParts);
             const QString where = u"Location "_s + QString::number(n) + u": NumericExits"_s;
             for (qsizetype k = 0; k < tokens.size() && k <= s.X; ++k)
-                s.setExitItem(n, int(k) + 2, numberToken(tokens[k], where));
+                items.push_back(numberToken(tokens[k], where));
         }
         if (!orvix) {
             s.strLocTexts[size_t(n)][1] = textOf(row[5]);
             s.strLocTexts[size_t(n)][2] = textOf(row[6]);
         }
     }
+    s.exitNumbers.clear();
+    s.exitRowStart.assign(1, 0);
+    for (int n = 0; n < s.locationRows(); ++n)
+        s.setExitNumbers(n, exits[size_t(n)]);
 }
 
 void readMessages(core::Connection &db, EngineState &s)
@@ -185,24 +235,24 @@ void readMessages(core::Connection &db, EngineState &s)
     const core::QueryResult sys = db.query(u"SELECT smsgnum, smsgmsg FROM systemmessages"_s);
     std::vector<int> numbers;
     for (const auto &row : sys.rows)
-        numbers.push_back(intOf(row[0]));
+        numbers.push_back(rowNumber(row[0]));
     checkDense(numbers, u"SystemMessages"_s, u"system message"_s);
     s.S = int(numbers.size());
     s.strSysMessages.assign(size_t(s.S), {});
     for (const auto &row : sys.rows) {
         const QString text = textOf(row[1]);
-        s.strSysMessages[size_t(intOf(row[0]))] = {text, core::StripTags(text)};
+        s.strSysMessages[size_t(rowNumber(row[0]))] = {text, core::StripTags(text)};
     }
 
     const core::QueryResult msg = db.query(u"SELECT msgnum, msgmsg FROM messages"_s);
     numbers.clear();
     for (const auto &row : msg.rows)
-        numbers.push_back(intOf(row[0]));
+        numbers.push_back(rowNumber(row[0]));
     checkDense(numbers, u"Messages"_s, u"message"_s);
     s.M = int(numbers.size());
     s.strMessages.assign(size_t(s.M), QString());
     for (const auto &row : msg.rows)
-        s.strMessages[size_t(intOf(row[0]))] = textOf(row[1]);
+        s.strMessages[size_t(rowNumber(row[0]))] = textOf(row[1]);
 }
 
 void readVocabulary(core::Connection &db, EngineState &s)
@@ -232,14 +282,21 @@ void readParamCounts(core::Connection &db, EngineState &s)
     const core::QueryResult r = db.query(u"SELECT canum, canumparam, caname FROM condacts ORDER BY canum"_s);
     if (r.rows.empty())
         refuse(u"Table CondActs has no row: the adventure cannot be played"_s);
-    s.H = intOf(r.rows.back()[0]);
-    s.intParamCounts.assign(size_t(std::max(s.H, HighestCondact)) + 1, -1);
+    // Codes are numbers of the process entries: 16-bit, and 101 or above.
+    std::vector<int> codes;
     for (const auto &row : r.rows) {
-        const int code = intOf(row[0]);
+        const QString name = u"Condact "_s + textOf(row[2]).trimmed() + u" ("_s + row[0].toString() + u')';
+        codes.push_back(storedNumber(row[0], INT_MIN, kHighestIndex, u"Table CondActs: "_s + name, u"CaNum"_s));
+        if (codes.back() < LowestCondact)
+            refuse(u"Table CondActs: "_s + name + u" has a code below 101"_s);
+    }
+    s.H = *std::max_element(codes.begin(), codes.end());
+    s.intParamCounts.assign(size_t(std::max(s.H, HighestCondact)) + 1, -1);
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const auto &row = r.rows[i];
+        const int code = codes[i];
         const int count = intOf(row[1]);
         const QString name = u"Condact "_s + textOf(row[2]).trimmed() + u" ("_s + QString::number(code) + u')';
-        if (code < LowestCondact)
-            refuse(u"Table CondActs: "_s + name + u" has a code below 101"_s);
         if (count < 0 || count > 2)
             refuse(u"Table CondActs: "_s + name + u" gives "_s + QString::number(count)
                    + u" parameters; a condact has 0 to 2"_s);
@@ -341,25 +398,28 @@ void readProcesses(core::Connection &db, EngineState &s)
     std::vector<int> counts(HighestProcessTable + 1, 0);
     s.P = 0;
     for (const auto &row : r.rows) {
-        const int p = intOf(row[0]);
+        const int p = rowNumber(row[0]);
         if (p < 0 || p > HighestProcessTable)
-            refuse(u"Table ProcessTables: process table "_s + QString::number(p)
+            refuse(u"Table ProcessTables: process table "_s + row[0].toString()
                    + u" cannot be played (process tables are numbered 0 to 256)"_s);
         s.P = std::max(s.P, p);
-        ++counts[size_t(p)];
+        // Item 0 of an entry, the table's last entry number, is 16-bit.
+        if (++counts[size_t(p)] > kHighestIndex + 1)
+            refuse(u"Table ProcessTables: process table "_s + QString::number(p) + u" has more than "_s
+                   + QString::number(kHighestIndex + 1) + u" entries"_s);
     }
     s.processTables.assign(size_t(s.P) + 1, {});
     s.processItems.clear();
     int previous = -1;
     int entry = 0;
     for (const auto &row : r.rows) {
-        const int p = intOf(row[0]);
+        const int p = rowNumber(row[0]);
         entry = (p != previous) ? 0 : entry + 1;
         previous = p;
         // Named only for a refusal: 5,000 entries are read at every start.
         auto where = [&] {
             return u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(entry) + u" (key "_s
-                   + QString::number(intOf(row[5])) + u')';
+                   + row[5].toString() + u')';
         };
         std::vector<int16_t> numbers;
         if (numeric) {
@@ -385,15 +445,27 @@ void readProcesses(core::Connection &db, EngineState &s)
         } else {
             numbers = legacy->convert(textOf(row[4]), where());
         }
-        const int numCAs = intOf(row[3]);
+        // The refusal's text is built only when a value does not fit.
+        const auto field16 = [&](const QVariant &v, const QString &field) {
+            bool ok = false;
+            const qlonglong value = v.toLongLong(&ok);
+            if (ok && value >= -32768 && value <= 32767)
+                return int16_t(value);
+            return storedInt16(v, u"Table ProcessTables: "_s + where(), field);
+        };
+        const int16_t verb = field16(row[1], u"W1Num"_s);
+        const int16_t noun = field16(row[2], u"W2Num"_s);
+        const int16_t numCAs = field16(row[3], u"NumCAs"_s);
+        // An entry holds the numbers it has; the items past them, up to
+        // NumCAs, read 0 without taking room.
+        const size_t length = 4 + numbers.size();
+        if (s.processItems.size() + length > size_t(INT32_MAX))
+            refuse(u"Table ProcessTables cannot be played: its entries hold more numbers than the engine can keep"_s);
         ProcessTable &table = s.processTables[size_t(p)];
         table.entryStart.push_back(int32_t(s.processItems.size()));
-        table.entryLength.push_back(int32_t(4 + std::max<size_t>(size_t(std::max(numCAs, 0)), numbers.size())));
-        s.processItems.insert(s.processItems.end(),
-                              {int16_t(counts[size_t(p)] - 1), int16_t(intOf(row[1])), int16_t(intOf(row[2])),
-                               int16_t(numCAs)});
+        table.entryLength.push_back(int32_t(length));
+        s.processItems.insert(s.processItems.end(), {int16_t(counts[size_t(p)] - 1), verb, noun, numCAs});
         s.processItems.insert(s.processItems.end(), numbers.begin(), numbers.end());
-        s.processItems.resize(size_t(table.entryStart.back() + table.entryLength.back()), 0);
     }
 }
 
@@ -403,7 +475,8 @@ void checkEntryCodes(const EngineState &s)
 {
     for (int p = 0; p <= s.P; ++p) {
         for (int e = 0; e < s.entryCount(p); ++e) {
-            const int last = s.processItem(p, e, 3) + 3;
+            // Past the numbers an entry holds every item reads 0, a code without parameters.
+            const int last = std::min(s.processItem(p, e, 3) + 3, s.processTables[size_t(p)].entryLength[size_t(e)] - 1);
             for (int pos = 4; pos <= last;) {
                 const int code = s.processItem(p, e, pos);
                 if (code > 0 && (code >= int(s.intParamCounts.size()) || s.intParamCounts[size_t(code)] < 0))
@@ -447,20 +520,30 @@ void SetAutoFlags(EngineState &state)
 LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
 {
     EngineState s = state;
+    // The table being read, so a failure of the database names it.
+    QString reading;
     try {
+        reading = u"Adventure"_s;
         readAdventureRow(db, s.Adventure);
         const bool orvix = s.Adventure.AdvenType.toLower() == u"orvix"_s;
+        reading = u"Flags"_s;
         readFlags(db, s);
+        reading = u"Objects"_s;
         readObjects(db, s, orvix);
+        reading = u"Locations"_s;
         readLocations(db, s, orvix);
         s.M = 0;
         s.S = 0;
         s.strMessages.clear();
         s.strSysMessages.clear();
+        reading = u"Messages"_s;
         if (!orvix)
             readMessages(db, s);
+        reading = u"Vocabulary"_s;
         readVocabulary(db, s);
+        reading = u"CondActs"_s;
         readParamCounts(db, s);
+        reading = u"ProcessTables"_s;
         readProcesses(db, s);
         checkEntryCodes(s);
         if (!s.Adventure.DefPicKey.isEmpty())
@@ -468,8 +551,16 @@ LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
         setStartFlags(s);
     } catch (const LoadRefused &refused) {
         return {false, refused.message};
+    } catch (const core::DatabaseError &) {
+        return {false, u"Table "_s + reading
+                           + u" of the adventure cannot be read (a field is missing or the file is damaged), so the "
+                             "adventure cannot be played."_s};
     } catch (const core::OrvixError &error) {
         return {false, error.message()};
+    } catch (const std::bad_alloc &) {
+        return {false, u"There is not enough memory to load the adventure (table "_s + reading + u")."_s};
+    } catch (const std::exception &) {
+        return {false, u"The adventure cannot be loaded (table "_s + reading + u")."_s};
     }
 
     s.intCallStack = {};

@@ -26,8 +26,10 @@ struct LoadOutcome
 // The whole adventure is read and checked before `state` changes: a database
 // that breaks the engine's numbering rules (a gap in flag, object, message or
 // system-message numbers, a process table above 256, a condact without a row
-// in table CondActs, a number that is not one) is refused with a message and
-// leaves `state` as it was. On success the shared adventure type and switches
+// in table CondActs, a number that is not one, a value its store cannot hold)
+// is refused with a message naming the table and the row, and leaves `state`
+// as it was; so is one that cannot be read (the message is the program's own).
+// Stores are sized from the rows that exist. On success the shared adventure type and switches
 // of the core state are set from the Adventure row as well.
 LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state);
 

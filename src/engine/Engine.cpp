@@ -10,6 +10,7 @@
 #include "text/TextOutput.h"
 
 #include "core/CoreState.h"
+#include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "core/PromptService.h"
@@ -57,8 +58,18 @@ bool Engine::loadAdventure()
             error = outcome.error;
         else
             LoadTextCodes();
+    } catch (const core::DatabaseError &) {
+        error = u"Table Codes of the adventure cannot be read, so the adventure cannot be played."_s;
     } catch (const core::OrvixError &e) {
+        if (e.wasShown()) {
+            m_loaded = false;
+            return false;
+        }
         error = e.message();
+    } catch (const std::bad_alloc &) {
+        error = u"There is not enough memory to load the adventure."_s;
+    } catch (const std::exception &) {
+        error = u"The adventure cannot be loaded."_s;
     }
     if (!error.isEmpty()) {
         core::prompts().message(error, u"Error"_s);
@@ -216,17 +227,9 @@ bool Engine::enter()
     if (busy() || !m_loaded || m_gameOver)
         return false;
     if (m_s.flag(Flag::AnswerPending) != 0) {
-        if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0) {
-            stopTimeout();
-            if (TIMEOUT())
-                MINUS(Flag::TimeoutOptions, 128);
-        }
-        if (TraceOn())
-            WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
-        m_s.blnInputAwaited = false;
-        PrintPiece(u"\r\n"_s);
-        WriteScriptLine(m_s.strAnswer, false);
-        launch(TurnCycle(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo));
+        // The key ANYKEY waits for is not shown: only the character-set
+        // screen, which moves its pen for every key, ends the line.
+        takeAnswer(m_s.flag(Flag::KeyPending) == 0 || core::coreState().UseCharSets);
         return true;
     }
     // An empty line is never a turn; the engine goes on waiting for one.
@@ -248,6 +251,22 @@ bool Engine::enter()
     m_s.EngineInputLine = SplitSentences(line);
     launch(TurnCycle(-1, -1, -1));
     return true;
+}
+
+void Engine::takeAnswer(bool echoLineEnd)
+{
+    if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0) {
+        stopTimeout();
+        if (TIMEOUT())
+            MINUS(Flag::TimeoutOptions, 128);
+    }
+    if (TraceOn())
+        WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
+    m_s.blnInputAwaited = false;
+    if (echoLineEnd)
+        PrintPiece(u"\r\n"_s);
+    WriteScriptLine(m_s.strAnswer, false);
+    launch(TurnCycle(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo));
 }
 
 bool Engine::submitLine(const QString &line)
@@ -305,6 +324,8 @@ void Engine::reportEngineError(const QString &message)
     if (m_s.F > 1018) {
         m_s.setFlag(Flag::AnswerPending, 0);
         m_s.setFlag(Flag::KeyPending, 0);
+        // A description that failed is not tried again at every input.
+        m_s.setFlag(Flag::DescriptionDue, 0);
     }
     m_s.EngineInputLine.clear();
     try {

@@ -297,6 +297,10 @@ private:
     void stopTimeout();
     void traceSentence();
     void clearWordsForNewInput();
+    // A question that waits is given up: flags 1017 and 1018 and the resume point cleared.
+    void dropQuestion();
+    // The answer in strAnswer continues the table that waits for it.
+    void takeAnswer(bool echoLineEnd);
 
     // Loading: the data, then the screen, colours and font (no turn yet).
     bool loadAdventure();
@@ -323,6 +327,8 @@ private:
     bool m_orvix = false;
     std::set<int> m_doAllTables; // tables with a DOALL running, which does not start again inside itself
     int m_descriptions = 0; // descriptions in the current input
+    int m_resumePointsRecorded = 0; // how often a waiting condact has recorded where it stands
+    bool m_answerAwaited = false;   // the last wait for the player was AskForInput, not the prompt
     // The verb and adverb as the previous sentence left them, before a new
     // input cleared them: the history keeps them, so AGAIN repeats the verb.
     bool m_wordsClearedForInput = false;

@@ -88,7 +88,10 @@ int16_t EngineState::exitItem(int loc, int item, int slot) const
     if (item < 0 || item >= exitItems())
         outOfRange(u"Exit item"_s, item);
     checkSlot(slot);
-    return intExits[(size_t(slot) * size_t(locationRows()) + size_t(loc)) * size_t(exitItems()) + size_t(item)];
+    if (item == 0)
+        return intExits[size_t(slot) * size_t(locationRows()) + size_t(loc)];
+    const size_t at = exitRowStart[size_t(loc)] + size_t(item - 1);
+    return at < exitRowStart[size_t(loc) + 1] ? exitNumbers[at] : int16_t(0);
 }
 
 void EngineState::setExitItem(int loc, int item, int value, int slot)
@@ -98,8 +101,30 @@ void EngineState::setExitItem(int loc, int item, int value, int slot)
     if (item < 0 || item >= exitItems())
         outOfRange(u"Exit item"_s, item);
     checkSlot(slot);
-    intExits[(size_t(slot) * size_t(locationRows()) + size_t(loc)) * size_t(exitItems()) + size_t(item)] =
-        int16_t(value);
+    if (item == 0) {
+        intExits[size_t(slot) * size_t(locationRows()) + size_t(loc)] = int16_t(value);
+        return;
+    }
+    // The exits are the same in every slot; only items a row holds can change.
+    const size_t at = exitRowStart[size_t(loc)] + size_t(item - 1);
+    if (at >= exitRowStart[size_t(loc) + 1])
+        outOfRange(u"Exit item"_s, item);
+    exitNumbers[at] = int16_t(value);
+}
+
+void EngineState::setExitNumbers(int loc, const std::vector<int16_t> &items)
+{
+    // Rows are written in location order, each once, by the loader.
+    if (loc < 0 || loc >= locationRows() || exitRowStart.size() != size_t(loc) + 1)
+        outOfRange(u"Location"_s, loc);
+    exitNumbers.insert(exitNumbers.end(), items.begin(), items.end());
+    exitRowStart.push_back(exitNumbers.size());
+}
+
+void EngineState::checkLocation(int loc) const
+{
+    if (!locationExists(loc))
+        outOfRange(u"Location"_s, loc);
 }
 
 int EngineState::entryCount(int p) const

@@ -119,8 +119,17 @@ struct EngineState
 
     std::vector<int16_t> intFlags;   // [slot][flag]
     std::vector<int16_t> intObjects; // [slot][object][attribute]
-    std::vector<int16_t> intExits;   // [slot][location 0..L+1][item 0..X+2]
+    // The exits store: item 0 of each location row, its visited mark, is
+    // part of the position, [slot][location 0..L+1]; items 1 onwards (the
+    // count, then the exit numbers) never change in play and are kept once,
+    // row after row, each as long as the numbers it has (items past them
+    // read 0). So the store grows with the exits that exist, not with the
+    // highest location times the longest exit list.
+    std::vector<int16_t> intExits;
+    std::vector<int16_t> exitNumbers;
+    std::vector<size_t> exitRowStart; // 0..L+2: where each row begins in exitNumbers; the last, the end
     std::vector<std::array<QString, 3>> strLocTexts; // 0..L+1: picture, long, short
+    std::vector<char> locationHasRow;                // 0..L: whether table Locations has the number
     std::vector<QString> strMessages;
     std::vector<std::array<QString, 2>> strSysMessages; // text, text without tags
     std::vector<QString> strObjTexts;
@@ -174,6 +183,16 @@ struct EngineState
     void setExitItem(int loc, int item, int value, int slot = 0);
     int exitItems() const { return X + 3; }
     int locationRows() const { return L + 2; }
+    // A location of the adventure: a number of 0 to L that table Locations has.
+    bool locationExists(int loc) const
+    {
+        return loc >= 0 && loc <= L && size_t(loc) < locationHasRow.size() && locationHasRow[size_t(loc)];
+    }
+    // Raises EngineError for a number that is no location of the adventure.
+    void checkLocation(int loc) const;
+
+    // Exits: the items 1 onwards of a location row (the loader's part).
+    void setExitNumbers(int loc, const std::vector<int16_t> &items);
 
     // Items of a process entry; items past the entry's numbers read 0, as the
     // zero-filled store of the old program gave them.

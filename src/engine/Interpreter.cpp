@@ -142,6 +142,7 @@ void Engine::recordResumePoint(const Run &run)
     m_s.intSavedParentProcNum = m_s.intParentProcNum;
     m_s.intEntryNo = run.entry;
     m_s.intCANo = run.position;
+    ++m_resumePointsRecorded;
 }
 
 void Engine::emptyCallStack(const char16_t *why)
@@ -353,6 +354,9 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
 Task<> Engine::PROCESS(Run &run, int n)
 {
     const int remembered = m_s.intCurProcNum;
+    // Tables 0-256 may be empty; no other number is a table.
+    if (n < 0 || n > HighestProcessTable)
+        throw EngineError(u"Process table "_s + num(n) + u" does not exist in this adventure"_s);
     if (m_s.intCallDepth + 1 >= CallStackLevels)
         throw EngineError(u"PROCESS "_s + num(n) + u" goes deeper than "_s + num(CallStackLevels)
                           + u" nested process tables"_s);

@@ -322,8 +322,14 @@ int Engine::weighObject(int obj, std::set<int> &weighing)
     for (int o = 0; o < m_s.O; ++o) {
         if (o == obj || m_s.object(o, ObjLocation) != obj)
             continue;
-        sum += IsBitSet(m_s.object(o, ObjAttrBits), kContainerBit) ? weighObject(o, weighing)
-                                                                    : int(m_s.object(o, ObjWeight));
+        if (IsBitSet(m_s.object(o, ObjAttrBits), kContainerBit)) {
+            // A container inside is weighed through the work flag 1002.
+            m_s.setFlag(Flag::WeightWork, 0);
+            m_s.setFlag(Flag::WeightWork, weighObject(o, weighing));
+            sum += m_s.flag(Flag::WeightWork);
+        } else {
+            sum += m_s.object(o, ObjWeight);
+        }
     }
     weighing.erase(obj);
     return std::clamp(sum, -32768, 32767);
@@ -332,7 +338,6 @@ int Engine::weighObject(int obj, std::set<int> &weighing)
 void Engine::WEIGH(int obj, int f)
 {
     std::set<int> weighing;
-    m_s.setFlag(Flag::WeightWork, 0);
     m_s.setFlag(f, weighObject(obj, weighing));
 }
 
@@ -353,6 +358,7 @@ void Engine::WEIGHT(int f)
         if (where != LocCarried && (m_brenn || where != LocWorn))
             continue;
         if (IsBitSet(object[ObjAttrBits], kContainerBit)) {
+            m_s.setFlag(Flag::WeightWork, 0);
             WEIGH(o, Flag::WeightWork);
             last = m_s.flag(Flag::WeightWork);
         } else {

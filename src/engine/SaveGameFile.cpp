@@ -113,6 +113,13 @@ std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineS
     for (int slot = 0; slot < HistorySlots; ++slot)
         if (!readRow(lines[line++], size_t(s.F), p.flags))
             return std::nullopt;
+    // The current location of the game must be one of the adventure's; the
+    // history's must at least lie within the location store.
+    for (int slot = 0; slot < HistorySlots; ++slot) {
+        const int location = p.flags[size_t(slot) * size_t(s.F) + 38];
+        if (slot == 0 ? !s.locationExists(location) : (location < 0 || location > s.L))
+            return std::nullopt;
+    }
     return p;
 }
 

@@ -138,6 +138,16 @@ void Engine::nextScriptCommand()
         if (!command.isEmpty())
             break;
     }
+    if (m_s.flag(Flag::AnswerPending) != 0) {
+        // A question waits: the line is its answer, as if it had been typed,
+        // and completes the transcript's answer line.
+        PrintPiece(u"\r\n"_s);
+        PrintPiece(u">>Read:>>"_s + command);
+        PrintPiece(u"\r\n"_s);
+        m_s.strAnswer = m_s.flag(Flag::KeyPending) != 0 ? QString() : command; // a key is not stored
+        takeAnswer(false);
+        return;
+    }
     m_s.EngineInputLine = command;
     WriteScriptLine(u">>Read:>>"_s + command, false);
     PrintPiece(u"\r\n"_s);

@@ -24,6 +24,9 @@ struct PromiseBase
 {
     std::coroutine_handle<> continuation = std::noop_coroutine();
     std::exception_ptr error;
+    // True while the awaiting coroutine's await_suspend is running this one:
+    // when it ends then, control simply returns there.
+    bool startedInline = false;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
 
@@ -33,6 +36,8 @@ struct PromiseBase
         template<typename P>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept
         {
+            if (h.promise().startedInline)
+                return std::noop_coroutine();
             return h.promise().continuation;
         }
         void await_resume() noexcept {}
@@ -40,6 +45,21 @@ struct PromiseBase
     FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
 };
+
+// Awaiting a task runs it at once. When it ends without waiting, the awaiting
+// coroutine goes on without suspending, so a loop that awaits task after task
+// (the sentences of a line, the entries of a table) keeps the stack flat even
+// where the compiler does not turn the hand-over into a tail call (debug
+// builds). Only a task that really waits hands over at its end.
+template<typename Handle>
+bool startAwaited(Handle task, std::coroutine_handle<> awaiting) noexcept
+{
+    task.promise().continuation = awaiting;
+    task.promise().startedInline = true;
+    task.resume();
+    task.promise().startedInline = false;
+    return !task.done();
+}
 
 } // namespace detail
 
@@ -68,10 +88,9 @@ public:
     ~Task() { reset(); }
 
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept
     {
-        m_handle.promise().continuation = awaiting;
-        return m_handle;
+        return detail::startAwaited(m_handle, awaiting);
     }
     T await_resume()
     {
@@ -116,10 +135,9 @@ public:
     ~Task() { reset(); }
 
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept
     {
-        m_handle.promise().continuation = awaiting;
-        return m_handle;
+        return detail::startAwaited(m_handle, awaiting);
     }
     void await_resume()
     {

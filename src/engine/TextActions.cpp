@@ -218,6 +218,7 @@ void Engine::PARSE()
 
 void Engine::GOTO(int loc)
 {
+    m_s.checkLocation(loc);
     m_s.setFlag(Flag::Location, loc);
 }
 
@@ -243,6 +244,7 @@ bool Engine::MOVE(int f)
 
 void Engine::RESET(int loc, bool &done)
 {
+    m_s.checkLocation(loc); // before any object moves
     for (int o = 0; o < m_s.O; ++o)
         if (PRESENT(o))
             m_s.setObject(o, ObjLocation, loc);

@@ -100,6 +100,8 @@ void Engine::Describe()
 
 void Engine::DescribeLocation(int locNo)
 {
+    // Flag 38 can be given any value by the flag actions.
+    m_s.checkLocation(locNo);
     const bool longText =
         IsFlagBitSet(Flag::Picture, 7) || m_s.flag(Flag::ShortDescriptions) == 0 || m_s.exitItem(locNo, 0) == 0;
     QString text;
@@ -131,6 +133,7 @@ void Engine::ProvidePrompt()
     if (IsFlagBitSet(Flag::TimeoutOptions, 0) && m_s.flag(Flag::Timeout) != 0)
         startTimeout();
     m_s.blnInputAwaited = true;
+    m_answerAwaited = false;
     m_host.inputAwaited(InputKind::Command);
 }
 
@@ -145,7 +148,16 @@ void Engine::AskForInput()
     if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0)
         startTimeout();
     m_s.blnInputAwaited = true;
+    m_answerAwaited = true;
     m_host.inputAwaited(m_s.flag(Flag::KeyPending) != 0 ? InputKind::AnyKey : InputKind::Answer);
+}
+
+void Engine::dropQuestion()
+{
+    CLEAR(Flag::AnswerPending);
+    CLEAR(Flag::KeyPending);
+    m_s.intEntryNo = -1;
+    m_s.intCANo = -1;
 }
 
 void Engine::traceSentence()
@@ -434,6 +446,10 @@ Task<Engine::AfterRun> Engine::brennMoveOrRespond()
     if (movement == 0) {
         if (TraceOn())
             WriteTrace(u"connections goto "_s + num(m_s.flag(Flag::Location)), TraceLog::Line);
+        // A resume after a question that now moves the player ends the
+        // sentence: the condact that asked is not reached again.
+        if (m_s.flag(Flag::AnswerPending) != 0)
+            dropQuestion();
         co_return AfterRun::Describe;
     }
     const AfterRun after = co_await runResponseTable();
@@ -460,9 +476,12 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
     if (skipToProcNum >= 0) {
         resumeAt(skipToProcNum, entryNo, caNo);
         step = skipToProcNum == 0 ? 9 : (skipToProcNum == 1 ? 13 : 3);
-        if (step == 3)
+        if (step == 3) {
             core::prompts().message(u"Trying to skip to "_s + num(skipToProcNum) + u" in a Brenn game"_s,
                                     core::coreState().ProgramTitle);
+            // The waiting table is not continued, so its question is given up.
+            dropQuestion();
+        }
     }
     if (skipToProcNum < 0 || step == 3) {
         beginInput();
@@ -510,10 +529,40 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
 Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
 {
     m_descriptions = 0;
+    // A new input while a question waits (a time-out) runs the cycle, which
+    // starts fresh runs and clears the words. Unless a condact asks anew, the
+    // question keeps where it waits and the words and turn of its sentence,
+    // so that the next line is its answer and reaches it.
+    struct WaitingQuestion
+    {
+        int skipTo, entry, position, savedParent, callDepth, verb, adverb;
+        int32_t saveTurn;
+        decltype(m_s.intCallStack) callStack;
+    };
+    std::optional<WaitingQuestion> question;
+    const int recorded = m_resumePointsRecorded;
+    if (skipToProcNum < 0 && m_s.flag(Flag::AnswerPending) != 0)
+        question = WaitingQuestion{m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo, m_s.intSavedParentProcNum,
+                                   m_s.intCallDepth, m_s.flag(Flag::Verb), m_s.flag(Flag::Adverb), m_s.lngSaveTurn,
+                                   m_s.intCallStack};
     if (m_brenn)
         co_await BrennProcessLoop(skipToProcNum, entryNo, caNo);
     else
         co_await OrvProcessLoop(skipToProcNum, entryNo, caNo);
+    if (!question || m_s.flag(Flag::AnswerPending) == 0 || m_resumePointsRecorded != recorded || m_gameOver)
+        co_return;
+    m_s.intSkipToProcNum = question->skipTo;
+    m_s.intEntryNo = question->entry;
+    m_s.intCANo = question->position;
+    m_s.intSavedParentProcNum = question->savedParent;
+    m_s.intCallStack = question->callStack;
+    m_s.intCallDepth = question->callDepth;
+    m_s.setFlag(Flag::Verb, question->verb);
+    m_s.setFlag(Flag::Adverb, question->adverb);
+    m_s.lngSaveTurn = question->saveTurn;
+    // The Brenn cycle ends such an input at the prompt: wait for the answer instead.
+    if (!m_answerAwaited)
+        AskForInput();
 }
 
 Task<> Engine::Initialize()

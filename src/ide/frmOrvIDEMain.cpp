@@ -5,6 +5,7 @@
 #include "IdeMenus.h"
 #include "TableTree.h"
 #include "TableViews.h"
+#include "frmPackage.h"
 #include "core/gui/frmAboutOrvix.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -190,6 +191,7 @@ void frmOrvIDEMain::runCommand(const QString &name)
         {u"mnuFileSave"_s, &frmOrvIDEMain::mnuFileSave_Click},
         {u"mnuFileCloseAdv"_s, &frmOrvIDEMain::mnuFileCloseAdv_Click},
         {u"mnuFileExit"_s, &frmOrvIDEMain::mnuFileExit_Click},
+        {u"mnuFilePackage"_s, &frmOrvIDEMain::mnuFilePackage_Click},
         {u"mnuHelpAbout"_s, &frmOrvIDEMain::mnuHelpAbout_Click},
         {u"mnuUToolKeyChg"_s, &frmOrvIDEMain::mnuUToolKeyChg_Click},
     };
@@ -463,6 +465,16 @@ void frmOrvIDEMain::mnuFileCloseAdv_Click()
 {
     CloseAdventure();
     enterClosedState();
+}
+
+void frmOrvIDEMain::mnuFilePackage_Click()
+{
+    {
+        frmPackage package(this);
+        if (package.Form_Load())
+            package.exec();
+    }
+    LastTable(0, 0, 0);
 }
 
 void frmOrvIDEMain::mnuHelpAbout_Click()

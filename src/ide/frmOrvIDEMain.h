@@ -59,6 +59,7 @@ public:
     void mnuFileSave_Click();
     void mnuFileCloseAdv_Click();
     void mnuFileExit_Click();
+    void mnuFilePackage_Click();
     void mnuMRU_Click(int index);
     void mnuHelpAbout_Click();
     void mnuUToolKeyChg_Click();

@@ -1,6 +1,7 @@
 #include "UpgradeDatabase.h"
 
 #include "UpgradesV1To10.h"
+#include "UpgradesV11To20.h"
 
 #include "core/Database.h"
 #include "repair/CorrectDatabase.h"
@@ -22,6 +23,7 @@ void UpgradeDatabase(const QString &path)
     core::ReKeyDatabase(state.DatabasePath);
 
     UpgradeV1To10();
+    UpgradeV11To20();
     // The later links follow here, each in a transaction of its own.
     repair::CorrectDatabase(state.DatabasePath, true);
 }

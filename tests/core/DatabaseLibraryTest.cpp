@@ -30,3 +30,20 @@ TEST(DatabaseLibrary, PreparedStatementRunsForManyRows)
               u"1:one 2:- 3:three"_s);
     EXPECT_THROW(Connection::Statement(c, u"INSERT INTO nowhere VALUES (?)"_s), orvix::core::DatabaseError);
 }
+
+// A statement given the wrong number of values is refused with the number it takes.
+TEST(DatabaseLibrary, WrongNumberOfValuesIsRefusedWithTheCount)
+{
+    using namespace Qt::Literals::StringLiterals;
+    using orvix::core::Connection;
+    Connection c;
+    ASSERT_TRUE(c.create(orvix::test::tempPath(u"count.tqx"_s), u"key"_s));
+    c.execute(u"CREATE TABLE t (n INTEGER, s TEXT)"_s);
+    try {
+        c.execute(u"INSERT INTO t (n, s) VALUES (?, ?)"_s, {1});
+        FAIL() << "a statement short of a value ran";
+    } catch (const orvix::core::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(u"takes 2 values, not 1"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(c.scalar(u"SELECT count(*) FROM t"_s).toInt(), 0);
+}

@@ -30,6 +30,19 @@ AdventureFixture smallAdventure(const QString &type = u"ORV"_s)
 
 class EngineLoaderTest : public GameTest
 {
+protected:
+    // Writes the fixture, changes its database with `sql` (values the
+    // fixture's own columns would not take), and loads it.
+    bool loadChanged(const AdventureFixture &f, const QStringList &sql)
+    {
+        if (!writeFixture(f))
+            return false;
+        for (const QString &statement : sql)
+            core::AdventureConnection().execute(statement);
+        const bool loaded = engine.loadOnly();
+        host.take();
+        return loaded;
+    }
 };
 
 TEST_F(EngineLoaderTest, FillsTheStoresAndTheStartState)
@@ -163,6 +176,81 @@ INSTANTIATE_TEST_SUITE_P(
                  [](AdventureFixture &f) { f.extraCondacts.push_back({226, u"PLUS"_s, 1}); },
                  u"Condact PLUS (226) gives 1 parameters, but the engine reads 2"}),
     [](const ::testing::TestParamInfo<Breakage> &info) { return std::string(info.param.name); });
+
+struct BadValue
+{
+    const char *name;
+    const char16_t *sql;
+    const char16_t *message;
+};
+
+void PrintTo(const BadValue &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EngineLoaderValueTest : public EngineLoaderTest, public ::testing::WithParamInterface<BadValue>
+{
+};
+
+TEST_P(EngineLoaderValueTest, RefusesAValueTheStoresCannotHoldNamingTableAndRow)
+{
+    prompts().expectMessage(QString::fromUtf16(GetParam().message));
+    EXPECT_FALSE(loadChanged(smallAdventure(), {QString::fromUtf16(GetParam().sql)}));
+    EXPECT_FALSE(engine.loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EngineLoaderValueTest,
+    ::testing::Values(
+        BadValue{"HugeLocationNumber", u"UPDATE locations SET locnum = 2147483647 WHERE locnum = 12",
+                 u"Table Locations, location 2147483647: LocNum 2147483647 is outside what the engine can store "
+                 "(0 to 32767)"},
+        BadValue{"HugeExitCount", u"UPDATE locations SET numexits = 2147483647 WHERE locnum = 3",
+                 u"Table Locations, location 3: NumExits 2147483647 is outside"},
+        BadValue{"NegativeExitCount", u"UPDATE locations SET numexits = -2 WHERE locnum = 3",
+                 u"Table Locations, location 3: NumExits -2 is outside"},
+        BadValue{"ObjectLocation", u"UPDATE objects SET objloc = 70000 WHERE objnum = 4",
+                 u"Table Objects, object 4: ObjLoc 70000 is outside what the engine can store (-32768 to 32767)"},
+        BadValue{"ObjectWeightNotANumber", u"UPDATE objects SET objweight = 'heavy' WHERE objnum = 2",
+                 u"Table Objects, object 2: ObjWeight heavy is outside"},
+        BadValue{"HugeCondactCode", u"UPDATE condacts SET canum = 2147483647 WHERE canum = 226",
+                 u"Table CondActs: Condact PLUS (2147483647): CaNum 2147483647 is outside"},
+        BadValue{"EntryCount", u"UPDATE processtables SET numcas = 70000 WHERE estype = 0",
+                 u"Table ProcessTables: Process table 0, entry 0 (key"},
+        BadValue{"EntryVerb", u"UPDATE processtables SET w1num = -40000 WHERE estype = 3 AND w1num = 20",
+                 u": W1Num -40000 is outside"},
+        BadValue{"HugeProcessTable", u"UPDATE processtables SET estype = 2147483647 WHERE estype = 0",
+                 u"Table ProcessTables: process table 2147483647 cannot be played"},
+        BadValue{"MaxObj", u"UPDATE adventure SET maxobj = 99999",
+                 u"Table Adventure: MaxObj 99999 is outside"},
+        BadValue{"MissingTable", u"DROP TABLE objects",
+                 u"Table Objects of the adventure cannot be read (a field is missing or the file is damaged), "
+                 "so the adventure cannot be played."}),
+    [](const ::testing::TestParamInfo<BadValue> &info) { return std::string(info.param.name); });
+
+TEST_F(EngineLoaderTest, StoresGrowWithTheRowsThatExist)
+{
+    // The highest location number and a long exit count on one location,
+    // with a few exits: the stores stay small.
+    AdventureFixture f = smallAdventure();
+    ASSERT_TRUE(loadChanged(f, {u"UPDATE locations SET locnum = 32767 WHERE locnum = 12"_s,
+                                u"UPDATE locations SET numexits = 30000 WHERE locnum = 3"_s,
+                                u"UPDATE processtables SET numcas = 30000 WHERE estype = 0"_s}));
+    EXPECT_EQ(s().L, 32767);
+    EXPECT_EQ(s().X, 30000);
+    EXPECT_EQ(s().intExits.size(), size_t(engine::HistorySlots) * 32769);
+    EXPECT_LT(s().exitNumbers.size(), size_t(32769 + 100));
+    EXPECT_LT(s().processItems.size(), size_t(100));
+    // Items past the numbers a row holds read 0, as before.
+    EXPECT_EQ(s().exitItem(3, 1), 30000);
+    EXPECT_EQ(s().exitItem(3, 2), 2);
+    EXPECT_EQ(s().exitItem(3, 29999), 0);
+    EXPECT_EQ(s().processItem(0, 0, 3), 30000);
+    EXPECT_EQ(s().processItem(0, 0, 5000), 0);
+    EXPECT_TRUE(s().locationExists(32767));
+    EXPECT_FALSE(s().locationExists(12));
+}
 
 TEST_F(EngineLoaderTest, ARefusedLoadLeavesThePlayingGameAsItWas)
 {

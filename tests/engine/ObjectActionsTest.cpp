@@ -100,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         ObjectCase{"PlaceCarriedAgain", u"ORV", u"PLACE 5 254", {}, u"", {{1, 2}}, {{5, 254}}, false},
         ObjectCase{"CreateAtTheCurrentLocation", u"ORV", u"CREATE 6", {}, u"", {}, {{6, 1}}, false},
         ObjectCase{"DropAll", u"ORV", u"DROPALL", {}, u"", {{1, 0}}, {{1, 1}, {5, 1}, {7, 1}}, false},
-        ObjectCase{"WeighNestedContainers", u"ORV", u"WEIGH 2 100", {}, u"", {{100, 9}}, {}, false},
+        // The work flag 1002 receives the weight of a container inside a container.
+        ObjectCase{"WeighNestedContainers", u"ORV", u"WEIGH 2 100", {{1002, 77}}, u"", {{100, 9}, {1002, 7}}, {},
+                   false},
+        ObjectCase{"WeighLeavesTheWorkFlagOtherwise", u"ORV", u"WEIGH 5 100 WEIGH 3 101", {{1002, 77}}, u"",
+                   {{100, 1}, {101, 7}, {1002, 77}}, {}, false},
         ObjectCase{"BrennWeighsNothing", u"Brenn", u"WEIGH 2 100", {{100, 7}}, u"", {{100, 0}}, {}, false},
         ObjectCase{"WhatoFindsNothing", u"ORV", u"WHATO", {{34, 99}, {51, 3}, {55, 9}}, u"",
                    {{51, 255}, {54, 0}, {55, 0}, {56, 0}, {57, 0}}, {}, false},

@@ -3,6 +3,11 @@
 
 #include "EngineTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -86,6 +91,50 @@ TEST_F(EnginePicturesTest, PictureSkipsWhatIsMissingAndBreaksBeforeAWidePicture)
     run(0);
     EXPECT_EQ(host.inlinePictures, (QStringList{u"PIC small"_s, u"PIC a very wide picture"_s}));
     EXPECT_EQ(host.take(), u"\n"_s); // the NEWLINE before the wide one
+}
+
+TEST_F(EnginePicturesTest, OnlyRegularFilesInsideTheFolderOfPictureSizeAreRead)
+{
+    // The adventure lies in a folder of its own; beside it lies a file it must not read.
+    const QString folder = tempPath(u"inside"_s);
+    ASSERT_TRUE(QDir().mkpath(folder + u"/pics"_s));
+    writeFile(tempPath(u"outside.pic"_s), "PIC outside");
+    writeFile(folder + u"/pics/hall.pic"_s, "PIC hall");
+    QFile::remove(folder + u"/pics/link.pic"_s);
+    ASSERT_TRUE(QFile::link(tempPath(u"outside.pic"_s), folder + u"/pics/link.pic"_s));
+    QFile::remove(folder + u"/pics/pipe.pic"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/pics/pipe.pic"_s).constData(), 0600), 0);
+    QFile huge(folder + u"/pics/huge.pic"_s);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("PIC huge");
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024)); // sparse: no room taken
+    huge.close();
+
+    const QString paths[] = {u"../outside.pic"_s, tempPath(u"outside.pic"_s), u"pics/link.pic"_s,
+                             u"pics/pipe.pic"_s, u"pics/huge.pic"_s, u"/dev/zero"_s, u"pics"_s,
+                             u"pics\\hall.pic"_s};
+    AdventureFixture f;
+    for (int n = 0; n < int(std::size(paths)); ++n)
+        f.location(n, u"Room"_s, QString(), QString(), paths[n]);
+    f.setting(u"graphics"_s, true);
+    f.pictures = {{1, u"../outside.pic"_s}, {2, u"pics/pipe.pic"_s}, {3, u"pics/hall.pic"_s}};
+    f.entry(0, 255, 255, u"PICTURE 1 PICTURE 2 PICTURE 3"_s);
+    core::CloseDatabase();
+    QString error;
+    const QString path = f.write(folder + u"/adventure.tqx"_s, &error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    UseDatabase(path);
+    ASSERT_TRUE(engine.loadOnly());
+
+    for (int n = 0; n < int(std::size(paths)) - 1; ++n) {
+        describe(n);
+        EXPECT_TRUE(host.pictures.isEmpty()) << paths[n].toStdString();
+    }
+    describe(int(std::size(paths)) - 1); // the picture inside, named with "\\"
+    EXPECT_EQ(host.pictures, QStringList{u"PIC hall"_s});
+    run(0);
+    EXPECT_EQ(host.inlinePictures, QStringList{u"PIC hall"_s});
+    QFile::remove(folder + u"/pics/pipe.pic"_s);
 }
 
 } // namespace

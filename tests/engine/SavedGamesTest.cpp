@@ -138,6 +138,12 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
         copy[n] = with;
         return copy.join('\n');
     };
+    // Flag 38, the current location, of a slot (lines 24-34 hold the flags).
+    auto withLocation = [&](int slot, const QByteArray &location) {
+        QList<QByteArray> flags = lines[24 + slot].split(',');
+        flags[38] = location;
+        return replaceLine(24 + slot, flags.join(','));
+    };
     struct Case
     {
         const char *name;
@@ -156,6 +162,9 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
         {"NotANumber", replaceLine(5, "0,x,0,0,0,0\r")},
         {"BinaryNoise", QByteArray("\x00\xff\x13Orvix\x00", 9).repeated(50)},
         {"Empty", QByteArray()},
+        {"LocationBeyondTheLast", withLocation(0, "5")},
+        {"LocationNegative", withLocation(0, "-1")},
+        {"HistoryLocationBeyondTheLast", withLocation(7, "300")},
     };
     for (const Case &c : cases) {
         writeFile(savePath(), c.file);

@@ -152,6 +152,39 @@ TEST_F(EngineScriptsTest, ReplayRunsEveryCommandLineThenReportsTheEnd)
     game.engine.nextScriptCommand(); // nothing more
 }
 
+// A replayed line while a question waits is its answer, under both rule sets,
+// and the replay then plays on.
+TEST_F(EngineScriptsTest, AReplayedLineAnswersAWaitingQuestion)
+{
+    AdventureFixture brenn = TinyBrennAdventure();
+    brenn.word(30, u"OPEN"_s, 0).word(31, u"WAIT"_s, 0).word(32, u"REPL"_s, 0).word(53, u"BOX"_s, 2);
+    brenn.message(1, u"The box creaks open."_s).message(2, u"Open it?"_s).message(3, u"Time passes."_s);
+    brenn.entry(0, u"OPEN"_s, u"_"_s, u"YESNO 2 MES 1 DONE"_s);
+    brenn.entry(0, u"WAIT"_s, u"_"_s, u"ANYKEY MES 3 DONE"_s);
+    brenn.entry(0, u"REPL"_s, u"_"_s, u"SCRIPT 2"_s);
+    for (const AdventureFixture &f : {scriptingAdventure(), brenn}) {
+        engine::resetEngineState();
+        PlayHarness game;
+        QString error;
+        ASSERT_TRUE(game.start(f, tempPath(u"q.tqx"_s), &error)) << error.toStdString();
+        writeFile(tempPath(u"answers.scr"_s), ">>OPEN BOX\r\n>>Y\r\n>>WAIT\r\n>>X\r\n>>QUIT\r\n>>N\r\n>>GET LAMP\r\n>>end\r\n");
+        prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"answers.scr"_s));
+        game.type(u"REPLAY"_s);
+        game.output();
+        for (int i = 0; i < 7; ++i) {
+            game.engine.nextScriptCommand();
+            game.host.runWaits();
+        }
+        const QString out = game.output();
+        const std::string type = f.type.toStdString();
+        EXPECT_TRUE(out.contains(u"creaks"_s)) << type << ": " << out.toStdString();
+        EXPECT_TRUE(out.contains(u"passes."_s)) << type;
+        EXPECT_EQ(flag(1017), 0) << type;
+        EXPECT_EQ(engine::engineState().object(0, 0), 254) << type; // GET LAMP played as a command
+        EXPECT_EQ(game.engine.awaitedInput(), engine::InputKind::Command) << type;
+    }
+}
+
 TEST_F(EngineScriptsTest, DamagedScriptFilesAreRefusedOrPlayedSafely)
 {
     PlayHarness game;

@@ -205,6 +205,36 @@ TEST_F(EngineTextActionsTest, MovementSettingsAndReset)
     EXPECT_EQ(flag(203), 0);
 }
 
+TEST_F(EngineTextActionsTest, ANumberThatIsNoLocationOrTableIsReported)
+{
+    AdventureFixture f = base(); // locations 0, 1 and 5
+    f.object(0, u"A lamp."_s, 254);
+    struct Case
+    {
+        const char16_t *condacts;
+        const char16_t *message;
+    };
+    const Case cases[] = {
+        {u"GOTO 9 SET 200", u"Location 9 does not exist in this adventure (process table 0, entry 0, position 4)"},
+        {u"GOTO 3 SET 200", u"Location 3 does not exist in this adventure"}, // a gap in the numbers
+        {u"GOTO -1 SET 200", u"Location -1 does not exist in this adventure"},
+        {u"RESET 6 SET 200", u"Location 6 does not exist in this adventure"},
+        {u"PROCESS 300 SET 200", u"Process table 300 does not exist in this adventure"},
+    };
+    for (const Case &c : cases) {
+        AdventureFixture g = f;
+        g.entry(0, 255, 255, QString::fromUtf16(c.condacts));
+        ASSERT_TRUE(load(g));
+        setFlag(38, 1);
+        prompts().expectMessage(QString::fromUtf16(c.message));
+        run(0);
+        prompts().verifyAllMet();
+        EXPECT_EQ(flag(38), 1) << QString::fromUtf16(c.condacts).toStdString();
+        EXPECT_EQ(s().object(0, 0), 254); // RESET moved nothing
+        EXPECT_EQ(flag(200), 0);
+    }
+}
+
 TEST_F(EngineTextActionsTest, NewlineEndsAColouredPassage)
 {
     AdventureFixture f = base();

@@ -166,6 +166,21 @@ TEST_F(EngineTurnCycleTest, AnEngineErrorEndsTheTurnAndTheGameGoesOn)
     EXPECT_TRUE(game.type(u"GET LAMP"_s).contains(u"[SM36]"_s));
 }
 
+TEST_F(EngineTurnCycleTest, ADescriptionOfNoLocationIsReportedAndTheGameGoesOn)
+{
+    AdventureFixture f = TinyOrvAdventure();
+    f.word(38, u"JUMP"_s, 0);
+    f.entry(0, u"JUMP"_s, u"_"_s, u"LET 38 99 DESC"_s);
+    start(f);
+    prompts().expectMessage(u"Location 99 does not exist in this adventure"_s);
+    game.type(u"JUMP"_s);
+    prompts().verifyAllMet();
+    EXPECT_FALSE(game.engine.busy());
+    // The failed description is not tried again; the game plays on.
+    EXPECT_TRUE(game.type(u"XYZZY"_s).contains(u"attic."_s));
+    EXPECT_EQ(flag(38), 3);
+}
+
 TEST_F(EngineTurnCycleTest, TheEndOfTheGameRestartsOrEnds)
 {
     start();
@@ -195,6 +210,25 @@ TEST_F(EngineTurnCycleTest, AgainAndOopsWorkOnThePreviousSentences)
     EXPECT_TRUE(out.contains(u"OOPS restored from previous turn 2\n"_s)) << out.toStdString();
     EXPECT_EQ(flag(38), 0);           // back in the hall, where the lamp was dropped
     EXPECT_EQ(s().object(0, 0), 0);
+}
+
+TEST_F(EngineTurnCycleTest, TheSentencesOfALineRunWithoutDeepeningTheStack)
+{
+    start();
+    game.type(u"GET LAMP"_s);
+    auto stackUsedBy = [this](int sentences) {
+        QStringList parts;
+        for (int i = 0; i < sentences; ++i)
+            parts << u"LIGHT LAMP"_s;
+        game.host.stackLowest = UINTPTR_MAX;
+        game.host.stackHighest = 0;
+        const QString out = game.type(parts.join(u" AND "_s));
+        EXPECT_EQ(out.count(u"brightly."_s), sentences);
+        return game.host.stackHighest - game.host.stackLowest;
+    };
+    const std::uintptr_t few = stackUsedBy(5);
+    const std::uintptr_t many = stackUsedBy(500);
+    EXPECT_LE(many, few + 4096) << few << " bytes for 5 sentences, " << many << " for 500";
 }
 
 TEST_F(EngineTurnCycleTest, BrennMovesFirstAndPlaysOneSentence)
@@ -227,6 +261,108 @@ TEST_F(EngineTurnCycleTest, BrennCannotResumeATableAboveOne)
     prompts().expectMessage(u"Trying to skip to 2 in a Brenn game"_s);
     game.type(u"YES"_s);
     EXPECT_FALSE(game.engine.busy());
+    // The question is given up; the next line is a command again.
+    EXPECT_EQ(flag(1017), 0);
+    EXPECT_EQ(game.engine.awaitedInput(), engine::InputKind::Command);
+    game.type(u"GET LAMP"_s);
+    EXPECT_EQ(s().object(0, 0), 254);
+}
+
+TEST_F(EngineTurnCycleTest, TheKeyAnyKeyWaitsForEndsTheLineOnTheCharacterSetScreenOnly)
+{
+    for (const bool charSets : {false, true}) {
+        AdventureFixture f = TinyOrvAdventure();
+        f.setting(u"charsets"_s, charSets);
+        engine::resetEngineState();
+        start(f);
+        game.type(u"WAIT"_s);
+        ASSERT_EQ(game.engine.awaitedInput(), engine::InputKind::AnyKey);
+        const QString out = game.type(u"X"_s);
+        EXPECT_TRUE(out.startsWith(charSets ? u"\nTime"_s : u"Time"_s)) << charSets << ": " << out.toStdString();
+    }
+}
+
+// A question of each kind, its answer, and what shows that it was taken.
+struct Question
+{
+    const char16_t *command;
+    const char16_t *answer;
+    const char16_t *afterAnswer; // a text the rest of the entry prints, or none
+};
+
+// Each question waits while the time-out fires; the next line is still its
+// answer, and the game then plays on.
+void answerAfterATimeOut(PlayHarness &game, const Question &q, const QString &takeLamp)
+{
+    engine::EngineState &s = engine::engineState();
+    const QString command = QString::fromUtf16(q.command);
+    s.setFlag(48, 2);
+    s.setFlag(49, 4); // the time-out runs while an answer is awaited
+    s.TimeOutInterval = 2560;
+    game.type(command);
+    ASSERT_NE(s.flag(1017), 0) << command.toStdString();
+    ASSERT_TRUE(game.host.fireTimeout()) << command.toStdString();
+    game.output();
+    EXPECT_NE(s.flag(1017), 0) << command.toStdString();
+    EXPECT_NE(game.engine.awaitedInput(), engine::InputKind::Command) << command.toStdString();
+    EXPECT_NE(game.host.lastInput, engine::InputKind::Command) << command.toStdString(); // the window waits for it too
+    const QString out = game.type(QString::fromUtf16(q.answer));
+    EXPECT_EQ(s.flag(1017), 0) << command.toStdString() << ": " << out.toStdString();
+    EXPECT_EQ(s.flag(1018), 0) << command.toStdString();
+    if (q.afterAnswer) {
+        EXPECT_TRUE(out.contains(QString::fromUtf16(q.afterAnswer))) << out.toStdString();
+    }
+    EXPECT_FALSE(out.contains(u"[SM6]"_s)) << command.toStdString() << ": " << out.toStdString();
+    EXPECT_FALSE(out.contains(u"Trying"_s));
+    s.setFlag(48, 0);
+    s.setFlag(49, 0);
+    s.setObject(0, 0, s.flag(38));
+    game.type(takeLamp);
+    EXPECT_EQ(s.object(0, 0), 254) << "after " << command.toStdString();
+}
+
+TEST_F(EngineTurnCycleTest, ATimeOutWhileAQuestionWaitsKeepsTheQuestion)
+{
+    start();
+    for (const Question &q : {Question{u"OPEN BOX", u"Y", u"creaks"},
+                              Question{u"WAIT", u"X", u"passes."}, Question{u"QUIT", u"N", nullptr}})
+        answerAfterATimeOut(game, q, u"GET LAMP"_s);
+}
+
+TEST_F(EngineTurnCycleTest, BrennATimeOutWhileAQuestionWaitsKeepsTheQuestion)
+{
+    AdventureFixture f = TinyBrennAdventure();
+    f.word(30, u"OPEN"_s, 0).word(31, u"WAIT"_s, 0);
+    f.message(1, u"The door opens."_s).message(2, u"Open it?"_s).message(3, u"Time passes."_s);
+    f.entry(0, u"OPEN"_s, u"_"_s, u"YESNO 2 MES 1 DONE"_s);
+    f.entry(0, u"WAIT"_s, u"_"_s, u"ANYKEY MES 3 DONE"_s);
+    start(f);
+    for (const Question &q : {Question{u"OPEN", u"Y", u"opens."}, Question{u"WAIT", u"X", u"passes."},
+                              Question{u"QUIT", u"N", nullptr}})
+        answerAfterATimeOut(game, q, u"GET LAMP"_s);
+}
+
+TEST_F(EngineTurnCycleTest, BrennAResumeThatMovesEndsTheQuestion)
+{
+    // In the pit, NORTH is no exit: the response table lifts the player to
+    // the clearing and waits for a key. The resume tries the move again
+    // first, and from the clearing it leads into the cave.
+    AdventureFixture f = TinyBrennAdventure();
+    f.location(2, u"You are in a pit."_s);
+    f.message(1, u"You climb out."_s);
+    f.entry(0, u"NORT"_s, u"_"_s, u"AT 2 MES 1 GOTO 0 ANYKEY MES 1 DONE"_s);
+    start(f);
+    s().setFlag(38, 2);
+    game.type(u"NORTH"_s);
+    ASSERT_NE(flag(1018), 0);
+    const QString out = game.type(u"X"_s);
+    EXPECT_EQ(flag(38), 1);
+    EXPECT_TRUE(out.contains(u"You are in a cave."_s)) << out.toStdString();
+    EXPECT_EQ(flag(1017), 0);
+    EXPECT_EQ(flag(1018), 0);
+    EXPECT_EQ(game.engine.awaitedInput(), engine::InputKind::Command);
+    game.type(u"GET COIN"_s);
+    EXPECT_EQ(s().object(1, 0), 254);
 }
 
 } // namespace

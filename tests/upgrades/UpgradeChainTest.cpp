@@ -18,11 +18,13 @@ using Chain = UpgradeTest;
 
 TEST_F(Chain, ACurrentDatabaseOpensWithNothingDetectedShownOrWritten)
 {
-    coreState().DeveloperMode = true; // a change list would be shown as a message box
     for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
         SCOPED_TRACE(type.toStdString());
+        coreState().DeveloperMode = false;
         const QString path = CreateCurrentDatabase(type + u".tqx"_s, type);
+        coreState().DeveloperMode = true; // a change list would be shown as a message box
         windows().updatingTexts.clear();
+        coreState().UpgradeMarker.clear(); // the build's own corrections set it
         const QString before = DumpDatabase(path);
         const QByteArray bytes = FileBytes(path);
         const QDateTime modified = QFileInfo(path).lastModified();

@@ -8,6 +8,9 @@
 #include "upgrades/UpgradeDatabase.h"
 #include "upgrades/UpgradeLink.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace orvix::test {
@@ -17,7 +20,16 @@ namespace orvix::test {
 class UpgradeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { UseShippedDefinitions(); }
+    void SetUp() override
+    {
+        UseShippedDefinitions();
+        // A file date well before any build: a new database is aligned with
+        // the file when it is made, whatever second the copy and the build fall in.
+        QFile definitions(core::coreState().DefinitionsPath);
+        ASSERT_TRUE(definitions.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(definitions.setFileTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+                                            QFileDevice::FileModificationTime));
+    }
 
     void TearDown() override
     {

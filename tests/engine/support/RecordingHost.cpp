@@ -4,6 +4,8 @@
 
 #include "core/CoreState.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -18,6 +20,10 @@ QString RecordingHost::take()
 void RecordingHost::printPiece(const QString &piece, bool overLoneBlank)
 {
     const core::CoreState &c = core::coreState();
+    volatile char marker = 0;
+    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    stackLowest = std::min(stackLowest, here);
+    stackHighest = std::max(stackHighest, here);
     m_pieces.push_back({piece, c.InkIndex, c.PaperIndex, c.AttrBright, c.InkColor});
     // The rich-text screen puts the piece in front of the line's lone blank.
     if (overLoneBlank && m_screen.endsWith(u' '))

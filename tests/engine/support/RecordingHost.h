@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace orvix::engine {
@@ -84,6 +85,10 @@ public:
     QString soundStatus;
     bool nextScriptEnabled = false;
     int lineWidthForPictures = 0;
+    // The range of stack addresses seen while printing: how deep the engine
+    // calls when it prints.
+    std::uintptr_t stackLowest = UINTPTR_MAX;
+    std::uintptr_t stackHighest = 0;
 
 private:
     engine::Engine *m_engine = nullptr;

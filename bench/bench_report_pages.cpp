@@ -1,0 +1,163 @@
+// Counts the pages of the verbose object listing of a 999-object adventure,
+// as the print preview does before it shows page 1: every object's
+// description and starting room are read and wrapped, nothing is drawn.
+//
+// The floor is the same database work done bare: the objects read once and
+// one statement per object for its room, prepared once, on the sqlite3 C API.
+//
+//   bench_report_pages [rounds]     (default 30)
+
+#include "BenchSupport.h"
+#include "core/Database.h"
+#include "printing/ObjectListings.h"
+#include "printing/ReportState.h"
+#include "printing/ReportTarget.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+constexpr int ObjectCount = 999;
+constexpr int RoomCount = 200;
+constexpr double LimitMs = 200.0;
+
+using bench::Figures;
+
+Figures Measure(int rounds, const std::function<void()> &work)
+{
+    return bench::figuresOf(bench::timeRounds(rounds, work));
+}
+
+QString Words(int count, int seed)
+{
+    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
+                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
+    QStringList w;
+    for (int i = 0; i < count; ++i)
+        w << QString::fromUtf16(words[(seed + i) % 12]);
+    return w.join(u' ');
+}
+
+bool CreateAdventure(const QString &path)
+{
+    core::Connection c;
+    QString error;
+    if (!c.create(path, core::DerivedPassword(path), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    using core::AdoType;
+    core::Connection::Transaction tx(c);
+    c.createTable(u"adventure"_s, {{u"advname"_s, {AdoType::VarWChar, 50}}});
+    c.execute(u"INSERT INTO adventure (advname) VALUES (?)"_s, {u"Benchmark Adventure"_s});
+    c.createTable(u"Objects"_s, {{u"objnum"_s, {AdoType::SmallInt, 0}}, {u"objdesc"_s, {AdoType::LongVarWChar, 0}},
+                                 {u"objnoun"_s, {AdoType::VarWChar, 30}}, {u"objadject"_s, {AdoType::VarWChar, 30}},
+                                 {u"objweight"_s, {AdoType::SmallInt, 0}}, {u"objattr"_s, {AdoType::VarWChar, 5}},
+                                 {u"objlocdesc"_s, {AdoType::VarWChar, 50}}, {u"objloc"_s, {AdoType::SmallInt, 0}}});
+    for (int i = 0; i < ObjectCount; ++i) {
+        const int loc = i % 10 == 9 ? 254 : 1 + i % RoomCount;
+        c.execute(u"INSERT INTO Objects VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                  {i, Words(5 + i % 30, i), u"NOUN"_s + QString::number(i), u"ADJ"_s, i % 50, u"01"_s,
+                   loc == 254 ? u"Carried."_s : u"At "_s + QString::number(loc) + u'.', loc});
+    }
+    c.createTable(u"locations"_s, {{u"locnum"_s, {AdoType::SmallInt, 0}}, {u"locdesc"_s, {AdoType::LongVarWChar, 0}}});
+    for (int room = 1; room <= RoomCount; ++room)
+        c.execute(u"INSERT INTO locations VALUES (?, ?)"_s, {room, Words(10 + room % 40, room)});
+    tx.commit();
+    return true;
+}
+
+// The bare database work of one count: every object row, then each room by
+// a prepared statement, every text read.
+long BareFloor(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray key = core::DerivedPassword(path).toUtf8();
+    long bytes = 0;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
+    sqlite3_key(db, key.constData(), key.size());
+    sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    sqlite3_stmt *objects = nullptr;
+    sqlite3_stmt *room = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM Objects ORDER BY objnum", -1, &objects, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations WHERE locnum=?", -1, &room, nullptr);
+    while (sqlite3_step(objects) == SQLITE_ROW) {
+        for (int col = 0; col < sqlite3_column_count(objects); ++col)
+            bytes += sqlite3_column_bytes16(objects, col);
+        const int loc = sqlite3_column_int(objects, 8);
+        if (loc > 251)
+            continue;
+        sqlite3_bind_int(room, 1, loc);
+        while (sqlite3_step(room) == SQLITE_ROW)
+            bytes += sqlite3_column_bytes16(room, 2);
+        sqlite3_reset(room);
+    }
+    sqlite3_finalize(objects);
+    sqlite3_finalize(room);
+    sqlite3_close(db);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
+    QTemporaryDir temp;
+    const QString path = temp.path() + u"/Bench.tqx"_s;
+    if (!CreateAdventure(path))
+        return 1;
+    core::databaseState().DatabasePath = path;
+    core::databaseState().DatabasePassword = core::DerivedPassword(path);
+    printing::resetReportState();
+
+    // Once: the count equals the pages a full print draws, and the print
+    // starts a sheet for every page after the first.
+    printing::RecordingTarget printed;
+    const int printedPages = printing::PrintVerboseObjects(printing::ReportArgs::PrintAll(printed));
+    printing::NullTarget null;
+    const int counted = printing::PrintVerboseObjects(printing::ReportArgs::CountPages(null));
+    if (counted != printedPages || int(printed.pages().size()) != printedPages || counted < 100) {
+        std::fprintf(stderr, "workload check failed: counted %d, printed %d pages (%zu recorded)\n", counted,
+                     printedPages, printed.pages().size());
+        return 1;
+    }
+    if (BareFloor(path) <= 0) {
+        std::fprintf(stderr, "floor check failed\n");
+        return 1;
+    }
+
+    const Figures count = Measure(rounds, [&] { printing::PrintVerboseObjects(printing::ReportArgs::CountPages(null)); });
+    const Figures floor = Measure(rounds, [&] { BareFloor(path); });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("count the pages of the verbose object listing, %d objects (%d pages), %d rounds: "
+                "median %.2f ms, min %.2f ms, max %.2f ms\n",
+                ObjectCount, counted, rounds, count.median, count.min, count.max);
+    std::printf("floor (bare sqlite3: open, objects once, one prepared room query per object): "
+                "median %.2f ms, min %.2f ms, max %.2f ms\n",
+                floor.median, floor.min, floor.max);
+    std::printf("ratio count / floor: %.1f; limit %.0f ms: %s\n", count.median / floor.median, LimitMs,
+                count.max < LimitMs ? "met by every round" : (count.median < LimitMs ? "met by the median" : "NOT met"));
+    std::printf("peak memory (max RSS): %ld KiB\n", usage.ru_maxrss);
+    return count.median < LimitMs ? 0 : 2;
+}

@@ -1,0 +1,92 @@
+#include "ReadMe.h"
+
+#include "core/CoreState.h"
+#include "core/Cp1252.h"
+#include "core/Routines.h"
+
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::packaging {
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+// Line breaks of every kind (the stored newline mark, LF, CR LF) as CR LF.
+QString withCrLf(QString text)
+{
+    text.replace(QChar(core::StoredNewlineMark), u'\n');
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    text.replace(u'\n', kCrLf);
+    return text;
+}
+
+// A text of blanks and line breaks only says nothing: it gets no block.
+bool blank(const QString &text)
+{
+    return withCrLf(text).trimmed().isEmpty();
+}
+
+} // namespace
+
+QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userText, const QStringList &fileNames)
+{
+    QString out;
+    auto line = [&out](const QString &text) { out += text + kCrLf; };
+    auto wrapped = [&line](const QString &text) { line(core::WrapText(withCrLf(text), 70)); };
+
+    line(u"This is the Zip file for the Orvix game"_s);
+    QString title = u'"' + a.advName + u'"' + u" Version "_s + a.version;
+    if (!blank(a.author))
+        title += u". Written by "_s + a.author;
+    wrapped(title);
+    line(QString());
+    if (!blank(a.advDesc))
+        wrapped(a.advDesc);
+    if (a.hasContactField && !blank(a.advContactInfo)) {
+        line(QString());
+        line(u"Contact information on "_s + a.advName + u" follows:"_s);
+        wrapped(a.advContactInfo);
+    }
+    line(QString());
+    line(u"The game requires that you have the Orvix Engine installed."_s);
+    line(u"The latest version of the engine is on the Orvix web page, https://orvix.org/"_s);
+    line(QString());
+    if (subDirs) {
+        line(u"This game needs files in a subdirectory of where the game"_s);
+        line(u"is located. When you UnZip this file, have your UnZip program"_s);
+        line(u"recreate the subdirectories."_s);
+    }
+    line(QString());
+    line(u"Support for problems with the Orvix IDE or Engine will be handled"_s);
+    line(u"through support@orvix.org. See the Help for the information to"_s);
+    line(u"include when reporting bugs or problems."_s);
+    line(QString());
+    line(u"Questions on the Adventure should be directed to the Author."_s);
+    if (!blank(userText)) {
+        line(QString());
+        wrapped(userText);
+    }
+    line(QString());
+    line(QString());
+    line(u"A list of the files in this ZipFile follows:"_s);
+    for (const QString &name : fileNames)
+        line(u"     "_s + name);
+    return out;
+}
+
+bool WriteReadMe(const QString &path, const QString &text, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(core::toCp1252(text)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvix::packaging

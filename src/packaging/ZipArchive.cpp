@@ -1,0 +1,180 @@
+#include "ZipArchive.h"
+
+#include "core/PromptService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::packaging {
+
+namespace {
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 2: return u"Unexpected End Of Zip File Error"_s;
+    case 3: return u"Zip File Structure Error"_s;
+    case 4: return u"Out Of Memory Error"_s;
+    case 5: return u"Internal Logic Error"_s;
+    case 6: return u"Entry Too Large To Split Error"_s;
+    case 7: return u"Invalid Comment Format Error"_s;
+    case 8: return u"Zip File Test Failed Error"_s;
+    case 9: return u"User Interrupted Or Termination Error"_s;
+    case 10: return u"Error Using A Temp File"_s;
+    case 11: return u"Read Or Seek Error"_s;
+    case 12: return u"Nothing To Do Error"_s;
+    case 13: return u"Missing Or Empty Zip File Error"_s;
+    case 14: return u"Error Writing To A File"_s;
+    case 15: return u"Could't Open To Write Error"_s;
+    case 16: return u"Bad Command Line Argument Error"_s;
+    case 18: return u"Could Not Open A Specified File To Read Error"_s;
+    default: return {};
+    }
+}
+
+// The zip error code for a libzip failure.
+int codeFor(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_MEMORY: return 4;
+    case ZIP_ER_INTERNAL: return 5;
+    case ZIP_ER_TMPOPEN: return 10;
+    case ZIP_ER_SEEK: return 11;
+    case ZIP_ER_WRITE:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_CLOSE: return 14;
+    case ZIP_ER_READ:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+    case ZIP_ER_CHANGED: return 18;
+    case ZIP_ER_CANCELLED: return 9;
+    default: return 14;
+    }
+}
+
+QString libzipText(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+void progressCallback(zip_t *, double, void *state)
+{
+    const auto *job = static_cast<const ZipJob *>(state);
+    if (job->progress)
+        job->progress();
+}
+
+} // namespace
+
+QString ZipEntryName(const QString &root, const QString &name)
+{
+    const QString rootPath = QFileInfo(root).canonicalFilePath();
+    if (rootPath.isEmpty() || name.isEmpty())
+        return {};
+    QString path = name;
+    path.replace(u'\\', u'/');
+    const QFileInfo info(QDir::isAbsolutePath(path) ? path : rootPath + u'/' + path);
+    const QString full = info.canonicalFilePath();
+    if (full.isEmpty() || !info.isFile())
+        return {};
+    const QString relative = QDir(rootPath).relativeFilePath(full);
+    if (relative.isEmpty() || relative == u".."_s || relative.startsWith(u"../"_s) || QDir::isAbsolutePath(relative))
+        return {};
+    return relative;
+}
+
+ZipResult ZipFiles(const ZipJob &job)
+{
+    if (job.names.isEmpty())
+        return {12, {}};
+    const QFileInfo target(job.archivePath);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return {15, u"The folder "_s + QDir::toNativeSeparators(target.absolutePath()) + u" cannot be written."_s};
+
+    // Every file is checked before anything is written, so a missing one
+    // names itself instead of failing the archive halfway.
+    struct Entry
+    {
+        QString source;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    const QString targetPath = QFileInfo(target.absolutePath()).canonicalFilePath() + u'/' + target.fileName();
+    for (const QString &name : job.names) {
+        QString path = name;
+        path.replace(u'\\', u'/');
+        const QString source = QDir::isAbsolutePath(path) ? path : job.root + u'/' + path;
+        const QFileInfo info(source);
+        if (!info.isFile() || !info.isReadable())
+            return {18, name};
+        const QString entry = ZipEntryName(job.root, name);
+        if (entry.isEmpty())
+            return {16, name + u" is not inside the adventure folder."_s};
+        if (info.canonicalFilePath() == targetPath)
+            return {16, name + u" is the archive itself."_s};
+        entries.push_back({info.canonicalFilePath(), entry});
+    }
+
+    int openError = 0;
+    // TRUNCATE starts an empty archive; libzip writes it into a work file of
+    // its own beside the target and renames that over the target in zip_close.
+    zip_t *za = zip_open(QFile::encodeName(job.archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        const QString text = libzipText(&error);
+        zip_error_fini(&error);
+        return {15, text};
+    }
+    zip_register_progress_callback_with_state(za, 0.01, progressCallback, nullptr,
+                                              const_cast<ZipJob *>(&job));
+
+    auto fail = [za](const QString &what) {
+        const int code = codeFor(zip_error_code_zip(zip_get_error(za)));
+        const QString text = what + u": "_s + libzipText(zip_get_error(za));
+        zip_discard(za);
+        return ZipResult{code, text};
+    };
+    for (const Entry &e : entries) {
+        zip_source_t *src = zip_source_file(za, QFile::encodeName(e.source).constData(), 0, -1);
+        if (!src)
+            return fail(e.name);
+        const zip_int64_t index = zip_file_add(za, e.name.toUtf8().constData(), src,
+                                               ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(src);
+            return fail(e.name);
+        }
+        if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(job.level)) < 0)
+            return fail(e.name);
+    }
+    if (zip_close(za) < 0) {
+        // The work file is gone with the discard; the target is untouched.
+        const int code = codeFor(zip_error_code_zip(zip_get_error(za)));
+        const QString text = libzipText(zip_get_error(za));
+        zip_discard(za);
+        return {code, text};
+    }
+    return {};
+}
+
+QString ZipErrorMessage(int code)
+{
+    return u"Zip Error code "_s + QString::number(code) + u": "_s + errorText(code);
+}
+
+void ShowZipError(int code, const QString &detail)
+{
+    QString text = ZipErrorMessage(code);
+    if (!detail.isEmpty())
+        text += u"\r\n"_s + detail;
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::None);
+}
+
+} // namespace orvix::packaging

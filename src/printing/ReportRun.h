@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ReportState.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orvix::printing {
+
+// Lays out a stored text for a listing column of `width` characters: split at
+// the stored newline mark, each piece word-wrapped to the width, the lines
+// joined by CR LF. An empty text gives one line holding a single blank, so
+// that a row without text still makes one listing line.
+QString WrapListingText(const QString &text, int width);
+// The same, split into its lines.
+QStringList ListingLines(const QString &text, int width);
+
+// The column (from 1) at which a text of `length` characters is centred on
+// 80 columns: half the room left, rounded half to even, at least 1.
+int CentredColumn(int length);
+
+// The title line of a page header: the title centred, then "Page" and the
+// page number right-aligned in five characters from column 70 (on the next
+// line when the title reaches past column 69).
+QString PageTitleLine(const QString &title, int pageCount);
+
+// Begins a page of the running report: counts it, draws the page top when
+// `headerVisible` (clearing a preview page, or a new sheet after page 1 and
+// a five-line top margin on a printer), and sets LineCount to the header's
+// lines: 5 plus one per non-empty subtitle, heading and underline. Reads the
+// adventure's name from the Adventure row (slot 5, opened when closed);
+// database errors raise core::OrvixError.
+void PrintPageHeader(const ReportArgs &args, const QString &title, const QString &subTitle1,
+                     const QString &subTitle2, const QString &heading, const QString &underline,
+                     bool headerVisible);
+
+// One run of a report procedure: the page-break machinery, the filters, the
+// stop rule and the end of the run shared by every listing.
+//
+//   ReportRun run(args);            // PageCount := PageBase, LineCount := LinesPerPage
+//   for each block:
+//       if (!run.testFirst(cost)) break;   // or countFirst
+//       run.print(line) ...                // drawn only while LineVisible
+//   return run.finish();
+//
+// When an error leaves the run unfinished (an exception passes through it),
+// a printer document is thrown away rather than left open.
+class ReportRun
+{
+public:
+    explicit ReportRun(const ReportArgs &args);
+    ~ReportRun();
+    ReportRun(const ReportRun &) = delete;
+    ReportRun &operator=(const ReportRun &) = delete;
+
+    // A block of `cost` lines in the test-first form: break the page when the
+    // page is full, then count the block. A page break passes `heading` and
+    // `underline` to the page header (by default the report's own). False
+    // when the run has passed its target page and must stop.
+    bool testFirst(int cost);
+    bool testFirst(int cost, const QString &heading, const QString &underline);
+    // The same in the count-first form: count the block, and when that fills
+    // the page, break it and count the block again on the new page.
+    bool countFirst(int cost);
+    bool countFirst(int cost, const QString &heading, const QString &underline);
+
+    // Prints the line when the current block is visible.
+    void print(const QString &line) const;
+    bool lineVisible() const;
+    bool stopped() const { return m_stopped; }
+    const ReportArgs &args() const { return m_args; }
+
+    // Ends the run: on a printer, discards the document (RealPrint false) or
+    // ends it (unless KeepDocOpen). Returns PageCount.
+    int finish();
+
+private:
+    bool pageBreak(const QString &heading, const QString &underline);
+    void updateLineVisible();
+
+    ReportArgs m_args;
+    bool m_stopped = false;
+    bool m_finished = false;
+    int m_exceptionsAtStart = 0;
+};
+
+} // namespace orvix::printing

@@ -1,0 +1,41 @@
+#include "ReportState.h"
+
+namespace orvix::printing {
+
+ReportState &reportState()
+{
+    static ReportState state;
+    return state;
+}
+
+void resetReportState()
+{
+    reportState() = ReportState{};
+}
+
+ReportArgs ReportArgs::CountPages(ReportTarget &target, int pageBase)
+{
+    return {false, &target, true, pageBase, NoTargetPage, false, false};
+}
+
+ReportArgs ReportArgs::DrawPreviewPage(ReportTarget &page, int targetPage, int pageBase)
+{
+    return {true, &page, true, pageBase, targetPage, false, false};
+}
+
+ReportArgs ReportArgs::PrintPage(ReportTarget &printer, int targetPage, int pageBase)
+{
+    return {false, &printer, true, pageBase, targetPage, true, false};
+}
+
+ReportArgs ReportArgs::PrintAll(ReportTarget &printer)
+{
+    return {false, &printer, false, 0, NoTargetPage, true, false};
+}
+
+ReportArgs ReportArgs::PrintListEntry(ReportTarget &printer, int previousResult)
+{
+    return {false, &printer, false, previousResult, NoTargetPage, true, true};
+}
+
+} // namespace orvix::printing

@@ -1,0 +1,218 @@
+// The package window as a user drives it from File > Package: the list,
+// Add Files, Delete Selected File, the engine box, Exit and the Package button.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/SharedWindows.h"
+#include "core/Settings.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmPackage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <zip.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::prompts;
+using orvix::test::tempPath;
+
+namespace {
+
+void whenModalShown(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+QStringList gridTexts(const ide::frmPackage &w, int column)
+{
+    QStringList out;
+    const QAbstractItemModel *m = w.DataGrid1->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->data(m->index(r, column)).toString();
+    return out;
+}
+
+int columnOf(const ide::frmPackage &w, const QString &name)
+{
+    const QAbstractItemModel *m = w.DataGrid1->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (m->headerData(c, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+QStringList zipNames(const QString &path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    zip_close(za);
+    return names;
+}
+
+class PackageWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        core::headlessSharedWindows().onChooseAdventureType = [] {
+            core::coreState().AdventureType = u"ORV"_s;
+            core::coreState().AdventureTypeLower = u"orv"_s;
+        };
+        ASSERT_TRUE(main.Form_Load());
+        path = tempPath(u"Adv/Castle.tqx"_s);
+        QDir().mkpath(tempPath(u"Adv"_s));
+        prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
+        main.action(u"mnuFileNewAdv"_s)->trigger();
+        core::AdventureConnection().execute(u"UPDATE Adventure SET SaveName = 'Castle', AdvName = 'The Castle'"_s);
+    }
+
+    // File > Package, with `step` run on the open window.
+    void package(std::function<void(ide::frmPackage &)> step)
+    {
+        bool ran = false;
+        whenModalShown([&](QWidget *modal) {
+            auto *w = qobject_cast<ide::frmPackage *>(modal);
+            ASSERT_NE(w, nullptr);
+            ran = true;
+            step(*w);
+            if (w->isVisible())
+                w->close();
+        });
+        main.action(u"mnuFilePackage"_s)->trigger();
+        EXPECT_TRUE(ran);
+    }
+
+    ide::frmOrvIDEMain main;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(PackageWindow, FilePackageListsTheFilesAndBuildsTheArchive)
+{
+    const QString notes = test::writeFile(tempPath(u"Adv/notes.txt"_s), "notes");
+    const QString archive = tempPath(u"Castle.zip"_s);
+    package([&](ide::frmPackage &w) {
+        EXPECT_EQ(w.windowTitle(), u"Package Your Adventure"_s);
+        EXPECT_EQ(w.lblTitle->text(), u"Files for The Castle"_s);
+        EXPECT_EQ(w.FrameReadMe->title(), u"Castle.ReadMe"_s);
+        const int type = columnOf(w, u"PkgType"_s);
+        EXPECT_EQ(gridTexts(w, type), QStringList({u"DB"_s, u"ReadMe"_s}));
+
+        prompts().expectOpenFile(u"Add a File to Package"_s, notes);
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        EXPECT_EQ(gridTexts(w, type), QStringList({u"DB"_s, u"File"_s, u"ReadMe"_s}));
+
+        w.DataGrid1->selectRow(0);
+        prompts().expectMessage(u"You cannot delete a DB record"_s);
+        QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+        w.DataGrid1->selectRow(1);
+        prompts().expectMessage(u"Are You Sure"_s, core::PromptAnswer::No);
+        QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(gridTexts(w, type).size(), 3);
+
+        QTest::keyClicks(w.txtReadMe, u"Thanks to my testers."_s);
+        QString shown;
+        w.showReadMe = [&shown](const QString &readMe) { shown = readMe; };
+        QTest::mouseClick(w.CkLook, Qt::LeftButton);
+        prompts()
+            .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+            .expectMessage(u"Castle has been ZIPped into "_s + archive);
+        QTest::mouseClick(w.cmdPackage, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(shown, tempPath(u"Adv/Castle.ReadMe"_s));
+    });
+    EXPECT_EQ(zipNames(archive), QStringList({u"Castle.tqx"_s, u"notes.txt"_s, u"Castle.ReadMe"_s}));
+    QFile readMe(tempPath(u"Adv/Castle.ReadMe"_s));
+    ASSERT_TRUE(readMe.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(readMe.readAll().contains("\r\nThanks to my testers.\r\n"));
+    EXPECT_EQ(core::GetSetting(u"Package"_s, u"IncludeEngine"_s), u"0"_s);
+}
+
+TEST_F(PackageWindow, EscStoresTheEngineChoiceAndTheTitleBarDoesNot)
+{
+    package([&](ide::frmPackage &w) {
+        // No engine beside the adventure: said, and the box stays ticked.
+        prompts().expectMessage(u"Engine not found on folder for this database"_s);
+        QTest::mouseClick(w.chkIncludeEngine, Qt::LeftButton);
+        EXPECT_TRUE(w.chkIncludeEngine->isChecked());
+        w.close(); // the title bar
+    });
+    EXPECT_TRUE(core::GetSetting(u"Package"_s, u"IncludeEngine"_s).isEmpty());
+
+    // The stored choice ticks the box at the next opening; the failed search
+    // clears it and leaves the window open.
+    core::SaveSetting(u"Package"_s, u"IncludeEngine"_s, u"1"_s);
+    prompts().expectMessage(u"Engine not found on folder for this database"_s);
+    package([&](ide::frmPackage &w) {
+        EXPECT_FALSE(w.chkIncludeEngine->isChecked());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(core::GetSetting(u"Package"_s, u"IncludeEngine"_s), u"0"_s);
+}
+
+TEST_F(PackageWindow, BrowsePutsTheFileIntoTheReadMeBoxAndAFaultKeepsThePackageButtonFromWriting)
+{
+    const QString text = test::writeFile(tempPath(u"extra.txt"_s), "one\r\ntwo\r\nthree");
+    package([&](ide::frmPackage &w) {
+        w.txtReadMe->setPlainText(u"old"_s);
+        prompts().expectOpenFile(u"Browse for a file to add to ReadMe"_s, text);
+        QTest::mouseClick(w.Browse, Qt::LeftButton);
+        EXPECT_EQ(w.txtReadMe->toPlainText(), u"one\ntwo\nthree\n"_s);
+
+        // Leaving the box with a fault keeps the focus in it.
+        w.txtReadMe->setPlainText(u"averyveryveryveryverylongwordofmorethanthirty"_s);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtReadMe->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(w.txtReadMe->hasFocus());
+        prompts().expectMessage(u"Word: 1"_s);
+        w.Browse->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(w.txtReadMe->hasFocus());
+
+        // A click on Package first leaves the box: one message, and the click does nothing.
+        prompts().expectMessage(u"Word: 1"_s);
+        QTest::mouseClick(w.cmdPackage, Qt::LeftButton);
+        EXPECT_TRUE(w.txtReadMe->hasFocus());
+        QTest::qWait(10);
+        // The Package command checks the text itself (its access key leaves the focus in the box).
+        prompts().expectMessage(u"Word: 1"_s);
+        w.cmdPackage_Click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(tempPath(u"Adv/Castle.ReadMe"_s)));
+    });
+}

@@ -1,0 +1,195 @@
+// The Package button: the ReadMe, the archive and what the user is told.
+
+#include "PackagingFixture.h"
+#include "support/PlayHarness.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "packaging/PackageBuild.h"
+#include "packaging/ReadMe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::packaging;
+using orvix::test::dataPath;
+using orvix::test::PackagingTest;
+using orvix::test::prompts;
+using orvix::test::tempPath;
+using orvix::test::writeFile;
+using orvix::test::zipEntries;
+using orvix::test::zipEntry;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class PackageBuild : public PackagingTest
+{
+protected:
+    PackageSession open(bool includeEngine = false)
+    {
+        PackageSession session;
+        session.minimumEngineVersion = u"6.0"_s;
+        EXPECT_NE(OpenPackage(session, includeEngine), OpenOutcome::Refused);
+        return session;
+    }
+
+    BuildOutcome build(PackageSession &session, const QString &text = QString(), bool engine = false)
+    {
+        PackageChoices choices;
+        choices.readMeText = text;
+        choices.includeEngine = engine;
+        return BuildPackage(session, choices);
+    }
+
+    // A package with every block of the ReadMe: description, contact, a
+    // picture in a subfolder, an engine, an added file and the user's text.
+    PackageSession fullPackage()
+    {
+        setAdventure(u"AdvDesc"_s, u"You wake in the great hall of a castle that nobody has entered for a hundred"
+                                   " years. Find the crown and leave alive."_s
+                                       + QChar(core::StoredNewlineMark) + u"Good luck!"_s);
+        setAdventure(u"AdvContactInfo"_s, u"Write to Ann at ann@example.org."_s);
+        setAdventure(u"DefPicLoc"_s, u"pics\\title.bmp"_s); // stored with the old separator
+        writeFile(inFolder(u"pics/title.bmp"_s), "BM picture bytes");
+        fakeEngine(inFolder(u"orvix-engine"_s), u"6.1.0.0"_s);
+        PackageSession session = open(true);
+        writeFile(inFolder(u"docs/notes.txt"_s), "notes");
+        EXPECT_TRUE(AddPackageFile(session, inFolder(u"docs/notes.txt"_s)));
+        return session;
+    }
+};
+
+} // namespace
+
+TEST_F(PackageBuild, TheReadMeHoldsEveryBlockInOrderWithCrLfAndWrappedAt70)
+{
+    PackageSession session = fullPackage();
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString()); // cancelled
+    EXPECT_EQ(build(session, u"Thanks to my testers, who found more faults in the castle than I ever put there.\n"
+                             "Have fun!"_s),
+              BuildOutcome::Stopped);
+    const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+    EXPECT_EQ(readMe, readAll(dataPath(u"Castle-full.ReadMe"_s)));
+    EXPECT_FALSE(readMe.contains("\n\n")) << "every line ends with CR LF";
+}
+
+TEST_F(PackageBuild, AnAdventureWithNothingOptionalGivesTheShortReadMe)
+{
+    setAdventure(u"Author"_s, QString());
+    // Blanks and line breaks alone say nothing and give no block.
+    setAdventure(u"AdvDesc"_s, u"  "_s + QChar(core::StoredNewlineMark));
+    setAdventure(u"AdvContactInfo"_s, u" "_s);
+    PackageSession session = open();
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+    build(session, u"\n  \n"_s);
+    EXPECT_EQ(readAll(inFolder(u"Castle.ReadMe"_s)),
+              QByteArray("This is the Zip file for the Orvix game\r\n"
+                         "\"The Castle\" Version 1.2\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "The game requires that you have the Orvix Engine installed.\r\n"
+                         "The latest version of the engine is on the Orvix web page, https://orvix.org/\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "Support for problems with the Orvix IDE or Engine will be handled\r\n"
+                         "through support@orvix.org. See the Help for the information to\r\n"
+                         "include when reporting bugs or problems.\r\n"
+                         "\r\n"
+                         "Questions on the Adventure should be directed to the Author.\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "A list of the files in this ZipFile follows:\r\n"
+                         "     Castle.tqx\r\n"
+                         "     Castle.ReadMe\r\n"));
+}
+
+TEST_F(PackageBuild, AReadMeTextWithAMarkupFaultStopsBeforeAnythingIsWritten)
+{
+    PackageSession session = open();
+    prompts().expectMessage(u"Word: 2"_s);
+    EXPECT_EQ(build(session, u"short averyveryveryveryverylongwordofmorethanthirty"_s, true), BuildOutcome::Stopped);
+    EXPECT_TRUE(core::GetSetting(u"Package"_s, u"IncludeEngine"_s).isEmpty());
+    EXPECT_FALSE(QFile::exists(inFolder(u"Castle.ReadMe"_s)));
+}
+
+TEST_F(PackageBuild, TheArchiveHoldsExactlyThePackageFilesAndTheAdventurePlaysFromIt)
+{
+    PackageSession session = fullPackage();
+    const QString archive = tempPath(u"out/Castle.zip"_s);
+    QDir().mkpath(tempPath(u"out"_s));
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, tempPath(u"out/Castle"_s)) // ".zip" is added
+        .expectMessage(u"Castle has been ZIPped into "_s + archive);
+    EXPECT_EQ(build(session, QString(), true), BuildOutcome::Finished);
+    EXPECT_EQ(core::GetSetting(u"Package"_s, u"IncludeEngine"_s), u"1"_s);
+    EXPECT_EQ(zipEntries(archive), QStringList({u"Castle.tqx:8"_s, u"orvix-engine:8"_s, u"docs/notes.txt:8"_s,
+                                                u"pics/title.bmp:8"_s, u"Castle.ReadMe:8"_s}));
+    for (const QString &name : {u"Castle.tqx"_s, u"pics/title.bmp"_s, u"Castle.ReadMe"_s, u"orvix-engine"_s})
+        EXPECT_EQ(zipEntry(archive, name), readAll(inFolder(name))) << name.toStdString();
+
+    // Extracted into an empty folder, the adventure opens and plays.
+    core::CloseDatabase();
+    const QString unpacked = tempPath(u"unpacked"_s);
+    for (const QString &entry : zipEntries(archive)) {
+        const QString name = entry.section(u':', 0, 0);
+        writeFile(unpacked + u'/' + name, zipEntry(archive, name));
+    }
+    test::PlayHarness harness;
+    core::databaseState().DatabasePath = unpacked + u"/Castle.tqx"_s;
+    core::databaseState().DatabasePassword = core::DerivedPassword(core::databaseState().DatabasePath);
+    ASSERT_TRUE(harness.engine.start());
+    harness.host.runWaits();
+    const QString opening = harness.output();
+    EXPECT_FALSE(opening.trimmed().isEmpty());
+    EXPECT_FALSE(harness.type(u"look"_s).trimmed().isEmpty());
+}
+
+TEST_F(PackageBuild, AnExistingArchiveIsReplacedOnlyAfterAskingAndNeverByAPackageFile)
+{
+    PackageSession session = open();
+    const QString archive = writeFile(inFolder(u"old.zip"_s), "an older archive");
+
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+        .expectMessage(u"already exists"_s, core::PromptAnswer::No);
+    EXPECT_EQ(build(session), BuildOutcome::Stopped);
+    EXPECT_EQ(readAll(archive), QByteArray("an older archive"));
+
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, dbPath)
+        .expectMessage(u"is a file of the package"_s);
+    EXPECT_EQ(build(session), BuildOutcome::Stopped);
+
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+        .expectMessage(u"already exists"_s, core::PromptAnswer::Yes)
+        .expectMessage(u"has been ZIPped into"_s);
+    EXPECT_EQ(build(session), BuildOutcome::Finished);
+    EXPECT_EQ(zipEntries(archive), QStringList({u"Castle.tqx:8"_s, u"Castle.ReadMe:8"_s}));
+}
+
+TEST_F(PackageBuild, AMissingFileStopsTheArchiveAndNamesItself)
+{
+    PackageSession session = open();
+    exec(u"INSERT INTO Package VALUES ('X', 'Graphic', 'gone.bmp', 'Castle')"_s);
+    const QString archive = writeFile(tempPath(u"out/Castle.zip"_s), "an older archive");
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+        .expectMessage(u"already exists"_s, core::PromptAnswer::Yes)
+        .expectMessage(u"Zip Error code 18: Could Not Open A Specified File To Read Error\r\ngone.bmp"_s);
+    EXPECT_EQ(build(session), BuildOutcome::Finished);
+    EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
+    EXPECT_EQ(readAll(archive), QByteArray("an older archive"));
+    EXPECT_EQ(QDir(tempPath(u"out"_s)).entryList(QDir::Files), QStringList({u"Castle.zip"_s}));
+}

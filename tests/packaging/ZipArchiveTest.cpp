@@ -1,0 +1,143 @@
+// The zip writer: entry names, failures that leave no partial archive, and
+// the error messages.
+
+#include "PackagingFixture.h"
+#include "packaging/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::packaging;
+using orvix::test::prompts;
+using orvix::test::tempPath;
+using orvix::test::writeFile;
+
+namespace {
+
+class ZipArchive : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = tempPath(u"root"_s);
+        writeFile(root + u"/a.txt"_s, QByteArray(5000, 'a'));
+        writeFile(root + u"/sub/b.txt"_s, "bee");
+        writeFile(tempPath(u"outside.txt"_s), "out");
+        QDir().mkpath(tempPath(u"out"_s));
+    }
+
+    ZipJob job(const QStringList &names, const QString &archive = QString())
+    {
+        ZipJob j;
+        j.root = root;
+        j.archivePath = archive.isEmpty() ? tempPath(u"out/t.zip"_s) : archive;
+        j.names = names;
+        return j;
+    }
+
+    static QStringList outFiles() { return QDir(tempPath(u"out"_s)).entryList(QDir::Files); }
+
+    QString root;
+};
+
+} // namespace
+
+TEST_F(ZipArchive, EntryNamesAreRelativeToTheRootAndNeverLeaveIt)
+{
+    struct Case
+    {
+        QString name;
+        QString entry;
+    } cases[] = {
+        {u"a.txt"_s, u"a.txt"_s},
+        {u"sub\\b.txt"_s, u"sub/b.txt"_s},
+        {u"sub/../a.txt"_s, u"a.txt"_s},
+        {tempPath(u"root/sub/b.txt"_s), u"sub/b.txt"_s},
+        {u"../outside.txt"_s, QString()},
+        {tempPath(u"outside.txt"_s), QString()},
+        {u"missing.txt"_s, QString()},
+        {u"sub"_s, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ZipEntryName(root, c.name), c.entry) << c.name.toStdString();
+}
+
+TEST_F(ZipArchive, WritesEveryNameDeflated)
+{
+    int calls = 0;
+    ZipJob j = job({u"a.txt"_s, u"sub\\b.txt"_s});
+    j.progress = [&calls] { ++calls; };
+    ASSERT_EQ(ZipFiles(j).code, 0);
+    EXPECT_EQ(orvix::test::zipEntries(j.archivePath), QStringList({u"a.txt:8"_s, u"sub/b.txt:8"_s}));
+    EXPECT_EQ(orvix::test::zipEntry(j.archivePath, u"sub/b.txt"_s), QByteArray("bee"));
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(QFile(j.archivePath).size(), 1000); // 5000 bytes of 'a' compress
+}
+
+TEST_F(ZipArchive, RefusalsLeaveNoArchive)
+{
+    struct Case
+    {
+        QStringList names;
+        QString archive;
+        int code;
+    } cases[] = {
+        {{}, {}, 12},
+        {{u"a.txt"_s, u"gone.txt"_s}, {}, 18},
+        {{u"../outside.txt"_s}, {}, 16},
+        {{u"a.txt"_s}, tempPath(u"no/such/folder/t.zip"_s), 15},
+    };
+    for (const Case &c : cases) {
+        const ZipResult r = ZipFiles(job(c.names, c.archive));
+        EXPECT_EQ(r.code, c.code) << r.detail.toStdString();
+        EXPECT_FALSE(r.detail.isEmpty() && c.code != 12);
+    }
+    EXPECT_TRUE(outFiles().isEmpty());
+}
+
+TEST_F(ZipArchive, AFileThatVanishesWhileTheArchiveIsWrittenLeavesTheOldArchive)
+{
+    writeFile(tempPath(u"out/t.zip"_s), "older");
+    ZipJob j = job({u"a.txt"_s, u"sub/b.txt"_s});
+    bool removed = false;
+    j.progress = [&] {
+        if (!removed)
+            removed = QFile::remove(root + u"/sub/b.txt"_s);
+    };
+    const ZipResult r = ZipFiles(j);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(r.code, 18) << r.detail.toStdString();
+    EXPECT_EQ(outFiles(), QStringList({u"t.zip"_s}));
+    QFile old(tempPath(u"out/t.zip"_s));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older"));
+}
+
+TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)
+{
+    const QString folder = tempPath(u"locked"_s);
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user writes into read-only folders";
+    }
+    const ZipResult r = ZipFiles(job({u"a.txt"_s}, folder + u"/t.zip"_s));
+    EXPECT_EQ(r.code, 15);
+    EXPECT_TRUE(r.detail.contains(u"cannot be written"_s));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ZipArchive, ErrorMessagesNameTheCodeAndItsText)
+{
+    EXPECT_EQ(ZipErrorMessage(17), u"Zip Error code 17: "_s);
+    EXPECT_EQ(ZipErrorMessage(12), u"Zip Error code 12: Nothing To Do Error"_s);
+    EXPECT_EQ(ZipErrorMessage(15), u"Zip Error code 15: Could't Open To Write Error"_s);
+    prompts().expectMessage(u"Zip Error code 18: Could Not Open A Specified File To Read Error\r\nx.bmp"_s);
+    ShowZipError(18, u"x.bmp"_s);
+    EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
+}

@@ -1,0 +1,151 @@
+#include "ListingFixture.h"
+
+#include "core/Database.h"
+#include "printing/ObjectListings.h"
+#include "printing/PainterTarget.h"
+#include "printing/PrintFonts.h"
+#include "printing/ReportTarget.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::printing;
+using namespace orvix::test;
+
+namespace {
+
+using Listing = int (*)(const ReportArgs &);
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Lines as text: blanks runs made one, no empty lines, no form feeds.
+QStringList comparable(const QStringList &lines)
+{
+    static const QRegularExpression blanks(u"\\s+"_s);
+    QStringList out;
+    for (QString line : lines) {
+        line = line.replace(blanks, u" "_s).trimmed();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+void printToPdf(Listing listing, int fontSize, const QString &path, RecordingTarget &recording)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    PainterTarget target(printer);
+    target.setFontSize(fontSize);
+    listing(ReportArgs::PrintAll(target));
+    listing(ReportArgs::PrintAll(recording));
+}
+
+class PdfListingTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { core::CloseDatabase(); }
+};
+
+TEST_F(PdfListingTest, ListingsPrintInAFixedPitchFont)
+{
+    for (const int size : {7, 10, 12}) {
+        const QFont font = FixedPitchFont(size);
+        EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+        EXPECT_EQ(font.pointSize(), size);
+    }
+}
+
+TEST_F(PdfListingTest, PdfPagesHoldTheRecordedLines)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) is not installed";
+
+    UseListingAdventure(GeneratedAdventure(30));
+    const struct
+    {
+        Listing listing;
+        int fontSize;
+    } cases[] = {{&PrintNonVerboseObjects, 10}, {&PrintVerboseObjects, 7}};
+    for (const auto &c : cases) {
+        const QString path = tempPath(u"objects"_s + QString::number(c.fontSize) + u".pdf"_s);
+        RecordingTarget recording;
+        printToPdf(c.listing, c.fontSize, path, recording);
+        NullTarget null;
+        const int pages = c.listing(ReportArgs::CountPages(null));
+        ASSERT_GE(pages, 2);
+
+        static const QRegularExpression pagesLine(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption);
+        const auto match = pagesLine.match(run(pdfinfo, {path}));
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_EQ(match.captured(1).toInt(), pages);
+
+        ASSERT_EQ(int(recording.pages().size()), pages);
+        for (int k = 1; k <= pages; ++k) {
+            const QString text = run(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(k), u"-l"_s,
+                                                 QString::number(k), path, u"-"_s});
+            EXPECT_EQ(comparable(text.split(u'\n')), comparable(recording.pages().at(k - 1)))
+                << "page " << k << " at " << c.fontSize << " points";
+        }
+    }
+}
+
+TEST_F(PdfListingTest, DiscardedDocumentLeavesNoFile)
+{
+    UseListingAdventure(GeneratedAdventure(3));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = tempPath(u"discarded.pdf"_s);
+    printer.setOutputFileName(path);
+    PainterTarget target(printer);
+    // A page printed alone but not kept (RealPrint false).
+    PrintNonVerboseObjects({false, &target, true, 0, 1, false, false});
+    EXPECT_FALSE(QFile::exists(path));
+    target.endDoc(); // a second end is harmless
+}
+
+TEST_F(PdfListingTest, PreviewPageImageShowsTheDrawnPage)
+{
+    UseListingAdventure(GeneratedAdventure(3));
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    QImage page = PreviewPageImage(layout, 72);
+    EXPECT_EQ(page.size(), QSize(595, 842));
+    {
+        PainterTarget target(page);
+        PrintNonVerboseObjects(ReportArgs::DrawPreviewPage(target, 1));
+        target.endDoc();
+    }
+    // Something dark is drawn in the top half, and the bottom stays white.
+    auto darkIn = [&](int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(darkIn(0, 300), 100);
+    EXPECT_EQ(darkIn(600, 842), 0);
+}
+
+} // namespace
