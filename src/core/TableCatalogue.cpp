@@ -63,7 +63,22 @@ constexpr SlotInfo named(SlotInfo s, const char16_t *entryName, const char16_t *
 
 using OS = OrderSetting;
 
-constexpr std::array<SlotInfo, SlotCount + 1> kSlots{{
+// The words the definitions file names the tables' sections by.
+constexpr std::array<SlotInfo, SlotCount + 1> withLayoutWords(std::array<SlotInfo, SlotCount + 1> slots)
+{
+    constexpr std::pair<int, const char16_t *> words[] = {
+        {1, u"LOCATIONS"},   {2, u"MESSAGES"},  {3, u"SOUNDS"},     {4, u"OBJECT"},      {5, u"ADVENTURE"},
+        {6, u"PROCESSTABLES"}, {7, u"SYSMESS"}, {8, u"VOCABULARY"}, {9, u"FLAGS"},       {10, u"CONDACT"},
+        {11, u"DATABASE"},   {12, u"TABLES"},   {14, u"PACKAGE"},   {15, u"PROCDESC"},   {17, u"HEADER"},
+        {30, u"SYSTEM"},     {31, u"CODES"},    {32, u"COMMANDS"},  {33, u"CHARACTERS"}, {34, u"PICTURES"},
+        {35, u"TEMPLATES"},
+    };
+    for (const auto &[n, word] : words)
+        slots[size_t(n)].layoutWord = word;
+    return slots;
+}
+
+constexpr std::array<SlotInfo, SlotCount + 1> kSlots = withLayoutWords({{
     unused(0),
     named(texts(keyed(slot(1, u"locations", u"locnum"), u"locnum", true, u"locdesc"), u"locdesc", u"locshortdesc",
                 true, u"Location"),
@@ -115,7 +130,7 @@ constexpr std::array<SlotInfo, SlotCount + 1> kSlots{{
     named(keyed(slot(33, u"characters", u"charkey"), u"charkey", true, u"charvals"), u"Character Set"),
     named(keyed(slot(34, u"pictures", u"locnum"), u"locnum", true, u"drawstring"), u"Picture Graphic"),
     named(slot(35, u"templates", u"tempname"), u"Template"),
-}};
+}});
 
 QString text(const char16_t *s)
 {
@@ -166,6 +181,15 @@ QString SlotTableLower(int slot)
 QString SlotKeyColumn(int slot)
 {
     return text(SlotCatalogue(slot).keyColumn);
+}
+
+int SlotOfLayoutWord(const QString &word)
+{
+    for (const SlotInfo &s : kSlots) {
+        if (s.layoutWord && word.compare(QString::fromUtf16(s.layoutWord), Qt::CaseInsensitive) == 0)
+            return s.number;
+    }
+    return 0;
 }
 
 QString DefaultSortOrder(int slot)

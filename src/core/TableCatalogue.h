@@ -63,6 +63,8 @@ struct SlotInfo
     bool tagsAllowed = false;               // the texts may hold mark-up tags
     const char16_t *kind = nullptr;         // what one row is, in reports of its texts
     const char16_t *entryName = nullptr;    // what one row is, in the Edit captions
+    const char16_t *layoutWord = nullptr;   // the table's word in the definitions file's
+                                            // section names ("::ORV" + word + "DB")
 };
 
 // The slot's entry (1-35; 0 is an unused entry). Raises OrvixError outside 0-35.
@@ -80,6 +82,8 @@ const std::array<int, 7> &StoredTextSlots();
 QString SlotTableName(int slot);
 QString SlotTableLower(int slot);
 QString SlotKeyColumn(int slot);
+// The slot whose table the definitions file names by `word` (any case), or 0.
+int SlotOfLayoutWord(const QString &word);
 // The sort order a slot opens in when none is given: the fixed order, or the
 // adventure's setting for slots 4, 8, 10, 12 and 32; "" for none.
 QString DefaultSortOrder(int slot);

@@ -31,20 +31,10 @@ namespace {
 
 using Values = std::vector<std::pair<QString, QString>>; // column, text from the file
 
+// The table of a layout section's word, 0 for none.
 int tableOfWord(const QString &word)
 {
-    static const std::pair<const char16_t *, int> words[] = {
-        {u"tables", 12}, {u"locations", 1}, {u"messages", 2}, {u"sounds", 3}, {u"object", 4},
-        {u"adventure", 5}, {u"package", 14}, {u"processtables", 6}, {u"sysmess", 7}, {u"vocabulary", 8},
-        {u"flags", 9}, {u"condact", 10}, {u"database", 11}, {u"templates", 35}, {u"procdesc", 15},
-        {u"header", 17}, {u"system", 30}, {u"codes", 31}, {u"commands", 32}, {u"characters", 33},
-        {u"pictures", 34},
-    };
-    for (const auto &[w, n] : words) {
-        if (word == QString::fromUtf16(w))
-            return n;
-    }
-    return 0;
+    return SlotOfLayoutWord(word);
 }
 
 // A text of the file as the column holds it, so that "1" and 1, "True" and

@@ -7,6 +7,7 @@
 #include "core/SharedWindows.h"
 #include "core/TableCatalogue.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ TEST(TableCatalogueTest, NamesOnlyWhatANewDatabaseHas)
     cs.AdventureTypeLower = u"orvix"_s;
     cs.UseGraphics = true;
     cs.UseCharSets = true;
+    QFile file(cs.DefinitionsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString definitions = QString::fromLatin1(file.readAll()).replace(u"\r\n"_s, u"\n"_s);
     const QString path = tempPath(u"catalogue.tqx"_s);
     ASSERT_TRUE(dbcreate::CreateNewDatabase(false, path).created());
     core::databaseState().DatabasePath = path;
@@ -44,12 +48,19 @@ TEST(TableCatalogueTest, NamesOnlyWhatANewDatabaseHas)
         const QString table = core::SlotTableName(n);
         ASSERT_TRUE(db.hasTable(table)) << table.toStdString();
         for (const char16_t *c : {s.keyColumn, s.contentColumn, s.textColumns[0], s.textColumns[1]}) {
-            if (c)
+            if (c) {
                 EXPECT_TRUE(db.column(table, QString::fromUtf16(c))) << QString::fromUtf16(c).toStdString();
+            }
         }
         const QString order = core::DefaultSortOrder(n);
-        if (!order.isEmpty())
+        if (!order.isEmpty()) {
             EXPECT_TRUE(core::IsValidSortOrder(table, order)) << order.toStdString();
+        }
+        if (s.layoutWord) {
+            const QString word = QString::fromUtf16(s.layoutWord);
+            EXPECT_TRUE(definitions.contains(u"\n::ORV"_s + word + u"DB"_s)) << word.toStdString();
+            EXPECT_EQ(core::SlotOfLayoutWord(word.toLower()), n);
+        }
         EXPECT_NO_THROW(core::OpenTable(n, u"def"_s));
     }
     for (int n : core::UniqueKeySlots())
