@@ -23,9 +23,14 @@ OutputState &instance()
     return state;
 }
 
-core::CoreState &attrs()
+core::TextAttributes &attrs()
 {
-    return core::coreState();
+    return core::textAttributes();
+}
+
+bool useCharSets()
+{
+    return core::adventureState().UseCharSets;
 }
 
 void attributesChanged()
@@ -89,7 +94,7 @@ void centre(const QString &line)
     const OutputState &o = instance();
     const int length = int(core::StripTags(line).size());
     int width = o.AdventurePrintWidth;
-    if (attrs().UseCharSets) {
+    if (useCharSets()) {
         const int cell = o.TwipsPerPixelX + attrs().GlyphSize;
         width = cell > 0 ? o.PrintWidth / cell : 0;
     }
@@ -296,8 +301,8 @@ void FNTSIZE(int n)
     o.FontSizeCode = n;
     attrs().CurrentFontSize = row->fontSize;
     attrs().GlyphSize = row->fontSize * 12;
-    if (attrs().RunMode == u"Engine"_s)
-        o.PrintWidth = attrs().UseCharSets ? o.AdventurePrintWidth * (o.TwipsPerPixelX + attrs().GlyphSize)
+    if (core::programState().RunMode == u"Engine"_s)
+        o.PrintWidth = useCharSets() ? o.AdventurePrintWidth * (o.TwipsPerPixelX + attrs().GlyphSize)
                                            : o.AdventurePrintWidth;
     attributesChanged();
 }
@@ -317,7 +322,7 @@ void PrintPiece(const QString &raw)
         o.OutputColumn = 0;
         return;
     }
-    const bool charSets = attrs().UseCharSets;
+    const bool charSets = useCharSets();
     TextSurface *surface = o.Surface;
     if (charSets && surface && surface->breaksBefore(int(piece.size()))) {
         ScreenNewLine();
@@ -336,7 +341,7 @@ void PrintPiece(const QString &raw)
 void ClearScreen()
 {
     OutputState &o = instance();
-    if (attrs().UseCharSets) {
+    if (useCharSets()) {
         o.PictureBackColor = attrs().PaperColor;
         o.ScreenPaper = attrs().PaperColor;
     } else {

@@ -48,7 +48,7 @@ frmStatus::frmStatus(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command1, &QPushButton::clicked, this, &frmStatus::Command1_Click);
 
-    const CoreState &state = coreState();
+    const StatusWindowState &state = statusWindowState();
     setWindowTitle(state.StatusTitle);
     Command1->setVisible(StatusCancelVisible(state.StatusTitle));
     AddToStatus(state.StatusText);
