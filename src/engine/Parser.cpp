@@ -3,6 +3,7 @@
 // OOPS and AGAIN, which go back to a kept position or sentence.
 
 #include "Engine.h"
+#include "SentenceParser.h"
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
@@ -13,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::engine {
 
 // The switches of the walk over one sentence.
-struct Engine::WalkState
+struct SentenceParser::WalkState
 {
     bool verb = false;
     bool adverb = false;
@@ -22,7 +23,13 @@ struct Engine::WalkState
     bool adjective = false;
 };
 
-int Engine::wordLength() const
+void SentenceParser::setType(bool brenn, bool orvix)
+{
+    m_brenn = brenn;
+    m_orvix = orvix;
+}
+
+int SentenceParser::wordLength() const
 {
     if (m_brenn)
         return 4;
@@ -32,14 +39,23 @@ int Engine::wordLength() const
     return 5;
 }
 
-void Engine::setWordFlag(int f, int value, const QString &text)
+void SentenceParser::clearWordsForNewInput()
+{
+    m_verbBeforeInput = m_s.flag(Flag::Verb);
+    m_adverbBeforeInput = m_s.flag(Flag::Adverb);
+    m_wordsClearedForInput = true;
+    m_s.setFlag(Flag::Verb, 255);
+    m_s.setFlag(Flag::Adverb, 255);
+}
+
+void SentenceParser::setWordFlag(int f, int value, const QString &text)
 {
     m_s.setFlag(f, value);
     m_s.strWordTexts[size_t(f - Flag::Verb)] = text;
 }
 
 // One recognised word under the Orv rules (the first of its rows decides).
-void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk)
+void SentenceParser::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk)
 {
     int num = row.num;
     QString text = row.word;
@@ -102,10 +118,18 @@ void Engine::ParsePhrase(QString &command, bool &result)
 {
     if (TraceOn())
         WriteTrace(u"Command: "_s + command, TraceLog::Line);
-    if (command.isEmpty()) {
-        result = false;
-        return;
-    }
+    result = m_parser.parse(command);
+}
+
+int Engine::wordLength() const
+{
+    return m_parser.wordLength();
+}
+
+bool SentenceParser::parse(QString &command)
+{
+    if (command.isEmpty())
+        return false;
     static const int kOrvReset[] = {Flag::Verb,        Flag::Noun,  Flag::Adjective, Flag::Adverb,
                                     Flag::Preposition, Flag::Noun2, Flag::Adjective2};
     static const int kBrennReset[] = {Flag::Noun, Flag::Adjective, Flag::Preposition, Flag::Noun2, Flag::Adjective2};
@@ -187,7 +211,7 @@ void Engine::ParsePhrase(QString &command, bool &result)
             joined.remove(0, 1);
         command = joined;
     }
-    result = !(m_s.flag(Flag::Verb) == 255 && m_s.flag(Flag::Noun) == 255);
+    return !(m_s.flag(Flag::Verb) == 255 && m_s.flag(Flag::Noun) == 255);
 }
 
 void Engine::OOPS(int n)

@@ -35,11 +35,7 @@ int32_t Engine::turnNumber() const
 
 void Engine::clearWordsForNewInput()
 {
-    m_verbBeforeInput = m_s.flag(Flag::Verb);
-    m_adverbBeforeInput = m_s.flag(Flag::Adverb);
-    m_wordsClearedForInput = true;
-    m_s.setFlag(Flag::Verb, 255);
-    m_s.setFlag(Flag::Adverb, 255);
+    m_parser.clearWordsForNewInput();
 }
 
 void Engine::freshRun(int procNum)
