@@ -42,6 +42,7 @@ void AddCondact(ReadState &s, PendingEntry &entry, const QString &compressed, in
     const QString name = Field(compressed, at);
     if (name.isEmpty())
         s.fail(u"an entry line without a condact"_s);
+    s.reporter.checkForFlags(name + u" "_s + Field(compressed, at + 1) + u" "_s + Field(compressed, at + 2));
     const int p = s.condactParameters(name);
     QString text = name;
     for (int i = 1; i <= p; ++i) {

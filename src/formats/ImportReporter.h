@@ -22,6 +22,11 @@ public:
     virtual void setProgress(int minimum, int maximum, int value) {}
     // A message box with an OK button; an empty title means the program's.
     virtual void message(const QString &text, const QString &title) {}
+    // The User Flag Analysis: each condact as the source writes it ("SET 12"),
+    // then, at the end of a successful read, the request to write the
+    // analysis of the flags noted.
+    virtual void checkForFlags(const QString &condactLine) {}
+    virtual void printFlagAnalysis() {}
 };
 
 // A reporter that drops everything, for callers without a window.

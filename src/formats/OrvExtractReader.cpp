@@ -332,6 +332,7 @@ void ReadBody(ReadState &s)
                                      + u"does a SET 29 before the DESC so the Room Graphic will show on a "_s
                                      + u"REDESCRIBE."_s);
     }
+    s.reporter.printFlagAnalysis();
     db.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
                {core::coreState().AdventureType, s.useGraphics, s.useCharSets});
 }

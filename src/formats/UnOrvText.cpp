@@ -1,6 +1,7 @@
 #include "UnOrvText.h"
 
 #include "core/CoreState.h"
+#include "core/LineReader.h"
 
 #include <array>
 #include <utility>
@@ -131,6 +132,9 @@ QString OrvTextFromStored(const QString &stored)
     text.replace(u"&gt;"_s, u">"_s);
     text.replace(u"&sp;"_s, u" "_s);
     text.replace(u"&amp;"_s, u"&"_s);
+    // A line break of any kind would end the text's one line early.
+    text = core::NormalizeNewlines(text);
+    text.replace(core::coreState().strOldChr, core::coreState().strCurChr);
     text.replace(core::coreState().strCurChr, u"^{7}"_s);
     return text;
 }

@@ -29,8 +29,12 @@ public:
             status += text;
     }
     void message(const QString &text, const QString &title) override { messages << title + QStringLiteral(": ") + text; }
+    void checkForFlags(const QString &line) override { flagLines << line; }
+    void printFlagAnalysis() override { ++analyses; }
     QString status;
     QStringList messages;
+    QStringList flagLines;
+    int analyses = 0;
 };
 
 // The shipped definitions file with its templates in the test's folder, and

@@ -56,11 +56,12 @@ TEST(UnOrvText, WriterProducesWhatTheReaderTakesBack)
         {u"A &amp; B <FLASH>x</FLASH>"_s, u"A & B {18}{1}x{18}{0}"_s},
         {u"<INVERSE>i</INVERSE><OVER>o</OVER><TAB><#=127>"_s, u"{20}{1}i{20}{0}{21}{1}o{21}{0}{6}{127}"_s},
         {u"<CENTER>mid</CENTER> 1 &lt; 2"_s, u"mid 1 < 2"_s},
+        {u"raw\r\nbreak\nand\rmore"_s, u"raw^{7}break^{7}and^{7}more"_s},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(OrvTextFromStored(c.stored), c.written) << c.stored.toStdString();
         // What the extract can express comes back as it was stored.
-        if (!c.stored.contains(u"CENTER"_s)) {
+        if (!c.stored.contains(u"CENTER"_s) && !c.stored.contains(u"raw"_s)) {
             EXPECT_EQ(UnOrvText(c.written), c.stored) << c.stored.toStdString();
         }
     }
