@@ -28,8 +28,9 @@ struct Record
     int target = 0;
 };
 
-// Loads the chosen records; throws ExtractError with the reason.
-void LoadRecords(ReadState &s, const QList<int> &sources, const QList<int> &targets)
+// Checks the header and version and reads up to the pictures' header;
+// returns the location count. Throws ExtractError with the reason.
+int FindGraphicsData(ReadState &s)
 {
     bool found = false;
     while (!s.atEnd()) {
@@ -62,7 +63,49 @@ void LoadRecords(ReadState &s, const QList<int> &sources, const QList<int> &targ
     }
     if (locations <= 0)
         throw ExtractError(u"Number of Locations not found. Needed to check GOSUBs"_s);
+    return locations;
+}
 
+// The drawstring of the record whose line was just read, from its command
+// lines; GOSUB targets are counted in `called`.
+QString ReadRecord(ReadState &s, int &gosubs, std::map<int, int> &called)
+{
+    QString draw;
+    while (!s.atEnd()) {
+        s.line = s.stream->readLine();
+        const QString name = CommandName(s.line);
+        if (name.isEmpty())
+            break;
+        QString stored = AdventureConnection()
+                             .scalar(u"SELECT COName FROM Commands WHERE COName = ? COLLATE NOCASE "
+                                     u"ORDER BY CONum LIMIT 1"_s,
+                                     {name})
+                             .toString();
+        if (stored.isEmpty()) {
+            s.reporter.message(u"Command "_s + name + u" not found in Command Table"_s, u"Error"_s);
+            break;
+        }
+        if (s.brenn && stored.compare(u"SHADE"_s, Qt::CaseInsensitive) == 0)
+            stored = u"KSHADE"_s;
+        else if (s.brenn && stored.compare(u"FILL"_s, Qt::CaseInsensitive) == 0)
+            stored = u"KFILL"_s;
+        draw += u" "_s + stored + u" "_s + DrawstringItems(name, s.line);
+        if (name.compare(u"GOSUB"_s, Qt::CaseInsensitive) == 0) {
+            ++gosubs;
+            ++called[s.number(core::GetField(2, u" "_s, core::StringFunctions(s.line, u"compress,trim"_s)),
+                              u"the GOSUB record"_s)];
+        }
+        if (name.compare(u"END"_s, Qt::CaseInsensitive) == 0)
+            break;
+    }
+    draw = core::StringFunctions(draw, u"compress,trim"_s);
+    return draw.isEmpty() ? u"END"_s : draw;
+}
+
+// Loads the chosen records; throws ExtractError with the reason.
+void LoadRecords(ReadState &s, const QList<int> &sources, const QList<int> &targets)
+{
+    const int locations = FindGraphicsData(s);
     std::map<int, Record> records;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         if (sources.at(i) < 0 || sources.at(i) > locations)
@@ -85,38 +128,7 @@ void LoadRecords(ReadState &s, const QList<int> &sources, const QList<int> &targ
         const QString type = f.value(4).remove(u'.');
         const int ink = s.number(f.value(6), u"the ink"_s);
         const int paper = s.number(f.value(8), u"the paper"_s);
-        QString draw;
-        while (!s.atEnd()) {
-            s.line = s.stream->readLine();
-            const QString name = CommandName(s.line);
-            if (name.isEmpty())
-                break;
-            QString stored = AdventureConnection()
-                                 .scalar(u"SELECT COName FROM Commands WHERE COName = ? COLLATE NOCASE "
-                                         u"ORDER BY CONum LIMIT 1"_s,
-                                         {name})
-                                 .toString();
-            if (stored.isEmpty()) {
-                s.reporter.message(u"Command "_s + name + u" not found in Command Table"_s, u"Error"_s);
-                break;
-            }
-            if (s.brenn && stored.compare(u"SHADE"_s, Qt::CaseInsensitive) == 0)
-                stored = u"KSHADE"_s;
-            else if (s.brenn && stored.compare(u"FILL"_s, Qt::CaseInsensitive) == 0)
-                stored = u"KFILL"_s;
-            draw += u" "_s + stored + u" "_s + DrawstringItems(name, s.line);
-            if (name.compare(u"GOSUB"_s, Qt::CaseInsensitive) == 0) {
-                ++gosubs;
-                const int g = s.number(core::GetField(2, u" "_s, core::StringFunctions(s.line, u"compress,trim"_s)),
-                                       u"the GOSUB record"_s);
-                ++called[g];
-            }
-            if (name.compare(u"END"_s, Qt::CaseInsensitive) == 0)
-                break;
-        }
-        draw = core::StringFunctions(draw, u"compress,trim"_s);
-        if (draw.isEmpty())
-            draw = u"END"_s;
+        const QString draw = ReadRecord(s, gosubs, called);
         if (db.execute(u"UPDATE Pictures SET LocInk = ?, LocPaper = ?, LocType = ?, DrawString = ?, PicName = '' "
                        u"WHERE LocNum = ?"_s,
                        {ink, paper, type, draw, record.target})

@@ -118,10 +118,13 @@ public:
 private:
     int processCount();
     QString entryParameter(const QString &condact, const QString &value);
+    QStringList entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip);
     void byteBlock(const QString &opening, const Rows &rows);
 
     int m_level;
     ImportReporter &m_reporter;
+    QHash<QString, int> m_parameters; // CaNumParam by upper-case name
+    QSet<QString> m_orvixOnly;
 };
 
 int Writer::ChgColor(unsigned int colour, int kind)
@@ -310,15 +313,42 @@ QString Writer::entryParameter(const QString &condact, const QString &value)
     return n.toString();
 }
 
+// The lines of one entry; `skip` is set when the entry uses a condact the
+// extract's systems cannot run (the test is on condact names only).
+QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < tokens.size();) {
+        const QString name = tokens.at(i);
+        const auto p = m_parameters.find(name.toUpper());
+        if (p == m_parameters.end())
+            throw core::OrvixError(u"The entry "_s + row.at(1).toString() + u" "_s + row.at(2).toString()
+                                   + u" holds "_s + name + u", which is no condact"_s);
+        if (name.toUpper() == u"SCRIPT"_s || m_orvixOnly.contains(name.toUpper()))
+            skip = true;
+        const int n = std::min(*p, 2);
+        if (n > 0 && i + n >= tokens.size())
+            throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters"_s);
+        const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1)) : QString();
+        const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2)) : QString();
+        QString line = out.isEmpty() ? Cell(row.at(1).toString(), 6) + Cell(row.at(2).toString(), 5) : QString();
+        ToColumn(line, 18);
+        line += Cell(name, 7);
+        ToColumn(line, 31);
+        line += RightCell(p1, 3) + u" "_s + RightCell(p2, 3);
+        out << line;
+        i += n + 1;
+    }
+    return out;
+}
+
 void Writer::processes()
 {
-    QHash<QString, int> parameters;
-    QSet<QString> orvixOnly;
     for (const auto &row : Query(u"SELECT CaName, CaNumParam, Orvix, Orv, Brenn FROM CondActs"_s)) {
         const QString name = row.at(0).toString().toUpper();
-        parameters.insert(name, row.at(1).toInt());
+        m_parameters.insert(name, row.at(1).toInt());
         if (row.at(2).toBool() && !row.at(3).toBool() && !row.at(4).toBool())
-            orvixOnly.insert(name);
+            m_orvixOnly.insert(name);
     }
     const Rows entries =
         Query(u"SELECT estype, w1, w2, CondActs FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
@@ -336,39 +366,54 @@ void Writer::processes()
             const auto &row = entries[next];
             if (row.at(0).toInt() < process)
                 continue;
-            const QStringList tokens = checker.LocationWordsToNumbers(row.at(3).toString())
-                                           .split(u' ', Qt::SkipEmptyParts);
-            // Entries the extract's systems cannot run are left out; the
-            // test is on condact names, not on any text within the entry.
             bool skip = false;
-            QStringList entryLines;
-            for (qsizetype i = 0; i < tokens.size();) {
-                const QString name = tokens.at(i);
-                const auto p = parameters.find(name.toUpper());
-                if (p == parameters.end())
-                    throw core::OrvixError(u"The entry "_s + row.at(1).toString() + u" "_s + row.at(2).toString()
-                                           + u" holds "_s + name + u", which is no condact"_s);
-                if (name.toUpper() == u"SCRIPT"_s || orvixOnly.contains(name.toUpper()))
-                    skip = true;
-                const int n = std::min(*p, 2);
-                if (n > 0 && i + n >= tokens.size())
-                    throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters"_s);
-                const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1)) : QString();
-                const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2)) : QString();
-                QString line = entryLines.isEmpty() ? Cell(row.at(1).toString(), 6) + Cell(row.at(2).toString(), 5)
-                                                    : QString();
-                ToColumn(line, 18);
-                line += Cell(name, 7);
-                ToColumn(line, 31);
-                line += RightCell(p1, 3) + u" "_s + RightCell(p2, 3);
-                entryLines << line;
-                i += n + 1;
-            }
+            const QStringList entry =
+                entryLines(row, checker.LocationWordsToNumbers(row.at(3).toString()).split(u' ', Qt::SkipEmptyParts),
+                           skip);
             if (!skip)
-                lines << entryLines;
+                lines << entry;
             lines << QString();
         }
     }
+}
+
+// The line of one drawing command (`t` is the command and its parameters),
+// or a null text for a command the extract has no line for.
+QString CommandLine(int number, const QStringList &t)
+{
+    const auto p = [&t](int k) { return t.at(k); };
+    const auto z3 = [&p](int k) {
+        bool ok = false;
+        const int n = p(k).toInt(&ok);
+        if (!ok)
+            throw core::OrvixError(u"The drawing parameter "_s + p(k) + u" is not a number"_s);
+        return FormatTemplateOf(u"%z3"_s, n);
+    };
+    const auto rel = [&p](int k) { return Writer::ConvRel(p(k)); };
+    const auto oi = [&p](int k) { return Writer::OIConvert(p(k)); };
+    QString label = t.at(0);
+    QString params;
+    switch (number) {
+    case 301: label = u"ABS MOVE"_s; params = u"    "_s + z3(1) + u"  "_s + z3(2); break;
+    case 302: case 304: case 328: // PLOT, LINE, RPLOT
+        params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3));
+        break;
+    case 303: label = u"REL MOVE"_s; params = u"   "_s + rel(1) + u" "_s + rel(2); break;
+    case 305: params = u"   "_s + rel(1) + u" "_s + rel(2); break;
+    case 306: case 330: // SHADE, BSHADE
+        params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3)) + u"  "_s + z3(4);
+        break;
+    case 307:
+        params = FormatTemplateOf(u"%a2"_s, oi(1)) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4) + u"  "_s
+                 + z3(5);
+        break;
+    case 308: params = u"    "_s + z3(1) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4); break;
+    case 309: case 310: case 311: case 313: params = u"    "_s + z3(1); break;
+    case 315: params = u" "_s + p(1) + u"  "_s + z3(2); break;
+    case 325: break;
+    default: return QString();
+    }
+    return FormatTemplateOf(u"%t6!%a8!%a"_s, label, params);
 }
 
 void Writer::pictures()
@@ -395,40 +440,9 @@ void Writer::pictures()
                 if (i + count >= t.size() + 1)
                     throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u": "_s + t.at(i)
                                            + u" lacks its parameters"_s);
-                const auto p = [&](int k) { return t.at(i + k); };
-                const auto z3 = [&](int k) {
-                    bool ok = false;
-                    const int n = p(k).toInt(&ok);
-                    if (!ok)
-                        throw core::OrvixError(u"The drawing parameter "_s + p(k) + u" is not a number"_s);
-                    return FormatTemplateOf(u"%z3"_s, n);
-                };
-                QString label = t.at(i);
-                QString params;
-                bool written = true;
-                switch (c->first) {
-                case 301: label = u"ABS MOVE"_s; params = u"    "_s + z3(1) + u"  "_s + z3(2); break;
-                case 302: case 304: case 328:
-                    params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, OIConvert(p(1)), ConvRel(p(2)), ConvRel(p(3)));
-                    break;
-                case 303: label = u"REL MOVE"_s; params = u"   "_s + ConvRel(p(1)) + u" "_s + ConvRel(p(2)); break;
-                case 305: params = u"   "_s + ConvRel(p(1)) + u" "_s + ConvRel(p(2)); break;
-                case 306: case 330:
-                    params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, OIConvert(p(1)), ConvRel(p(2)), ConvRel(p(3)))
-                             + u"  "_s + z3(4);
-                    break;
-                case 307:
-                    params = FormatTemplateOf(u"%a2"_s, OIConvert(p(1))) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s
-                             + z3(4) + u"  "_s + z3(5);
-                    break;
-                case 308: params = u"    "_s + z3(1) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4); break;
-                case 309: case 310: case 311: case 313: params = u"    "_s + z3(1); break;
-                case 315: params = u" "_s + p(1) + u"  "_s + z3(2); break;
-                case 325: params = QString(); break;
-                default: written = false; break;
-                }
-                if (written)
-                    lines << FormatTemplateOf(u"%t6!%a8!%a"_s, label, params);
+                const QString line = CommandLine(c->first, t.mid(i, count + 1));
+                if (!line.isNull())
+                    lines << line;
                 i += count + 1;
             }
         }

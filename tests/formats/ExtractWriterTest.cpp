@@ -195,6 +195,8 @@ TEST_F(ExtractWriter, ReadsBackWhatItWrote)
               u"ABSMOVE 010 150 LINE 10 005 -012 SHADE 01 003 -004 170 INK 002 GOSUB SC=1 012 "
               u"RPLOT 00 001 001 END"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Characters WHERE CharSet = 3"_s).toInt(), 96);
+    // Processes above 2 get a description of one blank.
+    EXPECT_EQ(scalar(u"SELECT PMsgMsg FROM ProcDesc WHERE PMsgNum = 3"_s).toString(), u" "_s);
 }
 
 } // namespace
