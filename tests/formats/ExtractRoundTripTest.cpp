@@ -113,6 +113,7 @@ std::string Show(const Table &t)
 class ExtractRoundTrip : public ExtractTest
 {
 protected:
+    void generate(const QString &name);
     // Exports the open adventure, imports the extract, and compares.
     void roundTrip(const QString &name)
     {
@@ -159,10 +160,23 @@ TEST_F(ExtractRoundTrip, StartingAdventures)
     }
 }
 
-// A larger adventure with every kind of row the format carries.
+// A larger adventure with every kind of row the format carries, written
+// at each level the reader takes.
 TEST_F(ExtractRoundTrip, GeneratedAdventure)
 {
-    create(u"ORV"_s, u"Big.tqx"_s, true);
+    for (const QString &version : {u"2.1.0"_s, u"2.2.0"_s, u"4.0.0"_s, u"5.0.0"_s}) {
+        SCOPED_TRACE(version.toStdString());
+        generate(u"Big"_s + version + u".tqx"_s);
+        exec(u"UPDATE System SET SysExportVersion = ?"_s, {version});
+        roundTrip(u"Big"_s + version);
+        core::CloseDatabase();
+    }
+}
+
+void ExtractRoundTrip::generate(const QString &name)
+{
+    create(u"ORV"_s, name, true);
+    core::Connection::Transaction transaction(core::AdventureConnection());
     const QStringList directions = {u"N"_s, u"S"_s, u"E"_s, u"W"_s};
     int index = 0;
     for (int i = 0; i < 4; ++i)
@@ -197,7 +211,7 @@ TEST_F(ExtractRoundTrip, GeneratedAdventure)
               u"ABSMOVE "_s + QString::number(i) + u" 20 LINE 01 5 -"_s + QString::number(i % 50)
                   + u" FILL 3 4 TEXT 01 1 65 2 3 BLOCK 1 2 3 4 PAPER 3 END"_s});
     }
-    roundTrip(u"Big"_s);
+    transaction.commit();
 }
 
 } // namespace
