@@ -165,6 +165,10 @@ TEST_F(ExtractWriter, RefusesTheOpenDatabaseAndKeepsAnEarlierFileOnFailure)
     EXPECT_TRUE(error.contains(u"open adventure database"_s));
     EXPECT_TRUE(QFile::exists(database));
 
+    // A file that cannot be made: a box titled "Error", no completion message.
+    EXPECT_FALSE(formats::ExportOrvExtract(tempPath(u"missing/folder/GAME.orx"_s), reporter, &error));
+    EXPECT_TRUE(reporter.messages.last().startsWith(u"Error: Cannot write "_s)) << reporter.messages.last().toStdString();
+
     writeFile(extract, "earlier extract");
     exec(u"UPDATE Locations SET exits = 'N 2 S' WHERE locnum = 1"_s);
     EXPECT_FALSE(formats::ExportOrvExtract(extract, reporter, &error));
