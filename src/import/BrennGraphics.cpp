@@ -142,7 +142,7 @@ bool BrennListingReader::readCharacterBlock(const QString &opening, int lines, i
     std::vector<int> bytes;
     bytes.reserve(size_t(lines) * 12);
     for (int l = 0; l < lines; ++l) {
-        m_reporter.IncBar(1);
+        step();
         if (m_stream->atEnd())
             throw ListingFault(m_lineNo, u"The character block ends before its "_s + QString::number(lines)
                                              + u" lines of values."_s);
@@ -162,7 +162,7 @@ bool BrennListingReader::readCharacterBlock(const QString &opening, int lines, i
     }
     core::Connection &db = core::AdventureConnection();
     for (int c = 0; c < characters; ++c) {
-        m_reporter.IncBar(1);
+        step();
         QStringList rows;
         for (int r = 0; r < 8; ++r)
             rows << QString::number(bytes[size_t(r * characters + c)]);
@@ -182,10 +182,10 @@ bool BrennListingReader::readCharacterBlock(const QString &opening, int lines, i
 
 void BrennListingReader::LoadUnBrennCharacters()
 {
-    m_reporter.SetBar(1, 66, 1);
+    bar(1, 66, 1);
     if (readCharacterBlock(u"static char udg_bits[] = {"_s, 14, 21, 144)) {
         m_reporter.AddToStatus(u"Loaded 21 Brenn UDG Characters\r\n"_s);
-        m_reporter.SetBar(1, 266, 1);
+        bar(1, 266, 1);
         if (readCharacterBlock(u"static char font_bits[] = {"_s, 64, 96, 32))
             m_reporter.AddToStatus(u"Loaded 96 Brenn Font Characters\r\n"_s);
     }
@@ -207,11 +207,11 @@ void BrennListingReader::LoadUnBrennGraphics()
     }
     m_useGraphics = true;
     const int count = GraphicRecordCount(m_currentLine, m_lineNo);
-    m_reporter.SetBar(1, count + 10, 1);
+    bar(1, count + 10, 1);
     int written = 0;
     std::map<int, int> headers; // record number -> its header line
     for (int k = 0; k < count; ++k) {
-        m_reporter.IncBar(1);
+        step();
         if (m_stream->atEnd()) {
             warn(u"The listing announces "_s + QString::number(count) + u" graphics records but holds "_s
                  + QString::number(k) + u"."_s);

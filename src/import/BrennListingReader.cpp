@@ -79,6 +79,24 @@ void BrennListingReader::warn(const QString &text)
     m_reporter.AddToStatusCR(remark);
 }
 
+void BrennListingReader::bar(int minimum, int maximum, int value)
+{
+    m_barMinimum = minimum;
+    m_barMaximum = maximum;
+    m_barValue = value;
+    m_reporter.SetBar(minimum, maximum, value);
+}
+
+void BrennListingReader::step(bool raise)
+{
+    if (raise && m_barMaximum - m_barValue < 21) {
+        m_barMaximum += 100;
+        m_reporter.SetBar(m_barMinimum, m_barMaximum, m_barValue);
+    }
+    m_barValue += 1;
+    m_reporter.IncBar(1);
+}
+
 void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &stream, const BrennHeader &header)
 {
     m_stream = stream;
@@ -119,7 +137,7 @@ void BrennListingReader::handle(const QString &line)
 {
     switch (m_state) {
     case 1:
-        m_reporter.SetBar(1, 400, 1);
+        bar(1, 400, 1);
         m_reporter.ShowBar(true);
         if (line.contains(u"Response [Event] table"_s))
             m_state = 2;

@@ -69,6 +69,10 @@ private:
     void handle(const QString &line);
     void dispatchRefed(const QString &line, int lineNo);
     void warn(const QString &text);
+    // The progress bar: its range, and one step (which, where `raise`, lifts
+    // the maximum by 100 as the value nears it).
+    void bar(int minimum, int maximum, int value);
+    void step(bool raise = false);
     QString readLine();
 
     // Sections.
@@ -115,6 +119,9 @@ private:
     bool m_useGraphics = false;
     bool m_useCharSets = false;
     QStringList m_warnings;
+    int m_barMinimum = 1;
+    int m_barMaximum = 100;
+    int m_barValue = 1;
 
     // The process entry in progress.
     QString m_w1;

@@ -57,7 +57,7 @@ void BrennListingReader::LoadProcessTables(const QString &line, int estype)
         if (!m_condActs.isEmpty())
             writeProcessEntry(estype);
         if (estype == 1)
-            m_reporter.SetBar(1, std::max(1, countOnLine(line, u"There are "_s, u" Objects."_s)), 1);
+            bar(1, std::max(1, countOnLine(line, u"There are "_s, u" Objects."_s)), 1);
         m_state += 1;
         m_reporter.AddToStatus(estype == 0 ? u"Loaded Brenn Response Table.\r\n"_s : u"Loaded Brenn Status Table.\r\n"_s);
         return;
@@ -67,7 +67,7 @@ void BrennListingReader::LoadProcessTables(const QString &line, int estype)
     if (Columns(line, 7, 7) != u" "_s) {
         if (!m_condActs.isEmpty()) {
             writeProcessEntry(estype);
-            m_reporter.IncBar(1);
+            step(true);
         }
         m_w1 = Columns(line, 7, 10).trimmed();
         m_w2 = Columns(line, 12, 15).trimmed();
@@ -118,12 +118,12 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         m_state += 1;
         m_reporter.AddToStatus(rule.status);
         if (kind == TextKind::Objects)
-            m_reporter.SetBar(1, std::max(1, countOnLine(line, u"There are "_s, u" Locations."_s)), 1);
+            bar(1, std::max(1, countOnLine(line, u"There are "_s, u" Locations."_s)), 1);
         else if (kind == TextKind::Locations)
-            m_reporter.SetBar(1, countOnLine(line, u"There are "_s, u" Messages."_s) + 5, 1);
+            bar(1, countOnLine(line, u"There are "_s, u" Messages."_s) + 5, 1);
         else if (kind == TextKind::Messages) {
             m_refeed = true;
-            m_reporter.SetBar(1, std::max(1, core::AdventureConnection().scalar(u"SELECT count(*) FROM Locations"_s).toInt()), 1);
+            bar(1, std::max(1, core::AdventureConnection().scalar(u"SELECT count(*) FROM Locations"_s).toInt()), 1);
         } else
             addScriptRows();
         return;
@@ -142,7 +142,7 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     const int number = RequireWhole(field, 0, LargestEntry, m_lineNo, u"The entry number"_s);
     if (!section.text.isEmpty()) {
         writeTextEntry(kind, section);
-        m_reporter.IncBar(1);
+        step();
     }
     section.text.clear();
     section.number = number;
@@ -193,7 +193,7 @@ void BrennListingReader::LoadConns(const QString &line)
         m_state += 1;
         m_reporter.AddToStatus(u"Loaded Brenn Location Connections.\r\n"_s);
         m_refeed = true;
-        m_reporter.SetBar(1, 255, 1);
+        bar(1, 255, 1);
         return;
     }
     if (!ColumnIs(line, 5, u':')) {
@@ -229,7 +229,7 @@ void BrennListingReader::writeExits(bool atHeader)
     }
     db.execute(u"UPDATE Locations SET exits = ? WHERE locnum = ?"_s, {exits, m_exitsLocation});
     if (atHeader)
-        m_reporter.IncBar(1);
+        step();
 }
 
 
@@ -250,7 +250,7 @@ void BrennListingReader::LoadVoc(const QString &line)
         u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, 2)"_s,
         {m_nextVocIndex, number, word, u"Noun"_s});
     m_nextVocIndex += 1;
-    m_reporter.IncBar(1);
+    step(true);
 }
 
 namespace {
@@ -277,13 +277,13 @@ void BrennListingReader::LoadObjLoc(const QString &line)
         m_reporter.AddToStatus(u"Loaded Brenn Object Initial Locations.\r\n"_s);
         m_refeed = true;
         if (toSystemMessages)
-            m_reporter.SetBar(1, std::max(1, countOnLine(line, u"There are "_s, u" System messages."_s)), 1);
+            bar(1, std::max(1, countOnLine(line, u"There are "_s, u" System messages."_s)), 1);
         return;
     }
     if (!ColumnIs(line, 5, u':'))
         return;
     const int object = ObjectOfLine(line, m_lineNo);
-    m_reporter.IncBar(1);
+    step();
     const QString where = Columns(line, 31, 38).trimmed();
     int location = 252;
     QString description = u"Not created."_s;
@@ -311,13 +311,13 @@ void BrennListingReader::LoadObjWord(const QString &line)
     if (line.contains(u"There are "_s) && line.contains(u" System messages."_s)) {
         m_state += 1;
         m_reporter.AddToStatus(u"Loaded Brenn Object Words. \r\nObjects given a weight of 0 and no Object Adjective. \r\n"_s);
-        m_reporter.SetBar(1, std::max(1, countOnLine(line, u"There are "_s, u" System messages."_s)), 1);
+        bar(1, std::max(1, countOnLine(line, u"There are "_s, u" System messages."_s)), 1);
         return;
     }
     if (!ColumnIs(line, 5, u':'))
         return;
     const int object = ObjectOfLine(line, m_lineNo);
-    m_reporter.IncBar(1);
+    step();
     QString noun = core::GetField(4, u" "_s, Compressed(core::GetField(1, u":"_s, line))).trimmed();
     if (noun.isEmpty())
         noun = u"_"_s;

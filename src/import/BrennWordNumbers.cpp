@@ -159,9 +159,9 @@ void BrennListingReader::numberExits()
     core::Connection &db = core::AdventureConnection();
     const QHash<QString, int> numbers = WordNumbers();
     const core::QueryResult rows = db.query(u"SELECT rowid, exits, locnum FROM Locations WHERE exits <> '' ORDER BY locnum"_s);
-    m_reporter.SetBar(1, int(rows.rows.size()) + 10, 1);
+    bar(1, int(rows.rows.size()) + 10, 1);
     for (const auto &row : rows.rows) {
-        m_reporter.IncBar(1);
+        step();
         QStringList items = core::StringFunctions(row.at(1).toString(), u"compress,trim"_s).split(u' ');
         for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
             const int number = NumberOf(numbers, items.at(i));
@@ -181,9 +181,9 @@ void BrennListingReader::numberObjects()
     core::Connection &db = core::AdventureConnection();
     const QHash<QString, int> numbers = WordNumbers();
     const core::QueryResult rows = db.query(u"SELECT rowid, objnoun FROM Objects ORDER BY objnum"_s);
-    m_reporter.SetBar(1, int(rows.rows.size()) + 10, 1);
+    bar(1, int(rows.rows.size()) + 10, 1);
     for (const auto &row : rows.rows) {
-        m_reporter.IncBar(1);
+        step();
         const int number = NumberOf(numbers, row.at(1).toString());
         if (number == NoWord)
             db.execute(u"UPDATE Objects SET objnumnoun = 255, objnoun = '_' WHERE rowid = ?"_s, {row.at(0)});
@@ -198,9 +198,9 @@ void BrennListingReader::numberProcessEntries()
     core::Connection &db = core::AdventureConnection();
     const QHash<QString, int> numbers = WordNumbers();
     const core::QueryResult rows = db.query(u"SELECT rowid, w1, w2 FROM ProcessTables ORDER BY canum"_s);
-    m_reporter.SetBar(1, int(rows.rows.size()) + 10, 1);
+    bar(1, int(rows.rows.size()) + 10, 1);
     for (const auto &row : rows.rows) {
-        m_reporter.IncBar(1);
+        step();
         db.execute(u"UPDATE ProcessTables SET w1num = ?, w2num = ? WHERE rowid = ?"_s,
                    {NumberOf(numbers, row.at(1).toString()), NumberOf(numbers, row.at(2).toString()), row.at(0)});
     }
