@@ -2,6 +2,9 @@
 
 #include "core/Database.h"
 #include "core/Error.h"
+#include "import/FlagAnalysis.h"
+#include "picture/PictureData.h"
+#include "picture/PictureDrawer.h"
 
 #include <QFileInfo>
 
@@ -339,6 +342,59 @@ TEST_F(BrennImport, DrawstringsPassTheChecker)
     ASSERT_EQ(result.warnings.size(), 1);
     EXPECT_TRUE(result.warnings.front().contains(u"graphics record 1"_s)) << result.warnings.front().toStdString();
     EXPECT_EQ(scalar(u"SELECT drawstring FROM Pictures WHERE locnum = 1"_s).toString(), u"END"_s);
+}
+
+// The imported pictures draw in the picture editor's interpreter, and the
+// listing's record 0 takes the place of the new database's placeholder.
+TEST_F(BrennImport, ImportedPicturesDraw)
+{
+    QByteArray bytes = Edited(fixture(), "0000  There are 2 graphics records.\r\n",
+                              "0000  There are 3 graphics records.\r\n"
+                              "0000  Location 0 graphics flag: Set: Location graphic.\r\n"
+                              "      Ink 1 Paper 6\r\n      GOSUB  SC=0 2\r\n      END\r\n");
+    ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+    EXPECT_EQ(Column(u"SELECT loctype, locink, locpaper, drawstring FROM Pictures WHERE locnum = 0"_s),
+              QStringList{u"Picture|1|6|GOSUB SC=0 2 END"_s});
+    picture::DatabasePictureData data;
+    picture::PictureDrawer drawer(data);
+    for (const int number : {0, 1, 2}) {
+        const auto row = data.picture(number);
+        ASSERT_TRUE(row.has_value());
+        drawer.state.picture = picture::EditedPicture{row->locnum, row->loctype, row->locpaper, row->locink};
+        const picture::DrawResult drawn = drawer.CommDraw(row->drawstring, 0, 0, 9999, u"Test"_s);
+        EXPECT_TRUE(drawn.ok) << number << ": " << drawn.message.toStdString();
+    }
+}
+
+// The analysis counts on the new database's own flags: marks, missing rows.
+TEST_F(BrennImport, FlagAnalysisMarksAndAddsFlags)
+{
+    core::coreState().AdventureTypeLower = u"brenn"_s;
+    ASSERT_TRUE(dbcreate::CreateNewDatabase(true, gamePath()).created());
+    core::Connection &db = core::AdventureConnection();
+    db.execute(u"UPDATE Flags SET flgdesc = 'Counter', flgmod = 1 WHERE flgnum = 11"_s);
+    db.execute(u"UPDATE Flags SET flgdesc = '', flgmod = 0 WHERE flgnum = 12"_s);
+    db.execute(u"UPDATE Flags SET flgdesc = '', flgmod = 1 WHERE flgnum = 13"_s);
+    const int top = scalar(u"SELECT max(flgnum) FROM Flags"_s).toInt();
+    import::FlagAnalysis analysis;
+    analysis.Build();
+    for (const QString &line : {u"PLUS 11 1"_s, u"PLUS  11 2"_s, u"SET 11"_s, u"ZERO 12"_s, u"SET 13"_s,
+                                u"RAMLOAD 14"_s, u"MESSAGE 15"_s, u"SET x"_s, u"SET 99999"_s,
+                                u"ZERO "_s + QString::number(top + 2)})
+        analysis.CheckForFlags(line);
+    EXPECT_EQ(analysis.totalUses(11), 3);
+    EXPECT_EQ(analysis.totalUses(14), 0);
+    import::StatusLog status;
+    analysis.PrintFlagAnal(status);
+    EXPECT_TRUE(status.text.contains(u"Flag 11: SET PLUS \r\nFlag 12: ZERO \r\nFlag 13: SET \r\nFlag "_s
+                                     + QString::number(top + 2) + u": ZERO \r\n"_s))
+        << status.text.toStdString();
+    EXPECT_EQ(Column(u"SELECT flgnum, flgdesc FROM Flags WHERE flgnum IN (11, 12, 13) ORDER BY flgnum"_s),
+              (QStringList{u"11|Counter Used by the Adventure."_s, u"12|"_s, u"13|Used by this Adventure."_s}));
+    EXPECT_EQ(Column(u"SELECT flgnum, flgtype, flguse, flgmod, flgdesc FROM Flags WHERE flgnum > ? ORDER BY flgnum"_s
+                         .replace(u"?"_s, QString::number(top))),
+              (QStringList{QString::number(top + 1) + u"|User|Unknown|2|"_s,
+                           QString::number(top + 2) + u"|User|Unknown|2|Used by this Adventure."_s}));
 }
 
 } // namespace
