@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,7 +36,14 @@ ImportResult Failure(const QString &message, int line = 0)
 
 bool BuildWithBuilder(const QString &path, QString *error)
 {
+    // The IDE is told about the database once it stands at its own path,
+    // not while it is built in the work folder.
+    dbcreate::BuilderHooks &hooks = dbcreate::builderHooks();
+    const auto setCaption = std::exchange(hooks.SetCaption, nullptr);
+    const auto loadTreeView = std::exchange(hooks.LoadTreeView, nullptr);
     const dbcreate::CreateResult created = dbcreate::CreateNewDatabase(true, path);
+    hooks.SetCaption = setCaption;
+    hooks.LoadTreeView = loadTreeView;
     if (!created.created() && error)
         *error = created.message;
     return created.created();
@@ -120,6 +128,8 @@ ImportResult ImportBrennListing(const QString &listingPath, const QString &newDa
         dbState.DatabasePath = previousPath;
         dbState.DatabasePassword = previousPassword;
         dbState.AdventureFolder = previousFolder;
+        if (dbcreate::builderHooks().SetCaption)
+            dbcreate::builderHooks().SetCaption(u"Orvix IDE - "_s + previousPath);
         ImportResult result = Failure(message, line);
         result.warnings = reader.Warnings();
         return result;
@@ -159,6 +169,10 @@ ImportResult ImportBrennListing(const QString &listingPath, const QString &newDa
     dbState.DatabasePath = target.absoluteFilePath();
     dbState.DatabasePassword = core::DerivedPassword(dbState.DatabasePath);
     dbState.AdventureFolder = target.absolutePath();
+    if (dbcreate::builderHooks().SetCaption)
+        dbcreate::builderHooks().SetCaption(u"Orvix IDE - "_s + newDatabasePath);
+    if (dbcreate::builderHooks().LoadTreeView)
+        dbcreate::builderHooks().LoadTreeView();
     reporter.ShowBar(false);
     if (options.showLoadedMessage)
         core::prompts().message(QFileInfo(listingPath).fileName() + u" Loaded"_s, u"OrvixDesk"_s,

@@ -97,6 +97,26 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
     EXPECT_EQ(scalar(u"SELECT flagchange FROM System"_s).toBool(), true);
 }
 
+// The IDE hears of the new database at its own path only, or of the old one
+// again after a failure.
+TEST_F(BrennImport, CaptionNamesTheFinalPath)
+{
+    QStringList captions;
+    int trees = 0;
+    dbcreate::builderHooks().SetCaption = [&captions](const QString &caption) { captions << caption; };
+    dbcreate::builderHooks().LoadTreeView = [&trees] { ++trees; };
+    ASSERT_TRUE(run(listing(fixture())).ok());
+    EXPECT_EQ(captions, QStringList{u"Orvix IDE - "_s + gamePath()});
+    EXPECT_EQ(trees, 1);
+    core::CloseDatabase();
+    captions.clear();
+    core::databaseState().DatabasePath = gamePath();
+    const auto failed = run(listing(Edited(fixture(), "0000: Word   3: S", "0000: Word   x: S")), gamePath(u"New.tqx"_s));
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(captions, QStringList{u"Orvix IDE - "_s + gamePath()});
+    EXPECT_EQ(core::databaseState().DatabasePath, gamePath());
+}
+
 TEST_F(BrennImport, StatusLogTellsEachStep)
 {
     ASSERT_TRUE(run(listing(fixture())).ok()) << log.text.toStdString();
