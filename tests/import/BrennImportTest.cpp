@@ -293,6 +293,27 @@ TEST_F(BrennImport, ListingVariants)
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
+    // No messages at all: the count line is followed at once by the connections.
+    {
+        QByteArray bytes = fixture();
+        const qsizetype from = bytes.indexOf("There are 3 Messages.");
+        const qsizetype to = bytes.indexOf("0000: Connections from 0");
+        bytes = bytes.left(from) + "There are 0 Messages.\r\n" + bytes.mid(to);
+        ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Messages"_s).toInt(), 0);
+        EXPECT_EQ(Column(u"SELECT exits FROM Locations ORDER BY locnum"_s), (QStringList{u"N 1"_s, u"S 0"_s}));
+        core::CloseDatabase();
+        QFile::remove(gamePath());
+    }
+    // Without the word LOAD there is no LOAD SCRI entry, and the log says why.
+    {
+        const QByteArray bytes = Edited(fixture(), "0000: Word  40: LOAD\r\n", "");
+        ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 = 'LOAD'"_s).toInt(), 0);
+        EXPECT_TRUE(log.text.contains(u"The word LOAD is not in the vocabulary: no entry LOAD SCRI was added."_s));
+        core::CloseDatabase();
+        QFile::remove(gamePath());
+    }
     // A word with an apostrophe is a word like any other.
     {
         const QByteArray bytes = Edited(fixture(), "0000: Word  51: KEY\r\n", "0000: Word  51: K'Y\r\n");
