@@ -232,6 +232,58 @@ QString DumpDatabase(const QString &path)
     return dump;
 }
 
+// The tables whose rows are the adventure's own, which a new database takes
+// from the definitions file's starting adventure and an upgraded one keeps.
+const QStringList &ContentTables()
+{
+    static const QStringList tables = {u"Locations"_s, u"Messages"_s,   u"Sounds"_s,     u"Objects"_s,
+                                    u"ProcessTables"_s, u"SystemMessages"_s, u"Vocabulary"_s, u"Flags"_s,
+                                    u"Pictures"_s};
+    return tables;
+}
+
+// Schema and rows of a database outside the content tables: per table its
+// columns (name and type) and its rows projected on the columns in name order,
+// sorted, the dictionary's keys left out (the two are numbered differently).
+QStringList ProjectDatabase(const QString &path, const QHash<QString, QString> &typeExceptions)
+{
+    Connection c;
+    OpenOwn(c, path);
+    QStringList lines;
+    QStringList tables = c.tableNames();
+    tables.sort(Qt::CaseInsensitive);
+    for (const QString &table : tables) {
+        if (ContentTables().contains(table, Qt::CaseInsensitive))
+            continue;
+        QStringList names;
+        QStringList schema;
+        for (const ColumnInfo &col : c.columns(table)) {
+            const QString key = table.toLower() + u'.' + col.name.toLower();
+            const QString type = typeExceptions.value(key, declaredType(col.type));
+            schema << table.toLower() + u": "_s + col.name.toLower() + u' ' + type;
+            // The keys are numbered differently; GridWidth is upgrade 36's, which
+            // gives the rows that this link adds their 0 when it adds the column.
+            if (key != u"tables.tablekey"_s && key != u"tables.gridwidth"_s)
+                names << QuoteIdentifier(col.name);
+        }
+        schema.sort();
+        lines << schema;
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QStringList rows;
+        for (const auto &row : c.query(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + QuoteIdentifier(table)).rows) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << (v.isNull() ? u"<null>"_s : u"["_s + valueToText(v) + u"]"_s);
+            rows << table.toLower() + u" row: "_s + values.join(u'|');
+        }
+        rows.sort();
+        lines << rows;
+    }
+    return lines;
+}
+
 QByteArray FileBytes(const QString &path)
 {
     QFile file(path);
