@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -208,7 +209,8 @@ Upgrade upgrade36()
 struct CatalogueEntry
 {
     int number = 0;
-    QStringList fields; // dbname, dbtreename, dbtreeiconkey, dbtreesort, dbtreeparent, dbtreekey, dbtreeiconname, tabletype
+    // dbname, dbtreename, dbtreeiconkey, dbtreesort, dbtreeparent, dbtreekey, dbtreeiconname, tabletype
+    QStringList fields;
 };
 
 std::vector<CatalogueEntry> readCatalogue()
@@ -348,7 +350,8 @@ Upgrade upgrade43()
         fields.push_back({QString::fromUtf16(c), kText, 0, u"adVarWChar"_s, 0});
     return ColumnUpgrade(
         {.number = 43,
-         .description = u"43 - Add of SortObjects, SortVocabulary, SortTables, SortCondActs, & SortCommands to Adventure table"_s,
+         .description = u"43 - Add of SortObjects, SortVocabulary, SortTables, SortCondActs, & SortCommands "
+                        "to Adventure table"_s,
          .where = u"tablenum = 5 and fieldname = 'sortcommands'"_s,
          .table = u"Adventure"_s,
          .dictionaryTable = u"Adventure"_s,
