@@ -203,6 +203,29 @@ TEST_F(LastLinks, Upgrade22TakesTheColumnsACommandsTableAlreadyHas)
     }
 }
 
+TEST_F(LastLinks, ColumnsLeftWithoutTheirDetectionRowsAreTakenAsTheyAre)
+{
+    // What a run stopped before its dictionary step would leave: the columns
+    // and some of the rows, but not the rows the upgrades are recognised by.
+    const QString path = CreateCurrentDatabase();
+    change(path, {u"DELETE FROM Tables WHERE (TableNum = 12 AND FieldName IN ('AllowKeyChg', 'AltName')) OR "
+                  "(TableNum = 5 AND FieldName = 'GraphicsAdded') OR (TableNum = 9 AND FieldName = 'FlgChg')"_s});
+    const std::vector<upgrades::LinkResult> found = runLaterLinks(path);
+    EXPECT_EQ(found[0].highest, 27);
+    EXPECT_EQ(found[1].highest, 39);
+    EXPECT_EQ(found[2].changeList,
+              u"47 - Add of FldChg to Flags Table\r\n49 - Add of TqbExp & AltName to Tables table\r\n"_s);
+    // Every field is described once, the ones that kept their rows included.
+    EXPECT_EQ(lines(column(u"SELECT lower(FieldName) || ' ' || count(*) FROM Tables WHERE FieldName IN ('AllowKeyChg', "
+                           "'AdvPicGraphic', 'GraphicsAdded', 'FlgChg', 'TqbExp', 'AltName') "
+                           "GROUP BY TableNum, FieldName ORDER BY FieldName"_s)),
+              lines({u"advpicgraphic 1"_s, u"allowkeychg 1"_s, u"altname 1"_s, u"flgchg 1"_s, u"graphicsadded 1"_s,
+                     u"tqbexp 1"_s}));
+    EXPECT_EQ(lines(column(u"SELECT DISTINCT FlgChg FROM Flags"_s)), lines({u"True"_s}));
+    for (const upgrades::LinkResult &r : runLaterLinks(path))
+        EXPECT_TRUE(r.upToDate()) << r.changeList.toStdString();
+}
+
 TEST_F(LastLinks, ALevel22AdventureIsLeftUntypedForTheCorrectionsToAsk)
 {
     const QString path = fixture({23, 24, 25});
