@@ -10,6 +10,9 @@
 
 #include <QHash>
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
 #include <map>
 
@@ -62,9 +65,26 @@ QStringList commandLines(const QStringList &tokens, const QHash<QString, int> &c
     return lines;
 }
 
+// The data the marks were worked out from: the database, its connection
+// and the number of rows changed through it by then.
+struct DataVersion
+{
+    QString path;
+    const void *connection = nullptr;
+    long long changes = -1;
+    bool operator==(const DataVersion &) const = default;
+};
+
+DataVersion currentData()
+{
+    core::Connection &connection = core::AdventureConnection();
+    return {core::databaseState().DatabasePath, &connection,
+            connection.handle() ? (long long)sqlite3_total_changes(connection.handle()) : -1};
+}
+
 struct GosubMarks
 {
-    QString database;
+    DataVersion data;
     QString listText;
     bool computed = false;
     std::vector<bool> marks;
@@ -102,7 +122,6 @@ void markListed(const QString &recordList, std::vector<bool> &marks)
 void computeMarks(GosubMarks &state, const QString &recordList)
 {
     state.listText = recordList;
-    state.database = core::databaseState().DatabasePath;
     core::OpenTable(34, u"def"_s);
     core::Recordset &pictures = core::SlotRecordset(34);
     std::map<int, QString> drawStrings;
@@ -135,6 +154,7 @@ void computeMarks(GosubMarks &state, const QString &recordList)
         }
         count = marked();
     }
+    state.data = currentData();
     state.computed = true;
 }
 
@@ -217,7 +237,8 @@ void ClearGosubMarks()
 int PrintGosubExtraction(const ReportArgs &args, const QString &recordList)
 {
     GosubMarks &state = gosubMarks();
-    if (recordList != state.listText || core::databaseState().DatabasePath != state.database)
+    // A change of list, or of any row since, works the marks out anew.
+    if (recordList != state.listText || !(currentData() == state.data))
         state.computed = false;
     if (!state.computed)
         computeMarks(state, recordList);

@@ -19,10 +19,10 @@ int PrintGraphicsTable(const ReportArgs &args);
 // through GOSUB at any depth, nine numbers to a row, in ascending order.
 // Numbers outside the picture records are left out. Rows that do not fit
 // continue on the next page. The set is worked out once for a list and kept
-// for the runs that follow (the preview's count and page runs).
+// for the runs that follow (the preview's count and page runs) until a row
+// of the adventure changes.
 int PrintGosubExtraction(const ReportArgs &args, const QString &recordList);
-// Forgets the kept set, so that the next run reads the pictures again. The
-// print run and the preview call it when they start.
+// Forgets the kept set, so that the next run reads the pictures again.
 void ClearGosubMarks();
 
 } // namespace orvix::printing

@@ -129,21 +129,17 @@ TEST_F(GraphicsListingsTest, GosubReportLayout)
     EXPECT_EQ(seventeen.pages().front().at(13), QString(37, u' ') + u"30,32"_s);
 }
 
-TEST_F(GraphicsListingsTest, GosubMarksAreKeptForAListUntilCleared)
+TEST_F(GraphicsListingsTest, GosubMarksFollowTheListAndTheData)
 {
     pictures(6, {{3, u"GOSUB 1 5 END"_s}});
     RecordingTarget first;
     PrintGosubExtraction(ReportArgs::PrintAll(first), u"3"_s);
     EXPECT_EQ(gosubRows(first), QStringList{u"3         5"_s});
+    // An edited picture is seen by the next run of the same list.
     exec(u"UPDATE Pictures SET DrawString='GOSUB 1 4 END' WHERE LocNum=3"_s);
-    // The same list reuses its marks, as the preview's runs of one report do.
     RecordingTarget again;
     PrintGosubExtraction(ReportArgs::PrintAll(again), u"3"_s);
-    EXPECT_EQ(gosubRows(again), QStringList{u"3         5"_s});
-    ClearGosubMarks();
-    RecordingTarget fresh;
-    PrintGosubExtraction(ReportArgs::PrintAll(fresh), u"3"_s);
-    EXPECT_EQ(gosubRows(fresh), QStringList{u"3         4"_s});
+    EXPECT_EQ(gosubRows(again), QStringList{u"3         4"_s});
     RecordingTarget other;
     PrintGosubExtraction(ReportArgs::PrintAll(other), u"3,0"_s);
     EXPECT_EQ(gosubRows(other), QStringList{u"0         3         4"_s});
