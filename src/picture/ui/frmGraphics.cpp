@@ -79,7 +79,8 @@ frmGraphics::frmGraphics(int pictureNumber, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"frmGraphics"_s);
-    setModal(true);
+    // Modal to the authoring window only, so the help window stays usable.
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(u"Timer2"_s);
     Timer2->setSingleShot(true);
