@@ -580,7 +580,7 @@ void PictureEditor::route(const CommandRow &row, int p1, int p2, bool &refused)
     case RelMove: CommRelMove(); break;
     case Line: CommLine(); break;
     case Fill:
-        typedFill(row.coname, QString(), 0, u"FILL "_s + n(dx()) + u' ' + n(dy()));
+        typedFill(QString(), 0, u"FILL "_s + n(dx()) + u' ' + n(dy()));
         break;
     case Shade: {
         const std::optional<QString> g1 = m_data->firstGlyph(p1);
@@ -596,7 +596,7 @@ void PictureEditor::route(const CommandRow &row, int p1, int p2, bool &refused)
                 rows << n(core::GetField(r, u" "_s, *g1).toInt() | core::GetField(r, u" "_s, *g2).toInt());
             pattern = rows.join(u' ');
         }
-        typedFill(row.coname, pattern, 0,
+        typedFill(pattern, 0,
                   u"SHADE "_s + n(io()) + u' ' + n(dx()) + u' ' + n(dy()) + u' ' + n(p2 * 16 + p1));
         break;
     }
@@ -661,12 +661,12 @@ void PictureEditor::route(const CommandRow &row, int p1, int p2, bool &refused)
         break;
     case KShade:
     case BShade:
-        typedFill(row.coname, core::ShadePattern(p1), row.conum == KShade ? 1 : 2,
+        typedFill(core::ShadePattern(p1), row.conum == KShade ? 1 : 2,
                   row.coname + u' ' + n(io()) + u' ' + n(dx()) + u' ' + n(dy()) + u' ' + n(p1));
         break;
     case RPlot: m_rplot = !m_rplot; break;
     case KFill:
-        typedFill(row.coname, QString(), 3, u"KFILL "_s + n(dx()) + u' ' + n(dy()));
+        typedFill(QString(), 3, u"KFILL "_s + n(dx()) + u' ' + n(dy()));
         break;
     default: break; // a row the program has no handler for runs nothing
     }
@@ -755,7 +755,7 @@ void PictureEditor::CommText(int set, int charnum)
     addToDrawstring(u"TEXT "_s + n(io()) + u' ' + n(set) + u' ' + n(charnum) + u' ' + n(column) + u' ' + n(row));
 }
 
-void PictureEditor::typedFill(const QString &name, const QString &pattern, int kind, const QString &stored)
+void PictureEditor::typedFill(const QString &pattern, int kind, const QString &stored)
 {
     DrawState &s = state();
     QString glyph = pattern;
@@ -767,7 +767,6 @@ void PictureEditor::typedFill(const QString &name, const QString &pattern, int k
         }
         glyph = *solid;
     }
-    Q_UNUSED(name);
     const int x = s.intCursorX;
     const int y = LastRow - s.intCursorY;
     // The fills move the display pen to the cursor mark; the pen stays where it was.

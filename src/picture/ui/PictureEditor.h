@@ -135,13 +135,12 @@ private:
     void CommLine();
     void CommBlock();
     void CommText(int set, int charnum);
-    void typedFill(const QString &name, const QString &pattern, int kind, const QString &stored);
+    // kind: 0 FILL or SHADE, 1 KSHADE, 2 BSHADE, 3 KFILL; an empty pattern is the solid block.
+    void typedFill(const QString &pattern, int kind, const QString &stored);
     void CommInk(int value);
     void CommGoSub(int scale, int pic);
     void CommDefColour(bool ink, int value);
     void RPlotPlot(int xChange, int yChange);
-
-    PictureData &data() { return *m_data; }
 
     std::unique_ptr<DatabasePictureData> m_data;
     PictureDrawer m_drawer;

@@ -284,6 +284,8 @@ void frmGraphics::setControlsEnabled(bool enabled)
 
 bool frmGraphics::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtRoomNum && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtRoomNum, [this] { txtRoomNum->selectAll(); });
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);
@@ -337,7 +339,8 @@ bool frmGraphics::commandKey(QKeyEvent *event)
 
 void frmGraphics::onFocusChanged(QWidget *old, QWidget *now)
 {
-    if (m_closed || m_refreshing || !old || !isAncestorOf(old))
+    // Controls disabled by a drawing hand the focus on; nothing is checked then.
+    if (m_closed || m_refreshing || m_editor.busy() || !old || !isAncestorOf(old))
         return;
     // Leaving for a button does not check: Update checks everything itself, Exit discards.
     if (qobject_cast<QPushButton *>(now) || now == nullptr || !isAncestorOf(now))

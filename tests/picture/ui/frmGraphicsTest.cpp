@@ -151,3 +151,35 @@ TEST_F(EditorTest, WindowUpdateSavesAndCloses)
 }
 
 } // namespace orvix::test
+
+namespace orvix::test {
+
+TEST_F(EditorTest, LeavingTheDrawstringBoxChecksIt)
+{
+    addPicture(5, u"END"_s);
+    picture::frmGraphics w(5);
+    w.editor().setPacer(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtResult->setFocus();
+    w.txtResult->selectAll();
+    QTest::keyClicks(w.txtResult, u"plot 0 10 end"_s);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 10 END"_s);
+    prompts().expectMessage(u"Non-numeric parameter for PLOT command"_s);
+    w.txtCommand->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtResult);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 10 END"_s);
+
+    w.txtResult->selectAll();
+    QTest::keyClicks(w.txtResult, u"plot 0  10 10 end"_s);
+    w.txtCommand->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 10 10 END"_s);
+    EXPECT_EQ(w.editor().state().strDrawTokens.size(), 5);
+    EXPECT_TRUE(statusLine(w, 3).endsWith(u"PLOT 0 10 10"_s));
+    prompts().verifyAllMet();
+}
+
+} // namespace orvix::test
