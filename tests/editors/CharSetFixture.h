@@ -3,7 +3,8 @@
 // A small adventure for the glyph editor and the character-set files:
 // set 0 with shades, a font letter, a block graphic and user-defined
 // graphics; sets 1 and 2 with the same characters and other glyphs; set 3
-// with fewer characters; the Commands rows of the typed commands.
+// with fewer characters; the Commands rows of the typed commands; the
+// Adventure row's font.
 
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -35,7 +36,8 @@ inline QString CreateCharSetAdventure(const QString &fileName = QStringLiteral("
            row(2, 65, u"Other"_s, u"255 129 129 129 129 129 129 255"_s),
            row(3, 32, u"Small"_s, u"0 0 0 0 0 0 0 0"_s), row(3, 33, u"Small"_s, u"1 1 1 1 1 1 1 1"_s)}},
          {u"Commands"_s, {SmallInt(u"CONum"_s), Text(u"COName"_s, 10)},
-          {{7, u"X"_s}, {401, u"R"_s}, {402, u"C"_s}, {403, u"Z"_s}}}});
+          {{7, u"X"_s}, {401, u"R"_s}, {402, u"C"_s}, {403, u"Z"_s}}},
+         {u"Adventure"_s, {SmallInt(u"Font"_s)}, {{0}}}});
     UseDatabase(path);
     return path;
 }
