@@ -88,13 +88,20 @@ void loadCharacterSet(frmOrvIDEMain &window)
 
 void saveCharacterSets(frmOrvIDEMain &window)
 {
+    // The grid comes back on the row it stood on, so that a Load that
+    // follows goes into the set the author sees chosen.
+    const bool characters = core::coreState().CurrentSet == CharactersView;
+    const auto row = characters ? currentRow(window) : std::nullopt;
     editors::editorsState().CharSetFileMode = u"Save"_s;
     {
         editors::frmLoadSaveSets dialog(&window);
         dialog.Form_Load();
         dialog.exec();
     }
-    window.LastTable(0, 0, 0);
+    if (row)
+        window.LastTable(1, row->charkey, 0);
+    else
+        window.LastTable(0, 0, 0);
 }
 
 } // namespace

@@ -125,10 +125,14 @@ TEST_F(CharacterCommands, SaveAndLoadGoThroughTheFileWindow)
         QTest::mouseClick(dialog->cmdSaveLoad, Qt::LeftButton);
     });
     test::prompts().expectSaveFile(u"Save as a Character Set File"_s, file);
+    standOn(150);
     ide::RunCharacterCommand(w, u"mnuFileSaveEntry"_s);
     ASSERT_TRUE(QFileInfo::exists(file));
+    // The grid is back on its row.
+    EXPECT_EQ(w.gridModel()->recordset()->valueAt(w.DataGrid1->currentIndex().row(),
+                                                  w.gridModel()->recordset()->fieldIndex(u"charkey"_s)),
+              150);
 
-    standOn(150);
     test::prompts().expectMessage(u"Confirm Load into Set 0"_s, core::PromptAnswer::No);
     ide::RunCharacterCommand(w, u"mnuFileLoadEntry"_s);
 
