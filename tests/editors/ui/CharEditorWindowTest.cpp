@@ -152,6 +152,17 @@ TEST_F(CharEditorWindow, AnUnknownCommandKeepsTheFocusAndTheWindowOpen)
     test::prompts().verifyAllMet();
     EXPECT_EQ(test::prompts().shown().back().title, u"Error"_s);
 
+    // Leaving the box with Tab checks it too; the focus comes back. Help
+    // takes no part in the check.
+    test::prompts().expectMessage(u"Invalid command X"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_TRUE(w.txtCommand->hasFocus());
+    test::prompts().verifyAllMet();
+    w.cmdHelp->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(w.cmdHelp->hasFocus());
+
     // A quote mark is only ever a word that names no command.
     w.txtCommand->clear();
     test::prompts().expectMessage(u"Invalid command X'OR'1'='1"_s);
