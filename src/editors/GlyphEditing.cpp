@@ -50,11 +50,6 @@ QString GlyphEditing::caption() const
     return u"Character Editor Set "_s + QString::number(m_charset) + u" Character "_s + QString::number(m_charnum);
 }
 
-void GlyphEditing::setCharVals(const QString &charvals)
-{
-    m_charVals = TextOf(RowsOf(charvals));
-}
-
 std::array<uint8_t, 8> GlyphEditing::RowsOf(const QString &charvals, bool *repaired)
 {
     std::array<uint8_t, 8> rows{};

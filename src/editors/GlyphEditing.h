@@ -41,7 +41,6 @@ public:
 
     // The glyph text being edited: always eight decimal values joined by single blanks.
     const QString &strCharVals() const { return m_charVals; }
-    void setCharVals(const QString &charvals);
     bool blnChanged() const { return m_changed; }
 
     // Squares from strCharVals: ink for a set bit, else the square's
