@@ -2,6 +2,7 @@
 
 #include "AdventureFiles.h"
 #include "AdventureTextSettings.h"
+#include "CharacterCommands.h"
 #include "IdeMenus.h"
 #include "TableTree.h"
 #include "TableViews.h"
@@ -206,6 +207,8 @@ void frmOrvIDEMain::runCommand(const QString &name)
             return;
         }
     }
+    if (RunCharacterCommand(*this, name))
+        return;
     const auto command = commands.value(name);
     if (!command) {
         reportNotReady(name);
