@@ -63,9 +63,11 @@ TEST_F(SettingsListingTest, SectionsFieldsAndCounts)
     EXPECT_TRUE(lines.contains(QString(14, u' ') + u"Background Color: 16776960 - aqua"_s));
     EXPECT_TRUE(lines.contains(QString(20, u' ') + u"Text Color: 6710886 - Bright Black"_s));
     EXPECT_TRUE(lines.contains(QString(25, u' ') + u"Voice: 1 - Bright Piano"_s));
-    for (const QString &line : lines)
-        if (line.contains(u"Records in"_s))
+    for (const QString &line : lines) {
+        if (line.contains(u"Records in"_s)) {
             EXPECT_EQ(line.indexOf(u':'), 38) << line.toStdString();
+        }
+    }
     // Without developer mode: no key, no unbrenned, start location or developer counts.
     for (const QString &absent : {u"Key:"_s, u"UnBrenned"_s, u"Start Location"_s, u"Condition/Action"_s})
         EXPECT_FALSE(lines.join(u'\n').contains(absent)) << absent.toStdString();
