@@ -1,0 +1,187 @@
+// The extract's process tables.
+
+#include "ExtractSupport.h"
+
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/Routines.h"
+#include "core/TemplateFormatter.h"
+#include "editors/CondActText.h"
+
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::CompressText;
+using orvix::core::GetField;
+
+namespace orvix::formats::extract {
+
+namespace {
+
+QString Field(const QString &compressed, int n)
+{
+    const QString f = GetField(n, u" "_s, compressed);
+    return f == u" "_s ? QString() : f;
+}
+
+struct PendingEntry
+{
+    bool open = false;
+    QString w1, w2;
+    int w1num = 0, w2num = 0;
+    QString condacts;
+    int items = 0;
+    int line = 0;
+    QString text;
+};
+
+// Adds one condact with its parameters (fields `at`, `at`+1, `at`+2).
+void AddCondact(ReadState &s, PendingEntry &entry, const QString &compressed, int at)
+{
+    const QString name = Field(compressed, at);
+    if (name.isEmpty())
+        s.fail(u"an entry line without a condact"_s);
+    s.reporter.checkForFlags(name + u" "_s + Field(compressed, at + 1) + u" "_s + Field(compressed, at + 2));
+    const int p = s.condactParameters(name);
+    QString text = name;
+    for (int i = 1; i <= p; ++i) {
+        const QString parameter = Field(compressed, at + i);
+        if (parameter.isEmpty())
+            s.fail(u"the condact "_s + name + u" lacks a parameter"_s);
+        text += u" "_s + parameter;
+    }
+    // Word parameters are converted here, so a bad one names its own line.
+    text = ConvertUnOrvCAs(s, text);
+    entry.condacts += entry.condacts.isEmpty() ? text : u" "_s + text;
+    entry.items += p + 1;
+    if (name.compare(u"EXTERN"_s, Qt::CaseInsensitive) == 0)
+        ++s.externCount;
+}
+
+void WriteEntry(ReadState &s, PendingEntry &entry, int process)
+{
+    if (!entry.open)
+        return;
+    auto &db = AdventureConnection();
+    const QString &condacts = entry.condacts;
+    QString numeric;
+    try {
+        bool ok = true;
+        QString message;
+        // Location words must reach the numeric form as numbers.
+        numeric = s.checker().CondActsToNumeric(s.checker().LocationWordsToNumbers(condacts), ok, message);
+    } catch (const core::OrvixError &e) {
+        s.failAt(entry.line, entry.text, e.message());
+    }
+    const int canum = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
+    db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+               u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+               {canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
+    s.progress.step();
+    entry = PendingEntry{};
+}
+
+// The first word of an entry. An extract this program wrote from a Brenn
+// adventure reads as an Orv game, yet its first words may be any nouns:
+// those are taken as they are, with one status line, rather than refused.
+int FirstWordNumber(ReadState &s, const QString &word, const QString &condition)
+{
+    if (s.brenn || s.hasWord(word, condition))
+        return s.wordNumber(word, condition, u"the first word"_s);
+    const int n = s.wordNumber(word, u"voctypen = 2"_s, u"the first word"_s);
+    if (!s.nounFirstWordsNoted) {
+        s.nounFirstWordsNoted = true;
+        s.reporter.addToStatusCR(u"Entries whose first word is a noun numbered 20 or above were kept as they are."_s);
+    }
+    return n;
+}
+
+} // namespace
+
+QString ConvertUnOrvCAs(ReadState &s, const QString &text)
+{
+    QStringList items = core::StringFunctions(text, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    struct WordCondact
+    {
+        const char16_t *name;
+        int type;
+    };
+    static const WordCondact wordCondacts[] = {
+        {u"PREP", 4}, {u"NOUN2", 2}, {u"ADJECT1", 3}, {u"ADVERB", 1}, {u"ADJECT2", 3},
+    };
+    for (qsizetype i = 0; i < items.size();) {
+        const int p = s.condactParameters(items.at(i));
+        if (p == 1 && i + 1 < items.size()) {
+            for (const WordCondact &w : wordCondacts) {
+                if (items.at(i).compare(QStringView(w.name), Qt::CaseInsensitive) == 0) {
+                    const int n = s.number(items.at(i + 1), u"the word parameter of "_s + items.at(i));
+                    items[i + 1] = n == 255 ? u"_"_s : s.wordOfNumber(n, w.type);
+                    break;
+                }
+            }
+        }
+        i += p + 1;
+    }
+    return items.join(u' ');
+}
+
+void LoadUnOrvProcs(ReadState &s)
+{
+    const int process = s.state - 10;
+    QString header;
+    if (process == 0) {
+        header = u"RESPONSE TABLE"_s;
+        s.progress.start(255);
+    } else {
+        header = s.brenn ? u"PROCESS TABLE"_s : core::FormatTemplateOf(u"PROCESS !%s3!"_s, process);
+    }
+    const QString underline(header.size(), u'-');
+    const QString wordCondition = s.brenn ? u"voctypen = 0 OR voctypen = 2 OR voctypen = 7"_s
+                                          : u"voctypen = 0 OR (voctypen = 2 AND vocnum < 20) OR voctypen = 7"_s;
+    PendingEntry entry;
+    while (s.next(u"the end of "_s + header) != DashLine()) {
+        if (s.line == header || s.line == underline)
+            continue;
+        if (s.line.isEmpty()) {
+            WriteEntry(s, entry, process);
+            continue;
+        }
+        const QString compressed = CompressText(s.line);
+        if (!compressed.startsWith(u' ')) {
+            // An entry line without the empty line before it still closes the last entry.
+            WriteEntry(s, entry, process);
+            entry.open = true;
+            entry.line = s.stream->lineNumber();
+            entry.text = s.line;
+            entry.w1 = Field(compressed, 0);
+            entry.w2 = Field(compressed, 1);
+            if (entry.w2.isEmpty())
+                s.fail(u"an entry line without its second word"_s);
+            entry.w1num = FirstWordNumber(s, entry.w1, wordCondition);
+            entry.w2num = s.wordNumber(entry.w2, u"voctypen = 2 OR voctypen = 7"_s, u"the second word"_s);
+            AddCondact(s, entry, compressed, 2);
+        } else {
+            if (!entry.open)
+                s.fail(u"a condact line outside an entry"_s);
+            AddCondact(s, entry, compressed, 1);
+        }
+    }
+    // An entry that runs straight into the dash line is kept too.
+    WriteEntry(s, entry, process);
+    ++s.state;
+    if (s.state > s.procCount + 9) {
+        s.state = 300;
+        if (s.externCount > 0)
+            s.reporter.message(u"WARNING! WARNING!"_s + u"\r\n"_s + u"This adventure has "_s
+                                   + QString::number(s.externCount) + u" EXTERN commands."_s + u"\r\n"_s
+                                   + u"EXTERN is Not "_s + u"supported by Orvix. The machine language Or "_s
+                                   + u"\r\n"_s + u"BASIC routine which was  supposed to be "_s + u"\r\n"_s
+                                   + u"called by EXTERN may have been something required"_s + u"\r\n"_s
+                                   + u"by the game and it may not play correctly."_s,
+                               u"Error"_s);
+    }
+    s.reporter.addToStatusCR(u"Loaded UnOrv "_s + header);
+}
+
+} // namespace orvix::formats::extract

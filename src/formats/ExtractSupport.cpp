@@ -1,0 +1,154 @@
+#include "ExtractSupport.h"
+
+#include "core/Database.h"
+#include "editors/CondActText.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::formats::extract {
+
+const QString &DashLine()
+{
+    static const QString dashes(74, u'-');
+    return dashes;
+}
+
+int LevelOfBanner(const QString &versionLine)
+{
+    const QString banner = versionLine.trimmed().right(8);
+    struct Row
+    {
+        const char16_t *banner;
+        int level;
+    };
+    // "on 5.0.0" is what the writer puts there for databases of that version.
+    static const Row rows[] = {
+        {u"0.1 Beta", 1}, {u"on 2.0.0", 1}, {u"ORVS 1.0", 2}, {u"on 2.1.0", 2}, {u"RVS v1.1", 3},
+        {u"S32 v1.1", 3}, {u"on 2.2.0", 3}, {u"on 4.0.0", 3}, {u"on 5.0.0", 3}, {u"v2.0beta", 4},
+        {u"RVS v2.0", 4}, {u"S32 v2.0", 4}, {u"RVS v2.1", 4}, {u"S32 v2.1", 4},
+    };
+    for (const Row &row : rows)
+        if (banner == QStringView(row.banner))
+            return row.level;
+    return 0;
+}
+
+QString UnknownVersionText(const QString &versionLine)
+{
+    return u"Incorrect version of DiRodi. Let support"_s + u"\r\n"_s + u"know about '"_s + versionLine.trimmed()
+           + u"'"_s;
+}
+
+QString OldVersionText(bool brenn)
+{
+    if (brenn)
+        return u"This version of DiRodi is < 2.0. It is not compatible"_s + u"\r\n"_s
+               + u"with Orvix 4.0 and Brenn snapshots. It does not support characters"_s + u"\r\n"_s
+               + u"and Graphics correctly."_s;
+    return u"This version of DiRodi is < 1.0. It is not compatible"_s + u"\r\n"_s
+           + u"with Orvix 4.0 and Orv snapshots. It does not support characters"_s + u"\r\n"_s
+           + u"and Graphics correctly."_s;
+}
+
+ReadState::ReadState(std::shared_ptr<core::TextLineStream> stream_, ImportReporter &reporter_)
+    : stream(std::move(stream_)), reporter(reporter_), progress(reporter_)
+{
+}
+
+ReadState::~ReadState() = default;
+
+const QString &ReadState::next(const QString &expected)
+{
+    if (stream->atEnd())
+        throw ExtractError(u"The file ends after line "_s + QString::number(stream->lineNumber()) + u" before "_s
+                           + expected + u"."_s);
+    line = stream->readLine();
+    if (stream->lineNumber() % 256 == 0)
+        stream->yieldNowAndThen();
+    return line;
+}
+
+void ReadState::fail(const QString &reason) const
+{
+    throw ExtractError(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + reason + u": '"_s + line
+                       + u"'"_s);
+}
+
+void ReadState::failAt(int lineNumber, const QString &text, const QString &reason) const
+{
+    throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + reason + u": '"_s + text + u"'"_s);
+}
+
+int ReadState::number(const QString &text, const QString &what) const
+{
+    static const QRegularExpression whole(u"^[+-]?[0-9]{1,6}$"_s);
+    const QString t = text.trimmed();
+    if (whole.match(t).hasMatch()) {
+        const int n = t.toInt();
+        if (n >= -32768 && n <= 32767)
+            return n;
+    }
+    fail(what + u" is not a number"_s);
+}
+
+bool ReadState::hasWord(const QString &word, const QString &typeCondition)
+{
+    const QString key = word.toUpper() + u'\n' + typeCondition;
+    auto it = m_words.find(key);
+    if (it == m_words.end()) {
+        const QVariant v = core::AdventureConnection().scalar(
+            u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s + typeCondition
+                + u") ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
+            {word});
+        it = m_words.insert(key, v.isNull() ? std::nullopt : std::optional<int>(v.toInt()));
+    }
+    return it->has_value();
+}
+
+int ReadState::wordNumber(const QString &word, const QString &typeCondition, const QString &what)
+{
+    if (!hasWord(word, typeCondition))
+        fail(what + u" "_s + word + u" is not in the vocabulary"_s);
+    return *m_words.value(word.toUpper() + u'\n' + typeCondition);
+}
+
+QString ReadState::wordOfNumber(int number, int type)
+{
+    const QVariant v = core::AdventureConnection().scalar(
+        u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
+        {number, type});
+    if (v.isNull())
+        fail(u"no word numbered "_s + QString::number(number) + u" of type "_s + QString::number(type));
+    return v.toString();
+}
+
+int ReadState::condactParameters(const QString &name)
+{
+    const QString key = name.toUpper();
+    auto it = m_condacts.find(key);
+    if (it == m_condacts.end()) {
+        const QVariant v = core::AdventureConnection().scalar(
+            u"SELECT CaNumParam FROM CondActs WHERE CaName = ? COLLATE NOCASE ORDER BY CaNum LIMIT 1"_s, {name});
+        if (v.isNull())
+            fail(u"the condact "_s + name + u" is not known"_s);
+        it = m_condacts.insert(key, qBound(0, v.toInt(), 2));
+    }
+    return *it;
+}
+
+editors::CondActChecker &ReadState::checker()
+{
+    if (!m_checker)
+        m_checker = std::make_unique<editors::CondActChecker>();
+    return *m_checker;
+}
+
+void ReadState::dropCaches()
+{
+    m_words.clear();
+    m_checker.reset();
+}
+
+} // namespace orvix::formats::extract

@@ -1,0 +1,117 @@
+#pragma once
+
+// Shared by the parts of the Orv extract reader: the read's state, line
+// access that fails cleanly, strict numbers and the vocabulary look-ups.
+
+#include "ImportReporter.h"
+
+#include "core/LineReader.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace orvix::editors {
+class CondActChecker;
+}
+
+namespace orvix::formats::extract {
+
+// Ends a read as failed; the text names the line at fault.
+class ExtractError : public std::runtime_error
+{
+public:
+    explicit ExtractError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// 74 dashes: the end of the General data and of every section.
+const QString &DashLine();
+// The version level of an "Extracted " line (last eight characters of the
+// trimmed line), 0 when the banner is unknown.
+int LevelOfBanner(const QString &versionLine);
+
+// The texts of the header and version refusals.
+QString UnknownVersionText(const QString &versionLine);
+QString OldVersionText(bool brenn);
+
+struct ReadState
+{
+    ReadState(std::shared_ptr<core::TextLineStream> stream, ImportReporter &reporter);
+    ~ReadState();
+
+    std::shared_ptr<core::TextLineStream> stream;
+    QString line;
+    ImportReporter &reporter;
+    ProgressCounter progress;
+
+    int level = 0;
+    bool brenn = false;
+    int procCount = 0, locCount = 0, graphicsCount = 0, objCount = 0, msgCount = 0, sysMsgCount = 0,
+        charSetCount = 0;
+    int externCount = 0;
+    bool useGraphics = false;
+    bool useCharSets = false;
+    int state = 0;
+    QString saveName;
+
+    bool atEnd() const { return stream->atEnd(); }
+    // The next line into `line`; a file that ends here fails the read,
+    // naming what was still expected.
+    const QString &next(const QString &expected);
+    [[noreturn]] void fail(const QString &reason) const;
+    // The same for an earlier line, such as the first line of an entry.
+    [[noreturn]] void failAt(int lineNumber, const QString &text, const QString &reason) const;
+
+    // A whole number within 16 bits, or the read fails naming `what`.
+    int number(const QString &text, const QString &what) const;
+
+    // The number of the first vocabulary row (in the vocabulary's order)
+    // with this word, in any case, whose type meets `typeCondition` (fixed
+    // program text); the read fails naming the word when there is none.
+    int wordNumber(const QString &word, const QString &typeCondition, const QString &what);
+    bool hasWord(const QString &word, const QString &typeCondition);
+    bool nounFirstWordsNoted = false;
+    // The word of number n and type t; the read fails when there is none.
+    QString wordOfNumber(int number, int type);
+    // CaNumParam of the condact `name` (any case); the read fails when the
+    // name is no condact.
+    int condactParameters(const QString &name);
+
+    editors::CondActChecker &checker();
+    void dropCaches();
+
+private:
+    QHash<QString, std::optional<int>> m_words;
+    QHash<QString, int> m_condacts;
+    std::unique_ptr<editors::CondActChecker> m_checker;
+};
+
+// Section readers, each from the line after the dash line before it up to
+// and including its own dash line.
+void LoadUnOrvVocab(ReadState &s);
+void LoadUnOrvText(ReadState &s);
+void LoadUnOrvConns(ReadState &s);
+void LoadUnOrvObjWord(ReadState &s);
+void LoadUnOrvObjLoc(ReadState &s);
+void LoadUnOrvObjAttr(ReadState &s);
+void LoadUnOrvProcs(ReadState &s);
+QString ConvertUnOrvCAs(ReadState &s, const QString &text);
+// False when the file holds neither pictures nor character sets.
+bool LoadUnOrvGraphics(ReadState &s);
+bool LoadUnOrvCharacters(ReadState &s);
+
+// Drawstring items of one command line, in the fixed columns of the format.
+// `name` is the command as table Commands stores it.
+QString DrawstringItems(const QString &name, const QString &line);
+// The command name of a command line: columns 0 to 12 without blanks.
+QString CommandName(const QString &line);
+
+} // namespace orvix::formats::extract

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace orvix::formats {
+
+// What a reader or writer tells the window that runs it: status lines, the
+// progress bar and the occasional message box. The import/export dialog
+// implements it; tests record the calls. Nothing here may block for input
+// other than `message`, which the window shows as a modal box.
+class ImportReporter
+{
+public:
+    virtual ~ImportReporter() = default;
+    // Appends text to the status box without a line break; "CLS" in any case
+    // clears the box instead.
+    virtual void addToStatus(const QString &text) {}
+    // Appends text and a line break.
+    virtual void addToStatusCR(const QString &text) { addToStatus(text + QStringLiteral("\r\n")); }
+    // The progress bar: shown or hidden, and its range and value.
+    virtual void showProgress(bool visible) {}
+    virtual void setProgress(int minimum, int maximum, int value) {}
+    // A message box with an OK button; an empty title means the program's.
+    virtual void message(const QString &text, const QString &title) {}
+    // The User Flag Analysis: each condact as the source writes it ("SET 12"),
+    // then, at the end of a successful read, the request to write the
+    // analysis of the flags noted.
+    virtual void checkForFlags(const QString &condactLine) {}
+    virtual void printFlagAnalysis() {}
+};
+
+// A reporter that drops everything, for callers without a window.
+ImportReporter &silentReporter();
+
+// The progress bar as the readers move it: each stored item advances it by
+// one, and when fewer than 21 steps remain the maximum grows by 100, so a
+// file with more items than it announced never runs the bar past its end.
+class ProgressCounter
+{
+public:
+    explicit ProgressCounter(ImportReporter &reporter) : m_reporter(reporter) {}
+    void start(int maximum);
+    void step();
+    int value() const { return m_value; }
+    int maximum() const { return m_maximum; }
+
+private:
+    ImportReporter &m_reporter;
+    int m_value = 1;
+    int m_maximum = 1;
+};
+
+} // namespace orvix::formats

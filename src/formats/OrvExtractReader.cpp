@@ -1,0 +1,432 @@
+// The Orv extract reader: header, version and General data, the section
+// loop, and the words and entries that control the script and the pictures.
+
+#include "OrvExtractReader.h"
+
+#include "ExtractSupport.h"
+#include "ImportTarget.h"
+#include "OrvExtract.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/Palette.h"
+#include "core/Routines.h"
+#include "editors/CondActText.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::CompressText;
+using orvix::core::GetField;
+
+namespace orvix::formats {
+
+using namespace extract;
+
+namespace {
+
+QString Field(const QString &compressed, int n)
+{
+    const QString f = GetField(n, u" "_s, compressed);
+    return f == u" "_s ? QString() : f;
+}
+
+// Header and version, before anything is made. Empty when they pass, else
+// the refusal's text; the state then knows the game and the level.
+QString CheckHeader(ReadState &s)
+{
+    bool found = false;
+    while (!s.atEnd()) {
+        s.line = s.stream->readLine();
+        if (s.line.startsWith(u"ORV Database :"_s) || s.line.startsWith(u"Brenn Database :"_s)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found || s.atEnd())
+        return u"Not an UnORV file"_s;
+    s.brenn = s.line.startsWith(u"Brenn Database :"_s);
+    s.procCount = s.brenn ? 2 : 0;
+    s.next(u"the line beginning \"Extracted \""_s);
+    while (!s.line.startsWith(u"Extracted "_s))
+        s.next(u"the line beginning \"Extracted \""_s);
+    s.level = LevelOfBanner(s.line);
+    if (s.level == 0)
+        return UnknownVersionText(s.line);
+    if (s.brenn && s.level < 4)
+        return OldVersionText(true);
+    if (!s.brenn && s.level < 2)
+        return OldVersionText(false);
+    return QString();
+}
+
+void ReadGeneralData(ReadState &s)
+{
+    auto &db = AdventureConnection();
+    do {
+        s.next(u"the end of the General data"_s);
+        const QString &l = s.line;
+        const QString c = CompressText(l);
+        const auto value = [&](int field, const QString &what) { return s.number(Field(c, field), what); };
+        if (l.startsWith(u"Default ink color"_s)) {
+            const int n = value(3, u"the ink"_s);
+            if (n >= 0)
+                db.execute(u"UPDATE Adventure SET textcolor = ?"_s, {qint64(core::SpectrumColor(n))});
+        } else if (l.startsWith(u"Default paper color"_s)) {
+            const int n = value(3, u"the paper"_s);
+            if (n >= 0)
+                db.execute(u"UPDATE Adventure SET BackColor = ?"_s, {qint64(core::SpectrumColor(n))});
+        } else if (l.startsWith(u"Default character set"_s)) {
+            const int n = value(3, u"the character set"_s);
+            if (n >= 0)
+                db.execute(u"UPDATE Adventure SET Font = ?"_s, {n});
+        } else if (l.startsWith(u"Processes"_s)) {
+            s.procCount = value(1, u"the process count"_s);
+        } else if (l.startsWith(u"Locations"_s)) {
+            s.locCount = value(1, u"the location count"_s);
+            s.graphicsCount = s.locCount;
+        } else if ((s.level == 1 && l.startsWith(u"Ojects"_s)) || (s.level >= 3 && l.startsWith(u"Objects"_s))) {
+            s.objCount = value(1, u"the object count"_s);
+        } else if (l.startsWith(u"Messages"_s)) {
+            s.msgCount = value(1, u"the message count"_s);
+        } else if (l.startsWith(u"System messages"_s)) {
+            s.sysMsgCount = value(2, u"the system message count"_s);
+        } else if (l.startsWith(u"Character sets"_s)) {
+            s.charSetCount = value(2, u"the character set count"_s);
+        } else if (s.brenn && l.startsWith(u"Conveyable objects"_s)) {
+            db.execute(u"UPDATE Adventure SET maxobj = ?"_s, {value(2, u"the conveyable objects"_s)});
+        } else if (s.brenn && l.startsWith(u"Graphics Count"_s)) {
+            s.graphicsCount = value(2, u"the graphics count"_s);
+        }
+    } while (s.line != DashLine());
+    // Process sections are numbered 0 .. count-1 from fixed states.
+    if (s.procCount < 0 || s.procCount > 290)
+        s.fail(u"the process count must be 0 to 290"_s);
+}
+
+void RunSections(ReadState &s)
+{
+    s.state = 1;
+    for (;;) {
+        switch (s.state) {
+        case 1: LoadUnOrvVocab(s); break;
+        case 2: case 3: case 4: case 6: LoadUnOrvText(s); break;
+        case 5: LoadUnOrvConns(s); break;
+        case 7: LoadUnOrvObjWord(s); break;
+        case 8:
+            LoadUnOrvObjLoc(s);
+            if (s.brenn)
+                ++s.state; // a Brenn extract has no weights
+            break;
+        case 9:
+            LoadUnOrvObjAttr(s);
+            if (s.procCount == 0)
+                s.state = 300;
+            break;
+        case 300:
+            if (!LoadUnOrvGraphics(s))
+                throw ExtractError(u"Load aborted"_s);
+            break;
+        case 301:
+            if (!LoadUnOrvCharacters(s))
+                throw ExtractError(u"Load aborted"_s);
+            break;
+        case 302: return;
+        default:
+            if (s.state >= 10 && s.state < 300)
+                LoadUnOrvProcs(s);
+            else
+                s.state = 302;
+            break;
+        }
+    }
+}
+
+// The default words of a Brenn game: adverbs, prepositions, conjunctions,
+// pronouns and reserved words of the definitions file's Orv vocabulary.
+void AddBrennDefaultWords(ReadState &s)
+{
+    auto &core = core::coreState();
+    QString error;
+    auto stream = core::TextLineStream::open(core.DefinitionsPath, &error);
+    if (!stream)
+        throw ExtractError(u"Cannot read the definitions file "_s + core.DefinitionsPath + u": "_s + error);
+    core.SharedTextStream = stream;
+    const QString encoding = stream->atEnd() ? QString() : stream->readLine().trimmed();
+    core.DefEncoding = encoding;
+    QString line;
+    do {
+        line = core::ReadImportLine(encoding);
+    } while (!line.startsWith(u"Delimiter="_s));
+    core.DefDelimiter = line.mid(line.indexOf(u'=') + 1);
+    do {
+        line = core::ReadImportLine(encoding);
+    } while (line != u"::ORVVOCABULARY"_s);
+    auto &db = AdventureConnection();
+    int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) FROM Vocabulary"_s).toInt() + 1;
+    for (line = core::ReadImportLine(encoding); line != u"::END"_s; line = core::ReadImportLine(encoding)) {
+        const QStringList f = line.split(core.DefDelimiter);
+        if (f.size() < 4)
+            continue;
+        const int type = f.at(2).toInt();
+        if ((type == 1 || (type >= 4 && type <= 7)) && f.at(1) != u"*"_s)
+            db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                       {index++, f.at(0).toInt(), f.at(1), type, f.at(3)});
+    }
+}
+
+QString TypeName(int type)
+{
+    return type == 0 ? u"Verb"_s : type == 4 ? u"Preposition"_s : u"Noun"_s;
+}
+
+// Adds the word as type `type` (unless `always` is false and it is there)
+// with the lowest free number from 21 to 254. False when no number is free.
+bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
+{
+    auto &db = AdventureConnection();
+    if (!always
+        && !db.scalar(u"SELECT 1 FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND voctypen = ?"_s, {word, type})
+                .isNull())
+        return true;
+    // 255 means "no word", so it is never handed out.
+    const QVariant free = db.scalar(
+        u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
+        u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
+        {type});
+    if (free.isNull()) {
+        s.reporter.addToStatusCR(u"No free word number for "_s + word + u"; its commands are not added."_s);
+        return false;
+    }
+    const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) FROM Vocabulary"_s).toInt() + 1;
+    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+               {index, free.toInt(), word, type, TypeName(type)});
+    return true;
+}
+
+std::optional<int> WordNumber(const QString &word, const QString &condition)
+{
+    const QVariant v = AdventureConnection().scalar(
+        u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s + condition
+            + u") ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
+        {word});
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
+struct ControlEntry
+{
+    QString w1, w2, condacts;
+    bool picture;
+    QString existing; // the LIKE pattern of an entry that makes this one unneeded
+};
+
+void AddControlEntries(ReadState &s)
+{
+    const bool pictures = s.useGraphics;
+    const QString turn = u"TURN"_s;
+    const QString graph = s.brenn ? u"GRAP"_s : u"GRAPH"_s;
+    const QString script = s.brenn ? u"SCRI"_s : u"SCRIP"_s;
+    const QString norma = s.brenn ? u"NORM"_s : u"NORMA"_s;
+    const int small = s.brenn ? 2 : 4;
+    QSet<QString> missing;
+    const auto ensure = [&](const QString &word, int type, bool always = false) {
+        if (!EnsureWord(s, word, type, always))
+            missing.insert(word);
+    };
+    ensure(turn, s.brenn ? 2 : 0);
+    if (pictures)
+        ensure(graph, 2);
+    ensure(u"ON"_s, small);
+    ensure(u"OFF"_s, small);
+    ensure(norma, small);
+    ensure(script, 2, true);
+
+    std::vector<ControlEntry> entries;
+    if (s.brenn) {
+        entries = {
+            {script, u"OFF"_s, u"SCRIPT 0"_s, false, {}},
+            {script, u"ON"_s, u"SCRIPT 1"_s, false, {}},
+            {u"LOAD"_s, script, u"SCRIPT 2"_s, false, {}},
+            {graph, u"OFF"_s, u"LET 28 19 PAUSE 255 DESC"_s, true, u"%"_s},
+            {graph, u"ON"_s, u"LET 28 19 PAUSE 1 DESC"_s, true, u"%"_s},
+            {graph, norma, u"LET 28 19 PAUSE 0 DESC"_s, true, u"%"_s},
+        };
+    } else {
+        entries = {
+            {turn, script, u"PREP OFF SCRIPT 0"_s, false, {}},
+            {turn, script, u"PREP ON SCRIPT 1"_s, false, {}},
+            {u"LOAD"_s, script, u"SCRIPT 2"_s, false, {}},
+            {turn, graph, u"PREP ON GRAPHIC 1 DESC"_s, true, u"%PREP ON%"_s},
+            {turn, graph, u"PREP OFF GRAPHIC 2 OK"_s, true, u"%PREP OFF%"_s},
+            {turn, graph, u"PREP NORMA GRAPHIC 0 OK"_s, true, u"%PREP NORMA%"_s},
+        };
+    }
+    // Which types each control word is looked up as.
+    const auto conditionOf = [&](const QString &word) {
+        if (word == turn || word == u"LOAD"_s)
+            return s.brenn && word == turn ? u"voctypen = 2"_s : u"voctypen = 0 OR voctypen = 2"_s;
+        if (word == norma)
+            return u"voctypen = 2 OR voctypen = 4"_s;
+        return u"voctypen = 2"_s;
+    };
+    auto &db = AdventureConnection();
+    for (const ControlEntry &e : entries) {
+        if (e.picture && !pictures)
+            continue;
+        if (missing.contains(e.w1) || missing.contains(e.w2))
+            continue;
+        if (e.picture
+            && !db.scalar(u"SELECT 1 FROM ProcessTables WHERE w1 = ? AND w2 = ? AND CondActs LIKE ?"_s,
+                          {e.w1, e.w2, e.existing})
+                    .isNull())
+            continue;
+        const auto w1 = WordNumber(e.w1, conditionOf(e.w1));
+        const auto w2 = WordNumber(e.w2, conditionOf(e.w2));
+        if (!w1 || !w2) {
+            s.reporter.addToStatusCR(u"No word "_s + (w1 ? e.w2 : e.w1) + u": the entry "_s + e.w1 + u" "_s + e.w2
+                                     + u" "_s + e.condacts + u" is not added."_s);
+            continue;
+        }
+        bool ok = true;
+        QString message;
+        QString numeric;
+        try {
+            numeric = editors::CondActsToNumeric(editors::LocationWordsToNumbers(e.condacts), ok, message);
+        } catch (const core::OrvixError &error) {
+            throw ExtractError(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts + u": "_s
+                               + error.message());
+        }
+        const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
+                   u"numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
+                   {canum, e.w1, e.w2, *w1, *w2, int(e.condacts.count(u' ') + 1), e.condacts, numeric});
+    }
+}
+
+void AddProcessDescriptions()
+{
+    auto &db = AdventureConnection();
+    const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
+    for (int n = 3; n <= highest; ++n)
+        db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ' ')"_s, {n});
+}
+
+void ReadBody(ReadState &s)
+{
+    auto &db = AdventureConnection();
+    s.saveName = db.scalar(u"SELECT savename FROM Adventure LIMIT 1"_s).toString();
+    ReadGeneralData(s);
+    RunSections(s);
+    s.dropCaches();
+    if (s.brenn)
+        AddBrennDefaultWords(s);
+    AddControlEntries(s);
+    AddProcessDescriptions();
+    if (s.brenn) {
+        s.reporter.addToStatus(u"Commands have been added in the Status Table to control "_s + u"SCRIPT (SCRI)"_s
+                               + (s.useGraphics ? u" and GRAPHICS (GRAP)"_s : QString()) + u"."_s + u"\r\n"_s);
+        if (s.useGraphics)
+            s.reporter.addToStatusCR(u"Check the R (REDE) command to be sure it "_s
+                                     + u"does a SET 29 before the DESC so the Room Graphic will show on a "_s
+                                     + u"REDESCRIBE."_s);
+    }
+    s.reporter.printFlagAnalysis();
+    db.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
+               {core::coreState().AdventureType, s.useGraphics, s.useCharSets});
+}
+
+} // namespace
+
+bool OrvExtractReader::read(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+{
+    m_error.clear();
+    m_declined = false;
+    const ImportResult result = ImportOrvExtract(sourcePath, targetDatabase, reporter);
+    m_declined = result.status == ImportStatus::Declined;
+    m_error = result.message;
+    return result.ok();
+}
+
+ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+{
+    const auto failed = [&reporter](const QString &message) {
+        reporter.addToStatusCR(message);
+        reporter.showProgress(false);
+        return ImportResult{ImportStatus::Failed, message};
+    };
+    QString error;
+    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    if (!stream)
+        return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
+    reporter.showProgress(true);
+    ReadState s(stream, reporter);
+    try {
+        const QString refusal = CheckHeader(s);
+        if (!refusal.isEmpty()) {
+            reporter.message(refusal, u"Error"_s);
+            return failed(refusal);
+        }
+    } catch (const ExtractError &e) {
+        return failed(e.message());
+    }
+
+    auto &state = core::coreState();
+    ImportTarget target;
+    // The builder chooses its default rows by the type, so it is set first.
+    const QString previousType = state.AdventureType;
+    state.AdventureType = s.brenn ? u"Brenn"_s : u"ORV"_s;
+    state.AdventureTypeLower = state.AdventureType.toLower();
+    reporter.addToStatus(u"CLS"_s);
+    reporter.addToStatusCR(u"Creating default database for "_s + targetDatabase + u"\r\n"_s
+                           + u"This will take a few minutes."_s);
+    switch (target.create(targetDatabase, &error)) {
+    case ImportTarget::Status::Declined:
+        reporter.addToStatusCR(u"Import cancelled"_s);
+        reporter.showProgress(false);
+        state.AdventureType = previousType;
+        state.AdventureTypeLower = previousType.toLower();
+        return ImportResult{ImportStatus::Declined, QString()};
+    case ImportTarget::Status::Failed:
+        state.AdventureType = previousType;
+        state.AdventureTypeLower = previousType.toLower();
+        return failed(error);
+    case ImportTarget::Status::Ready: break;
+    }
+    reporter.addToStatusCR(u"Loading UnORV "_s + sourcePath);
+    reporter.addToStatusCR(u"Look for a User Flag Analysis at end of Status"_s);
+
+    const auto abandon = [&](const QString &message) {
+        reporter.addToStatusCR(message);
+        reporter.addToStatusCR(u"Deleting bad database"_s);
+        target.discard();
+        reporter.showProgress(false);
+        return ImportResult{ImportStatus::Failed, message};
+    };
+    const auto atLine = [&s](const QString &message) {
+        return u"Line "_s + QString::number(s.stream->lineNumber()) + u": "_s + message;
+    };
+    try {
+        {
+            core::Connection::Transaction transaction(AdventureConnection());
+            ReadBody(s);
+            transaction.commit();
+        }
+        if (!target.commit(&error))
+            return failed(error);
+    } catch (const ExtractError &e) {
+        return abandon(e.message());
+    } catch (const core::OrvixError &e) {
+        return abandon(atLine(e.message()));
+    } catch (const std::exception &e) {
+        return abandon(atLine(QString::fromLocal8Bit(e.what())));
+    }
+    state.UseGraphics = s.useGraphics;
+    state.UseCharSets = s.useCharSets;
+    reporter.showProgress(false);
+    reporter.message(QFileInfo(sourcePath).fileName() + u" Loaded"_s, QString());
+    return ImportResult{ImportStatus::Imported, QString()};
+}
+
+} // namespace orvix::formats

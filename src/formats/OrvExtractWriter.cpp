@@ -1,0 +1,627 @@
+// The Orv extract writer: the open adventure in the layout the extract
+// reader takes, section by section.
+
+#include "OrvExtractWriter.h"
+
+#include "OrvExtract.h"
+#include "UnOrvText.h"
+
+#include "core/Cp1252.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/Palette.h"
+#include "core/Routines.h"
+#include "core/TemplateFormatter.h"
+#include "editors/CondActText.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::FormatTemplate;
+using orvix::core::FormatTemplateOf;
+
+namespace orvix::formats {
+
+namespace {
+
+const QString kDash(74, u'-');
+
+using Rows = std::vector<std::vector<QVariant>>;
+
+Rows Query(const QString &sql, const QVariantList &params = {})
+{
+    return AdventureConnection().query(sql, params).rows;
+}
+
+int Scalar(const QString &sql, const QVariantList &params = {})
+{
+    return AdventureConnection().scalar(sql, params).toInt();
+}
+
+// Text padded to `width`; a longer text is kept whole and followed by a
+// blank, since the reader takes the items by blanks.
+QString Cell(const QString &text, int width)
+{
+    return text.size() < width ? text + QString(width - text.size(), u' ') : text + u' ';
+}
+
+// Text right-aligned in `width`; a longer text is kept whole after a blank.
+QString RightCell(const QString &text, int width)
+{
+    return text.size() <= width ? QString(width - text.size(), u' ') + text : u' ' + text;
+}
+
+// Pads `line` so the next item starts in the 1-based `column`; a longer
+// line gets one blank.
+void ToColumn(QString &line, int column)
+{
+    line = line.size() <= column - 1 ? line + QString(column - 1 - line.size(), u' ') : line + u' ';
+}
+
+QString ByteHex(int value)
+{
+    if (value > 255)
+        return u"FF"_s;
+    if (value < 0)
+        return u"00"_s;
+    return QString::number(value, 16).toUpper().rightJustified(2, u'0');
+}
+
+class Writer
+{
+public:
+    Writer(int level, ImportReporter &reporter) : m_level(level), m_reporter(reporter) {}
+
+    QStringList lines;
+
+    void header(const QString &text, bool asComment = false, bool blankFirst = true)
+    {
+        if (blankFirst)
+            lines << QString();
+        const QString dashes(text.size(), u'-');
+        if (asComment)
+            lines << u"; "_s + text << u"; "_s + dashes;
+        else
+            lines << text << dashes;
+    }
+    void separator() { lines << QString() << kDash << QString(); }
+    void description(const QString &templ, int number, const QString &text, bool asComment = false)
+    {
+        lines << FormatTemplateOf(templ, number);
+        if (asComment)
+            lines << u"; "_s + QString(text).replace(core::coreState().strCurChr, u"^{7}"_s);
+        else
+            lines << OrvTextFromStored(text);
+        lines << QString();
+    }
+
+    void generalData();
+    void vocabulary();
+    void texts(const QString &title, const QString &templ, const QString &sql);
+    void connections();
+    void objectWords();
+    void objectLocations();
+    void objectWeights();
+    void processes();
+    void pictures();
+    void characterSets();
+    void documentation();
+
+    static int ChgColor(unsigned int colour, int kind);
+    static QString OIConvert(const QString &bits);
+    static QString ConvRel(const QString &value);
+
+private:
+    int processCount();
+    QString entryParameter(const QString &condact, const QString &value);
+    QStringList entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip);
+    void byteBlock(const QString &opening, const Rows &rows);
+
+    int m_level;
+    ImportReporter &m_reporter;
+    QHash<QString, int> m_parameters; // CaNumParam by upper-case name
+    QSet<QString> m_orvixOnly;
+};
+
+int Writer::ChgColor(unsigned int colour, int kind)
+{
+    // The palette first, so the colours the reader itself stores come back.
+    for (int i = 0; i < 16; ++i)
+        if (core::SpectrumColor(i) == colour)
+            return i == 8 ? 0 : i % 8;
+    switch (colour) {
+    case 0: return 0;
+    case 0xFF0000: return 1;
+    case 0xFF: return 2;
+    case 0xFF00FF: return 3;
+    case 0xFF00: return 4;
+    case 0xFFFF00: return 5;
+    case 0xFFFF: return 6;
+    case 0xFFFFFF: return 7;
+    default: return kind == 1 ? 0 : 7;
+    }
+}
+
+QString Writer::OIConvert(const QString &bits)
+{
+    if (bits == u"00"_s)
+        return u"  "_s;
+    if (bits == u"01"_s)
+        return u" i"_s;
+    if (bits == u"10"_s)
+        return u"o "_s;
+    if (bits == u"11"_s)
+        return u"oi"_s;
+    return bits;
+}
+
+QString Writer::ConvRel(const QString &value)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        throw core::OrvixError(u"The drawing parameter "_s + value + u" is not a number"_s);
+    return (n >= 0 ? u" "_s : u"-"_s) + FormatTemplateOf(u"%z3"_s, n < 0 ? -n : n);
+}
+
+int Writer::processCount()
+{
+    // Every process up to the highest that has entries gets a section, so
+    // the reader finds them numbered without gaps.
+    const int described = Scalar(u"SELECT count(*) FROM ProcDesc"_s);
+    const int highest = Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s);
+    return std::max(described, highest + 1);
+}
+
+void Writer::generalData()
+{
+    header(u"General data"_s);
+    lines << QString();
+    const auto line = [this](const QString &label, int n) { lines << FormatTemplateOf(u"%a!%t35!%s4"_s, label, n); };
+    line(u"Locations"_s, Scalar(u"SELECT count(*) FROM Locations"_s));
+    if (m_level != 2)
+        line(m_level == 1 ? u"Ojects"_s : u"Objects"_s, Scalar(u"SELECT count(*) FROM Objects"_s));
+    line(u"Messages"_s, Scalar(u"SELECT count(*) FROM Messages"_s));
+    line(u"System messages"_s, Scalar(u"SELECT count(*) FROM SystemMessages"_s));
+    line(u"Processes"_s, processCount());
+    const Rows adventure = Query(u"SELECT Font, textcolor, BackColor FROM Adventure LIMIT 1"_s);
+    const auto value = [&adventure](int i) { return adventure.empty() ? QVariant() : adventure.front().at(i); };
+    if (m_level == 3) {
+        line(u"Character sets"_s, Scalar(u"SELECT count(*) FROM Characters WHERE CharNum = 40"_s));
+        line(u"Default character set"_s, value(0).toInt());
+    }
+    line(u"Default ink color"_s, ChgColor(value(1).toUInt(), 1));
+    line(u"Default paper color"_s, ChgColor(value(2).toUInt(), 2));
+    line(u"Default flash state"_s, 0);
+    line(u"Default bright state"_s, 0);
+    line(u"Default inverse state"_s, 0);
+    line(u"Default border color"_s, 0);
+    if (m_level == 3) {
+        line(u"Database version"_s, 0);
+        lines << FormatTemplateOf(u"%a20!%r19"_s, u"Database compressed"_s, QString());
+        lines << FormatTemplateOf(u"%a20!%r19"_s, u"Snapshot type"_s, u"Orvix"_s);
+    }
+}
+
+void Writer::vocabulary()
+{
+    header(u"Vocabulary"_s);
+    for (const auto &row : Query(u"SELECT Word, vocnum, voctype, voctypen FROM Vocabulary WHERE vocnum > 0 "
+                                 u"ORDER BY vocnum, Word"_s)) {
+        const QString word = row.at(0).toString();
+        const int type = row.at(3).toInt();
+        const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
+        // The type starts one column further right from level 3 on.
+        const QString templ = m_level == 3 ? u"%t7!%s4! !%a"_s : u"%t7!%s4!%a"_s;
+        if (word.size() > 5) {
+            // The reader's word column holds five letters: a longer word
+            // stands alone, its number and type on the next line.
+            lines << word << FormatTemplateOf(templ, row.at(1).toInt(), typeText);
+        } else {
+            lines << word + FormatTemplateOf(templ, row.at(1).toInt(), typeText).mid(word.size());
+        }
+    }
+}
+
+void Writer::texts(const QString &title, const QString &templ, const QString &sql)
+{
+    header(title);
+    for (const auto &row : Query(sql))
+        description(templ, row.at(0).toInt(), row.at(1).toString());
+}
+
+void Writer::connections()
+{
+    header(u"CONNECTIONS"_s);
+    for (const auto &row :
+         Query(u"SELECT locnum, exits FROM Locations WHERE numexits > 0 ORDER BY locnum"_s)) {
+        const QStringList items = row.at(1).toString().split(u' ', Qt::SkipEmptyParts);
+        if (items.size() % 2 != 0)
+            throw core::OrvixError(u"The exits of location "_s + row.at(0).toString() + u" do not come in pairs"_s);
+        for (qsizetype i = 0; i < items.size(); i += 2) {
+            QString line = i == 0 ? FormatTemplateOf(u"Location!%s4!:  "_s, row.at(0).toInt()) : QString();
+            if (i > 0)
+                ToColumn(line, m_level == 1 ? 17 : 16);
+            line += Cell(items.at(i), 5) + RightCell(items.at(i + 1), 3);
+            lines << line;
+        }
+        lines << QString();
+    }
+}
+
+void Writer::objectWords()
+{
+    header(u"OBJECT WORDS"_s);
+    const auto part = [](const QString &word, int number) {
+        return number == 255 || word == u"_"_s ? u"_    "_s : Cell(word, 6) + RightCell(QString::number(number), 3);
+    };
+    for (const auto &row :
+         Query(u"SELECT objnum, objnoun, objnumnoun, objadject, objnumadject FROM Objects ORDER BY objnum"_s)) {
+        QString line = FormatTemplateOf(u"Object!%s4"_s, row.at(0).toInt());
+        ToColumn(line, 15);
+        lines << line + part(row.at(1).toString(), row.at(2).toInt()) + u" "_s
+                     + part(row.at(3).toString(), row.at(4).toInt());
+    }
+}
+
+void Writer::objectLocations()
+{
+    header(m_level == 3 ? u"INITIALLY AT"_s : u"INITIALY AT"_s);
+    for (const auto &row : Query(u"SELECT objnum, objloc FROM Objects ORDER BY objnum"_s)) {
+        const int loc = row.at(1).toInt();
+        const QString where = loc == 252 ? u"NC"_s : loc == 253 ? u"W"_s : loc == 254 ? u"C"_s : QString::number(loc);
+        const QString templ = loc == 252 || loc == 253 ? u"Object!%s4!  !%a"_s : u"Objeto!%s4!  !%a"_s;
+        lines << FormatTemplateOf(templ, row.at(0).toInt(), where);
+    }
+}
+
+void Writer::objectWeights()
+{
+    header(u"OBJECT WEIGHT AND TYPE"_s);
+    for (const auto &row : Query(u"SELECT objnum, objweight, objattrn FROM Objects ORDER BY objnum"_s)) {
+        const int attr = row.at(2).toInt() & 3;
+        const QString attrText = attr == 1 ? u"C"_s : attr == 2 ? u"W"_s : attr == 3 ? u"C W"_s : QString();
+        lines << u"Object "_s + RightCell(row.at(0).toString(), 3) + u":  weights "_s
+                     + RightCell(row.at(1).toString(), 2) + u"    "_s + attrText;
+    }
+}
+
+// A parameter as the reader takes it: word parameters as word numbers
+// (255 for none), everything else as the text holds it.
+QString Writer::entryParameter(const QString &condact, const QString &value)
+{
+    static const QHash<QString, int> wordTypes{
+        {u"PREP"_s, 4}, {u"NOUN2"_s, 2}, {u"ADJECT1"_s, 3}, {u"ADVERB"_s, 1}, {u"ADJECT2"_s, 3}};
+    const auto it = wordTypes.find(condact.toUpper());
+    if (it == wordTypes.end())
+        return value;
+    bool numeric = false;
+    value.toInt(&numeric);
+    if (numeric)
+        return value;
+    if (value == u"_"_s)
+        return u"255"_s;
+    const QVariant n = AdventureConnection().scalar(
+        u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND voctypen = ? ORDER BY vocnum LIMIT 1"_s,
+        {value, *it});
+    if (n.isNull())
+        throw core::OrvixError(u"The word "_s + value + u" of "_s + condact + u" is not in the vocabulary"_s);
+    return n.toString();
+}
+
+// The lines of one entry; `skip` is set when the entry uses a condact the
+// extract's systems cannot run (the test is on condact names only).
+QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < tokens.size();) {
+        const QString name = tokens.at(i);
+        const auto p = m_parameters.find(name.toUpper());
+        if (p == m_parameters.end())
+            throw core::OrvixError(u"The entry "_s + row.at(1).toString() + u" "_s + row.at(2).toString()
+                                   + u" holds "_s + name + u", which is no condact"_s);
+        if (name.toUpper() == u"SCRIPT"_s || m_orvixOnly.contains(name.toUpper()))
+            skip = true;
+        const int n = std::min(*p, 2);
+        if (n > 0 && i + n >= tokens.size())
+            throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters"_s);
+        const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1)) : QString();
+        const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2)) : QString();
+        QString line = out.isEmpty() ? Cell(row.at(1).toString(), 6) + Cell(row.at(2).toString(), 5) : QString();
+        ToColumn(line, 18);
+        line += Cell(name, 7);
+        ToColumn(line, 31);
+        line += RightCell(p1, 3) + u" "_s + RightCell(p2, 3);
+        out << line;
+        i += n + 1;
+    }
+    return out;
+}
+
+void Writer::processes()
+{
+    for (const auto &row : Query(u"SELECT CaName, CaNumParam, Orvix, Orv, Brenn FROM CondActs"_s)) {
+        const QString name = row.at(0).toString().toUpper();
+        m_parameters.insert(name, row.at(1).toInt());
+        if (row.at(2).toBool() && !row.at(3).toBool() && !row.at(4).toBool())
+            m_orvixOnly.insert(name);
+    }
+    const Rows entries =
+        Query(u"SELECT estype, w1, w2, CondActs FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    const int count = processCount();
+    std::size_t next = 0;
+    editors::CondActChecker checker;
+    for (int process = 0; process < count; ++process) {
+        if (process == 0) {
+            header(u"RESPONSE TABLE"_s);
+        } else {
+            lines << kDash << QString();
+            header(FormatTemplateOf(u"PROCESS!%s4"_s, process));
+        }
+        for (; next < entries.size() && entries[next].at(0).toInt() <= process; ++next) {
+            const auto &row = entries[next];
+            if (row.at(0).toInt() < process)
+                continue;
+            bool skip = false;
+            const QStringList entry =
+                entryLines(row, checker.LocationWordsToNumbers(row.at(3).toString()).split(u' ', Qt::SkipEmptyParts),
+                           skip);
+            if (!skip)
+                lines << entry;
+            lines << QString();
+        }
+    }
+}
+
+// The line of one drawing command (`t` is the command and its parameters),
+// or a null text for a command the extract has no line for.
+QString CommandLine(int number, const QStringList &t)
+{
+    const auto p = [&t](int k) { return t.at(k); };
+    const auto z3 = [&p](int k) {
+        bool ok = false;
+        const int n = p(k).toInt(&ok);
+        if (!ok)
+            throw core::OrvixError(u"The drawing parameter "_s + p(k) + u" is not a number"_s);
+        return FormatTemplateOf(u"%z3"_s, n);
+    };
+    const auto rel = [&p](int k) { return Writer::ConvRel(p(k)); };
+    const auto oi = [&p](int k) { return Writer::OIConvert(p(k)); };
+    QString label = t.at(0);
+    QString params;
+    switch (number) {
+    case 301: label = u"ABS MOVE"_s; params = u"    "_s + z3(1) + u"  "_s + z3(2); break;
+    case 302: case 304: case 328: // PLOT, LINE, RPLOT
+        params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3));
+        break;
+    case 303: label = u"REL MOVE"_s; params = u"   "_s + rel(1) + u" "_s + rel(2); break;
+    case 305: params = u"   "_s + rel(1) + u" "_s + rel(2); break;
+    case 306: case 330: // SHADE, BSHADE
+        params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3)) + u"  "_s + z3(4);
+        break;
+    case 307:
+        params = FormatTemplateOf(u"%a2"_s, oi(1)) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4) + u"  "_s
+                 + z3(5);
+        break;
+    case 308: params = u"    "_s + z3(1) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4); break;
+    case 309: case 310: case 311: case 313: params = u"    "_s + z3(1); break;
+    case 315: params = u" "_s + p(1) + u"  "_s + z3(2); break;
+    case 325: break;
+    default: return QString();
+    }
+    return FormatTemplateOf(u"%t6!%a8!%a"_s, label, params);
+}
+
+void Writer::pictures()
+{
+    header(u"GRAPHICS DATA"_s);
+    QHash<QString, std::pair<int, int>> commands;
+    for (const auto &row : Query(u"SELECT COName, CONum, CODrwParam FROM Commands"_s))
+        commands.insert(row.at(0).toString().toUpper(), {row.at(1).toInt(), row.at(2).toInt()});
+    for (const auto &row :
+         Query(u"SELECT LocNum, LocType, LocInk, LocPaper, DrawString FROM Pictures ORDER BY LocNum"_s)) {
+        lines << u"Location "_s + FormatTemplateOf(u"%s3"_s, row.at(0).toInt()) + u" graphics flags: "_s
+                     + FormatTemplateOf(u"%a11"_s, row.at(1).toString() + u"."_s) + u" Ink="_s
+                     + QString::number(row.at(2).toInt()) + u" Paper="_s + QString::number(row.at(3).toInt())
+                     + u" Bit6=0"_s;
+        const QString draw = core::StringFunctions(row.at(4).toString(), u"compress,trim"_s);
+        if (draw != u"END"_s) {
+            const QStringList t = draw.split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < t.size();) {
+                const auto c = commands.find(t.at(i).toUpper());
+                if (c == commands.end())
+                    throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u": "_s + t.at(i)
+                                           + u" is no drawing command"_s);
+                const int count = c->second;
+                if (i + count >= t.size() + 1)
+                    throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u": "_s + t.at(i)
+                                           + u" lacks its parameters"_s);
+                const QString line = CommandLine(c->first, t.mid(i, count + 1));
+                if (!line.isNull())
+                    lines << line;
+                i += count + 1;
+            }
+        }
+        lines << QString();
+    }
+}
+
+void Writer::byteBlock(const QString &opening, const Rows &rows)
+{
+    if (rows.empty())
+        return; // an opening line without glyphs would swallow the lines after it
+    lines << opening;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QStringList values = rows[r].at(0).toString().split(u' ', Qt::SkipEmptyParts);
+        QStringList hex;
+        for (int i = 0; i < 8; ++i) {
+            bool ok = false;
+            const int v = values.value(i).toInt(&ok);
+            if (!ok)
+                throw core::OrvixError(u"A glyph holds fewer than eight numbers: "_s + rows[r].at(0).toString());
+            hex << u"0x"_s + ByteHex(v);
+        }
+        lines << u" "_s + hex.join(u", "_s) + (r + 1 == rows.size() ? u"};"_s : u","_s);
+    }
+}
+
+void Writer::characterSets()
+{
+    header(u"Charset 0"_s);
+    header(u"UDG data"_s, false, false);
+    // The reader takes exactly the glyphs of its ranges, so a block goes out
+    // only when set 0 holds all of them.
+    const auto complete = [](int set, int first, int last) {
+        return Scalar(u"SELECT count(DISTINCT CharNum) FROM Characters WHERE CharSet = ? AND CharNum BETWEEN ? AND ?"_s,
+                      {set, first, last})
+               == last - first + 1;
+    };
+    if (complete(0, 144, 162))
+        byteBlock(u"static char udg_bits[] = {"_s,
+                  Query(u"SELECT CharVals FROM Characters WHERE CharNum > 143 ORDER BY CharKey"_s));
+    else
+        m_reporter.addToStatusCR(u"The UDG characters 144 to 162 are not all defined; they are not written."_s);
+    header(u"Shade data"_s);
+    if (complete(0, 0, 15))
+        byteBlock(u"static char shade_bits[] = {"_s,
+                  Query(u"SELECT CharVals FROM Characters WHERE CharNum < 16 ORDER BY CharKey"_s));
+    else
+        m_reporter.addToStatusCR(u"The shade characters 0 to 15 are not all defined; they are not written."_s);
+    for (const auto &row : Query(u"SELECT DISTINCT CharSet FROM Characters WHERE CharNum = 40 ORDER BY CharSet"_s)) {
+        const int set = row.at(0).toInt();
+        if (set < 0 || set > 5 || !complete(set, 32, 127)) {
+            m_reporter.addToStatusCR(u"Character set "_s + QString::number(set)
+                                     + u" cannot be written to an extract (sets 0 to 5 with characters 32 to 127)."_s);
+            continue;
+        }
+        header(u"CharSet "_s + QString::number(set) + (set < 10 ? u" "_s : QString()));
+        byteBlock(u"static char font_bits_"_s + QString::number(set) + u"[] = {"_s,
+                  Query(u"SELECT CharVals FROM Characters WHERE CharSet = ? AND CharNum BETWEEN 32 AND 127 "
+                        u"ORDER BY CharKey"_s,
+                        {set}));
+    }
+}
+
+void Writer::documentation()
+{
+    header(u"FLAG DESCRIPTIONS"_s, true);
+    lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Flags"_s << u":"_s;
+    for (const auto &row : Query(u"SELECT flgnum, flgdesc FROM Flags WHERE flgmod > 0 AND flgdesc <> '' ORDER BY flgnum"_s))
+        description(u"; Flag  !%s4"_s, row.at(0).toInt(), row.at(1).toString(), true);
+    separator();
+    header(u"PROCESS TABLE DESCRIPTIONS"_s, true);
+    lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Processes"_s << u":"_s;
+    for (const auto &row : Query(u"SELECT PMsgNum, PMsgMsg FROM ProcDesc WHERE PMsgNum > 2 ORDER BY PMsgNum"_s))
+        description(u"; Process!%s4"_s, row.at(0).toInt(), row.at(1).toString(), true);
+}
+
+} // namespace
+
+int OrvExtractWriter::LevelOfVersion(const QString &version)
+{
+    if (version == u"2.0.0"_s)
+        return 1;
+    if (version == u"2.1.0"_s)
+        return 2;
+    if (version == u"2.2.0"_s || version == u"4.0.0"_s || version == u"5.0.0"_s)
+        return 3;
+    return 0;
+}
+
+QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, ImportReporter &reporter)
+{
+    QString version = AdventureConnection().scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
+    int level = LevelOfVersion(version);
+    if (level == 0) {
+        // A banner the reader would refuse: write the current layout instead.
+        reporter.addToStatusCR(u"Export version "_s + version + u" is not known; the extract is written as 4.0.0."_s);
+        version = u"4.0.0"_s;
+        level = 3;
+    }
+    Writer w(level, reporter);
+    w.lines << QString() << u"ORV Database : "_s + databaseFileName << QString()
+            << u"Extracted in Dirodi format by Orvix Extract Version "_s + version;
+    w.generalData();
+    w.separator();
+    w.vocabulary();
+    w.separator();
+    w.texts(u"MESSAGES"_s, u"Message!%s4"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s);
+    w.separator();
+    w.texts(u"SYSTEM MESSAGES"_s, level == 3 ? u"System Message!%s4"_s : u"Message!%s4"_s,
+            u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s);
+    w.separator();
+    w.texts(u"LOCATIONS"_s, u"Location!%s4"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s);
+    w.separator();
+    w.connections();
+    w.separator();
+    w.texts(u"OBJECT NAMES"_s, u"Object!%s4"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY objnum"_s);
+    w.separator();
+    w.objectWords();
+    w.separator();
+    w.objectLocations();
+    w.separator();
+    w.objectWeights();
+    w.separator();
+    w.processes();
+    w.separator();
+    w.pictures();
+    w.separator();
+    w.characterSets();
+    w.separator();
+    w.documentation();
+    w.separator();
+    w.separator();
+    return w.lines;
+}
+
+bool OrvExtractWriter::write(const QString &targetPath, ImportReporter &reporter)
+{
+    m_error.clear();
+    const bool ok = ExportOrvExtract(targetPath, reporter, &m_error);
+    return ok;
+}
+
+bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error)
+{
+    QString dummy;
+    QString &message = error ? *error : dummy;
+    const QString database = core::databaseState().DatabasePath;
+    const QFileInfo target(targetPath);
+    if (!database.isEmpty()
+        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
+            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
+        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+        reporter.message(message, u"Error"_s);
+        return false;
+    }
+    try {
+        OrvExtractWriter writer;
+        const QStringList lines = writer.extractLines(QFileInfo(database).fileName(), reporter);
+        bool lossless = true;
+        QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
+        if (!lossless)
+            reporter.addToStatusCR(u"Some characters have no place in the extract's code page and became '?'."_s);
+        QSaveFile file(targetPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
+            reporter.message(message, u"Error"_s);
+            return false;
+        }
+    } catch (const core::OrvixError &e) {
+        message = e.message();
+        reporter.message(message, u"Error"_s);
+        return false;
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+        reporter.message(message, u"Error"_s);
+        return false;
+    }
+    reporter.message(u"UnOrv Export completed"_s, QString());
+    return true;
+}
+
+} // namespace orvix::formats

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace orvix::formats {
+
+// An extract text line (Spectrum control codes in braces, "^{7}" and "{13}"
+// for new lines) as the program stores it: marked-up text with the stored
+// newline mark, and "&", "<", ">" as entities.
+QString UnOrvText(const QString &text);
+
+// The reverse, for the extract writer: a stored text with its tags turned
+// into the codes UnOrvText reads, the entities back into their characters,
+// and the stored newline mark into "^{7}". Tags the extract cannot express
+// are dropped.
+QString OrvTextFromStored(const QString &text);
+
+} // namespace orvix::formats

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Palette.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "formats/ImportReporter.h"
+#include "formats/OrvExtract.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace orvix::test {
+
+// Keeps what a reader or writer reports.
+class RecordingReporter : public formats::ImportReporter
+{
+public:
+    void addToStatus(const QString &text) override
+    {
+        if (text.compare(QStringLiteral("CLS"), Qt::CaseInsensitive) == 0)
+            status.clear();
+        else
+            status += text;
+    }
+    void message(const QString &text, const QString &title) override { messages << title + QStringLiteral(": ") + text; }
+    void checkForFlags(const QString &line) override { flagLines << line; }
+    void printFlagAnalysis() override { ++analyses; }
+    QString status;
+    QStringList messages;
+    QStringList flagLines;
+    int analyses = 0;
+};
+
+// The shipped definitions file with its templates in the test's folder, and
+// helpers to build, export and import adventures.
+class ExtractTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        using namespace Qt::Literals::StringLiterals;
+        QDir().mkpath(tempPath(u"defs"_s));
+        const QString definitions = tempPath(u"defs/Orvix.ini"_s);
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_DEFINITIONS_FILE), definitions));
+        const QDir templates(QString::fromUtf8(ORVIX_TEMPLATES_FOLDER));
+        for (const QString &name : templates.entryList({u"*.tpl"_s}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(templates.filePath(name), tempPath(u"defs/"_s + name)));
+        core::coreState().DefinitionsPath = definitions;
+        core::coreState().UseGraphics = true;
+        core::coreState().UseCharSets = true;
+        QDir().mkpath(tempPath(u"games"_s));
+    }
+
+    void TearDown() override
+    {
+        core::CloseDatabase();
+        core::resetDatabaseState();
+    }
+
+    // A new database of the type, as File > New makes it (importMode false)
+    // or as an importer starts it (true).
+    static QString create(const QString &type, const QString &name, bool importMode = false)
+    {
+        core::coreState().AdventureType = type;
+        core::coreState().AdventureTypeLower = type.toLower();
+        const QString path = tempPath(QStringLiteral("games/") + name);
+        const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(importMode, path);
+        EXPECT_EQ(result.status, dbcreate::CreateStatus::Created) << result.message.toStdString();
+        return path;
+    }
+
+    static QString writeExtract(const QString &name, const QStringList &lines)
+    {
+        return writeFile(tempPath(QStringLiteral("src/") + name),
+                         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+
+    static QStringList readLines(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromLatin1(file.readAll());
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        text.chop(2);
+        return text.split(QStringLiteral("\r\n"));
+    }
+
+    static QVariant scalar(const QString &sql, const QVariantList &params = {})
+    {
+        return core::AdventureConnection().scalar(sql, params);
+    }
+    static std::vector<std::vector<QVariant>> rows(const QString &sql, const QVariantList &params = {})
+    {
+        return core::AdventureConnection().query(sql, params).rows;
+    }
+    static void exec(const QString &sql, const QVariantList &params = {})
+    {
+        core::AdventureConnection().execute(sql, params);
+    }
+
+    // No database file and no work folder of an import left in the games folder.
+    static QStringList gamesFolder()
+    {
+        return QDir(tempPath(QStringLiteral("games"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+} // namespace orvix::test

@@ -1,0 +1,206 @@
+// The extract writer's lines, byte for byte, and its refusals.
+
+#include "ExtractFixture.h"
+
+#include "formats/OrvExtractWriter.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+
+namespace {
+
+const QString Dash(74, u'-');
+
+class ExtractWriter : public ExtractTest
+{
+protected:
+    // GAME.tqx with a few rows of every kind the writer formats.
+    void SetUp() override
+    {
+        ExtractTest::SetUp();
+        database = create(u"ORV"_s, u"GAME.tqx"_s, true);
+        exec(u"UPDATE System SET SysExportVersion = '4.0.0'"_s);
+        exec(u"UPDATE Adventure SET textcolor = ?, BackColor = ?"_s,
+             {qint64(core::SpectrumColor(2)), qint64(core::SpectrumColor(7))});
+        const QVariantList words[] = {
+            {0, 2, u"N"_s, u"Noun"_s, 2},       {1, 5, u"S"_s, u"Noun"_s, 2},
+            {2, 15, u"LAMP"_s, u"Noun"_s, 2},   {3, 21, u"TAKE"_s, u"Verb"_s, 0},
+            {4, 30, u"EXAMINE"_s, u"Verb"_s, 0}, {5, 255, u"_"_s, u"RESERVED"_s, 7},
+            {6, 9, u"ON"_s, u"Preposition"_s, 4}, {7, 3, u"RED"_s, u"Adjective"_s, 3},
+        };
+        for (const auto &w : words)
+            exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, ?)"_s, w);
+        exec(u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits) VALUES "
+             u"(1, 'Hall', 4, 'N 2 S 5', '2 2 5 5'), (2, 'Yard', 0, '', ''), (5, 'Cave', 0, '', '')"_s);
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES "
+             u"(5, 'The <INK=2>red<INK=7> door is <BRIGHT>open</BRIGHT>')"_s);
+        exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "
+             u"objweight, objattrn) VALUES (1, 'A lamp', 'LAMP', 15, '_', 255, 2, 1, 3), "
+             u"(3, 'A box', '_', 255, '_', 255, 254, 12, 1), (4, 'Air', '_', 255, '_', 255, 252, 0, 0)"_s);
+        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs) VALUES "
+             u"(0, 0, 'TAKE', 'LAMP', 21, 15, 'PRESENT 5 GET 5 OK'), "
+             u"(1, 0, 'TAKE', '_', 21, 255, 'PREP ON ADJECT1 RED PLACE 3 NOTCR DONE'), "
+             u"(2, 0, 'EXAMINE', '_', 30, 255, 'SCRIPT 1'), "
+             u"(3, 3, '_', '_', 255, 255, 'MESSAGE 1000')"_s);
+        exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) VALUES "
+             u"(7, 'Picture', 7, 0, 'ABSMOVE 10 150 LINE 10 5 -12 SHADE 01 3 -4 170 INK 2 GOSUB SC=1 12 "
+             u"RPLOT 00 1 1 END')"_s);
+        for (int c = 32; c <= 127; ++c)
+            exec(u"INSERT INTO Characters (CharKey, CharSet, CharNum, CharSetNum, CharSetName, CharVals) "
+                 u"VALUES (?, 3, ?, 'SET 0003', 'Game Set 3', '60 66 153 161 161 153 66 60')"_s,
+                 {3000 + c, c});
+        extract = tempPath(u"out/GAME.orx"_s);
+        QDir().mkpath(tempPath(u"out"_s));
+    }
+
+    QStringList exportLines()
+    {
+        QString error;
+        EXPECT_TRUE(formats::ExportOrvExtract(extract, reporter, &error)) << error.toStdString();
+        return readLines(extract);
+    }
+
+    QString database, extract;
+    RecordingReporter reporter;
+};
+
+TEST_F(ExtractWriter, WritesTheLayoutByteForByte)
+{
+    const QStringList lines = exportLines();
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{QString(), u"ORV Database : GAME.tqx"_s, QString(),
+                                            u"Extracted in Dirodi format by Orvix Extract Version 4.0.0"_s}));
+    // Two separators end the file.
+    EXPECT_EQ(lines.mid(lines.size() - 6),
+              (QStringList{QString(), Dash, QString(), QString(), Dash, QString()}));
+    const QString blank17(17, u' ');
+    const QStringList expected = {
+        u"Locations                            3"_s,
+        u"Objects                              3"_s,
+        u"Processes                            4"_s,
+        u"Default ink color                    2"_s,
+        u"Default paper color                  7"_s,
+        u"Database compressed                    "_s,
+        u"Snapshot type                     Orvix"_s,
+        u"LAMP    15 Noun"_s,
+        u"        30 Verb"_s,
+        u"Message   5"_s,
+        u"The {16}{2}red{16}{7} door is {19}{1}open{19}{0}"_s,
+        u"Location   1:  N      2"_s,
+        u"               S      5"_s,
+        u"Object   1    LAMP   15 _    "_s,
+        u"Objeto   1  2"_s,
+        u"Objeto   3  C"_s,
+        u"Object   4  NC"_s,
+        u"Object   1:  weights  1    C W"_s,
+        u"Object   3:  weights 12    C"_s,
+        u"TAKE  LAMP       PRESENT        5    "_s,
+        blank17 + u"GET            5    "_s,
+        blank17 + u"OK                  "_s,
+        // Word parameters as word numbers, location words as numbers.
+        u"TAKE  _          PREP           9    "_s,
+        blank17 + u"ADJECT1        3    "_s,
+        blank17 + u"PLACE          3 252"_s,
+        // A number wider than the column is written whole.
+        u"_     _          MESSAGE       1000    "_s,
+        u"PROCESS   3"_s,
+        u"Location   7 graphics flags: Picture.    Ink=7 Paper=0 Bit6=0"_s,
+        u"     ABS MOVE    010  150"_s,
+        u"     LINE    o   005 -012"_s,
+        u"     SHADE    i  003 -004  170"_s,
+        u"     INK         002"_s,
+        u"     GOSUB    SC=1  012"_s,
+        u"     RPLOT       001  001"_s,
+        u"     END     "_s,
+        u"static char udg_bits[] = {"_s,
+        u"CharSet 3 "_s,
+        u"static char font_bits_3[] = {"_s,
+        u" 0x3C, 0x42, 0x99, 0xA1, 0xA1, 0x99, 0x42, 0x3C,"_s,
+        u" 0x3C, 0x42, 0x99, 0xA1, 0xA1, 0x99, 0x42, 0x3C};"_s,
+        u"; FLAG DESCRIPTIONS"_s,
+        u"; PROCESS TABLE DESCRIPTIONS"_s,
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << '[' << line.toStdString() << ']';
+    // Entries the extract's systems cannot run are left out.
+    EXPECT_TRUE(lines.filter(QRegularExpression(u"^EXAMINE _"_s)).isEmpty());
+    EXPECT_EQ(lines.at(lines.indexOf(u"CharSet 3 "_s) + 1), QString(10, u'-'));
+    // The long word stands alone before its number.
+    EXPECT_EQ(lines.at(lines.indexOf(u"        30 Verb"_s) - 1), u"EXAMINE"_s);
+    // Empty processes 1 and 2 still get their sections.
+    EXPECT_TRUE(lines.contains(u"PROCESS   1"_s));
+    EXPECT_TRUE(lines.contains(u"PROCESS   2"_s));
+    EXPECT_TRUE(reporter.messages.contains(u": UnOrv Export completed"_s));
+}
+
+TEST_F(ExtractWriter, LevelsFollowTheExportVersion)
+{
+    exec(u"UPDATE System SET SysExportVersion = '2.1.0'"_s);
+    QStringList lines = exportLines();
+    EXPECT_TRUE(lines.contains(u"Message   5"_s));
+    EXPECT_TRUE(lines.contains(u"INITIALY AT"_s));
+    EXPECT_TRUE(lines.contains(u"LAMP    15Noun"_s));
+    EXPECT_FALSE(lines.filter(u"Objects "_s).size() > 0);
+    EXPECT_FALSE(lines.filter(u"Character sets"_s).size() > 0);
+
+    exec(u"UPDATE System SET SysExportVersion = '5.0.0'"_s);
+    lines = exportLines();
+    EXPECT_EQ(lines.at(3), u"Extracted in Dirodi format by Orvix Extract Version 5.0.0"_s);
+    EXPECT_TRUE(lines.contains(u"INITIALLY AT"_s));
+
+    // An unknown version is written in the current layout, so it reads back.
+    exec(u"UPDATE System SET SysExportVersion = '9.9.9'"_s);
+    lines = exportLines();
+    EXPECT_EQ(lines.at(3), u"Extracted in Dirodi format by Orvix Extract Version 4.0.0"_s);
+    EXPECT_TRUE(reporter.status.contains(u"9.9.9"_s));
+}
+
+TEST_F(ExtractWriter, RefusesTheOpenDatabaseAndKeepsAnEarlierFileOnFailure)
+{
+    QString error;
+    EXPECT_FALSE(formats::ExportOrvExtract(database, reporter, &error));
+    EXPECT_TRUE(error.contains(u"open adventure database"_s));
+    EXPECT_TRUE(QFile::exists(database));
+
+    // A file that cannot be made: a box titled "Error", no completion message.
+    EXPECT_FALSE(formats::ExportOrvExtract(tempPath(u"missing/folder/GAME.orx"_s), reporter, &error));
+    EXPECT_TRUE(reporter.messages.last().startsWith(u"Error: Cannot write "_s)) << reporter.messages.last().toStdString();
+
+    writeFile(extract, "earlier extract");
+    exec(u"UPDATE Locations SET exits = 'N 2 S' WHERE locnum = 1"_s);
+    EXPECT_FALSE(formats::ExportOrvExtract(extract, reporter, &error));
+    EXPECT_TRUE(error.contains(u"pairs"_s)) << error.toStdString();
+    QFile file(extract);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier extract"));
+    EXPECT_FALSE(reporter.messages.contains(u": UnOrv Export completed"_s));
+}
+
+TEST_F(ExtractWriter, ReadsBackWhatItWrote)
+{
+    exportLines();
+    core::CloseDatabase();
+    const QString copy = tempPath(u"games/Copy.tqx"_s);
+    const auto result = formats::ImportOrvExtract(extract, copy, reporter);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    // The verb is still a verb, the long word whole.
+    EXPECT_EQ(scalar(u"SELECT voctypen FROM Vocabulary WHERE Word = 'TAKE'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'EXAMINE'"_s).toInt(), 30);
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'TAKE' AND w2 = '_'"_s).toString(),
+              u"PREP ON ADJECT1 RED PLACE 3 252 DONE"_s);
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3"_s).toString(), u"MESSAGE 1000"_s);
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 5"_s).toString(),
+              u"The <INK=2>red<INK=7> door is <BRIGHT>open</BRIGHT>"_s);
+    EXPECT_EQ(scalar(u"SELECT textcolor FROM Adventure"_s).toLongLong(), core::SpectrumColor(2));
+    EXPECT_EQ(scalar(u"SELECT DrawString FROM Pictures WHERE LocNum = 7"_s).toString(),
+              u"ABSMOVE 010 150 LINE 10 005 -012 SHADE 01 003 -004 170 INK 002 GOSUB SC=1 012 "
+              u"RPLOT 00 001 001 END"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Characters WHERE CharSet = 3"_s).toInt(), 96);
+    // Processes above 2 get a description of one blank.
+    EXPECT_EQ(scalar(u"SELECT PMsgMsg FROM ProcDesc WHERE PMsgNum = 3"_s).toString(), u" "_s);
+}
+
+} // namespace
