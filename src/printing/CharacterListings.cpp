@@ -49,16 +49,17 @@ void chooseCellSize(const ReportArgs &args)
     engine::INK(0);
 }
 
-// Paints one cell at the target's position: at the picture's own size for
-// small cells, one pixel larger each way above 100 twips.
+// Paints one cell at the target's position: at the cell's own size for
+// small cells, one pixel larger each way above 100 twips, so that large
+// cells tile without a seam. The images are the cell size rounded to whole
+// screen pixels; the cell size is what the steps between cells use.
 void paintCell(ReportTarget &target, int code, const QImage &image)
 {
-    const int side = image.isNull() ? 0 : image.width() * twipsPerPixelX();
-    const int high = image.isNull() ? 0 : image.height() * twipsPerPixelY();
-    if (cellSize() <= LargeCell)
-        target.paintGlyph(code, image, side, high);
+    const int c = cellSize();
+    if (c <= LargeCell)
+        target.paintGlyph(code, image, c, c);
     else
-        target.paintGlyph(code, image, side + twipsPerPixelX(), high + twipsPerPixelY());
+        target.paintGlyph(code, image, c + twipsPerPixelX(), c + twipsPerPixelY());
 }
 
 void reportCell(ReportTarget &target, int code, const QImage &image)

@@ -22,6 +22,9 @@ PainterTarget::PainterTarget(QImage &image, const QPageLayout &layout) : m_image
 {
     const int dpi = qRound(image.dotsPerMeterX() * 0.0254);
     m_imageArea = QRectF(layout.paintRectPixels(dpi));
+    // A printed page begins with five empty lines that the page header
+    // writes on paper only; the page image leaves the same room.
+    m_topLines = 5;
 }
 
 PainterTarget::~PainterTarget()
@@ -143,7 +146,7 @@ void PainterTarget::cls()
     if (m_image)
         m_painter.fillRect(QRectF(QPointF(0, 0), QSizeF(m_image->size())), Qt::white);
     m_x = 0;
-    m_y = 0;
+    m_y = m_topLines * m_pitch;
 }
 
 void PainterTarget::newPage()

@@ -68,6 +68,7 @@ private:
     qreal m_x = 0;
     qreal m_y = 0;
     std::optional<QRectF> m_imageArea;
+    int m_topLines = 0;
 };
 
 // A white page image the size of the printer's page at `dpi`, for the preview.

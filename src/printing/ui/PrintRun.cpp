@@ -137,7 +137,6 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
         refuse(e.message());
         return PrintOutcome::Refused;
     }
-    printer->endDoc();
     return PrintOutcome::Printed;
 }
 
