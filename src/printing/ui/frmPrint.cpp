@@ -122,12 +122,14 @@ void FrmPrint::buildControls()
     named(Label7, u"Label7"_s);
     cboVerbType = new QComboBox(regularType);
     named(cboVerbType, u"cboVerbType"_s);
+    cboVerbType->setMinimumContentsLength(12);
     cboVerbType->addItems(s.verbs);
     cboVerbType->setCurrentIndex(-1);
     Label8 = new QLabel(u"Noun: "_s, regularType);
     named(Label8, u"Label8"_s);
     cboNoun = new QComboBox(regularType);
     named(cboNoun, u"cboNoun"_s);
+    cboNoun->setMinimumContentsLength(12);
     cboNoun->addItems(s.nouns);
     cboNoun->setCurrentIndex(-1);
 

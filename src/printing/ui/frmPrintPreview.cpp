@@ -118,6 +118,9 @@ frmPrintPreview::frmPrintPreview(const PrintChoice &choice, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(Toolbar1);
     layout->addLayout(grid);
+    // Every key stays in view, none folded into the toolbar's overflow menu.
+    setMinimumWidth(Toolbar1->sizeHint().width() + layout->contentsMargins().left() +
+                    layout->contentsMargins().right());
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
