@@ -40,15 +40,16 @@ public:
     // the top left of the printable area; CurrentY is the top of the line
     // printed next. Text printed with printPart does not end the line, and
     // leaves CurrentX where it ended.
-    virtual void printPart(const QString &text) = 0;
-    virtual int currentX() const = 0;
-    virtual int currentY() const = 0;
-    virtual void setCurrentX(int twips) = 0;
-    virtual void setCurrentY(int twips) = 0;
+    // A target that draws no pictures keeps no position and ignores them.
+    virtual void printPart(const QString &) {}
+    virtual int currentX() const { return 0; }
+    virtual int currentY() const { return 0; }
+    virtual void setCurrentX(int) {}
+    virtual void setCurrentY(int) {}
     // Paints `image` at (CurrentX, CurrentY), `width` by `height` twips, pixel
     // for pixel (no smoothing); the position does not move. `code` names the
     // glyph for the record of the tests.
-    virtual void paintGlyph(int code, const QImage &image, int width, int height) = 0;
+    virtual void paintGlyph(int, const QImage &, int, int) {}
 
 private:
     int m_fontSize = 10;
