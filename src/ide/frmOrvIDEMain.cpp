@@ -22,6 +22,7 @@
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "picture/ui/frmGraphics.h"
+#include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
 
 #include <QAction>
@@ -194,6 +195,9 @@ void frmOrvIDEMain::runCommand(const QString &name)
         {u"mnuFileCloseAdv"_s, &frmOrvIDEMain::mnuFileCloseAdv_Click},
         {u"mnuFileExit"_s, &frmOrvIDEMain::mnuFileExit_Click},
         {u"mnuFilePackage"_s, &frmOrvIDEMain::mnuFilePackage_Click},
+        {u"mnuFilePrint"_s, &frmOrvIDEMain::mnuFilePrint_Click},
+        {u"mnuFilePrintPre"_s, &frmOrvIDEMain::mnuFilePrintPre_Click},
+        {u"mnuToolElse"_s, &frmOrvIDEMain::mnuToolElse_Click},
         {u"mnuHelpAbout"_s, &frmOrvIDEMain::mnuHelpAbout_Click},
         {u"mnuUToolKeyChg"_s, &frmOrvIDEMain::mnuUToolKeyChg_Click},
         {u"mnuFileEditEntry"_s, &frmOrvIDEMain::mnuFileEditEntry_Click},
@@ -480,6 +484,25 @@ void frmOrvIDEMain::mnuFilePackage_Click()
             package.exec();
     }
     LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFilePrint_Click()
+{
+    const core::CoreState &cs = core::coreState();
+    printing::ShowPrintDialog(cs.CurrentSet, cs.CurrentESNum, false, this);
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFilePrintPre_Click()
+{
+    const core::CoreState &cs = core::coreState();
+    printing::ShowPrintDialog(cs.CurrentSet, cs.CurrentESNum, true, this);
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuToolElse_Click()
+{
+    printing::PrintElseTemplate();
 }
 
 void frmOrvIDEMain::mnuHelpAbout_Click()

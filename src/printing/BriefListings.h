@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportState.h"
+#include "printing/ReportState.h"
 
 #include <QString>
 

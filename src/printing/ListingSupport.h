@@ -39,7 +39,7 @@ bool PrintWrappedRows(ReportRun &run, const QStringList &pieces, bool checkFirst
 
 } // namespace orvix::printing
 
-#include "ReportRun.h"
+#include "printing/ReportRun.h"
 
 namespace orvix::printing {
 

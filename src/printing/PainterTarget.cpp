@@ -18,6 +18,15 @@ PainterTarget::PainterTarget(QPrinter &printer) : m_printer(&printer) {}
 
 PainterTarget::PainterTarget(QImage &image) : m_image(&image) {}
 
+PainterTarget::PainterTarget(QImage &image, const QPageLayout &layout) : m_image(&image)
+{
+    const int dpi = qRound(image.dotsPerMeterX() * 0.0254);
+    m_imageArea = QRectF(layout.paintRectPixels(dpi));
+    // A printed page begins with five empty lines that the page header
+    // writes on paper only; the page image leaves the same room.
+    m_topLines = 5;
+}
+
 PainterTarget::~PainterTarget()
 {
     if (m_painter.isActive())
@@ -34,12 +43,13 @@ bool PainterTarget::begin()
     if (!ok)
         return false;
     if (m_image)
-        m_area = QRectF(QPointF(0, 0), QSizeF(m_image->size()));
+        m_area = m_imageArea.value_or(QRectF(QPointF(0, 0), QSizeF(m_image->size())));
     else
         m_area = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).translated(
             -m_printer->pageLayout().paintRectPixels(m_printer->resolution()).topLeft());
     layOut();
-    m_row = 0;
+    m_x = 0;
+    m_y = 0;
     return true;
 }
 
@@ -50,7 +60,67 @@ void PainterTarget::layOut()
     const QFontMetricsF metrics(m_font, m_painter.device());
     m_ascent = metrics.ascent();
     m_pitch = std::min(metrics.lineSpacing(), m_area.height() / LinesPerSheet);
+    m_advance = metrics.horizontalAdvance(u'M');
     m_painter.setPen(Qt::black);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+qreal PainterTarget::dotsPerTwip() const
+{
+    const QPaintDevice *device = m_printer ? static_cast<QPaintDevice *>(m_printer)
+                                           : static_cast<QPaintDevice *>(m_image);
+    return device->logicalDpiY() / 1440.0;
+}
+
+void PainterTarget::drawText(const QString &text)
+{
+    if (!text.isEmpty())
+        m_painter.drawText(QPointF(m_area.left() + m_x, m_area.top() + m_y + m_ascent), text);
+    m_x += m_advance * text.size();
+}
+
+void PainterTarget::printPart(const QString &text)
+{
+    if (!begin())
+        return;
+    const QStringList lines = text.split(u"\r\n"_s);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            m_x = 0;
+            m_y += m_pitch;
+        }
+        drawText(lines.at(i));
+    }
+}
+
+int PainterTarget::currentX() const
+{
+    return qRound(m_x / dotsPerTwip());
+}
+
+int PainterTarget::currentY() const
+{
+    return qRound(m_y / dotsPerTwip());
+}
+
+void PainterTarget::setCurrentX(int twips)
+{
+    if (begin())
+        m_x = twips * dotsPerTwip();
+}
+
+void PainterTarget::setCurrentY(int twips)
+{
+    if (begin())
+        m_y = twips * dotsPerTwip();
+}
+
+void PainterTarget::paintGlyph(int, const QImage &image, int width, int height)
+{
+    if (!begin() || image.isNull())
+        return;
+    const qreal scale = dotsPerTwip();
+    m_painter.drawImage(QRectF(m_area.left() + m_x, m_area.top() + m_y, width * scale, height * scale), image);
 }
 
 void PainterTarget::setFontSize(int points)
@@ -62,20 +132,18 @@ void PainterTarget::setFontSize(int points)
 
 void PainterTarget::printLine(const QString &text)
 {
-    if (!begin())
+    printPart(text);
+    if (!m_painter.isActive())
         return;
-    for (const QString &line : text.split(u"\r\n"_s)) {
-        if (!line.isEmpty())
-            m_painter.drawText(QPointF(m_area.left(), m_area.top() + m_row * m_pitch + m_ascent), line);
-        ++m_row;
-    }
+    m_x = 0;
+    m_y += m_pitch;
 }
 
 void PainterTarget::drawRule(double inches)
 {
     if (!begin())
         return;
-    const qreal y = m_area.top() + m_row * m_pitch;
+    const qreal y = m_area.top() + m_y;
     const qreal length = inches * m_painter.device()->logicalDpiX();
     m_painter.drawLine(QPointF(m_area.left(), y), QPointF(m_area.left() + length, y));
 }
@@ -85,8 +153,9 @@ void PainterTarget::cls()
     if (!begin())
         return;
     if (m_image)
-        m_painter.fillRect(m_area, Qt::white);
-    m_row = 0;
+        m_painter.fillRect(QRectF(QPointF(0, 0), QSizeF(m_image->size())), Qt::white);
+    m_x = 0;
+    m_y = m_topLines * m_pitch;
 }
 
 void PainterTarget::newPage()
@@ -96,8 +165,9 @@ void PainterTarget::newPage()
     if (m_printer)
         m_printer->newPage();
     else
-        m_painter.fillRect(m_area, Qt::white);
-    m_row = 0;
+        m_painter.fillRect(QRectF(QPointF(0, 0), QSizeF(m_image->size())), Qt::white);
+    m_x = 0;
+    m_y = 0;
 }
 
 void PainterTarget::endDoc()

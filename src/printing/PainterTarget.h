@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPainter>
 
+#include <optional>
+
 class QImage;
 class QPageLayout;
 class QPrinter;
@@ -23,6 +25,9 @@ public:
     explicit PainterTarget(QPrinter &printer);
     // Preview page: draws on `image`, which stands for the whole page.
     explicit PainterTarget(QImage &image);
+    // Preview page of a printer's page: draws where the printer would, in
+    // the paint area of `layout` at the image's resolution.
+    PainterTarget(QImage &image, const QPageLayout &layout);
     ~PainterTarget() override;
 
     void printLine(const QString &text) override;
@@ -32,6 +37,12 @@ public:
     void endDoc() override;
     void killDoc() override;
     void setFontSize(int points) override;
+    void printPart(const QString &text) override;
+    int currentX() const override;
+    int currentY() const override;
+    void setCurrentX(int twips) override;
+    void setCurrentY(int twips) override;
+    void paintGlyph(int code, const QImage &image, int width, int height) override;
 
     // Physical lines one sheet holds room for.
     static constexpr int LinesPerSheet = 68;
@@ -41,6 +52,8 @@ public:
 private:
     bool begin();
     void layOut();
+    void drawText(const QString &text);
+    qreal dotsPerTwip() const;
 
     QPrinter *m_printer = nullptr;
     QImage *m_image = nullptr;
@@ -50,7 +63,13 @@ private:
     QRectF m_area;
     qreal m_pitch = 0;
     qreal m_ascent = 0;
-    int m_row = 0;
+    qreal m_advance = 0;
+    // Drawing position in device pixels from the top left of the area; the
+    // top of the line printed next.
+    qreal m_x = 0;
+    qreal m_y = 0;
+    std::optional<QRectF> m_imageArea;
+    int m_topLines = 0;
 };
 
 // A white page image the size of the printer's page at `dpi`, for the preview.

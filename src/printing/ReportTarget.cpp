@@ -7,7 +7,21 @@ namespace orvix::printing {
 void RecordingTarget::printLine(const QString &text)
 {
     ++m_printed;
-    m_pages.back() << text.split(u"\r\n"_s);
+    const QStringList lines = (m_pending + text).split(u"\r\n"_s);
+    m_pending.clear();
+    m_pages.back() << lines;
+    m_cursor.lineDone(int(lines.size()));
+}
+
+void RecordingTarget::printPart(const QString &text)
+{
+    m_pending += text;
+    m_cursor.part(text);
+}
+
+void RecordingTarget::paintGlyph(int code, const QImage &, int width, int height)
+{
+    m_glyphs.push_back({int(m_pages.size()) - 1, code, m_cursor.x, m_cursor.y, width, height});
 }
 
 void RecordingTarget::drawRule(double)
@@ -19,12 +33,16 @@ void RecordingTarget::cls()
 {
     ++m_cls;
     m_pages.back().clear();
+    m_pending.clear();
+    m_cursor.top();
 }
 
 void RecordingTarget::newPage()
 {
     ++m_newPages;
     m_pages.emplace_back();
+    m_pending.clear();
+    m_cursor.top();
 }
 
 void RecordingTarget::endDoc()

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QImage;
+
 namespace orvix::printing {
 
 // Where a report's lines go: a printer, a preview page, a recording for the
@@ -37,8 +39,37 @@ public:
     virtual int fontSize() const { return m_fontSize; }
     virtual void setFontSize(int points) { m_fontSize = points; }
 
+    // Pictures on the page (the glyph listings). Positions are in twips from
+    // the top left of the printable area; CurrentY is the top of the line
+    // printed next. Text printed with printPart does not end the line, and
+    // leaves CurrentX where it ended.
+    // A target that draws no pictures keeps no position and ignores them.
+    virtual void printPart(const QString &) {}
+    virtual int currentX() const { return 0; }
+    virtual int currentY() const { return 0; }
+    virtual void setCurrentX(int) {}
+    virtual void setCurrentY(int) {}
+    // Paints `image` at (CurrentX, CurrentY), `width` by `height` twips, pixel
+    // for pixel (no smoothing); the position does not move. `code` names the
+    // glyph for the record of the tests.
+    virtual void paintGlyph(int, const QImage &, int, int) {}
+
 private:
     int m_fontSize = 10;
+};
+
+// The twips cursor of the targets that lay text out in fixed cells: a
+// character is 120 twips wide and a line 240 high whatever the font.
+class CellCursor
+{
+public:
+    static constexpr int CharWidth = 120;
+    static constexpr int LineHeight = 240;
+    void lineDone(int lines = 1) { x = 0; y += lines * LineHeight; }
+    void part(const QString &text) { x += int(text.size()) * CharWidth; }
+    void top() { x = 0; y = 0; }
+    int x = 0;
+    int y = 0;
 };
 
 // Draws nothing: the target of runs that only count pages.
@@ -50,6 +81,28 @@ public:
     void newPage() override {}
     void endDoc() override {}
     void killDoc() override {}
+    void printPart(const QString &) override {}
+    int currentX() const override { return m_x; }
+    int currentY() const override { return m_y; }
+    void setCurrentX(int twips) override { m_x = twips; }
+    void setCurrentY(int twips) override { m_y = twips; }
+    void paintGlyph(int, const QImage &, int, int) override {}
+
+private:
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// One picture painted on a recording target, in twips.
+struct RecordedGlyph
+{
+    int page = 0;
+    int code = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const RecordedGlyph &) const = default;
 };
 
 // Keeps what a report draws, page by page, as physical lines of text (a
@@ -66,10 +119,17 @@ public:
     void newPage() override;
     void endDoc() override;
     void killDoc() override;
+    void printPart(const QString &text) override;
+    int currentX() const override { return m_cursor.x; }
+    int currentY() const override { return m_cursor.y; }
+    void setCurrentX(int twips) override { m_cursor.x = twips; }
+    void setCurrentY(int twips) override { m_cursor.y = twips; }
+    void paintGlyph(int code, const QImage &image, int width, int height) override;
 
     const std::vector<QStringList> &pages() const { return m_pages; }
     // The number of rules drawn.
     int ruleCalls() const { return m_rules; }
+    const std::vector<RecordedGlyph> &glyphs() const { return m_glyphs; }
     // Every line of every page in order.
     QStringList allLines() const;
     int printedLines() const { return m_printed; }
@@ -80,6 +140,9 @@ public:
 
 private:
     std::vector<QStringList> m_pages;
+    std::vector<RecordedGlyph> m_glyphs;
+    CellCursor m_cursor;
+    QString m_pending;
     int m_printed = 0;
     int m_rules = 0;
     int m_newPages = 0;

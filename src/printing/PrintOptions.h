@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace orvix::printing {
+
+// What the print options dialog shows for the table it is opened for: its
+// captions, the regular listings the table offers, the range or count box,
+// the special listing and the word lists of the special listings.
+struct PrintOptionsSetup
+{
+    QString caption;
+    QString tableTitle;
+    std::array<QString, 3> regular;
+    std::array<bool, 3> regularEnabled{};
+    // Label1, Label2 and the text box: shown, and their texts.
+    bool rangeVisible = false;
+    QString label1;
+    QString label2 = QStringLiteral("M-N,ALL,comma separated list");
+    QString txtNum;
+    // Tables 9 and 15: the count box is shown with the third option only.
+    bool countWithThirdOption = false;
+    bool specialEnabled = false;
+    QString specialCaption;
+    // Table 6: verbs (and directions and reserved words) and nouns; table 8:
+    // the word types. Sorted; a word added twice is listed twice.
+    QStringList verbs;
+    QStringList nouns;
+};
+
+// The set-up of the dialog for table `currentSet` (and process table
+// `esNum`), for a print or (`preview`) a print preview. Reads the open
+// adventure; database errors raise core::OrvixError. A table without a
+// set-up gives the bare caption and no listing.
+PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview);
+
+// The range box of the other process tables: "3-" and the highest process
+// table from 4 up, "3" when 3 is the highest, "2" when none is above 2.
+QString DefaultProcessRange();
+// Lines after flag 60 of the flags' notes form: from the lowest flag 51-254
+// without a description F, F - 60 + 15 raised to a multiple of 5; 195 when
+// every such flag has one.
+int DefaultFlagNotesCount();
+// The keypad template is offered when character 155 of the first set that has
+// it is "2 2 2 2 2 2 2 2" and character 159 "64 64 64 64 64 64 64 64".
+bool KeypadTemplateOffered();
+
+} // namespace orvix::printing

@@ -1,0 +1,143 @@
+#include "PrintRun.h"
+
+#include "printing/PainterTarget.h"
+#include "printing/PrintRanges.h"
+#include "printing/ReportTarget.h"
+#include "printing/TemplatePrinter.h"
+
+#include "core/CoreState.h"
+#include "core/Error.h"
+#include "core/PromptService.h"
+#include "core/RunAndWait.h"
+#include "core/gui/PrinterAccess.h"
+
+#include <QPrinter>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::printing {
+
+namespace {
+
+constexpr int ProcessTables = 6;
+constexpr int Vocabulary = 8;
+constexpr int Characters = 33;
+
+bool refuse(const QString &text)
+{
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok);
+    return false;
+}
+
+// Step 1 to 5: the range box and the special listing.
+bool choiceAccepted(PrintDialogValues &v)
+{
+    PrintChoice &c = v.choice;
+    if (v.txtNumActive && !ValidateTxtNum(c.TxtNum, c.CurrentSet, c.Special))
+        return false;
+    reportState().LinesPerPage = 60;
+    if (c.CurrentSet == ProcessTables && c.CurrentESNum >= 3 && !ValidateTxtNum(c.TxtNum, c.CurrentSet, c.Special))
+        return false;
+    if (!c.Special)
+        return true;
+    if (c.CurrentSet == 1 && c.PrintType == RegularThird)
+        return refuse(u"Cannot do a Brief Complete Listing"_s);
+    if (c.CurrentSet == ProcessTables) {
+        if (v.verb.isEmpty())
+            return refuse(u"No Verb selected"_s);
+        if (v.noun.isEmpty())
+            return refuse(u"No Noun selected"_s);
+        c.SpecialProcess = c.TxtNum.toInt();
+        c.Verb = VerbNumber(v.verb);
+        c.Noun = NounNumber(v.noun);
+    } else if (c.CurrentSet == Vocabulary) {
+        if (v.verb.isEmpty())
+            return refuse(u"No Type selected"_s);
+        c.WordType = WordTypeNumber(v.verb);
+    }
+    return true;
+}
+
+bool previewAccepted(const PrintChoice &c)
+{
+    if (c.Special && c.CurrentSet == Characters)
+        return refuse(u"Cannot do a Keypad Template Print Preview"_s);
+    if (c.CurrentSet == 10 || c.CurrentSet == 12 || c.CurrentSet == Characters)
+        return refuse(u"Cannot do a Print Preview of this table"_s);
+    return true;
+}
+
+// The keypad template: false when the size chosen is not made up.
+bool printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
+{
+    const QString size = hooks.askTemplateSize ? hooks.askTemplateSize() : QString();
+    if (size.isEmpty()) {
+        core::prompts().message(u"That size is not made up.\r\nAsk for one to be made for you."_s, QString(),
+                                core::PromptButtons::OkCancel);
+        return false;
+    }
+    PrintTemplate(printer, size);
+    return true;
+}
+
+} // namespace
+
+void PrintListing(const PrintChoice &choice, ReportTarget &printer)
+{
+    ReportState &st = reportState();
+    if (choice.Complete)
+        st.PrintTableList = CompleteTableList(choice.PrintType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
+    if (IsMultiEntry(choice)) {
+        int pageBase = 0;
+        for (size_t i = 0; i < st.PrintTableList.size(); ++i)
+            pageBase = RunListing(choice, int(i), ReportArgs::PrintListEntry(printer, pageBase));
+    } else {
+        RunListing(choice, -1, ReportArgs::PrintAll(printer));
+    }
+    printer.endDoc();
+}
+
+PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
+{
+    PrintChoice &c = values.choice;
+    try {
+        if (!choiceAccepted(values))
+            return PrintOutcome::Refused;
+    } catch (const core::OrvixError &e) {
+        refuse(e.message());
+        return PrintOutcome::Refused;
+    }
+    if (values.previewFlag)
+        return previewAccepted(c) ? PrintOutcome::Preview : PrintOutcome::Refused;
+
+    if (!core::PrinterSetup(core::PrinterDialogFlags))
+        return PrintOutcome::Cancelled;
+    std::unique_ptr<QPrinter> qprinter;
+    std::unique_ptr<PainterTarget> painter;
+    ReportTarget *printer = hooks.printer;
+    if (!printer) {
+        qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        core::ApplyPrinterChoice(*qprinter, core::coreState().Printer);
+        painter = std::make_unique<PainterTarget>(*qprinter);
+        printer = painter.get();
+    }
+    printer->setFontSize(StartFontSize(c));
+    try {
+        if (c.Special && c.CurrentSet == Characters && !c.Complete) {
+            if (!printKeypad(hooks, *printer))
+                return PrintOutcome::KeepOpen;
+        } else {
+            PrintListing(c, *printer);
+        }
+    } catch (const core::OrvixError &e) {
+        // A half-made document is thrown away, not left open.
+        printer->killDoc();
+        refuse(e.message());
+        return PrintOutcome::Refused;
+    }
+    return PrintOutcome::Printed;
+}
+
+} // namespace orvix::printing

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "printing/PrintDispatch.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace orvix::printing {
+
+class ReportTarget;
+
+// What the print options dialog holds when Print is pressed.
+struct PrintDialogValues
+{
+    PrintChoice choice;
+    bool previewFlag = false;
+    // The range box is shown and enabled (its text is in choice.TxtNum).
+    bool txtNumActive = false;
+    // The special listing's lists: the selected texts ("" when none).
+    QString verb;
+    QString noun;
+};
+
+enum class PrintOutcome {
+    Refused,   // a check refused the choice (its message was shown)
+    Cancelled, // the printer dialog was cancelled
+    Printed,   // the listing went to the printer
+    Preview,   // the choice is ready for the preview window
+    KeepOpen,  // the keypad template of a size not made up
+};
+
+struct PrintRunHooks
+{
+    // The choice dialog of the keypad template's size ("" for another size).
+    std::function<QString()> askTemplateSize;
+    // The printer to print on; null: the program's printer as the printer
+    // dialog left it.
+    ReportTarget *printer = nullptr;
+};
+
+// The print run of the print options dialog: checks the choice (the range
+// box, the special listing's words, the preview's refusals), then either
+// readies `values.choice` for the preview or asks for the printer and prints
+// the listing as one document. Refusals are message boxes titled "Error".
+// An error while printing discards the document and is shown the same way.
+PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks = {});
+
+// Prints the listing of `choice` on `printer` as one document (the reports
+// of a list one after another, one run of page numbers, one end).
+void PrintListing(const PrintChoice &choice, ReportTarget &printer);
+
+} // namespace orvix::printing

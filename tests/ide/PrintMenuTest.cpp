@@ -1,0 +1,116 @@
+// File > Print and File > Print Preview as a user drives them from the IDE.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/SharedWindows.h"
+#include "core/Settings.h"
+#include "ide/frmOrvIDEMain.h"
+#include "printing/ui/frmPrint.h"
+#include "printing/ui/frmPrintPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::prompts;
+using orvix::test::tempPath;
+
+namespace {
+
+// Runs `step` on each modal window as it comes up, in order. Each step has
+// a timer of its own: a step that opens the next window runs inside its
+// timer's event, which Qt does not deliver again meanwhile.
+void whenModalsShown(std::vector<std::function<void(QWidget *)>> steps, QWidget *previous = nullptr)
+{
+    if (steps.empty())
+        return;
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, steps, previous] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == previous)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        std::vector<std::function<void(QWidget *)>> rest(steps.begin() + 1, steps.end());
+        whenModalsShown(rest, modal);
+        steps.front()(modal);
+    });
+    timer->start();
+}
+
+class PrintMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        core::headlessSharedWindows().onChooseAdventureType = [] {
+            core::coreState().AdventureType = u"ORV"_s;
+            core::coreState().AdventureTypeLower = u"orv"_s;
+        };
+        ASSERT_TRUE(main.Form_Load());
+        QDir().mkpath(tempPath(u"Adv"_s));
+        prompts().expectNewFile(u"Create a Orvix Database"_s, tempPath(u"Adv/Castle.tqx"_s))
+            .expectMessage(u"DataBase Created"_s);
+        main.action(u"mnuFileNewAdv"_s)->trigger();
+        main.action(u"mnuViewObjects"_s)->trigger();
+    }
+
+    ide::frmOrvIDEMain main;
+};
+
+} // namespace
+
+TEST_F(PrintMenu, PrintPreviewShowsTheObjectListing)
+{
+    QString caption;
+    whenModalsShown({[](QWidget *modal) {
+                         auto *dialog = qobject_cast<printing::FrmPrint *>(modal);
+                         ASSERT_NE(dialog, nullptr);
+                         EXPECT_EQ(dialog->windowTitle(), u"Print Preview Setup for Object Table"_s);
+                         dialog->optTOpt[1]->click();
+                         QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+                     },
+                     [&](QWidget *modal) {
+                         auto *preview = qobject_cast<printing::frmPrintPreview *>(modal);
+                         ASSERT_NE(preview, nullptr);
+                         preview->Timer1_Timer();
+                         caption = preview->windowTitle();
+                         preview->button(u"Exit"_s)->trigger();
+                     }});
+    main.action(u"mnuFilePrintPre"_s)->trigger();
+    EXPECT_EQ(caption, u"Print Preview for Object Table: Page 1"_s);
+}
+
+TEST_F(PrintMenu, PrintWritesTheListingAndACancelPrintsNothing)
+{
+    const QString pdf = tempPath(u"objects.pdf"_s);
+    core::PrinterChoice choice;
+    choice.outputFile = pdf;
+    whenModalsShown({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<printing::FrmPrint *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        prompts().expectPrinter(std::nullopt);
+        QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        prompts().expectPrinter(choice);
+        QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+    }});
+    main.action(u"mnuFilePrint"_s)->trigger();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}

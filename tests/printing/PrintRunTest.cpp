@@ -1,0 +1,175 @@
+#include "PrintAdventure.h"
+#include "TestSupport.h"
+
+#include "core/Database.h"
+#include "printing/ReportTarget.h"
+#include "printing/ui/PrintRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::printing;
+using namespace orvix::test;
+
+namespace {
+
+class PrintRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UsePrintAdventure({}); }
+    void TearDown() override { core::CloseDatabase(); }
+
+    static PrintDialogValues choice(int set, int printType, bool preview = false)
+    {
+        PrintDialogValues v;
+        v.choice.CurrentSet = set;
+        v.choice.PrintType = printType;
+        v.previewFlag = preview;
+        return v;
+    }
+
+    static core::PrinterChoice pdf()
+    {
+        core::PrinterChoice c;
+        c.outputFile = tempPath(u"out.pdf"_s);
+        return c;
+    }
+
+    RecordingTarget printer;
+    PrintRunHooks hooks{{}, &printer};
+};
+
+TEST_F(PrintRunTest, RefusalsLeaveNothingPrinted)
+{
+    struct Case
+    {
+        int set;
+        bool preview;
+        bool special;
+        int printType;
+        QString verb;
+        QString noun;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, false, true, RegularThird, {}, {}, u"Cannot do a Brief Complete Listing"_s},
+        {1, true, true, RegularThird, {}, {}, u"Cannot do a Brief Complete Listing"_s},
+        {6, false, true, RegularFirst, {}, u"LAMP"_s, u"No Verb selected"_s},
+        {6, false, true, RegularFirst, u"TAKE"_s, {}, u"No Noun selected"_s},
+        {8, false, true, RegularFirst, {}, {}, u"No Type selected"_s},
+        {33, true, true, RegularFirst, {}, {}, u"Cannot do a Keypad Template Print Preview"_s},
+        {10, true, false, RegularFirst, {}, {}, u"Cannot do a Print Preview of this table"_s},
+        {12, true, false, RegularFirst, {}, {}, u"Cannot do a Print Preview of this table"_s},
+        {33, true, false, RegularSecond, {}, {}, u"Cannot do a Print Preview of this table"_s},
+    };
+    for (const Case &c : cases) {
+        PrintDialogValues v = choice(c.set, c.printType, c.preview);
+        v.choice.Special = c.special;
+        v.choice.TxtNum = u"1"_s;
+        v.verb = c.verb;
+        v.noun = c.noun;
+        prompts().expectMessage(c.message);
+        EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Refused) << c.message.toStdString();
+        prompts().verifyAllMet();
+    }
+    // Even the complete listing is refused from these tables.
+    PrintDialogValues complete = choice(10, CompleteNonVerbose, true);
+    complete.choice.Complete = true;
+    prompts().expectMessage(u"Cannot do a Print Preview of this table"_s);
+    EXPECT_EQ(RunPrint(complete, hooks), PrintOutcome::Refused);
+    EXPECT_EQ(printer.printedLines(), 0);
+}
+
+TEST_F(PrintRunTest, ABadRangeStopsEvenACompleteListing)
+{
+    PrintDialogValues v = choice(6, CompleteNonVerbose);
+    v.choice.CurrentESNum = 3;
+    v.choice.Complete = true;
+    v.choice.TxtNum = u"3-99"_s;
+    prompts().expectMessage(u"99 is outside range of Process Tables"_s);
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Refused);
+    EXPECT_EQ(printer.printedLines(), 0);
+}
+
+TEST_F(PrintRunTest, ACancelledPrinterDialogPrintsNothing)
+{
+    PrintDialogValues v = choice(4, RegularFirst);
+    prompts().expectPrinter(std::nullopt);
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Cancelled);
+    EXPECT_EQ(printer.printedLines(), 0);
+    EXPECT_EQ(printer.endDocCalls() + printer.killDocCalls(), 0);
+}
+
+TEST_F(PrintRunTest, OneListingIsOneDocument)
+{
+    PrintDialogValues v = choice(4, RegularSecond);
+    prompts().expectPrinter(pdf());
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Printed);
+    EXPECT_TRUE(printer.allLines().join(u'\n').contains(u"Object Listing"_s));
+    EXPECT_EQ(printer.fontSize(), 7);
+    EXPECT_GE(printer.endDocCalls(), 1);
+    EXPECT_EQ(printer.killDocCalls(), 0);
+}
+
+TEST_F(PrintRunTest, ACompleteListingRunsItsPageNumbersOnAndKeepsTheFontOfEarlierEntries)
+{
+    for (const auto &[type, lastFont] : {std::pair{CompleteVerbose, 7}, std::pair{CompleteNonVerbose, 12}}) {
+        RecordingTarget out;
+        PrintRunHooks h{{}, &out};
+        PrintDialogValues v = choice(4, type);
+        v.choice.Complete = true;
+        prompts().expectPrinter(pdf());
+        EXPECT_EQ(RunPrint(v, h), PrintOutcome::Printed);
+        EXPECT_EQ(out.fontSize(), lastFont);
+        // Objects then character sets: page 1 of the objects, then the sets on.
+        const QStringList lines = out.allLines();
+        const int objects = int(lines.indexOf(QRegularExpression(u".*Object Listing.*Page +1$"_s)));
+        const int sets = int(lines.indexOf(QRegularExpression(u".*Listing of Character Sets.*Page +2$"_s)));
+        const int full = int(lines.indexOf(QRegularExpression(u".*Full Listing of Character Sets.*Page +2$"_s)));
+        EXPECT_GE(objects, 0);
+        EXPECT_GT(type == CompleteVerbose ? full : sets, objects);
+        EXPECT_EQ(out.newPageCalls(), int(out.pages().size()) - 1);
+        EXPECT_EQ(out.endDocCalls(), 1);
+    }
+}
+
+TEST_F(PrintRunTest, SpecialListingsLookTheirWordsUpSafely)
+{
+    PrintDialogValues v = choice(6, RegularFirst);
+    v.choice.CurrentESNum = 1;
+    v.choice.Special = true;
+    v.choice.TxtNum = u"1"_s;
+    v.verb = u"O'BRIEN"_s;
+    v.noun = u"LAMP"_s;
+    prompts().expectPrinter(pdf());
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Printed);
+    EXPECT_EQ(v.choice.Verb, 21);
+    EXPECT_EQ(v.choice.Noun, 14);
+
+    PrintDialogValues types = choice(8, RegularFirst, true);
+    types.choice.Special = true;
+    types.verb = u"Adjective"_s;
+    EXPECT_EQ(RunPrint(types, hooks), PrintOutcome::Preview);
+    EXPECT_EQ(types.choice.WordType, 3);
+}
+
+TEST_F(PrintRunTest, KeypadTemplateOfAChosenSizeOrNone)
+{
+    PrintDialogValues v = choice(33, RegularFirst);
+    v.choice.Special = true;
+    hooks.askTemplateSize = [] { return u"Char1125"_s; };
+    prompts().expectPrinter(pdf());
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Printed);
+    EXPECT_EQ(printer.glyphs().size(), 6u); // two rows of three
+    EXPECT_EQ(printer.endDocCalls(), 1);
+
+    RecordingTarget other;
+    PrintRunHooks none{[] { return QString(); }, &other};
+    prompts().expectPrinter(pdf());
+    prompts().expectMessage(u"That size is not made up."_s);
+    EXPECT_EQ(RunPrint(v, none), PrintOutcome::KeepOpen);
+    EXPECT_EQ(other.printedLines(), 0);
+}
+
+} // namespace
