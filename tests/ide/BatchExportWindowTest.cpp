@@ -172,3 +172,27 @@ TEST_F(ExportWindow, ATableWithoutRowsCreatesNoFileAndTheAdventureTableAsksNothi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportWindow, LastRecordsShowsItsReportAndTheTableComesBack)
+{
+    core::headlessSharedWindows().statusShown.clear();
+    w.action(u"mnuUToolLstRecs"_s)->trigger();
+    ASSERT_EQ(core::headlessSharedWindows().statusShown.size(), 1u);
+    const auto &shown = core::headlessSharedWindows().statusShown.front();
+    EXPECT_EQ(shown.title, u"Last Records"_s);
+    EXPECT_TRUE(shown.text.startsWith(u"Listing of Last Record Key for Database Tables of Adventure: "_s));
+    // Processes 3 to 7 end at entry 107: everything below it not in use is listed.
+    EXPECT_TRUE(shown.text.contains(u"ProcessTables: 107\r\n     Missing canum:"_s)) << shown.text.toStdString();
+    EXPECT_GT(w.gridModel()->rowCount(), 0);
+
+    // The commands whose windows this build lacks say so and change nothing.
+    test::prompts().expectMessage(u"Verify Adventure is not available"_s);
+    w.action(u"mnuFileVerify"_s)->trigger();
+    test::prompts().expectMessage(u"ELSE Template Print is not available"_s);
+    w.action(u"mnuToolElse"_s)->trigger();
+    EXPECT_FALSE(core::databaseState().DatabasePath.isEmpty());
+}
+
+} // namespace
