@@ -2,18 +2,38 @@
 
 #include "core/Settings.h"
 
+#include <QFileInfo>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
 
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int MruList::FindMRUItem(const QString &item) const
 {
-    const QString wanted = item.toUpper();
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).toUpper() == wanted)
+        if (sameFile(m_entries.at(i), item))
             return int(i);
     }
     return -1;
+}
+
+void MruList::RemoveMRUItem(int index)
+{
+    if (index >= 0 && index < m_entries.size())
+        m_entries.removeAt(index);
 }
 
 void MruList::InsertMRUItem(const QString &item)
@@ -57,6 +77,10 @@ void MruList::SaveMRUList() const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         core::SaveSetting(u"MRUFiles"_s, QString::number(i), m_entries.at(i));
+    // An empty value ends the list, so an entry removed during the run does
+    // not come back from the value saved below it last time.
+    if (m_entries.size() < MaxEntries)
+        core::SaveSetting(u"MRUFiles"_s, QString::number(m_entries.size()), QString());
 }
 
 } // namespace orvix::ide

@@ -6,6 +6,7 @@
 #include "IdeMenus.h"
 #include "TableTree.h"
 #include "TableViews.h"
+#include "ToolCommands.h"
 #include "frmPackage.h"
 #include "core/gui/frmAboutOrvix.h"
 #include "core/CoreState.h"
@@ -214,6 +215,8 @@ void frmOrvIDEMain::runCommand(const QString &name)
     }
     if (RunCharacterCommand(*this, name))
         return;
+    if (RunToolCommand(*this, name))
+        return;
     const auto command = commands.value(name);
     if (!command) {
         reportNotReady(name);
@@ -323,7 +326,8 @@ void frmOrvIDEMain::refreshMruMenu()
     m_mruActions.clear();
     const QStringList entries = m_mru.entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        auto *a = new QAction(entries.at(i), file);
+        // A path's "&" is shown, not taken as a shortcut mark.
+        auto *a = new QAction(QString(entries.at(i)).replace(u"&"_s, u"&&"_s), file);
         a->setObjectName(u"mnuMRU_"_s + QString::number(i));
         const int index = int(i);
         connect(a, &QAction::triggered, this, [this, index] {
@@ -405,12 +409,18 @@ void frmOrvIDEMain::mnuMRU_Click(int index)
     if (index < 0 || index >= m_mru.entries().size())
         return;
     const QString path = m_mru.entries().at(index);
-    m_mru.MoveMRUItemToTop(path, index);
-    refreshMruMenu();
+    // A file that is gone is found out before anything is closed: the open
+    // adventure stays, and the entry goes when the user agrees.
     if (!QFileInfo::exists(path)) {
-        core::ShowError(u"The adventure "_s + path + u" cannot be found."_s);
+        if (core::AskYesNo(u"The adventure "_s + path + u" cannot be found.\n\nRemove it from the list?"_s,
+                           core::coreState().ProgramTitle)) {
+            m_mru.RemoveMRUItem(index);
+            refreshMruMenu();
+        }
         return;
     }
+    m_mru.MoveMRUItemToTop(path, index);
+    refreshMruMenu();
     openAndShow(path);
 }
 

@@ -221,10 +221,20 @@ TEST_F(IdeWindow, RestartReopensTheRememberedAdventureAtTheTopOfTheList)
     EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + a);
     EXPECT_EQ(w.mruList().entries(), (QStringList{a, u"/old/B.tqx"_s}));
     EXPECT_TRUE(w.action(u"mnuViewProcess2"_s)->isEnabled());
-    // A listed file that is gone is reported; the open adventure stays.
-    test::prompts().expectMessage(u"cannot be found"_s);
+    // A listed file that is gone is reported; the open adventure stays, and
+    // the entry stays where it was unless the user has it removed.
+    test::prompts().expectMessage(u"cannot be found"_s, core::PromptAnswer::No);
     w.mruActions().at(1)->trigger();
     EXPECT_EQ(core::databaseState().DatabasePath, a);
+    EXPECT_EQ(w.mruList().entries(), (QStringList{a, u"/old/B.tqx"_s}));
+    test::prompts().expectMessage(u"Remove it from the list?"_s, core::PromptAnswer::Yes);
+    w.mruActions().at(1)->trigger();
+    EXPECT_EQ(core::databaseState().DatabasePath, a);
+    EXPECT_EQ(w.mruList().entries(), QStringList{a});
+    ASSERT_EQ(w.mruActions().size(), 1);
+    EXPECT_EQ(w.mruActions().at(0)->text(), a);
+    w.close();
+    EXPECT_EQ(core::GetSetting(u"MRUFiles"_s, u"1"_s), QString());
 }
 
 TEST_F(IdeWindow, AnOpenThatFailsLeavesNoAdventureOpen)

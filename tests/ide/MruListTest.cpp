@@ -1,5 +1,8 @@
 #include "core/Settings.h"
+#include "TestSupport.h"
 #include "ide/MruList.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,24 @@ TEST(MruList, NewestFirstAtMostSevenWithoutCaseDuplicates)
         five.AddMRUItem(f);
     five.MoveMRUItemToTop(u"D"_s, 3);
     EXPECT_EQ(five.entries(), (QStringList{u"D"_s, u"A"_s, u"B"_s, u"C"_s, u"E"_s}));
+}
+
+TEST(MruList, TwoExistingFilesDifferingInCaseStayTwoEntries)
+{
+    const QString lower = orvix::test::writeFile(orvix::test::tempPath(u"adv.tqx"_s), "x");
+    const QString upper = orvix::test::writeFile(orvix::test::tempPath(u"ADV.tqx"_s), "x");
+    MruList list;
+    list.AddMRUItem(lower);
+    list.AddMRUItem(upper);
+    const bool distinct = QFileInfo(lower).canonicalFilePath() != QFileInfo(upper).canonicalFilePath();
+    if (distinct)
+        EXPECT_EQ(list.entries(), (QStringList{upper, lower}));
+    else
+        EXPECT_EQ(list.entries(), QStringList{upper}); // a file system without case
+    // The same file written another way is one entry.
+    list.AddMRUItem(orvix::test::tempPath(u"./adv.tqx"_s));
+    EXPECT_EQ(list.entries().size(), distinct ? 2 : 1);
+    EXPECT_EQ(list.FindMRUItem(lower), 0);
 }
 
 TEST(MruList, SettingsRoundTripStopsAtTheFirstEmptyValue)

@@ -114,3 +114,20 @@ TEST_F(PrintMenu, PrintWritesTheListingAndACancelPrintsNothing)
     main.action(u"mnuFilePrint"_s)->trigger();
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
+
+// Tools > ELSE Template Print asks for the printer; a cancel prints nothing.
+// A new adventure keeps no Else template (only developer mode loads it), so
+// a confirmed print says so and leaves no half-written job behind.
+TEST_F(PrintMenu, ElseTemplatePrintAsksForThePrinter)
+{
+    const QString pdf = tempPath(u"else.pdf"_s);
+    prompts().expectPrinter(std::nullopt);
+    main.action(u"mnuToolElse"_s)->trigger();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    core::PrinterChoice choice;
+    choice.outputFile = pdf;
+    prompts().expectPrinter(choice);
+    prompts().expectMessage(u"Else is not available"_s);
+    main.action(u"mnuToolElse"_s)->trigger();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
