@@ -349,7 +349,8 @@ bool OrvExtractReader::read(const QString &sourcePath, const QString &targetData
     return result.ok();
 }
 
-ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter,
+                              const std::function<void()> &finish)
 {
     const auto failed = [&reporter](const QString &message) {
         reporter.addToStatusCR(message);
@@ -412,6 +413,12 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
             core::Connection::Transaction transaction(AdventureConnection());
             ReadBody(s);
             transaction.commit();
+        }
+        if (finish) {
+            // The caller's steps see the switches the extract gave.
+            state.UseGraphics = s.useGraphics;
+            state.UseCharSets = s.useCharSets;
+            finish();
         }
         if (!target.commit(&error))
             return failed(error);

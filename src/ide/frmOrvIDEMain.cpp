@@ -7,6 +7,8 @@
 #include "TableViews.h"
 #include "frmAboutOrvix.h"
 #include "frmPackage.h"
+#include "frmSrcImport.h"
+#include "frmUnBrennOrv.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/HelpContexts.h"
@@ -191,6 +193,10 @@ void frmOrvIDEMain::runCommand(const QString &name)
         {u"mnuFileCloseAdv"_s, &frmOrvIDEMain::mnuFileCloseAdv_Click},
         {u"mnuFileExit"_s, &frmOrvIDEMain::mnuFileExit_Click},
         {u"mnuFilePackage"_s, &frmOrvIDEMain::mnuFilePackage_Click},
+        {u"mnuFileImport"_s, &frmOrvIDEMain::mnuFileImport_Click},
+        {u"mnuFileExport"_s, &frmOrvIDEMain::mnuFileExport_Click},
+        {u"mnuFileUnBrenn"_s, &frmOrvIDEMain::mnuFileUnBrenn_Click},
+        {u"mnuUToolDecomp"_s, &frmOrvIDEMain::mnuFileUnBrenn_Click},
         {u"mnuHelpAbout"_s, &frmOrvIDEMain::mnuHelpAbout_Click},
         {u"mnuUToolKeyChg"_s, &frmOrvIDEMain::mnuUToolKeyChg_Click},
     };
@@ -474,6 +480,44 @@ void frmOrvIDEMain::mnuFilePackage_Click()
             package.exec();
     }
     LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFileImport_Click()
+{
+    // The import makes a new current adventure, so the open one is closed
+    // first; a failed import puts it back.
+    core::CloseDatabase();
+    bool imported = false;
+    {
+        frmSrcImport dialog(SourceMode::Import, this);
+        dialog.exec();
+        imported = dialog.imported();
+    }
+    if (imported)
+        AddMRUItem(core::databaseState().DatabasePath);
+    if (adventureOpen())
+        adventureOpened();
+    else
+        enterClosedState();
+}
+
+void frmOrvIDEMain::mnuFileExport_Click()
+{
+    {
+        frmSrcImport dialog(SourceMode::Export, this);
+        dialog.exec();
+    }
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFileUnBrenn_Click()
+{
+    {
+        frmUnBrennOrv dialog(this);
+        dialog.exec();
+    }
+    if (adventureOpen())
+        LastTable(0, 0, 0);
 }
 
 void frmOrvIDEMain::mnuHelpAbout_Click()

@@ -60,6 +60,9 @@ public:
     void mnuFileCloseAdv_Click();
     void mnuFileExit_Click();
     void mnuFilePackage_Click();
+    void mnuFileImport_Click();
+    void mnuFileExport_Click();
+    void mnuFileUnBrenn_Click();
     void mnuMRU_Click(int index);
     void mnuHelpAbout_Click();
     void mnuUToolKeyChg_Click();
