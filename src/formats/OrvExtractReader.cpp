@@ -395,8 +395,6 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return failed(error);
     case ImportTarget::Status::Ready: break;
     }
-    reporter.addToStatusCR(u"Loading UnORV "_s + sourcePath);
-    reporter.addToStatusCR(u"Look for a User Flag Analysis at end of Status"_s);
 
     const auto abandon = [&](const QString &message) {
         reporter.addToStatusCR(message);
@@ -409,6 +407,9 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return u"Line "_s + QString::number(s.stream->lineNumber()) + u": "_s + message;
     };
     try {
+        // Inside the trap: a reporter may raise (the dialog's Cancel does).
+        reporter.addToStatusCR(u"Loading UnORV "_s + sourcePath);
+        reporter.addToStatusCR(u"Look for a User Flag Analysis at end of Status"_s);
         {
             core::Connection::Transaction transaction(AdventureConnection());
             ReadBody(s);

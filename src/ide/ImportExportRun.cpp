@@ -126,7 +126,10 @@ QStringList StatusLog::printLines() const
 {
     if (m_text.isEmpty())
         return {};
-    return m_text.split(u"\r\n"_s);
+    QStringList lines = m_text.split(u"\r\n"_s);
+    if (m_text.endsWith(u"\r\n"_s))
+        lines.removeLast();
+    return lines;
 }
 
 bool ProgressValue::add(float amount)

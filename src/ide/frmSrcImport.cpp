@@ -196,18 +196,25 @@ void frmSrcImport::IncBar(float amount)
 
 // A Cancel pressed while a run yields ends it from inside: the reader's
 // next report raises, and the reader throws its new database away.
+void frmSrcImport::raiseIfCancelled()
+{
+    // Raised once: the reader's own clean-up reports through here too.
+    if (m_running && m_cancelRequested) {
+        m_cancelRequested = false;
+        throw core::OrvixError(kCancelled);
+    }
+}
+
 void frmSrcImport::addToStatus(const QString &text)
 {
     AddToStatus(text);
-    if (m_running && m_cancelRequested)
-        throw core::OrvixError(kCancelled);
+    raiseIfCancelled();
 }
 
 void frmSrcImport::addToStatusCR(const QString &text)
 {
     AddToStatusCR(text);
-    if (m_running && m_cancelRequested)
-        throw core::OrvixError(kCancelled);
+    raiseIfCancelled();
 }
 
 void frmSrcImport::showProgress(bool visible)
@@ -224,8 +231,7 @@ void frmSrcImport::setProgress(int minimum, int maximum, int value)
     m_bar.set(float(value));
     if (value % 10 == 0)
         yieldOnce();
-    if (m_running && m_cancelRequested)
-        throw core::OrvixError(kCancelled);
+    raiseIfCancelled();
 }
 
 void frmSrcImport::message(const QString &text, const QString &title)

@@ -81,6 +81,7 @@ protected:
 
 private:
     void yieldOnce();
+    void raiseIfCancelled();
     void setRunning(bool on);
 
     SourceMode m_mode;

@@ -1,0 +1,268 @@
+// The import and export dialog as a user drives it: an adventure exported
+// as an extract and imported again, and the refusals, failures and cancels
+// that must leave every file as it was.
+
+#include "ExtractFixture.h"
+#include "core/Settings.h"
+#include "ide/ImportExportRun.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmSrcImport.h"
+#include "ide/frmUnBrennOrv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+class ImportExportDialog : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        ide::SourceType().clear();
+        QDir().mkpath(tempPath(u"out"_s));
+    }
+
+    // A new ORV adventure, open, and its extract written through the dialog.
+    QString exportNewAdventure(const QString &extract)
+    {
+        game = create(u"ORV"_s, u"Game.tqx"_s);
+        ide::frmSrcImport d(ide::SourceMode::Export);
+        d.optOption[0]->click();
+        test::prompts()
+            .expectSaveFile(u"Save as an UnORV Extract"_s, extract.chopped(4))
+            .expectMessage(u"UnOrv Export completed"_s);
+        d.cmdBrowse->click();
+        EXPECT_EQ(d.lblSource->text(), extract);
+        d.cmdImport->click();
+        test::prompts().verifyAllMet();
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+        EXPECT_TRUE(d.cmdPrint->isEnabled());
+        EXPECT_TRUE(d.statusText().contains(u"verifier is not available"_s));
+        EXPECT_TRUE(QFile::exists(extract));
+        core::CloseDatabase();
+        return extract;
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString game;
+};
+
+TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
+{
+    struct Case
+    {
+        ide::SourceMode mode;
+        QString caption, button, status;
+        QStringList options; // in the order they stand: 2, 0, 1, 3 (hidden ones empty)
+        bool database, records;
+    };
+    const std::vector<Case> cases = {
+        {ide::SourceMode::Import, u"Import of source file"_s, u"&Import"_s, u"Import Status"_s,
+         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export"_s}, true, false},
+        {ide::SourceMode::Export, u"Export of Database"_s, u"&Export"_s, u"Export Status"_s,
+         {u"&Orvix Export file"_s, u"&UnORV file"_s, u"&PC ORV file"_s, QString()}, false, false},
+        {ide::SourceMode::LoadGraphic, u"Import of Graphic Record into record 12"_s, u"&Load"_s, u"Import Status"_s,
+         {QString(), u"Un&Brenn output"_s, u"&UnORV output"_s, QString()}, false, true},
+    };
+    for (const Case &c : cases) {
+        ide::frmSrcImport d(c.mode, nullptr, 12);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), c.caption);
+        EXPECT_EQ(d.cmdImport->text(), c.button);
+        EXPECT_EQ(d.Label1->text(), c.status);
+        QStringList shown;
+        for (int member : {2, 0, 1, 3})
+            shown << (d.optOption[member]->isVisible() ? d.optOption[member]->text() : QString());
+        EXPECT_EQ(shown, c.options);
+        EXPECT_EQ(d.Frame4->isVisible(), c.database);
+        EXPECT_EQ(d.Frame3->isVisible(), c.records);
+        EXPECT_FALSE(d.cmdPrint->isEnabled());
+        EXPECT_FALSE(d.ProgressBar1->isVisible());
+
+        // No file chosen: refused in every mode, also in Export.
+        test::prompts().expectMessage(u"Source File not specified"_s);
+        d.cmdImport->click();
+        test::prompts().verifyAllMet();
+    }
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Import, 0), u"UnBrenn"_s);
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 0), u"UnOrv"_s);
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 3), QString());
+}
+
+TEST_F(ImportExportDialog, StatusLogAndProgressBar)
+{
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    d.AddToStatus(u"one"_s);
+    d.AddToStatusCR(QString());
+    EXPECT_EQ(d.statusText(), u"one\r\n"_s);
+    d.AddToStatus(u" CLS"_s);
+    EXPECT_EQ(d.statusText(), u"one\r\n CLS"_s);
+    d.AddToStatus(u"cLs"_s);
+    EXPECT_EQ(d.statusText(), QString());
+    d.AddToStatus(u"x"_s);
+    d.AddToStatusCR(u"Cls"_s);
+    EXPECT_EQ(d.statusText(), QString());
+
+    const int before = d.yields();
+    for (int i = 0; i < 25; ++i)
+        d.IncBar(1);
+    EXPECT_EQ(d.yields() - before, 2);
+    EXPECT_EQ(d.ProgressBar1->value(), 25);
+
+    // An empty log prints no line and still makes the document.
+    core::PrinterChoice pdf;
+    pdf.outputFile = tempPath(u"status.pdf"_s);
+    test::prompts().expectPrinter(pdf);
+    d.cmdPrint_Click();
+    EXPECT_GT(QFileInfo(pdf.outputFile).size(), 0);
+}
+
+// A new adventure exported through the dialog and imported again into a new
+// database, which then is the current adventure.
+TEST_F(ImportExportDialog, ExportThenImport)
+{
+    const QString extract = exportNewAdventure(tempPath(u"out/Game.orx"_s));
+
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    EXPECT_TRUE(d.optOption[1]->isChecked()); // the format chosen last
+    test::prompts()
+        .expectOpenFile(u"Load an UnOrv output file"_s, extract)
+        .expectNewFile(u"Create a Orvix Database"_s, tempPath(u"games/Imported"_s));
+    test::prompts().allowAnyMessage();
+    d.cmdBrowse->click();
+    d.cmdBrowse1->click();
+    EXPECT_EQ(d.lblDataBase->text(), tempPath(u"games/Imported.tqx"_s));
+    d.cmdImport->click();
+    EXPECT_TRUE(test::prompts().messages().join(u'\n').contains(u"Game.orx Loaded"_s));
+    ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+    EXPECT_FALSE(d.cmdImport->isEnabled());
+    EXPECT_TRUE(d.cmdPrint->isEnabled());
+
+    const QString imported = tempPath(u"games/Imported.tqx"_s);
+    EXPECT_EQ(core::databaseState().DatabasePath, imported);
+    EXPECT_EQ(core::GetSetting(u"Startup"_s, u"File"_s), imported);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"UnOrv"_s);
+    EXPECT_TRUE(scalar(u"SELECT flagchange FROM System"_s).toBool());
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
+    EXPECT_TRUE(d.statusText().contains(u"Correcting the new database"_s));
+
+    // Exporting over an existing file asks first; No writes nothing.
+    const QByteArray before = contents(extract);
+    test::writeFile(extract, "KEEP ME");
+    ide::frmSrcImport e(ide::SourceMode::Export);
+    e.lblSource->setText(extract);
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::No);
+    e.cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(contents(extract), "KEEP ME");
+    EXPECT_TRUE(e.cmdImport->isEnabled());
+    EXPECT_FALSE(before.isEmpty());
+}
+
+// A failed, declined or cancelled import leaves the files as they were and
+// the adventure of before as the current one.
+TEST_F(ImportExportDialog, FailedDeclinedAndCancelledImportsChangeNothing)
+{
+    const QString extract = exportNewAdventure(tempPath(u"out/Game.orx"_s));
+    const QString target = test::writeFile(tempPath(u"games/Target.tqx"_s), "OLD");
+    const QString bad = test::writeFile(tempPath(u"src/bad.uno"_s), "this is no extract\r\n");
+    const QByteArray extractBytes = contents(extract);
+
+    const auto importWith = [&](const QString &source, const QString &database) {
+        auto d = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
+        d->optOption[1]->click();
+        d->lblSource->setText(source);
+        d->lblDataBase->setText(database);
+        return d;
+    };
+
+    test::prompts().allowAnyMessage();
+    auto failed = importWith(bad, target);
+    failed->cmdImport->click();
+    EXPECT_FALSE(failed->imported());
+    EXPECT_TRUE(failed->cmdImport->isEnabled());
+    EXPECT_FALSE(failed->cmdPrint->isEnabled());
+
+    // Declining "All information in ... will be deleted." writes nothing anywhere.
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"All information in "_s, core::PromptAnswer::No);
+    auto declined = importWith(extract, target);
+    declined->cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(declined->imported());
+
+    // Cancel pressed while the extract is read.
+    test::prompts().allowAnyMessage();
+    auto cancelled = importWith(extract, tempPath(u"games/New.tqx"_s));
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (cancelled->statusText().contains(u"Look for a User Flag Analysis"_s)) {
+            cancelled->cmdCancel->click();
+            poll.stop();
+        }
+    });
+    poll.start();
+    cancelled->cmdImport->click();
+    EXPECT_FALSE(cancelled->imported());
+    EXPECT_TRUE(cancelled->statusText().contains(u"Deleting bad database"_s)) << cancelled->statusText().toStdString();
+    EXPECT_FALSE(cancelled->running());
+
+    // Format not chosen, or no database named: refused before anything is read.
+    ide::SourceType().clear();
+    auto noFormat = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
+    noFormat->lblSource->setText(extract);
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"No format chosen"_s).expectMessage(u"Database file not specified"_s);
+    noFormat->cmdImport->click();
+    noFormat->optOption[1]->click();
+    noFormat->cmdImport->click();
+    test::prompts().verifyAllMet();
+
+    EXPECT_EQ(core::databaseState().DatabasePath, game);
+    EXPECT_EQ(contents(target), "OLD");
+    EXPECT_EQ(contents(extract), extractBytes);
+    EXPECT_EQ(contents(bad), "this is no extract\r\n");
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Target.tqx"_s}));
+}
+
+// The authoring window opens the two windows from its menus.
+TEST_F(ImportExportDialog, ReachableFromTheMenus)
+{
+    ide::frmOrvIDEMain w;
+    for (const QString &entry : {u"mnuFileImport"_s, u"mnuFileUnBrenn"_s, u"mnuUToolDecomp"_s}) {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName() + u":"_s + modal->windowTitle();
+                modal->close();
+            }
+        });
+        ASSERT_NE(w.action(entry), nullptr) << entry.toStdString();
+        w.action(entry)->setEnabled(true);
+        w.action(entry)->trigger();
+        EXPECT_EQ(opened, entry == u"mnuFileImport"_s ? u"frmSrcImport:Import of source file"_s
+                                                      : u"frmUnBrennOrv:UnBrenn and UnOrv"_s);
+    }
+}
+
+} // namespace
