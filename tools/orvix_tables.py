@@ -143,7 +143,9 @@ CONDACTS = [
 
 # Drawing commands of the picture editor (301-330) and of the glyph editor
 # (401-402): (number, name, mixed-case name, name in a listing, typed
-# parameter codes, stored parameter codes, available in).
+# parameter codes, stored parameter codes, available in). The editing
+# commands 316-324 and 326 are typed only and never stored; their names are
+# this program's own and are listed on the picture editor's help page.
 COMMANDS = [
     (301, 'ABSMOVE', 'AbsMove', 'ABS MOVE', [], ['XP', 'YP'], 'OVB'),
     (302, 'PLOT', 'Plot', 'PLOT', [], ['IO', 'XP', 'YP'], 'OVB'),

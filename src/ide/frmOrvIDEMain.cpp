@@ -2,6 +2,7 @@
 
 #include "AdventureFiles.h"
 #include "AdventureTextSettings.h"
+#include "CharacterCommands.h"
 #include "IdeMenus.h"
 #include "TableTree.h"
 #include "TableViews.h"
@@ -21,6 +22,7 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "picture/ui/frmGraphics.h"
 #include "repair/ui/KeyChangeTool.h"
 
 #include <QAction>
@@ -199,6 +201,7 @@ void frmOrvIDEMain::runCommand(const QString &name)
         {u"mnuUToolDecomp"_s, &frmOrvIDEMain::mnuFileUnBrenn_Click},
         {u"mnuHelpAbout"_s, &frmOrvIDEMain::mnuHelpAbout_Click},
         {u"mnuUToolKeyChg"_s, &frmOrvIDEMain::mnuUToolKeyChg_Click},
+        {u"mnuFileEditEntry"_s, &frmOrvIDEMain::mnuFileEditEntry_Click},
     };
     if (name == u"mnuHelpDoc"_s) {
         core::ShowHelp(core::HelpDefaultTopic);
@@ -210,6 +213,8 @@ void frmOrvIDEMain::runCommand(const QString &name)
             return;
         }
     }
+    if (RunCharacterCommand(*this, name))
+        return;
     const auto command = commands.value(name);
     if (!command) {
         reportNotReady(name);
@@ -661,6 +666,27 @@ void frmOrvIDEMain::ShowView(int currentSet, int esNum)
     cboToolBar->clear();
     cboToolBar->addItems(SearchableFields(currentSet, cs.CurrentESNum));
     txtToolBar->clear();
+}
+
+void frmOrvIDEMain::mnuFileEditEntry_Click()
+{
+    core::CoreState &cs = core::coreState();
+    // Each table has its own editor; those not built yet say so.
+    if (cs.CurrentSet != 34) {
+        reportNotReady(u"mnuFileEditEntry"_s);
+        return;
+    }
+    const core::RecordsetPtr rs = m_model->recordset();
+    const QModelIndex current = DataGrid1->currentIndex();
+    const int key = rs ? rs->fieldIndex(u"locnum"_s) : -1;
+    if (!current.isValid() || key < 0)
+        return;
+    cs.CurrentRecord = rs->valueAt(current.row(), key).toInt();
+    {
+        picture::frmGraphics editor(cs.CurrentRecord, this);
+        editor.exec();
+    }
+    LastTable(1, cs.CurrentRecord, cs.CurrentRecord);
 }
 
 void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)

@@ -66,6 +66,8 @@ public:
     void mnuMRU_Click(int index);
     void mnuHelpAbout_Click();
     void mnuUToolKeyChg_Click();
+    // Edit on the shown table's selected row: the picture editor for table 34.
+    void mnuFileEditEntry_Click();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QAction *button(const QString &key) const { return m_buttons.value(key); }

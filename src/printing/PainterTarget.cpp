@@ -71,6 +71,15 @@ void PainterTarget::printLine(const QString &text)
     }
 }
 
+void PainterTarget::drawRule(double inches)
+{
+    if (!begin())
+        return;
+    const qreal y = m_area.top() + m_row * m_pitch;
+    const qreal length = inches * m_painter.device()->logicalDpiX();
+    m_painter.drawLine(QPointF(m_area.left(), y), QPointF(m_area.left() + length, y));
+}
+
 void PainterTarget::cls()
 {
     if (!begin())

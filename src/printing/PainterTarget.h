@@ -26,6 +26,7 @@ public:
     ~PainterTarget() override;
 
     void printLine(const QString &text) override;
+    void drawRule(double inches) override;
     void cls() override;
     void newPage() override;
     void endDoc() override;

@@ -143,19 +143,18 @@ ReportRun::~ReportRun()
     }
 }
 
-bool ReportRun::pageBreak(const QString &heading, const QString &underline)
+bool ReportRun::pageBreak(const QString &subTitle2, const QString &heading, const QString &underline)
 {
     ReportState &st = reportState();
     st.HeaderVisible = m_args.OnlyTargetPage ? st.PageCount + 1 == m_args.TargetPage
                                              : st.PageCount <= m_args.TargetPage;
-    PrintPageHeader(m_args, st.PrintTitle, st.PrintSubTitle1, st.PrintSubTitle2, heading, underline,
-                    st.HeaderVisible);
+    PrintPageHeader(m_args, st.PrintTitle, st.PrintSubTitle1, subTitle2, heading, underline, st.HeaderVisible);
     if (st.PageCount > m_args.TargetPage)
         m_stopped = true;
     return !m_stopped;
 }
 
-void ReportRun::updateLineVisible()
+void ReportRun::updateVisibility()
 {
     const ReportState &st = reportState();
     reportState().LineVisible = !m_args.OnlyTargetPage || st.PageCount == m_args.TargetPage;
@@ -172,10 +171,10 @@ bool ReportRun::testFirst(int cost, const QString &heading, const QString &under
     ReportState &st = reportState();
     if (m_stopped)
         return false;
-    if (st.LineCount >= st.LinesPerPage && !pageBreak(heading, underline))
+    if (st.LineCount >= st.LinesPerPage && !pageBreak(st.PrintSubTitle2, heading, underline))
         return false;
     st.LineCount += cost;
-    updateLineVisible();
+    updateVisibility();
     return true;
 }
 
@@ -187,17 +186,43 @@ bool ReportRun::countFirst(int cost)
 
 bool ReportRun::countFirst(int cost, const QString &heading, const QString &underline)
 {
+    return countFirst(cost, reportState().PrintSubTitle2, heading, underline);
+}
+
+bool ReportRun::countFirst(int cost, const QString &subTitle2, const QString &heading, const QString &underline)
+{
     ReportState &st = reportState();
     if (m_stopped)
         return false;
     st.LineCount += cost;
     if (st.LineCount >= st.LinesPerPage) {
-        if (!pageBreak(heading, underline))
+        if (!pageBreak(subTitle2, heading, underline))
             return false;
         st.LineCount += cost;
     }
-    updateLineVisible();
+    updateVisibility();
     return true;
+}
+
+bool ReportRun::pageBreakDue() const
+{
+    const ReportState &st = reportState();
+    return st.LineCount >= st.LinesPerPage;
+}
+
+bool ReportRun::breakPage(const QString &subTitle2, const QString &heading, const QString &underline)
+{
+    return !m_stopped && pageBreak(subTitle2, heading, underline);
+}
+
+void ReportRun::addLines(int count)
+{
+    reportState().LineCount += count;
+}
+
+bool ReportRun::headerVisible() const
+{
+    return reportState().HeaderVisible;
 }
 
 bool ReportRun::lineVisible() const

@@ -63,6 +63,20 @@ public:
     // the page, break it and count the block again on the new page.
     bool countFirst(int cost);
     bool countFirst(int cost, const QString &heading, const QString &underline);
+    // The same with a second subtitle of the block's own at a page break.
+    bool countFirst(int cost, const QString &subTitle2, const QString &heading, const QString &underline);
+
+    // The steps of the forms, for blocks whose count after a break differs
+    // from their cost: a page break is due when LineCount has reached
+    // LinesPerPage; breakPage begins the next page (false when the run has
+    // passed its target page); addLines counts; updateVisibility computes
+    // LineVisible for the current page.
+    bool pageBreakDue() const;
+    bool breakPage(const QString &subTitle2, const QString &heading, const QString &underline);
+    void addLines(int count);
+    void updateVisibility();
+    // Whether the header of the page begun last was drawn.
+    bool headerVisible() const;
 
     // Prints the line when the current block is visible.
     void print(const QString &line) const;
@@ -75,8 +89,7 @@ public:
     int finish();
 
 private:
-    bool pageBreak(const QString &heading, const QString &underline);
-    void updateLineVisible();
+    bool pageBreak(const QString &subTitle2, const QString &heading, const QString &underline);
 
     ReportArgs m_args;
     bool m_stopped = false;

@@ -10,6 +10,11 @@ void RecordingTarget::printLine(const QString &text)
     m_pages.back() << text.split(u"\r\n"_s);
 }
 
+void RecordingTarget::drawRule(double)
+{
+    ++m_rules;
+}
+
 void RecordingTarget::cls()
 {
     ++m_cls;

@@ -21,6 +21,9 @@ public:
 
     // One line of text, already laid out; "" prints an empty line.
     virtual void printLine(const QString &text) = 0;
+    // A horizontal rule `inches` long from the left edge at the current print
+    // position; it takes no line. The length is in inches whatever the target.
+    virtual void drawRule(double inches) { (void)inches; }
     // Preview page: clear it and start again at the top.
     virtual void cls() = 0;
     // Printer: start the next sheet.
@@ -58,12 +61,15 @@ public:
     RecordingTarget() { m_pages.emplace_back(); }
 
     void printLine(const QString &text) override;
+    void drawRule(double inches) override;
     void cls() override;
     void newPage() override;
     void endDoc() override;
     void killDoc() override;
 
     const std::vector<QStringList> &pages() const { return m_pages; }
+    // The number of rules drawn.
+    int ruleCalls() const { return m_rules; }
     // Every line of every page in order.
     QStringList allLines() const;
     int printedLines() const { return m_printed; }
@@ -75,6 +81,7 @@ public:
 private:
     std::vector<QStringList> m_pages;
     int m_printed = 0;
+    int m_rules = 0;
     int m_newPages = 0;
     int m_cls = 0;
     int m_endDocs = 0;

@@ -2,6 +2,9 @@
 
 #include "UpgradesV1To10.h"
 #include "UpgradesV11To20.h"
+#include "UpgradesV21To31.h"
+#include "UpgradesV32To44.h"
+#include "UpgradesV45To50.h"
 
 #include "core/Database.h"
 #include "repair/CorrectDatabase.h"
@@ -24,7 +27,10 @@ void UpgradeDatabase(const QString &path)
 
     UpgradeV1To10();
     UpgradeV11To20();
-    // The later links follow here, each in a transaction of its own.
+    UpgradeV21To31();
+    UpgradeV32To44();
+    UpgradeV45To50();
+    // The hand-over: once, after every link, whether or not anything was upgraded.
     repair::CorrectDatabase(state.DatabasePath, true);
 }
 

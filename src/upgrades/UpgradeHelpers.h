@@ -37,6 +37,12 @@ struct DictionaryGroup
 };
 // The groups the first links write: Search, AllowAdd and AllowPrint, with See 0.
 const std::vector<DictionaryGroup> &BaseDictionaryGroups();
+// The attribute groups of a new dictionary row, the first `count` of the
+// eight, in order: Search (Search "N", Expand "N", See `see`, Export 0),
+// AllowAdd (six permissions "N"), AllowPrint (two "N"), AllowKeyChg "N",
+// AllowImpExp "N", GridWidth (AllowExp "N", GridWidth 0), AltName (TqbExp 0,
+// AltName "") and AllowChgSort "N". See is 0 (hidden) or 2 (developers only).
+std::vector<DictionaryGroup> DictionaryGroups(int see, int count);
 
 // Adds the dictionary row of a new field: TableKey one above the highest
 // (1 in an empty dictionary), table name and number, field name, type name
@@ -46,6 +52,11 @@ const std::vector<DictionaryGroup> &BaseDictionaryGroups();
 void AddDictionaryRow(const QString &tableName, int tableNum, const QString &fieldName,
                       const QString &fieldType, const QVariant &fieldSize,
                       const std::vector<DictionaryGroup> &groups = BaseDictionaryGroups());
+
+// Adds a dictionary row of the given values (field names in any case), with
+// TableKey one above the highest when Tables has that column; a value whose
+// column Tables lacks is left out. A key beyond 32767 raises core::OrvixError.
+void AddDictionaryRowValues(const QList<QPair<QString, QVariant>> &values);
 
 // Appends a column (ADO type number, size 0 for none) unless the table has
 // one of that name already; true when it was added. A column left by an older
@@ -60,6 +71,11 @@ struct UpgradeColumn
 };
 // Creates a table with the columns in order unless it exists; true when created.
 bool CreateUpgradeTable(const QString &table, const std::vector<UpgradeColumn> &columns);
+
+// Writes the values (column names in any case) into every row of the table,
+// or only into its first row; a table without rows is left as it is.
+void SetEveryRow(const QString &table, const QList<QPair<QString, QVariant>> &values);
+void SetFirstRow(const QString &table, const QList<QPair<QString, QVariant>> &values);
 
 // Closes every slot's recordset (dropping pending edits) and keeps the
 // connection, so the next OpenTable sees the schema as it is now.

@@ -6,6 +6,7 @@
 
 #include "core/Connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,16 @@ void OpenOwn(core::Connection &connection, const QString &path);
 
 // The schema and every row of every table, in order, as text.
 QString DumpDatabase(const QString &path);
+
+// The tables whose rows are the adventure's own, which a new database takes
+// from the definitions file's starting adventure and an upgraded one keeps.
+const QStringList &ContentTables();
+
+// Schema and rows of a database outside the content tables: per table its
+// columns (name and declared type, or the type `typeExceptions` gives for
+// "table.column" in lower case) and its rows projected on the columns in
+// name order, sorted; the dictionary's keys left out.
+QStringList ProjectDatabase(const QString &path, const QHash<QString, QString> &typeExceptions = {});
 
 // The file's bytes.
 QByteArray FileBytes(const QString &path);

@@ -3,6 +3,9 @@
 
 #include "UpgradeTestBase.h"
 #include "upgrades/UpgradesV1To10.h"
+#include "upgrades/UpgradesV21To31.h"
+#include "upgrades/UpgradesV32To44.h"
+#include "upgrades/UpgradesV45To50.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +131,42 @@ TEST_F(FixtureKit, TheFirstLinkFindsExactlyWhatWasTakenOut)
         const upgrades::LinkResult result = upgrades::RunUpgradeLink(detectOnly);
         EXPECT_EQ(result.highest, c.highest);
         EXPECT_EQ(result.changeList.count(u"\r\n"_s), c.lines) << result.changeList.toStdString();
+    }
+}
+
+TEST_F(FixtureKit, TheLaterLinksFindExactlyWhatWasTakenOut)
+{
+    const QString current = CreateCurrentDatabase(u"Current.tqx"_s);
+    QDir().mkpath(tempPath(u"older"_s));
+    const QString path = tempPath(u"older/Current.tqx"_s);
+    const std::vector<upgrades::Upgrade> *links[] = {&upgrades::UpgradesV21To31(), &upgrades::UpgradesV32To44(),
+                                                     &upgrades::UpgradesV45To50()};
+    // Each upgrade of 21-50 on its own (those that change a type or a size
+    // count the other way round), and the link's highest of several.
+    QList<QList<int>> cases;
+    for (int n = 21; n <= 50; ++n)
+        cases << QList<int>{n};
+    cases << QList<int>{26, 30} << QList<int>{33, 37} << QList<int>{45, 49};
+    for (const QList<int> &takenOut : cases) {
+        SCOPED_TRACE(takenOut.first());
+        CloseDatabase();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(current, path));
+        RemoveUpgrades(path, takenOut);
+        databaseState().DatabasePath = path;
+        ReKeyDatabase(path);
+        QList<int> found;
+        for (const auto *link : links) {
+            std::vector<upgrades::Upgrade> detectOnly;
+            for (const upgrades::Upgrade &u : *link)
+                detectOnly.push_back(upgrades::Upgrade{u.number, u.description, u.missing, {}, {}, {}});
+            const upgrades::LinkResult result = upgrades::RunUpgradeLink(detectOnly);
+            for (const upgrades::Upgrade &u : *link) {
+                if (result.changeList.contains(u.description + u"\r\n"_s))
+                    found << u.number;
+            }
+        }
+        EXPECT_EQ(found, takenOut);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "repair/CorrectDatabase.h"
 #include "upgrades/UpgradesV1To10.h"
 #include "upgrades/UpgradesV11To20.h"
+#include "upgrades/UpgradesV21To31.h"
+#include "upgrades/UpgradesV32To44.h"
+#include "upgrades/UpgradesV45To50.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,102 +93,6 @@ protected:
     static int highestKey(const QString &path) { return valueIn(path, u"SELECT max(TableKey) FROM Tables"_s).toInt(); }
 };
 
-// The tables whose rows are the adventure's own, which a new database takes
-// from the definitions file's starting adventure and an upgraded one keeps.
-const QStringList kContentTables = {u"Locations"_s, u"Messages"_s,   u"Sounds"_s,     u"Objects"_s,
-                                    u"ProcessTables"_s, u"SystemMessages"_s, u"Vocabulary"_s, u"Flags"_s,
-                                    u"Pictures"_s};
-
-// Schema and rows of a database outside the content tables: per table its
-// columns (name and type) and its rows projected on the columns in name order,
-// sorted, the dictionary's keys left out (the two are numbered differently).
-QStringList projection(const QString &path, const QHash<QString, QString> &typeExceptions = {})
-{
-    Connection c;
-    OpenOwn(c, path);
-    QStringList lines;
-    QStringList tables = c.tableNames();
-    tables.sort(Qt::CaseInsensitive);
-    for (const QString &table : tables) {
-        if (kContentTables.contains(table, Qt::CaseInsensitive))
-            continue;
-        QStringList names;
-        QStringList schema;
-        for (const ColumnInfo &col : c.columns(table)) {
-            const QString key = table.toLower() + u'.' + col.name.toLower();
-            const QString type = typeExceptions.value(key, declaredType(col.type));
-            schema << table.toLower() + u": "_s + col.name.toLower() + u' ' + type;
-            // The keys are numbered differently; GridWidth is upgrade 36's, which
-            // gives the rows that this link adds their 0 when it adds the column.
-            if (key != u"tables.tablekey"_s && key != u"tables.gridwidth"_s)
-                names << QuoteIdentifier(col.name);
-        }
-        schema.sort();
-        lines << schema;
-        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-        QStringList rows;
-        for (const auto &row : c.query(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + QuoteIdentifier(table)).rows) {
-            QStringList values;
-            for (const QVariant &v : row)
-                values << (v.isNull() ? u"<null>"_s : u"["_s + valueToText(v) + u"]"_s);
-            rows << table.toLower() + u" row: "_s + values.join(u'|');
-        }
-        rows.sort();
-        lines << rows;
-    }
-    return lines;
-}
-
-// What only the later links add to tables 30 and 31 (upgrades 30, 44, 45 and
-// 48), copied from the new database at `from` into the upgraded one: until
-// those links exist, this stands in for them, so that the corrections that
-// end every open find the columns they read.
-void putBackLaterColumns(const QString &from, const QString &to)
-{
-    Connection source;
-    OpenOwn(source, from);
-    Connection target;
-    OpenOwn(target, to);
-    const struct
-    {
-        QString table;
-        int number;
-        QString key;
-        QStringList columns;
-    } later[] = {
-        {u"System"_s, 30, u"SystemNum"_s, {u"IDEVersion"_s, u"EngVersion"_s, u"FlagChange"_s}},
-        {u"Codes"_s, 31, u"CodeNum"_s, {u"OrvixTag"_s, u"ACETag"_s, u"OrvixTagParam"_s, u"OrvixTagVal"_s}},
-    };
-    for (const auto &t : later) {
-        for (const QString &name : t.columns) {
-            if (target.column(t.table, name))
-                continue;
-            target.addColumn(t.table, ColumnDef{name, source.column(t.table, name)->type});
-            for (const auto &row : source.query(u"SELECT "_s + t.key + u", "_s + name + u" FROM "_s + t.table).rows)
-                target.execute(u"UPDATE "_s + t.table + u" SET "_s + name + u" = ? WHERE "_s + t.key + u" = ?"_s,
-                               {row.at(1), row.at(0)});
-            const core::QueryResult dictionary = source.query(u"SELECT * FROM Tables WHERE TableNum = ? AND FieldName = ?"_s,
-                                                              {t.number, name});
-            ASSERT_EQ(dictionary.rows.size(), 1u);
-            QStringList columns;
-            QStringList marks;
-            QVariantList values;
-            for (size_t i = 0; i < dictionary.columns.size(); ++i) {
-                const QString column = dictionary.columns[i].name;
-                columns << QuoteIdentifier(column);
-                marks << u"?"_s;
-                values << (column.compare(u"TableKey"_s, Qt::CaseInsensitive) == 0
-                               ? target.scalar(u"SELECT max(TableKey) + 1 FROM Tables"_s)
-                               : dictionary.rows.front().at(i));
-            }
-            target.execute(u"INSERT INTO Tables ("_s + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s,
-                           values);
-        }
-    }
-}
-
 TEST_F(SecondLink, EveryUpgradeFrom11To20ComesBackInOneOpenAsANewDatabaseHasIt)
 {
     // The same name in another folder: the adventure's save name comes from it.
@@ -196,16 +103,10 @@ TEST_F(SecondLink, EveryUpgradeFrom11To20ComesBackInOneOpenAsANewDatabaseHasIt)
     const QString path = fixture({11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
     test::prompts().expectMessage(u"Your Database is being updated to Version 4."_s);
 
-    databaseState().DatabasePath = path;
-    ReKeyDatabase(path);
-    EXPECT_TRUE(upgrades::UpgradeV1To10().upToDate());
-    EXPECT_EQ(upgrades::UpgradeV11To20().highest, 20);
+    open(path);
     CloseDatabase();
     ASSERT_FALSE(windows().updatingTexts.isEmpty());
     EXPECT_EQ(windows().updatingTexts.front(), u"Updating Database to Level V20"_s);
-    putBackLaterColumns(fresh, path);
-    repair::CorrectDatabase(path, true);
-    CloseDatabase();
 
     // The Codes table keeps the layout its upgrade has always given it, and
     // the retyped fields keep the sizes the old layout gave them.
@@ -216,13 +117,24 @@ TEST_F(SecondLink, EveryUpgradeFrom11To20ComesBackInOneOpenAsANewDatabaseHasIt)
         c.execute(u"UPDATE Tables SET FieldSize = 255 WHERE TableNum = 6 AND FieldName IN ('CondActs', 'NumericCondActs')"_s);
         c.execute(u"UPDATE Tables SET FieldSize = 0 WHERE TableNum = 31 AND FieldName IN ('VoiceName', 'FontName')"_s);
         c.execute(u"UPDATE Tables SET FieldType = 'adinteger' WHERE TableNum = 31 AND FieldName = 'FontSize'"_s);
+        // So do the columns the later links add to System and Codes (upgrades
+        // 30, 44, 45 and 48), and the versions wait for the program's start-up.
+        c.execute(u"UPDATE Tables SET FieldSize = 0, FieldType = 'adVarWChar' "
+                  "WHERE TableNum = 31 AND FieldName IN ('OrvixTag', 'ACETag')"_s);
+        c.execute(u"UPDATE Tables SET FieldType = 'adInteger' WHERE TableNum = 31 AND FieldName = 'OrvixTagParam'"_s);
+        c.execute(u"UPDATE Tables SET FieldType = 'adVarWChar' WHERE TableNum = 31 AND FieldName = 'OrvixTagVal'"_s);
+        c.execute(u"UPDATE Tables SET FieldType = 'adBoolean' WHERE TableNum = 30 AND FieldName = 'FlagChange'"_s);
+        c.execute(u"UPDATE System SET IDEVersion = ' ', EngVersion = ' '"_s);
     }
     const QHash<QString, QString> codesLayout{{u"codes.codenum"_s, declaredType({AdoType::Integer, 0})},
                                               {u"codes.voicename"_s, declaredType({AdoType::VarWChar, 0})},
                                               {u"codes.fontname"_s, declaredType({AdoType::VarWChar, 0})},
-                                              {u"codes.fontsize"_s, declaredType({AdoType::Integer, 0})}};
-    const QStringList upgraded = projection(path, codesLayout);
-    const QStringList expected = projection(fresh, codesLayout);
+                                              {u"codes.fontsize"_s, declaredType({AdoType::Integer, 0})},
+                                              {u"codes.orvixtag"_s, declaredType({AdoType::VarWChar, 0})},
+                                              {u"codes.acetag"_s, declaredType({AdoType::VarWChar, 0})},
+                                              {u"codes.orvixtagparam"_s, declaredType({AdoType::Integer, 0})}};
+    const QStringList upgraded = ProjectDatabase(path, codesLayout);
+    const QStringList expected = ProjectDatabase(fresh, codesLayout);
     QStringList onlyUpgraded;
     QStringList onlyNew;
     for (const QString &line : upgraded) {
@@ -486,15 +398,11 @@ TEST_F(SecondLink, Upgrades11And14MakeTheSystemRowAndEscapeTheTextsOnce)
     EXPECT_EQ(scalar(u"SELECT MsgMsg FROM Messages WHERE rowid = (SELECT min(rowid) FROM Messages)"_s).toString(),
               u"a&lt;b &amp; c&gt;d &amp;amp;"_s);
 
-    // The corrections that end the open align the new System row with the
-    // definitions file and leave the escaped texts as they are.
-    CloseDatabase();
-    QDir().mkpath(tempPath(u"new"_s));
-    const QString fresh = tempPath(u"new/Castle.tqx"_s);
-    QFile::remove(fresh);
-    ASSERT_TRUE(QFile::copy(CreateCurrentDatabase(u"Fresh.tqx"_s), fresh));
-    ASSERT_TRUE(ExportWithKey(fresh, DerivedPassword(tempPath(u"games/Fresh.tqx"_s)), DerivedPassword(fresh)));
-    putBackLaterColumns(fresh, path);
+    // The rest of the open (the later links and the corrections) aligns the
+    // new System row with the definitions file and leaves the escaped texts as they are.
+    upgrades::UpgradeV21To31();
+    upgrades::UpgradeV32To44();
+    upgrades::UpgradeV45To50();
     repair::CorrectDatabase(path, true);
     EXPECT_EQ(scalar(u"SELECT MsgMsg FROM Messages WHERE rowid = (SELECT min(rowid) FROM Messages)"_s).toString(),
               u"a&lt;b &amp; c&gt;d &amp;amp;"_s);

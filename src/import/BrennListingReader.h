@@ -1,0 +1,144 @@
+#pragma once
+
+#include "FlagAnalysis.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace orvix::core {
+class TextLineStream;
+}
+
+namespace orvix::import {
+
+class ImportReporter;
+
+// What lines 1 and 2 of a listing say: the decompiler's version and the number
+// of objects the player can carry.
+struct BrennHeader
+{
+    QString version;
+    int maxObjects = 0;
+};
+
+// Reads a Brenn decompiler listing (*.unb) into the open, newly built
+// database: a state machine over the listing's sections, each with its own
+// reader, then the word numbers and the user-flag analysis.
+//
+// One reader object serves one import: every number, word and first-line mark
+// starts afresh. Faults in the listing raise ListingFault naming the line;
+// database errors raise core::OrvixError. The caller owns the transaction and
+// throws the database away on either.
+class BrennListingReader
+{
+public:
+    explicit BrennListingReader(ImportReporter &reporter);
+    ~BrennListingReader();
+
+    // Checks lines 1 and 2. On a refusal the reason goes to the status log
+    // (in the decompiler import's own words) and nullopt comes back.
+    static std::optional<BrennHeader> CheckHeader(const std::shared_ptr<core::TextLineStream> &stream,
+                                                  ImportReporter &reporter);
+
+    // Reads everything after line 2 and runs the closing steps (word numbers,
+    // flag analysis). `listingName` is the listing's file name for the report.
+    void Read(const std::shared_ptr<core::TextLineStream> &stream, const BrennHeader &header);
+
+    // The section the reader had reached: 0-14.
+    int SectionState() const { return m_state; }
+    // The 1-based number of the line being handled.
+    int LineNumber() const { return m_lineNo; }
+    // Remarks about the listing that did not stop the import.
+    const QStringList &Warnings() const { return m_warnings; }
+    bool UseGraphics() const { return m_useGraphics; }
+    bool UseCharSets() const { return m_useCharSets; }
+
+private:
+    struct TextSection
+    {
+        int number = 0;
+        QString text;
+        bool hadFirstLine = false;
+    };
+    enum class TextKind { Objects, Locations, Messages, SystemMessages };
+
+    void handle(const QString &line);
+    void dispatchRefed(const QString &line, int lineNo);
+    void warn(const QString &text);
+    // The progress bar: its range, and one step (which, where `raise`, lifts
+    // the maximum by 100 as the value nears it).
+    void bar(int minimum, int maximum, int value);
+    void step(bool raise = false);
+    QString readLine();
+
+    // Sections.
+    void LoadProcessTables(const QString &line, int estype);
+    void writeProcessEntry(int estype);
+    void LoadText(TextKind kind, const QString &line);
+    void writeTextEntry(TextKind kind, TextSection &section);
+    void LoadConns(const QString &line);
+    void writeExits(bool atHeader);
+    void LoadVoc(const QString &line);
+    void LoadObjLoc(const QString &line);
+    void LoadObjWord(const QString &line);
+    void addScriptRows();
+    int countOnLine(const QString &line, const QString &before, const QString &after);
+
+    // Character set and pictures.
+    void LoadUnBrennCharacters();
+    bool readCharacterBlock(const QString &opening, int lines, int characters, int firstCharacter);
+    void LoadUnBrennGraphics();
+    void checkImportedDrawstrings(const std::map<int, int> &headers);
+
+    // The word numbers and control entries.
+    void LoadWordNums();
+    void loadDefaultVocabulary();
+    void numberExits();
+    void numberObjects();
+    void numberProcessEntries();
+    void convertCondActs();
+    void addControlNouns();
+    void addControlEntries();
+
+    ImportReporter &m_reporter;
+    std::shared_ptr<core::TextLineStream> m_stream;
+    FlagAnalysis m_flags;
+
+    int m_state = 0;
+    bool m_stopReading = false;
+    bool m_refeed = false;
+    QString m_version;
+    QString m_currentLine;
+    QString m_previousLine;
+    int m_lineNo = 0;
+    int m_previousLineNo = 0;
+    bool m_useGraphics = false;
+    bool m_useCharSets = false;
+    QStringList m_warnings;
+    int m_barMinimum = 1;
+    int m_barMaximum = 100;
+    int m_barValue = 1;
+
+    // The process entry in progress.
+    QString m_w1;
+    QString m_w2;
+    QString m_condActs;
+    int m_nextCaNum = 0;
+    // The text entries in progress.
+    TextSection m_objects;
+    TextSection m_locations;
+    TextSection m_messages;
+    TextSection m_systemMessages;
+    // The connections in progress.
+    int m_exitsLocation = 0;
+    QString m_exits;
+    int m_nextVocIndex = 0;
+    // Pictures written by this import, for the closing check.
+    QList<int> m_pictures;
+};
+
+} // namespace orvix::import

@@ -1,0 +1,300 @@
+// The last step of a listing import: the default vocabulary, the word numbers
+// of exits, objects and process entries, the numeric condacts, and the
+// control nouns and entries for SCRIPT and the pictures.
+#include "BrennListingReader.h"
+
+#include "ImportReporter.h"
+#include "ListingText.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/LineReader.h"
+#include "core/Routines.h"
+#include "editors/CondActText.h"
+
+#include <QHash>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::import {
+
+namespace {
+
+constexpr int NoWord = 255;
+
+QString VocabularyOrder()
+{
+    const QString order = core::databaseState().VocabularyOrder;
+    return core::IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
+}
+
+// The first row of each word in the vocabulary's order, as a look-up by word
+// (words compare without letter case, as the table's column does).
+QHash<QString, int> WordNumbers()
+{
+    QHash<QString, int> numbers;
+    const core::QueryResult rows = core::AdventureConnection().query(
+        u"SELECT Word, vocnum FROM Vocabulary ORDER BY "_s + VocabularyOrder());
+    for (const auto &row : rows.rows) {
+        const QString word = row.at(0).toString().toUpper();
+        if (!numbers.contains(word))
+            numbers.insert(word, row.at(1).toInt());
+    }
+    return numbers;
+}
+
+int NumberOf(const QHash<QString, int> &numbers, const QString &word)
+{
+    return numbers.value(word.toUpper(), NoWord);
+}
+
+// The number of a word of the given types, or nullopt.
+std::optional<int> LookUp(const QString &word, const QString &typeCondition)
+{
+    const core::QueryResult rows = core::AdventureConnection().query(
+        u"SELECT vocnum FROM Vocabulary WHERE Word = ? AND ("_s + typeCondition + u") ORDER BY "_s
+            + VocabularyOrder() + u" LIMIT 1"_s,
+        {word});
+    if (rows.rows.empty())
+        return std::nullopt;
+    return rows.rows.front().at(0).toInt();
+}
+
+int NextVocIndex()
+{
+    const QVariant top = core::AdventureConnection().scalar(u"SELECT max(vocindex) FROM Vocabulary WHERE vocindex >= 0"_s);
+    return top.isNull() ? 0 : top.toInt() + 1;
+}
+
+} // namespace
+
+void BrennListingReader::LoadWordNums()
+{
+    loadDefaultVocabulary();
+    numberExits();
+    numberObjects();
+    numberProcessEntries();
+    convertCondActs();
+    addControlNouns();
+    addControlEntries();
+
+    m_reporter.AddToStatus(u"Commands have been added in the Status Table to control SCRIPT (SCRI)"_s);
+    if (m_useGraphics)
+        m_reporter.AddToStatus(u" and GRAPHICS (GRAP)"_s);
+    m_reporter.AddToStatus(u".\r\n"_s);
+    if (m_useGraphics)
+        m_reporter.AddToStatusCR(u"Check the R (REDE) command to be sure it "_s
+                                 u"does a SET 29 before the DESC so the Room Graphic will show on a "_s
+                                 u"REDESCRIBE."_s);
+}
+
+// The words a Brenn game lacks (prepositions, conjunctions and the like)
+// come from the definitions file; game words that stand there take its type.
+void BrennListingReader::loadDefaultVocabulary()
+{
+    core::CoreState &state = core::coreState();
+    QString error;
+    const auto definitions = core::TextLineStream::open(state.DefinitionsPath, &error);
+    if (!definitions)
+        throw ListingFault(0, u"The definitions file cannot be read: "_s + error);
+    const QString path = state.DefinitionsPath;
+    auto missing = [&path](const QString &what) {
+        return ListingFault(0, u"The definitions file "_s + path + u" has no "_s + what + u"."_s);
+    };
+    m_stream.reset();
+    state.SharedTextStream = definitions;
+    if (definitions->atEnd())
+        throw missing(u"lines"_s);
+    state.DefEncoding = core::ReadImportLine(QString()).trimmed();
+
+    QString delimiter;
+    while (delimiter.isEmpty()) {
+        if (definitions->atEnd())
+            throw missing(u"\"Delimiter=\" line"_s);
+        state.CurrentLine = core::ReadImportLine(state.DefEncoding);
+        if (state.CurrentLine.left(10) == u"Delimiter="_s)
+            delimiter = core::GetField(1, u"="_s, state.CurrentLine);
+    }
+    const QString header = u"::"_s + state.SectionPrefix + u"VOCABULARY"_s;
+    do {
+        if (definitions->atEnd())
+            throw missing(header + u" section"_s);
+        state.CurrentLine = core::ReadImportLine(state.DefEncoding);
+    } while (state.CurrentLine != header);
+
+    core::Connection &db = core::AdventureConnection();
+    while (true) {
+        if (definitions->atEnd())
+            throw missing(u"\"::END\" after its "_s + header + u" section"_s);
+        state.CurrentLine = core::ReadImportLine(state.DefEncoding);
+        const QString &line = state.CurrentLine;
+        if (line == u"::END"_s)
+            break;
+        const QString word = core::GetField(1, delimiter, line);
+        const auto type = ParseWhole(core::GetField(2, delimiter, line), 0, 7);
+        const auto number = ParseWhole(core::GetField(0, delimiter, line), 0, 255);
+        if (!type || !number)
+            throw ListingFault(0, u"The definitions file "_s + path + u" holds a word that is not understood: "_s
+                                      + core::QuotedStart(line));
+        const QString typeName = core::GetField(3, delimiter, line);
+        const core::QueryResult found = db.query(
+            u"SELECT rowid FROM Vocabulary WHERE Word = ? ORDER BY "_s + VocabularyOrder() + u" LIMIT 1"_s, {word});
+        if (!found.rows.empty()) {
+            db.execute(u"UPDATE Vocabulary SET voctypen = ?, voctype = ? WHERE rowid = ?"_s,
+                       {*type, typeName, found.rows.front().at(0)});
+            continue;
+        }
+        // Verbs, nouns and adjectives are the game's own.
+        if (*type == 0 || *type == 2 || *type == 3 || word == u"*"_s)
+            continue;
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                   {NextVocIndex(), *number, word, *type, typeName});
+    }
+    state.SharedTextStream.reset();
+}
+
+void BrennListingReader::numberExits()
+{
+    core::Connection &db = core::AdventureConnection();
+    const QHash<QString, int> numbers = WordNumbers();
+    const core::QueryResult rows = db.query(u"SELECT rowid, exits, locnum FROM Locations WHERE exits <> '' ORDER BY locnum"_s);
+    bar(1, int(rows.rows.size()) + 10, 1);
+    for (const auto &row : rows.rows) {
+        step();
+        QStringList items = core::StringFunctions(row.at(1).toString(), u"compress,trim"_s).split(u' ');
+        for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
+            const int number = NumberOf(numbers, items.at(i));
+            if (number == NoWord)
+                m_reporter.AddToStatusCR(u"Location "_s + row.at(2).toString() + u": the direction "_s + items.at(i)
+                                         + u" is not in the vocabulary; it was given the number 255."_s);
+            items[i] = QString::number(number);
+        }
+        db.execute(u"UPDATE Locations SET numericexits = ?, numexits = ? WHERE rowid = ?"_s,
+                   {items.join(u' '), int(items.size()), row.at(0)});
+    }
+    m_reporter.AddToStatusCR(u"Added "_s + QString::number(rows.rows.size()) + u" Directions Words numbers from Vocabulary"_s);
+}
+
+void BrennListingReader::numberObjects()
+{
+    core::Connection &db = core::AdventureConnection();
+    const QHash<QString, int> numbers = WordNumbers();
+    const core::QueryResult rows = db.query(u"SELECT rowid, objnoun FROM Objects ORDER BY objnum"_s);
+    bar(1, int(rows.rows.size()) + 10, 1);
+    for (const auto &row : rows.rows) {
+        step();
+        const int number = NumberOf(numbers, row.at(1).toString());
+        if (number == NoWord)
+            db.execute(u"UPDATE Objects SET objnumnoun = 255, objnoun = '_' WHERE rowid = ?"_s, {row.at(0)});
+        else
+            db.execute(u"UPDATE Objects SET objnumnoun = ? WHERE rowid = ?"_s, {number, row.at(0)});
+    }
+    m_reporter.AddToStatusCR(u"Added "_s + QString::number(rows.rows.size()) + u" Object Word numbers from Vocabulary"_s);
+}
+
+void BrennListingReader::numberProcessEntries()
+{
+    core::Connection &db = core::AdventureConnection();
+    const QHash<QString, int> numbers = WordNumbers();
+    const core::QueryResult rows = db.query(u"SELECT rowid, w1, w2 FROM ProcessTables ORDER BY canum"_s);
+    bar(1, int(rows.rows.size()) + 10, 1);
+    for (const auto &row : rows.rows) {
+        step();
+        db.execute(u"UPDATE ProcessTables SET w1num = ?, w2num = ? WHERE rowid = ?"_s,
+                   {NumberOf(numbers, row.at(1).toString()), NumberOf(numbers, row.at(2).toString()), row.at(0)});
+    }
+    m_reporter.AddToStatusCR(u"Added "_s + QString::number(rows.rows.size())
+                             + u" Process record word numbers from Vocabulary"_s);
+}
+
+// The numeric form of the listing's entries, now that their words have
+// numbers. An entry the engine could not run is reported and left without one.
+void BrennListingReader::convertCondActs()
+{
+    core::Connection &db = core::AdventureConnection();
+    editors::CondActChecker checker;
+    const core::QueryResult rows = db.query(u"SELECT rowid, canum, CondActs FROM ProcessTables ORDER BY canum"_s);
+    for (const auto &row : rows.rows) {
+        bool ok = true;
+        QString message;
+        QString numeric;
+        try {
+            numeric = checker.CondActsToNumeric(row.at(2).toString(), ok, message);
+        } catch (const core::OrvixError &e) {
+            ok = false;
+            message = e.message();
+            numeric.clear();
+        }
+        if (!ok)
+            m_reporter.AddToStatusCR(u"Entry "_s + row.at(1).toString() + u": "_s + message);
+        db.execute(u"UPDATE ProcessTables SET numericcondacts = ? WHERE rowid = ?"_s, {numeric, row.at(0)});
+    }
+}
+
+void BrennListingReader::addControlNouns()
+{
+    core::Connection &db = core::AdventureConnection();
+    int index = NextVocIndex();
+    auto addNoun = [&](const QString &word) {
+        int number = 21;
+        while (db.scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum = ? AND voctypen = 2"_s, {number}).toInt() > 0) {
+            if (++number > 254)
+                throw ListingFault(0, u"Every noun number from 21 to 254 is taken: there is no number left for the noun "_s
+                                          + word + u"."_s);
+        }
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, 2, ?)"_s,
+                   {index++, number, word, u"Noun"_s});
+    };
+    const QString script = core::coreState().AdventureType == u"Brenn"_s ? u"SCRI"_s : u"SCRIP"_s;
+    for (const QString &noun : {u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, script}) {
+        if (noun == u"GRAP"_s && !m_useGraphics)
+            continue;
+        if (!LookUp(noun, u"voctypen = 2"_s))
+            addNoun(noun);
+    }
+}
+
+void BrennListingReader::addControlEntries()
+{
+    struct Entry
+    {
+        QString w1;
+        QString w2;
+        QString condActs;
+        bool pictures;
+    };
+    const Entry entries[] = {
+        {u"SCRI"_s, u"OFF"_s, u"SCRIPT 0"_s, false},
+        {u"SCRI"_s, u"ON"_s, u"SCRIPT 1"_s, false},
+        {u"LOAD"_s, u"SCRI"_s, u"SCRIPT 2"_s, false},
+        {u"GRAP"_s, u"OFF"_s, u"LET 28 19 PAUSE 255 DESC"_s, true},
+        {u"GRAP"_s, u"ON"_s, u"LET 28 19 PAUSE 1 DESC"_s, true},
+        {u"GRAP"_s, u"NORM"_s, u"LET 28 19 PAUSE 0 DESC"_s, true},
+    };
+    core::Connection &db = core::AdventureConnection();
+    const QVariant top = db.scalar(u"SELECT max(canum) FROM ProcessTables WHERE canum >= 0"_s);
+    int next = top.isNull() ? 0 : top.toInt() + 1;
+    for (const Entry &entry : entries) {
+        if (entry.pictures && !m_useGraphics)
+            continue;
+        const QString w1Types = entry.w1 == u"LOAD"_s ? u"voctypen = 0 OR voctypen = 2"_s : u"voctypen = 2"_s;
+        const auto w1 = LookUp(entry.w1, w1Types);
+        const auto w2 = LookUp(entry.w2, u"voctypen = 2"_s);
+        if (!w1 || !w2) {
+            m_reporter.AddToStatusCR(u"The word "_s + (w1 ? entry.w2 : entry.w1)
+                                     + u" is not in the vocabulary: no entry "_s + entry.w1 + u" "_s + entry.w2
+                                     + u" was added."_s);
+            continue;
+        }
+        bool ok = true;
+        QString message;
+        const QString numeric = editors::CondActsToNumeric(entry.condActs, ok, message);
+        const int numcas = numeric.isEmpty() ? 0 : int(numeric.count(u' ')) + 1;
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
+                   u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
+                   {next++, entry.w1, entry.w2, *w1, *w2, entry.condActs, numeric, numcas});
+    }
+}
+
+} // namespace orvix::import

@@ -1,0 +1,251 @@
+#include "ImportBrennListing.h"
+
+#include "BrennListingReader.h"
+#include "ImportReporter.h"
+#include "ListingText.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/LineReader.h"
+#include "core/PromptService.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "repair/CorrectDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::import {
+
+namespace {
+
+ImportResult Failure(const QString &message, int line = 0)
+{
+    ImportResult result;
+    result.status = ImportResult::Status::Failed;
+    result.message = message;
+    result.line = line;
+    return result;
+}
+
+bool BuildWithBuilder(const QString &path, QString *error)
+{
+    // The IDE is told about the database once it stands at its own path,
+    // not while it is built in the work folder.
+    dbcreate::BuilderHooks &hooks = dbcreate::builderHooks();
+    const auto setCaption = std::exchange(hooks.SetCaption, nullptr);
+    const auto loadTreeView = std::exchange(hooks.LoadTreeView, nullptr);
+    const dbcreate::CreateResult created = dbcreate::CreateNewDatabase(true, path);
+    hooks.SetCaption = setCaption;
+    hooks.LoadTreeView = loadTreeView;
+    if (!created.created() && error)
+        *error = created.message;
+    return created.created();
+}
+
+// The settings that follow from the source (the Adventure and System rows).
+void WriteSettings(const BrennListingReader &reader)
+{
+    core::Connection &db = core::AdventureConnection();
+    db.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, unbrenned = ?, defprintwidth = 35, "_s
+               u"source = ?"_s,
+               {core::coreState().AdventureType, reader.UseGraphics(), reader.UseCharSets(), false, u"UnBrenn"_s});
+    db.execute(u"UPDATE System SET flagchange = ?"_s, {true});
+    core::coreState().UseGraphics = reader.UseGraphics();
+    core::coreState().UseCharSets = reader.UseCharSets();
+}
+
+// One import: the database of before, the work folder beside the target, and
+// the steps from the checks to the database in its place.
+class ImportRun
+{
+public:
+    ImportRun(const QString &listingPath, const QString &newDatabasePath, ImportReporter &reporter,
+              const ImportOptions &options)
+        : m_listingPath(listingPath), m_path(newDatabasePath), m_target(newDatabasePath), m_reporter(reporter),
+          m_options(options), m_reader(reporter)
+    {
+        const core::DatabaseState &db = core::databaseState();
+        m_previous = {db.DatabasePath, db.DatabasePassword, db.AdventureFolder};
+    }
+
+    ImportResult run();
+
+private:
+    std::optional<ImportResult> checkSource();
+    std::optional<ImportResult> confirmTarget();
+    void buildAndRead(const QString &workPath);
+    ImportResult fail(const QString &message, int line);
+    ImportResult succeed();
+
+    QString m_listingPath;
+    QString m_path;
+    QFileInfo m_target;
+    ImportReporter &m_reporter;
+    const ImportOptions &m_options;
+    BrennListingReader m_reader;
+    std::shared_ptr<core::TextLineStream> m_stream;
+    BrennHeader m_header;
+    struct
+    {
+        QString path;
+        QString password;
+        QString folder;
+    } m_previous;
+};
+
+// The listing must be readable and a Brenn listing before anything is built,
+// so a wrong file costs nothing.
+std::optional<ImportResult> ImportRun::checkSource()
+{
+    if (m_path.trimmed().isEmpty()) {
+        m_reporter.AddToStatusCR(u"Database file not specified"_s);
+        return Failure(u"Database file not specified"_s);
+    }
+    QString error;
+    m_stream = core::TextLineStream::open(QFileInfo(m_listingPath).absoluteFilePath(), &error);
+    if (!m_stream) {
+        const QString message = u"The listing "_s + m_listingPath + u" cannot be read: "_s + error;
+        m_reporter.AddToStatusCR(message);
+        return Failure(message);
+    }
+    const auto header = BrennListingReader::CheckHeader(m_stream, m_reporter);
+    if (!header) {
+        const int line = std::max(1, m_stream->lineNumber());
+        return Failure(u"Line "_s + QString::number(line) + u": this is not a listing of the Brenn decompiler."_s,
+                       line);
+    }
+    m_header = *header;
+    return std::nullopt;
+}
+
+std::optional<ImportResult> ImportRun::confirmTarget()
+{
+    if (m_target.isDir())
+        return Failure(m_path + u" is a folder."_s);
+    if (!m_target.exists())
+        return std::nullopt;
+    const auto answer = core::prompts().message(u"All information in "_s + m_path + u" will be deleted."_s,
+                                                u"Warning"_s, core::PromptButtons::YesNo, core::PromptIcon::Warning);
+    if (answer == core::PromptAnswer::Yes)
+        return std::nullopt;
+    ImportResult declined;
+    declined.status = ImportResult::Status::Declined;
+    return declined;
+}
+
+// Builds, fills, corrects and puts the new database in place; raises on any fault.
+void ImportRun::buildAndRead(const QString &workPath)
+{
+    QString error;
+    const auto create = m_options.createDatabase ? m_options.createDatabase : BuildWithBuilder;
+    if (!create(workPath, &error))
+        throw ListingFault(0, u"The new database could not be made: "_s + error);
+    m_reporter.AddToStatus(u"Loading UnBrenned source "_s + m_listingPath + u"\r\n"_s);
+    m_reporter.AddToStatus(u"Look for a User Flag Analysis at end of Status"_s u"\r\n"_s);
+    {
+        core::Connection &db = core::AdventureConnection();
+        core::Connection::Transaction transaction(db);
+        m_reader.Read(m_stream, m_header);
+        WriteSettings(m_reader);
+        transaction.commit();
+    }
+    core::CloseDatabase();
+    if (m_options.runCorrections)
+        repair::CorrectDatabase(workPath, false);
+    core::CloseDatabase();
+    if (core::databaseState().AdventureConnection)
+        core::databaseState().AdventureConnection->close();
+    if (std::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(m_target.absoluteFilePath()).constData())
+        != 0)
+        throw ListingFault(0, u"Cannot replace "_s + m_path + u"."_s);
+}
+
+ImportResult ImportRun::run()
+{
+    m_reporter.ShowBar(true);
+    m_reporter.AddToStatus(u"cls"_s);
+    if (auto refused = checkSource())
+        return *refused;
+    if (auto refused = confirmTarget())
+        return *refused;
+    // The work folder beside the target holds the new database under the
+    // target's own name, so its key is the one the target's name gives it.
+    QTemporaryDir work(m_target.absolutePath() + u"/."_s + m_target.fileName() + u"-import-XXXXXX"_s);
+    if (!work.isValid()) {
+        const QString message = u"Cannot write in the folder of "_s + m_path + u"."_s;
+        m_reporter.AddToStatusCR(message);
+        return Failure(message);
+    }
+    core::coreState().AdventureTypeLower = u"brenn"_s;
+    m_reporter.AddToStatusCR(u"Creating default database for "_s + m_path + u"\r\n"_s
+                             u"This will take a few minutes."_s);
+    try {
+        buildAndRead(work.filePath(m_target.fileName()));
+    } catch (const ListingFault &fault) {
+        return fail(fault.message(), fault.line());
+    } catch (const core::OrvixError &e) {
+        return fail(u"Line "_s + QString::number(m_reader.LineNumber()) + u": "_s + e.message(), m_reader.LineNumber());
+    } catch (const std::exception &e) {
+        return fail(u"Line "_s + QString::number(m_reader.LineNumber()) + u": "_s + QString::fromLocal8Bit(e.what()),
+                    m_reader.LineNumber());
+    }
+    return succeed();
+}
+
+ImportResult ImportRun::fail(const QString &message, int line)
+{
+    m_reporter.AddToStatusCR(message);
+    m_reporter.AddToStatus(u"\r\nDeleting bad database"_s);
+    core::DatabaseState &db = core::databaseState();
+    core::CloseDatabase();
+    if (db.AdventureConnection)
+        db.AdventureConnection->close();
+    db.DatabasePath = m_previous.path;
+    db.DatabasePassword = m_previous.password;
+    db.AdventureFolder = m_previous.folder;
+    if (dbcreate::builderHooks().SetCaption)
+        dbcreate::builderHooks().SetCaption(u"Orvix IDE - "_s + m_previous.path);
+    ImportResult result = Failure(message, line);
+    result.warnings = m_reader.Warnings();
+    return result;
+}
+
+ImportResult ImportRun::succeed()
+{
+    core::DatabaseState &db = core::databaseState();
+    db.DatabasePath = m_target.absoluteFilePath();
+    db.DatabasePassword = core::DerivedPassword(db.DatabasePath);
+    db.AdventureFolder = m_target.absolutePath();
+    if (dbcreate::builderHooks().SetCaption)
+        dbcreate::builderHooks().SetCaption(u"Orvix IDE - "_s + m_path);
+    if (dbcreate::builderHooks().LoadTreeView)
+        dbcreate::builderHooks().LoadTreeView();
+    m_reporter.ShowBar(false);
+    if (m_options.showLoadedMessage)
+        core::prompts().message(QFileInfo(m_listingPath).fileName() + u" Loaded"_s, u"OrvixDesk"_s,
+                                core::PromptButtons::Ok, core::PromptIcon::None);
+    ImportResult result;
+    result.status = ImportResult::Status::Imported;
+    result.warnings = m_reader.Warnings();
+    return result;
+}
+
+} // namespace
+
+ImportResult ImportBrennListing(const QString &listingPath, const QString &newDatabasePath, ImportReporter &reporter,
+                                const ImportOptions &options)
+{
+    ImportRun run(listingPath, newDatabasePath, reporter, options);
+    return run.run();
+}
+
+} // namespace orvix::import

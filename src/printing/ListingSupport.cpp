@@ -1,0 +1,66 @@
+#include "ListingSupport.h"
+
+#include "ReportState.h"
+
+#include "core/TemplateFormatter.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::printing {
+
+QString FixedLine(const QString &templateText)
+{
+    return core::FormatTemplate(templateText);
+}
+
+std::optional<int> WholeNumber(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;
+    if (i == text.size())
+        return std::nullopt;
+    long long n = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+        if (n > 2147483647LL)
+            return std::nullopt;
+    }
+    return int(text.at(0) == u'-' ? -n : n);
+}
+
+QString NumberColumn(const QVariant &value, int width)
+{
+    const std::optional<int> n = WholeNumber(value);
+    // Beyond 16 bits the directive would refuse; asterisks say "too wide" as it does.
+    if (!n)
+        return QString(width, u' ');
+    if (*n < -32768 || *n > 32767)
+        return QString(width, u'*');
+    return core::FormatTemplate(u"%s"_s + QString::number(width), {*n});
+}
+
+QString NaturalNumber(const QVariant &value)
+{
+    const std::optional<int> n = WholeNumber(value);
+    return n ? QString::number(*n) : QString();
+}
+
+void SetReportHeader(const QString &title, const QString &subTitle1, const QString &subTitle2, const QString &heading,
+                     const QString &underline)
+{
+    ReportState &st = reportState();
+    st.PrintTitle = title;
+    st.PrintSubTitle1 = subTitle1;
+    st.PrintSubTitle2 = subTitle2;
+    st.PrintHeading = heading;
+    st.PrintUnderline = underline;
+}
+
+} // namespace orvix::printing

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace orvix::printing {
+
+class ReportRun;
+
+// Small pieces the listings share.
+
+// A template line that takes no values (headings and rules).
+QString FixedLine(const QString &templateText);
+
+// The whole number a stored token or field holds (an optional sign, then
+// decimal digits, blanks around ignored); nullopt for anything else. Tokens
+// of stored texts go through this before they reach a query.
+std::optional<int> WholeNumber(const QVariant &value);
+
+// A number column as the "%s" directive of `width` lays it out; a value that
+// is no number (Null included) leaves the column blank instead of ending the
+// listing.
+QString NumberColumn(const QVariant &value, int width);
+// The same for the "%n" directive (natural width); blank for no number.
+QString NaturalNumber(const QVariant &value);
+
+// Begins a report: PageCount from PageBase and the five header texts.
+void SetReportHeader(const QString &title, const QString &subTitle1 = QString(), const QString &subTitle2 = QString(),
+                     const QString &heading = QString(), const QString &underline = QString());
+
+// Prints the lines of a wrapped text as blocks of one line each, in the
+// count-first form (or check-first when `checkFirst`), `line(i, text)` giving
+// the listing line of piece i. False when the run stops.
+template <typename LineOf>
+bool PrintWrappedRows(ReportRun &run, const QStringList &pieces, bool checkFirst, LineOf line);
+
+} // namespace orvix::printing
+
+#include "ReportRun.h"
+
+namespace orvix::printing {
+
+template <typename LineOf>
+bool PrintWrappedRows(ReportRun &run, const QStringList &pieces, bool checkFirst, LineOf line)
+{
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (!(checkFirst ? run.testFirst(1) : run.countFirst(1)))
+            return false;
+        if (run.lineVisible())
+            run.print(line(i, pieces.at(i)));
+    }
+    return true;
+}
+
+} // namespace orvix::printing

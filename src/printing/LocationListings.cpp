@@ -1,0 +1,334 @@
+#include "LocationListings.h"
+
+#include "ListingSupport.h"
+#include "ReportRun.h"
+
+#include "core/Database.h"
+#include "core/Routines.h"
+#include "core/TemplateFormatter.h"
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::printing {
+
+namespace {
+
+constexpr int DescriptionWidth = 60;
+constexpr int ShortDescriptionWidth = 65;
+constexpr int DestinationWidth = 55;
+constexpr int ObjectDescriptionWidth = 40;
+
+struct Style
+{
+    bool shortDescription = false;
+    bool verbose = false;     // destinations' descriptions beside the exits
+    bool conditional = false; // C and G exits, the legend and the objects present
+};
+
+struct FixedLines
+{
+    QString descHeading = FixedLine(u"Number!%t12!Description"_s);
+    QString descRule = FixedLine(u"%c6-!%t12!%c60-"_s);
+    QString picHeading = FixedLine(u"# Exits!%t10!Room Picture"_s);
+    QString picRule = FixedLine(u"%c7-!%t10!%c20-"_s);
+    QString exitsHeading;
+    QString exitsRule;
+    QString legend = u"U-Unconditional Exit, C-Conditional Exit, G-Go Directly To"_s;
+    QString objectsHeading;
+    QString objectsRule;
+    QString objectTemplate;
+
+    explicit FixedLines(const Style &style)
+    {
+        if (style.verbose) {
+            exitsHeading = FixedLine(u"  Exits!%t27!Room Description"_s);
+            exitsRule = FixedLine(u"  !%c20-!%t27!%c55-"_s);
+            objectsHeading = FixedLine(u"Num Desc!%t45!Noun  Adj.  Wt. Attr"_s);
+            objectsRule = FixedLine(u"%c3-! !%c40-! !%c5-! !%c5-! !%c3-! !%c4-"_s);
+            objectTemplate = u"!%a3! !%a40! !%a5! !%a5! !%a3! !%a"_s;
+        } else {
+            exitsHeading = u"  Exits"_s;
+            exitsRule = FixedLine(u"  !%c20-"_s);
+            objectsHeading = FixedLine(u"Num Desc!%t45!Noun!%c27 !Adj.!%c27 !Wt. Attr"_s);
+            objectsRule = FixedLine(u"%c3-! !%c40-! !%c30-! !%c30-! !%c3-! !%c4-"_s);
+            objectTemplate = u"!%a3! !%a40! !%a30! !%a30! !%a3! !%a"_s;
+        }
+    }
+};
+
+// An exit of the record: its mark, word and destination as stored.
+struct Exit
+{
+    QString mark;
+    QString word;
+    QString destination;
+};
+
+QString defaultPictureKey()
+{
+    core::RecordsetPtr rs = core::SlotRecordsetPtr(5);
+    if (!rs || !rs->isOpen()) {
+        core::OpenTable(5, u"def"_s);
+        rs = core::SlotRecordsetPtr(5);
+    }
+    return rs->eof() ? QString() : rs->text(u"defpickey"_s);
+}
+
+// The description of the location an exit leads to; empty when the
+// destination is no number or names no location.
+QString destinationText(const QString &destination)
+{
+    const std::optional<int> number = WholeNumber(destination);
+    if (!number)
+        return QString();
+    core::OpenTable(21, u"*"_s, u"locnum=?"_s, QString(), {*number});
+    core::Recordset &rs = core::SlotRecordset(21);
+    return rs.eof() ? QString() : rs.text(u"locdesc"_s);
+}
+
+// Item `index` of a blank-separated text; empty past the last item.
+QString itemOf(const QString &text, int index)
+{
+    const QString item = core::GetField(index, u" "_s, text);
+    return item == u" "_s ? QString() : item;
+}
+
+// The process entries that move the player from location `n`: noun "*" or
+// "_", the condact text starting with the condition AT n and holding GOTO
+// and DESC. The destination follows the first GOTO.
+std::vector<Exit> conditionalExits(int n)
+{
+    core::OpenTable(6, u"*"_s,
+                    u"(w2='*' or w2='_') and (condacts like ? and condacts like '%GOTO%' and condacts like '%DESC%')"_s,
+                    QString(), {u"AT "_s + QString::number(n) + u" %"_s});
+    core::Recordset &rs = core::SlotRecordset(6);
+    std::vector<Exit> exits;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString verb = rs.text(u"w1"_s);
+        const QString condacts = rs.text(u"condacts"_s);
+        const int gotoIndex = core::ItemIndex(u"GOTO"_s, u" "_s, condacts);
+        const QString mark = (verb == u"*"_s || verb == u"_"_s) ? u"G"_s : u"C"_s;
+        exits.push_back({mark, verb, gotoIndex < 0 ? QString() : itemOf(condacts, gotoIndex + 1)});
+    }
+    return exits;
+}
+
+class LocationReport
+{
+public:
+    LocationReport(const ReportArgs &args, const Style &style) : m_run(args), m_style(style), m_fixed(style) {}
+
+    int run()
+    {
+        core::Recordset &locations = core::SlotRecordset(1);
+        m_defaultKey = defaultPictureKey();
+        for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
+            if (!printLocation(locations))
+                break;
+        }
+        return m_run.finish();
+    }
+
+private:
+    // The count-first block with the page header it needs at a break.
+    bool block(int cost, const QString &heading = QString(), const QString &rule = QString(),
+               const QString &subTitle2 = QString())
+    {
+        return m_run.countFirst(cost, subTitle2, heading, rule);
+    }
+
+    bool printText(const QVariant &number, const QString &text)
+    {
+        const QStringList lines = ListingLines(text, DescriptionWidth);
+        if (!block(3))
+            return false;
+        if (m_run.lineVisible()) {
+            m_run.print(m_fixed.descHeading);
+            m_run.print(m_fixed.descRule);
+            m_run.print(core::FormatTemplate(u"%r3!%t10!: !%a"_s, {number, lines.first()}));
+        }
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (!block(1, m_fixed.descHeading, m_fixed.descRule))
+                return false;
+            m_run.print(core::FormatTemplate(u"%r3!%t10!: !%a"_s, {QString(), lines.at(i)}));
+        }
+        return true;
+    }
+
+    bool printShortText(const QString &text)
+    {
+        const QStringList lines = ListingLines(text, ShortDescriptionWidth);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == 0 ? !block(1) : !block(1, m_fixed.descHeading, m_fixed.descRule))
+                return false;
+            m_run.print(core::FormatTemplate(u"%a!%t15!%a"_s, {i == 0 ? u"Short Desc:"_s : QString(), lines.at(i)}));
+        }
+        return true;
+    }
+
+    bool printPicture(const core::Recordset &location, int numExits)
+    {
+        const QString picture = location.text(u"picloc"_s);
+        const QString key = picture.isEmpty() ? m_defaultKey : location.text(u"pickey"_s);
+        if (!block(3))
+            return false;
+        if (m_run.lineVisible()) {
+            m_run.print(m_fixed.picHeading);
+            m_run.print(m_fixed.picRule);
+            const QVariant exits = numExits % 2 == 0 ? QVariant(numExits / 2) : QVariant(numExits / 2.0);
+            m_run.print(core::FormatTemplate(u"%r3!%t10!%a"_s, {exits, key}));
+        }
+        return true;
+    }
+
+    // One exit: a line, or in the verbose form one line per line of the
+    // destination's description. `firstPage` and `furtherPage` are the page
+    // headers of its first and further lines: {subtitle 2, heading, rule}.
+    bool printExit(const Exit &exit, const QString &to, const QStringList &firstPage, const QStringList &furtherPage)
+    {
+        if (!m_style.verbose) {
+            if (!block(1, firstPage.at(1), firstPage.at(2), firstPage.at(0)))
+                return false;
+            m_run.print(core::FormatTemplate(u"%a! !%a!%t10!To!%t15!%a"_s, {exit.mark, exit.word, exit.destination}));
+            return true;
+        }
+        const QStringList lines = ListingLines(destinationText(exit.destination), DestinationWidth);
+        static const QString line = u"%a! !!%a!%t10!%a2!%t15!%a!%t25!%e! !%a"_s;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringList &page = i == 0 ? firstPage : furtherPage;
+            if (!block(1, page.at(1), page.at(2), page.at(0)))
+                return false;
+            if (i == 0)
+                m_run.print(core::FormatTemplate(line, {exit.mark, exit.word, to, exit.destination, lines.at(i)}));
+            else
+                m_run.print(core::FormatTemplate(line, {QString(), QString(), QString(), QString(), lines.at(i)}));
+        }
+        return true;
+    }
+
+    bool printObjects(int location)
+    {
+        core::OpenTable(4, u"*"_s, u"objloc=?"_s, QString(), {location});
+        core::Recordset &objects = core::SlotRecordset(4);
+        if (objects.RecordCount() == 0)
+            return true;
+        if (!block(2))
+            return false;
+        if (m_run.lineVisible()) {
+            m_run.print(m_fixed.objectsHeading);
+            m_run.print(m_fixed.objectsRule);
+        }
+        for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
+            if (!block(1, m_fixed.objectsHeading, m_fixed.objectsRule))
+                return false;
+            if (m_run.lineVisible())
+                m_run.print(core::FormatTemplate(
+                    m_fixed.objectTemplate,
+                    {NumberColumn(objects.value(u"objnum"_s), 3), objects.text(u"objdesc"_s).left(ObjectDescriptionWidth),
+                     objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
+                     NumberColumn(objects.value(u"objweight"_s), 3), objects.value(u"objattr"_s)}));
+        }
+        return true;
+    }
+
+    bool printLocation(const core::Recordset &location)
+    {
+        const QVariant number = location.value(u"locnum"_s);
+        const int numExits = WholeNumber(location.value(u"numexits"_s)).value_or(0);
+        if (!printText(number, location.text(u"locdesc"_s)))
+            return false;
+        if (m_style.shortDescription && !printShortText(location.text(u"locshortdesc"_s)))
+            return false;
+        if (!printPicture(location, numExits))
+            return false;
+
+        const QString exitsText = location.text(u"exits"_s);
+        std::vector<Exit> own;
+        for (int k = 0; k <= numExits - 1; k += 2)
+            own.push_back({u"U"_s, itemOf(exitsText, k), itemOf(exitsText, k + 1)});
+        const std::optional<int> n = WholeNumber(number);
+        const std::vector<Exit> moves = (m_style.conditional && n) ? conditionalExits(*n) : std::vector<Exit>{};
+
+        const QString &legend = m_fixed.legend;
+        const QStringList plain = {QString(), QString(), QString()};
+        const QStringList exitsPage = {QString(), m_fixed.exitsHeading, m_fixed.exitsRule};
+        const QStringList legendPage = {legend, m_fixed.exitsHeading, m_fixed.exitsRule};
+        if (!m_style.conditional) {
+            if (numExits > 0) {
+                if (!block(2, m_fixed.exitsHeading, m_fixed.exitsRule))
+                    return false;
+                if (m_run.lineVisible()) {
+                    m_run.print(m_fixed.exitsHeading);
+                    m_run.print(m_fixed.exitsRule);
+                }
+            }
+            for (const Exit &exit : own)
+                if (!printExit(exit, u"To"_s, exitsPage, exitsPage))
+                    return false;
+        } else {
+            if (numExits + int(moves.size()) > 0) {
+                if (!block(3, m_fixed.exitsHeading, m_fixed.exitsRule, legend))
+                    return false;
+                if (m_run.lineVisible()) {
+                    m_run.print(legend);
+                    m_run.print(m_fixed.exitsHeading);
+                    m_run.print(m_fixed.exitsRule);
+                }
+            }
+            for (const Exit &exit : moves)
+                if (!printExit(exit, u"TO"_s, m_style.verbose ? legendPage : plain, legendPage))
+                    return false;
+            for (const Exit &exit : own)
+                if (!printExit(exit, u"To"_s, legendPage, exitsPage))
+                    return false;
+            if (n && !printObjects(*n))
+                return false;
+        }
+        if (!block(2))
+            return false;
+        if (m_run.lineVisible()) {
+            m_run.print(QString());
+            m_run.print(QString());
+        }
+        return true;
+    }
+
+    ReportRun m_run;
+    Style m_style;
+    FixedLines m_fixed;
+    QString m_defaultKey;
+};
+
+int runLocations(const ReportArgs &args, const Style &style)
+{
+    reportState().PageCount = args.PageBase;
+    core::OpenTable(1, u"def"_s);
+    SetReportHeader(u"Location Listing"_s);
+    return LocationReport(args, style).run();
+}
+
+} // namespace
+
+int PrintNonVerboseLocations(const ReportArgs &args)
+{
+    return runLocations(args, {true, false, false});
+}
+
+int PrintVerboseLocations(const ReportArgs &args)
+{
+    return runLocations(args, {false, true, false});
+}
+
+int PrintNonVerboseConditionalExits(const ReportArgs &args)
+{
+    return runLocations(args, {true, false, true});
+}
+
+int PrintVerboseConditionalExits(const ReportArgs &args)
+{
+    return runLocations(args, {true, true, true});
+}
+
+} // namespace orvix::printing

@@ -1,0 +1,65 @@
+// Edit on a row of the Graphics table opens the picture editor on that picture.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/SharedWindows.h"
+#include "ide/frmOrvIDEMain.h"
+#include "picture/ui/frmGraphics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+TEST(IdePictureEdit, EditOnAGraphicsRowOpensThePictureEditor)
+{
+    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    core::headlessSharedWindows().adventureTypeClosed = false;
+    core::headlessSharedWindows().onChooseAdventureType = [] {
+        core::coreState().AdventureType = u"Orvix"_s;
+        core::coreState().AdventureTypeLower = u"orvix"_s;
+        core::coreState().UseGraphics = true;
+        core::coreState().UseCharSets = true;
+    };
+    const QString path = test::tempPath(u"Pictures.tqx"_s);
+    test::prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
+    w.action(u"mnuFileNewAdv"_s)->trigger();
+    w.action(u"mnuViewGraphic"_s)->trigger();
+    w.DataGrid1->selectRow(0);
+    QAction *edit = w.action(u"mnuFileEditEntry"_s);
+    ASSERT_TRUE(edit->isEnabled());
+
+    QString title;
+    auto *timer = new QTimer(&w);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, &title] {
+        auto *editor = qobject_cast<picture::frmGraphics *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        timer->stop();
+        title = editor->windowTitle();
+        editor->editor().setPacer(nullptr);
+        QTest::keyClicks(editor->txtCommand, u"INK 2"_s);
+        QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+    });
+    timer->start();
+    edit->trigger();
+    EXPECT_TRUE(title.startsWith(u"Graphics Editor"_s));
+    EXPECT_EQ(core::coreState().CurrentRecord, 0);
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT drawstring FROM Pictures WHERE locnum=0"_s).toString(),
+              u"INK 2 END"_s);
+    EXPECT_EQ(core::coreState().CurrentSet, 34);
+}

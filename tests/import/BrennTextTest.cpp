@@ -1,0 +1,57 @@
+#include "core/CoreState.h"
+#include "import/BrennText.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+// "¶" in the cases stands for the stored newline mark.
+QString Marked(QString text)
+{
+    return text.replace(u'¶', QChar(core::StoredNewlineMark));
+}
+
+TEST(BrennText, Conversions)
+{
+    struct Case
+    {
+        QString version;
+        QString listing;
+        QString stored;
+    };
+    const Case cases[] = {
+        // The six prefix characters go; shorter texts stay whole.
+        {u"0.8.1"_s, u"xxxxxxabc"_s, u"abc"_s},
+        {u"0.8.1"_s, u"abc"_s, u"abc"_s},
+        {u"0.8.2"_s, QString(), QString()},
+        // Entities and tags.
+        {u"0.8.1"_s, u"      &copy; &pound; &lt;"_s, u"<#=127> <#=96> &amp;lt;"_s},
+        {u"0.8.1"_s, u"      a<BR>b<BLINK>c</BLINK>"_s, u"a¶b<FLASH>c</FLASH>"_s},
+        {u"0.8.1"_s, u"      %41;B%25;C%%25;"_s, u"<#=65>BC"_s},
+        {u"0.8.1"_s, u"      a<TAB 3>b"_s, u"a   b"_s},
+        // Not numbers: left as they stand.
+        {u"0.8.1"_s, u"      <TAB x>50% off; %zz;"_s, u"<TAB x>50% off; %zz;"_s},
+        // The print comma: a tab stop at 16 before column 16, a new line after it.
+        {u"0.8.2"_s, u"      Two<,>cols"_s, u"Two<TAB>cols "_s},
+        {u"0.8.2"_s, u"      A long enough line<,>x"_s, u"A long enough line¶x "_s},
+        // The 32-column layout breaks words where the screen does.
+        {u"0.8.2"_s, u"      You are in a dark cave. A passage leads north."_s,
+         u"You are in a dark cave. A passag¶e leads north. "_s},
+        {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa¶ b "_s},
+        {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa¶ "_s},
+        // Tags take no column; unknown tags are dropped.
+        {u"0.8.2"_s, u"      <BRIGHT>red<X> &amp"_s, u"<BRIGHT>red &amp;amp "_s},
+        {u"0.8.2"_s, u"      one¶¶two"_s, u"one ¶¶two "_s},
+        // A run longer than a line is broken at every line.
+        {u"0.8.2"_s, u"      "_s + QString(70, u'z'), QString(32, u'z') + u"¶"_s + QString(32, u'z') + u"¶zzzzzz "_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(import::ConvertUnBrennDesc(Marked(c.listing), c.version), Marked(c.stored))
+            << c.listing.toStdString();
+}
+
+} // namespace
+} // namespace orvix::test

@@ -1,0 +1,185 @@
+// The editor's window driven by key events, as a user drives it.
+#include "EditorFixture.h"
+
+#include "core/CoreState.h"
+#include "picture/ui/frmGraphics.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+
+namespace {
+
+// Presses a key in the command box after the first span of a fill.
+class KeyDuringFill : public picture::FillPacer
+{
+public:
+    KeyDuringFill(picture::frmGraphics &w, Qt::Key key)
+        : m_window(w)
+        , m_key(key)
+    {
+    }
+    void spanPainted(const picture::PaintedSpan &, int) override
+    {
+        if (pressed)
+            return;
+        pressed = true;
+        QTest::keyClick(m_window.txtCommand, m_key);
+        stillOpenAfterKey = m_window.isVisible();
+    }
+    bool pressed = false;
+    bool stillOpenAfterKey = false;
+
+private:
+    picture::frmGraphics &m_window;
+    Qt::Key m_key;
+};
+
+QString statusLine(picture::frmGraphics &w, int line)
+{
+    return w.lblStatus->text().split(u'\n').value(line);
+}
+
+} // namespace
+
+TEST_F(EditorTest, WindowTakesTypedCommandsAndCursorKeys)
+{
+    addPicture(5, u"END"_s);
+    picture::frmGraphics w(5);
+    w.editor().setPacer(nullptr);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), u"Graphics Editor: Location 5"_s);
+    EXPECT_EQ(w.lblLocation->text(), u"Hall"_s);
+    QTest::keyClicks(w.txtCommand, u"absmove"_s);
+    EXPECT_EQ(w.txtCommand->text(), u"ABSMOVE"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"ABSMOVE 0 0 END"_s);
+    EXPECT_TRUE(w.txtCommand->text().isEmpty());
+    EXPECT_EQ(statusLine(w, 3), u"Next Graphics command: END"_s);
+
+    QTest::keyClick(w.txtCommand, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(w.txtCommand, Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(w.txtCommand, Qt::Key_Up, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_EQ(statusLine(w, 1), u"X: 8   Y: 9   Location: 5 Picture     "_s);
+
+    QTest::keyClicks(w.txtCommand, u"ink 9"_s);
+    prompts().expectMessage(u"9 is an invalid color for INK"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Enter);
+    EXPECT_EQ(w.txtCommand->text(), u"INK 9"_s);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(EditorTest, WindowPutsTheAttributesBackOnEveryWayOut)
+{
+    addPicture(5, u"END"_s);
+    core::CoreState &cs = core::coreState();
+    cs.InkIndex = 4;
+    cs.InkColor = core::CoreState().InkColor;
+    const int ink = cs.InkIndex;
+
+    // Exit, Escape, and the close box.
+    for (int way = 0; way < 3; ++way) {
+        picture::frmGraphics w(5);
+        w.show();
+        QTest::keyClicks(w.txtCommand, u"INK 2"_s);
+        QTest::keyClick(w.txtCommand, Qt::Key_Return);
+        EXPECT_EQ(cs.InkIndex, 2);
+        if (way == 0)
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        else if (way == 1)
+            QTest::keyClick(w.txtCommand, Qt::Key_Escape);
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible()) << way;
+        EXPECT_EQ(cs.InkIndex, ink) << way;
+    }
+    EXPECT_EQ(field(u"SELECT drawstring FROM Pictures WHERE locnum=5"_s).toString(), u"END"_s);
+}
+
+TEST_F(EditorTest, EscapeDuringAFillClosesTheWindowOnceTheFillHasEnded)
+{
+    addPicture(5, u"END"_s);
+    core::coreState().InkIndex = 4;
+    picture::frmGraphics w(5);
+    KeyDuringFill pacer(w, Qt::Key_Escape);
+    w.editor().setPacer(&pacer);
+    w.show();
+    QTest::keyClicks(w.txtCommand, u"INK 2"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    QTest::keyClicks(w.txtCommand, u"FILL"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    EXPECT_TRUE(pacer.pressed);
+    EXPECT_TRUE(pacer.stillOpenAfterKey);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(core::coreState().InkIndex, 4);
+    // The fill ran to its end: the whole surface is filled on the mask.
+    EXPECT_EQ(w.editor().drawer().Picture2.at(255, 0), w.editor().state().lngMaskInk);
+}
+
+TEST_F(EditorTest, EnterDuringAFillIsHeldOff)
+{
+    addPicture(5, u"END"_s);
+    picture::frmGraphics w(5);
+    KeyDuringFill pacer(w, Qt::Key_Return);
+    w.editor().setPacer(&pacer);
+    w.show();
+    QTest::keyClicks(w.txtCommand, u"FILL"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    EXPECT_TRUE(pacer.pressed);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"FILL 0 0 END"_s);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(EditorTest, WindowUpdateSavesAndCloses)
+{
+    addPicture(5, u"END"_s);
+    picture::frmGraphics w(5);
+    w.editor().setPacer(nullptr);
+    w.show();
+    QTest::keyClicks(w.txtCommand, u"INK 2"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(field(u"SELECT drawstring FROM Pictures WHERE locnum=5"_s).toString(), u"INK 2 END"_s);
+}
+
+} // namespace orvix::test
+
+namespace orvix::test {
+
+TEST_F(EditorTest, LeavingTheDrawstringBoxChecksIt)
+{
+    addPicture(5, u"END"_s);
+    picture::frmGraphics w(5);
+    w.editor().setPacer(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtResult->setFocus();
+    w.txtResult->selectAll();
+    QTest::keyClicks(w.txtResult, u"plot 0 10 end"_s);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 10 END"_s);
+    prompts().expectMessage(u"Non-numeric parameter for PLOT command"_s);
+    w.txtCommand->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtResult);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 10 END"_s);
+
+    w.txtResult->selectAll();
+    QTest::keyClicks(w.txtResult, u"plot 0  10 10 end"_s);
+    w.txtCommand->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 10 10 END"_s);
+    EXPECT_EQ(w.editor().state().strDrawTokens.size(), 5);
+    EXPECT_TRUE(statusLine(w, 3).endsWith(u"PLOT 0 10 10"_s));
+    prompts().verifyAllMet();
+}
+
+} // namespace orvix::test

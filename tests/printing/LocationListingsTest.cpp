@@ -1,0 +1,104 @@
+#include "ShippedListingFixture.h"
+
+#include "core/CoreState.h"
+#include "printing/LocationListings.h"
+#include "printing/ReportState.h"
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::printing;
+using namespace orvix::test;
+
+namespace {
+
+using Listing = std::function<int(const ReportArgs &)>;
+
+class LocationListingsTest : public ShippedListingTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedListingTest::SetUp();
+        createAdventure(u"Orvix"_s, true);
+        exec(u"UPDATE Adventure SET defpickey='DEFAULT KEY'"_s);
+        const QString mark = core::coreState().strCurChr;
+        QStringList manyExits;
+        for (int i = 0; i < 24; ++i)
+            manyExits << u"WAY"_s + QString::number(i) << QString::number(1 + i % 3);
+        const QVariantList rows[] = {
+            {1, u"A whitewashed workshop with a long bench under the window and maps of lands still to be "
+                 u"written."_s + mark + u"A door leads north."_s,
+             u"The workshop."_s, 4, u"NORTH 2 NORTHEAST 3"_s, QString(), u"unused"_s},
+            {2, u"A storeroom."_s, QVariant(), 0, QString(), u"pics\\store.bmp"_s, u"STORE KEY"_s},
+            {3, QVariant(), u"Nowhere."_s, 6, u"WEST 99 EAST X'OR1=1 UP"_s, QString(), QVariant()},
+            {5, u"The crossroads."_s, u"Crossroads."_s, int(manyExits.size()), manyExits.join(u' '), QString(),
+             QString()},
+            {50, u"A far field."_s, u"Field."_s, 0, QString(), QString(), QString()},
+        };
+        for (const QVariantList &r : rows)
+            exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, picloc, pickey) "
+                 u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                 r);
+        const QVariantList entries[] = {
+            {0, 0, u"GO"_s, u"*"_s, u"AT 5 GOTO 2 DESC"_s},
+            {1, 0, u"*"_s, u"_"_s, u"AT 5 GOTO 1 GOTO 2 DESC"_s},
+            {2, 1, u"_"_s, u"*"_s, u"AT 50 SET 3 GOTO 1 DESC"_s},
+            {3, 0, u"GO"_s, u"DOOR"_s, u"AT 5 GOTO 3 DESC"_s},
+            {4, 0, u"GO"_s, u"*"_s, u"PRESENT 1 AT 5 GOTO 3 DESC"_s},
+            {5, 0, u"GO"_s, u"*"_s, u"AT 5 GOTO 3 DONE"_s},
+        };
+        for (const QVariantList &e : entries)
+            exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs) "
+                 u"VALUES (?, ?, ?, ?, 0, 0, ?)"_s,
+                 e);
+        const QVariantList objects[] = {
+            {1, u"A brass lamp that glows with a faint and steady light."_s, u"LAMP"_s, u"BRASS"_s, 5, u"01"_s, 5},
+            {1234, u"A very long noun."_s, QString(30, u'N'), u"ADJECTIVE"_s, 2000, u"10"_s, 5},
+            {2, u"Carried."_s, u"KEY"_s, QString(), 1, u"00"_s, 254},
+        };
+        for (const QVariantList &o : objects)
+            exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objloc) "
+                 u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                 o);
+    }
+};
+
+TEST_F(LocationListingsTest, GoldenPages)
+{
+    const struct
+    {
+        Listing listing;
+        QString golden;
+    } cases[] = {
+        {PrintNonVerboseLocations, u"locations-nonverbose.txt"_s},
+        {PrintVerboseLocations, u"locations-verbose.txt"_s},
+        {PrintNonVerboseConditionalExits, u"locations-conditional-nonverbose.txt"_s},
+        {PrintVerboseConditionalExits, u"locations-conditional-verbose.txt"_s},
+    };
+    for (const auto &c : cases) {
+        RecordingTarget printer;
+        const int pages = c.listing(ReportArgs::PrintAll(printer));
+        ExpectGolden(PagesText(printer), c.golden);
+        NullTarget null;
+        EXPECT_EQ(c.listing(ReportArgs::CountPages(null)), pages);
+        for (int k = 1; k <= pages; ++k) {
+            RecordingTarget preview;
+            c.listing(ReportArgs::DrawPreviewPage(preview, k));
+            EXPECT_EQ(preview.pages().back(), printer.pages().at(size_t(k - 1)).mid(5)) << c.golden.toStdString();
+        }
+    }
+}
+
+TEST_F(LocationListingsTest, NoLocationsNoPages)
+{
+    exec(u"DELETE FROM Locations"_s);
+    for (const Listing &listing : {Listing(PrintNonVerboseLocations), Listing(PrintVerboseConditionalExits)}) {
+        RecordingTarget printer;
+        EXPECT_EQ(listing(ReportArgs::PrintListEntry(printer, 4)), 4);
+        EXPECT_EQ(printer.printedLines(), 0);
+    }
+}
+
+} // namespace
