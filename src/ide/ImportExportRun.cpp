@@ -8,11 +8,14 @@
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "formats/OrvExtract.h"
+#include "import/ImportBrennListing.h"
+#include "import/ImportReporter.h"
 #include "repair/CorrectDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -146,22 +149,59 @@ QString notAvailable(const QString &what)
     return what + u" is not available in this version of Orvix."_s;
 }
 
-// The settings an import of `format` leaves in the new adventure's rows.
-void WriteImportSettings(const QString &format)
+// The settings an import of an Orv extract leaves in the new adventure's
+// rows (the Brenn listing reader writes its own).
+void WriteExtractSettings()
 {
     core::Connection &c = core::AdventureConnection();
     const core::CoreState &cs = core::coreState();
-    if (format == u"UnBrenn"_s) {
-        c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, unbrenned = ?, "
-                  u"defprintwidth = 35, source = 'UnBrenn'"_s,
-                  {cs.AdventureType, cs.UseGraphics, cs.UseCharSets, false});
-    } else if (format == u"UnOrv"_s) {
-        c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
-                  {cs.AdventureType, cs.UseGraphics, cs.UseCharSets});
-        if (cs.AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
-            c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
+    c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
+              {cs.AdventureType, cs.UseGraphics, cs.UseCharSets});
+    if (cs.AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
+        c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
+    c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
+}
+
+// The Brenn listing reader reports through its own interface; this passes
+// its lines and bar on to the dialog's.
+class BrennReporter : public import::ImportReporter
+{
+public:
+    explicit BrennReporter(formats::ImportReporter &to) : m_to(to) {}
+    void AddToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void AddToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
+    void ShowBar(bool visible) override { m_to.showProgress(visible); }
+    void SetBar(int minimum, int maximum, int value) override
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+        m_value = value;
+        m_to.setProgress(minimum, maximum, value);
     }
-    c.execute(u"UPDATE System SET flagchange = ?"_s, {format != u"Orvix"_s});
+    void IncBar(int amount) override
+    {
+        m_value += amount;
+        m_to.setProgress(m_minimum, std::max(m_maximum, m_value), m_value);
+    }
+
+private:
+    formats::ImportReporter &m_to;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_value = 0;
+};
+
+RunOutcome Finished(bool imported, bool declined, const QString &message)
+{
+    RunOutcome outcome;
+    outcome.declined = declined;
+    outcome.message = message;
+    if (imported) {
+        MakeAdventureFolderCurrent();
+        core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
+        outcome.done = true;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -193,8 +233,12 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         return outcome;
     }
     if (format == u"UnBrenn"_s) {
-        outcome.message = notAvailable(u"The UnBrenn listing import"_s);
-        return outcome;
+        // The listing reader writes the settings and runs the corrections
+        // before its database replaces anything.
+        BrennReporter brenn(reporter);
+        const import::ImportResult result = import::ImportBrennListing(source, target, brenn);
+        return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
+                        result.ok() ? QString() : result.message);
     }
     if (format == u"PCORV"_s) {
         outcome.message = notAvailable(u"The PC ORV source import"_s);
@@ -208,24 +252,14 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         outcome.message = u"No format chosen"_s;
         return outcome;
     }
-    const auto finish = [&format, &reporter] {
-        WriteImportSettings(format);
+    const auto finish = [&reporter] {
+        WriteExtractSettings();
         reporter.addToStatusCR(u"Correcting the new database"_s);
         repair::CorrectDatabase(core::databaseState().DatabasePath, false);
     };
     const formats::ImportResult result = formats::ImportOrvExtract(source, target, reporter, finish);
-    if (result.status == formats::ImportStatus::Declined) {
-        outcome.declined = true;
-        return outcome;
-    }
-    if (!result.ok()) {
-        outcome.message = result.message;
-        return outcome;
-    }
-    MakeAdventureFolderCurrent();
-    core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
-    outcome.done = true;
-    return outcome;
+    return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
+                    result.ok() ? QString() : result.message);
 }
 
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,

@@ -178,6 +178,34 @@ TEST_F(ImportExportDialog, ExportThenImport)
     EXPECT_FALSE(before.isEmpty());
 }
 
+// A Brenn decompiler listing through the dialog: the new adventure carries
+// the listing's settings and is the current one.
+TEST_F(ImportExportDialog, BrennListingImport)
+{
+    const QString listing = tempPath(u"src/Cave.unb"_s);
+    QDir().mkpath(tempPath(u"src"_s));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    d.optOption[0]->click();
+    EXPECT_EQ(ide::SourceType(), u"UnBrenn"_s);
+    d.lblSource->setText(listing);
+    d.lblDataBase->setText(tempPath(u"games/Cave.tqx"_s));
+    test::prompts().allowAnyMessage();
+    d.cmdImport->click();
+    ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+    EXPECT_TRUE(test::prompts().messages().join(u'\n').contains(u"Cave.unb Loaded"_s));
+    const QString imported = tempPath(u"games/Cave.tqx"_s);
+    EXPECT_EQ(core::databaseState().DatabasePath, imported);
+    EXPECT_EQ(core::GetSetting(u"Startup"_s, u"File"_s), imported);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"UnBrenn"_s);
+    EXPECT_EQ(scalar(u"SELECT defprintwidth FROM Adventure"_s).toInt(), 35);
+    EXPECT_FALSE(scalar(u"SELECT unbrenned FROM Adventure"_s).toBool());
+    EXPECT_TRUE(scalar(u"SELECT flagchange FROM System"_s).toBool());
+    EXPECT_EQ(gamesFolder(), QStringList{u"Cave.tqx"_s});
+    EXPECT_FALSE(d.cmdImport->isEnabled());
+    EXPECT_TRUE(d.cmdPrint->isEnabled());
+}
+
 // A failed, declined or cancelled import leaves the files as they were and
 // the adventure of before as the current one.
 TEST_F(ImportExportDialog, FailedDeclinedAndCancelledImportsChangeNothing)
