@@ -8,6 +8,7 @@
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "formats/OrvExtract.h"
+#include "import/GraphicRecordList.h"
 #include "import/ImportBrennListing.h"
 #include "import/ImportReporter.h"
 #include "repair/CorrectDatabase.h"
@@ -314,6 +315,40 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
     }
     outcome.done = true;
     return outcome;
+}
+
+bool LoadGraphicRecords(const QString &format, const QString &sourcePath, const QString &numbers,
+                        const QString &newLocs, formats::ImportReporter &reporter)
+{
+    if (format == u"UnBrenn"_s) {
+        BrennReporter brenn(reporter);
+        return import::RunLoadGraphic(sourcePath, numbers, newLocs, brenn);
+    }
+    if (format != u"UnOrv"_s)
+        return false;
+    const auto numbersOf = [](const QString &list, QList<int> *out) {
+        for (const QString &item : list.split(u',')) {
+            bool ok = false;
+            const int n = item.trimmed().toInt(&ok);
+            if (!ok)
+                return false;
+            out->append(n);
+        }
+        return true;
+    };
+    QList<int> records;
+    QList<int> targets;
+    if (!numbersOf(numbers, &records) || !numbersOf(newLocs, &targets) || records.size() != targets.size()) {
+        core::prompts().message(u"Your source record is spaces or not numeric"_s, u"Error"_s);
+        return false;
+    }
+    reporter.addToStatus(u"CLS"_s);
+    reporter.addToStatus(u"Load Status of Graphics Records "_s + numbers + u" from file "_s + sourcePath
+                         + u"\r\n\r\n"_s);
+    if (!formats::LoadOrvExtractGraphics(sourcePath, records, targets, reporter))
+        return false;
+    reporter.addToStatusCR(u"UnOrv Source record(s) "_s + numbers + u" loaded into corresponding Graphics Record(s) "_s);
+    return true;
 }
 
 } // namespace orvix::ide

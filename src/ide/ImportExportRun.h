@@ -108,4 +108,11 @@ using Verifier = std::function<bool(const QString &format)>;
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
                     const Verifier &verify = {});
 
+// The main button in mode "LoadGraphic", once the targets are confirmed:
+// loads source records `numbers` ("3,4,7") of the decompiler output at
+// `sourcePath` into the pictures `newLocs` ("3,4,12") of the open
+// adventure, reporting in the log. True when they were loaded.
+bool LoadGraphicRecords(const QString &format, const QString &sourcePath, const QString &numbers,
+                        const QString &newLocs, formats::ImportReporter &reporter);
+
 } // namespace orvix::ide

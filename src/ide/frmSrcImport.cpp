@@ -1,6 +1,7 @@
 #include "frmSrcImport.h"
 
 #include "StatusReport.h"
+#include "frmNewLocs.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
 #include "core/HelpContexts.h"
@@ -293,9 +294,7 @@ void frmSrcImport::cmdImport_Click()
         return;
     }
     if (m_mode == SourceMode::LoadGraphic) {
-        core::prompts().message(u"Loading pictures from a decompiler's output is not available in this version "
-                                u"of Orvix."_s,
-                                u"Error"_s);
+        LoadGraphic();
         return;
     }
     if (m_group->checkedId() < 0) {
@@ -337,6 +336,43 @@ void frmSrcImport::cmdImport_Click()
         AddToStatusCR(outcome.message);
     if (outcome.message != m_lastShown && !logged)
         core::prompts().message(outcome.message, u"Error"_s);
+}
+
+void frmSrcImport::LoadGraphic()
+{
+    if (m_group->checkedId() < 0) {
+        core::prompts().message(u"No format chosen"_s, u"Error"_s);
+        return;
+    }
+    // The list is checked and normalised here too: Enter can press the main
+    // button before the box has been left.
+    const import::ListCheck check = import::NormaliseRecordList(txtNumber->text());
+    if (!check.ok) {
+        core::prompts().message(check.message, u"Error"_s);
+        txtNumber->setFocus();
+        return;
+    }
+    txtNumber->setText(check.normalised);
+    strNumbers = check.normalised;
+    // A targets window closed without Update loads nothing.
+    const std::optional<QString> targets =
+        ChooseTargets ? ChooseTargets(strNumbers) : frmNewLocs::ChooseTargets(strNumbers, this);
+    if (!targets)
+        return;
+    strNewLocs = *targets;
+    bool loaded = false;
+    setRunning(true);
+    try {
+        loaded = LoadGraphicRecords(SourceType(), lblSource->text().trimmed(), strNumbers, strNewLocs, *this);
+    } catch (const core::OrvixError &e) {
+        AddToStatusCR(e.message());
+    }
+    setRunning(false);
+    ProgressBar1->setVisible(false);
+    if (loaded) {
+        cmdImport->setEnabled(false);
+        cmdPrint->setEnabled(true);
+    }
 }
 
 void frmSrcImport::cmdCancel_Click()

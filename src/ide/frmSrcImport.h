@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -47,6 +49,11 @@ public:
 
     // Replaces the verifier an export runs first (none by default).
     Verifier verify;
+    // Replaces the targets window of LoadGraphic (tests).
+    std::function<std::optional<QString>(const QString &numbers)> ChooseTargets;
+    // LoadGraphic: the normalised source records and their target pictures.
+    QString strNumbers;
+    QString strNewLocs;
 
     QGroupBox *Frame1 = nullptr;
     QRadioButton *optOption[4] = {};
@@ -74,6 +81,7 @@ public:
     void cmdCancel_Click();
     void cmdPrint_Click();
     void cmdHelp_Click();
+    void LoadGraphic();
 
 protected:
     void reject() override;

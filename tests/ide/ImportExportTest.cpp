@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -83,6 +84,7 @@ TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
          {QString(), u"Un&Brenn output"_s, u"&UnORV output"_s, QString()}, false, true},
     };
     for (const Case &c : cases) {
+        ide::SourceType().clear();
         ide::frmSrcImport d(c.mode, nullptr, 12);
         d.show();
         EXPECT_EQ(d.windowTitle(), c.caption);
@@ -204,6 +206,43 @@ TEST_F(ImportExportDialog, BrennListingImport)
     EXPECT_EQ(gamesFolder(), QStringList{u"Cave.tqx"_s});
     EXPECT_FALSE(d.cmdImport->isEnabled());
     EXPECT_TRUE(d.cmdPrint->isEnabled());
+
+    // Picture records of the same listing loaded into the new adventure.
+    ide::frmSrcImport load(ide::SourceMode::LoadGraphic, nullptr, 1);
+    EXPECT_TRUE(load.optOption[0]->isChecked());
+    load.lblSource->setText(listing);
+    load.txtNumber->setText(u"2, 1"_s);
+    QStringList asked;
+    load.ChooseTargets = [&asked](const QString &numbers) -> std::optional<QString> {
+        asked << numbers;
+        if (asked.size() == 1)
+            return std::nullopt; // closed without Update: nothing loads
+        return u"1,2"_s;
+    };
+    load.cmdImport->click();
+    EXPECT_TRUE(load.cmdImport->isEnabled());
+    EXPECT_TRUE(load.statusText().isEmpty());
+    load.cmdImport->click();
+    EXPECT_EQ(asked, (QStringList{u"1,2"_s, u"1,2"_s}));
+    EXPECT_EQ(load.txtNumber->text(), u"1,2"_s);
+    EXPECT_TRUE(load.statusText().contains(u"UnBrenn Source record(s) 1,2 loaded into corresponding"_s))
+        << load.statusText().toStdString();
+    EXPECT_FALSE(load.cmdImport->isEnabled());
+    EXPECT_TRUE(load.cmdPrint->isEnabled());
+
+    // A record list that is refused stops before the targets are asked.
+    ide::frmSrcImport refused(ide::SourceMode::LoadGraphic);
+    refused.lblSource->setText(listing);
+    refused.txtNumber->setText(u"10-9"_s);
+    refused.ChooseTargets = [&asked](const QString &numbers) -> std::optional<QString> {
+        asked << numbers;
+        return numbers;
+    };
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"Beginning range > ending range in 10-9"_s);
+    refused.cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(asked.size(), 2);
 }
 
 // A failed, declined or cancelled import leaves the files as they were and
