@@ -215,6 +215,10 @@ void frmOrvIDEMain::runCommand(const QString &name)
     }
     if (RunCharacterCommand(*this, name))
         return;
+    if (name == u"mnuFileLoadEntry"_s && core::coreState().CurrentSet == 34) {
+        loadPictureRecords();
+        return;
+    }
     const auto command = commands.value(name);
     if (!command) {
         reportNotReady(name);
@@ -523,6 +527,27 @@ void frmOrvIDEMain::mnuFileUnBrenn_Click()
     }
     if (adventureOpen())
         LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::loadPictureRecords()
+{
+    // Records of a decompiler's output go into pictures of the open adventure.
+    core::CoreState &cs = core::coreState();
+    const core::RecordsetPtr rs = m_model->recordset();
+    const int key = rs ? rs->fieldIndex(u"locnum"_s) : -1;
+    int row = DataGrid1->currentIndex().row();
+    if (rs && row < 0)
+        row = rs->absolutePosition();
+    if (key < 0 || row < 0 || row >= rs->RecordCount())
+        return;
+    cs.CurrentRecord = rs->valueAt(row, key).toInt();
+    if (!core::AskYesNo(u"Confirm Load into Picture(s)"_s, cs.ProgramTitle))
+        return;
+    {
+        frmSrcImport dialog(SourceMode::LoadGraphic, this, cs.CurrentRecord);
+        dialog.exec();
+    }
+    LastTable(1, cs.CurrentRecord, 0);
 }
 
 void frmOrvIDEMain::mnuHelpAbout_Click()

@@ -102,6 +102,7 @@ private:
     void enterClosedState();
     void openAndShow(const QString &path);
     void reportNotReady(const QString &name);
+    void loadPictureRecords();
     void onNodeClicked(QTreeWidgetItem *item);
     void setPair(const QString &menuEntry, const QString &buttonKey, bool on);
 

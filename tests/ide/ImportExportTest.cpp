@@ -330,6 +330,23 @@ TEST_F(ImportExportDialog, ReachableFromTheMenus)
         EXPECT_EQ(opened, entry == u"mnuFileImport"_s ? u"frmSrcImport:Import of source file"_s
                                                       : u"frmUnBrennOrv:UnBrenn and UnOrv"_s);
     }
+
+    // Load on the pictures table asks first, then opens the load mode on the
+    // picture under the cursor.
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    w.ShowView(34, -1);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    test::prompts().expectMessage(u"Confirm Load into Picture(s)"_s, core::PromptAnswer::Yes);
+    w.action(u"mnuFileLoadEntry"_s)->setEnabled(true);
+    w.action(u"mnuFileLoadEntry"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(opened, u"Import of Graphic Record into record 0"_s);
 }
 
 } // namespace
