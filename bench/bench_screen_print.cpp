@@ -10,7 +10,7 @@
 
 #include "support/AdventureFixture.h"
 
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 #include "engine/ui/frmOrvEngMain.h"
 
 #include "core/Connection.h"

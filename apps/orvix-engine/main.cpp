@@ -1,7 +1,7 @@
 #include "core/gui/ProgramStartup.h"
 #include "engine/ui/frmOrvEngMain.h"
-#include "ide/WidgetSharedWindows.h"
-#include "ide/frmAboutOrvix.h"
+#include "core/gui/WidgetSharedWindows.h"
+#include "core/gui/frmAboutOrvix.h"
 #include "orvix/Version.h"
 
 #include <QApplication>
@@ -17,16 +17,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!orvix::core::StartProgram(QString::fromLatin1(orvix::EngineProgramTitle), u"Orvix Engine"_s))
         return 1;
-    orvix::ide::InstallSharedWindows();
+    orvix::core::InstallSharedWindows();
     if (!orvix::core::RunStartupSettings(u"Engine"_s))
         return 1;
     orvix::engine::frmOrvEngMain window;
     window.showAboutEngine = [&window] {
-        orvix::ide::frmAboutOrvix box(&window);
+        orvix::core::frmAboutOrvix box(&window);
         box.exec();
     };
     window.showAboutAdventure = [&window] {
-        orvix::ide::frmAboutAdventure box(&window);
+        orvix::core::frmAboutAdventure box(&window);
         box.exec();
     };
     window.show();

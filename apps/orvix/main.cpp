@@ -1,5 +1,5 @@
 #include "core/gui/ProgramStartup.h"
-#include "ide/WidgetSharedWindows.h"
+#include "core/gui/WidgetSharedWindows.h"
 #include "ide/frmOrvIDEMain.h"
 #include "orvix/Version.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!orvix::core::StartProgram(QString::fromLatin1(orvix::IdeProgramTitle), u"Orvix IDE"_s))
         return 1;
-    orvix::ide::InstallSharedWindows();
+    orvix::core::InstallSharedWindows();
     orvix::ide::frmOrvIDEMain window;
     // A definitions file found nowhere ends the program before anything is written.
     if (!window.Form_Load())

@@ -2,6 +2,7 @@
 
 #include "PromptService.h"
 #include "Routines.h"
+#include "TableCatalogue.h"
 
 #include <QFileInfo>
 
@@ -11,76 +12,10 @@ namespace orvix::core {
 
 namespace {
 
-struct SlotDefinition
-{
-    const char16_t *table;      // nullptr: free view (22-25) or no view
-    const char16_t *order;      // nullptr: no default order
-    bool opensNothing = false;
-};
-
 DatabaseState &instance()
 {
     static DatabaseState state;
     return state;
-}
-
-const SlotDefinition &slotDefinition(int slot)
-{
-    static const SlotDefinition defs[SlotCount + 1] = {
-        {nullptr, nullptr, true},                                   // 0: unused
-        {u"locations", u"locnum"},                                  // 1
-        {u"messages", u"msgnum"},                                   // 2
-        {u"sounds", u"sndnum"},                                     // 3
-        {u"Objects", nullptr},                                      // 4: ObjectsOrder
-        {u"adventure", nullptr},                                    // 5
-        {u"ProcessTables", u"estype, w1num, w2num, canum"},         // 6
-        {u"systemmessages", u"smsgnum"},                            // 7
-        {u"vocabulary", nullptr},                                   // 8: VocabularyOrder
-        {u"flags", u"flgnum"},                                      // 9
-        {u"condacts", nullptr},                                     // 10: CondActsOrder
-        {u"databases", u"dbtreesort"},                              // 11
-        {u"tables", nullptr},                                       // 12: TablesOrder
-        {nullptr, nullptr, true},                                   // 13
-        {u"Package", u"PkgType, PkgName"},                          // 14
-        {u"ProcDesc", u"PMsgNum"},                                  // 15
-        {u"ProcessTables", u"w1num, w2num, canum"},                 // 16
-        {u"header", u"hdrkey"},                                     // 17
-        {u"vocabulary", u"vocnum, word"},                           // 18
-        {u"tables", nullptr},                                       // 19
-        {nullptr, nullptr, true},                                   // 20
-        {u"locations", u"locnum"},                                  // 21
-        {nullptr, nullptr},                                         // 22: free
-        {nullptr, nullptr},                                         // 23
-        {nullptr, nullptr},                                         // 24
-        {nullptr, nullptr},                                         // 25
-        {nullptr, nullptr, true},                                   // 26
-        {nullptr, nullptr, true},                                   // 27
-        {nullptr, nullptr, true},                                   // 28
-        {nullptr, nullptr, true},                                   // 29
-        {u"system", nullptr},                                       // 30
-        {u"codes", u"codenum"},                                     // 31
-        {u"commands", nullptr},                                     // 32: CommandsOrder
-        {u"characters", u"charkey"},                                // 33
-        {u"pictures", u"locnum"},                                   // 34
-        {u"templates", u"tempname"},                                // 35
-    };
-    return defs[slot];
-}
-
-QString defaultOrder(int slot)
-{
-    const DatabaseState &s = instance();
-    switch (slot) {
-    case 4: return s.ObjectsOrder;
-    case 8: return s.VocabularyOrder;
-    case 10: return s.CondActsOrder;
-    case 12: return s.TablesOrder;
-    case 32: return s.CommandsOrder;
-    default: {
-        const char16_t *order = slotDefinition(slot).order;
-        return order ? QString::fromUtf16(order) : QString();
-    }
-    }
 }
 
 void checkSlot(int slot)
@@ -211,7 +146,7 @@ void OpenTable(int slot, const QString &fields, const QString &where, const QStr
                const QVariantList &params)
 {
     checkSlot(slot);
-    const SlotDefinition &def = slotDefinition(slot);
+    const SlotInfo &def = SlotCatalogue(slot);
     if (def.opensNothing)
         return;
 
@@ -224,7 +159,7 @@ void OpenTable(int slot, const QString &fields, const QString &where, const QStr
     const QString fieldList = (fields == u"def"_s || fields == u"default"_s) ? u"*"_s : fields;
     // An empty condition or order counts as none rather than leaving a dangling keyword.
     const QString wherePart = where.isEmpty() ? QString() : u" where "_s + where;
-    const QString orderText = order.isEmpty() ? defaultOrder(slot) : order;
+    const QString orderText = order.isEmpty() ? DefaultSortOrder(slot) : order;
     const QString orderPart = orderText.isEmpty() ? QString() : u" order by "_s + orderText;
 
     TableSlot &ts = s.TableSlots[slot];
@@ -288,8 +223,8 @@ bool IsValidSortOrder(const QString &table, const QString &order)
 void FillTableSlots()
 {
     DatabaseState &s = instance();
-    OpenTable(11, u"def"_s);
-    Recordset &rs = SlotRecordset(11);
+    OpenTable(Slot::Databases, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Databases);
     auto copy = [&](int target, const QString &caption, const QString &name, int order) {
         TableSlot &ts = s.TableSlots[target];
         ts.TreeCaption = caption;

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "LineReader.h"
 #include "PromptService.h"
+#include "TableCatalogue.h"
 
 #include <QRegularExpression>
 
@@ -108,7 +109,7 @@ QString checkValue(const QString &kind, qint64 value, const QString &tag)
         if (coreState().UseCharSets) {
             found = hasRow(33, u"charset = ?"_s, {value});
         } else if (hasRow(31, u"codenum = ?"_s, {value})) {
-            found = !SlotRecordset(31).text(u"fontname"_s).trimmed().isEmpty();
+            found = !SlotRecordset(Slot::Codes).text(u"fontname"_s).trimmed().isEmpty();
         }
         return found ? QString() : u"Invalid Character Set "_s + number;
     }
@@ -169,8 +170,8 @@ bool ValidateTag(const QString &tag, QString &message)
         message = u"Invalid Tag: <"_s + tag + u'>';
         return false;
     }
-    OpenTable(31, u"orvixtag, orvixtagparam, orvixtagval"_s, u"orvixtag = ?"_s, QString(), {name});
-    Recordset &codes = SlotRecordset(31);
+    OpenTable(Slot::Codes, u"orvixtag, orvixtagparam, orvixtagval"_s, u"orvixtag = ?"_s, QString(), {name});
+    Recordset &codes = SlotRecordset(Slot::Codes);
     if (codes.RecordCount() == 0) {
         message = u"Invalid Tag: <"_s + tag + u'>';
         return false;
@@ -280,8 +281,8 @@ void EscapeMarkupChars()
     Connection::Transaction transaction(AdventureConnection());
     for (const EscapeTable &table : tables) {
         escapeTable(table, counts);
-        if (table.slot == 5)
-            OpenTable(5, u"def"_s);
+        if (table.slot == Slot::Adventure)
+            OpenTable(Slot::Adventure, u"def"_s);
     }
     transaction.commit();
     if (coreState().DeveloperMode) {

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SharedWindows.h"
 #include "orvix/Version.h"
+#include "TableCatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,10 +86,10 @@ QString ProgramVersionText()
 
 QString StampProgramVersion()
 {
-    OpenTable(12, u"*"_s, u"tablenum=30 and fieldname='Engversion'"_s);
-    if (SlotRecordset(12).RecordCount() == 0)
+    OpenTable(Slot::Tables, u"*"_s, u"tablenum=30 and fieldname='Engversion'"_s);
+    if (SlotRecordset(Slot::Tables).RecordCount() == 0)
         return QString();
-    OpenTable(30, u"def"_s);
+    OpenTable(Slot::System, u"def"_s);
     const QString title = coreState().ProgramTitle.toLower();
     QString field;
     QString label;
@@ -101,7 +102,7 @@ QString StampProgramVersion()
     } else {
         return QString();
     }
-    Recordset &system = SlotRecordset(30);
+    Recordset &system = SlotRecordset(Slot::System);
     const QString version = ProgramVersionText();
     const QString old = system.value(field).isNull() ? QString() : system.text(field);
     if (old == version)

@@ -3,7 +3,7 @@
 // The row steps of the builder, one per table; each runs right after its
 // table has been created, with the reader standing after the layout section.
 
-#include "DefinitionsReader.h"
+#include "TableLayout.h"
 #include "RowWriter.h"
 
 #include "core/Connection.h"

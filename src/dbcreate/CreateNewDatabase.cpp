@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
+#include "core/TableCatalogue.h"
 #include "editors/CondActText.h"
 #include "repair/CorrectDatabase.h"
 #include "repair/DefinitionsFile.h"
@@ -32,32 +33,31 @@ struct TableStep
 {
     int number;
     const char16_t *name;
-    const char16_t *layoutWord;
     void (*rows)(BuildContext &);
     bool emptyOnImport;
 };
 
 constexpr TableStep kSteps[kTableCount] = {
-    {1, u"Locations", u"LOCATIONSDB", LoadLocations, true},
-    {2, u"Messages", u"MESSAGESDB", LoadMessages, true},
-    {3, u"Sounds", u"SOUNDSDB", AddSounds, false},
-    {4, u"Objects", u"OBJECTDB", LoadObjects, true},
-    {5, u"Adventure", u"ADVENTUREDB", LoadAdventure, false},
-    {6, u"ProcessTables", u"PROCESSTABLESDB", LoadProcessTables, true},
-    {7, u"SystemMessages", u"SYSMESSDB", LoadSystemMessages, true},
-    {8, u"Vocabulary", u"VOCABULARYDB", LoadVocabulary, true},
-    {9, u"Flags", u"FLAGSDB", LoadFlags, false},
-    {10, u"CondActs", u"CONDACTDB", LoadCondActs, false},
-    {11, u"DataBases", u"DATABASEDB", LoadCatalogue, false},
-    {14, u"Package", u"PACKAGEDB", SkipPackage, false},
-    {15, u"ProcDesc", u"PROCDESCDB", LoadProcDesc, false},
-    {17, u"Header", u"HEADERDB", LoadHeader, false},
-    {30, u"System", u"SYSTEMDB", AddSystemRow, false},
-    {31, u"Codes", u"CODESDB", LoadCodes, false},
-    {32, u"Commands", u"COMMANDSDB", LoadCommands, false},
-    {33, u"Characters", u"CHARACTERSDB", LoadCharacters, false},
-    {34, u"Pictures", u"PICTURESDB", AddPictureSubroutine, false},
-    {35, u"Templates", u"TEMPLATESDB", AddTemplates, false},
+    {1, u"Locations", LoadLocations, true},
+    {2, u"Messages", LoadMessages, true},
+    {3, u"Sounds", AddSounds, false},
+    {4, u"Objects", LoadObjects, true},
+    {5, u"Adventure", LoadAdventure, false},
+    {6, u"ProcessTables", LoadProcessTables, true},
+    {7, u"SystemMessages", LoadSystemMessages, true},
+    {8, u"Vocabulary", LoadVocabulary, true},
+    {9, u"Flags", LoadFlags, false},
+    {10, u"CondActs", LoadCondActs, false},
+    {11, u"DataBases", LoadCatalogue, false},
+    {14, u"Package", SkipPackage, false},
+    {15, u"ProcDesc", LoadProcDesc, false},
+    {17, u"Header", LoadHeader, false},
+    {30, u"System", AddSystemRow, false},
+    {31, u"Codes", LoadCodes, false},
+    {32, u"Commands", LoadCommands, false},
+    {33, u"Characters", LoadCharacters, false},
+    {34, u"Pictures", AddPictureSubroutine, false},
+    {35, u"Templates", AddTemplates, false},
 };
 
 // Finds a layout section, declares its columns (and their dictionary rows)
@@ -85,7 +85,7 @@ void BuildTables(BuildContext &context)
     CreateTableFromLayout(context, u"Tables"_s, 12, u"TABLESDB"_s);
     for (const TableStep &step : kSteps) {
         CreateTableFromLayout(context, QString::fromUtf16(step.name), step.number,
-                              QString::fromUtf16(step.layoutWord));
+                              QString::fromUtf16(core::SlotCatalogue(step.number).layoutWord) + u"DB"_s);
         if (!(context.importMode && step.emptyOnImport))
             step.rows(context);
     }
@@ -101,8 +101,8 @@ void BuildTables(BuildContext &context)
 // The numeric form of every process entry, from its text.
 void FillNumericCondActs()
 {
-    core::OpenTable(6, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(6);
+    core::OpenTable(core::Slot::ProcessTables, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         bool ok = false;
         QString report;
@@ -144,13 +144,13 @@ void WriteSettings()
     QDateTime now = builderHooks().Now ? builderHooks().Now() : QDateTime::currentDateTime();
     if (core::dateToStorage(now) == core::dateToStorage(repair::DefinitionsFileDate()))
         now = now.addSecs(-1);
-    core::OpenTable(30, u"def"_s);
-    core::Recordset &system = core::SlotRecordset(30);
+    core::OpenTable(core::Slot::System, u"def"_s);
+    core::Recordset &system = core::SlotRecordset(core::Slot::System);
     system.setValue(u"sysinidate"_s, now);
     system.update();
 
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &adventure = core::SlotRecordset(5);
+    core::OpenTable(core::Slot::Adventure, u"def"_s);
+    core::Recordset &adventure = core::SlotRecordset(core::Slot::Adventure);
     adventure.setValue(u"adventype"_s, state.AdventureType);
     state.AdventureTypeLower = state.AdventureType.toLower();
     adventure.setValue(u"graphics"_s, state.UseGraphics);

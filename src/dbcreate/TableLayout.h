@@ -1,12 +1,17 @@
 #pragma once
 
-#include "DefinitionsReader.h"
+#include "core/DefinitionsReader.h"
 
 #include "core/Connection.h"
 
 #include <vector>
 
 namespace orvix::dbcreate {
+
+// The builder reads the definitions file through the one reader in core.
+using core::DefinitionsError;
+using core::DefinitionsInfo;
+using core::DefinitionsReader;
 
 // The column type a layout line's type name declares: the nine dictionary
 // names ("adsmallint", "advarwchar", ...) in any case; Empty for another word.

@@ -2,7 +2,8 @@
 
 #include "CondactTable.h"
 #include "EngineError.h"
-#include "Markup.h"
+#include "SystemNumbers.h"
+#include "text/Markup.h"
 
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -493,16 +494,16 @@ void setStartFlags(EngineState &s)
     for (int o = 0; o < s.O; ++o)
         if (s.object(o, ObjLocation) == LocCarried)
             ++carried;
-    s.setFlag(1, std::min(carried, 999));
-    s.setFlag(1012, 12);
+    s.setFlag(Flag::ObjectsCarried, std::min(carried, 999));
+    s.setFlag(Flag::BeepPause, 12);
     for (int f = 33; f <= 47; ++f) {
         s.setFlag(f, (f >= 37 && f <= 42) ? 0 : 255);
         s.strWordTexts[size_t(f - 33)] = u"Null"_s;
     }
     SetAutoFlags(s);
-    s.setFlag(37, s.Adventure.MaxObj);
-    s.setFlag(52, s.Adventure.MaxWeight);
-    s.setFlag(1014, 255);
+    s.setFlag(Flag::MaxCarried, s.Adventure.MaxObj);
+    s.setFlag(Flag::MaxWeight, s.Adventure.MaxWeight);
+    s.setFlag(Flag::DescriptionDue, 255);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "Engine.h"
 
-#include "Markup.h"
+#include "text/Markup.h"
 
 #include "core/Routines.h"
 
@@ -11,17 +11,17 @@ namespace orvix::engine {
 
 bool Engine::AT(int l) const
 {
-    return m_s.flag(38) == l;
+    return m_s.flag(Flag::Location) == l;
 }
 
 bool Engine::ATGT(int l) const
 {
-    return m_s.flag(38) > l;
+    return m_s.flag(Flag::Location) > l;
 }
 
 bool Engine::ATLT(int l) const
 {
-    return m_s.flag(38) < l;
+    return m_s.flag(Flag::Location) < l;
 }
 
 bool Engine::PRESENT(int o) const
@@ -32,7 +32,7 @@ bool Engine::PRESENT(int o) const
 bool Engine::ISAT(int o, int l) const
 {
     const int where = m_s.object(o, ObjLocation);
-    return l == LocHere ? where == m_s.flag(38) : where == l;
+    return l == LocHere ? where == m_s.flag(Flag::Location) : where == l;
 }
 
 bool Engine::ZERO(int f) const
@@ -73,7 +73,7 @@ bool Engine::CHANCE(int p) const
 
 bool Engine::TIMEOUT() const
 {
-    return IsFlagBitSet(49, 7);
+    return IsFlagBitSet(Flag::TimeoutOptions, 7);
 }
 
 // The answer begins with the letter of a yes: the first character of system
@@ -85,36 +85,36 @@ static bool answerIsYes(const QString &answer, const QString &yes)
 
 bool Engine::YESNO(int m)
 {
-    if (m_s.flag(1017) == 0) {
+    if (m_s.flag(Flag::AnswerPending) == 0) {
         NEWLINE();
         MES(m);
-        SET(1017);
+        SET(Flag::AnswerPending);
         m_s.strAnswer.clear();
-        LET(1000, 0);
+        LET(Flag::YesNoAnswer, 0);
         return false;
     }
-    CLEAR(1017);
+    CLEAR(Flag::AnswerPending);
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
-    const bool yes = answerIsYes(m_s.strAnswer, sysMessageText(30, 1));
-    LET(1000, yes ? 2 : 1);
-    LET(33, 0);
+    const bool yes = answerIsYes(m_s.strAnswer, sysMessageText(SysMsg::YesLetter, 1));
+    LET(Flag::YesNoAnswer, yes ? 2 : 1);
+    LET(Flag::Verb, 0);
     return yes;
 }
 
 bool Engine::QUIT(bool &done)
 {
-    if (m_s.flag(1017) == 0) {
+    if (m_s.flag(Flag::AnswerPending) == 0) {
         NEWLINE();
-        ShowSysMess(12);
-        SET(1017);
+        ShowSysMess(SysMsg::QuitQuestion);
+        SET(Flag::AnswerPending);
         m_s.strAnswer.clear();
         return false;
     }
-    CLEAR(1017);
+    CLEAR(Flag::AnswerPending);
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
-    if (answerIsYes(m_s.strAnswer, sysMessageText(30, 1)))
+    if (answerIsYes(m_s.strAnswer, sysMessageText(SysMsg::YesLetter, 1)))
         return true;
     NEWTEXT();
     DONE(done);

@@ -3,7 +3,7 @@
 
 #include "CondactTable.h"
 #include "EngineRun.h"
-#include "TextOutput.h"
+#include "text/TextOutput.h"
 
 namespace orvix::engine {
 

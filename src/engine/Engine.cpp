@@ -7,7 +7,7 @@
 #include "BitHelpers.h"
 #include "EngineError.h"
 #include "Midi.h"
-#include "TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Connection.h"
@@ -78,6 +78,7 @@ bool Engine::loadAdventure()
     }
     m_brenn = core::coreState().AdventureType == u"Brenn"_s;
     m_orvix = core::coreState().AdventureTypeLower == u"orvix"_s;
+    m_parser.setType(m_brenn, m_orvix);
     m_loaded = true;
     m_gameOver = false;
 
@@ -123,9 +124,9 @@ void Engine::setMidiOutput(MidiOutput *midi)
 
 InputKind Engine::awaitedInput() const
 {
-    if (m_s.F > 1018 && m_s.flag(1018) != 0)
+    if (m_s.F > 1018 && m_s.flag(Flag::KeyPending) != 0)
         return InputKind::AnyKey;
-    if (m_s.F > 1017 && m_s.flag(1017) != 0)
+    if (m_s.F > 1017 && m_s.flag(Flag::AnswerPending) != 0)
         return InputKind::Answer;
     return InputKind::Command;
 }
@@ -194,7 +195,7 @@ bool Engine::keyTyped(QChar key)
         m_host.startTimeoutTimer(m_s.TimeOutInterval); // counts from the last key
     if (key >= u'a' && key <= u'z')
         key = QChar(key.unicode() - 32);
-    if (m_s.flag(1018) != 0) {
+    if (m_s.flag(Flag::KeyPending) != 0) {
         enter(); // the key ANYKEY waits for: neither shown nor stored
         return false;
     }
@@ -206,7 +207,7 @@ bool Engine::keyTyped(QChar key)
         backspace();
         return false;
     }
-    (m_s.flag(1017) != 0 ? m_s.strAnswer : m_s.EngineInputLine) += key;
+    (m_s.flag(Flag::AnswerPending) != 0 ? m_s.strAnswer : m_s.EngineInputLine) += key;
     return true;
 }
 
@@ -215,7 +216,7 @@ bool Engine::backspace()
     if (busy() || !m_loaded)
         return false;
     // Only the line being typed loses its last character.
-    QString &line = m_s.flag(1017) != 0 ? m_s.strAnswer : m_s.EngineInputLine;
+    QString &line = m_s.flag(Flag::AnswerPending) != 0 ? m_s.strAnswer : m_s.EngineInputLine;
     if (line.isEmpty())
         return false;
     line.chop(1);
@@ -226,10 +227,10 @@ bool Engine::enter()
 {
     if (busy() || !m_loaded || m_gameOver)
         return false;
-    if (m_s.flag(1017) != 0) {
+    if (m_s.flag(Flag::AnswerPending) != 0) {
         // The key ANYKEY waits for is not shown: only the character-set
         // screen, which moves its pen for every key, ends the line.
-        takeAnswer(m_s.flag(1018) == 0 || core::coreState().UseCharSets);
+        takeAnswer(m_s.flag(Flag::KeyPending) == 0 || core::coreState().UseCharSets);
         return true;
     }
     // An empty line is never a turn; the engine goes on waiting for one.
@@ -239,10 +240,10 @@ bool Engine::enter()
     m_s.strAnswer.clear();
     if (TraceOn())
         WriteTrace(u"Executing Command: "_s + m_s.EngineInputLine, TraceLog::Line);
-    if (IsFlagBitSet(49, 0) && m_s.flag(48) != 0) {
+    if (IsFlagBitSet(Flag::TimeoutOptions, 0) && m_s.flag(Flag::Timeout) != 0) {
         stopTimeout();
         if (TIMEOUT())
-            MINUS(49, 128);
+            MINUS(Flag::TimeoutOptions, 128);
     }
     PrintPiece(u"\r\n"_s);
     QString line = m_s.EngineInputLine;
@@ -255,10 +256,10 @@ bool Engine::enter()
 
 void Engine::takeAnswer(bool echoLineEnd)
 {
-    if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0) {
+    if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0) {
         stopTimeout();
         if (TIMEOUT())
-            MINUS(49, 128);
+            MINUS(Flag::TimeoutOptions, 128);
     }
     if (TraceOn())
         WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
@@ -273,7 +274,7 @@ bool Engine::submitLine(const QString &line)
 {
     if (busy() || !m_loaded || m_gameOver)
         return false;
-    if (m_s.flag(1018) != 0) {
+    if (m_s.flag(Flag::KeyPending) != 0) {
         keyTyped(line.isEmpty() ? QChar(u'\r') : line.front());
         return true;
     }
@@ -293,15 +294,16 @@ void Engine::timeoutFired()
 Task<> Engine::timeOutTurn()
 {
     if (!TIMEOUT()) {
-        PLUS(49, 128);
+        PLUS(Flag::TimeoutOptions, 128);
         if (TraceOn())
             WriteTrace(u"Timer TimeOut"_s, TraceLog::Line);
     }
     m_s.EngineInputLine.clear();
     co_await TurnCycle(-1, -1, -1);
     if (TIMEOUT())
-        MINUS(49, 128);
-    if ((IsFlagBitSet(49, 2) || IsFlagBitSet(49, 0)) && m_s.flag(48) != 0)
+        MINUS(Flag::TimeoutOptions, 128);
+    if ((IsFlagBitSet(Flag::TimeoutOptions, 2) || IsFlagBitSet(Flag::TimeoutOptions, 0))
+        && m_s.flag(Flag::Timeout) != 0)
         startTimeout();
 }
 
@@ -321,10 +323,10 @@ void Engine::reportEngineError(const QString &message)
     m_s.intCANo = -1;
     m_s.EngineInputLine.clear();
     if (m_s.F > 1018) {
-        m_s.setFlag(1017, 0);
-        m_s.setFlag(1018, 0);
+        m_s.setFlag(Flag::AnswerPending, 0);
+        m_s.setFlag(Flag::KeyPending, 0);
         // A description that failed is not tried again at every input.
-        m_s.setFlag(1014, 0);
+        m_s.setFlag(Flag::DescriptionDue, 0);
     }
     m_s.EngineInputLine.clear();
     try {
@@ -342,7 +344,7 @@ bool Engine::IsFlagBitSet(int f, int n) const
 
 bool Engine::TraceOn() const
 {
-    return m_s.F > 1005 && m_s.flag(1005) != 0 && m_s.flag(1004) != 0;
+    return m_s.F > 1005 && m_s.flag(Flag::TraceSecond) != 0 && m_s.flag(Flag::TraceFirst) != 0;
 }
 
 void Engine::WriteTrace(const QString &text, TraceLog::Mode mode)

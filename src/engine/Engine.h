@@ -2,6 +2,8 @@
 
 #include "EngineHost.h"
 #include "EngineState.h"
+#include "SentenceParser.h"
+#include "SystemNumbers.h"
 #include "Task.h"
 #include "TraceLog.h"
 
@@ -133,7 +135,7 @@ public:
     void CREATE(int obj) { PLACE(obj, LocHere); }
     void DESTROY(int obj) { PLACE(obj, LocNotCreated); }
     void SWAP(int obj1, int obj2);
-    void PUTO(int loc) { PLACE(m_s.flag(51), loc); }
+    void PUTO(int loc) { PLACE(m_s.flag(Flag::ReferencedObject), loc); }
     void PUTIN(int obj, int loc, bool &done);
     void TAKEOUT(int obj, int loc, bool &done);
     void DROPALL();
@@ -250,7 +252,6 @@ public:
 private:
     struct Run;
     struct WaitAwaiter;
-    struct WalkState;
     enum class AfterRun { Go, Describe, Ended };
 
     // Interpreter pieces.
@@ -271,8 +272,6 @@ private:
     void autoAction(int kind, int loc, bool &done);
     int weighObject(int obj, std::set<int> &weighing);
     void listObjectsAt(int loc, bool heading, int noneMessage);
-    void applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk);
-    void setWordFlag(int f, int value, const QString &text);
     void recordResumePoint(const Run &run);
     bool commonChecksEndEntry(const Run &run);
     void traceCondact(int code, int p1, int p2);
@@ -328,11 +327,7 @@ private:
     int m_descriptions = 0; // descriptions in the current input
     int m_resumePointsRecorded = 0; // how often a waiting condact has recorded where it stands
     bool m_answerAwaited = false;   // the last wait for the player was AskForInput, not the prompt
-    // The verb and adverb as the previous sentence left them, before a new
-    // input cleared them: the history keeps them, so AGAIN repeats the verb.
-    bool m_wordsClearedForInput = false;
-    int m_verbBeforeInput = 255;
-    int m_adverbBeforeInput = 255;
+    SentenceParser m_parser{m_s};
     std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
     std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
     QStringList m_scriptLines;          // its lines, read whole when it is loaded

@@ -66,16 +66,17 @@ bool Engine::MatchOrvWords(int entryVerb, int entryNoun, int verb, int noun)
 void Engine::traceHeader(int procNum, int startX, int startY, int last)
 {
     WriteTrace(u"Process "_s + num(procNum) + u" stack "_s + num(m_s.intCallDepth) + u" - "_s, TraceLog::Continued);
-    WriteTrace(u"Flag(33):"_s + m_s.strWordTexts[0] + u'(' + num(m_s.flag(33)) + u") Flag(34):"_s,
+    WriteTrace(u"Flag(33):"_s + m_s.strWordTexts[0] + u'(' + num(m_s.flag(Flag::Verb)) + u") Flag(34):"_s,
                TraceLog::Continued);
-    WriteTrace(m_s.strWordTexts[1] + u'(' + num(m_s.flag(34)) + u") StartX: "_s + num(startX), TraceLog::Continued);
+    WriteTrace(m_s.strWordTexts[1] + u'(' + num(m_s.flag(Flag::Noun)) + u") StartX: "_s + num(startX),
+               TraceLog::Continued);
     WriteTrace(u" StartY: "_s + num(startY) + u" End of Table: "_s + num(last), TraceLog::Line);
 }
 
 void Engine::traceMatch(int verb, int noun)
 {
-    const int f33 = m_s.flag(33);
-    const int f34 = m_s.flag(34);
+    const int f33 = m_s.flag(Flag::Verb);
+    const int f34 = m_s.flag(Flag::Noun);
     auto wild = [this](int w) { return w == 255 || (!m_brenn && w == 1); };
     // The rule named is the last of the four that holds.
     int rule = -1;
@@ -154,13 +155,13 @@ void Engine::emptyCallStack(const char16_t *why)
 bool Engine::commonChecksEndEntry(const Run &run)
 {
     const char16_t *why = nullptr;
-    if (m_s.flag(1017) != 0)
+    if (m_s.flag(Flag::AnswerPending) != 0)
         return true;
-    if (m_s.flag(1014) != 0)
+    if (m_s.flag(Flag::DescriptionDue) != 0)
         why = u"Exiting record because of Describe";
     else if (run.done)
         why = u"Exiting record because of Done";
-    else if (m_s.flag(1016) != 0)
+    else if (m_s.flag(Flag::EndRequested) != 0)
         why = u"Exiting record because of End";
     else if (!run.lastResult)
         why = u"Exiting record because condition not satisfied";
@@ -193,7 +194,7 @@ Task<> Engine::runEntries(Run &run)
             if (code == cc::YESNO || code == cc::QUIT)
                 recordResumePoint(run);
             run.lastResult = runCondition(run, code);
-            if (m_s.flag(1017) != 0)
+            if (m_s.flag(Flag::AnswerPending) != 0)
                 co_return;
             if (!run.lastResult) {
                 if (TraceOn())
@@ -209,7 +210,7 @@ Task<> Engine::runEntries(Run &run)
             run.lastResult = true;
             if (code != 200 && code <= 294) {
                 if (code != cc::NOTDONE && code != cc::PROCESS)
-                    m_s.setFlag(1015, 255);
+                    m_s.setFlag(Flag::ActionRun, 255);
                 if (TraceOn())
                     traceCondact(code, run.p1, run.p2);
                 if (code == cc::END || code == cc::ANYKEY)
@@ -228,7 +229,7 @@ Task<> Engine::runEntries(Run &run)
                 case cc::LOAD: emptyCallStack(u"Load"); break;
                 case cc::RESET: emptyCallStack(u"Reset"); break;
                 case cc::END:
-                    if (m_s.flag(1017) == 0)
+                    if (m_s.flag(Flag::AnswerPending) == 0)
                         emptyCallStack(u"End");
                     break;
                 default: break;
@@ -253,8 +254,8 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
     int startPos = startY;
     Run run;
     run.proc = procNum;
-    m_s.setFlag(1014, 0);
-    m_s.setFlag(1016, 0);
+    m_s.setFlag(Flag::DescriptionDue, 0);
+    m_s.setFlag(Flag::EndRequested, 0);
     if (!m_s.hasTable(procNum))
         co_return;
     const int last = m_s.processItem(procNum, 0, 0);
@@ -273,9 +274,9 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
         const int16_t *store = nullptr;
         for (int e = startX; e <= last; ++e) {
             if (reread) {
-                everyEntry = !IsFlagBitSet(58, 7) && m_s.intParentProcNum > 0;
-                sentenceVerb = m_s.flag(33);
-                sentenceNoun = m_s.flag(34);
+                everyEntry = !IsFlagBitSet(Flag::WordMatching, 7) && m_s.intParentProcNum > 0;
+                sentenceVerb = m_s.flag(Flag::Verb);
+                sentenceNoun = m_s.flag(Flag::Noun);
                 if (!m_s.hasTable(procNum))
                     m_s.processItem(procNum, e, 1); // raises the error of a missing table
                 table = &m_s.processTables[size_t(procNum)];
@@ -324,13 +325,13 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
                 continue; // nothing has changed since the last check
 
             const char16_t *why = nullptr;
-            if (m_s.flag(1014) != 0)
+            if (m_s.flag(Flag::DescriptionDue) != 0)
                 why = u"Exiting process because of Describe";
             else if (run.done)
                 why = u"Exiting process because of Done";
-            else if (m_s.flag(1016) != 0)
+            else if (m_s.flag(Flag::EndRequested) != 0)
                 why = u"Exiting process because of End";
-            else if (m_s.flag(1017) != 0)
+            else if (m_s.flag(Flag::AnswerPending) != 0)
                 why = u"Exiting process because asking for input";
             if (why) {
                 if (TraceOn())
@@ -393,19 +394,19 @@ Task<> Engine::DOALL(Run &run, int loc)
     } running{m_doAllTables, table};
 
     m_s.blnStopDoAll = false;
-    LET(50, loc);
+    LET(Flag::DoAllLocation, loc);
     for (int o = 0; o < m_s.O; ++o) {
-        const int place = m_s.flag(50);
+        const int place = m_s.flag(Flag::DoAllLocation);
         if (TraceOn())
             WriteTrace(u"DoAll trying object "_s + num(o) + u" to see if it is "_s + u"at location "_s + num(place),
                        TraceLog::Line);
-        if (m_s.object(o, ObjLocation) != (place == LocHere ? m_s.flag(38) : place))
+        if (m_s.object(o, ObjLocation) != (place == LocHere ? m_s.flag(Flag::Location) : place))
             continue;
-        LET(34, m_s.object(o, ObjNoun));
-        LET(35, m_s.object(o, ObjAdjective));
+        LET(Flag::Noun, m_s.object(o, ObjNoun));
+        LET(Flag::Adjective, m_s.object(o, ObjAdjective));
         if (TraceOn())
-            WriteTrace(u"DoAll Object Here. Noun & Adjective now: "_s + num(m_s.flag(34)) + u" & "_s
-                           + num(m_s.flag(35)),
+            WriteTrace(u"DoAll Object Here. Noun & Adjective now: "_s + num(m_s.flag(Flag::Noun)) + u" & "_s
+                           + num(m_s.flag(Flag::Adjective)),
                        TraceLog::Line);
         co_await ExecuteProcess(table);
         if (m_s.blnStopDoAll)

@@ -8,7 +8,7 @@ namespace orvix::engine {
 
 void Engine::SearchConnections(int locNo, bool &done, int &result)
 {
-    m_s.setFlag(1014, 0);
+    m_s.setFlag(Flag::DescriptionDue, 0);
     const bool trace = TraceOn();
     if (trace)
         WriteTrace(u"Searching Connections..."_s, TraceLog::Line);
@@ -17,7 +17,7 @@ void Engine::SearchConnections(int locNo, bool &done, int &result)
         if (trace)
             WriteTrace(u"     No connections"_s, TraceLog::Line);
     } else {
-        const int verb = m_s.flag(33);
+        const int verb = m_s.flag(Flag::Verb);
         for (int k = 2; k <= count + 1 && k + 1 < m_s.exitItems(); k += 2) {
             const int word = m_s.exitItem(locNo, k);
             const int destination = m_s.exitItem(locNo, k + 1);
@@ -36,7 +36,7 @@ void Engine::SearchConnections(int locNo, bool &done, int &result)
         if (trace)
             WriteTrace(u"     No valid connections"_s, TraceLog::Line);
     }
-    result = m_s.flag(33) < 14 ? 1 : 2;
+    result = m_s.flag(Flag::Verb) < 14 ? 1 : 2;
 }
 
 void Engine::AUTODEC(int f, int code)
@@ -63,7 +63,7 @@ void Engine::DoAutoFlags(bool desc)
         if (step == 0)
             continue;
         const int sign = step < 0 ? -1 : 1;
-        const bool dark = m_s.flag(0) != 0;
+        const bool dark = m_s.flag(Flag::Darkness) != 0;
         bool applies = false;
         switch (step * sign) {
         case 1: applies = !desc; break;

@@ -24,37 +24,39 @@ void Engine::refuse(int message, bool &done)
 
 void Engine::SetObjectFlags(int obj)
 {
-    LET(51, obj);
-    LET(56, 0);
-    LET(57, 0);
+    LET(Flag::ReferencedObject, obj);
+    LET(Flag::ReferencedContainer, 0);
+    LET(Flag::ReferencedWearable, 0);
     if (obj == 255) {
-        LET(54, 0);
-        LET(55, 0);
+        LET(Flag::ReferencedLocation, 0);
+        LET(Flag::ReferencedWeight, 0);
         return;
     }
-    LET(54, m_s.object(obj, ObjLocation));
-    LET(55, m_s.object(obj, ObjWeight));
+    LET(Flag::ReferencedLocation, m_s.object(obj, ObjLocation));
+    LET(Flag::ReferencedWeight, m_s.object(obj, ObjWeight));
     const int bits = m_s.object(obj, ObjAttrBits);
-    LET(56, IsBitSet(bits, kContainerBit) ? 128 : 0);
+    LET(Flag::ReferencedContainer, IsBitSet(bits, kContainerBit) ? 128 : 0);
     if (m_brenn)
-        LET(57, m_s.object(obj, ObjNoun) >= 200 ? 128 : 0);
+        LET(Flag::ReferencedWearable, m_s.object(obj, ObjNoun) >= 200 ? 128 : 0);
     else
-        LET(57, IsBitSet(bits, kWearableBit) ? 128 : 0);
+        LET(Flag::ReferencedWearable, IsBitSet(bits, kWearableBit) ? 128 : 0);
 }
 
 void Engine::PLACE(int obj, int loc)
 {
     if (m_s.object(obj, ObjLocation) == LocCarried) {
-        MINUS(1, 1);
+        MINUS(Flag::ObjectsCarried, 1);
         if (TraceOn())
-            WriteTrace(objectText(obj) + u" removed from carried. Value now "_s + QString::number(m_s.flag(1)),
+            WriteTrace(objectText(obj) + u" removed from carried. Value now "_s
+                           + QString::number(m_s.flag(Flag::ObjectsCarried)),
                        TraceLog::Line);
     }
-    m_s.setObject(obj, ObjLocation, loc == LocHere ? m_s.flag(38) : loc);
+    m_s.setObject(obj, ObjLocation, loc == LocHere ? m_s.flag(Flag::Location) : loc);
     if (m_s.object(obj, ObjLocation) == LocCarried) {
-        PLUS(1, 1);
+        PLUS(Flag::ObjectsCarried, 1);
         if (TraceOn())
-            WriteTrace(objectText(obj) + u" added to carried. Value now "_s + QString::number(m_s.flag(1)),
+            WriteTrace(objectText(obj) + u" added to carried. Value now "_s
+                           + QString::number(m_s.flag(Flag::ObjectsCarried)),
                        TraceLog::Line);
     }
 }
@@ -69,68 +71,68 @@ void Engine::GET(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj) || CARRIED(obj))
-        return refuse(25, done);
+        return refuse(SysMsg::AlreadyHave, done);
     if (ABSENT(obj))
-        return refuse(26, done);
-    WEIGHT(1002);
-    if (!m_brenn && m_s.flag(55) + m_s.flag(1002) > m_s.flag(52))
-        return refuse(43, done);
-    if (m_s.flag(1) + 1 > m_s.flag(37)) {
-        refuse(27, done);
+        return refuse(SysMsg::NotHere, done);
+    WEIGHT(Flag::WeightWork);
+    if (!m_brenn && m_s.flag(Flag::ReferencedWeight) + m_s.flag(Flag::WeightWork) > m_s.flag(Flag::MaxWeight))
+        return refuse(SysMsg::TooHeavy, done);
+    if (m_s.flag(Flag::ObjectsCarried) + 1 > m_s.flag(Flag::MaxCarried)) {
+        refuse(SysMsg::HandsFull, done);
         m_s.blnStopDoAll = true;
         return;
     }
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
     if (!m_brenn)
-        SYSMESS(36);
+        SYSMESS(SysMsg::Taken);
 }
 
 void Engine::DROP(int obj, bool &done)
 {
     SetObjectFlags(obj);
-    if (WORN(obj) && (!m_brenn || m_s.flag(1) == m_s.flag(37)))
-        return refuse(24, done);
+    if (WORN(obj) && (!m_brenn || m_s.flag(Flag::ObjectsCarried) == m_s.flag(Flag::MaxCarried)))
+        return refuse(SysMsg::AlreadyWearing, done);
     if (isHere(*this, obj) || ABSENT(obj))
-        return refuse(!m_brenn && isHere(*this, obj) ? 49 : 28, done);
+        return refuse(!m_brenn && isHere(*this, obj) ? SysMsg::NotHolding : SysMsg::NotCarried, done);
     SetObjectFlags(obj);
     PLACE(obj, LocHere);
     if (!m_brenn)
-        SYSMESS(39);
+        SYSMESS(SysMsg::PutDown);
 }
 
 void Engine::WEAR(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (!m_brenn && isHere(*this, obj))
-        return refuse(49, done);
+        return refuse(SysMsg::NotHolding, done);
     if (WORN(obj))
-        return refuse(29, done);
+        return refuse(SysMsg::AlreadyWornThe, done);
     if (!CARRIED(obj))
-        return refuse(28, done);
-    if (!m_brenn && m_s.flag(57) != 128)
-        return refuse(40, done);
+        return refuse(SysMsg::NotCarried, done);
+    if (!m_brenn && m_s.flag(Flag::ReferencedWearable) != 128)
+        return refuse(SysMsg::CannotWear, done);
     SetObjectFlags(obj);
     PLACE(obj, LocWorn);
     if (!m_brenn)
-        SYSMESS(37);
+        SYSMESS(SysMsg::PutOn);
 }
 
 void Engine::REMOVE(int obj, bool &done)
 {
     SetObjectFlags(obj);
     if (!m_brenn && (CARRIED(obj) || isHere(*this, obj)))
-        return refuse(50, done);
+        return refuse(SysMsg::NotWearingThe, done);
     if (ABSENT(obj))
-        return refuse(23, done);
-    if (!m_brenn && m_s.flag(57) != 128)
-        return refuse(41, done);
-    if (!m_brenn && m_s.flag(1) >= m_s.flag(37))
-        return refuse(42, done);
+        return refuse(SysMsg::NotWearingThat, done);
+    if (!m_brenn && m_s.flag(Flag::ReferencedWearable) != 128)
+        return refuse(SysMsg::CannotTakeOff, done);
+    if (!m_brenn && m_s.flag(Flag::ObjectsCarried) >= m_s.flag(Flag::MaxCarried))
+        return refuse(SysMsg::HandsTooFullToTakeOff, done);
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
     if (!m_brenn)
-        SYSMESS(38);
+        SYSMESS(SysMsg::TakenOff);
 }
 
 void Engine::SWAP(int obj1, int obj2)
@@ -145,43 +147,44 @@ void Engine::PUTIN(int obj, int loc, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj))
-        return refuse(24, done);
+        return refuse(SysMsg::AlreadyWearing, done);
     if (isHere(*this, obj))
-        return refuse(49, done);
+        return refuse(SysMsg::NotHolding, done);
     if (!CARRIED(obj))
-        return refuse(28, done);
+        return refuse(SysMsg::NotCarried, done);
     SetObjectFlags(obj);
     PLACE(obj, loc);
-    SYSMESS(44);
+    SYSMESS(SysMsg::PutInto);
     PrintObjectDescription(loc, 0);
-    SYSMESS(51);
+    SYSMESS(SysMsg::SentenceEnd);
 }
 
 void Engine::TAKEOUT(int obj, int loc, bool &done)
 {
     SetObjectFlags(obj);
     if (WORN(obj) || CARRIED(obj))
-        return refuse(25, done);
+        return refuse(SysMsg::AlreadyHave, done);
     const bool here = isHere(*this, obj);
     if (here || m_s.object(obj, ObjLocation) != loc) {
-        SYSMESS(here ? 45 : 52);
+        SYSMESS(here ? SysMsg::NotInHere : SysMsg::NotInThe);
         PrintObjectDescription(loc, 0);
-        SYSMESS(51);
+        SYSMESS(SysMsg::SentenceEnd);
         NEWTEXT();
         DONE(done);
         return;
     }
-    WEIGHT(1002);
-    if (!CARRIED(loc) && !WORN(loc) && m_s.flag(55) + m_s.flag(1002) > m_s.flag(52))
-        return refuse(43, done);
-    if (m_s.flag(1) >= m_s.flag(37)) {
-        refuse(27, done);
+    WEIGHT(Flag::WeightWork);
+    if (!CARRIED(loc) && !WORN(loc)
+        && m_s.flag(Flag::ReferencedWeight) + m_s.flag(Flag::WeightWork) > m_s.flag(Flag::MaxWeight))
+        return refuse(SysMsg::TooHeavy, done);
+    if (m_s.flag(Flag::ObjectsCarried) >= m_s.flag(Flag::MaxCarried)) {
+        refuse(SysMsg::HandsFull, done);
         m_s.blnStopDoAll = true;
         return;
     }
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
-    SYSMESS(36);
+    SYSMESS(SysMsg::Taken);
 }
 
 void Engine::DROPALL()
@@ -193,8 +196,8 @@ void Engine::DROPALL()
 
 bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int loc4, int container)
 {
-    const int noun = m_s.flag(34);
-    const int adjective = m_s.flag(35);
+    const int noun = m_s.flag(Flag::Noun);
+    const int adjective = m_s.flag(Flag::Adjective);
     // Read in place: every GET and DROP of a DOALL looks through all objects.
     const int16_t *objects = m_s.intObjects.data();
     auto wordsMatch = [&](int o) {
@@ -214,7 +217,7 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
     const int places[] = {loc1, loc2, loc3, loc4};
     for (int p = 0; p < (loc4 == -1 ? 4 : 3); ++p) {
         const int place = places[p];
-        const int where = place == LocHere ? m_s.flag(38) : place;
+        const int where = place == LocHere ? m_s.flag(Flag::Location) : place;
         for (int o = 0; o < m_s.O; ++o) {
             const bool found = place == -1 ? (wordsMatch(o) && insideContainer(o))
                                            : (objects[size_t(o) * ObjectAttributes + ObjLocation] == where
@@ -237,9 +240,12 @@ void Engine::autoAction(int kind, int loc, bool &done)
         int places[4];
         int notHere;
     };
-    static constexpr Rule kRules[] = {{{255, 254, 253, -1}, 26}, {{254, 253, 255, -1}, 28},
-                                      {{254, 253, 255, -1}, 28}, {{253, 254, 255, -1}, 23},
-                                      {{254, 253, 255, -1}, 28}, {{-1, 254, 253, 0}, 52}};
+    static constexpr Rule kRules[] = {{{255, 254, 253, -1}, SysMsg::NotHere},
+                                      {{254, 253, 255, -1}, SysMsg::NotCarried},
+                                      {{254, 253, 255, -1}, SysMsg::NotCarried},
+                                      {{253, 254, 255, -1}, SysMsg::NotWearingThat},
+                                      {{254, 253, 255, -1}, SysMsg::NotCarried},
+                                      {{-1, 254, 253, 0}, SysMsg::NotInThe}};
     const Rule &rule = kRules[kind];
     int obj = kind == 5 ? loc : 0;
     if (FindObjectByWords(obj, rule.places[0], rule.places[1], rule.places[2], rule.places[3], kind == 5 ? loc : -1)) {
@@ -254,16 +260,17 @@ void Engine::autoAction(int kind, int loc, bool &done)
         return;
     }
     int message = rule.notHere;
-    if (m_s.vocabulary.nounNumbers.contains(m_s.flag(34))) {
-        message = 8;
+    if (m_s.vocabulary.nounNumbers.contains(m_s.flag(Flag::Noun))) {
+        message = SysMsg::NothingToDoWithThat;
         for (int o = 0; o < m_s.O; ++o)
-            if (m_s.object(o, ObjNoun) == m_s.flag(34) && m_s.object(o, ObjAdjective) == m_s.flag(35))
+            if (m_s.object(o, ObjNoun) == m_s.flag(Flag::Noun)
+                && m_s.object(o, ObjAdjective) == m_s.flag(Flag::Adjective))
                 message = rule.notHere;
     }
     SYSMESS(message);
-    if (kind == 5 && message == 52) {
+    if (kind == 5 && message == SysMsg::NotInThe) {
         PrintObjectDescription(loc, 0);
-        SYSMESS(51);
+        SYSMESS(SysMsg::SentenceEnd);
     }
     NEWTEXT();
     DONE(done);
@@ -317,9 +324,9 @@ int Engine::weighObject(int obj, std::set<int> &weighing)
             continue;
         if (IsBitSet(m_s.object(o, ObjAttrBits), kContainerBit)) {
             // A container inside is weighed through the work flag 1002.
-            m_s.setFlag(1002, 0);
-            m_s.setFlag(1002, weighObject(o, weighing));
-            sum += m_s.flag(1002);
+            m_s.setFlag(Flag::WeightWork, 0);
+            m_s.setFlag(Flag::WeightWork, weighObject(o, weighing));
+            sum += m_s.flag(Flag::WeightWork);
         } else {
             sum += m_s.object(o, ObjWeight);
         }
@@ -351,9 +358,9 @@ void Engine::WEIGHT(int f)
         if (where != LocCarried && (m_brenn || where != LocWorn))
             continue;
         if (IsBitSet(object[ObjAttrBits], kContainerBit)) {
-            m_s.setFlag(1002, 0);
-            WEIGH(o, 1002);
-            last = m_s.flag(1002);
+            m_s.setFlag(Flag::WeightWork, 0);
+            WEIGH(o, Flag::WeightWork);
+            last = m_s.flag(Flag::WeightWork);
         } else {
             last = m_brenn ? 0 : object[ObjWeight];
         }
@@ -361,14 +368,14 @@ void Engine::WEIGHT(int f)
         weighed = true;
     }
     if (weighed)
-        m_s.setFlag(1002, last);
+        m_s.setFlag(Flag::WeightWork, last);
     m_s.setFlag(f, std::min(total, 255));
 }
 
 void Engine::ABILITY(int count, int weight)
 {
-    m_s.setFlag(37, count);
-    m_s.setFlag(52, weight);
+    m_s.setFlag(Flag::MaxCarried, count);
+    m_s.setFlag(Flag::MaxWeight, weight);
 }
 
 } // namespace orvix::engine

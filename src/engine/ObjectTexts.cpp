@@ -2,8 +2,8 @@
 
 #include "Engine.h"
 #include "EngineError.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -56,22 +56,22 @@ void Engine::PrintObjectDescription(int obj, int keepArticle)
 // with bit 6 of flag 53, as one running line with the separator messages.
 void Engine::listObjectsAt(int loc, bool heading, int noneMessage)
 {
-    const int where = loc == LocHere ? m_s.flag(38) : loc;
+    const int where = loc == LocHere ? m_s.flag(Flag::Location) : loc;
     std::vector<int> found;
     for (int o = 0; o < m_s.O; ++o)
         if (m_s.object(o, ObjLocation) == where)
             found.push_back(o);
-    if (IsFlagBitSet(53, 7))
-        MINUS(53, 128);
+    if (IsFlagBitSet(Flag::ObjectListOptions, 7))
+        MINUS(Flag::ObjectListOptions, 128);
     if (found.empty()) {
         if (noneMessage >= 0)
             SYSMESS(noneMessage);
         return;
     }
-    PLUS(53, 128);
+    PLUS(Flag::ObjectListOptions, 128);
     if (heading)
-        SYSMESS(1);
-    const bool running = IsFlagBitSet(53, 6);
+        SYSMESS(SysMsg::AlsoSee);
+    const bool running = IsFlagBitSet(Flag::ObjectListOptions, 6);
     if (!running)
         NEWLINE();
     const int c = int(found.size());
@@ -80,11 +80,11 @@ void Engine::listObjectsAt(int loc, bool heading, int noneMessage)
         if (!running)
             NEWLINE();
         else if (k == c)
-            SYSMESS(48);
+            SYSMESS(SysMsg::ListEnd);
         else if (k == c - 1)
-            SYSMESS(47);
+            SYSMESS(SysMsg::ListAnd);
         else
-            SYSMESS(46);
+            SYSMESS(SysMsg::ListComma);
     }
 }
 
@@ -95,12 +95,12 @@ void Engine::LISTOBJ()
 
 void Engine::LISTAT(int loc)
 {
-    listObjectsAt(loc, false, 53);
+    listObjectsAt(loc, false, SysMsg::ListNothing);
 }
 
 void Engine::INVEN()
 {
-    SYSMESS(9);
+    SYSMESS(SysMsg::CarryingHeading);
     NEWLINE();
     bool any = false;
     for (int o = 0; o < m_s.O; ++o) {
@@ -109,11 +109,11 @@ void Engine::INVEN()
         any = true;
         PrintObjectDescription(o, 1);
         if (WORN(o))
-            SYSMESS(10);
+            SYSMESS(SysMsg::Worn);
         NEWLINE();
     }
     if (!any)
-        SYSMESS(11);
+        SYSMESS(SysMsg::CarryingNothing);
 }
 
 } // namespace orvix::engine

@@ -3,8 +3,9 @@
 // OOPS and AGAIN, which go back to a kept position or sentence.
 
 #include "Engine.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "SentenceParser.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/Routines.h"
 
@@ -13,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::engine {
 
 // The switches of the walk over one sentence.
-struct Engine::WalkState
+struct SentenceParser::WalkState
 {
     bool verb = false;
     bool adverb = false;
@@ -22,7 +23,13 @@ struct Engine::WalkState
     bool adjective = false;
 };
 
-int Engine::wordLength() const
+void SentenceParser::setType(bool brenn, bool orvix)
+{
+    m_brenn = brenn;
+    m_orvix = orvix;
+}
+
+int SentenceParser::wordLength() const
 {
     if (m_brenn)
         return 4;
@@ -32,21 +39,30 @@ int Engine::wordLength() const
     return 5;
 }
 
-void Engine::setWordFlag(int f, int value, const QString &text)
+void SentenceParser::clearWordsForNewInput()
+{
+    m_verbBeforeInput = m_s.flag(Flag::Verb);
+    m_adverbBeforeInput = m_s.flag(Flag::Adverb);
+    m_wordsClearedForInput = true;
+    m_s.setFlag(Flag::Verb, 255);
+    m_s.setFlag(Flag::Adverb, 255);
+}
+
+void SentenceParser::setWordFlag(int f, int value, const QString &text)
 {
     m_s.setFlag(f, value);
-    m_s.strWordTexts[size_t(f - 33)] = text;
+    m_s.strWordTexts[size_t(f - Flag::Verb)] = text;
 }
 
 // One recognised word under the Orv rules (the first of its rows decides).
-void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk)
+void SentenceParser::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk)
 {
     int num = row.num;
     QString text = row.word;
     switch (row.type) {
     case 0:
         if (!walk.verb) {
-            setWordFlag(33, num, text);
+            setWordFlag(Flag::Verb, num, text);
             walk.verb = true;
         } else if (rows.size() == 2 && rows[1].type == 2) {
             applyWord(rows[1], {}, walk);
@@ -54,13 +70,13 @@ void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, W
         return;
     case 1:
         if (!walk.adverb) {
-            setWordFlag(36, num, text);
+            setWordFlag(Flag::Adverb, num, text);
             walk.adverb = true;
         }
         return;
     case 4:
-        if (m_s.flag(43) == 255)
-            setWordFlag(43, num, text);
+        if (m_s.flag(Flag::Preposition) == 255)
+            setWordFlag(Flag::Preposition, num, text);
         return;
     default:
         break;
@@ -70,26 +86,28 @@ void Engine::applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, W
     if (row.type == 3) {
         if (walk.adjective)
             return;
-        setWordFlag(walk.noun ? 45 : 35, num, text);
+        setWordFlag(walk.noun ? Flag::Adjective2 : Flag::Adjective, num, text);
         walk.adjective = true;
         return;
     }
     if (row.type == 6) {
-        if (m_s.flag(46) == 255)
+        if (m_s.flag(Flag::PronounNoun) == 255)
             return;
-        num = m_s.flag(46);
-        text = m_s.strWordTexts[46 - 33];
-        const int adjectiveFlag = walk.noun ? 45 : 35;
-        setWordFlag(adjectiveFlag, m_s.flag(47), m_s.strWordTexts[47 - 33]);
+        num = m_s.flag(Flag::PronounNoun);
+        text = m_s.strWordTexts[Flag::PronounNoun - Flag::Verb];
+        const int adjectiveFlag = walk.noun ? Flag::Adjective2 : Flag::Adjective;
+        setWordFlag(adjectiveFlag, m_s.flag(Flag::PronounAdjective),
+                    m_s.strWordTexts[Flag::PronounAdjective - Flag::Verb]);
     }
     // Nouns, and every other type.
     if (!walk.noun) {
-        setWordFlag(34, num, text);
-    } else if (num != m_s.flag(34)) {
-        setWordFlag(44, num, text);
+        setWordFlag(Flag::Noun, num, text);
+    } else if (num != m_s.flag(Flag::Noun)) {
+        setWordFlag(Flag::Noun2, num, text);
         walk.noun2 = true;
-    } else if (m_s.flag(45) != m_s.flag(35) && m_s.flag(45) != 255 && m_s.flag(35) != 255) {
-        setWordFlag(44, num, text);
+    } else if (m_s.flag(Flag::Adjective2) != m_s.flag(Flag::Adjective) && m_s.flag(Flag::Adjective2) != 255
+               && m_s.flag(Flag::Adjective) != 255) {
+        setWordFlag(Flag::Noun2, num, text);
         walk.noun2 = true;
     }
     walk.noun = true;
@@ -100,17 +118,26 @@ void Engine::ParsePhrase(QString &command, bool &result)
 {
     if (TraceOn())
         WriteTrace(u"Command: "_s + command, TraceLog::Line);
-    if (command.isEmpty()) {
-        result = false;
-        return;
-    }
-    static const int kOrvReset[] = {33, 34, 35, 36, 43, 44, 45};
-    static const int kBrennReset[] = {34, 35, 43, 44, 45};
+    result = m_parser.parse(command);
+}
+
+int Engine::wordLength() const
+{
+    return m_parser.wordLength();
+}
+
+bool SentenceParser::parse(QString &command)
+{
+    if (command.isEmpty())
+        return false;
+    static const int kOrvReset[] = {Flag::Verb,        Flag::Noun,  Flag::Adjective, Flag::Adverb,
+                                    Flag::Preposition, Flag::Noun2, Flag::Adjective2};
+    static const int kBrennReset[] = {Flag::Noun, Flag::Adjective, Flag::Preposition, Flag::Noun2, Flag::Adjective2};
     m_s.shiftHistory();
     if (m_wordsClearedForInput) {
         // Slot 1 keeps the words of the previous sentence, not the cleared ones.
-        m_s.setFlag(33, m_verbBeforeInput, 1);
-        m_s.setFlag(36, m_adverbBeforeInput, 1);
+        m_s.setFlag(Flag::Verb, m_verbBeforeInput, 1);
+        m_s.setFlag(Flag::Adverb, m_adverbBeforeInput, 1);
         m_wordsClearedForInput = false;
     }
     if (m_brenn) {
@@ -149,11 +176,11 @@ void Engine::ParsePhrase(QString &command, bool &result)
             if (!row)
                 continue;
             if (++recognised == 1) {
-                setWordFlag(33, row->num, word);
+                setWordFlag(Flag::Verb, row->num, word);
             } else {
-                setWordFlag(34, row->num, word);
+                setWordFlag(Flag::Noun, row->num, word);
                 if (row->num > 50)
-                    setWordFlag(46, row->num, word);
+                    setWordFlag(Flag::PronounNoun, row->num, word);
                 break;
             }
             continue;
@@ -164,16 +191,18 @@ void Engine::ParsePhrase(QString &command, bool &result)
     if (m_brenn) {
         command.clear();
     } else {
-        if (m_s.flag(44) > 49 && m_s.flag(44) != 255) {
-            setWordFlag(46, m_s.flag(44), m_s.strWordTexts[44 - 33]);
-            setWordFlag(47, m_s.flag(45), m_s.strWordTexts[45 - 33]);
+        if (m_s.flag(Flag::Noun2) > 49 && m_s.flag(Flag::Noun2) != 255) {
+            setWordFlag(Flag::PronounNoun, m_s.flag(Flag::Noun2), m_s.strWordTexts[Flag::Noun2 - Flag::Verb]);
+            setWordFlag(Flag::PronounAdjective, m_s.flag(Flag::Adjective2),
+                        m_s.strWordTexts[Flag::Adjective2 - Flag::Verb]);
         }
-        if (m_s.flag(34) > 49 && m_s.flag(34) != 255) {
-            setWordFlag(46, m_s.flag(34), m_s.strWordTexts[34 - 33]);
-            setWordFlag(47, m_s.flag(35), m_s.strWordTexts[35 - 33]);
+        if (m_s.flag(Flag::Noun) > 49 && m_s.flag(Flag::Noun) != 255) {
+            setWordFlag(Flag::PronounNoun, m_s.flag(Flag::Noun), m_s.strWordTexts[Flag::Noun - Flag::Verb]);
+            setWordFlag(Flag::PronounAdjective, m_s.flag(Flag::Adjective),
+                        m_s.strWordTexts[Flag::Adjective - Flag::Verb]);
         }
-        if (m_s.flag(34) < 20 && !walk.verb)
-            setWordFlag(33, m_s.flag(34), m_s.strWordTexts[34 - 33]);
+        if (m_s.flag(Flag::Noun) < 20 && !walk.verb)
+            setWordFlag(Flag::Verb, m_s.flag(Flag::Noun), m_s.strWordTexts[Flag::Noun - Flag::Verb]);
         QString joined = core::StringFunctions(left.join(u' '), u"trim"_s);
         if (cr >= 0)
             joined += u'\r' + rest;
@@ -182,16 +211,16 @@ void Engine::ParsePhrase(QString &command, bool &result)
             joined.remove(0, 1);
         command = joined;
     }
-    result = !(m_s.flag(33) == 255 && m_s.flag(34) == 255);
+    return !(m_s.flag(Flag::Verb) == 255 && m_s.flag(Flag::Noun) == 255);
 }
 
 void Engine::OOPS(int n)
 {
-    const int f30 = m_s.flag(30);
-    const int f31 = m_s.flag(31);
+    const int f30 = m_s.flag(Flag::Score);
+    const int f31 = m_s.flag(Flag::TurnsLow);
     m_s.restoreSlot(n);
-    m_s.setFlag(30, f30);
-    m_s.setFlag(31, f31);
+    m_s.setFlag(Flag::Score, f30);
+    m_s.setFlag(Flag::TurnsLow, f31);
     engine::PrintMarkupText(u"OOPS restored from previous turn "_s + QString::number(n) + u"\r\n"_s, false, false);
 }
 

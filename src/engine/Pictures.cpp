@@ -47,7 +47,7 @@ QByteArray readPicture(const QString &stored)
 
 void Engine::GRAPHIC(int n)
 {
-    const int f = m_brenn ? 1013 : 29;
+    const int f = m_brenn ? Flag::BrennPicture : Flag::Picture;
     switch (n) {
     case 0: CLEAR(f); break;
     case 1: LET(f, 32); break;
@@ -61,8 +61,9 @@ void Engine::ShowLocationPicture(int loc)
 {
     if (!core::coreState().UseGraphics)
         return;
-    const int switches = m_brenn ? 1013 : 29;
-    bool due = m_brenn ? (IsFlagBitSet(1013, 6) || m_s.flag(29) != 0) : (IsFlagBitSet(29, 7) || IsFlagBitSet(29, 6));
+    const int switches = m_brenn ? Flag::BrennPicture : Flag::Picture;
+    bool due = m_brenn ? (IsFlagBitSet(Flag::BrennPicture, 6) || m_s.flag(Flag::Picture) != 0)
+                       : (IsFlagBitSet(Flag::Picture, 7) || IsFlagBitSet(Flag::Picture, 6));
     if (m_s.exitItem(loc, 0) == 0)
         due = true;
     if (IsFlagBitSet(switches, 5))
@@ -81,10 +82,10 @@ void Engine::ShowLocationPicture(int loc)
                 m_s.strShownPicture = path;
         }
     }
-    if (!m_brenn && IsFlagBitSet(29, 7))
-        MINUS(29, 128);
-    if (m_brenn && m_s.flag(29) != 0)
-        CLEAR(29);
+    if (!m_brenn && IsFlagBitSet(Flag::Picture, 7))
+        MINUS(Flag::Picture, 128);
+    if (m_brenn && m_s.flag(Flag::Picture) != 0)
+        CLEAR(Flag::Picture);
     if (due && loc < m_s.L + 1)
         m_s.setExitItem(loc, 0, 1);
 }

@@ -44,8 +44,8 @@ void Engine::SAVE(bool &done)
 
 void Engine::LOAD(bool &done)
 {
-    const int trace1004 = m_s.flag(1004);
-    const int trace1005 = m_s.flag(1005);
+    const int trace1004 = m_s.flag(Flag::TraceFirst);
+    const int trace1005 = m_s.flag(Flag::TraceSecond);
     const QString path =
         core::prompts().openFile(u"Open Existing Orvix Save File"_s, kSaveFilter, QDir::currentPath());
     if (path.isEmpty())
@@ -65,8 +65,8 @@ void Engine::LOAD(bool &done)
         return;
     }
     ApplySavedPosition(*position, m_s);
-    m_s.setFlag(1004, trace1004);
-    m_s.setFlag(1005, trace1005);
+    m_s.setFlag(Flag::TraceFirst, trace1004);
+    m_s.setFlag(Flag::TraceSecond, trace1005);
     DESC(done);
 }
 

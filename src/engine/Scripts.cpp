@@ -2,8 +2,8 @@
 // replay of an input script (SCRIPT 2), command by command.
 
 #include "Engine.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -24,7 +24,7 @@ constexpr qint64 kLargestScript = 16 * 1024 * 1024;
 
 bool Engine::ScriptOutputOn() const
 {
-    return m_s.F > 1001 && (m_s.flag(1001) & 1) != 0;
+    return m_s.F > 1001 && (m_s.flag(Flag::ScriptState) & 1) != 0;
 }
 
 void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
@@ -42,7 +42,7 @@ void Engine::showScriptStatus()
 {
     static const QString kStatus[] = {u"Script Off"_s, u"Script Writing"_s, u"Script Loaded"_s,
                                       u"Script Loaded & Writing"_s};
-    const int state = m_s.flag(1001);
+    const int state = m_s.flag(Flag::ScriptState);
     if (state >= 0 && state <= 3)
         m_host.setScriptStatus(kStatus[state]);
 }
@@ -57,7 +57,7 @@ void Engine::closeInputScript()
 
 void Engine::SCRIPT(int n, bool &done)
 {
-    const int state = m_s.flag(1001);
+    const int state = m_s.flag(Flag::ScriptState);
     if (n == 1) {
         if (state & 1) {
             core::prompts().message(u"Script is already on!"_s, u"Error"_s);
@@ -78,7 +78,7 @@ void Engine::SCRIPT(int n, bool &done)
             return;
         }
         m_scriptOut = std::move(file);
-        PLUS(1001, 1);
+        PLUS(Flag::ScriptState, 1);
     } else if (n == 2) {
         if (state & 2) {
             core::prompts().message(u"Script is already loaded!"_s, u"Error"_s);
@@ -107,14 +107,14 @@ void Engine::SCRIPT(int n, bool &done)
         m_scriptLine = 0;
         m_scriptIn = std::move(file);
         m_host.setNextScriptEnabled(true);
-        PLUS(1001, 2);
+        PLUS(Flag::ScriptState, 2);
     } else if (n == 0) {
         if (ScriptOutputOn() && m_scriptOut)
             m_scriptOut->close();
         m_scriptOut.reset();
         if (state & 2)
             closeInputScript();
-        CLEAR(1001);
+        CLEAR(Flag::ScriptState);
     }
     showScriptStatus();
     DONE(done);
@@ -138,13 +138,13 @@ void Engine::nextScriptCommand()
         if (!command.isEmpty())
             break;
     }
-    if (m_s.flag(1017) != 0) {
+    if (m_s.flag(Flag::AnswerPending) != 0) {
         // A question waits: the line is its answer, as if it had been typed,
         // and completes the transcript's answer line.
         PrintPiece(u"\r\n"_s);
         PrintPiece(u">>Read:>>"_s + command);
         PrintPiece(u"\r\n"_s);
-        m_s.strAnswer = m_s.flag(1018) != 0 ? QString() : command; // a key is not stored
+        m_s.strAnswer = m_s.flag(Flag::KeyPending) != 0 ? QString() : command; // a key is not stored
         takeAnswer(false);
         return;
     }

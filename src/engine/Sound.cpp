@@ -74,8 +74,8 @@ Task<> Engine::BEEP(int duration, int pitch, bool &done)
     const int length = duration * 10;
     const int note = int(std::nearbyint(double(pitch) / 2.0)) - 60;
     co_await PlayTone(note, length);
-    if (m_s.flag(1012) != 0)
-        co_await PAUSE(m_s.flag(1012), done, -1);
+    if (m_s.flag(Flag::BeepPause) != 0)
+        co_await PAUSE(m_s.flag(Flag::BeepPause), done, -1);
 }
 
 void Engine::SOUND(int v)

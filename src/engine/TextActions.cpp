@@ -4,8 +4,8 @@
 
 #include "Engine.h"
 #include "EngineError.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/Database.h"
 #include "core/Palette.h"
@@ -57,7 +57,7 @@ static QString withObjectName(Engine &engine, const EngineState &s, QString text
 {
     text = ExpandStoredNewlines(text);
     if (text.contains(u'_')) {
-        const int obj = s.flag(51);
+        const int obj = s.flag(Flag::ReferencedObject);
         text.replace(u'_', obj >= 0 && obj < s.O ? engine.ObjectDescription(obj, 0) : QString());
     }
     return text;
@@ -96,18 +96,18 @@ void Engine::NEWTEXT()
 void Engine::NOTDONE(bool &done)
 {
     done = true;
-    CLEAR(1015);
+    CLEAR(Flag::ActionRun);
 }
 
 void Engine::OKAction(bool &done)
 {
-    SYSMESS(15);
+    SYSMESS(SysMsg::Ok);
     done = true;
 }
 
 void Engine::DESC(bool &done)
 {
-    SET(1014);
+    SET(Flag::DescriptionDue);
     m_s.blnStopDoAll = true;
     done = true;
 }
@@ -121,24 +121,24 @@ void Engine::PRINT(int f)
 
 void Engine::TURNS()
 {
-    SYSMESS(17);
+    SYSMESS(SysMsg::TurnsBefore);
     // Worked out in 32 bits: a high part of 128 or more does not overflow.
-    const int count = int(m_s.flag(32)) * 256 + int(m_s.flag(31));
+    const int count = int(m_s.flag(Flag::TurnsHigh)) * 256 + int(m_s.flag(Flag::TurnsLow));
     const QString text = u' ' + QString::number(count);
     WriteScriptLine(text, true);
     PrintPiece(text);
-    SYSMESS(18);
+    SYSMESS(SysMsg::TurnsAfter);
     if (count > 1)
-        SYSMESS(19);
-    SYSMESS(20);
+        SYSMESS(SysMsg::TurnsPlural);
+    SYSMESS(SysMsg::FullStop);
 }
 
 void Engine::SCORE()
 {
-    SYSMESS(21);
-    PRINT(30);
-    SYSMESS(22);
-    SYSMESS(20);
+    SYSMESS(SysMsg::ScoreBefore);
+    PRINT(Flag::Score);
+    SYSMESS(SysMsg::ScoreAfter);
+    SYSMESS(SysMsg::FullStop);
 }
 
 void Engine::CLS()
@@ -148,42 +148,44 @@ void Engine::CLS()
 
 void Engine::END()
 {
-    if (m_s.flag(1017) == 0) {
+    if (m_s.flag(Flag::AnswerPending) == 0) {
         NEWLINE();
-        SYSMESS(13);
-        SET(1017);
+        SYSMESS(SysMsg::PlayAgainQuestion);
+        SET(Flag::AnswerPending);
         m_s.strAnswer.clear();
         return;
     }
-    CLEAR(1017);
+    CLEAR(Flag::AnswerPending);
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
     m_s.blnStopDoAll = true;
-    SET(1016);
+    SET(Flag::EndRequested);
     m_s.blnRestart = false;
-    const bool finish = m_s.strAnswer.left(1) == sysMessageText(31, 1).left(1);
+    const bool finish = m_s.strAnswer.left(1) == sysMessageText(SysMsg::NoLetter, 1).left(1);
     m_s.blnRestart = !finish;
 }
 
 void Engine::ANYKEY()
 {
-    if (m_s.flag(1017) == 0) {
+    if (m_s.flag(Flag::AnswerPending) == 0) {
         NEWLINE();
-        SYSMESS(16);
-        SET(1017);
-        SET(1018);
+        SYSMESS(SysMsg::PressAKey);
+        SET(Flag::AnswerPending);
+        SET(Flag::KeyPending);
         return;
     }
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
-    CLEAR(1017);
-    CLEAR(1018);
+    CLEAR(Flag::AnswerPending);
+    CLEAR(Flag::KeyPending);
 }
 
 void Engine::PARSE()
 {
-    static constexpr std::pair<int, int> kSaved[] = {{1006, 33}, {1007, 36}, {1008, 34},
-                                                     {1009, 35}, {1010, 46}, {1011, 47}};
+    static constexpr std::pair<int, int> kSaved[] = {
+        {Flag::ParseSavedFirst, Flag::Verb},           {Flag::ParseSavedFirst + 1, Flag::Adverb},
+        {Flag::ParseSavedFirst + 2, Flag::Noun},       {Flag::ParseSavedFirst + 3, Flag::Adjective},
+        {Flag::ParseSavedFirst + 4, Flag::PronounNoun}, {Flag::ParseSavedFirst + 5, Flag::PronounAdjective}};
     for (const auto &[copy, from] : kSaved)
         if (m_s.flag(copy) == 0)
             m_s.setFlag(copy, m_s.flag(from));
@@ -217,7 +219,7 @@ void Engine::PARSE()
 void Engine::GOTO(int loc)
 {
     m_s.checkLocation(loc);
-    m_s.setFlag(38, loc);
+    m_s.setFlag(Flag::Location, loc);
 }
 
 bool Engine::MOVE(int f)
@@ -228,7 +230,7 @@ bool Engine::MOVE(int f)
     const int count = m_s.exitItem(loc, 1);
     bool moved = false;
     for (int k = 2; k <= count + 1 && k + 1 < m_s.exitItems(); k += 2) {
-        if (m_s.exitItem(loc, k) == m_s.flag(33)) {
+        if (m_s.exitItem(loc, k) == m_s.flag(Flag::Verb)) {
             m_s.setFlag(f, m_s.exitItem(loc, k + 1));
             moved = true;
             break;
@@ -253,19 +255,19 @@ void Engine::RESET(int loc, bool &done)
 void Engine::MODE(int mode, int option)
 {
     if (mode == 1 || mode == 4)
-        m_s.setFlag(40, 1);
+        m_s.setFlag(Flag::ScreenMode, 1);
     else if (mode == 0 || mode == 2 || mode == 3)
-        m_s.setFlag(40, 0);
+        m_s.setFlag(Flag::ScreenMode, 0);
 }
 
 void Engine::PROMPT(int n)
 {
-    m_s.setFlag(42, n);
+    m_s.setFlag(Flag::Prompt, n);
 }
 
 void Engine::TIME(int duration, int option)
 {
-    m_s.setFlag(48, duration);
+    m_s.setFlag(Flag::Timeout, duration);
     // In 32 bits, so durations up to 255 give their full time.
     m_s.TimeOutInterval = duration > 0 ? duration * 1280 : 0;
     if (m_s.TimeOutEnabled) {
@@ -274,7 +276,7 @@ void Engine::TIME(int duration, int option)
         else
             m_host.stopTimeoutTimer();
     }
-    m_s.setFlag(49, option);
+    m_s.setFlag(Flag::TimeoutOptions, option);
 }
 
 } // namespace orvix::engine

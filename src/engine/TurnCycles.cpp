@@ -4,8 +4,8 @@
 
 #include "Engine.h"
 #include "EngineError.h"
-#include "Markup.h"
-#include "TextOutput.h"
+#include "text/Markup.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -30,16 +30,12 @@ QString num(int n)
 
 int32_t Engine::turnNumber() const
 {
-    return int32_t(m_s.flag(32)) * 256 + int32_t(m_s.flag(31));
+    return int32_t(m_s.flag(Flag::TurnsHigh)) * 256 + int32_t(m_s.flag(Flag::TurnsLow));
 }
 
 void Engine::clearWordsForNewInput()
 {
-    m_verbBeforeInput = m_s.flag(33);
-    m_adverbBeforeInput = m_s.flag(36);
-    m_wordsClearedForInput = true;
-    m_s.setFlag(33, 255);
-    m_s.setFlag(36, 255);
+    m_parser.clearWordsForNewInput();
 }
 
 void Engine::freshRun(int procNum)
@@ -54,8 +50,8 @@ void Engine::freshRun(int procNum)
 
 void Engine::clearFlag58ForFreshRun()
 {
-    if (IsFlagBitSet(58, 7) && m_s.intEntryNo == -1 && m_s.intCANo == -1)
-        MINUS(58, 128);
+    if (IsFlagBitSet(Flag::WordMatching, 7) && m_s.intEntryNo == -1 && m_s.intCANo == -1)
+        MINUS(Flag::WordMatching, 128);
 }
 
 void Engine::startTimeout()
@@ -73,7 +69,7 @@ void Engine::stopTimeout()
 
 void Engine::Describe()
 {
-    if (m_s.flag(1014) == 0)
+    if (m_s.flag(Flag::DescriptionDue) == 0)
         return;
     if (++m_descriptions > kDescriptionsPerInput)
         throw EngineError(u"The adventure asks for a description again and again without waiting for the player"_s);
@@ -81,17 +77,19 @@ void Engine::Describe()
         WriteTrace(u"Decrementing any flags during Describe (if necessary) to "_s, TraceLog::Continued);
     DoAutoFlags(true);
     if (TraceOn())
-        WriteTrace(num(m_s.flag(2)) + u' ' + num(m_s.flag(3)) + u' ' + num(m_s.flag(4)), TraceLog::Line);
-    if (m_s.flag(40) != 0)
+        WriteTrace(num(m_s.flag(Flag::DescriptionCountdown)) + u' ' + num(m_s.flag(Flag::DarkDescriptionCountdown))
+                       + u' ' + num(m_s.flag(Flag::DarkUnlitDescriptionCountdown)),
+                   TraceLog::Line);
+    if (m_s.flag(Flag::ScreenMode) != 0)
         CLS();
     const bool lightAbsent = m_s.O == 0 || ABSENT(0);
-    if (lightAbsent && m_s.flag(0) != 0) {
-        SYSMESS(0);
+    if (lightAbsent && m_s.flag(Flag::Darkness) != 0) {
+        SYSMESS(SysMsg::TooDark);
         ShowLocationPicture(m_s.L + 1);
         return;
     }
-    ShowLocationPicture(m_s.flag(38));
-    DescribeLocation(m_s.flag(38));
+    ShowLocationPicture(m_s.flag(Flag::Location));
+    DescribeLocation(m_s.flag(Flag::Location));
     if (m_brenn)
         LISTOBJ();
 }
@@ -100,7 +98,8 @@ void Engine::DescribeLocation(int locNo)
 {
     // Flag 38 can be given any value by the flag actions.
     m_s.checkLocation(locNo);
-    const bool longText = IsFlagBitSet(29, 7) || m_s.flag(1003) == 0 || m_s.exitItem(locNo, 0) == 0;
+    const bool longText =
+        IsFlagBitSet(Flag::Picture, 7) || m_s.flag(Flag::ShortDescriptions) == 0 || m_s.exitItem(locNo, 0) == 0;
     QString text;
     if (m_orvix) {
         const core::QueryResult r = core::AdventureConnection().query(
@@ -115,19 +114,19 @@ void Engine::DescribeLocation(int locNo)
 
 void Engine::ProvidePrompt()
 {
-    if (m_s.flag(42) != 0) {
-        SYSMESS(m_s.flag(42));
+    if (m_s.flag(Flag::Prompt) != 0) {
+        SYSMESS(m_s.flag(Flag::Prompt));
     } else {
         const int r = core::RandomInt(100);
-        SYSMESS(r > 90 ? 5 : (r > 60 ? 4 : (r > 30 ? 3 : 2)));
+        SYSMESS(SysMsg::FirstPrompt + (r > 90 ? 3 : (r > 60 ? 2 : (r > 30 ? 1 : 0))));
     }
     NEWLINE();
     if (!m_brenn)
-        SYSMESS(33);
+        SYSMESS(SysMsg::InputMark);
     if (!m_brenn && !core::coreState().UseCharSets)
-        SYSMESS(34);
+        SYSMESS(SysMsg::Cursor);
     m_s.EngineInputLine.clear();
-    if (IsFlagBitSet(49, 0) && m_s.flag(48) != 0)
+    if (IsFlagBitSet(Flag::TimeoutOptions, 0) && m_s.flag(Flag::Timeout) != 0)
         startTimeout();
     m_s.blnInputAwaited = true;
     m_answerAwaited = false;
@@ -138,21 +137,21 @@ void Engine::AskForInput()
 {
     WriteScriptLine(u">>"_s, true);
     if (!m_brenn) {
-        SYSMESS(33);
-        SYSMESS(34);
+        SYSMESS(SysMsg::InputMark);
+        SYSMESS(SysMsg::Cursor);
     }
     m_s.strAnswer.clear();
-    if (IsFlagBitSet(49, 2) && m_s.flag(48) != 0)
+    if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0)
         startTimeout();
     m_s.blnInputAwaited = true;
     m_answerAwaited = true;
-    m_host.inputAwaited(m_s.flag(1018) != 0 ? InputKind::AnyKey : InputKind::Answer);
+    m_host.inputAwaited(m_s.flag(Flag::KeyPending) != 0 ? InputKind::AnyKey : InputKind::Answer);
 }
 
 void Engine::dropQuestion()
 {
-    CLEAR(1017);
-    CLEAR(1018);
+    CLEAR(Flag::AnswerPending);
+    CLEAR(Flag::KeyPending);
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
 }
@@ -187,7 +186,7 @@ void Engine::traceSentence()
 
 Task<> Engine::EndOfGame()
 {
-    CLEAR(1016);
+    CLEAR(Flag::EndRequested);
     if (m_s.blnRestart) {
         co_await Initialize();
         co_return;
@@ -203,11 +202,11 @@ Task<> Engine::EndOfGame()
 Task<Engine::AfterRun> Engine::afterRunChecks(const QString &label, bool callersOnly)
 {
     auto firstChecks = [this]() -> int {
-        if (m_s.flag(1017) != 0)
+        if (m_s.flag(Flag::AnswerPending) != 0)
             return 1;
-        if (m_s.flag(1016) != 0)
+        if (m_s.flag(Flag::EndRequested) != 0)
             return 2;
-        if (m_s.flag(1014) != 0)
+        if (m_s.flag(Flag::DescriptionDue) != 0)
             return 3;
         return 0;
     };
@@ -257,13 +256,13 @@ Task<Engine::AfterRun> Engine::runResponseTable()
 {
     if (TraceOn())
         WriteTrace(u"Process 0 from Proc0 label"_s, TraceLog::Line);
-    CLEAR(1015);
+    CLEAR(Flag::ActionRun);
     co_await ExecuteProcess(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo);
-    if (m_s.flag(1017) != 0) {
+    if (m_s.flag(Flag::AnswerPending) != 0) {
         AskForInput();
         co_return AfterRun::Ended;
     }
-    if (m_s.flag(1016) != 0) {
+    if (m_s.flag(Flag::EndRequested) != 0) {
         co_await EndOfGame();
         co_return AfterRun::Ended;
     }
@@ -273,20 +272,20 @@ Task<Engine::AfterRun> Engine::runResponseTable()
 // Orv: after the response table, movement when no action ran.
 void Engine::moveWhenNothingWasDone()
 {
-    if (m_s.flag(1015) != 0) {
+    if (m_s.flag(Flag::ActionRun) != 0) {
         if (TraceOn())
             WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
         return;
     }
     bool done = false;
     int result = 0;
-    SearchConnections(m_s.flag(38), done, result);
+    SearchConnections(m_s.flag(Flag::Location), done, result);
     if (result == 1)
-        SYSMESS(6);
+        SYSMESS(SysMsg::NotUnderstood);
     else if (result == 2)
-        SYSMESS(7);
+        SYSMESS(SysMsg::CannotDoThat);
     else if (TraceOn())
-        WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+        WriteTrace(u"connections goto "_s + num(m_s.flag(Flag::Location)), TraceLog::Line);
 }
 
 void Engine::beginInput()
@@ -325,7 +324,7 @@ Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
     for (;;) {
         switch (step) {
         case 4:
-            if (m_s.flag(1014) == 0) {
+            if (m_s.flag(Flag::DescriptionDue) == 0) {
                 step = 8;
                 break;
             }
@@ -355,10 +354,10 @@ Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
             DoAutoFlags(false);
             if (!nextSentence())
                 co_return;
-            PLUS(31, 1);
-            if (m_s.flag(31) == 256) {
-                m_s.setFlag(31, 0);
-                PLUS(32, 1);
+            PLUS(Flag::TurnsLow, 1);
+            if (m_s.flag(Flag::TurnsLow) == 256) {
+                m_s.setFlag(Flag::TurnsLow, 0);
+                PLUS(Flag::TurnsHigh, 1);
             }
             freshRun(0);
             step = 14;
@@ -381,7 +380,7 @@ Task<> Engine::OrvProcessLoop(int skipToProcNum, int entryNo, int caNo)
 // the failure message (when due) and the prompt have been given.
 bool Engine::nextSentence()
 {
-    const int failure = TIMEOUT() ? 35 : 6;
+    const int failure = TIMEOUT() ? SysMsg::TimePasses : SysMsg::NotUnderstood;
     if (m_s.EngineInputLine.isEmpty()) {
         if (turnNumber() == m_s.lngSaveTurn)
             SYSMESS(failure);
@@ -415,15 +414,15 @@ bool Engine::brennSentence()
     if (!nextSentence())
         return false;
     // A plain addition: an adventure's own turn count past 255 goes on counting.
-    if (m_s.flag(31) < 32767)
-        m_s.setFlag(31, m_s.flag(31) + 1);
-    if (m_s.flag(31) == 256) {
-        m_s.setFlag(31, 0);
-        PLUS(32, 1);
+    if (m_s.flag(Flag::TurnsLow) < 32767)
+        m_s.setFlag(Flag::TurnsLow, m_s.flag(Flag::TurnsLow) + 1);
+    if (m_s.flag(Flag::TurnsLow) == 256) {
+        m_s.setFlag(Flag::TurnsLow, 0);
+        PLUS(Flag::TurnsHigh, 1);
     }
     if (TraceOn()) {
         WriteTrace(u"Incrementing turn to "_s + num(turnNumber()), TraceLog::Line);
-        WriteTrace(u"Current location is "_s + num(m_s.flag(38)), TraceLog::Line);
+        WriteTrace(u"Current location is "_s + num(m_s.flag(Flag::Location)), TraceLog::Line);
     }
     freshRun(0);
     if (TraceOn())
@@ -439,24 +438,24 @@ Task<Engine::AfterRun> Engine::brennMoveOrRespond()
         WriteTrace(u"Searching Connections table"_s, TraceLog::Line);
     bool done = false;
     int movement = 0;
-    SearchConnections(m_s.flag(38), done, movement);
+    SearchConnections(m_s.flag(Flag::Location), done, movement);
     if (movement == 0) {
         if (TraceOn())
-            WriteTrace(u"connections goto "_s + num(m_s.flag(38)), TraceLog::Line);
+            WriteTrace(u"connections goto "_s + num(m_s.flag(Flag::Location)), TraceLog::Line);
         // A resume after a question that now moves the player ends the
         // sentence: the condact that asked is not reached again.
-        if (m_s.flag(1017) != 0)
+        if (m_s.flag(Flag::AnswerPending) != 0)
             dropQuestion();
         co_return AfterRun::Describe;
     }
     const AfterRun after = co_await runResponseTable();
-    if (after != AfterRun::Go || m_s.flag(1014) != 0)
+    if (after != AfterRun::Go || m_s.flag(Flag::DescriptionDue) != 0)
         co_return after == AfterRun::Ended ? AfterRun::Ended : AfterRun::Describe;
-    if (m_s.flag(1015) != 0) {
+    if (m_s.flag(Flag::ActionRun) != 0) {
         if (TraceOn())
             WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
     } else {
-        SYSMESS(movement == 1 ? 6 : 7);
+        SYSMESS(movement == 1 ? SysMsg::NotUnderstood : SysMsg::CannotDoThat);
     }
     co_return AfterRun::Go;
 }
@@ -487,7 +486,7 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
     for (;;) {
         switch (step) {
         case 4:
-            if (m_s.flag(1014) != 0) {
+            if (m_s.flag(Flag::DescriptionDue) != 0) {
                 Describe();
                 step = 12;
             } else {
@@ -538,15 +537,15 @@ Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
     };
     std::optional<WaitingQuestion> question;
     const int recorded = m_resumePointsRecorded;
-    if (skipToProcNum < 0 && m_s.flag(1017) != 0)
+    if (skipToProcNum < 0 && m_s.flag(Flag::AnswerPending) != 0)
         question = WaitingQuestion{m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo, m_s.intSavedParentProcNum,
-                                   m_s.intCallDepth, m_s.flag(33), m_s.flag(36), m_s.lngSaveTurn,
+                                   m_s.intCallDepth, m_s.flag(Flag::Verb), m_s.flag(Flag::Adverb), m_s.lngSaveTurn,
                                    m_s.intCallStack};
     if (m_brenn)
         co_await BrennProcessLoop(skipToProcNum, entryNo, caNo);
     else
         co_await OrvProcessLoop(skipToProcNum, entryNo, caNo);
-    if (!question || m_s.flag(1017) == 0 || m_resumePointsRecorded != recorded || m_gameOver)
+    if (!question || m_s.flag(Flag::AnswerPending) == 0 || m_resumePointsRecorded != recorded || m_gameOver)
         co_return;
     m_s.intSkipToProcNum = question->skipTo;
     m_s.intEntryNo = question->entry;
@@ -554,8 +553,8 @@ Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
     m_s.intSavedParentProcNum = question->savedParent;
     m_s.intCallStack = question->callStack;
     m_s.intCallDepth = question->callDepth;
-    m_s.setFlag(33, question->verb);
-    m_s.setFlag(36, question->adverb);
+    m_s.setFlag(Flag::Verb, question->verb);
+    m_s.setFlag(Flag::Adverb, question->adverb);
     m_s.lngSaveTurn = question->saveTurn;
     // The Brenn cycle ends such an input at the prompt: wait for the answer instead.
     if (!m_answerAwaited)
@@ -571,25 +570,25 @@ Task<> Engine::Initialize()
     }
     m_descriptions = 0;
     // The first turn: descriptions and process 1, process 2 (not for Brenn), the prompt.
-    while (m_s.flag(1014) != 0) {
+    while (m_s.flag(Flag::DescriptionDue) != 0) {
         Describe();
         m_s.intParentProcNum = 1;
         co_await ExecuteProcess(1);
-        if (m_s.flag(1017) != 0)
+        if (m_s.flag(Flag::AnswerPending) != 0)
             break;
     }
-    if (m_s.flag(1017) != 0) {
+    if (m_s.flag(Flag::AnswerPending) != 0) {
         AskForInput();
         co_return;
     }
     if (!m_brenn) {
         m_s.intParentProcNum = 2;
         co_await ExecuteProcess(2);
-        if (m_s.flag(1014) != 0) {
+        if (m_s.flag(Flag::DescriptionDue) != 0) {
             Describe();
             m_s.intParentProcNum = 1;
             co_await ExecuteProcess(1);
-            if (m_s.flag(1017) != 0) {
+            if (m_s.flag(Flag::AnswerPending) != 0) {
                 AskForInput();
                 co_return;
             }

@@ -4,7 +4,7 @@
 #include "EngineRun.h"
 
 #include "Midi.h"
-#include "TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -15,10 +15,10 @@ namespace orvix::engine {
 
 Task<> Engine::PAUSE(int n, bool &done, int noSelector)
 {
-    const int selector = m_s.flag(28);
+    const int selector = m_s.flag(Flag::BrennPause);
     if (noSelector == 0 && m_brenn && selector != 0 && selector <= 21) {
         co_await pauseEffect(selector, n, done);
-        CLEAR(28);
+        CLEAR(Flag::BrennPause);
         co_return;
     }
     // In 32 bits: a long pause waits its full time and a negative one not at all.
@@ -32,13 +32,13 @@ Task<> Engine::pauseNotes(int voice, int duration, std::vector<int> pitches, boo
 {
     const int remembered = soundState().MidiVoice;
     SOUND(voice);
-    const int pause = m_s.flag(1012);
+    const int pause = m_s.flag(Flag::BeepPause);
     if (!withPause)
-        CLEAR(1012);
+        CLEAR(Flag::BeepPause);
     for (int pitch : pitches)
         co_await BEEP(duration, pitch, done);
     if (!withPause)
-        LET(1012, pause);
+        LET(Flag::BeepPause, pause);
     SOUND(remembered);
 }
 
@@ -75,14 +75,14 @@ Task<> Engine::pauseEffect(int selector, int n, bool &done)
         if (n >= 0 && n <= 28 && !m_orvix && n < m_s.S && m_s.S > 1)
             m_s.strSysMessages[1] = m_s.strSysMessages[size_t(n)];
         break;
-    case 11: LET(37, n); break;
+    case 11: LET(Flag::MaxCarried, n); break;
     case 12:
     case 13:
         m_s.blnRestart = true;
         DONE(done);
         break;
-    case 14: PLUS(37, n); break;
-    case 15: MINUS(37, n); break;
+    case 14: PLUS(Flag::MaxCarried, n); break;
+    case 15: MINUS(Flag::MaxCarried, n); break;
     case 19: GRAPHIC(n == 0 ? 0 : (n == 255 ? 1 : 2)); break;
     case 21:
         if (n == 50)

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
+#include "core/TableCatalogue.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "upgrades/UpgradeDatabase.h"
 
@@ -99,12 +100,12 @@ FileResult NewAdventure(const QString &path)
 
         core::Connection &c = core::AdventureConnection();
         core::Connection::Transaction tx(c);
-        core::OpenTable(5, u"*"_s);
-        core::SlotRecordset(5).setValue(u"Source"_s, u"New"_s);
-        core::SlotRecordset(5).update();
-        core::OpenTable(30, u"*"_s);
-        core::SlotRecordset(30).setValue(u"flagchange"_s, true);
-        core::SlotRecordset(30).update();
+        core::OpenTable(core::Slot::Adventure, u"*"_s);
+        core::SlotRecordset(core::Slot::Adventure).setValue(u"Source"_s, u"New"_s);
+        core::SlotRecordset(core::Slot::Adventure).update();
+        core::OpenTable(core::Slot::System, u"*"_s);
+        core::SlotRecordset(core::Slot::System).setValue(u"flagchange"_s, true);
+        core::SlotRecordset(core::Slot::System).update();
         tx.commit();
     } catch (const core::OrvixError &e) {
         result.error = e.message();
@@ -165,8 +166,8 @@ void ReadAdventureSettings()
 {
     core::CoreState &cs = core::coreState();
     core::DatabaseState &db = core::databaseState();
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(5);
+    core::OpenTable(core::Slot::Adventure, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::Adventure);
     cs.UseGraphics = rs.boolValue(u"Graphics"_s);
     cs.UseCharSets = rs.boolValue(u"CharSets"_s);
     cs.AdventureType = rs.text(u"AdvenType"_s);

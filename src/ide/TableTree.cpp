@@ -2,6 +2,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <QSet>
 
@@ -52,8 +53,8 @@ TableTreeResult LoadTreeView(int &nextCaNum, int &nextVocIndex)
     CoreState &cs = coreState();
     TableTreeResult result;
 
-    OpenTable(5, u"def"_s);
-    Recordset &adventure = SlotRecordset(5);
+    OpenTable(Slot::Adventure, u"def"_s);
+    Recordset &adventure = SlotRecordset(Slot::Adventure);
     cs.UseGraphics = adventure.boolValue(u"Graphics"_s);
     cs.UseCharSets = adventure.boolValue(u"CharSets"_s);
     cs.AdventureType = adventure.text(u"AdvenType"_s);
@@ -61,22 +62,22 @@ TableTreeResult LoadTreeView(int &nextCaNum, int &nextVocIndex)
     const QString adventureName = adventure.text(u"AdvName"_s);
     result.statusText = AdventureStatusText(cs.AdventureType, cs.UseGraphics, cs.UseCharSets);
 
-    OpenTable(6, u"*"_s, QString(), u"canum desc"_s);
-    if (!SlotRecordset(6).eof())
-        nextCaNum = SlotRecordset(6).intValue(u"CaNum"_s) + 1;
-    OpenTable(8, u"*"_s, QString(), u"vocindex desc"_s);
-    if (!SlotRecordset(8).eof())
-        nextVocIndex = SlotRecordset(8).intValue(u"VocIndex"_s) + 1;
+    OpenTable(Slot::ProcessTables, u"*"_s, QString(), u"canum desc"_s);
+    if (!SlotRecordset(Slot::ProcessTables).eof())
+        nextCaNum = SlotRecordset(Slot::ProcessTables).intValue(u"CaNum"_s) + 1;
+    OpenTable(Slot::Vocabulary, u"*"_s, QString(), u"vocindex desc"_s);
+    if (!SlotRecordset(Slot::Vocabulary).eof())
+        nextVocIndex = SlotRecordset(Slot::Vocabulary).intValue(u"VocIndex"_s) + 1;
 
-    OpenTable(11, u"*"_s, u"dbnum=35"_s);
-    result.showProcDesc = !SlotRecordset(11).eof();
+    OpenTable(Slot::Databases, u"*"_s, u"dbnum=35"_s);
+    result.showProcDesc = !SlotRecordset(Slot::Databases).eof();
     if (result.showProcDesc)
-        OpenTable(11, u"*"_s);
+        OpenTable(Slot::Databases, u"*"_s);
     else
-        OpenTable(11, u"*"_s, u"dbtreesort<16"_s);
+        OpenTable(Slot::Databases, u"*"_s, u"dbtreesort<16"_s);
 
-    OpenTable(12, u"*"_s, u"tablenum=35"_s);
-    const bool currentRules = !SlotRecordset(12).eof();
+    OpenTable(Slot::Tables, u"*"_s, u"tablenum=35"_s);
+    const bool currentRules = !SlotRecordset(Slot::Tables).eof();
 
     QSet<QString> placedKeys;
     auto place = [&](Recordset &row, bool trimmed) {
@@ -102,7 +103,7 @@ TableTreeResult LoadTreeView(int &nextCaNum, int &nextVocIndex)
         result.nodes.push_back(node);
     };
 
-    Recordset &catalogue = SlotRecordset(11);
+    Recordset &catalogue = SlotRecordset(Slot::Databases);
     for (catalogue.moveFirst(); !catalogue.eof(); catalogue.moveNext()) {
         if (currentRules) {
             if (TableTypePlaced(catalogue.text(u"tabletype"_s), cs.AdventureType, cs.UseCharSets, cs.UseGraphics,

@@ -2,6 +2,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <algorithm>
 
@@ -11,21 +12,22 @@ namespace orvix::ide {
 
 const std::vector<TableView> &TableViews()
 {
+    const auto key = [](int slot) { return core::SlotKeyColumn(slot); };
     static const std::vector<TableView> views = {
-        {1, -1, 1, u"*"_s, {}, {}, u"locnum"_s, u"mnuViewLocs"_s, u"&Locations table"_s},
-        {4, -1, 4, u"*"_s, {}, {}, u"objnum"_s, u"mnuViewObjects"_s, u"&Objects Table"_s},
-        {2, -1, 2, u"*"_s, {}, {}, u"msgnum"_s, u"mnuViewMess"_s, u"&Messages Table"_s},
-        {8, -1, 8, u"*"_s, {}, {}, u"vocindex"_s, u"mnuViewVoc"_s, u"&Vocabulary Table"_s},
-        {6, 0, 6, u"*"_s, u"estype=0"_s, {}, u"canum"_s, u"mnuViewEvents"_s, u"Process &0 (Response)"_s},
-        {6, 1, 6, u"*"_s, u"estype=1"_s, {}, u"canum"_s, u"mnuViewStatus"_s, u"Process &1"_s},
-        {6, 2, 6, u"*"_s, u"estype=2"_s, {}, u"canum"_s, u"mnuViewProcess2"_s, u"Process &2"_s},
-        {6, 3, 6, u"*"_s, u"estype>2"_s, {}, u"canum"_s, u"mnuViewProcess3"_s, u"Process &3 and above"_s},
-        {7, -1, 7, u"*"_s, {}, {}, u"smsgnum"_s, u"mnuViewSysMsg"_s, u"&System Messages Table"_s},
+        {1, -1, 1, u"*"_s, {}, {}, key(1), u"mnuViewLocs"_s, u"&Locations table"_s},
+        {4, -1, 4, u"*"_s, {}, {}, key(4), u"mnuViewObjects"_s, u"&Objects Table"_s},
+        {2, -1, 2, u"*"_s, {}, {}, key(2), u"mnuViewMess"_s, u"&Messages Table"_s},
+        {8, -1, 8, u"*"_s, {}, {}, key(8), u"mnuViewVoc"_s, u"&Vocabulary Table"_s},
+        {6, 0, 6, u"*"_s, u"estype=0"_s, {}, key(6), u"mnuViewEvents"_s, u"Process &0 (Response)"_s},
+        {6, 1, 6, u"*"_s, u"estype=1"_s, {}, key(6), u"mnuViewStatus"_s, u"Process &1"_s},
+        {6, 2, 6, u"*"_s, u"estype=2"_s, {}, key(6), u"mnuViewProcess2"_s, u"Process &2"_s},
+        {6, 3, 6, u"*"_s, u"estype>2"_s, {}, key(6), u"mnuViewProcess3"_s, u"Process &3 and above"_s},
+        {7, -1, 7, u"*"_s, {}, {}, key(7), u"mnuViewSysMsg"_s, u"&System Messages Table"_s},
         {5, -1, 5, u"*"_s, {}, {}, {}, u"mnuViewAdventure"_s, u"&Adventure Settings"_s},
-        {9, -1, 9, u"*"_s, {}, {}, u"flgnum"_s, u"mnuViewFlag"_s, u"&Flag Documentation"_s},
-        {15, -1, 15, u"*"_s, {}, {}, u"pmsgnum"_s, u"mnuViewProcDesc"_s, u"&Process Table Descriptions"_s},
-        {33, -1, 33, u"*"_s, {}, {}, u"charkey"_s, u"mnuViewCharacter"_s, u"&Character Editor"_s},
-        {34, -1, 34, u"*"_s, {}, {}, u"locnum"_s, u"mnuViewGraphic"_s, u"&Graphics Editor"_s},
+        {9, -1, 9, u"*"_s, {}, {}, key(9), u"mnuViewFlag"_s, u"&Flag Documentation"_s},
+        {15, -1, 15, u"*"_s, {}, {}, key(15), u"mnuViewProcDesc"_s, u"&Process Table Descriptions"_s},
+        {33, -1, 33, u"*"_s, {}, {}, key(33), u"mnuViewCharacter"_s, u"&Character Editor"_s},
+        {34, -1, 34, u"*"_s, {}, {}, key(34), u"mnuViewGraphic"_s, u"&Graphics Editor"_s},
         {10, -1, 10, u"*"_s, {}, {}, {}, u"mnuViewCondAct"_s, u"Con&dition/Action Table"_s},
         {11, -1, 23, u"* from databases"_s, u"dbnum>=0"_s, {}, {}, u"mnuViewDatabase"_s, u"Database Table"_s},
         {12, -1, 24, u"* from tables"_s, u"tablekey>=0"_s, u"*TablesOrder"_s, {}, u"mnuViewTables"_s,
@@ -41,13 +43,13 @@ const std::vector<TableView> &TableViews()
 
 std::optional<TableView> ViewOf(int currentSet, int esNum)
 {
-    if (currentSet == 6) {
+    if (currentSet == core::Slot::ProcessTables) {
         if (esNum < 0)
             return std::nullopt;
         esNum = std::min(esNum, 3);
     }
     for (const TableView &v : TableViews()) {
-        if (v.currentSet == currentSet && (currentSet != 6 || v.esNum == esNum))
+        if (v.currentSet == currentSet && (currentSet != core::Slot::ProcessTables || v.esNum == esNum))
             return v;
     }
     return std::nullopt;
@@ -55,29 +57,12 @@ std::optional<TableView> ViewOf(int currentSet, int esNum)
 
 QString EntryName(int currentSet, int esNum)
 {
-    switch (currentSet) {
-    case 1: return u"Location"_s;
-    case 2: return u"Message"_s;
-    case 4: return u"Object"_s;
-    case 5: return u"Adventure Settings"_s;
-    case 6:
+    if (currentSet == core::Slot::ProcessTables)
         return esNum <= 2 ? u"Process Record "_s + QString::number(esNum) : u"Process Record 3 or above"_s;
-    case 7: return u"System Message"_s;
-    case 8: return u"Vocabulary "_s;
-    case 9: return u"Flag"_s;
-    case 10: return u"Condition/Action"_s;
-    case 11: return u"Database"_s;
-    case 12: return u"Table"_s;
-    case 15: return u"Process Description"_s;
-    case 17: return u"Header"_s;
-    case 30: return u"System"_s;
-    case 31: return u"Special Code"_s;
-    case 32: return u"Graphics Command"_s;
-    case 33: return u"Character Set"_s;
-    case 34: return u"Picture Graphic"_s;
-    case 35: return u"Template"_s;
-    default: return QString();
-    }
+    if (currentSet < 0 || currentSet > core::SlotCount)
+        return QString();
+    const char16_t *name = core::SlotCatalogue(currentSet).entryName;
+    return name ? QString::fromUtf16(name) : QString();
 }
 
 std::array<bool, 11> ReadEditSwitches(int currentSet)
@@ -86,8 +71,8 @@ std::array<bool, 11> ReadEditSwitches(int currentSet)
                                         u"AllowLoad", u"AllowSave",   u"AllowPrint",  u"AllowPrPre",
                                         u"AllowImpExp", u"AllowExp",  u"AllowChgSort"};
     std::array<bool, 11> allowed{};
-    core::OpenTable(12, u"*"_s, u"tablenum=? and export=1"_s, QString(), {currentSet});
-    core::Recordset &rs = core::SlotRecordset(12);
+    core::OpenTable(core::Slot::Tables, u"*"_s, u"tablenum=? and export=1"_s, QString(), {currentSet});
+    core::Recordset &rs = core::SlotRecordset(core::Slot::Tables);
     if (rs.eof())
         return allowed;
     for (int i = 0; i < 11; ++i) {
@@ -100,7 +85,7 @@ std::array<bool, 11> ReadEditSwitches(int currentSet)
 OpenedView OpenView(const TableView &view)
 {
     using namespace core;
-    const QString order = view.order == u"*TablesOrder"_s ? databaseState().TablesOrder : view.order;
+    const QString order = view.order == u"*TablesOrder"_s ? DefaultSortOrder(Slot::Tables) : view.order;
     OpenTable(view.slot, view.fields, view.where, order);
 
     OpenedView opened;
@@ -108,27 +93,27 @@ OpenedView OpenView(const TableView &view)
 
     // The dictionary's table of the shown rows: the catalogue row of the slot's tree order.
     int treeOrder = TableSlots(view.currentSet).TreeOrder;
-    if (view.currentSet == 6)
+    if (view.currentSet == core::Slot::ProcessTables)
         treeOrder += std::max(view.esNum, 0);
     int tableNum = 6;
     QString caption;
-    OpenTable(11, u"*"_s, u"dbtreesort=?"_s, QString(), {treeOrder});
-    if (!SlotRecordset(11).eof()) {
-        tableNum = SlotRecordset(11).intValue(u"dbnum"_s);
-        caption = SlotRecordset(11).text(u"dbtreename"_s);
+    OpenTable(Slot::Databases, u"*"_s, u"dbtreesort=?"_s, QString(), {treeOrder});
+    if (!SlotRecordset(Slot::Databases).eof()) {
+        tableNum = SlotRecordset(Slot::Databases).intValue(u"dbnum"_s);
+        caption = SlotRecordset(Slot::Databases).text(u"dbtreename"_s);
     }
     const bool developer = coreState().DeveloperMode;
-    OpenTable(12, u"*"_s, developer ? u"tablenum=? and see=0"_s : u"tablenum=? and (see=0 or see=2)"_s,
+    OpenTable(Slot::Tables, u"*"_s, developer ? u"tablenum=? and see=0"_s : u"tablenum=? and (see=0 or see=2)"_s,
               QString(), {tableNum});
-    for (Recordset &rs = SlotRecordset(12); !rs.eof(); rs.moveNext())
+    for (Recordset &rs = SlotRecordset(Slot::Tables); !rs.eof(); rs.moveNext())
         opened.hiddenFields.append(rs.text(u"FieldName"_s));
-    if (coreState().AdventureType == u"Brenn"_s && tableNum == 4)
+    if (coreState().AdventureType == u"Brenn"_s && tableNum == core::Slot::Objects)
         opened.hiddenFields << u"objweight"_s << u"objadject"_s << u"objattr"_s;
 
     if (caption.isEmpty()) {
-        OpenTable(11, u"*"_s, u"dbtreesort=?"_s, QString(), {tableNum});
-        if (!SlotRecordset(11).eof())
-            caption = SlotRecordset(11).text(u"dbtreename"_s);
+        OpenTable(Slot::Databases, u"*"_s, u"dbtreesort=?"_s, QString(), {tableNum});
+        if (!SlotRecordset(Slot::Databases).eof())
+            caption = SlotRecordset(Slot::Databases).text(u"dbtreename"_s);
     }
     opened.caption = caption + u" - "_s + QString::number(SlotRecordset(view.slot).RecordCount()) + u" records"_s;
     return opened;
@@ -137,10 +122,10 @@ OpenedView OpenView(const TableView &view)
 QStringList SearchableFields(int currentSet, int esNum)
 {
     QStringList fields;
-    core::OpenTable(12, u"*"_s, u"tablenum=? and search='Y'"_s, QString(), {currentSet});
-    for (core::Recordset &rs = core::SlotRecordset(12); !rs.eof(); rs.moveNext()) {
+    core::OpenTable(core::Slot::Tables, u"*"_s, u"tablenum=? and search='Y'"_s, QString(), {currentSet});
+    for (core::Recordset &rs = core::SlotRecordset(core::Slot::Tables); !rs.eof(); rs.moveNext()) {
         const QString name = rs.text(u"FieldName"_s);
-        if (currentSet == 6 && esNum < 3 && name.toLower() == u"estype"_s)
+        if (currentSet == core::Slot::ProcessTables && esNum < 3 && name.toLower() == u"estype"_s)
             continue;
         fields.append(name);
     }

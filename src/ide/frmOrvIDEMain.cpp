@@ -6,16 +6,17 @@
 #include "IdeMenus.h"
 #include "TableTree.h"
 #include "TableViews.h"
-#include "frmAboutOrvix.h"
 #include "frmPackage.h"
 #include "frmSrcImport.h"
 #include "frmUnBrennOrv.h"
+#include "core/gui/frmAboutOrvix.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "core/SharedWindows.h"
+#include "core/TableCatalogue.h"
 #include "core/WorkFiles.h"
 #include "core/graphics/CharacterDrawing.h"
 #include "core/graphics/GlyphStore.h"
@@ -552,7 +553,7 @@ void frmOrvIDEMain::loadPictureRecords()
 
 void frmOrvIDEMain::mnuHelpAbout_Click()
 {
-    frmAboutOrvix box(this);
+    core::frmAboutOrvix box(this);
     box.exec();
 }
 
@@ -669,7 +670,7 @@ void frmOrvIDEMain::ShowView(int currentSet, int esNum)
     core::CoreState &cs = core::coreState();
     cs.CurrentSet = currentSet;
     core::SaveSetting(u"Startup"_s, u"CurrentSet"_s, QString::number(currentSet));
-    if (currentSet == 6) {
+    if (currentSet == core::Slot::ProcessTables) {
         cs.CurrentESNum = view->esNum;
         core::SaveSetting(u"Startup"_s, u"CurrentESNum"_s, QString::number(view->esNum));
     }
@@ -772,7 +773,7 @@ void frmOrvIDEMain::SetUpEdits()
         m_actions.value(QString::fromUtf16(menu))->setText(text);
         m_buttons.value(QString::fromUtf16(button))->setToolTip(tip);
     };
-    const QString set = cs.CurrentSet == 33 ? u" Set"_s : QString();
+    const QString set = cs.CurrentSet == core::Slot::Characters ? u" Set"_s : QString();
     caption(u"mnufileAddEntry", u"NewTab", u"Add "_s + l + set, u"Add "_s + l + u" (CTRL/N)"_s + set);
     caption(u"mnuFileAddEntryBefore", u"AddNewBefore", u"Add "_s + l + u" Before Current Entry"_s,
             u"Add "_s + l + u" Before Current Entry"_s);

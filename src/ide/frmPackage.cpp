@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "core/TableCatalogue.h"
 #include "packaging/PackageBuild.h"
 
 #include <QCheckBox>
@@ -178,9 +179,9 @@ void frmPackage::showRows()
 {
     core::RecordsetPtr rs = core::Recordset::open(
         core::AdventureConnection(),
-        u"SELECT * FROM "_s + core::QuoteIdentifier(core::TableSlots(14).TableName.isEmpty()
+        u"SELECT * FROM "_s + core::QuoteIdentifier(core::TableSlots(core::Slot::Package).TableName.isEmpty()
                                                         ? u"Package"_s
-                                                        : core::TableSlots(14).TableName)
+                                                        : core::TableSlots(core::Slot::Package).TableName)
             + u" WHERE PkgPackage = ? ORDER BY PkgType, PkgName"_s,
         {m_session.PackageName});
     rs->detach();

@@ -1,6 +1,5 @@
 #include "frmSrcImport.h"
 
-#include "StatusReport.h"
 #include "frmNewLocs.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
@@ -9,6 +8,7 @@
 #include "core/RunAndWait.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/PrinterAccess.h"
+#include "core/gui/StatusReport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -388,7 +388,7 @@ void frmSrcImport::cmdPrint_Click()
     QPrinter printer;
     core::ApplyPrinterChoice(printer, core::coreState().Printer);
     QString error;
-    if (!PrintTextLines(m_log.printLines(), printer, &error))
+    if (!core::PrintTextLines(m_log.printLines(), printer, &error))
         core::prompts().message(error, u"Error"_s);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/PromptService.h"
+#include "core/TableCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ namespace {
 
 QString packageTable()
 {
-    const QString name = core::TableSlots(14).TableName;
+    const QString name = core::TableSlots(core::Slot::Package).TableName;
     return core::QuoteIdentifier(name.isEmpty() ? u"Package"_s : name);
 }
 
@@ -61,8 +62,8 @@ QString text(const core::Recordset &rs, const QString &field)
 AdventureFields readAdventure()
 {
     AdventureFields f;
-    core::OpenTable(5, u"*"_s);
-    const core::Recordset &rs = core::SlotRecordset(5);
+    core::OpenTable(core::Slot::Adventure, u"*"_s);
+    const core::Recordset &rs = core::SlotRecordset(core::Slot::Adventure);
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no Adventure row."_s);
     f.advName = text(rs, u"AdvName"_s);
@@ -74,8 +75,8 @@ AdventureFields readAdventure()
     f.defPicLoc = text(rs, u"DefPicLoc"_s);
     f.advPicLoc = text(rs, u"AdvPicLoc"_s);
     f.graphicsInDb = rs.fieldIndex(u"GraphicsInDB"_s) >= 0 && rs.boolValue(u"GraphicsInDB"_s);
-    core::OpenTable(12, u"*"_s, u"tablenum=5 and fieldname='AdvContactInfo'"_s);
-    f.hasContactField = !core::SlotRecordset(12).eof();
+    core::OpenTable(core::Slot::Tables, u"*"_s, u"tablenum=5 and fieldname='AdvContactInfo'"_s);
+    f.hasContactField = !core::SlotRecordset(core::Slot::Tables).eof();
     return f;
 }
 
@@ -88,12 +89,12 @@ QStringList pictureNames(const AdventureFields &f)
         names << f.defPicLoc;
     if (!f.advPicLoc.isEmpty())
         names << f.advPicLoc;
-    core::OpenTable(1, u"*"_s, u"picloc<>''"_s, u"locnum"_s);
-    for (core::Recordset &rs = core::SlotRecordset(1); !rs.eof(); rs.moveNext())
+    core::OpenTable(core::Slot::Locations, u"*"_s, u"picloc<>''"_s, u"locnum"_s);
+    for (core::Recordset &rs = core::SlotRecordset(core::Slot::Locations); !rs.eof(); rs.moveNext())
         names << rs.text(u"PicLoc"_s);
-    if (core::AdventureConnection().hasTable(core::TableSlots(34).TableName)) {
-        core::OpenTable(34, u"*"_s, u"picname<>''"_s);
-        for (core::Recordset &rs = core::SlotRecordset(34); !rs.eof(); rs.moveNext())
+    if (core::AdventureConnection().hasTable(core::TableSlots(core::Slot::Pictures).TableName)) {
+        core::OpenTable(core::Slot::Pictures, u"*"_s, u"picname<>''"_s);
+        for (core::Recordset &rs = core::SlotRecordset(core::Slot::Pictures); !rs.eof(); rs.moveNext())
             names << rs.text(u"PicName"_s);
     }
     return names;
@@ -191,8 +192,8 @@ std::vector<PackageRow> PackageRows(const QString &key)
 
 OpenOutcome OpenPackage(PackageSession &session, bool includeEngine)
 {
-    core::OpenTable(12, u"*"_s, u"tablenum=14 and fieldname='PkgPackage'"_s);
-    if (core::SlotRecordset(12).eof()) {
+    core::OpenTable(core::Slot::Tables, u"*"_s, u"tablenum=14 and fieldname='PkgPackage'"_s);
+    if (core::SlotRecordset(core::Slot::Tables).eof()) {
         core::prompts().message(u"Cannot do Packaging yet. Database needs updated.\r\nReload using Load Database"_s,
                                 u"Reload Database"_s);
         return OpenOutcome::Refused;

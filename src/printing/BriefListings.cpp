@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <QFileInfo>
 
@@ -73,8 +74,8 @@ QString pictureFlag(const QVariant &location)
     const std::optional<int> number = WholeNumber(location);
     if (!number)
         return u"N"_s;
-    core::OpenTable(34, u"loctype"_s, u"locnum=? and loctype='Picture'"_s, QString(), {*number});
-    return core::SlotRecordset(34).RecordCount() > 0 ? u"Y"_s : u"N"_s;
+    core::OpenTable(core::Slot::Pictures, u"loctype"_s, u"locnum=? and loctype='Picture'"_s, QString(), {*number});
+    return core::SlotRecordset(core::Slot::Pictures).RecordCount() > 0 ? u"Y"_s : u"N"_s;
 }
 
 } // namespace
@@ -112,7 +113,7 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
         throw core::OrvixError(u"There is no brief listing of table "_s + QString::number(tableNum));
     reportState().PageCount = args.PageBase;
     if (tableNum == 9)
-        core::OpenTable(9, u"*"_s, u"flgdesc<>''"_s);
+        core::OpenTable(core::Slot::Flags, u"*"_s, u"flgdesc<>''"_s);
     else
         core::OpenTable(tableNum, u"def"_s);
     SetReportHeader(u"Brief "_s + layout->titleWord + u" Listing "_s, QString(), QString(),

@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <QHash>
 
@@ -29,8 +30,8 @@ constexpr int EchoItemsPerLine = 15;
 // CODrwParam of every command by its name (in capitals).
 QHash<QString, int> loadCommands()
 {
-    core::OpenTable(32, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(32);
+    core::OpenTable(core::Slot::Commands, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::Commands);
     QHash<QString, int> params;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString name = rs.text(u"coname"_s).toUpper();
@@ -122,8 +123,8 @@ void markListed(const QString &recordList, std::vector<bool> &marks)
 void computeMarks(GosubMarks &state, const QString &recordList)
 {
     state.listText = recordList;
-    core::OpenTable(34, u"def"_s);
-    core::Recordset &pictures = core::SlotRecordset(34);
+    core::OpenTable(core::Slot::Pictures, u"def"_s);
+    core::Recordset &pictures = core::SlotRecordset(core::Slot::Pictures);
     std::map<int, QString> drawStrings;
     for (pictures.moveFirst(); !pictures.eof(); pictures.moveNext()) {
         const std::optional<int> n = WholeNumber(pictures.value(u"locnum"_s));
@@ -179,10 +180,10 @@ QString centred(const QString &text)
 int PrintGraphicsTable(const ReportArgs &args)
 {
     reportState().PageCount = args.PageBase;
-    core::OpenTable(34, u"def"_s);
+    core::OpenTable(core::Slot::Pictures, u"def"_s);
     SetReportHeader(u"Listing of Graphics Table"_s);
     const QHash<QString, int> commands = loadCommands();
-    core::Recordset &pictures = core::SlotRecordset(34);
+    core::Recordset &pictures = core::SlotRecordset(core::Slot::Pictures);
     static const QString recordHeading = u"Num  Type       Paper Ink Picture Name         RoomNum"_s;
     static const QString recordRule = u"---  ---------- ----- --- -------------------- -------"_s;
     static const QString commandsHeading = u"Graphics Picture Commands"_s;

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <vector>
 
@@ -68,10 +69,10 @@ struct Exit
 
 QString defaultPictureKey()
 {
-    core::RecordsetPtr rs = core::SlotRecordsetPtr(5);
+    core::RecordsetPtr rs = core::SlotRecordsetPtr(core::Slot::Adventure);
     if (!rs || !rs->isOpen()) {
-        core::OpenTable(5, u"def"_s);
-        rs = core::SlotRecordsetPtr(5);
+        core::OpenTable(core::Slot::Adventure, u"def"_s);
+        rs = core::SlotRecordsetPtr(core::Slot::Adventure);
     }
     return rs->eof() ? QString() : rs->text(u"defpickey"_s);
 }
@@ -83,8 +84,8 @@ QString destinationText(const QString &destination)
     const std::optional<int> number = WholeNumber(destination);
     if (!number)
         return QString();
-    core::OpenTable(21, u"*"_s, u"locnum=?"_s, QString(), {*number});
-    core::Recordset &rs = core::SlotRecordset(21);
+    core::OpenTable(core::Slot::SecondLocations, u"*"_s, u"locnum=?"_s, QString(), {*number});
+    core::Recordset &rs = core::SlotRecordset(core::Slot::SecondLocations);
     return rs.eof() ? QString() : rs.text(u"locdesc"_s);
 }
 
@@ -100,10 +101,10 @@ QString itemOf(const QString &text, int index)
 // and DESC. The destination follows the first GOTO.
 std::vector<Exit> conditionalExits(int n)
 {
-    core::OpenTable(6, u"*"_s,
+    core::OpenTable(core::Slot::ProcessTables, u"*"_s,
                     u"(w2='*' or w2='_') and (condacts like ? and condacts like '%GOTO%' and condacts like '%DESC%')"_s,
                     QString(), {u"AT "_s + QString::number(n) + u" %"_s});
-    core::Recordset &rs = core::SlotRecordset(6);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
     std::vector<Exit> exits;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString verb = rs.text(u"w1"_s);
@@ -122,7 +123,7 @@ public:
 
     int run()
     {
-        core::Recordset &locations = core::SlotRecordset(1);
+        core::Recordset &locations = core::SlotRecordset(core::Slot::Locations);
         m_defaultKey = defaultPictureKey();
         for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
             if (!printLocation(locations))
@@ -210,8 +211,8 @@ private:
 
     bool printObjects(int location)
     {
-        core::OpenTable(4, u"*"_s, u"objloc=?"_s, QString(), {location});
-        core::Recordset &objects = core::SlotRecordset(4);
+        core::OpenTable(core::Slot::Objects, u"*"_s, u"objloc=?"_s, QString(), {location});
+        core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
         if (objects.RecordCount() == 0)
             return true;
         if (!block(2))
@@ -304,7 +305,7 @@ private:
 int runLocations(const ReportArgs &args, const Style &style)
 {
     reportState().PageCount = args.PageBase;
-    core::OpenTable(1, u"def"_s);
+    core::OpenTable(core::Slot::Locations, u"def"_s);
     SetReportHeader(u"Location Listing"_s);
     return LocationReport(args, style).run();
 }

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <QVariant>
 
@@ -40,7 +41,7 @@ void startObjectReport(const ReportArgs &args)
 {
     ReportState &st = reportState();
     st.PageCount = args.PageBase;
-    core::OpenTable(4, u"*"_s);
+    core::OpenTable(core::Slot::Objects, u"*"_s);
     st.PrintTitle = u"Object Listing"_s;
     st.PrintSubTitle1.clear();
     st.PrintSubTitle2.clear();
@@ -74,8 +75,8 @@ QString roomDescription(const QVariant &location)
     const int room = location.toInt(&ok);
     if (!ok || location.isNull() || room > HighestRoom)
         return QString();
-    core::OpenTable(1, u"*"_s, u"locnum=?"_s, QString(), {room});
-    core::Recordset &rooms = core::SlotRecordset(1);
+    core::OpenTable(core::Slot::Locations, u"*"_s, u"locnum=?"_s, QString(), {room});
+    core::Recordset &rooms = core::SlotRecordset(core::Slot::Locations);
     // A room without a row has no text to show.
     return rooms.eof() ? QString() : rooms.text(u"locdesc"_s);
 }
@@ -88,7 +89,7 @@ int PrintNonVerboseObjects(const ReportArgs &args)
     const ObjectLines fixed;
     const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !Wt. Attr Initially At"_s);
     const QString recordRule = fixedLine(u"%c30-! !%c30-! --- ---- !%c12-"_s);
-    core::Recordset &objects = core::SlotRecordset(4);
+    core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
     ReportRun run(args);
     // Only further description lines continue under the description heading.
@@ -122,7 +123,7 @@ int PrintVerboseObjects(const ReportArgs &args)
                                             u"!Room Description"_s);
     const QString recordRule = fixedLine(u"%c30-! !%c30-! --- ---- !%c12-!%t92!%c40-"_s);
     static const QString recordTemplate = u"%a30! !%a30! !%r3! !%a4! !%a12!%t90!%e! !%a"_s;
-    core::Recordset &objects = core::SlotRecordset(4);
+    core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
     ReportRun run(args);
     auto test = [&](int cost, bool) { return run.countFirst(cost, QString(), QString()); };

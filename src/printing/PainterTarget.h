@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportTarget.h"
+#include "printing/ReportTarget.h"
 
 #include <QFont>
 #include <QPainter>

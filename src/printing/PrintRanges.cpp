@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <QStringList>
 
@@ -105,8 +106,8 @@ bool validateProcessTables(QString &text, bool specialListing)
 
     std::vector<PrintTableEntry> list;
     for (const int n : check.numbers) {
-        core::OpenTable(16, u"*"_s, u"estype=?"_s, QString(), {n});
-        if (core::SlotRecordset(16).RecordCount() > 0)
+        core::OpenTable(core::Slot::SecondProcessTables, u"*"_s, u"estype=?"_s, QString(), {n});
+        if (core::SlotRecordset(core::Slot::SecondProcessTables).RecordCount() > 0)
             list.push_back({ProcessTablesSet, n, 0, 0});
     }
     reportState().PrintTableList = std::move(list);
@@ -189,8 +190,8 @@ QString RangeListText(const std::vector<int> &numbers)
 
 int HighestProcessTable()
 {
-    core::OpenTable(16, u"*"_s, u"estype>=0"_s, u"estype desc"_s);
-    core::Recordset &rs = core::SlotRecordset(16);
+    core::OpenTable(core::Slot::SecondProcessTables, u"*"_s, u"estype>=0"_s, u"estype desc"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::SecondProcessTables);
     return rs.eof() ? -1 : rs.intValue(u"estype"_s);
 }
 

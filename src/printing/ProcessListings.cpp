@@ -5,6 +5,7 @@
 
 #include "core/Database.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <QHash>
 
@@ -33,8 +34,8 @@ struct CondActInfo
 // Every condact by its name (in capitals: names compare without regard to case).
 QHash<QString, CondActInfo> loadCondActs()
 {
-    core::OpenTable(10, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(10);
+    core::OpenTable(core::Slot::CondActs, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::CondActs);
     QHash<QString, CondActInfo> byName;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         CondActInfo info;
@@ -102,8 +103,8 @@ struct Entry
 int runProcessTable(const ReportArgs &args, int processTableNum, int verbNum, int nounNum, bool verbose)
 {
     reportState().PageCount = args.PageBase;
-    core::OpenTable(15, u"*"_s, u"pmsgnum=?"_s, QString(), {processTableNum});
-    core::Recordset &desc = core::SlotRecordset(15);
+    core::OpenTable(core::Slot::ProcDesc, u"*"_s, u"pmsgnum=?"_s, QString(), {processTableNum});
+    core::Recordset &desc = core::SlotRecordset(core::Slot::ProcDesc);
     // A process table without a description row has no subtitle.
     const QString subTitle = desc.eof() ? QString()
                                         : centredSubtitle(desc.text(u"pmsgmsg"_s), verbose ? 132 : 80);
@@ -120,9 +121,9 @@ int runProcessTable(const ReportArgs &args, int processTableNum, int verbNum, in
             params << nounNum;
         }
     }
-    core::OpenTable(6, u"*"_s, where, QString(), params);
+    core::OpenTable(core::Slot::ProcessTables, u"*"_s, where, QString(), params);
     std::vector<Entry> entries;
-    core::Recordset &rs = core::SlotRecordset(6);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         entries.push_back({rs.text(u"w1"_s), rs.text(u"w2"_s), rs.text(u"condacts"_s).split(u' ', Qt::SkipEmptyParts)});
 

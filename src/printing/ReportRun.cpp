@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <exception>
 
@@ -36,10 +37,10 @@ void appendAtColumn(QString &line, int column, const QString &text)
 
 QString adventureName()
 {
-    core::RecordsetPtr rs = core::SlotRecordsetPtr(5);
+    core::RecordsetPtr rs = core::SlotRecordsetPtr(core::Slot::Adventure);
     if (!rs || !rs->isOpen()) {
-        core::OpenTable(5, u"def"_s);
-        rs = core::SlotRecordsetPtr(5);
+        core::OpenTable(core::Slot::Adventure, u"def"_s);
+        rs = core::SlotRecordsetPtr(core::Slot::Adventure);
     }
     return rs->text(u"advname"_s);
 }

@@ -9,6 +9,7 @@
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -189,7 +190,7 @@ public:
 
     int run()
     {
-        core::Recordset &adv = core::SlotRecordset(5);
+        core::Recordset &adv = core::SlotRecordset(core::Slot::Adventure);
         // A stop at the target page ends the listing at once.
         if (!adv.eof())
             print(adv);
@@ -354,11 +355,11 @@ bool SettingsReport::printCounts(core::Recordset &adv)
     if (!m_run.countFirst(1))
         return false;
     m_run.print(core::FormatTemplate(u"!%t9!Total Number of Process Tables: !%n"_s, {processes}));
-    core::Recordset &descriptions = core::SlotRecordset(15);
+    core::Recordset &descriptions = core::SlotRecordset(core::Slot::ProcDesc);
     for (descriptions.moveFirst(); !descriptions.eof(); descriptions.moveNext()) {
         const QVariant number = descriptions.value(u"pmsgnum"_s);
-        core::OpenTable(6, u"*"_s, u"estype=?"_s, QString(), {number});
-        if (!count(u"Process "_s + number.toString(), core::SlotRecordset(6).RecordCount()))
+        core::OpenTable(core::Slot::ProcessTables, u"*"_s, u"estype=?"_s, QString(), {number});
+        if (!count(u"Process "_s + number.toString(), core::SlotRecordset(core::Slot::ProcessTables).RecordCount()))
             return false;
     }
     if (!count(u"Flag Description"_s, recordCount(9)) || !count(u"Process Description"_s, processes))
@@ -371,8 +372,8 @@ bool SettingsReport::printCounts(core::Recordset &adv)
         for (const QString &name : {adv.text(u"defpicloc"_s), adv.text(u"advpicloc"_s)})
             if (!name.isEmpty())
                 total += pictureFileLength(name);
-        core::OpenTable(1, u"*"_s, u"picloc<>''"_s);
-        core::Recordset &rooms = core::SlotRecordset(1);
+        core::OpenTable(core::Slot::Locations, u"*"_s, u"picloc<>''"_s);
+        core::Recordset &rooms = core::SlotRecordset(core::Slot::Locations);
         for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
             total += pictureFileLength(rooms.text(u"picloc"_s));
         const QString label = u"Total size of Pictures used"_s;
@@ -406,8 +407,8 @@ void LoadSettingsLookups()
 {
     SettingsLookups &lookups = settingsLookups();
     lookups.VoiceNames.fill(QString());
-    core::OpenTable(31, u"*"_s, u"voicename <> ''"_s);
-    core::Recordset &codes = core::SlotRecordset(31);
+    core::OpenTable(core::Slot::Codes, u"*"_s, u"voicename <> ''"_s);
+    core::Recordset &codes = core::SlotRecordset(core::Slot::Codes);
     for (codes.moveFirst(); !codes.eof(); codes.moveNext()) {
         const std::optional<int> n = WholeNumber(codes.value(u"codenum"_s));
         // A code outside the voices names none.
@@ -430,7 +431,7 @@ int PrintAdventureSettings(const ReportArgs &args)
 {
     LoadSettingsLookups();
     reportState().PageCount = args.PageBase;
-    core::OpenTable(5, u"def"_s);
+    core::OpenTable(core::Slot::Adventure, u"def"_s);
     SetReportHeader(u"Adventure Settings Listing"_s);
     return SettingsReport(args).run();
 }

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,11 +43,11 @@ QString messageLine(const QVariant &number, const QString &text)
 int PrintUserFlagNotes(const ReportArgs &args, int highestFlag)
 {
     reportState().PageCount = args.PageBase;
-    core::OpenTable(9, u"*"_s, u"flgmod>0 and flgnum<=?"_s, QString(), {highestFlag});
+    core::OpenTable(core::Slot::Flags, u"*"_s, u"flgmod>0 and flgnum<=?"_s, QString(), {highestFlag});
     SetReportHeader(u"Listing of User Flags"_s, QString(), QString(),
                     FixedLine(u"!Number!%T10!Use!%T20!Description"_s),
                     FixedLine(u"!%C6-!%T10!%c9-!%T20!%C60-"_s));
-    core::Recordset &flags = core::SlotRecordset(9);
+    core::Recordset &flags = core::SlotRecordset(core::Slot::Flags);
     ReportRun run(args);
     for (flags.moveFirst(); !flags.eof(); flags.moveNext()) {
         const QString use = flags.text(u"flguse"_s);
@@ -68,11 +69,11 @@ int PrintUserFlagNotes(const ReportArgs &args, int highestFlag)
 int PrintFlagDescriptions(const ReportArgs &args)
 {
     reportState().PageCount = args.PageBase;
-    core::OpenTable(9, u"def"_s);
+    core::OpenTable(core::Slot::Flags, u"def"_s);
     SetReportHeader(u"Listing of Flag Descriptions"_s, QString(), QString(),
                     FixedLine(u"!Number!%T10!Type!%T20!Use!%t30!Description"_s),
                     FixedLine(u"!%C6-!%T10!%c6-!%T20!%c9-!%t30!%C50-"_s));
-    core::Recordset &flags = core::SlotRecordset(9);
+    core::Recordset &flags = core::SlotRecordset(core::Slot::Flags);
     ReportRun run(args);
     for (flags.moveFirst(); !flags.eof(); flags.moveNext()) {
         const QString desc = flags.text(u"flgdesc"_s);
@@ -129,10 +130,10 @@ int PrintMessageTable(const ReportArgs &args, int tableNumber)
 int PrintProcDescNotes(const ReportArgs &args, int extraEntries)
 {
     reportState().PageCount = args.PageBase;
-    core::OpenTable(15, u"def"_s);
+    core::OpenTable(core::Slot::ProcDesc, u"def"_s);
     SetReportHeader(u"Process Descriptions Table User Listing"_s, QString(), QString(), messageHeading(),
                     messageUnderline());
-    core::Recordset &rows = core::SlotRecordset(15);
+    core::Recordset &rows = core::SlotRecordset(core::Slot::ProcDesc);
     const QString blankEntry(65, u'_');
     ReportRun run(args);
     int next = FirstExtraEntryWithoutRows;
@@ -167,9 +168,9 @@ int PrintVocabulary(const ReportArgs &args, const QString &sortOrder, int wordTy
     // The order goes into the statement as written, so only a real sort order of the table is taken.
     const QString order = core::IsValidSortOrder(u"vocabulary"_s, sortOrder) ? sortOrder : u"voctypen,vocnum,word"_s;
     if (wordType == -1)
-        core::OpenTable(8, u"*"_s, u"vocindex>=0"_s, order);
+        core::OpenTable(core::Slot::Vocabulary, u"*"_s, u"vocindex>=0"_s, order);
     else
-        core::OpenTable(8, u"*"_s, u"vocindex>=0 and voctypen=?"_s, order, {wordType});
+        core::OpenTable(core::Slot::Vocabulary, u"*"_s, u"vocindex>=0 and voctypen=?"_s, order, {wordType});
     QString title;
     switch (st.PrintType) {
     case RegularSecond: title = u"Vocabulary Listing by Type and Word"_s; break;
@@ -178,7 +179,7 @@ int PrintVocabulary(const ReportArgs &args, const QString &sortOrder, int wordTy
     }
     SetReportHeader(title, QString(), FixedLine(u"!%t20!Word!%t55!Word!%t65!Word"_s),
                     FixedLine(u"!%t20!Name!%t55!Num!%t65!Type"_s), FixedLine(u"!%t20!%C30-!%t55!%c5-!%T65!%c11-"_s));
-    core::Recordset &words = core::SlotRecordset(8);
+    core::Recordset &words = core::SlotRecordset(core::Slot::Vocabulary);
     ReportRun run(args);
     for (words.moveFirst(); !words.eof(); words.moveNext()) {
         if (!run.countFirst(1))

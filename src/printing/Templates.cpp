@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -35,8 +36,8 @@ void ImportTemplateFile(const QString &path)
     while (!stream->atEnd())
         lines.append(stream->readLine());
 
-    core::OpenTable(35, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(35);
+    core::OpenTable(core::Slot::Templates, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(core::Slot::Templates);
     rs.addNew();
     rs.setValue(u"TempName"_s, QFileInfo(path).completeBaseName());
     rs.setValue(u"Commands"_s, TemplateCommandsOfLines(lines));

@@ -10,6 +10,7 @@
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <optional>
 
@@ -75,8 +76,8 @@ void addCatalogueEntry(const CatalogueRow &entry)
         return;
     const QString &d = coreState().DefDelimiter;
     auto field = [&](int i) { return GetField(i, d, entry.line); };
-    OpenTable(11, u"*"_s, u"dbnum = ?"_s, QString(), {entry.dbNum});
-    Recordset &rs = SlotRecordset(11);
+    OpenTable(Slot::Databases, u"*"_s, u"dbnum = ?"_s, QString(), {entry.dbNum});
+    Recordset &rs = SlotRecordset(Slot::Databases);
     rs.addNew();
     rs.setValue(u"DbNum"_s, entry.dbNum);
     rs.setValue(u"DBName"_s, field(0));
@@ -109,8 +110,8 @@ void ApplyFontSettings(CorrectionRun &run)
 {
     if (!run.fontSettingsWrong)
         return;
-    OpenTable(5, u"def"_s);
-    Recordset &rs = SlotRecordset(5);
+    OpenTable(Slot::Adventure, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Adventure);
     if (rs.eof())
         return;
     // Versions compare as numbers: "10.0.0" is later than "4.0.0". A missing
@@ -175,8 +176,8 @@ void ApplySpecialFontSizes(CorrectionRun &run)
     if (!DetectSpecialFontSizes(run))
         return;
     static const int sizes[17] = {4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10, 10, 11, 11, 12, 12, 13};
-    OpenTable(31, u"*"_s, u"codenum>127"_s);
-    Recordset &rs = SlotRecordset(31);
+    OpenTable(Slot::Codes, u"*"_s, u"codenum>127"_s);
+    Recordset &rs = SlotRecordset(Slot::Codes);
     for (int code = 128; code <= 144; ++code) {
         rs.addNew();
         rs.setValue(u"CodeNum"_s, code);

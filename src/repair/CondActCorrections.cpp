@@ -6,6 +6,7 @@
 
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 #include "editors/CondActText.h"
 
 #include <map>
@@ -33,8 +34,8 @@ bool firstRowHolds(const QString &name, const QString &column, int value)
 // catalogue without the condact has nothing to correct.
 void changeFirstRow(const QString &name, const QString &column, int from, int to)
 {
-    OpenTable(10, u"*"_s, u"caname = ?"_s, QString(), {name});
-    Recordset &rs = SlotRecordset(10);
+    OpenTable(Slot::CondActs, u"*"_s, u"caname = ?"_s, QString(), {name});
+    Recordset &rs = SlotRecordset(Slot::CondActs);
     if (rs.eof() || rs.value(column).isNull() || rs.intValue(column) != from)
         return;
     rs.setValue(column, to);
@@ -54,8 +55,8 @@ void addCondActs(CorrectionRun &run, const QString &guard, std::initializer_list
 {
     if (!condactMissing(guard))
         return;
-    OpenTable(10, u"*"_s, u"caname = ?"_s, QString(), {guard});
-    Recordset &rs = SlotRecordset(10);
+    OpenTable(Slot::CondActs, u"*"_s, u"caname = ?"_s, QString(), {guard});
+    Recordset &rs = SlotRecordset(Slot::CondActs);
     for (const AddedCondAct &a : rows) {
         const QString name = QString::fromUtf16(a.name);
         // A catalogue holding part of the group keeps its rows; a second row
@@ -165,9 +166,9 @@ void ApplyBoldActions(CorrectionRun &run)
     // Entries written with these actions keep their codes, which BRIGHT, FLASH,
     // INVERSE and OVER take over: the author should look at them.
     static const QStringList removed{u"BOLD"_s, u"ITALIC"_s, u"UNDLINE"_s, u"FONT"_s};
-    OpenTable(6, u"*"_s, u"condacts like '%BOLD%' or condacts like '%ITALIC%' or condacts like '%UNDLINE%' "
+    OpenTable(Slot::ProcessTables, u"*"_s, u"condacts like '%BOLD%' or condacts like '%ITALIC%' or condacts like '%UNDLINE%' "
                          u"or condacts like '%FONT%'"_s);
-    for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
+    for (Recordset &rs = SlotRecordset(Slot::ProcessTables); !rs.eof(); rs.moveNext()) {
         const QStringList words = StringFunctions(rs.text(u"condacts"_s), u"compress,trim"_s).toUpper().split(u' ');
         for (const QString &w : removed) {
             if (words.contains(w)) {
@@ -177,8 +178,8 @@ void ApplyBoldActions(CorrectionRun &run)
             }
         }
     }
-    OpenTable(10, u"*"_s, u"canum>=284 and canum<=287"_s);
-    for (Recordset &rs = SlotRecordset(10); !rs.eof(); rs.moveNext())
+    OpenTable(Slot::CondActs, u"*"_s, u"canum>=284 and canum<=287"_s);
+    for (Recordset &rs = SlotRecordset(Slot::CondActs); !rs.eof(); rs.moveNext())
         rs.deleteCurrent();
 }
 
@@ -189,10 +190,10 @@ bool DetectLocationWords(CorrectionRun &)
 
 void ApplyLocationWords(CorrectionRun &run)
 {
-    OpenTable(6, u"*"_s, kLocationWordsWhere);
+    OpenTable(Slot::ProcessTables, u"*"_s, kLocationWordsWhere);
     const std::map<QString, int> counts = sql::CondActParameterCounts();
     // The conversions re-open slots 10 and 8 only, so slot 6 keeps its walk.
-    for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
+    for (Recordset &rs = SlotRecordset(Slot::ProcessTables); !rs.eof(); rs.moveNext()) {
         const QString text = StringFunctions(rs.text(u"CondActs"_s), u"compress,trim"_s);
         QString problem = conversionProblem(text, counts);
         QString converted;

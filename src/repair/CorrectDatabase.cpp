@@ -72,7 +72,7 @@ namespace {
 class UpdatingWindow
 {
 public:
-    UpdatingWindow(CorrectionHost &host, bool show) : m_host(host), m_shown(show)
+    UpdatingWindow(core::SharedWindows &host, bool show) : m_host(host), m_shown(show)
     {
         if (m_shown)
             m_host.showUpdating();
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    CorrectionHost &m_host;
+    core::SharedWindows &m_host;
     bool m_shown;
 };
 
@@ -160,7 +160,7 @@ CorrectionReport RunCorrections(const QString &path, bool showProgress)
 {
     useDatabase(path);
     CoreState &cs = coreState();
-    CorrectionRun run(correctionHost());
+    CorrectionRun run(core::sharedWindows());
     CorrectionReport report;
 
     int highest = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorrectionHost.h"
+#include "core/SharedWindows.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +17,9 @@ namespace orvix::repair {
 // could not do and want the author to know.
 struct CorrectionRun
 {
-    explicit CorrectionRun(CorrectionHost &h) : host(h) {}
+    explicit CorrectionRun(core::SharedWindows &h) : host(h) {}
 
-    CorrectionHost &host;
+    core::SharedWindows &host;
     int duplicateDictionaryRows = 0;   // V-4
     bool lineDelimiters[3][6] = {};    // V-11: CR LF, CR, LF per table of its list
     bool fontSettingsWrong = false;    // V-14

@@ -13,6 +13,7 @@
 #include "core/FileSearch.h"
 #include "core/Markup.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 #include "printing/Templates.h"
 
 #include <QFileInfo>
@@ -30,20 +31,10 @@ namespace {
 
 using Values = std::vector<std::pair<QString, QString>>; // column, text from the file
 
+// The table of a layout section's word, 0 for none.
 int tableOfWord(const QString &word)
 {
-    static const std::pair<const char16_t *, int> words[] = {
-        {u"tables", 12}, {u"locations", 1}, {u"messages", 2}, {u"sounds", 3}, {u"object", 4},
-        {u"adventure", 5}, {u"package", 14}, {u"processtables", 6}, {u"sysmess", 7}, {u"vocabulary", 8},
-        {u"flags", 9}, {u"condact", 10}, {u"database", 11}, {u"templates", 35}, {u"procdesc", 15},
-        {u"header", 17}, {u"system", 30}, {u"codes", 31}, {u"commands", 32}, {u"characters", 33},
-        {u"pictures", 34},
-    };
-    for (const auto &[w, n] : words) {
-        if (word == QString::fromUtf16(w))
-            return n;
-    }
-    return 0;
+    return SlotOfLayoutWord(word);
 }
 
 // A text of the file as the column holds it, so that "1" and 1, "True" and
@@ -141,8 +132,8 @@ QString foldedName(const QString &name)
 
 DictionaryIndex openDictionary()
 {
-    OpenTable(12, u"*"_s);
-    Recordset &rs = SlotRecordset(12);
+    OpenTable(Slot::Tables, u"*"_s);
+    Recordset &rs = SlotRecordset(Slot::Tables);
     DictionaryIndex index;
     const int tableNum = rs.fieldIndex(u"tablenum"_s);
     const int fieldName = rs.fieldIndex(u"fieldname"_s);
@@ -163,8 +154,8 @@ void alignDictionaryLine(const DictionaryIndex &index, int table, const QString 
     const auto found = index.constFind({table, foldedName(field(0, line))});
     if (found == index.cend())
         return;
-    SlotRecordset(12).moveTo(found.value());
-    Recordset &rs = SlotRecordset(12);
+    SlotRecordset(Slot::Tables).moveTo(found.value());
+    Recordset &rs = SlotRecordset(Slot::Tables);
     if (rs.eof())
         return;
     bool changed = false;
@@ -206,8 +197,8 @@ void alignFlags(DefinitionsFile &file)
         const QString description = file.next(u"the description line of flag "_s + QString::number(n));
         if (field(0, data) != u"System"_s || field(2, data) != u"0"_s)
             continue;
-        OpenTable(9, u"*"_s, u"flgnum = ?"_s, QString(), {n});
-        Recordset &rs = SlotRecordset(9);
+        OpenTable(Slot::Flags, u"*"_s, u"flgnum = ?"_s, QString(), {n});
+        Recordset &rs = SlotRecordset(Slot::Flags);
         if (!rs.eof()) {
             alignRow(rs, {{u"FlgUse"_s, field(1, data)}, {u"FlgDesc"_s, description},
                           {u"FlgType"_s, u"System"_s}, {u"FlgMod"_s, field(2, data)},
@@ -220,8 +211,8 @@ void alignCondActs(DefinitionsFile &file)
 {
     file.skipTo(u"::ORVCONDACT"_s);
     eachLine(file, u"::ORVCONDACT"_s, [&](const QString &line) {
-        OpenTable(10, u"*"_s, u"canum = ?"_s, QString(), {numberField(file, 0, line)});
-        Recordset &rs = SlotRecordset(10);
+        OpenTable(Slot::CondActs, u"*"_s, u"canum = ?"_s, QString(), {numberField(file, 0, line)});
+        Recordset &rs = SlotRecordset(Slot::CondActs);
         if (rs.eof())
             return;
         alignRow(rs, {{u"CaSubName"_s, field(3, line)}, {u"PageNum"_s, field(9, line)},
@@ -241,8 +232,8 @@ void alignCatalogueNames(DefinitionsFile &file)
             continue;
         const int dbNum = file.headNumber(line);
         const QString data = file.next(u"the values line of catalogue entry "_s + QString::number(dbNum));
-        OpenTable(11, u"*"_s, u"dbnum = ? and dbtreesort = ?"_s, QString(), {dbNum, numberField(file, 3, data)});
-        Recordset &rs = SlotRecordset(11);
+        OpenTable(Slot::Databases, u"*"_s, u"dbnum = ? and dbtreesort = ?"_s, QString(), {dbNum, numberField(file, 3, data)});
+        Recordset &rs = SlotRecordset(Slot::Databases);
         if (!rs.eof() && !rs.value(u"DbTreeName"_s).isNull() && rs.text(u"DbTreeName"_s) != field(1, data)) {
             rs.setValue(u"DbTreeName"_s, field(1, data));
             rs.update();
@@ -257,8 +248,8 @@ bool openCode(const QString &line)
     const qlonglong code = field(0, line).trimmed().toLongLong(&ok);
     if (!ok)
         return false;
-    OpenTable(31, u"*"_s, u"codenum = ?"_s, QString(), {code});
-    return !SlotRecordset(31).eof();
+    OpenTable(Slot::Codes, u"*"_s, u"codenum = ?"_s, QString(), {code});
+    return !SlotRecordset(Slot::Codes).eof();
 }
 
 void alignCodeFonts(DefinitionsFile &file)
@@ -267,7 +258,7 @@ void alignCodeFonts(DefinitionsFile &file)
     eachLine(file, u"::ORVCODES"_s, [&](const QString &line) {
         if (!openCode(line))
             return;
-        Recordset &rs = SlotRecordset(31);
+        Recordset &rs = SlotRecordset(Slot::Codes);
         if (!rs.value(u"FontName"_s).isNull() && rs.text(u"FontName"_s) != field(2, line)) {
             rs.setValue(u"FontName"_s, field(2, line));
             rs.update();
@@ -279,8 +270,8 @@ void alignCommands(DefinitionsFile &file)
 {
     file.skipTo(u"::ORVCOMMANDS"_s);
     eachLine(file, u"::ORVCOMMANDS"_s, [&](const QString &line) {
-        OpenTable(32, u"*"_s, u"conum = ?"_s, QString(), {numberField(file, 0, line)});
-        Recordset &rs = SlotRecordset(32);
+        OpenTable(Slot::Commands, u"*"_s, u"conum = ?"_s, QString(), {numberField(file, 0, line)});
+        Recordset &rs = SlotRecordset(Slot::Commands);
         if (rs.eof())
             return;
         alignRow(rs, {{u"CCSubName"_s, field(2, line)}, {u"CDSubName"_s, field(3, line)},
@@ -298,8 +289,8 @@ void recordDefinitions(const QString &exportVersion)
     if (stored.isValid() && !stored.isNull() && CompareVersions(stored.toString(), u"2.1.0"_s) < 0
         && CompareVersions(exportVersion, u"2.0.0"_s) > 0)
         EscapeMarkupChars();
-    OpenTable(30, u"def"_s);
-    Recordset &rs = SlotRecordset(30);
+    OpenTable(Slot::System, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::System);
     if (rs.eof())
         return;
     rs.setValue(u"SysIniDate"_s, DefinitionsFileDate());
@@ -334,7 +325,7 @@ void alignTags(DefinitionsFile &file)
     eachLine(file, u"::ORVCODES"_s, [&](const QString &line) {
         if (!openCode(line))
             return;
-        Recordset &rs = SlotRecordset(31);
+        Recordset &rs = SlotRecordset(Slot::Codes);
         bool differs = false;
         for (const auto &[column, i] : tags) {
             const QVariant stored = rs.value(QString::fromUtf16(column));

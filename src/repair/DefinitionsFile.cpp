@@ -29,15 +29,14 @@ QDateTime DefinitionsFileDate()
 DefinitionsFile::DefinitionsFile()
     : m_path(coreState().DefinitionsPath)
 {
-    QString error;
-    auto stream = m_path.isEmpty() ? nullptr : TextLineStream::open(m_path, &error);
-    if (!stream)
+    if (m_path.isEmpty())
+        throw OrvixError(u"Cannot read the definitions file "_s);
+    try {
+        m_reader.open();
+    } catch (const DefinitionsError &e) {
         throw OrvixError(u"Cannot read the definitions file "_s + m_path
-                         + (error.isEmpty() ? QString() : u": "_s + error));
-    coreState().SharedTextStream = stream;
-    const QString first = stream->atEnd() ? QString() : stream->readLine();
-    coreState().CurrentLine = first;
-    coreState().DefEncoding = StringFunctions(first, u"trim"_s);
+                         + (e.message().isEmpty() ? QString() : u": "_s + e.message()));
+    }
 }
 
 DefinitionsFile::~DefinitionsFile()
@@ -47,17 +46,14 @@ DefinitionsFile::~DefinitionsFile()
 
 bool DefinitionsFile::atEnd() const
 {
-    const auto &stream = coreState().SharedTextStream;
-    return !stream || stream->atEnd();
+    return m_reader.atEnd();
 }
 
 QString DefinitionsFile::next(const QString &lookingFor)
 {
     if (atEnd())
         throw OrvixError(u"The definitions file "_s + m_path + u" ends before "_s + lookingFor + u'.');
-    const QString line = ReadImportLine(coreState().DefEncoding);
-    coreState().CurrentLine = line;
-    return line;
+    return m_reader.readLine();
 }
 
 void DefinitionsFile::skipTo(const QString &header)

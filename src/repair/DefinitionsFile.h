@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DefinitionsReader.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -10,11 +12,12 @@ bool DefinitionsFileAvailable();
 // The definitions file's modification date and time, to the second.
 QDateTime DefinitionsFileDate();
 
-// The definitions file read forward, as the corrections read it: line 1 names
-// the encoding (kept in DefEncoding) and every later line is read through the
-// line reader into CurrentLine. The file is the shared text stream while the
-// object lives. Running out of lines is a clear error naming the file and what
-// was being looked for, never a half-read section taken for a whole one.
+// The definitions file read forward, as the corrections read it, through the
+// program's one definitions reader (core::DefinitionsReader): line 1 names the
+// encoding (kept in DefEncoding) and every later line is read through the line
+// reader into CurrentLine. The file is the shared text stream while the object
+// lives. Running out of lines is a clear error naming the file and what was
+// being looked for, never a half-read section taken for a whole one.
 class DefinitionsFile
 {
 public:
@@ -40,6 +43,7 @@ public:
 
 private:
     QString m_path;
+    core::DefinitionsReader m_reader;
 };
 
 } // namespace orvix::repair

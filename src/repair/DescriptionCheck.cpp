@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/Markup.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <array>
 #include <functional>
@@ -29,14 +30,19 @@ struct DescriptionTable
     bool tagsAllowed;
 };
 
-constexpr std::array<DescriptionTable, 6> kDescriptionTables{{
-    {1, u"locations", u"Location", {u"locdesc", u"locshortdesc"}, u"locnum", true},
-    {2, u"messages", u"Message", {u"msgmsg", nullptr}, u"msgnum", true},
-    {4, u"objects", u"Object", {u"objdesc", nullptr}, u"objnum", true},
-    {7, u"systemmessages", u"System Message", {u"smsgmsg", nullptr}, u"smsgnum", true},
-    {9, u"flags", u"Flag Description", {u"flgdesc", nullptr}, u"flgnum", false},
-    {15, u"procdesc", u"Process Description", {u"pmsgmsg", nullptr}, u"pmsgnum", false},
-}};
+// The tables whose texts are held to the mark-up rules, from the catalogue.
+const std::array<DescriptionTable, 6> &descriptionTables()
+{
+    static const std::array<DescriptionTable, 6> tables = [] {
+        std::array<DescriptionTable, 6> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const SlotInfo &s = SlotCatalogue(DescriptionSlots()[i]);
+            t[i] = {s.number, s.table, s.kind, s.textColumns, s.keyColumn, s.tagsAllowed};
+        }
+        return t;
+    }();
+    return tables;
+}
 
 const char16_t *const kHeading[] = {
     u"Below is a listing of descriptions which do not",
@@ -62,7 +68,7 @@ const char16_t *const kHeading[] = {
 void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, const QString &key,
                                                       const QString &column)> &failed)
 {
-    for (const DescriptionTable &t : kDescriptionTables) {
+    for (const DescriptionTable &t : descriptionTables()) {
         QStringList columns;
         for (const char16_t *c : t.columns) {
             if (c)
@@ -123,8 +129,8 @@ void ApplyUnknownAdventureType(CorrectionRun &run)
         return;
     }
     const CoreState &cs = coreState();
-    OpenTable(5, u"def"_s);
-    Recordset &rs = SlotRecordset(5);
+    OpenTable(Slot::Adventure, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Adventure);
     if (rs.eof())
         return;
     rs.setValue(u"AdvenType"_s, cs.AdventureType);

@@ -9,6 +9,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <array>
 
@@ -19,33 +20,32 @@ namespace orvix::repair {
 
 namespace {
 
+// A table whose key the program keeps unique (the catalogue's nine).
 struct KeyedTable
 {
+    explicit KeyedTable(int slot) : number(slot), table(SlotTableLower(slot)), key(SlotKeyColumn(slot)) {}
+
     int number;
-    const char16_t *table;
-    const char16_t *key;
+    QString table;
+    QString key;
 };
 
-constexpr std::array<KeyedTable, 9> kKeyedTables{{
-    {1, u"locations", u"locnum"},
-    {2, u"messages", u"msgnum"},
-    {4, u"objects", u"objnum"},
-    {6, u"processtables", u"canum"},
-    {7, u"systemmessages", u"smsgnum"},
-    {9, u"flags", u"flgnum"},
-    {15, u"procdesc", u"pmsgnum"},
-    {33, u"characters", u"charkey"},
-    {34, u"pictures", u"locnum"},
-}};
+std::vector<KeyedTable> keyedTables()
+{
+    std::vector<KeyedTable> tables;
+    for (int slot : UniqueKeySlots())
+        tables.emplace_back(slot);
+    return tables;
+}
 
 const QString kCrLf = u"\r\n"_s;
 
 bool hasRepeatedKey(const KeyedTable &t)
 {
-    const QString key = QString::fromUtf16(t.key);
-    if (!sql::Db().hasTable(QString::fromUtf16(t.table)))
+    const QString &key = t.key;
+    if (!sql::Db().hasTable(t.table))
         return false;
-    return sql::HasRow(u"SELECT 1 FROM "_s + QString::fromUtf16(t.table) + u" WHERE "_s + key + u">=0 GROUP BY "_s + key
+    return sql::HasRow(u"SELECT 1 FROM "_s + t.table + u" WHERE "_s + key + u">=0 GROUP BY "_s + key
                        + u" HAVING count(*) > 1 LIMIT 1"_s);
 }
 
@@ -56,7 +56,7 @@ QString dictionaryName(const KeyedTable &t)
     const QVariant name =
         sql::First(u"SELECT tablename FROM tables WHERE tablenum = ? ORDER BY "_s + databaseState().TablesOrder,
                    {t.number});
-    return name.isValid() && !name.isNull() ? name.toString() : QString::fromUtf16(t.table);
+    return name.isValid() && !name.isNull() ? name.toString() : t.table;
 }
 
 QString processLine(const std::vector<QVariant> &row)
@@ -69,13 +69,13 @@ QString processLine(const std::vector<QVariant> &row)
 // the row before it in key order, so a key held k times gives k - 1 entries.
 bool listRepeats(const KeyedTable &t, QString &text, bool &blocked)
 {
-    if (!sql::Db().hasTable(QString::fromUtf16(t.table)))
+    if (!sql::Db().hasTable(t.table))
         return false;
     const QString name = dictionaryName(t);
-    const QString key = QString::fromUtf16(t.key);
-    const bool process = t.number == 6;
+    const QString &key = t.key;
+    const bool process = t.number == Slot::ProcessTables;
     const QString fields = process ? u"canum, estype, w1, w2, condacts"_s : key;
-    const QueryResult rows = sql::Db().query(u"SELECT "_s + fields + u" FROM "_s + QString::fromUtf16(t.table)
+    const QueryResult rows = sql::Db().query(u"SELECT "_s + fields + u" FROM "_s + t.table
                                              + u" WHERE "_s + key + u">=0 ORDER BY "_s + key);
     bool listed = false;
     for (size_t i = 1; i < rows.rows.size(); ++i) {
@@ -112,7 +112,7 @@ bool KeyChangeBlocked(int tableNum, bool blocked)
 
 bool DetectDuplicateKeys(CorrectionRun &)
 {
-    for (const KeyedTable &t : kKeyedTables) {
+    for (const KeyedTable &t : keyedTables()) {
         if (hasRepeatedKey(t)) {
             coreState().DuplicateKeysFound = true;
             return true;
@@ -131,7 +131,7 @@ void ApplyDuplicateKeys(CorrectionRun &run)
     AppendLine(text, u"They may be corrected by using the Menu item Tools > Key Change"_s + kCrLf);
     bool blocked = false;
     bool listed = false;
-    for (const KeyedTable &t : kKeyedTables)
+    for (const KeyedTable &t : keyedTables())
         listed = listRepeats(t, text, blocked) || listed;
     // The switch stays set for the rest of the program's run; a database
     // without repeats has nothing to show.

@@ -10,6 +10,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <set>
 
@@ -70,14 +71,14 @@ void makePlainUserFlag(Recordset &rs)
 // Opens slot 9 on the flag's rows; true when it has one.
 bool openFlag(int n, const QString &extra = QString())
 {
-    OpenTable(9, u"*"_s, u"flgnum = ?"_s + extra, QString(), {n});
-    return !SlotRecordset(9).eof();
+    OpenTable(Slot::Flags, u"*"_s, u"flgnum = ?"_s + extra, QString(), {n});
+    return !SlotRecordset(Slot::Flags).eof();
 }
 
 void addFlag(const FlagEntry &e, const QString &delimiter, const QString &descriptionEnd)
 {
     openFlag(e.number);
-    Recordset &rs = SlotRecordset(9);
+    Recordset &rs = SlotRecordset(Slot::Flags);
     rs.addNew();
     rs.setValue(u"flgnum"_s, e.number);
     rs.setValue(u"flgtype"_s, GetField(0, delimiter, e.fields));
@@ -100,8 +101,8 @@ void fillFlagGaps()
     if (present.empty())
         return;
     const int highest = *present.rbegin();
-    OpenTable(9, u"*"_s, u"flgnum < 0"_s);
-    Recordset &rs = SlotRecordset(9);
+    OpenTable(Slot::Flags, u"*"_s, u"flgnum < 0"_s);
+    Recordset &rs = SlotRecordset(Slot::Flags);
     for (int n = 0; n <= highest; ++n) {
         if (present.count(n))
             continue;
@@ -142,7 +143,7 @@ void ApplyFlag275Missing(CorrectionRun &run)
             addFlag(e, u"|"_s, QString());
             continue;
         }
-        Recordset &rs = SlotRecordset(9);
+        Recordset &rs = SlotRecordset(Slot::Flags);
         rs.setValue(u"flgtype"_s, GetField(0, u"|"_s, e.fields));
         rs.setValue(u"flguse"_s, GetField(1, u"|"_s, e.fields));
         rs.setValue(u"flgmod"_s, GetField(2, u"|"_s, e.fields));
@@ -172,7 +173,7 @@ void ApplySystemFlag260(CorrectionRun &run)
     }
     for (int n = 256; n <= 275; ++n) {
         if (openFlag(n))
-            makePlainUserFlag(SlotRecordset(9));
+            makePlainUserFlag(SlotRecordset(Slot::Flags));
     }
     // A number that already has a row keeps it: a second row would be a
     // duplicate key, and the existing row may hold the author's description.
@@ -192,7 +193,7 @@ void ApplySystemFlags28And255(CorrectionRun &)
 {
     for (int n : {28, 255}) {
         if (openFlag(n, u" and flgtype='System'"_s))
-            makePlainUserFlag(SlotRecordset(9));
+            makePlainUserFlag(SlotRecordset(Slot::Flags));
     }
 }
 

@@ -1,12 +1,13 @@
 #include "FlagReferences.h"
 
-#include "CorrectionHost.h"
+#include "core/SharedWindows.h"
 #include "RepairSql.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
+#include "core/TableCatalogue.h"
 
 #include <algorithm>
 #include <map>
@@ -37,7 +38,7 @@ void selectEntries()
     QStringList clauses;
     for (const QString &name : kFlagCondActs.split(u','))
         clauses << u"condacts like '%"_s + name + u" %'"_s;
-    OpenTable(6, u"*"_s, clauses.join(u" or "_s));
+    OpenTable(Slot::ProcessTables, u"*"_s, clauses.join(u" or "_s));
 }
 
 // Which parameters of a two-parameter flag condact are flags: 1 the first,
@@ -206,7 +207,7 @@ QStringList HighFlagReferenceLines()
     const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
     selectEntries();
     QStringList lines;
-    for (Recordset &rs = SlotRecordset(6); !rs.eof(); rs.moveNext()) {
+    for (Recordset &rs = SlotRecordset(Slot::ProcessTables); !rs.eof(); rs.moveNext()) {
         const QString condActs = rs.text(u"condacts"_s);
         if (!namesHighFlag(condActs, lookup))
             continue;
@@ -224,7 +225,7 @@ void ListHighFlagReferences()
     cs.StatusText = kNotice + u"\r\n\r\n"_s;
     for (const QString &line : HighFlagReferenceLines())
         cs.StatusText += line + u"\r\n"_s;
-    correctionHost().showStatus();
+    core::sharedWindows().showStatus();
 }
 
 } // namespace orvix::repair

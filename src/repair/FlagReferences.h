@@ -14,7 +14,7 @@ bool HasHighFlagReferences();
 // the process-table view.
 QStringList HighFlagReferenceLines();
 // Sets StatusTitle "Version 6 Flag Change" and the notice with the listing,
-// and shows the status window through the correction host; returns when the
+// and shows the status window through the shared windows; returns when the
 // author has closed it. Its Cancel sets FlagChange, which ends the notices.
 void ListHighFlagReferences();
 

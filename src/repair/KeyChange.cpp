@@ -1,12 +1,13 @@
 #include "KeyChange.h"
 
-#include "CorrectionHost.h"
+#include "core/SharedWindows.h"
 #include "RepairSql.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <QRegularExpression>
 
@@ -20,19 +21,18 @@ namespace orvix::repair {
 
 namespace {
 
+// The tables whose key the program keeps unique, from the catalogue.
 const std::array<KeyTable, 9> &keyTables()
 {
-    static const std::array<KeyTable, 9> tables{{
-        {u"locations"_s, 1, u"locnum"_s, u"locdesc"_s},
-        {u"messages"_s, 2, u"msgnum"_s, u"msgmsg"_s},
-        {u"objects"_s, 4, u"objnum"_s, u"objdesc"_s},
-        {u"processtables"_s, 6, u"canum"_s, QString()},
-        {u"systemmessages"_s, 7, u"smsgnum"_s, u"smsgmsg"_s},
-        {u"flags"_s, 9, u"flgnum"_s, u"flgdesc"_s},
-        {u"procdesc"_s, 15, u"pmsgnum"_s, u"pmsgmsg"_s},
-        {u"characters"_s, 33, u"charkey"_s, u"charvals"_s},
-        {u"pictures"_s, 34, u"locnum"_s, u"drawstring"_s},
-    }};
+    static const std::array<KeyTable, 9> tables = [] {
+        std::array<KeyTable, 9> t;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const SlotInfo &info = SlotCatalogue(UniqueKeySlots()[i]);
+            t[i] = {SlotTableLower(info.number), info.number, QString::fromUtf16(info.keyColumn),
+                    info.contentColumn ? QString::fromUtf16(info.contentColumn) : QString()};
+        }
+        return t;
+    }();
     return tables;
 }
 
@@ -68,9 +68,9 @@ const KeyTable *FindKeyTable(const QString &tableName)
 
 QStringList KeyChangeTableNames()
 {
-    OpenTable(12, u"*"_s, u"allowkeychg='Y' and export=1"_s, u"tablenum"_s);
+    OpenTable(Slot::Tables, u"*"_s, u"allowkeychg='Y' and export=1"_s, u"tablenum"_s);
     QStringList names;
-    for (Recordset &rs = SlotRecordset(12); !rs.eof(); rs.moveNext())
+    for (Recordset &rs = SlotRecordset(Slot::Tables); !rs.eof(); rs.moveNext())
         names << rs.text(u"TableName"_s);
     return names;
 }
@@ -124,11 +124,11 @@ RecordsetPtr FindKeyRows(const KeySelection &s)
         return nullptr;
     const KeyTable *t = FindKeyTable(s.table);
     if (isProcess(s.table))
-        OpenTable(22, u"* from processtables"_s, u"estype = ? and w1 = ? and w2 = ?"_s, u"canum"_s,
+        OpenTable(Slot::Free1, u"* from processtables"_s, u"estype = ? and w1 = ? and w2 = ?"_s, u"canum"_s,
                   {numberValue(s.process), s.word1, s.word2});
     else
-        OpenTable(22, u"* from "_s + t->name, t->keyColumn + u" = ?"_s, t->keyColumn, {numberValue(s.key)});
-    RecordsetPtr rows = SlotRecordsetPtr(22);
+        OpenTable(Slot::Free1, u"* from "_s + t->name, t->keyColumn + u" = ?"_s, t->keyColumn, {numberValue(s.key)});
+    RecordsetPtr rows = SlotRecordsetPtr(Slot::Free1);
     return rows && rows->RecordCount() > 0 ? rows : nullptr;
 }
 
@@ -168,7 +168,7 @@ KeyChangeSession::KeyChangeSession(const Recordset &found, const QString &tableN
 
 bool KeyChangeSession::isProcessTable() const
 {
-    return m_table && m_table->slot == 6;
+    return m_table && m_table->slot == Slot::ProcessTables;
 }
 
 QString KeyChangeSession::explanation() const
@@ -199,7 +199,7 @@ int KeyChangeSession::checkChangedCaNums()
         if (++CaNumTries() >= 3) {
             coreState().StatusTitle = u"UnUsed CaNums"_s;
             coreState().StatusText = UnusedCaNumsText();
-            correctionHost().showStatus();
+            core::sharedWindows().showStatus();
         }
         return i;
     }

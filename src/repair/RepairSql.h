@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <QString>
 #include <QVariant>
@@ -28,19 +29,12 @@ inline QVariant First(const QString &statement, const QVariantList &params = {})
     return Db().scalar(statement, params);
 }
 
-// The default order of the views of tables 1, 2, 4, 7, 9 and 15, so that a
-// read-only walk sees the rows as the slot would show them.
+// The default order of a slot's view, so that a read-only walk sees the rows
+// as the slot would show them (the row order for a slot without one).
 inline QString ViewOrder(int slot)
 {
-    switch (slot) {
-    case 1: return QStringLiteral("locnum");
-    case 2: return QStringLiteral("msgnum");
-    case 4: return core::databaseState().ObjectsOrder;
-    case 7: return QStringLiteral("smsgnum");
-    case 9: return QStringLiteral("flgnum");
-    case 15: return QStringLiteral("pmsgnum");
-    default: return QStringLiteral("rowid");
-    }
+    const QString order = core::DefaultSortOrder(slot);
+    return order.isEmpty() ? QStringLiteral("rowid") : order;
 }
 
 // Parameter counts of the condacts by upper-case name, read once per use

@@ -5,6 +5,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <array>
 
@@ -25,14 +26,18 @@ struct TextTable
 };
 
 // The tables whose first text V-11 examines, in the order of its switches.
-constexpr std::array<TextTable, 6> kDelimiterTables{{
-    {1, u"locations", u"locdesc"},
-    {2, u"messages", u"msgmsg"},
-    {4, u"objects", u"objdesc"},
-    {7, u"systemmessages", u"smsgmsg"},
-    {9, u"flags", u"flgdesc"},
-    {15, u"procdesc", u"pmsgmsg"},
-}};
+const std::array<TextTable, 6> &delimiterTables()
+{
+    static const std::array<TextTable, 6> tables = [] {
+        std::array<TextTable, 6> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const SlotInfo &s = SlotCatalogue(DescriptionSlots()[i]);
+            t[i] = {s.number, s.table, s.textColumns[0]};
+        }
+        return t;
+    }();
+    return tables;
+}
 
 const std::array<QString, 3> &delimiters()
 {
@@ -47,15 +52,18 @@ struct OldMarkTable
     std::array<const char16_t *, 2> fields;
 };
 
-constexpr std::array<OldMarkTable, 7> kOldMarkTables{{
-    {1, u"locations", {u"locdesc", u"locshortdesc"}},
-    {2, u"messages", {u"msgmsg", nullptr}},
-    {4, u"objects", {u"objdesc", nullptr}},
-    {5, u"adventure", {u"advcontactinfo", u"advdesc"}},
-    {7, u"systemmessages", {u"smsgmsg", nullptr}},
-    {9, u"flags", {u"flgdesc", nullptr}},
-    {15, u"procdesc", {u"pmsgmsg", nullptr}},
-}};
+const std::array<OldMarkTable, 7> &oldMarkTables()
+{
+    static const std::array<OldMarkTable, 7> tables = [] {
+        std::array<OldMarkTable, 7> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const SlotInfo &s = SlotCatalogue(StoredTextSlots()[i]);
+            t[i] = {s.number, s.table, s.textColumns};
+        }
+        return t;
+    }();
+    return tables;
+}
 
 // "f like ? or g like ?" with one bound pattern per field.
 QString oldMarkCondition(const OldMarkTable &t, QVariantList &params)
@@ -79,8 +87,8 @@ bool flagMissing(int n)
 // row whose table number and field name repeat those of the row before it.
 int walkRepeatedFieldNames(bool deleteRepeats)
 {
-    OpenTable(12, u"def"_s);
-    Recordset &rs = SlotRecordset(12);
+    OpenTable(Slot::Tables, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Tables);
     int repeats = 0;
     QVariant previousNum;
     QString previousName;
@@ -110,8 +118,8 @@ bool DetectAnyKey(CorrectionRun &)
 
 void ApplyAnyKey(CorrectionRun &)
 {
-    OpenTable(7, u"*"_s, kAnyKeyWhere);
-    Recordset &rs = SlotRecordset(7);
+    OpenTable(Slot::SystemMessages, u"*"_s, kAnyKeyWhere);
+    Recordset &rs = SlotRecordset(Slot::SystemMessages);
     if (rs.eof())
         return;
     QString text = rs.text(u"smsgmsg"_s);
@@ -166,8 +174,8 @@ bool DetectFlag267Missing(CorrectionRun &) { return flagMissing(267); }
 bool DetectLineDelimiters(CorrectionRun &run)
 {
     bool due = false;
-    for (size_t p = 0; p < kDelimiterTables.size(); ++p) {
-        const TextTable &t = kDelimiterTables[p];
+    for (size_t p = 0; p < delimiterTables().size(); ++p) {
+        const TextTable &t = delimiterTables()[p];
         // Only the first row in the slot's order is examined.
         const QueryResult first = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.field) + u" FROM "_s
                                                   + QString::fromUtf16(t.table) + u" ORDER BY "_s
@@ -188,10 +196,10 @@ bool DetectLineDelimiters(CorrectionRun &run)
 void ApplyLineDelimiters(CorrectionRun &run)
 {
     const QString &mark = coreState().strCurChr;
-    for (size_t p = 0; p < kDelimiterTables.size(); ++p) {
+    for (size_t p = 0; p < delimiterTables().size(); ++p) {
         if (!run.lineDelimiters[0][p] && !run.lineDelimiters[1][p] && !run.lineDelimiters[2][p])
             continue;
-        const TextTable &t = kDelimiterTables[p];
+        const TextTable &t = delimiterTables()[p];
         const QString field = QString::fromUtf16(t.field);
         OpenTable(t.slot, u"def"_s);
         for (Recordset &rs = SlotRecordset(t.slot); !rs.eof(); rs.moveNext()) {
@@ -212,7 +220,7 @@ void ApplyLineDelimiters(CorrectionRun &run)
 
 bool DetectOldNewlineMark(CorrectionRun &run)
 {
-    for (const OldMarkTable &t : kOldMarkTables) {
+    for (const OldMarkTable &t : oldMarkTables()) {
         QVariantList params;
         const QString where = oldMarkCondition(t, params);
         if (sql::HasRow(u"SELECT 1 FROM "_s + QString::fromUtf16(t.table) + u" WHERE "_s + where, params)) {
@@ -228,7 +236,7 @@ void ApplyOldNewlineMark(CorrectionRun &run)
     if (!run.oldNewlineFound)
         return;
     const CoreState &cs = coreState();
-    for (const OldMarkTable &t : kOldMarkTables) {
+    for (const OldMarkTable &t : oldMarkTables()) {
         QVariantList params;
         const QString where = oldMarkCondition(t, params);
         OpenTable(t.slot, u"*"_s, where, QString(), params);

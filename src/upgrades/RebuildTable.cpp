@@ -1,7 +1,7 @@
 #include "RebuildTable.h"
 
 #include "core/Database.h"
-#include "dbcreate/DefinitionsReader.h"
+#include "core/DefinitionsReader.h"
 #include "dbcreate/TableLayout.h"
 
 #include <QSet>
@@ -33,9 +33,9 @@ bool listed(const QStringList &names, const QString &name)
 
 } // namespace
 
-std::vector<core::ColumnDef> ReadLayoutSection(dbcreate::DefinitionsReader &reader)
+std::vector<core::ColumnDef> ReadLayoutSection(core::DefinitionsReader &reader)
 {
-    using dbcreate::DefinitionsReader;
+    using core::DefinitionsReader;
     std::vector<core::ColumnDef> columns;
     QSet<QString> seen;
     for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine()) {
@@ -74,7 +74,7 @@ void RebuildTable(const RebuildDescription &d)
     // Everything the new layout needs is read and checked before the table is touched.
     std::vector<core::ColumnDef> section;
     {
-        dbcreate::DefinitionsReader reader;
+        core::DefinitionsReader reader;
         reader.open();
         reader.readInfo();
         reader.findSection(d.section);

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace orvix::dbcreate {
+namespace orvix::core {
 class DefinitionsReader;
 }
 
@@ -19,7 +19,7 @@ namespace orvix::upgrades {
 // for none). Every one of the nine dictionary type names is known, in any
 // case; an unknown type name, a name that is not a plain identifier, a bad
 // size, a repeated name or an empty section raises an error naming the line.
-std::vector<core::ColumnDef> ReadLayoutSection(dbcreate::DefinitionsReader &reader);
+std::vector<core::ColumnDef> ReadLayoutSection(core::DefinitionsReader &reader);
 
 // What an upgrade changes by rebuilding a table.
 struct RebuildDescription

@@ -11,7 +11,7 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "dbcreate/BuildSteps.h"
-#include "dbcreate/DefinitionsReader.h"
+#include "core/DefinitionsReader.h"
 #include "dbcreate/RowWriter.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@ namespace orvix::upgrades {
 
 namespace {
 
-using dbcreate::DefinitionsReader;
+using core::DefinitionsReader;
 
 constexpr int kSmallInt = 2;
 constexpr int kInteger = 3;
@@ -452,7 +452,7 @@ void registerPictureTables()
             try {
                 addDictionaryRow(t.name, t.number, DefinitionsReader::field(0, line),
                                  DefinitionsReader::field(1, line), DefinitionsReader::field(2, line));
-            } catch (const dbcreate::DefinitionsError &) {
+            } catch (const core::DefinitionsError &) {
                 throw;
             } catch (const core::OrvixError &e) {
                 reader.fail(e.message());

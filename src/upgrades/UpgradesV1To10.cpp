@@ -5,7 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
-#include "dbcreate/DefinitionsReader.h"
+#include "core/DefinitionsReader.h"
 #include "dbcreate/RowWriter.h"
 #include "editors/CondActText.h"
 
@@ -178,13 +178,13 @@ struct CatalogueEntry
 std::vector<CatalogueEntry> readCatalogueSection()
 {
     core::CoreState &cs = core::coreState();
-    dbcreate::DefinitionsReader reader;
+    core::DefinitionsReader reader;
     reader.open();
-    reader.findSection(dbcreate::DefinitionsReader::header(cs.SectionPrefix, u"DATABASE"_s));
+    reader.findSection(core::DefinitionsReader::header(cs.SectionPrefix, u"DATABASE"_s));
     // The section's fields are always separated by "|", whatever the file's Delimiter says.
     cs.DefDelimiter = u"|"_s;
     std::vector<CatalogueEntry> entries;
-    for (QString line = reader.readLine(); !dbcreate::DefinitionsReader::isEnd(line); line = reader.readLine()) {
+    for (QString line = reader.readLine(); !core::DefinitionsReader::isEnd(line); line = reader.readLine()) {
         CatalogueEntry entry;
         entry.number = reader.headerNumber(line);
         // Each entry names a table slot, and the slots run from 1 to 35.
@@ -346,23 +346,23 @@ Upgrade upgrade9()
 void registerDictionaryFields()
 {
     core::CoreState &cs = core::coreState();
-    dbcreate::DefinitionsReader reader;
+    core::DefinitionsReader reader;
     reader.open();
     reader.readInfo();
-    reader.findSection(dbcreate::DefinitionsReader::header(cs.SectionPrefix, u"TABLESDB"_s));
-    for (QString line = reader.readLine(); !dbcreate::DefinitionsReader::isEnd(line); line = reader.readLine()) {
-        const QString name = dbcreate::DefinitionsReader::field(0, line);
+    reader.findSection(core::DefinitionsReader::header(cs.SectionPrefix, u"TABLESDB"_s));
+    for (QString line = reader.readLine(); !core::DefinitionsReader::isEnd(line); line = reader.readLine()) {
+        const QString name = core::DefinitionsReader::field(0, line);
         // A field whose column a later upgrade adds is left to that upgrade,
         // which recognises itself by this very row.
         if (!ColumnExists(u"Tables"_s, name))
             continue;
         if (DictionaryHasRow(u"tablenum=12 and fieldname=?"_s, {name}))
             continue;
-        const QString type = dbcreate::DefinitionsReader::field(1, line);
-        const int size = reader.smallInt(dbcreate::DefinitionsReader::field(2, line), u"the size of "_s + name);
+        const QString type = core::DefinitionsReader::field(1, line);
+        const int size = reader.smallInt(core::DefinitionsReader::field(2, line), u"the size of "_s + name);
         try {
             AddDictionaryRow(u"Tables"_s, 12, name, type, size);
-        } catch (const dbcreate::DefinitionsError &) {
+        } catch (const core::DefinitionsError &) {
             throw;
         } catch (const core::OrvixError &e) {
             reader.fail(e.message());

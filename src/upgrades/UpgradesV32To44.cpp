@@ -8,7 +8,7 @@
 #include "core/Database.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
-#include "dbcreate/DefinitionsReader.h"
+#include "core/DefinitionsReader.h"
 #include "dbcreate/RowWriter.h"
 #include "printing/Templates.h"
 
@@ -25,7 +25,7 @@ namespace orvix::upgrades {
 
 namespace {
 
-using dbcreate::DefinitionsReader;
+using core::DefinitionsReader;
 
 constexpr int kSmallInt = 2;
 constexpr int kBoolean = 11;
@@ -100,7 +100,7 @@ void registerSection(const QString &section, const QString &tableName, int table
         values.append({u"AltName"_s, QString()});
         try {
             AddDictionaryRowValues(values);
-        } catch (const dbcreate::DefinitionsError &) {
+        } catch (const core::DefinitionsError &) {
             throw;
         } catch (const core::OrvixError &e) {
             reader.fail(e.message());
@@ -415,7 +415,7 @@ void SetCodeFields(const QList<QPair<int, QString>> &fields)
                     throw core::OrvixError(u"The table Codes has no field "_s + column);
                 params << core::coerceForColumn(DefinitionsReader::field(index, line), info->type, info->name);
             }
-        } catch (const dbcreate::DefinitionsError &) {
+        } catch (const core::DefinitionsError &) {
             throw;
         } catch (const core::OrvixError &e) {
             reader.fail(e.message());

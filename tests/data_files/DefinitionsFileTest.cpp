@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "core/CoreState.h"
+#include "core/DefinitionsReader.h"
 #include "core/LineReader.h"
 
 #include <QHash>
@@ -22,23 +23,22 @@ namespace {
 const QString kFile = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
 const QStringList kTypes{u"BRENN"_s, u"ORV"_s, u"ORVIX"_s};
 
-void openFile()
+// The file opened through the program's definitions reader (line 1 read).
+void openFile(DefinitionsReader &reader)
 {
-    QString error;
-    coreState().SharedTextStream = TextLineStream::open(kFile, &error);
-    ASSERT_TRUE(coreState().SharedTextStream) << error.toStdString();
+    coreState().DefinitionsPath = kFile;
+    ASSERT_NO_THROW(reader.open());
 }
 
-// Every line after line 1, as the line reader gives it.
+// Every line after line 1, as the reader gives it.
 QStringList readAllLines(QString *firstLine)
 {
-    openFile();
+    DefinitionsReader reader;
+    openFile(reader);
     QStringList lines;
-    *firstLine = ReadImportLine(QString());
-    const QString encoding = firstLine->trimmed();
-    while (!coreState().SharedTextStream->atEnd())
-        lines << ReadImportLine(encoding);
-    coreState().SharedTextStream.reset();
+    *firstLine = coreState().CurrentLine;
+    while (!reader.atEnd())
+        lines << reader.readLine();
     return lines;
 }
 
@@ -64,17 +64,19 @@ std::map<QString, QStringList> sectionsOf(const QStringList &lines)
 // alignment do; fails on the first header that is not found after the last.
 void expectForward(const QStringList &headers, const std::string &reader)
 {
-    openFile();
-    const QString encoding = ReadImportLine(QString()).trimmed();
+    DefinitionsReader file;
+    openFile(file);
     for (const QString &header : headers) {
-        bool found = false;
-        while (!found && !coreState().SharedTextStream->atEnd())
-            found = ReadImportLine(encoding) == u"::"_s + header;
+        bool found = true;
+        try {
+            file.findSection(u"::"_s + header);
+        } catch (const DefinitionsError &) {
+            found = false;
+        }
         EXPECT_TRUE(found) << reader << " does not find ::" << header.toStdString();
         if (!found)
             break;
     }
-    coreState().SharedTextStream.reset();
 }
 
 QStringList fieldsOf(const QString &line) { return line.split(u'|'); }

@@ -2,7 +2,7 @@
 
 #include "EngineTestSupport.h"
 
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Palette.h"

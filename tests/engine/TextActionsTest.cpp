@@ -3,7 +3,7 @@
 
 #include "EngineTestSupport.h"
 
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 

@@ -3,7 +3,7 @@
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "core/Settings.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 #include "core/SharedWindows.h"
 #include "ide/AdventureFiles.h"
 #include "ide/frmOrvIDEMain.h"
@@ -133,7 +133,7 @@ TEST_F(IdeWindow, NewAdventureOpensItWithItsSettingsShown)
     core::OpenTable(5, u"*"_s);
     EXPECT_EQ(core::coreState().PaperIndex, core::ColorIndex(core::SlotRecordset(5).value(u"BackColor"_s).toUInt(), 0));
     EXPECT_EQ(core::coreState().InkIndex, core::ColorIndex(core::SlotRecordset(5).value(u"TextColor"_s).toUInt(), 1));
-    EXPECT_EQ(engine::outputState().AdventurePrintWidth, core::SlotRecordset(5).intValue(u"defprintwidth"_s));
+    EXPECT_EQ(text::outputState().AdventurePrintWidth, core::SlotRecordset(5).intValue(u"defprintwidth"_s));
     EXPECT_EQ(core::SlotRecordset(5).text(u"Source"_s), u"New"_s);
     EXPECT_EQ(core::SlotRecordset(5).text(u"AdvenType"_s), u"Brenn"_s);
     core::OpenTable(30, u"*"_s);

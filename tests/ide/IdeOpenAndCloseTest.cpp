@@ -12,9 +12,9 @@
 #include "core/gui/RecordsetTableModel.h"
 #include "core/gui/WidgetPromptService.h"
 #include "ide/IdeMenus.h"
-#include "ide/WidgetSharedWindows.h"
+#include "core/gui/WidgetSharedWindows.h"
 #include "ide/frmOrvIDEMain.h"
-#include "ide/frmSetup.h"
+#include "core/gui/frmSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,9 +164,9 @@ TEST_F(IdeOpenAndClose, ClosingTheTypeDialogCancelsNewAdventure)
     newAdventure(w, first, first);
 
     // The real dialog, closed with its close box.
-    ide::InstallSharedWindows();
+    core::InstallSharedWindows();
     whenModalShown([](QWidget *modal) {
-        ASSERT_NE(qobject_cast<ide::frmSetup *>(modal), nullptr);
+        ASSERT_NE(qobject_cast<core::frmSetup *>(modal), nullptr);
         modal->close();
     });
     const QString second = tempPath(u"Second.tqx"_s);

@@ -3,10 +3,10 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/WorkFiles.h"
-#include "ide/AboutTexts.h"
+#include "core/gui/AboutTexts.h"
 #include "ide/TableTree.h"
 #include "ide/TableViews.h"
-#include "ide/frmAboutOrvix.h"
+#include "core/gui/frmAboutOrvix.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -88,18 +88,18 @@ TEST(WorkFiles, OnlyRegisteredFilesPastTheirAgeAreDeleted)
 
 TEST(AboutBoxes, WordedByRunModeAndAdventure)
 {
-    const ide::AboutOrvixTexts engine = ide::AboutOrvix(u"Engine"_s);
+    const core::AboutOrvixTexts engine = core::AboutOrvix(u"Engine"_s);
     EXPECT_EQ(engine.caption, u"About Orvix Engine"_s);
     EXPECT_EQ(engine.title, u"Windows Talewright (Orvix) Engine"_s);
     EXPECT_TRUE(engine.description.contains(u"Talewright.  The Engine"_s));
     EXPECT_TRUE(engine.description.endsWith(u"IDE. Most features have been implemented."_s));
     EXPECT_TRUE(engine.version.startsWith(u"Orvix Engine Version "_s));
-    const ide::AboutOrvixTexts ideTexts = ide::AboutOrvix(u"IDE"_s);
+    const core::AboutOrvixTexts ideTexts = core::AboutOrvix(u"IDE"_s);
     EXPECT_EQ(ideTexts.caption, u"About Orvix IDE"_s);
     EXPECT_TRUE(ideTexts.description.startsWith(u"This is the Windows version of the Talewright. The IDE"_s));
 
     {
-        ide::frmAboutAdventure none;
+        core::frmAboutAdventure none;
         EXPECT_EQ(none.windowTitle(), u"About MyApp"_s);
         EXPECT_EQ(none.lblTitle->text(), u"No Adventure Loaded"_s);
         EXPECT_TRUE(none.lblDescription->text().isEmpty());
@@ -112,13 +112,13 @@ TEST(AboutBoxes, WordedByRunModeAndAdventure)
           {{u"The Tale"_s, u"1.2"_s, u"Ann"_s, u""_s, u"pics/none.bmp"_s, QVariant(), false, u"ann@example.org"_s}}},
          {u"tables"_s, {SmallInt(u"TableNum"_s), Text(u"FieldName"_s)},
           {{5, u"AdvDesc"_s}, {5, u"AdvContactInfo"_s}}}}));
-    ide::frmAboutAdventure box;
+    core::frmAboutAdventure box;
     const QString keep = qEnvironmentVariable("ORVIX_SCREENSHOTS");
     if (!keep.isEmpty()) {
         box.show();
         box.grab().save(keep + u"/frmAboutAdventure.png"_s);
         core::coreState().RunMode = u"IDE"_s;
-        ide::frmAboutOrvix about;
+        core::frmAboutOrvix about;
         about.show();
         about.grab().save(keep + u"/frmAboutOrvix.png"_s);
     }
@@ -131,7 +131,7 @@ TEST(AboutBoxes, WordedByRunModeAndAdventure)
 
     // No author and no version: nothing is shown for them, not a bare lead-in.
     core::AdventureConnection().execute(u"UPDATE adventure SET Author = '', Version = ' '"_s);
-    ide::frmAboutAdventure unnamed;
+    core::frmAboutAdventure unnamed;
     EXPECT_TRUE(unnamed.lblAuthor->text().isEmpty()) << unnamed.lblAuthor->text().toStdString();
     EXPECT_TRUE(unnamed.lblVersion->text().isEmpty()) << unnamed.lblVersion->text().toStdString();
 }
@@ -139,9 +139,9 @@ TEST(AboutBoxes, WordedByRunModeAndAdventure)
 TEST(AboutBoxes, SystemInformationMissing)
 {
     qputenv("PATH", tempPath(u"nothing"_s).toLocal8Bit());
-    EXPECT_TRUE(ide::FindSystemInfoProgram().isEmpty());
+    EXPECT_TRUE(core::FindSystemInfoProgram().isEmpty());
     prompts().expectMessage(u"System Information Is Unavailable At This Time"_s);
-    EXPECT_FALSE(ide::StartSysInfo());
+    EXPECT_FALSE(core::StartSysInfo());
 }
 
 } // namespace

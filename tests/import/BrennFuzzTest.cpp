@@ -14,10 +14,11 @@ namespace {
 // Damaged copies of the fixture: cut short, lines dropped, swapped, doubled or
 // replaced by noise, bytes overwritten. None may crash or hang the reader,
 // none may leave a file behind when it fails, and every failure names its line.
-class BrennFuzz : public ImportTest
+// Four shards of 500 variants each, so that the test runner can run them side by side.
+class BrennFuzz : public ImportTest, public ::testing::WithParamInterface<int>
 {
 protected:
-    static constexpr int Variants = 2000;
+    static constexpr int Variants = 500;
 
     void SetUp() override
     {
@@ -77,9 +78,9 @@ protected:
     QString templatePath;
 };
 
-TEST_F(BrennFuzz, DamagedListingsFailCleanly)
+TEST_P(BrennFuzz, DamagedListingsFailCleanly)
 {
-    std::mt19937 random(20261212);
+    std::mt19937 random(20261212u + unsigned(GetParam()));
     const QByteArray whole = fixture();
     QElapsedTimer clock;
     clock.start();
@@ -105,6 +106,8 @@ TEST_F(BrennFuzz, DamagedListingsFailCleanly)
     EXPECT_GT(failed, Variants / 10);
     EXPECT_LT(clock.elapsed(), 240000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, BrennFuzz, ::testing::Range(0, 4));
 
 } // namespace
 } // namespace orvix::test

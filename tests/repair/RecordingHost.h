@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repair/CorrectionHost.h"
+#include "core/SharedWindows.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -15,7 +15,7 @@ namespace orvix::test {
 
 // Stands in for the windows of the corrections: records every showing and
 // answers the adventure-type dialog and the flag notice's Cancel from a script.
-class RecordingHost final : public repair::CorrectionHost
+class RecordingHost final : public core::SharedWindows
 {
 public:
     struct Status

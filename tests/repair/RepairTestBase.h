@@ -51,12 +51,12 @@ protected:
         core::coreState().DefinitionsPath = definitions;
         database = tempPath(QStringLiteral("adventure/Test.tqx"));
         build();
-        repair::setCorrectionHost(&host);
+        core::setSharedWindows(&host);
     }
 
     void TearDown() override
     {
-        repair::setCorrectionHost(nullptr);
+        core::setSharedWindows(nullptr);
         core::CloseDatabase();
     }
 

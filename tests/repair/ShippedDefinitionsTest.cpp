@@ -25,7 +25,7 @@ TEST(ShippedDefinitionsTest, NewDatabaseOfEveryTypeHasNothingDueAtItsNextOpen)
     cs.DefinitionsPath = dataPath(u"../../../data/Orvix.ini"_s);
     ASSERT_TRUE(QFileInfo::exists(cs.DefinitionsPath));
     RecordingHost host;
-    repair::setCorrectionHost(&host);
+    core::setSharedWindows(&host);
     for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
         for (const bool importMode : {false, true}) {
             SCOPED_TRACE(type.toStdString() + (importMode ? " import" : ""));
@@ -44,7 +44,7 @@ TEST(ShippedDefinitionsTest, NewDatabaseOfEveryTypeHasNothingDueAtItsNextOpen)
             core::CloseDatabase();
         }
     }
-    repair::setCorrectionHost(nullptr);
+    core::setSharedWindows(nullptr);
 }
 
 } // namespace orvix::test

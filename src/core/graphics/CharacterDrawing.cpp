@@ -22,7 +22,7 @@ struct GlyphColours
 
 GlyphColours currentColours()
 {
-    const CoreState &s = coreState();
+    const TextAttributes &s = textAttributes();
     if (s.AttrInverse != 0)
         return {s.PaperColor, s.InkColor};
     return {s.InkColor, s.PaperColor};
@@ -70,7 +70,7 @@ void DrawCharacterScaled(QImage &box, int x, int y, const QString &charvals, uns
 {
     const auto rows = ParseCharVals(charvals);
     const GlyphColours colours = currentColours();
-    const CoreState &s = coreState();
+    const TextAttributes &s = textAttributes();
     const bool drawSet = s.InkIndex != 8;
     const bool drawUnset = s.PaperIndex != 8 && colours.back != boxBackColor;
     for (int r = 0; r < 8; ++r) {

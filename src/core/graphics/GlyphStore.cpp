@@ -173,7 +173,7 @@ const QImage &GlyphStore::currentGlyph(int code)
         return NoImage;
     if (!m_rowsRead)
         readRows();
-    const CoreState &s = coreState();
+    const TextAttributes &s = textAttributes();
     const bool inverse = s.AttrInverse != 0;
     const RenderKey key{fontSet(s.CurrentCharSet), inverse ? s.PaperColor : s.InkColor,
                         inverse ? s.InkColor : s.PaperColor, GlyphPixels()};
@@ -219,7 +219,7 @@ void LoadCharacterSet()
 
 void CapturePalette()
 {
-    CoreState &s = coreState();
+    TextAttributes &s = textAttributes();
     for (int i = 0; i < 16; ++i)
         s.UserPalette[size_t(i)] = SpectrumColor(i > 8 ? i - 8 : i);
     s.PaperIndex = 7;

@@ -9,7 +9,7 @@
 #include "core/graphics/CharacterDrawing.h"
 #include "core/graphics/GlyphStore.h"
 #include "core/gui/HelpWindow.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -146,9 +146,9 @@ bool frmCharEditor::Form_Load()
     m_saveInverse = s.AttrInverse;
     m_attributesSet = true;
     // Black ink; a bright paper becomes plain, so the paper is white (7).
-    engine::INK(GlyphEditing::InkIndex);
-    engine::PAPER(15);
-    engine::INVERSE(0);
+    text::INK(GlyphEditing::InkIndex);
+    text::PAPER(15);
+    text::INVERSE(0);
     setWindowTitle(m_edit.caption());
     CharEditorSetUp();
     if (m_edit.repairedAtOpen()) {
@@ -178,9 +178,9 @@ void frmCharEditor::paintPreviews()
         return box;
     };
     m_preview1 = draw(m_edit.strCharVals());
-    engine::INVERSE(1);
+    text::INVERSE(1);
     m_preview2 = draw(m_edit.strCharVals());
-    engine::INVERSE(0);
+    text::INVERSE(0);
     Picture1->setPixmap(QPixmap::fromImage(m_preview1));
     Picture2->setPixmap(QPixmap::fromImage(m_preview2));
 }
@@ -286,8 +286,8 @@ void frmCharEditor::restoreAttributes()
     if (!m_attributesSet)
         return;
     m_attributesSet = false;
-    engine::INK(core::ColorIndex(m_saveInkColor, 1));
-    engine::PAPER(core::ColorIndex(m_savePaperColor, 0));
+    text::INK(core::ColorIndex(m_saveInkColor, 1));
+    text::PAPER(core::ColorIndex(m_savePaperColor, 0));
     // The colours themselves, also those the palette lacks.
     core::CoreState &s = core::coreState();
     s.InkIndex = m_saveInkIndex;

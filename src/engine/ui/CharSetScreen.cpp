@@ -1,6 +1,6 @@
 #include "CharSetScreen.h"
 
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -164,7 +164,7 @@ void CharSetScreen::printPiece(const QString &piece, bool overLoneBlank)
 
 bool CharSetScreen::breaksBefore(int length) const
 {
-    return m_x + length * cellWidth() > outputState().PrintWidth;
+    return m_x + length * cellWidth() > text::outputState().PrintWidth;
 }
 
 void CharSetScreen::newLine()
@@ -205,7 +205,7 @@ void CharSetScreen::dropTopLine()
 
 void CharSetScreen::clearScreen()
 {
-    m_back = outputState().PictureBackColor;
+    m_back = text::outputState().PictureBackColor;
     m_x = 0;
     m_y = 0;
     m_grown = false;
@@ -219,7 +219,7 @@ int CharSetScreen::pictureFit(const QImage &picture) const
 {
     if (picture.isNull())
         return -1;
-    return m_x + picture.width() * m_tppX >= outputState().PrintWidth ? 1 : 0;
+    return m_x + picture.width() * m_tppX >= text::outputState().PrintWidth ? 1 : 0;
 }
 
 void CharSetScreen::paintPicture(const QImage &picture)

@@ -96,7 +96,7 @@ DiagnosticsCommands::Outcome DiagnosticsCommands::run(const QString &command)
     }
     if (first == u'O') {
         m_view = ObjectView;
-        m_selected = engineState().F > 51 ? engineState().flag(51) : 0;
+        m_selected = engineState().F > 51 ? engineState().flag(Flag::ReferencedObject) : 0;
         return Outcome::Done;
     }
     if (first.isDigit())

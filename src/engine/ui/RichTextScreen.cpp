@@ -1,6 +1,6 @@
 #include "RichTextScreen.h"
 
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/graphics/CharacterDrawing.h"
@@ -34,7 +34,7 @@ QTextCharFormat RichTextScreen::currentFormat() const
         return m_format;
     m_formatKey = key;
     m_format = QTextCharFormat();
-    m_format.setFont(core::ScreenFont(CodeFontName(key.charSet), key.fontSize, key.bold));
+    m_format.setFont(core::ScreenFont(text::CodeFontName(key.charSet), key.fontSize, key.bold));
     m_format.setForeground(core::ToQColor(key.ink));
     return m_format;
 }

@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
 #include "engine/Midi.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/CoreState.h"
 #include "core/graphics/GlyphStore.h"
@@ -229,7 +229,7 @@ void frmOrvEngMain::screenKeyTyped(QChar key)
         txtStatus->stepBack();
     PrintPiece(QString(key));
     if (!brenn)
-        m_engine->SYSMESS(34);
+        m_engine->SYSMESS(SysMsg::Cursor);
 }
 
 void frmOrvEngMain::screenBackspace()
@@ -247,7 +247,7 @@ void frmOrvEngMain::screenBackspace()
     txtStatus->eraseBack(cells);
     o.OutputColumn = std::max(0, o.OutputColumn - cells);
     if (!brenn)
-        m_engine->SYSMESS(34);
+        m_engine->SYSMESS(SysMsg::Cursor);
 }
 
 void frmOrvEngMain::screenEnter()

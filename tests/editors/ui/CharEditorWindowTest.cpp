@@ -8,7 +8,7 @@
 #include "core/Palette.h"
 #include "core/graphics/CharacterDrawing.h"
 #include "editors/ui/frmCharEditor.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,8 +49,8 @@ protected:
         core::AdventureConnection().execute(
             u"UPDATE characters SET charvals='24 0 0 0 0 0 0 0' WHERE charkey=1065"_s);
         // The program's own colours before the editor opens: red ink on yellow.
-        engine::INK(2);
-        engine::PAPER(6);
+        text::INK(2);
+        text::PAPER(6);
         core::coreState().CurrentRecord = 1065;
         core::CloseDatabase();
     }

@@ -10,7 +10,7 @@
 #include "core/graphics/GlyphStore.h"
 #include "editors/EditorsState.h"
 #include "editors/ui/frmLoadSaveSets.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
 
 #include <QFile>
@@ -174,8 +174,8 @@ TEST_F(LoadSaveSetsWindow, ASetSavedAndLoadedIntoAnotherSetShowsTheSameGlyphs)
     core::CoreState &s = core::coreState();
     s.UseCharSets = true;
     s.GlyphSize = 120;
-    engine::INK(0);
-    engine::PAPER(7);
+    text::INK(0);
+    text::PAPER(7);
     core::ResetCharacterHost();
     core::CharacterHost().load();
     QWidget frame;
@@ -184,7 +184,7 @@ TEST_F(LoadSaveSetsWindow, ASetSavedAndLoadedIntoAnotherSetShowsTheSameGlyphs)
     screen->setTwipsPerPixel(15, 15);
     screen->setLaidOut({120, 120, 4365, 1350}, 1350, 1470, 135);
     auto shown = [screen](int set) {
-        engine::CHARSET(set);
+        text::CHARSET(set);
         screen->clearScreen();
         screen->printPiece(u"A! A"_s, false);
         return screen->boxImage().copy(0, 0, 4 * 9, 8);

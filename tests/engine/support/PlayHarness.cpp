@@ -1,7 +1,7 @@
 #include "PlayHarness.h"
 
 #include "engine/EngineState.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 
 #include "core/Database.h"
 

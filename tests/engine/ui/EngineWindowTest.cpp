@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
 #include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmDebug.h"

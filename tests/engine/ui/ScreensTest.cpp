@@ -7,7 +7,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
 #include "engine/ui/RichTextScreen.h"
 
@@ -29,6 +29,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::engine;
+using namespace orvix::text;
 using orvix::core::SpectrumColor;
 
 namespace {

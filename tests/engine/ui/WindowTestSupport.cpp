@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "engine/EngineState.h"
-#include "engine/TextOutput.h"
+#include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
 #include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmOrvEngMain.h"

@@ -1,0 +1,31 @@
+#include "Markup.h"
+
+#include "core/CoreState.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::text {
+
+QString DecodeEntities(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    QString out = text;
+    out.replace(u"&amp;"_s, u"&"_s);
+    out.replace(u"&gt;"_s, u">"_s);
+    out.replace(u"&lt;"_s, u"<"_s);
+    out.replace(u"&sp;"_s, u" "_s);
+    return out;
+}
+
+QString ExpandStoredNewlines(const QString &text)
+{
+    const QString &mark = core::coreState().strCurChr;
+    if (mark.isEmpty() || !text.contains(mark))
+        return text;
+    QString out = text;
+    out.replace(mark, u"\r\n"_s);
+    return out;
+}
+
+} // namespace orvix::text

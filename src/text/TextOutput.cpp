@@ -1,0 +1,405 @@
+#include "TextOutput.h"
+
+#include "TextSurface.h"
+#include "Markup.h"
+
+#include "core/CoreState.h"
+#include "core/Cp1252.h"
+#include "core/Database.h"
+#include "core/Palette.h"
+#include "core/Markup.h"
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::text {
+
+namespace {
+
+OutputState &instance()
+{
+    static OutputState state;
+    return state;
+}
+
+core::TextAttributes &attrs()
+{
+    return core::textAttributes();
+}
+
+bool useCharSets()
+{
+    return core::adventureState().UseCharSets;
+}
+
+void attributesChanged()
+{
+    if (TextSurface *surface = instance().Surface)
+        surface->attributesChanged();
+}
+
+std::optional<CodeRow> rowFromQuery(const QString &sql, const QVariant &key)
+{
+    try {
+        const core::QueryResult r = core::AdventureConnection().query(sql, {key});
+        if (r.rows.empty())
+            return std::nullopt;
+        const auto &v = r.rows.front();
+        return CodeRow{v[0].toInt(), v[1].toString(), v[2].toInt(), v[3].toString()};
+    } catch (const core::OrvixError &) {
+        return std::nullopt;
+    }
+}
+
+// The attributes a text started with, which tags without a value and the
+// restore at the end go back to.
+struct SavedAttributes
+{
+    int bright = 0;
+    int charSet = 0;
+    int fontCode = -1;
+    unsigned int ink = 0;
+    unsigned int paper = 0;
+};
+
+void print(const QString &piece)
+{
+    PrintPiece(piece);
+}
+
+void copyToTranscript(const QString &text)
+{
+    if (instance().Transcript)
+        instance().Transcript(text, true);
+}
+
+// The break test: a piece that does not fit on the rest of the line starts a
+// new one (on the rich-text screen; the character-set screen breaks by its pen).
+void breakTest(const QString &piece)
+{
+    const OutputState &o = instance();
+    if (o.OutputColumn + piece.size() > o.PrintWidth)
+        print(u"\r\n"_s);
+}
+
+void printBlanks(int n)
+{
+    if (n > 0)
+        print(QString(n, u' '));
+}
+
+void centre(const QString &line)
+{
+    const OutputState &o = instance();
+    const int length = int(core::StripTags(line).size());
+    int width = o.AdventurePrintWidth;
+    if (useCharSets()) {
+        const int cell = o.TwipsPerPixelX + attrs().GlyphSize;
+        width = cell > 0 ? o.PrintWidth / cell : 0;
+    }
+    const double n = std::nearbyint(double(width - length) / 2.0); // halves to even
+    printBlanks(int(n));
+}
+
+// Applies one tag by its kind (the CodeNum of its Codes row).
+void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, const QString &line)
+{
+    bool numeric = false;
+    const int value = valueText.trimmed().toInt(&numeric);
+    // A value that is not a 16-bit number leaves a tag that takes one without effect.
+    const bool takesValue = kind == 0 || kind == 1 || kind == 9 || kind == 10 || kind == 13;
+    if (takesValue && hasValue && !(numeric && value >= -32768 && value <= 32767))
+        return;
+    const int column = instance().OutputColumn;
+    switch (kind) {
+    case 0:
+        if (hasValue && value >= 0 && value <= 255)
+            print(QString(core::ansiChar(value)));
+        break;
+    case 1: INK(hasValue ? value : core::ColorIndex(saved.ink, 1)); break;
+    case 2:
+        if (column >= 0 && column <= 15)
+            printBlanks(16 - column);
+        else if (column > 15)
+            print(u"\r\n"_s);
+        break;
+    case 3: OVER(1); break;
+    case 4: OVER(0); break;
+    case 5: FLASH(1); break;
+    case 6: FLASH(0); break;
+    case 7: BRIGHT(1); break;
+    case 8: BRIGHT(0); break;
+    case 9: CHARSET(hasValue ? value : saved.charSet); break;
+    case 10: FNTSIZE(hasValue ? value : saved.fontCode); break;
+    case 11: INVERSE(1); break;
+    case 12: INVERSE(0); break;
+    case 13: PAPER(hasValue ? value : core::ColorIndex(saved.paper, 0)); break;
+    case 14: centre(line); break;
+    case 15: printBlanks(8 - (column & 7)); break;
+    default: break;
+    }
+}
+
+// Removes and applies the tags at the start of `word`; returns the rest.
+QString applyTextTags(QString word, const SavedAttributes &saved, const QString &line)
+{
+    while (word.startsWith(u'<')) {
+        const qsizetype close = word.indexOf(u'>');
+        const QString tag = (close < 0 ? word.mid(1) : word.mid(1, close - 1)).toLower();
+        word = close < 0 ? QString() : word.mid(close + 1);
+        const qsizetype eq = tag.indexOf(u'=');
+        const QString name = eq < 0 ? tag : tag.left(eq);
+        const std::optional<CodeRow> row = CodeByTag(name);
+        if (!row)
+            continue; // a tag without a Codes row disappears
+        const bool hasValue = tag != row->tag;
+        applyTag(row->codeNum, hasValue, eq < 0 ? QString() : tag.mid(eq + 1), saved, line);
+    }
+    return word;
+}
+
+void printWord(QString word, const SavedAttributes &saved, const QString &line)
+{
+    for (;;) {
+        const qsizetype open = word.indexOf(u'<');
+        if (open < 0) {
+            if (!word.isEmpty()) {
+                breakTest(word);
+                copyToTranscript(word);
+                print(word);
+            }
+            return;
+        }
+        if (open == 0) {
+            word = applyTextTags(word, saved, line);
+            continue;
+        }
+        const QString part = word.left(open);
+        breakTest(part);
+        copyToTranscript(part);
+        print(part);
+        word = word.mid(open);
+    }
+}
+
+} // namespace
+
+OutputState &outputState()
+{
+    return instance();
+}
+
+void resetOutputState()
+{
+    instance() = OutputState{};
+}
+
+void LoadTextCodes()
+{
+    OutputState &o = instance();
+    o.CodesByNum.clear();
+    o.CodeByTag.clear();
+    const core::QueryResult r =
+        core::AdventureConnection().query(u"SELECT codenum, fontname, fontsize, orvixtag FROM codes ORDER BY codenum"_s);
+    for (const auto &v : r.rows) {
+        const CodeRow row{v[0].toInt(), v[1].toString(), v[2].toInt(), v[3].toString()};
+        o.CodesByNum.insert(row.codeNum, row);
+        if (!o.CodeByTag.contains(row.tag.toLower()))
+            o.CodeByTag.insert(row.tag.toLower(), row.codeNum);
+    }
+    o.CodesLoaded = true;
+}
+
+std::optional<CodeRow> CodeByNum(int codeNum)
+{
+    const OutputState &o = instance();
+    if (o.CodesLoaded) {
+        const auto it = o.CodesByNum.constFind(codeNum);
+        return it == o.CodesByNum.cend() ? std::nullopt : std::optional<CodeRow>(*it);
+    }
+    return rowFromQuery(u"SELECT codenum, fontname, fontsize, orvixtag FROM codes WHERE codenum = ?"_s, codeNum);
+}
+
+std::optional<CodeRow> CodeByTag(const QString &name)
+{
+    const OutputState &o = instance();
+    if (o.CodesLoaded) {
+        const auto it = o.CodeByTag.constFind(name.toLower());
+        return it == o.CodeByTag.cend() ? std::nullopt : CodeByNum(*it);
+    }
+    return rowFromQuery(
+        u"SELECT codenum, fontname, fontsize, orvixtag FROM codes WHERE lower(orvixtag) = lower(?) ORDER BY codenum"_s,
+        name);
+}
+
+QString CodeFontName(int codeNum)
+{
+    const std::optional<CodeRow> row = CodeByNum(codeNum);
+    return row ? row->fontName : QString();
+}
+
+void PAPER(int n)
+{
+    if (n > 8)
+        n -= 8;
+    attrs().PaperIndex = n;
+    attrs().PaperColor = core::SpectrumColor(n);
+    attributesChanged();
+}
+
+void INK(int n)
+{
+    attrs().InkIndex = n;
+    if (n == 8)
+        return; // transparent: the colour stays
+    attrs().InkColor = core::SpectrumColor(n);
+    attributesChanged();
+}
+
+void BRIGHT(int n)
+{
+    attrs().AttrBright = n;
+    const int i = core::ColorIndex(attrs().InkColor, 1);
+    if (n == 0 && i > 7)
+        attrs().InkColor = core::SpectrumColor(i - 8);
+    else if (n != 0 && i < 8)
+        attrs().InkColor = core::SpectrumColor(i + 8);
+    attributesChanged();
+}
+
+void FLASH(int n)
+{
+    attrs().AttrFlash = n;
+    attributesChanged();
+}
+
+void INVERSE(int n)
+{
+    attrs().AttrInverse = n;
+    attributesChanged();
+}
+
+void OVER(int n)
+{
+    attrs().AttrOver = n;
+    attributesChanged();
+}
+
+void CHARSET(int n)
+{
+    attrs().CurrentCharSet = n;
+    attributesChanged();
+}
+
+void FNTSIZE(int n)
+{
+    const std::optional<CodeRow> row = CodeByNum(n);
+    if (!row)
+        return;
+    OutputState &o = instance();
+    o.FontSizeCode = n;
+    attrs().CurrentFontSize = row->fontSize;
+    attrs().GlyphSize = row->fontSize * 12;
+    if (core::programState().RunMode == u"Engine"_s)
+        o.PrintWidth = useCharSets() ? o.AdventurePrintWidth * (o.TwipsPerPixelX + attrs().GlyphSize)
+                                           : o.AdventurePrintWidth;
+    attributesChanged();
+}
+
+void ScreenNewLine()
+{
+    if (TextSurface *surface = instance().Surface)
+        surface->newLine();
+}
+
+void PrintPiece(const QString &raw)
+{
+    OutputState &o = instance();
+    const QString piece = DecodeEntities(raw);
+    if (piece == u"\r\n"_s) {
+        ScreenNewLine();
+        o.OutputColumn = 0;
+        return;
+    }
+    const bool charSets = useCharSets();
+    TextSurface *surface = o.Surface;
+    if (charSets && surface && surface->breaksBefore(int(piece.size()))) {
+        ScreenNewLine();
+        o.OutputColumn = 0;
+    }
+    QString &last = charSets ? o.LastScreenPiece : o.LastRichPiece;
+    const bool overLoneBlank = last == u" "_s && piece != u" "_s && o.OutputColumn == 1;
+    o.OutputColumn += int(piece.size());
+    if (!charSets)
+        o.ScreenInk = attrs().InkColor;
+    if (surface)
+        surface->printPiece(piece, overLoneBlank);
+    last = piece;
+}
+
+void ClearScreen()
+{
+    OutputState &o = instance();
+    if (useCharSets()) {
+        o.PictureBackColor = attrs().PaperColor;
+        o.ScreenPaper = attrs().PaperColor;
+    } else {
+        o.ScreenPaper = o.AdventureBackColor;
+    }
+    o.ScreenInk = attrs().InkColor;
+    if (o.Surface)
+        o.Surface->clearScreen();
+}
+
+void PrintMarkupText(const QString &text, bool newScreen, bool restore)
+{
+    OutputState &o = instance();
+    if (newScreen)
+        o.OutputColumn = 0;
+    SavedAttributes saved;
+    saved.bright = core::ColorIndex(o.PictureBackColor, 1) > 7 ? 1 : 0;
+    saved.charSet = attrs().CurrentCharSet;
+    saved.fontCode = o.FontSizeCode;
+    saved.ink = o.ScreenInk;
+    saved.paper = o.ScreenPaper;
+
+    const QStringList lines = text.split(u"\r\n"_s);
+    if (newScreen) {
+        ClearScreen();
+        CHARSET(saved.charSet);
+        FNTSIZE(saved.fontCode);
+        PAPER(core::ColorIndex(saved.paper, 0));
+        INK(core::ColorIndex(saved.ink, 1));
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const QStringList words = line.split(u' ');
+        for (qsizetype j = 0; j < words.size(); ++j) {
+            printWord(words[j], saved, line);
+            if (j + 1 < words.size()) {
+                copyToTranscript(u" "_s);
+                print(u" "_s);
+            }
+        }
+        if (i + 1 < lines.size())
+            print(u"\r\n"_s);
+    }
+    if (restore) {
+        if (attrs().AttrBright != saved.bright)
+            BRIGHT(saved.bright);
+        if (attrs().CurrentCharSet != saved.charSet)
+            CHARSET(saved.charSet);
+        if (o.FontSizeCode != saved.fontCode)
+            FNTSIZE(saved.fontCode);
+        if (attrs().InkColor != saved.ink)
+            INK(core::ColorIndex(saved.ink, 1));
+    }
+}
+
+void ShowMarkupText(const QString &text)
+{
+    PrintMarkupText(text, true, false);
+}
+
+} // namespace orvix::text

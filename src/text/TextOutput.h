@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orvix::text {
+
+class TextSurface;
+
+// One row of table Codes as the text output uses it: the kind of a mark-up
+// tag is its CodeNum; a CodeNum also names a font (CHARSET on the rich-text
+// screen) and a point size (FNTSIZE).
+struct CodeRow
+{
+    int codeNum = 0;
+    QString fontName;
+    int fontSize = 0;
+    QString tag;
+};
+
+// The shared state of the text output. The current attributes themselves
+// (ink, paper, bright, character set, font size, ...) are the core state's;
+// this holds the rest: the column, the print width, the surface in use and
+// what the program's windows install for the printer.
+struct OutputState
+{
+    // Characters printed on the current output line; 0 after every new line.
+    int OutputColumn = 0;
+    // Line width: characters on the rich-text screen, twips on the character-set screen.
+    int PrintWidth = 40;
+    int TwipsPerPixelX = 15;
+    int TwipsPerPixelY = 15;
+    // The last piece each renderer printed, entities decoded.
+    QString LastScreenPiece;
+    QString LastRichPiece;
+
+    // The screen printed on (installed by the window that prints; may be null).
+    TextSurface *Surface = nullptr;
+    // The transcript: receives each word and blank printed (without tags).
+    std::function<void(const QString &text, bool noLineEnd)> Transcript;
+
+    // The adventure's own colours and print width (Adventure row), which
+    // NEWLINE and FNTSIZE go back to.
+    unsigned int AdventureTextColor = 0x000000u;
+    unsigned int AdventureBackColor = 0xE6E6E6u;
+    int AdventurePrintWidth = 40;
+
+    // The colours the screen shows for text and background, as the saved
+    // attributes of a description take them.
+    unsigned int ScreenInk = 0x000000u;
+    unsigned int ScreenPaper = 0xE6E6E6u;
+    unsigned int PictureBackColor = 0xE6E6E6u;
+    // The CodeNum last given to FNTSIZE (a description restores the font by it).
+    int FontSizeCode = -1;
+
+    // Table Codes, when loaded (LoadTextCodes); without it rows are read on demand.
+    bool CodesLoaded = false;
+    QHash<int, CodeRow> CodesByNum;
+    QHash<QString, int> CodeByTag; // tag name (lower case) -> CodeNum
+};
+
+OutputState &outputState();
+void resetOutputState();
+
+// Reads table Codes of the open adventure into the output state.
+void LoadTextCodes();
+// The Codes row of a CodeNum, or of a tag name (any case).
+std::optional<CodeRow> CodeByNum(int codeNum);
+std::optional<CodeRow> CodeByTag(const QString &name);
+// The font of a character-set number on the rich-text screen ("" when none).
+QString CodeFontName(int codeNum);
+
+// The attribute setters: condacts of the adventure language and the
+// program's own setters of the current text attributes (core state). Each
+// tells the surface that the attributes changed (the glyph images are to be
+// drawn again), except INK 8, which changes only the index.
+void PAPER(int n);
+void INK(int n);
+void BRIGHT(int n);
+void FLASH(int n);
+void INVERSE(int n);
+void OVER(int n);
+void CHARSET(int n);
+// A CodeNum of table Codes; one without a row keeps the current font.
+void FNTSIZE(int n);
+
+// Prints marked-up text: tags applied through table Codes, entities decoded,
+// lines broken at the print width, words copied to the transcript. newScreen
+// clears the screen first; restore puts back bright, character set, font
+// size and ink at the end.
+void PrintMarkupText(const QString &text, bool newScreen, bool restore);
+void ShowMarkupText(const QString &text);
+// Hands one piece (or CR LF) to the screen in use, without mark-up handling.
+void PrintPiece(const QString &piece);
+void ScreenNewLine();
+// CLS: clears the screen in use with the current colours.
+void ClearScreen();
+
+} // namespace orvix::text

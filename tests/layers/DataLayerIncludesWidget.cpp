@@ -1,0 +1,2 @@
+// Must not build: the corrections link no widgets.
+#include <QWidget>

@@ -1,0 +1,2 @@
+// Must not build: the engine links no window library.
+#include "core/gui/HelpWindow.h"
