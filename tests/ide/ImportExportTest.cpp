@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -310,6 +313,58 @@ TEST_F(ImportExportDialog, FailedDeclinedAndCancelledImportsChangeNothing)
     EXPECT_EQ(contents(extract), extractBytes);
     EXPECT_EQ(contents(bad), "this is no extract\r\n");
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Target.tqx"_s}));
+}
+
+// Runs `step` on the next modal window once it is up.
+void whenModalShown(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+// File > Imports from the authoring window: a good import becomes the shown
+// adventure and heads the recent files; a failed one with no adventure open
+// before leaves the window empty.
+TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
+{
+    const QString extract = exportNewAdventure(tempPath(u"out/Game.orx"_s));
+    const QString imported = tempPath(u"games/Imported.tqx"_s);
+    ide::frmOrvIDEMain w;
+    const auto runImport = [&w](const QString &source, const QString &database) {
+        whenModalShown([source, database](QWidget *modal) {
+            auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+            ASSERT_NE(d, nullptr);
+            d->optOption[1]->click();
+            d->lblSource->setText(source);
+            d->lblDataBase->setText(database);
+            d->cmdImport->click();
+            d->close();
+        });
+        w.action(u"mnuFileImport"_s)->trigger();
+    };
+    test::prompts().allowAnyMessage();
+    runImport(extract, imported);
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported);
+    EXPECT_EQ(w.mruList().entries().value(0), imported);
+    EXPECT_GT(w.TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.action(u"mnuFilePrint"_s)->isEnabled());
+
+    core::CloseDatabase();
+    core::databaseState().DatabasePath.clear();
+    const QString bad = test::writeFile(tempPath(u"src/bad.uno"_s), "this is no extract\r\n");
+    runImport(bad, tempPath(u"games/Other.tqx"_s));
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE"_s);
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
 }
 
 // The authoring window opens the two windows from its menus.
