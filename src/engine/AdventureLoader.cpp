@@ -496,9 +496,9 @@ void setStartFlags(EngineState &s)
             ++carried;
     s.setFlag(Flag::ObjectsCarried, std::min(carried, 999));
     s.setFlag(Flag::BeepPause, 12);
-    for (int f = 33; f <= 47; ++f) {
-        s.setFlag(f, (f >= 37 && f <= 42) ? 0 : 255);
-        s.strWordTexts[size_t(f - 33)] = u"Null"_s;
+    for (int f = Flag::Verb; f <= Flag::PronounAdjective; ++f) {
+        s.setFlag(f, (f >= Flag::MaxCarried && f <= Flag::Prompt) ? 0 : 255);
+        s.strWordTexts[size_t(f - Flag::Verb)] = u"Null"_s;
     }
     SetAutoFlags(s);
     s.setFlag(Flag::MaxCarried, s.Adventure.MaxObj);

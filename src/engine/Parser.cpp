@@ -226,7 +226,11 @@ void Engine::OOPS(int n)
 
 void Engine::AGAIN()
 {
-    static constexpr int kRestored[] = {33, 34, 35, 36, 43, 44, 45, 46, 47, 51, 54, 55, 56, 57};
+    static constexpr int kRestored[] = {
+        Flag::Verb,        Flag::Noun,           Flag::Adjective,          Flag::Adverb,
+        Flag::Preposition, Flag::Noun2,          Flag::Adjective2,         Flag::PronounNoun,
+        Flag::PronounAdjective, Flag::ReferencedObject, Flag::ReferencedLocation, Flag::ReferencedWeight,
+        Flag::ReferencedContainer, Flag::ReferencedWearable};
     for (int f : kRestored)
         m_s.setFlag(f, m_s.flag(f, 1));
     struct Named
@@ -234,8 +238,10 @@ void Engine::AGAIN()
         int flag;
         const char16_t *type;
     };
-    static constexpr Named kWords[] = {{36, u"ADVERB"}, {33, u"VERB"},        {35, u"ADJECTIVE"}, {34, u"NOUN"},
-                                       {43, u"PREPOSITION"}, {45, u"ADJECTIVE"}, {44, u"NOUN"}};
+    static constexpr Named kWords[] = {{Flag::Adverb, u"ADVERB"},           {Flag::Verb, u"VERB"},
+                                       {Flag::Adjective, u"ADJECTIVE"},     {Flag::Noun, u"NOUN"},
+                                       {Flag::Preposition, u"PREPOSITION"}, {Flag::Adjective2, u"ADJECTIVE"},
+                                       {Flag::Noun2, u"NOUN"}};
     QString text = u"Re-executing "_s;
     for (const Named &w : kWords) {
         const int value = m_s.flag(w.flag);

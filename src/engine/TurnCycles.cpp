@@ -158,11 +158,13 @@ void Engine::dropQuestion()
 
 void Engine::traceSentence()
 {
-    static constexpr int kOrder[] = {36, 33, 35, 34, 43, 45, 44, 47, 46};
+    static constexpr int kOrder[] = {Flag::Adverb,     Flag::Verb,  Flag::Adjective,        Flag::Noun,
+                                     Flag::Preposition, Flag::Adjective2, Flag::Noun2, Flag::PronounAdjective,
+                                     Flag::PronounNoun};
     QString texts;
     QString values;
     for (int f : kOrder) {
-        texts += u' ' + m_s.strWordTexts[size_t(f - 33)];
+        texts += u' ' + m_s.strWordTexts[size_t(f - Flag::Verb)];
         values += (values.isEmpty() ? QString() : u" "_s) + num(m_s.flag(f));
     }
     WriteTrace(u"Processing sentence (abverb verb adjective noun prep "_s
@@ -170,14 +172,16 @@ void Engine::traceSentence()
                TraceLog::Line);
     WriteTrace(u'(' + values + u')', TraceLog::Line);
     // The vocabulary type each word flag is read as.
-    static constexpr std::pair<int, int> kTypes[] = {{33, 0}, {34, 2}, {35, 3}, {36, 1}, {43, 4},
-                                                     {44, 2}, {45, 3}, {46, 2}, {47, 3}};
+    static constexpr std::pair<int, int> kTypes[] = {
+        {Flag::Verb, 0},  {Flag::Noun, 2},       {Flag::Adjective, 3},   {Flag::Adverb, 1},
+        {Flag::Preposition, 4}, {Flag::Noun2, 2}, {Flag::Adjective2, 3}, {Flag::PronounNoun, 2},
+        {Flag::PronounAdjective, 3}};
     for (const auto &[f, type] : kTypes) {
         const int value = m_s.flag(f);
         if (value <= 0)
             continue;
         QString word = m_s.vocabulary.byTypeAndNum.value(Vocabulary::key(type, value));
-        if (word.isEmpty() && f == 33)
+        if (word.isEmpty() && f == Flag::Verb)
             word = m_s.vocabulary.byTypeAndNum.value(Vocabulary::key(2, value));
         WriteTrace((word.isEmpty() ? u"Flag("_s + num(f) + u") NF"_s : word) + u' ', TraceLog::Continued);
     }
