@@ -143,6 +143,20 @@ bool ProgressValue::add(float amount)
     return rounded % 10 == 0;
 }
 
+void ReporterBridge::SetBar(int minimum, int maximum, int value)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_value = value;
+    m_to.setProgress(minimum, maximum, value);
+}
+
+void ReporterBridge::IncBar(int amount)
+{
+    m_value += amount;
+    m_to.setProgress(m_minimum, std::max(m_maximum, m_value), m_value);
+}
+
 namespace {
 
 QString notAvailable(const QString &what)
@@ -162,35 +176,6 @@ void WriteExtractSettings()
         c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
     c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
 }
-
-// The Brenn listing reader reports through its own interface; this passes
-// its lines and bar on to the dialog's.
-class BrennReporter : public import::ImportReporter
-{
-public:
-    explicit BrennReporter(formats::ImportReporter &to) : m_to(to) {}
-    void AddToStatus(const QString &text) override { m_to.addToStatus(text); }
-    void AddToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
-    void ShowBar(bool visible) override { m_to.showProgress(visible); }
-    void SetBar(int minimum, int maximum, int value) override
-    {
-        m_minimum = minimum;
-        m_maximum = maximum;
-        m_value = value;
-        m_to.setProgress(minimum, maximum, value);
-    }
-    void IncBar(int amount) override
-    {
-        m_value += amount;
-        m_to.setProgress(m_minimum, std::max(m_maximum, m_value), m_value);
-    }
-
-private:
-    formats::ImportReporter &m_to;
-    int m_minimum = 0;
-    int m_maximum = 100;
-    int m_value = 0;
-};
 
 RunOutcome Finished(bool imported, bool declined, const QString &message)
 {
@@ -236,7 +221,7 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
     if (format == u"UnBrenn"_s) {
         // The listing reader writes the settings and runs the corrections
         // before its database replaces anything.
-        BrennReporter brenn(reporter);
+        ReporterBridge brenn(reporter);
         const import::ImportResult result = import::ImportBrennListing(source, target, brenn);
         return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
                         result.ok() ? QString() : result.message);
@@ -321,7 +306,7 @@ bool LoadGraphicRecords(const QString &format, const QString &sourcePath, const 
                         const QString &newLocs, formats::ImportReporter &reporter)
 {
     if (format == u"UnBrenn"_s) {
-        BrennReporter brenn(reporter);
+        ReporterBridge brenn(reporter);
         return import::RunLoadGraphic(sourcePath, numbers, newLocs, brenn);
     }
     if (format != u"UnOrv"_s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/ImportReporter.h"
+#include "import/ImportReporter.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,25 @@ public:
 
 private:
     float m_value = 0;
+};
+
+// The Brenn listing reader and the flag analysis report through their own
+// interface; this passes their lines and bar on to the dialog's.
+class ReporterBridge : public import::ImportReporter
+{
+public:
+    explicit ReporterBridge(formats::ImportReporter &to) : m_to(to) {}
+    void AddToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void AddToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
+    void ShowBar(bool visible) override { m_to.showProgress(visible); }
+    void SetBar(int minimum, int maximum, int value) override;
+    void IncBar(int amount) override;
+
+private:
+    formats::ImportReporter &m_to;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_value = 0;
 };
 
 // What a run tells the dialog afterwards.

@@ -241,6 +241,25 @@ void frmSrcImport::message(const QString &text, const QString &title)
     core::prompts().message(text, title);
 }
 
+void frmSrcImport::checkForFlags(const QString &condactLine)
+{
+    if (!m_flagsBuilt) {
+        m_flags.Build();
+        m_flagsBuilt = true;
+    }
+    m_flags.CheckForFlags(condactLine);
+}
+
+void frmSrcImport::printFlagAnalysis()
+{
+    if (!m_flagsBuilt) {
+        m_flags.Build();
+        m_flagsBuilt = true;
+    }
+    ReporterBridge bridge(*this);
+    m_flags.PrintFlagAnal(bridge);
+}
+
 void frmSrcImport::optOption_Click(int member)
 {
     const QString format = FormatOfOption(m_mode, member);
@@ -306,6 +325,8 @@ void frmSrcImport::cmdImport_Click()
         cmdPrint->setEnabled(false);
     RunOutcome outcome;
     m_lastShown.clear();
+    m_flags.Clear();
+    m_flagsBuilt = false;
     setRunning(true);
     try {
         outcome = importing ? ImportIt(SourceType(), lblSource->text(), lblDataBase->text(), *this)

@@ -2,6 +2,7 @@
 
 #include "ImportExportRun.h"
 #include "formats/ImportReporter.h"
+#include "import/FlagAnalysis.h"
 
 #include <QDialog>
 
@@ -38,6 +39,8 @@ public:
     void showProgress(bool visible) override;
     void setProgress(int minimum, int maximum, int value) override;
     void message(const QString &text, const QString &title) override;
+    void checkForFlags(const QString &condactLine) override;
+    void printFlagAnalysis() override;
 
     const QString &statusText() const { return m_log.text(); }
     SourceMode mode() const { return m_mode; }
@@ -101,6 +104,10 @@ private:
     bool m_imported = false;
     int m_yields = 0;
     QString m_lastShown;
+    // The user-flag analysis of the run, built from its new database when
+    // the reader first needs it.
+    import::FlagAnalysis m_flags;
+    bool m_flagsBuilt = false;
 };
 
 } // namespace orvix::ide

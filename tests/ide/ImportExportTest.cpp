@@ -168,6 +168,7 @@ TEST_F(ImportExportDialog, ExportThenImport)
     EXPECT_TRUE(scalar(u"SELECT flagchange FROM System"_s).toBool());
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
     EXPECT_TRUE(d.statusText().contains(u"Correcting the new database"_s));
+    EXPECT_TRUE(d.statusText().contains(u"User Flag Analysis\r\n"_s)) << d.statusText().toStdString();
 
     // Exporting over an existing file asks first; No writes nothing.
     const QByteArray before = contents(extract);
