@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace orvix::formats {
 
 enum class ImportStatus { Imported, Declined, Failed };
@@ -28,7 +30,11 @@ struct ImportResult
 // line the reader cannot take) the reporter has the reason and "Deleting bad
 // database", the new database is gone, the previous DatabasePath is back
 // and the files at both paths are as they were. Never throws.
-ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter);
+// `finish`, when given, runs on the complete new database (it is then
+// DatabasePath) before it replaces anything: the caller's settings and data
+// corrections. An error it raises fails the import like a bad line.
+ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter,
+                              const std::function<void()> &finish = {});
 
 // Writes the open adventure as an extract at `targetPath` (through
 // QSaveFile: a failure leaves an earlier file whole). Refuses the open

@@ -349,7 +349,8 @@ bool OrvExtractReader::read(const QString &sourcePath, const QString &targetData
     return result.ok();
 }
 
-ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter,
+                              const std::function<void()> &finish)
 {
     const auto failed = [&reporter](const QString &message) {
         reporter.addToStatusCR(message);
@@ -394,8 +395,6 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return failed(error);
     case ImportTarget::Status::Ready: break;
     }
-    reporter.addToStatusCR(u"Loading UnORV "_s + sourcePath);
-    reporter.addToStatusCR(u"Look for a User Flag Analysis at end of Status"_s);
 
     const auto abandon = [&](const QString &message) {
         reporter.addToStatusCR(message);
@@ -408,10 +407,19 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return u"Line "_s + QString::number(s.stream->lineNumber()) + u": "_s + message;
     };
     try {
+        // Inside the trap: a reporter may raise (the dialog's Cancel does).
+        reporter.addToStatusCR(u"Loading UnORV "_s + sourcePath);
+        reporter.addToStatusCR(u"Look for a User Flag Analysis at end of Status"_s);
         {
             core::Connection::Transaction transaction(AdventureConnection());
             ReadBody(s);
             transaction.commit();
+        }
+        if (finish) {
+            // The caller's steps see the switches the extract gave.
+            state.UseGraphics = s.useGraphics;
+            state.UseCharSets = s.useCharSets;
+            finish();
         }
         if (!target.commit(&error))
             return failed(error);

@@ -148,7 +148,7 @@ bool RunToolCommand(frmOrvIDEMain &window, const QString &name)
             ExportTable(window);
         else if (name == u"mnuEditImport"_s)
             window.LastTable(0, 0, 0); // there is no batch import: the table is only shown again
-        else if (name == u"mnuFileUnBrenn"_s || name == u"mnuFileVerify"_s)
+        else if (name == u"mnuFileVerify"_s)
             notAvailable(window, name);
         else
             return false;

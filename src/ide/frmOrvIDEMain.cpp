@@ -8,6 +8,8 @@
 #include "TableViews.h"
 #include "ToolCommands.h"
 #include "frmPackage.h"
+#include "frmSrcImport.h"
+#include "frmUnBrennOrv.h"
 #include "core/gui/frmAboutOrvix.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -199,6 +201,10 @@ void frmOrvIDEMain::runCommand(const QString &name)
         {u"mnuFilePrint"_s, &frmOrvIDEMain::mnuFilePrint_Click},
         {u"mnuFilePrintPre"_s, &frmOrvIDEMain::mnuFilePrintPre_Click},
         {u"mnuToolElse"_s, &frmOrvIDEMain::mnuToolElse_Click},
+        {u"mnuFileImport"_s, &frmOrvIDEMain::mnuFileImport_Click},
+        {u"mnuFileExport"_s, &frmOrvIDEMain::mnuFileExport_Click},
+        {u"mnuFileUnBrenn"_s, &frmOrvIDEMain::mnuFileUnBrenn_Click},
+        {u"mnuUToolDecomp"_s, &frmOrvIDEMain::mnuFileUnBrenn_Click},
         {u"mnuHelpAbout"_s, &frmOrvIDEMain::mnuHelpAbout_Click},
         {u"mnuUToolKeyChg"_s, &frmOrvIDEMain::mnuUToolKeyChg_Click},
         {u"mnuFileEditEntry"_s, &frmOrvIDEMain::mnuFileEditEntry_Click},
@@ -217,6 +223,10 @@ void frmOrvIDEMain::runCommand(const QString &name)
         return;
     if (RunToolCommand(*this, name))
         return;
+    if (name == u"mnuFileLoadEntry"_s && core::coreState().CurrentSet == 34) {
+        loadPictureRecords();
+        return;
+    }
     const auto command = commands.value(name);
     if (!command) {
         reportNotReady(name);
@@ -513,6 +523,65 @@ void frmOrvIDEMain::mnuFilePrintPre_Click()
 void frmOrvIDEMain::mnuToolElse_Click()
 {
     printing::PrintElseTemplate();
+}
+
+void frmOrvIDEMain::mnuFileImport_Click()
+{
+    // The import makes a new current adventure, so the open one is closed
+    // first; a failed import puts it back.
+    core::CloseDatabase();
+    bool imported = false;
+    {
+        frmSrcImport dialog(SourceMode::Import, this);
+        dialog.exec();
+        imported = dialog.imported();
+    }
+    if (imported)
+        AddMRUItem(core::databaseState().DatabasePath);
+    if (adventureOpen())
+        adventureOpened();
+    else
+        enterClosedState();
+}
+
+void frmOrvIDEMain::mnuFileExport_Click()
+{
+    {
+        frmSrcImport dialog(SourceMode::Export, this);
+        dialog.exec();
+    }
+    LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::mnuFileUnBrenn_Click()
+{
+    {
+        frmUnBrennOrv dialog(this);
+        dialog.exec();
+    }
+    if (adventureOpen())
+        LastTable(0, 0, 0);
+}
+
+void frmOrvIDEMain::loadPictureRecords()
+{
+    // Records of a decompiler's output go into pictures of the open adventure.
+    core::CoreState &cs = core::coreState();
+    const core::RecordsetPtr rs = m_model->recordset();
+    const int key = rs ? rs->fieldIndex(u"locnum"_s) : -1;
+    int row = DataGrid1->currentIndex().row();
+    if (rs && row < 0)
+        row = rs->absolutePosition();
+    if (key < 0 || row < 0 || row >= rs->RecordCount())
+        return;
+    cs.CurrentRecord = rs->valueAt(row, key).toInt();
+    if (!core::AskYesNo(u"Confirm Load into Picture(s)"_s, cs.ProgramTitle))
+        return;
+    {
+        frmSrcImport dialog(SourceMode::LoadGraphic, this, cs.CurrentRecord);
+        dialog.exec();
+    }
+    LastTable(1, cs.CurrentRecord, 0);
 }
 
 void frmOrvIDEMain::mnuHelpAbout_Click()

@@ -63,6 +63,9 @@ public:
     void mnuFilePrint_Click();
     void mnuFilePrintPre_Click();
     void mnuToolElse_Click();
+    void mnuFileImport_Click();
+    void mnuFileExport_Click();
+    void mnuFileUnBrenn_Click();
     void mnuMRU_Click(int index);
     void mnuHelpAbout_Click();
     void mnuUToolKeyChg_Click();
@@ -102,6 +105,7 @@ private:
     void enterClosedState();
     void openAndShow(const QString &path);
     void reportNotReady(const QString &name);
+    void loadPictureRecords();
     void onNodeClicked(QTreeWidgetItem *item);
     void setPair(const QString &menuEntry, const QString &buttonKey, bool on);
 

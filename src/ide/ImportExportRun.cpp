@@ -1,0 +1,339 @@
+#include "ImportExportRun.h"
+
+#include "AdventureFiles.h"
+#include "core/Connection.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/PromptService.h"
+#include "core/Settings.h"
+#include "formats/OrvExtract.h"
+#include "import/GraphicRecordList.h"
+#include "import/ImportBrennListing.h"
+#include "import/ImportReporter.h"
+#include "repair/CorrectDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+ModeTexts TextsOfMode(SourceMode mode, int currentRecord)
+{
+    ModeTexts t;
+    switch (mode) {
+    case SourceMode::Import:
+        t = {u"Import of source file"_s, u"Import Status"_s, u"&Import"_s, u"Import Source"_s,
+             {u"Un&Brenn output"_s, u"&UnORV output"_s, u"&PC ORV .sce source file"_s, u"&Orvix Export"_s}};
+        t.showDatabase = true;
+        break;
+    case SourceMode::Export:
+        t = {u"Export of Database"_s, u"Export Status"_s, u"&Export"_s, u"Export Output"_s,
+             {u"&UnORV file"_s, u"&PC ORV file"_s, u"&Orvix Export file"_s, QString()}};
+        break;
+    case SourceMode::LoadGraphic:
+        t = {u"Import of Graphic Record into record "_s + QString::number(currentRecord), u"Import Status"_s,
+             u"&Load"_s, u"Import Source"_s, {u"Un&Brenn output"_s, u"&UnORV output"_s, QString(), QString()}};
+        t.showRecordList = true;
+        break;
+    }
+    return t;
+}
+
+QString &SourceType()
+{
+    static QString type;
+    return type;
+}
+
+QString FormatOfOption(SourceMode mode, int member)
+{
+    static const QString import[4] = {u"UnBrenn"_s, u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s};
+    static const QString exportTo[4] = {u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s, QString()};
+    static const QString load[4] = {u"UnBrenn"_s, u"UnOrv"_s, QString(), QString()};
+    if (member < 0 || member > 3)
+        return {};
+    switch (mode) {
+    case SourceMode::Import: return import[member];
+    case SourceMode::Export: return exportTo[member];
+    case SourceMode::LoadGraphic: return load[member];
+    }
+    return {};
+}
+
+int OptionOfFormat(SourceMode mode, const QString &format)
+{
+    if (format.isEmpty())
+        return -1;
+    for (int member = 0; member < 4; ++member) {
+        if (FormatOfOption(mode, member) == format)
+            return member;
+    }
+    return -1;
+}
+
+FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format)
+{
+    if (mode == SourceMode::LoadGraphic)
+        return {false, u"Select Source File"_s, u"All Files|*.*"_s, {}};
+    if (mode == SourceMode::Import) {
+        if (format == u"UnBrenn"_s)
+            return {false, u"Load an UnBrenn output file"_s, u"All files|*.*"_s, {}};
+        if (format == u"UnOrv"_s)
+            return {false, u"Load an UnOrv output file"_s, u"All files|*.*"_s, {}};
+        if (format == u"PCORV"_s)
+            return {false, u"Load an PC ORV source file"_s, u"PC ORV Sources (*.sce)|*.sce|All files|*.*"_s, u"sce"_s};
+        if (format == u"Orvix"_s)
+            return {false, u"Load an Orvix Exportfile"_s, u"Orvix Export (*.ext)|*.ext|All files|*.*"_s, u"ext"_s};
+        return {false, u"Load a source file"_s, u"All files|*.*"_s, {}};
+    }
+    if (format == u"PCORV"_s)
+        return {true, u"Save as a PC ORV source"_s, u"PC ORV source (*.sce)|*.sce"_s, u"sce"_s};
+    if (format == u"UnOrv"_s)
+        return {true, u"Save as an UnORV Extract"_s, u"UnORV Extract (*.orx)|*.orx"_s, u"orx"_s};
+    if (format == u"Orvix"_s)
+        return {true, u"Save as an Orvix Extract"_s, u"Orvix Extract (*.ext)|*.ext"_s, u"ext"_s};
+    return {true, u"Save the export"_s, u"All files|*.*"_s, {}};
+}
+
+QString ProperCase(const QString &text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
+QString ProposedDatabaseName(const QString &sourcePath)
+{
+    return ProperCase(QFileInfo(sourcePath.trimmed()).completeBaseName());
+}
+
+void StatusLog::add(const QString &text)
+{
+    if (text.compare(u"CLS"_s, Qt::CaseInsensitive) == 0)
+        m_text.clear();
+    else
+        m_text += text;
+}
+
+QStringList StatusLog::printLines() const
+{
+    if (m_text.isEmpty())
+        return {};
+    QStringList lines = m_text.split(u"\r\n"_s);
+    if (m_text.endsWith(u"\r\n"_s))
+        lines.removeLast();
+    return lines;
+}
+
+bool ProgressValue::add(float amount)
+{
+    m_value += amount;
+    const long rounded = std::lround(m_value);
+    return rounded % 10 == 0;
+}
+
+void ReporterBridge::SetBar(int minimum, int maximum, int value)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_value = value;
+    m_to.setProgress(minimum, maximum, value);
+}
+
+void ReporterBridge::IncBar(int amount)
+{
+    m_value += amount;
+    m_to.setProgress(m_minimum, std::max(m_maximum, m_value), m_value);
+}
+
+namespace {
+
+QString notAvailable(const QString &what)
+{
+    return what + u" is not available in this version of Orvix."_s;
+}
+
+// The settings an import of an Orv extract leaves in the new adventure's
+// rows (the Brenn listing reader writes its own).
+void WriteExtractSettings()
+{
+    core::Connection &c = core::AdventureConnection();
+    const core::CoreState &cs = core::coreState();
+    c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
+              {cs.AdventureType, cs.UseGraphics, cs.UseCharSets});
+    if (cs.AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
+        c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
+    c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
+}
+
+RunOutcome Finished(bool imported, bool declined, const QString &message)
+{
+    RunOutcome outcome;
+    outcome.declined = declined;
+    outcome.message = message;
+    if (imported) {
+        MakeAdventureFolderCurrent();
+        core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
+        outcome.done = true;
+    }
+    return outcome;
+}
+
+} // namespace
+
+RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QString &databasePath,
+                    formats::ImportReporter &reporter)
+{
+    RunOutcome outcome;
+    const QString source = sourcePath.trimmed();
+    QString target = databasePath.trimmed();
+    if (format.isEmpty()) {
+        outcome.message = u"No format chosen"_s;
+        return outcome;
+    }
+    if (target.isEmpty()) {
+        outcome.message = u"Database file not specified"_s;
+        return outcome;
+    }
+    if (QFileInfo(target).suffix().isEmpty())
+        target += u".tqx"_s;
+    target = QFileInfo(target).absoluteFilePath();
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile()) {
+        outcome.message = source + u" does not exist."_s;
+        return outcome;
+    }
+    if (sourceInfo.absoluteFilePath() == target) {
+        outcome.message = u"The source file cannot be the new database."_s;
+        return outcome;
+    }
+    if (format == u"UnBrenn"_s) {
+        // The listing reader writes the settings and runs the corrections
+        // before its database replaces anything.
+        ReporterBridge brenn(reporter);
+        const import::ImportResult result = import::ImportBrennListing(source, target, brenn);
+        return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
+                        result.ok() ? QString() : result.message);
+    }
+    if (format == u"PCORV"_s) {
+        outcome.message = notAvailable(u"The PC ORV source import"_s);
+        return outcome;
+    }
+    if (format == u"Orvix"_s) {
+        outcome.message = notAvailable(u"The Orvix export file import"_s);
+        return outcome;
+    }
+    if (format != u"UnOrv"_s) {
+        outcome.message = u"No format chosen"_s;
+        return outcome;
+    }
+    const auto finish = [&reporter] {
+        WriteExtractSettings();
+        reporter.addToStatusCR(u"Correcting the new database"_s);
+        repair::CorrectDatabase(core::databaseState().DatabasePath, false);
+    };
+    const formats::ImportResult result = formats::ImportOrvExtract(source, target, reporter, finish);
+    return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
+                    result.ok() ? QString() : result.message);
+}
+
+RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
+                    const Verifier &verify)
+{
+    RunOutcome outcome;
+    const QString target = targetPath.trimmed();
+    if (format.isEmpty()) {
+        outcome.message = u"No format chosen"_s;
+        return outcome;
+    }
+    if (core::databaseState().DatabasePath.isEmpty()) {
+        outcome.message = u"No adventure is open."_s;
+        return outcome;
+    }
+    if (format == u"PCORV"_s) {
+        outcome.message = notAvailable(u"The PC ORV source export"_s);
+        return outcome;
+    }
+    if (format == u"Orvix"_s) {
+        outcome.message = notAvailable(u"The Orvix export file"_s);
+        return outcome;
+    }
+    if (format != u"UnOrv"_s) {
+        outcome.message = u"No format chosen"_s;
+        return outcome;
+    }
+    if (verify) {
+        if (!verify(format)) {
+            // The verifier shows its findings itself; nothing is written.
+            reporter.addToStatusCR(u"The adventure did not pass verification: nothing was written."_s);
+            outcome.done = true;
+            return outcome;
+        }
+    } else {
+        reporter.addToStatusCR(u"The adventure verifier is not available in this version: "
+                               u"the adventure is exported unverified."_s);
+    }
+    if (QFileInfo(target).isDir()) {
+        outcome.message = target + u" is a folder."_s;
+        return outcome;
+    }
+    if (QFileInfo::exists(target)
+        && !core::AskYesNo(target + u" already exists. Do you want to replace it?"_s, u"File Exists"_s)) {
+        outcome.declined = true;
+        return outcome;
+    }
+    QString error;
+    if (!formats::ExportOrvExtract(target, reporter, &error)) {
+        outcome.message = error;
+        return outcome;
+    }
+    outcome.done = true;
+    return outcome;
+}
+
+bool LoadGraphicRecords(const QString &format, const QString &sourcePath, const QString &numbers,
+                        const QString &newLocs, formats::ImportReporter &reporter)
+{
+    if (format == u"UnBrenn"_s) {
+        ReporterBridge brenn(reporter);
+        return import::RunLoadGraphic(sourcePath, numbers, newLocs, brenn);
+    }
+    if (format != u"UnOrv"_s)
+        return false;
+    const auto numbersOf = [](const QString &list, QList<int> *out) {
+        for (const QString &item : list.split(u',')) {
+            bool ok = false;
+            const int n = item.trimmed().toInt(&ok);
+            if (!ok)
+                return false;
+            out->append(n);
+        }
+        return true;
+    };
+    QList<int> records;
+    QList<int> targets;
+    if (!numbersOf(numbers, &records) || !numbersOf(newLocs, &targets) || records.size() != targets.size()) {
+        core::prompts().message(u"Your source record is spaces or not numeric"_s, u"Error"_s);
+        return false;
+    }
+    reporter.addToStatus(u"CLS"_s);
+    reporter.addToStatus(u"Load Status of Graphics Records "_s + numbers + u" from file "_s + sourcePath
+                         + u"\r\n\r\n"_s);
+    if (!formats::LoadOrvExtractGraphics(sourcePath, records, targets, reporter))
+        return false;
+    reporter.addToStatusCR(u"UnOrv Source record(s) "_s + numbers + u" loaded into corresponding Graphics Record(s) "_s);
+    return true;
+}
+
+} // namespace orvix::ide

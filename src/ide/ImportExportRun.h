@@ -1,0 +1,138 @@
+#pragma once
+
+#include "formats/ImportReporter.h"
+#include "import/ImportReporter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvix::ide {
+
+// The logic of the import and export dialog (frmSrcImport), apart from its
+// controls: the captions and format codes of each mode, the status log, and
+// the two runs of its main button.
+
+enum class SourceMode { Import, Export, LoadGraphic };
+
+// The texts of the dialog in one mode. An option with an empty caption is
+// hidden. The options stand in the frame in the order 2, 0, 1, 3.
+struct ModeTexts
+{
+    QString caption;
+    QString statusLabel;
+    QString mainButton;
+    QString formatFrame;
+    QString options[4];
+    bool showDatabase = false;
+    bool showRecordList = false;
+};
+ModeTexts TextsOfMode(SourceMode mode, int currentRecord = 0);
+
+// The format last chosen in any mode (SourceType): kept between openings
+// of the dialog; the verifier reads it too.
+QString &SourceType();
+
+// The format code ("UnBrenn", "UnOrv", "PCORV", "Orvix") of option `member`
+// in `mode`; "" for a hidden option.
+QString FormatOfOption(SourceMode mode, int member);
+// The option showing `format` in `mode`, or -1.
+int OptionOfFormat(SourceMode mode, const QString &format);
+
+// The file dialog of the source (Import, LoadGraphic) or target (Export) file.
+struct FileDialogSetup
+{
+    bool save = false;
+    QString title;
+    QString filter;
+    QString defaultExtension; // without the dot; "" for none
+};
+FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format);
+
+// The proposed name of the new database: the source's base name in proper case.
+QString ProposedDatabaseName(const QString &sourcePath);
+// "my big game" -> "My Big Game".
+QString ProperCase(const QString &text);
+
+// The status log as the readers write it: "CLS" in any case empties it,
+// anything else is appended as it stands. Lines end in CR LF.
+class StatusLog
+{
+public:
+    void add(const QString &text);
+    void addLine(const QString &text) { add(text + QStringLiteral("\r\n")); }
+    const QString &text() const { return m_text; }
+    // The log as printed: one entry per line, split at CR LF.
+    QStringList printLines() const;
+
+private:
+    QString m_text;
+};
+
+// The progress bar's value as IncBar moves it: a single-precision value
+// that is not clamped; add() answers true when the window should repaint
+// (the new value, rounded, is a multiple of 10).
+class ProgressValue
+{
+public:
+    bool add(float amount);
+    void set(float value) { m_value = value; }
+    float value() const { return m_value; }
+
+private:
+    float m_value = 0;
+};
+
+// The Brenn listing reader and the flag analysis report through their own
+// interface; this passes their lines and bar on to the dialog's.
+class ReporterBridge : public import::ImportReporter
+{
+public:
+    explicit ReporterBridge(formats::ImportReporter &to) : m_to(to) {}
+    void AddToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void AddToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
+    void ShowBar(bool visible) override { m_to.showProgress(visible); }
+    void SetBar(int minimum, int maximum, int value) override;
+    void IncBar(int amount) override;
+
+private:
+    formats::ImportReporter &m_to;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_value = 0;
+};
+
+// What a run tells the dialog afterwards.
+struct RunOutcome
+{
+    bool done = false;     // the import or export is complete
+    bool declined = false; // the user said No to a question; nothing changed
+    QString message;       // why it did not run or failed; empty when done
+};
+
+// The main button in mode "Import": reads `sourcePath` in `format` into a new
+// adventure database at `databasePath`. The new database is built beside the
+// target and replaces anything only when it is complete, with its settings
+// written and its data corrected; it then is DatabasePath, remembered as the
+// adventure to open at the next start, and its folder is current. On failure
+// or refusal the database of before is DatabasePath again (still closed) and
+// no file but the one the import made is touched.
+RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QString &databasePath,
+                    formats::ImportReporter &reporter);
+
+// The main button in mode "Export": has `verify` examine the open adventure
+// for `format` (no verifier: the log says so and the export goes on), asks
+// before replacing an existing file, and writes `targetPath`.
+using Verifier = std::function<bool(const QString &format)>;
+RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
+                    const Verifier &verify = {});
+
+// The main button in mode "LoadGraphic", once the targets are confirmed:
+// loads source records `numbers` ("3,4,7") of the decompiler output at
+// `sourcePath` into the pictures `newLocs` ("3,4,12") of the open
+// adventure, reporting in the log. True when they were loaded.
+bool LoadGraphicRecords(const QString &format, const QString &sourcePath, const QString &numbers,
+                        const QString &newLocs, formats::ImportReporter &reporter);
+
+} // namespace orvix::ide

@@ -1,0 +1,408 @@
+// The import and export dialog as a user drives it: an adventure exported
+// as an extract and imported again, and the refusals, failures and cancels
+// that must leave every file as it was.
+
+#include "ExtractFixture.h"
+#include "core/Settings.h"
+#include "ide/ImportExportRun.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmSrcImport.h"
+#include "ide/frmUnBrennOrv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+class ImportExportDialog : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        ide::SourceType().clear();
+        QDir().mkpath(tempPath(u"out"_s));
+    }
+
+    // A new ORV adventure, open, and its extract written through the dialog.
+    QString exportNewAdventure(const QString &extract)
+    {
+        game = create(u"ORV"_s, u"Game.tqx"_s);
+        ide::frmSrcImport d(ide::SourceMode::Export);
+        d.optOption[0]->click();
+        test::prompts()
+            .expectSaveFile(u"Save as an UnORV Extract"_s, extract.chopped(4))
+            .expectMessage(u"UnOrv Export completed"_s);
+        d.cmdBrowse->click();
+        EXPECT_EQ(d.lblSource->text(), extract);
+        d.cmdImport->click();
+        test::prompts().verifyAllMet();
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+        EXPECT_TRUE(d.cmdPrint->isEnabled());
+        EXPECT_TRUE(d.statusText().contains(u"verifier is not available"_s));
+        EXPECT_TRUE(QFile::exists(extract));
+        core::CloseDatabase();
+        return extract;
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString game;
+};
+
+TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
+{
+    struct Case
+    {
+        ide::SourceMode mode;
+        QString caption, button, status;
+        QStringList options; // in the order they stand: 2, 0, 1, 3 (hidden ones empty)
+        bool database, records;
+    };
+    const std::vector<Case> cases = {
+        {ide::SourceMode::Import, u"Import of source file"_s, u"&Import"_s, u"Import Status"_s,
+         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export"_s}, true, false},
+        {ide::SourceMode::Export, u"Export of Database"_s, u"&Export"_s, u"Export Status"_s,
+         {u"&Orvix Export file"_s, u"&UnORV file"_s, u"&PC ORV file"_s, QString()}, false, false},
+        {ide::SourceMode::LoadGraphic, u"Import of Graphic Record into record 12"_s, u"&Load"_s, u"Import Status"_s,
+         {QString(), u"Un&Brenn output"_s, u"&UnORV output"_s, QString()}, false, true},
+    };
+    for (const Case &c : cases) {
+        ide::SourceType().clear();
+        ide::frmSrcImport d(c.mode, nullptr, 12);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), c.caption);
+        EXPECT_EQ(d.cmdImport->text(), c.button);
+        EXPECT_EQ(d.Label1->text(), c.status);
+        QStringList shown;
+        for (int member : {2, 0, 1, 3})
+            shown << (d.optOption[member]->isVisible() ? d.optOption[member]->text() : QString());
+        EXPECT_EQ(shown, c.options);
+        EXPECT_EQ(d.Frame4->isVisible(), c.database);
+        EXPECT_EQ(d.Frame3->isVisible(), c.records);
+        EXPECT_FALSE(d.cmdPrint->isEnabled());
+        EXPECT_FALSE(d.ProgressBar1->isVisible());
+
+        // No file chosen: refused in every mode, also in Export.
+        test::prompts().expectMessage(u"Source File not specified"_s);
+        d.cmdImport->click();
+        test::prompts().verifyAllMet();
+    }
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Import, 0), u"UnBrenn"_s);
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 0), u"UnOrv"_s);
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 3), QString());
+}
+
+TEST_F(ImportExportDialog, StatusLogAndProgressBar)
+{
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    d.AddToStatus(u"one"_s);
+    d.AddToStatusCR(QString());
+    EXPECT_EQ(d.statusText(), u"one\r\n"_s);
+    d.AddToStatus(u" CLS"_s);
+    EXPECT_EQ(d.statusText(), u"one\r\n CLS"_s);
+    d.AddToStatus(u"cLs"_s);
+    EXPECT_EQ(d.statusText(), QString());
+    d.AddToStatus(u"x"_s);
+    d.AddToStatusCR(u"Cls"_s);
+    EXPECT_EQ(d.statusText(), QString());
+
+    const int before = d.yields();
+    for (int i = 0; i < 25; ++i)
+        d.IncBar(1);
+    EXPECT_EQ(d.yields() - before, 2);
+    EXPECT_EQ(d.ProgressBar1->value(), 25);
+
+    // An empty log prints no line and still makes the document.
+    core::PrinterChoice pdf;
+    pdf.outputFile = tempPath(u"status.pdf"_s);
+    test::prompts().expectPrinter(pdf);
+    d.cmdPrint_Click();
+    EXPECT_GT(QFileInfo(pdf.outputFile).size(), 0);
+}
+
+// A new adventure exported through the dialog and imported again into a new
+// database, which then is the current adventure.
+TEST_F(ImportExportDialog, ExportThenImport)
+{
+    const QString extract = exportNewAdventure(tempPath(u"out/Game.orx"_s));
+
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    EXPECT_TRUE(d.optOption[1]->isChecked()); // the format chosen last
+    test::prompts()
+        .expectOpenFile(u"Load an UnOrv output file"_s, extract)
+        .expectNewFile(u"Create a Orvix Database"_s, tempPath(u"games/Imported"_s));
+    test::prompts().allowAnyMessage();
+    d.cmdBrowse->click();
+    d.cmdBrowse1->click();
+    EXPECT_EQ(d.lblDataBase->text(), tempPath(u"games/Imported.tqx"_s));
+    d.cmdImport->click();
+    EXPECT_TRUE(test::prompts().messages().join(u'\n').contains(u"Game.orx Loaded"_s));
+    ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+    EXPECT_FALSE(d.cmdImport->isEnabled());
+    EXPECT_TRUE(d.cmdPrint->isEnabled());
+
+    const QString imported = tempPath(u"games/Imported.tqx"_s);
+    EXPECT_EQ(core::databaseState().DatabasePath, imported);
+    EXPECT_EQ(core::GetSetting(u"Startup"_s, u"File"_s), imported);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"UnOrv"_s);
+    EXPECT_TRUE(scalar(u"SELECT flagchange FROM System"_s).toBool());
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
+    EXPECT_TRUE(d.statusText().contains(u"Correcting the new database"_s));
+    EXPECT_TRUE(d.statusText().contains(u"User Flag Analysis\r\n"_s)) << d.statusText().toStdString();
+
+    // Exporting over an existing file asks first; No writes nothing.
+    const QByteArray before = contents(extract);
+    test::writeFile(extract, "KEEP ME");
+    ide::frmSrcImport e(ide::SourceMode::Export);
+    e.lblSource->setText(extract);
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::No);
+    e.cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(contents(extract), "KEEP ME");
+    EXPECT_TRUE(e.cmdImport->isEnabled());
+    EXPECT_FALSE(before.isEmpty());
+}
+
+// A Brenn decompiler listing through the dialog: the new adventure carries
+// the listing's settings and is the current one.
+TEST_F(ImportExportDialog, BrennListingImport)
+{
+    const QString listing = tempPath(u"src/Cave.unb"_s);
+    QDir().mkpath(tempPath(u"src"_s));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    d.optOption[0]->click();
+    EXPECT_EQ(ide::SourceType(), u"UnBrenn"_s);
+    d.lblSource->setText(listing);
+    d.lblDataBase->setText(tempPath(u"games/Cave.tqx"_s));
+    test::prompts().allowAnyMessage();
+    d.cmdImport->click();
+    ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+    EXPECT_TRUE(test::prompts().messages().join(u'\n').contains(u"Cave.unb Loaded"_s));
+    const QString imported = tempPath(u"games/Cave.tqx"_s);
+    EXPECT_EQ(core::databaseState().DatabasePath, imported);
+    EXPECT_EQ(core::GetSetting(u"Startup"_s, u"File"_s), imported);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"UnBrenn"_s);
+    EXPECT_EQ(scalar(u"SELECT defprintwidth FROM Adventure"_s).toInt(), 35);
+    EXPECT_FALSE(scalar(u"SELECT unbrenned FROM Adventure"_s).toBool());
+    EXPECT_TRUE(scalar(u"SELECT flagchange FROM System"_s).toBool());
+    EXPECT_EQ(gamesFolder(), QStringList{u"Cave.tqx"_s});
+    EXPECT_FALSE(d.cmdImport->isEnabled());
+    EXPECT_TRUE(d.cmdPrint->isEnabled());
+
+    // Picture records of the same listing loaded into the new adventure.
+    ide::frmSrcImport load(ide::SourceMode::LoadGraphic, nullptr, 1);
+    EXPECT_TRUE(load.optOption[0]->isChecked());
+    load.lblSource->setText(listing);
+    load.txtNumber->setText(u"2, 1"_s);
+    QStringList asked;
+    load.ChooseTargets = [&asked](const QString &numbers) -> std::optional<QString> {
+        asked << numbers;
+        if (asked.size() == 1)
+            return std::nullopt; // closed without Update: nothing loads
+        return u"1,2"_s;
+    };
+    load.cmdImport->click();
+    EXPECT_TRUE(load.cmdImport->isEnabled());
+    EXPECT_TRUE(load.statusText().isEmpty());
+    load.cmdImport->click();
+    EXPECT_EQ(asked, (QStringList{u"1,2"_s, u"1,2"_s}));
+    EXPECT_EQ(load.txtNumber->text(), u"1,2"_s);
+    EXPECT_TRUE(load.statusText().contains(u"UnBrenn Source record(s) 1,2 loaded into corresponding"_s))
+        << load.statusText().toStdString();
+    EXPECT_FALSE(load.cmdImport->isEnabled());
+    EXPECT_TRUE(load.cmdPrint->isEnabled());
+
+    // A record list that is refused stops before the targets are asked.
+    ide::frmSrcImport refused(ide::SourceMode::LoadGraphic);
+    refused.lblSource->setText(listing);
+    refused.txtNumber->setText(u"10-9"_s);
+    refused.ChooseTargets = [&asked](const QString &numbers) -> std::optional<QString> {
+        asked << numbers;
+        return numbers;
+    };
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"Beginning range > ending range in 10-9"_s);
+    refused.cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(asked.size(), 2);
+}
+
+// A failed, declined or cancelled import leaves the files as they were and
+// the adventure of before as the current one.
+TEST_F(ImportExportDialog, FailedDeclinedAndCancelledImportsChangeNothing)
+{
+    const QString extract = exportNewAdventure(tempPath(u"out/Game.orx"_s));
+    const QString target = test::writeFile(tempPath(u"games/Target.tqx"_s), "OLD");
+    const QString bad = test::writeFile(tempPath(u"src/bad.uno"_s), "this is no extract\r\n");
+    const QByteArray extractBytes = contents(extract);
+
+    const auto importWith = [&](const QString &source, const QString &database) {
+        auto d = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
+        d->optOption[1]->click();
+        d->lblSource->setText(source);
+        d->lblDataBase->setText(database);
+        return d;
+    };
+
+    test::prompts().allowAnyMessage();
+    auto failed = importWith(bad, target);
+    failed->cmdImport->click();
+    EXPECT_FALSE(failed->imported());
+    EXPECT_TRUE(failed->cmdImport->isEnabled());
+    EXPECT_FALSE(failed->cmdPrint->isEnabled());
+
+    // Declining "All information in ... will be deleted." writes nothing anywhere.
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"All information in "_s, core::PromptAnswer::No);
+    auto declined = importWith(extract, target);
+    declined->cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(declined->imported());
+
+    // Cancel pressed while the extract is read.
+    test::prompts().allowAnyMessage();
+    auto cancelled = importWith(extract, tempPath(u"games/New.tqx"_s));
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (cancelled->statusText().contains(u"Look for a User Flag Analysis"_s)) {
+            cancelled->cmdCancel->click();
+            poll.stop();
+        }
+    });
+    poll.start();
+    cancelled->cmdImport->click();
+    EXPECT_FALSE(cancelled->imported());
+    EXPECT_TRUE(cancelled->statusText().contains(u"Deleting bad database"_s)) << cancelled->statusText().toStdString();
+    EXPECT_FALSE(cancelled->running());
+
+    // Format not chosen, or no database named: refused before anything is read.
+    ide::SourceType().clear();
+    auto noFormat = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
+    noFormat->lblSource->setText(extract);
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"No format chosen"_s).expectMessage(u"Database file not specified"_s);
+    noFormat->cmdImport->click();
+    noFormat->optOption[1]->click();
+    noFormat->cmdImport->click();
+    test::prompts().verifyAllMet();
+
+    EXPECT_EQ(core::databaseState().DatabasePath, game);
+    EXPECT_EQ(contents(target), "OLD");
+    EXPECT_EQ(contents(extract), extractBytes);
+    EXPECT_EQ(contents(bad), "this is no extract\r\n");
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Target.tqx"_s}));
+}
+
+// Runs `step` on the next modal window once it is up.
+void whenModalShown(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+// File > Imports from the authoring window: a good import becomes the shown
+// adventure and heads the recent files; a failed one with no adventure open
+// before leaves the window empty.
+TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
+{
+    const QString extract = exportNewAdventure(tempPath(u"out/Game.orx"_s));
+    const QString imported = tempPath(u"games/Imported.tqx"_s);
+    ide::frmOrvIDEMain w;
+    const auto runImport = [&w](const QString &source, const QString &database) {
+        whenModalShown([source, database](QWidget *modal) {
+            auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+            ASSERT_NE(d, nullptr);
+            d->optOption[1]->click();
+            d->lblSource->setText(source);
+            d->lblDataBase->setText(database);
+            d->cmdImport->click();
+            d->close();
+        });
+        w.action(u"mnuFileImport"_s)->trigger();
+    };
+    test::prompts().allowAnyMessage();
+    runImport(extract, imported);
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported);
+    EXPECT_EQ(w.mruList().entries().value(0), imported);
+    EXPECT_GT(w.TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.action(u"mnuFilePrint"_s)->isEnabled());
+
+    core::CloseDatabase();
+    core::databaseState().DatabasePath.clear();
+    const QString bad = test::writeFile(tempPath(u"src/bad.uno"_s), "this is no extract\r\n");
+    runImport(bad, tempPath(u"games/Other.tqx"_s));
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE"_s);
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
+}
+
+// The authoring window opens the two windows from its menus.
+TEST_F(ImportExportDialog, ReachableFromTheMenus)
+{
+    ide::frmOrvIDEMain w;
+    for (const QString &entry : {u"mnuFileImport"_s, u"mnuFileUnBrenn"_s, u"mnuUToolDecomp"_s}) {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName() + u":"_s + modal->windowTitle();
+                modal->close();
+            }
+        });
+        ASSERT_NE(w.action(entry), nullptr) << entry.toStdString();
+        w.action(entry)->setEnabled(true);
+        w.action(entry)->trigger();
+        EXPECT_EQ(opened, entry == u"mnuFileImport"_s ? u"frmSrcImport:Import of source file"_s
+                                                      : u"frmUnBrennOrv:UnBrenn and UnOrv"_s);
+    }
+
+    // Load on the pictures table asks first, then opens the load mode on the
+    // picture under the cursor.
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    w.ShowView(34, -1);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    test::prompts().expectMessage(u"Confirm Load into Picture(s)"_s, core::PromptAnswer::Yes);
+    w.action(u"mnuFileLoadEntry"_s)->setEnabled(true);
+    w.action(u"mnuFileLoadEntry"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(opened, u"Import of Graphic Record into record 0"_s);
+}
+
+} // namespace
