@@ -3,6 +3,7 @@
 
 #include "ExtractFixture.h"
 
+#include "editors/CondActText.h"
 #include "formats/PcSource.h"
 
 #include <QElapsedTimer>
@@ -280,7 +281,8 @@ Content Take(bool written)
                                   u"FROM Locations UNION ALL SELECT 'o' || objnum, objdesc FROM Objects UNION ALL "
                                   u"SELECT 's' || smsgnum, smsgmsg FROM SystemMessages WHERE smsgmsg NOT LIKE 'Script IS %'"_s)
                              .rows)
-        if (!r[1].toString().contains(u';')) // the source's comment mark: such texts are cut
+        // The source's comment mark: texts that hold it as written are cut.
+        if (!r[1].toString().replace(u"&amp;"_s, u"&"_s).contains(u';'))
             c.texts.insert(r[0].toString() + u'|' + readBack(text(r[1].toString())));
         else
             c.cut.insert(r[0].toString());
@@ -357,6 +359,64 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
             ExpectSame(withoutLong(after.entries), withoutLong(before.entries), "entries");
         core::CloseDatabase();
     }
+}
+
+// A larger adventure: many locations with exits, long texts of several
+// paragraphs with "&" and tags, objects everywhere, entries with location words.
+TEST_F(PcSourceTest, LargerAdventureComesBackEqual)
+{
+    create(u"ORV"_s, u"large.tqx"_s);
+    const QString mark = core::coreState().strCurChr;
+    const auto exit = rows(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen = 2 AND vocnum < 20 AND length(Word) <= 5 "
+                           u"ORDER BY vocnum LIMIT 1"_s)[0];
+    const auto verb = rows(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen = 0 AND length(Word) <= 5 AND Word NOT IN "
+                           u"(SELECT Word FROM Vocabulary WHERE voctypen <> 0) ORDER BY vocnum LIMIT 1"_s)[0];
+    const int start = scalar(u"SELECT max(locnum) + 1 FROM Locations"_s).toInt();
+    for (int i = start; i < start + 150; ++i)
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits, picloc, pickey, "
+             u"picgraphic, oldpicloc) VALUES (?, ?, '', 2, ?, ?, '', '', 1, ' ')"_s,
+             {i,
+              u"Room "_s + QString::number(i) + u" is a long room with a <FLASH>bright</FLASH> carpet & chairs, "_s
+                  + u"where the walls are high and the windows look out over the valley below."_s + mark + mark
+                  + u"A second paragraph."_s,
+              exit[0].toString() + u' ' + QString::number(i - 1), exit[1].toString() + u' ' + QString::number(i - 1)});
+    const int obj = scalar(u"SELECT max(objnum) + 1 FROM Objects"_s).toInt();
+    const int locs[] = {252, 253, 254, 12};
+    for (int i = 0; i < 40; ++i)
+        exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, objloc, "
+             u"objweight, objattr, objattrn) VALUES (?, ?, '_', 255, '_', 255, '', ?, ?, '', ?)"_s,
+             {obj + i, u"Object "_s + QString::number(i), locs[i % 4], i % 7, i % 4});
+    int canum = scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+    const QString texts[] = {u"PLACE 3 NOTCR DONE"_s, u"PLACE 4 CARRIED MESSAGE 2 OK"_s, u"AT 5 PUTO HERE DESC"_s};
+    for (int p = 0; p < 6; ++p) {
+        const QString condacts = texts[p % 3];
+        bool ok = true;
+        QString message;
+        const QString numeric = editors::CondActsToNumeric(editors::LocationWordsToNumbers(condacts), ok, message);
+        ASSERT_TRUE(ok) << message.toStdString();
+        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+             u"VALUES (?, ?, ?, '_', ?, 255, 1, ?, ?)"_s,
+             {canum++, p, verb[0], verb[1], condacts, numeric});
+    }
+    const Content before = Take(true);
+    const QString file = tempPath(u"large.sce"_s);
+    RecordingReporter w;
+    ASSERT_TRUE(formats::ExportPcSource(file, w));
+    RecordingReporter r;
+    ASSERT_TRUE(import(file, r, SourceKind::PcOrv, u"large-back.tqx"_s).ok()) << r.status.toStdString();
+    const Content after = Take(false);
+    ExpectSame(after.exits, before.exits, "exits");
+    ExpectSame(after.objects, before.objects, "objects");
+    ExpectSame(after.entries, before.entries, "entries");
+    std::multiset<QString> rooms, roomsBefore;
+    for (const QString &t : after.texts)
+        if (t.startsWith(u'l'))
+            rooms.insert(t);
+    for (const QString &t : before.texts)
+        if (t.startsWith(u'l'))
+            roomsBefore.insert(t);
+    ExpectSame(rooms, roomsBefore, "locations");
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3 AND w2 = '_'"_s).toString(), texts[0]);
 }
 
 // Random damage to a real source: every read ends, quickly, with either a
