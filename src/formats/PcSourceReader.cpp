@@ -158,13 +158,14 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         while (line.startsWith(m_comment))
             line = rdSrcFile();
         cutComment(line);
+        // A link as the last line of a file still leads on to the vocabulary.
+        if (line.startsWith(u"/LNK"_s))
+            link(line);
         if (m_stream->atEnd() && m_state == 1) {
             m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                      + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
             return false;
         }
-        if (line.startsWith(u"/LNK"_s))
-            link(line);
         route(line);
     }
     if (m_state < 2) {

@@ -146,6 +146,13 @@ TEST_F(PcSourceTest, LinkedFilesOnlyFromTheSourceFolderAndNeverTwice)
     core::CloseDatabase();
     QFile::remove(tempPath(u"games/new.tqx"_s));
 
+    // A main file of nothing but the control section and a link.
+    writeSource(u"rest.sce"_s, SmallSource.mid(3));
+    ASSERT_TRUE(import(writeSource(u"main.sce"_s, {u"/CTL"_s, u"_"_s, u"/LNK rest"_s}), r).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations"_s).toInt(), 2);
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/new.tqx"_s));
+
     writeFile(tempPath(u"secret.sce"_s), "/STX\r\n");
     for (const QString &link : {u"../secret"_s, u"/etc/passwd"_s, u"adv"_s, u"missing"_s}) {
         SCOPED_TRACE(link.toStdString());
