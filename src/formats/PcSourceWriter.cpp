@@ -114,7 +114,14 @@ QStringList Writer::run()
     section(u"/VOC"_s, false);
     for (const auto &r :
          db.query(u"SELECT Word, vocnum, voctype FROM Vocabulary WHERE voctypen < 7 ORDER BY "_s + vocOrder).rows)
-        m_lines << Col(r[0].toString(), 8) + Num(r[1].toInt(), 3) + u"   "_s + r[2].toString();
+    {
+        QString line = Col(r[0].toString(), 8) + Num(r[1].toInt(), 3);
+        // A full word column meeting a three-digit number would read as one
+        // field; the reader keeps far fewer letters than the column holds.
+        if (line.at(8) != u' ' && line.at(7) != u' ')
+            line[7] = u' ';
+        m_lines << line + u"   "_s + r[2].toString();
+    }
     const auto texts = [&](const QString &header, const QString &sql, const QString &what, bool afterText) {
         section(header, afterText);
         for (const auto &r : db.query(sql).rows) {
@@ -140,9 +147,14 @@ QStringList Writer::run()
                                   u"ORDER BY "_s + objOrder)
                              .rows) {
         const int attr = r[3].toInt();
+        // The noun column meets the adjective: keep a blank between them (the
+        // reader keeps five letters of each).
+        QString noun = Col(r[4].toString(), 6);
+        if (noun.at(5) != u' ')
+            noun[5] = u' ';
         m_lines << u"/"_s + QString::number(r[0].toInt()) + u" "_s + QString::number(r[1].toInt()) + u" "_s
                        + QString::number(r[2].toInt()) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
-                       + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + Col(r[4].toString(), 6)
+                       + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + noun
                        + Col(r[5].toString(), 5);
     }
     m_lines << DashLine << QString();

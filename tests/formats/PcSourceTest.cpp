@@ -218,6 +218,7 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     const QString mark = core::coreState().strCurChr;
     exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s,
          {u"A &amp; B <FLASH>x</FLASH>"_s + mark + QString(70, u'w').replace(u"wwwww"_s, u"word "_s)});
+    exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (900, 150, 'LONGWORDS', 2, 'Noun')"_s);
     RecordingReporter r;
     const QString file = tempPath(u"w.sce"_s);
     ASSERT_TRUE(formats::ExportPcSource(file, r)) << r.messages.join(u'\n').toStdString();
@@ -226,6 +227,7 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     EXPECT_TRUE(lines[0].startsWith(u"; Exported in PC ORV format by Orvix Export Version "_s));
     EXPECT_EQ(lines[3], u"/CTL"_s);
     EXPECT_EQ(lines[4], u"_ ; Null word character is an underline"_s);
+    EXPECT_TRUE(lines.contains(u"LONGWOR 150   Noun"_s));
     const qsizetype msg = lines.indexOf(u"/MTX"_s);
     ASSERT_GT(msg, 0);
     EXPECT_EQ(lines[msg + 1], u"/0"_s);
