@@ -62,6 +62,7 @@ const QStringList SmallSource{
     u"S   0"_s,
     u"/OBJ"_s,
     u"/0 1 1 Y _ LAMP BRASS"_s,
+    u"/1 CARRIED _ Y Y GET BRASS"_s,
     u"/PRO 0"_s,
     u"GET LAMP PRESENT 0"_s,
     u"                PLACE 0 carried"_s,
@@ -114,6 +115,10 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
                    u"objnumadject, objdesc FROM Objects WHERE objnum = 0"_s)[0],
               (std::vector<QVariant>{252 - 251, u"At 1."_s, 1, u"C"_s, 1, u"LAMP"_s, 50, u"BRASS"_s, 10,
                                      u"A brass lamp."_s}));
+    EXPECT_EQ(rows(u"SELECT objloc, objlocdesc, objweight, objattr, objattrn, objnoun, objnumnoun, objadject, "
+                   u"objnumadject FROM Objects WHERE objnum = 1"_s)[0],
+              (std::vector<QVariant>{254, u"Carried."_s, 0, u"CWR"_s, 3, u"_"_s, 255, u"_"_s, 255}));
+    EXPECT_TRUE(r.status.contains(u"ERROR: Noun shown for object 1 is not a Noun.\r\nNoun and Adjective set to _"_s));
     // Processes: BELL, keyword parameters, NOTCR numeric, the invalid entry and the last entry.
     const auto entries = rows(u"SELECT estype, w1, w2, numcas, CondActs, numericcondacts FROM ProcessTables ORDER BY canum"_s);
     ASSERT_GE(entries.size(), 4u);
@@ -163,6 +168,20 @@ TEST_F(PcSourceTest, LinkedFilesOnlyFromTheSourceFolderAndNeverTwice)
         EXPECT_TRUE(rr.status.contains(u"ERROR: linked file not"_s)) << rr.status.toStdString();
         EXPECT_TRUE(gamesFolder().isEmpty());
     }
+}
+
+TEST_F(PcSourceTest, ScriptEntriesUseAnExistingTurnAndFollowAnEmptyTable)
+{
+    const QStringList source{u"/CTL"_s, u"_"_s, u"/VOC"_s, u"TURN 30 verb"_s, u"LOAD 22 verb"_s, u"/STX"_s,
+                             u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
+    RecordingReporter r;
+    ASSERT_TRUE(import(writeSource(u"empty.sce"_s, source), r).ok()) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"No status records generated from file"_s));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'TURN'"_s).toInt(), 1);
+    EXPECT_EQ(rows(u"SELECT canum, w1num, numcas, CondActs FROM ProcessTables ORDER BY canum"_s),
+              (std::vector<std::vector<QVariant>>{{1, 30, 4, u"PREP OFF SCRIPT 0"_s},
+                                                  {2, 30, 4, u"PREP ON SCRIPT 1"_s},
+                                                  {3, 22, 2, u"SCRIPT 2"_s}}));
 }
 
 TEST_F(PcSourceTest, ASourceWithoutVocIsRefused)
