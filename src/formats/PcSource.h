@@ -1,0 +1,77 @@
+#pragma once
+
+// The PC Orv source (*.sce) and the ACE source (*.txt): the entry points the
+// import/export dialog calls for the source types and targets "PCORV" and
+// "ACE".
+
+#include "FileFormat.h"
+#include "OrvExtract.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orvix::formats {
+
+enum class SourceKind { PcOrv, Ace };
+
+// Reads the source at `sourcePath` into a new adventure database at
+// `targetDatabase` ("ORV" for a PC Orv source, "Orvix" for an ACE source).
+// "/LNK name" continues only in a file of the source's own folder that this
+// import has not opened yet. An existing target is asked about first (No
+// gives Declined and changes nothing). On success the new database is
+// DatabasePath with source "PCORV" or "ACE"; on failure the reporter has the
+// reason, nothing is left at the target and the previous DatabasePath is
+// back. Never throws.
+ImportResult ImportPcSource(const QString &sourcePath, const QString &targetDatabase, SourceKind kind,
+                            ImportReporter &reporter);
+
+// The lines of the open adventure as a PC Orv source, without line ends.
+// Raises core::OrvixError on data the format cannot take.
+QStringList PcSourceLines(ImportReporter &reporter);
+
+// Writes the open adventure as a PC Orv source at `targetPath` (through
+// QSaveFile); the ACE target gets the same file. Refuses the open
+// database's own path. Shows "PC ORV Export completed" on success, a box
+// titled "Error" and *error on failure. Never throws.
+bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
+
+// Rewrites the tags of an ACE text into the program's tags through the Codes
+// table of the open database; colour values become colour indexes.
+QString ConvertACETags(const QString &text);
+// The colour index of an ACE colour name ("bright red" 10), -1 for none.
+int ConvertACEColors(const QString &name);
+// The parameter keywords of a source's condact text as stored numbers
+// ("PLACE 3 carried" gives "PLACE 3 254"); names not in table CondActs
+// raise core::OrvixError.
+QString ConvertCAs(const QString &text);
+
+class PcSourceReader : public FormatReader
+{
+public:
+    explicit PcSourceReader(SourceKind kind) : m_kind(kind) {}
+    QString formatName() const override { return m_kind == SourceKind::Ace ? QStringLiteral("ACE") : QStringLiteral("PCORV"); }
+    QString fileFilter() const override
+    {
+        return m_kind == SourceKind::Ace ? QStringLiteral("ACE Source (*.txt)|*.txt|All files|*.*")
+                                         : QStringLiteral("PC ORV Source (*.sce)|*.sce|All files|*.*");
+    }
+    bool read(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter) override;
+    bool declined() const { return m_declined; }
+
+private:
+    SourceKind m_kind;
+    bool m_declined = false;
+};
+
+class PcSourceWriter : public FormatWriter
+{
+public:
+    QString formatName() const override { return QStringLiteral("PCORV"); }
+    QString fileFilter() const override { return QStringLiteral("PC ORV Source (*.sce)|*.sce"); }
+    bool write(const QString &targetPath, ImportReporter &reporter) override
+    {
+        return ExportPcSource(targetPath, reporter, &m_error);
+    }
+};
+
+} // namespace orvix::formats

@@ -1,0 +1,256 @@
+// The PC Orv source writer: the open adventure in the layout the source
+// reader takes, for the PC Orv and the ACE target alike.
+
+#include "PcSource.h"
+
+#include "core/CoreState.h"
+#include "core/Cp1252.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/Routines.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::OrvixError;
+
+namespace orvix::formats {
+
+namespace {
+
+const QString DashLine = u"; - - - - - - - - - -"_s;
+
+// "%aN": left-justified in N columns, cut to N characters.
+QString Col(const QString &text, int width) { return text.leftJustified(width, u' ', true); }
+// "%sN": right-justified in N columns, N asterisks when it needs more.
+QString Num(int n, int width)
+{
+    const QString s = QString::number(n);
+    return s.size() > width ? QString(width, u'*') : s.rightJustified(width, u' ');
+}
+
+class Writer
+{
+public:
+    explicit Writer(ImportReporter &reporter) : m_reporter(reporter) {}
+    QStringList run();
+
+private:
+    // One stored text: its tags removed, each paragraph wrapped to 60
+    // columns, an empty line between paragraphs.
+    void showDesc(const QString &stored, bool asComments, const QString &what);
+
+    ImportReporter &m_reporter;
+    QStringList m_lines;
+    QHash<QString, int> m_params;
+};
+
+void Writer::showDesc(const QString &stored, bool asComments, const QString &what)
+{
+    QString text = stored;
+    // The reader turns a TAB into "<ht>": give it its TAB back before tags go.
+    text.replace(u"<ht>"_s, u"\t"_s, Qt::CaseInsensitive);
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<');
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
+        if (close < 0)
+            break;
+        text.remove(open, close - open + 1);
+    }
+    // The reader writes every "&" as "&amp;": write it back as "&" so it does not double.
+    text.replace(u"&amp;"_s, u"&"_s);
+    if (text.isEmpty())
+        return;
+    const QStringList paragraphs = text.split(core::coreState().strCurChr);
+    bool unsafe = false;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (!paragraphs.at(i).isEmpty()) {
+            const QString wrapped = core::WrapText(paragraphs.at(i), 60);
+            for (QString line : wrapped.split(u"\r\n"_s)) {
+                // The reader joins lines with a blank of its own.
+                while (line.endsWith(u' '))
+                    line.chop(1);
+                if (!asComments && (line.contains(u';') || line.startsWith(u'/')))
+                    unsafe = true;
+                m_lines << (asComments ? u"; "_s + line : line);
+            }
+        }
+        if (i + 1 < paragraphs.size())
+            m_lines << QString();
+    }
+    if (unsafe)
+        m_reporter.addToStatusCR(u"The text of "_s + what
+                                 + u" holds \";\" or a line beginning \"/\"; it will not read back as it is."_s);
+}
+
+QStringList Writer::run()
+{
+    auto &db = AdventureConnection();
+    const QString mark = core::coreState().strCurChr;
+    for (const auto &r : db.query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
+        m_params.insert(r[0].toString().toUpper(), r[1].toInt());
+    m_lines << u"; Exported in PC ORV format by Orvix Export Version "_s
+                   + db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString()
+            << u"; This is an export of Orvix DataBase "_s + QFileInfo(core::databaseState().DatabasePath).fileName()
+            << u"; Adventure Name: "_s + db.scalar(u"SELECT advname FROM Adventure LIMIT 1"_s).toString()
+            << u"/CTL"_s << u"_ ; Null word character is an underline"_s;
+    QString vocOrder = core::databaseState().VocabularyOrder;
+    if (!core::IsValidSortOrder(u"vocabulary"_s, vocOrder))
+        vocOrder = u"voctypen, vocnum, word"_s;
+    QString objOrder = core::databaseState().ObjectsOrder;
+    if (!core::IsValidSortOrder(u"Objects"_s, objOrder))
+        objOrder = u"objnum"_s;
+    // Before each section a dash line and an empty line; inside the text
+    // sections the empty line would become a line break of the last text.
+    const auto section = [&](const QString &header, bool afterText) {
+        m_lines << DashLine;
+        if (!afterText)
+            m_lines << QString();
+        m_lines << header;
+    };
+    section(u"/VOC"_s, false);
+    for (const auto &r :
+         db.query(u"SELECT Word, vocnum, voctype FROM Vocabulary WHERE voctypen < 7 ORDER BY "_s + vocOrder).rows)
+    {
+        QString line = Col(r[0].toString(), 8) + Num(r[1].toInt(), 3);
+        // A full word column meeting a three-digit number would read as one
+        // field; the reader keeps far fewer letters than the column holds.
+        if (line.at(8) != u' ' && line.at(7) != u' ')
+            line[7] = u' ';
+        m_lines << line + u"   "_s + r[2].toString();
+    }
+    const auto texts = [&](const QString &header, const QString &sql, const QString &what, bool afterText) {
+        section(header, afterText);
+        for (const auto &r : db.query(sql).rows) {
+            m_lines << u"/"_s + r[0].toString();
+            showDesc(r[1].toString(), false, what + u" "_s + r[0].toString());
+        }
+    };
+    texts(u"/STX"_s, u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s, u"System Message"_s, false);
+    texts(u"/MTX"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s, u"Message"_s, true);
+    texts(u"/OTX"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY "_s + objOrder, u"Object"_s, true);
+    texts(u"/LTX"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s, u"Location"_s, true);
+    section(u"/CON"_s, true);
+    for (const auto &r : db.query(u"SELECT locnum, exits FROM Locations ORDER BY locnum"_s).rows) {
+        m_lines << u"/"_s + r[0].toString();
+        const QStringList tokens = r[1].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
+            m_lines << Col(tokens.at(i), 5) + u"   "_s + Col(tokens.at(i + 1), 5);
+        if (tokens.size() % 2)
+            m_reporter.addToStatusCR(u"The exits of location "_s + r[0].toString() + u" end with a word alone; it is left out."_s);
+    }
+    section(u"/OBJ"_s, false);
+    for (const auto &r : db.query(u"SELECT objnum, objloc, objweight, objattrn, objnoun, objadject FROM Objects "
+                                  u"ORDER BY "_s + objOrder)
+                             .rows) {
+        const int attr = r[3].toInt();
+        // The noun column meets the adjective: keep a blank between them (the
+        // reader keeps five letters of each).
+        QString noun = Col(r[4].toString(), 6);
+        if (noun.at(5) != u' ')
+            noun[5] = u' ';
+        m_lines << u"/"_s + QString::number(r[0].toInt()) + u" "_s + QString::number(r[1].toInt()) + u" "_s
+                       + QString::number(r[2].toInt()) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
+                       + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + noun
+                       + Col(r[5].toString(), 5);
+    }
+    m_lines << DashLine << QString();
+    const int highest = std::max(0, db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt());
+    for (int h = 0; h <= highest; ++h) {
+        m_lines << u"/PRO "_s + QString::number(h) << QString();
+        for (const auto &r : db.query(u"SELECT w1, w2, w1num, w2num, CondActs, canum FROM ProcessTables WHERE estype = ? "
+                                      u"ORDER BY estype, w1num, w2num, canum"_s,
+                                      {h})
+                                 .rows) {
+            QString verb = r[2].toInt() == 1 || r[2].toInt() == 255 ? u"_"_s : r[0].toString();
+            QString noun = r[3].toInt() == 1 || r[3].toInt() == 255 ? u"_"_s : r[1].toString();
+            const QStringList tokens = r[4].toString().split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < tokens.size();) {
+                const QString &name = tokens.at(i);
+                const auto found = m_params.constFind(name.toUpper());
+                if (found == m_params.constEnd())
+                    throw OrvixError(u"Entry "_s + r[5].toString() + u": \""_s + name + u"\" is no condact."_s);
+                const int n = *found;
+                if (i + n >= tokens.size())
+                    throw OrvixError(u"Entry "_s + r[5].toString() + u": the condact "_s + name + u" lacks parameters."_s);
+                const QString p1 = n >= 1 ? tokens.at(i + 1) : QString();
+                const QString p2 = n >= 2 ? tokens.at(i + 2) : QString();
+                QString line = Col(verb, 8) + Col(noun, 8) + Col(name, 10) + Col(p1, 8) + p2;
+                while (line.endsWith(u' '))
+                    line.chop(1);
+                m_lines << line;
+                verb.clear();
+                noun.clear();
+                i += n + 1;
+            }
+            m_lines << QString();
+        }
+        m_lines << DashLine << QString();
+    }
+    m_lines << u"; /FLG This is added to give documentation on the flags."_s << u"; /"_s;
+    for (const auto &r : db.query(u"SELECT flgnum, flgdesc FROM Flags WHERE flgmod > 0 AND flgdesc <> '' ORDER BY flgnum"_s).rows) {
+        m_lines << u"; /"_s + r[0].toString();
+        showDesc(r[1].toString(), true, QString());
+    }
+    m_lines << DashLine << QString();
+    m_lines << u"; /PRD This is added to give documentation on the Processes > 2."_s << u"; /"_s;
+    for (const auto &r :
+         db.query(u"SELECT PMsgNum, PMsgMsg FROM ProcDesc WHERE PMsgNum > 2 AND PMsgMsg <> '' ORDER BY PMsgNum"_s).rows) {
+        m_lines << u"; /"_s + r[0].toString();
+        showDesc(r[1].toString(), true, QString());
+    }
+    (void)mark;
+    return m_lines;
+}
+
+} // namespace
+
+QStringList PcSourceLines(ImportReporter &reporter)
+{
+    Writer writer(reporter);
+    return writer.run();
+}
+
+bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error)
+{
+    QString dummy;
+    QString &message = error ? *error : dummy;
+    message.clear();
+    const QString database = core::databaseState().DatabasePath;
+    const QFileInfo target(targetPath);
+    if (!database.isEmpty()
+        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
+            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
+        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+        reporter.message(message, u"Error"_s);
+        return false;
+    }
+    try {
+        const QStringList lines = PcSourceLines(reporter);
+        bool lossless = true;
+        const QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
+        if (!lossless)
+            reporter.addToStatusCR(u"Some characters have no place in the source's code page and became '?'."_s);
+        QSaveFile file(targetPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
+            reporter.message(message, u"Error"_s);
+            return false;
+        }
+    } catch (const OrvixError &e) {
+        message = e.message();
+        reporter.message(message, u"Error"_s);
+        return false;
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+        reporter.message(message, u"Error"_s);
+        return false;
+    }
+    reporter.message(u"PC ORV Export completed"_s, QString());
+    return true;
+}
+
+} // namespace orvix::formats

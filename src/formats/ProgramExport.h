@@ -1,0 +1,61 @@
+#pragma once
+
+// The program's own export file (*.ext): an adventure's content tables as
+// "table|field|value" lines under a version line. Which fields travel, and
+// how each is read back, comes from the data dictionary's Export column.
+
+#include "FileFormat.h"
+#include "OrvExtract.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orvix::formats {
+
+// The tables of the file, in the order they are written. No other table
+// number is accepted on reading.
+const QList<int> &ProgramExportTables();
+
+// The lines of the export file of the open adventure, without line ends.
+// Raises core::OrvixError on a dictionary or value the format cannot take.
+QStringList ProgramExportLines();
+
+// Writes the open adventure's export file at `targetPath` (through
+// QSaveFile). Refuses the open database's own path. Shows "Orvix Export
+// completed" on success; on failure a box titled "Error" and *error. Never
+// throws.
+bool ExportProgramFile(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
+
+// Reads an export file into a new adventure database at `targetDatabase`
+// (built from the definitions file, then overwritten row by row). The first
+// line must equal the new database's SysExportVersion. On success the new
+// database is DatabasePath and its Adventure row has source "OrvixExp"; on
+// failure nothing is left at the target and the previous DatabasePath is
+// back. Never throws.
+ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter);
+
+class ProgramExportReader : public FormatReader
+{
+public:
+    QString formatName() const override { return QStringLiteral("Orvix"); }
+    QString fileFilter() const override { return QStringLiteral("Orvix Export (*.ext)|*.ext|All files|*.*"); }
+    bool read(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter) override;
+    bool declined() const { return m_declined; }
+
+private:
+    bool m_declined = false;
+};
+
+class ProgramExportWriter : public FormatWriter
+{
+public:
+    QString formatName() const override { return QStringLiteral("Orvix"); }
+    QString fileFilter() const override { return QStringLiteral("Orvix Export (*.ext)|*.ext"); }
+    bool write(const QString &targetPath, ImportReporter &reporter) override
+    {
+        return ExportProgramFile(targetPath, reporter, &m_error);
+    }
+};
+
+} // namespace orvix::formats

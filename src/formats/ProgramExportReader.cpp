@@ -1,0 +1,418 @@
+// The export file reader: a default database from the definitions file,
+// overwritten and extended row by row from the file, with the fields the
+// file does not carry rebuilt from the numeric ones it does.
+
+#include "ImportTarget.h"
+#include "ProgramExport.h"
+
+#include "core/Connection.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/LineReader.h"
+#include "core/Routines.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::OrvixError;
+
+namespace orvix::formats {
+
+namespace {
+
+// Ends the read as failed; the text names the line at fault.
+struct ReadFailure
+{
+    QString message;
+};
+
+QString TableStatusName(int table)
+{
+    switch (table) {
+    case 1: return u"Locations"_s;
+    case 2: return u"Messages"_s;
+    case 4: return u"Objects"_s;
+    case 5: return u"Adventure Settings"_s;
+    case 6: return u"Process Tables"_s;
+    case 7: return u"System Messages"_s;
+    case 8: return u"Vocabulary"_s;
+    case 9: return u"Flag Descriptions"_s;
+    case 15: return u"Process Descriptions"_s;
+    case 33: return u"Characters"_s;
+    default: return QString();
+    }
+}
+
+std::optional<int> WholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+struct Condact
+{
+    QString name;
+    int parameters = 0;
+    int kind1 = 0, kind2 = 0;
+};
+
+class Reader
+{
+public:
+    Reader(core::TextLineStream &stream, ImportReporter &reporter) : m_stream(stream), m_reporter(reporter), m_progress(reporter)
+    {
+    }
+    void run(const QString &version);
+
+private:
+    [[noreturn]] void fail(const QString &reason) const
+    {
+        throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + reason};
+    }
+    void changeTable(int table);
+    void keyLine(const QString &field, const QString &value);
+    void store();
+    QString derived(const QString &field, const QString &value, QString &derivedName);
+    QString wordOf(const QString &types, const QString &number);
+    QString condactText(const QString &numeric);
+    QString exitsText(const QString &numeric);
+
+    core::TextLineStream &m_stream;
+    ImportReporter &m_reporter;
+    ProgressCounter m_progress;
+    int m_table = 0;
+    struct Field
+    {
+        QString name;
+        int code;
+    };
+    QHash<QString, Field> m_fields; // by lower-case name
+    QString m_keyName;
+    bool m_numericKey = true;
+    core::Recordset *m_row = nullptr;
+    QHash<int, Condact> m_condacts;
+};
+
+QString Reader::wordOf(const QString &types, const QString &number)
+{
+    const auto n = WholeNumber(number);
+    if (!n)
+        return QString();
+    QString order = core::databaseState().VocabularyOrder;
+    if (!core::IsValidSortOrder(u"vocabulary"_s, order))
+        order = u"voctypen, vocnum, word"_s;
+    return AdventureConnection()
+        .scalar(u"SELECT Word FROM Vocabulary WHERE voctypen IN ("_s + types + u") AND vocnum = ? ORDER BY "_s + order
+                    + u" LIMIT 1"_s,
+                {*n})
+        .toString();
+}
+
+QString Reader::condactText(const QString &numeric)
+{
+    if (m_condacts.isEmpty()) {
+        for (const auto &r : AdventureConnection()
+                                 .query(u"SELECT canum, CaName, CaNumParam, CaParam1, CaParam2 FROM CondActs"_s)
+                                 .rows)
+            m_condacts.insert(r[0].toInt(), {r[1].toString(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
+    }
+    const QStringList tokens = core::StringFunctions(numeric, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    QString text;
+    for (qsizetype i = 0; i < tokens.size();) {
+        const auto code = WholeNumber(tokens.at(i));
+        const auto found = code ? m_condacts.constFind(*code) : m_condacts.constEnd();
+        if (found == m_condacts.constEnd())
+            fail(u"\""_s + tokens.at(i) + u"\" is not a condact number"_s);
+        const Condact &c = *found;
+        text += c.name + u' ';
+        ++i;
+        for (int p = 0; p < c.parameters && p < 2 && i < tokens.size(); ++p, ++i) {
+            const QString &token = tokens.at(i);
+            const int kind = p == 0 ? c.kind1 : c.kind2;
+            if (kind == 1) {
+                const QString n = token.trimmed();
+                text += n == u"252"_s   ? u"NOTCR"_s
+                        : n == u"253"_s ? u"WORN"_s
+                        : n == u"254"_s ? u"CARRIED"_s
+                        : n == u"255"_s ? u"HERE"_s
+                                        : token;
+            } else if (kind == 8) {
+                const QString name = c.name.toUpper();
+                const QString type = name == u"ADJECT1"_s || name == u"ADJECT2"_s ? u"3"_s
+                                     : name == u"ADVERB"_s                       ? u"1"_s
+                                     : name == u"NOUN2"_s                        ? u"2"_s
+                                     : name == u"PREP"_s                         ? u"4"_s
+                                                                                 : QString();
+                text += type.isEmpty() ? token : wordOf(type + u", 7"_s, token);
+            } else {
+                text += token;
+            }
+            text += u' ';
+        }
+    }
+    return text.trimmed();
+}
+
+QString Reader::exitsText(const QString &numeric)
+{
+    const QStringList tokens = core::StringFunctions(numeric, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    QString text;
+    for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
+        text += wordOf(u"0, 2"_s, tokens.at(i)) + u' ' + tokens.at(i + 1) + u' ';
+    return text.trimmed();
+}
+
+QString Reader::derived(const QString &field, const QString &value, QString &derivedName)
+{
+    if (field == u"numericcondacts"_s) {
+        derivedName = u"CondActs"_s;
+        return condactText(value);
+    }
+    if (field == u"numericexits"_s) {
+        derivedName = u"Exits"_s;
+        return exitsText(value);
+    }
+    if (field == u"objattrn"_s) {
+        derivedName = u"ObjAttr"_s;
+        static const QString attrs[] = {QString(), u"C"_s, u"WR"_s, u"CWR"_s};
+        const auto n = WholeNumber(value);
+        return n && *n >= 0 && *n <= 3 ? attrs[*n] : QString();
+    }
+    if (field == u"objloc"_s) {
+        derivedName = u"ObjLocDesc"_s;
+        const auto n = WholeNumber(value);
+        if (!n)
+            fail(u"the object location \""_s + value + u"\" is not a number"_s);
+        return *n == 252 ? u"Not Created"_s : *n == 253 ? u"Worn"_s : *n == 254 ? u"Carried"_s : u"At "_s + QString::number(*n);
+    }
+    if (field == u"objnumadject"_s) {
+        derivedName = u"ObjAdject"_s;
+        return wordOf(u"3, 7"_s, value);
+    }
+    if (field == u"objnumnoun"_s) {
+        derivedName = u"ObjNoun"_s;
+        return wordOf(u"2, 7"_s, value);
+    }
+    if (field == u"voctypen"_s) {
+        derivedName = u"VocType"_s;
+        static const QString types[] = {u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,    u"Adjective"_s,
+                                        u"Preposition"_s, u"Conjugation"_s, u"Pronoun"_s, u"RESERVED"_s};
+        const auto n = WholeNumber(value);
+        return n && *n >= 0 && *n <= 7 ? types[*n] : QString();
+    }
+    if (field == u"w1num"_s) {
+        derivedName = u"W1"_s;
+        return wordOf(u"0, 2, 7"_s, value);
+    }
+    if (field == u"w2num"_s) {
+        derivedName = u"W2"_s;
+        return wordOf(u"2, 7"_s, value);
+    }
+    m_reporter.message(u"Please tell the program's support that the field "_s + field
+                           + u" is missing from the export file import's derived fields."_s,
+                       u"Error"_s);
+    fail(u"the field "_s + field + u" has no rule to rebuild its derived field"_s);
+}
+
+void Reader::store()
+{
+    if (m_row && m_row->editMode() != core::Recordset::EditMode::None)
+        m_row->update();
+}
+
+void Reader::changeTable(int table)
+{
+    if (!ProgramExportTables().contains(table))
+        fail(u"table "_s + QString::number(table) + u" is not one an export file carries"_s);
+    store();
+    if (m_table != 0) {
+        const QString name = TableStatusName(m_table);
+        if (!name.isEmpty())
+            m_reporter.addToStatusCR(u"Loaded "_s + name + u' ');
+    }
+    m_fields.clear();
+    m_keyName.clear();
+    for (const auto &r : AdventureConnection()
+                             .query(u"SELECT FieldName, Export FROM Tables WHERE TableNum = ? AND Export > 0"_s, {table})
+                             .rows) {
+        const QString name = r[0].toString();
+        m_fields.insert(name.toLower(), {name, r[1].toInt()});
+        if (r[1].toInt() == 1 && m_keyName.isEmpty())
+            m_keyName = name;
+    }
+    m_row = nullptr;
+    m_table = table;
+    m_progress.start(255);
+}
+
+void Reader::keyLine(const QString &field, const QString &value)
+{
+    const int table = m_table;
+    if (table != 5)
+        store();
+    if (table == 5) {
+        // The adventure has exactly one settings row: the file's key only renumbers it.
+        if (!m_row) {
+            core::OpenTable(table, u"def"_s);
+            m_row = &core::SlotRecordset(table);
+        }
+    } else {
+        const auto n = WholeNumber(value);
+        if (!n)
+            fail(u"the key "_s + field + u" \""_s + value + u"\" is not a number"_s);
+        core::OpenTable(table, u"def"_s, core::QuoteIdentifier(field) + u" = ?"_s, QString(), {*n});
+        m_row = &core::SlotRecordset(table);
+    }
+    if (m_row->RecordCount() == 0)
+        m_row->addNew();
+    else
+        m_row->moveFirst();
+    m_progress.step();
+}
+
+void Reader::run(const QString &version)
+{
+    while (!m_stream.atEnd()) {
+        const QString line = m_stream.readLine();
+        m_stream.yieldNowAndThen();
+        if (line.isEmpty())
+            continue;
+        // The value is everything after the second "|": texts may hold "|" themselves.
+        const qsizetype first = line.indexOf(u'|');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(u'|', first + 1);
+        if (second < 0)
+            fail(u"not a line of the form table|field|value"_s);
+        const auto table = WholeNumber(line.left(first));
+        if (!table)
+            fail(u"\""_s + line.left(first) + u"\" is not a table number"_s);
+        const QString field = line.mid(first + 1, second - first - 1).toLower();
+        QString value = line.mid(second + 1);
+        if (*table != m_table)
+            changeTable(*table);
+        const auto found = m_fields.constFind(field);
+        if (found == m_fields.constEnd())
+            fail(u"table "_s + QString::number(m_table) + u" takes no field "_s + field + u" from an export file"_s);
+        const Field &f = *found;
+        if (f.code == 1)
+            keyLine(f.name, value);
+        else if (!m_row)
+            fail(u"the field "_s + f.name + u" comes before any key line of its table"_s);
+        if (f.code == 3) {
+            QString name;
+            const QString text = derived(field, value, name);
+            m_row->setValue(name, text);
+        } else if (f.code == 4) {
+            value.replace(u"<CR>"_s, core::coreState().strCurChr);
+        }
+        m_row->setValue(f.name, value);
+    }
+    store();
+    if (m_table != 0 && !TableStatusName(m_table).isEmpty())
+        m_reporter.addToStatusCR(u"Loaded "_s + TableStatusName(m_table) + u' ');
+    m_reporter.addToStatusCR(u"Loaded Graphics Information"_s);
+    (void)version;
+}
+
+} // namespace
+
+bool ProgramExportReader::read(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+{
+    m_error.clear();
+    const ImportResult result = ImportProgramFile(sourcePath, targetDatabase, reporter);
+    m_declined = result.status == ImportStatus::Declined;
+    m_error = result.message;
+    return result.ok();
+}
+
+ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+{
+    const auto failed = [&reporter](const QString &message) {
+        reporter.addToStatusCR(message);
+        reporter.showProgress(false);
+        return ImportResult{ImportStatus::Failed, message};
+    };
+    QString error;
+    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    if (!stream)
+        return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
+    reporter.showProgress(true);
+    reporter.addToStatus(u"CLS"_s);
+
+    auto &state = core::coreState();
+    const QString previousType = state.AdventureType;
+    state.AdventureType = u"Orvix"_s;
+    state.AdventureTypeLower = u"orvix"_s;
+    const auto restoreType = [&] {
+        state.AdventureType = previousType;
+        state.AdventureTypeLower = previousType.toLower();
+    };
+    reporter.addToStatusCR(u"Creating default database for "_s + targetDatabase + u"\r\n"_s
+                           + u"This will take a few minutes."_s);
+    ImportTarget target;
+    switch (target.create(targetDatabase, &error)) {
+    case ImportTarget::Status::Declined:
+        restoreType();
+        reporter.addToStatusCR(u"Import cancelled"_s);
+        reporter.showProgress(false);
+        return ImportResult{ImportStatus::Declined, QString()};
+    case ImportTarget::Status::Failed:
+        restoreType();
+        return failed(error);
+    case ImportTarget::Status::Ready: break;
+    }
+    reporter.addToStatusCR(u"Loading Orvix Export "_s + sourcePath);
+
+    const auto abandon = [&](const QString &message) {
+        reporter.addToStatusCR(message);
+        reporter.addToStatusCR(u"Deleting bad database"_s);
+        target.discard();
+        restoreType();
+        reporter.showProgress(false);
+        return ImportResult{ImportStatus::Failed, message};
+    };
+    QString adventureType;
+    try {
+        auto &db = AdventureConnection();
+        const QString expected = db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
+        const QString version = stream->atEnd() ? QString() : stream->readLine();
+        if (version != expected)
+            return abandon(u"File is not a Orvix Export file or Version "_s + version + u" is incompatible."_s
+                           + u" (This program reads version "_s + expected + u".)"_s);
+        {
+            core::Connection::Transaction transaction(db);
+            Reader reader(*stream, reporter);
+            reader.run(version);
+            db.execute(u"UPDATE Adventure SET source = 'OrvixExp'"_s);
+            transaction.commit();
+        }
+        adventureType = db.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString();
+        for (int slot : ProgramExportTables())
+            if (auto rs = core::SlotRecordsetPtr(slot))
+                rs->close();
+        if (!target.commit(&error)) {
+            restoreType();
+            return failed(error);
+        }
+    } catch (const ReadFailure &e) {
+        return abandon(e.message);
+    } catch (const OrvixError &e) {
+        return abandon(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + e.message());
+    } catch (const std::exception &e) {
+        return abandon(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + QString::fromLocal8Bit(e.what()));
+    }
+    if (!adventureType.isEmpty()) {
+        state.AdventureType = adventureType;
+        state.AdventureTypeLower = adventureType.toLower();
+    }
+    reporter.showProgress(false);
+    reporter.message(QFileInfo(sourcePath).fileName() + u" Loaded"_s, QString());
+    return ImportResult{ImportStatus::Imported, QString()};
+}
+
+} // namespace orvix::formats

@@ -1,0 +1,486 @@
+// PC Orv and ACE sources: the reader's sections, linked files and refusals,
+// the ACE tags, the writer, round trips and fuzzed sources.
+
+#include "ExtractFixture.h"
+
+#include "editors/CondActText.h"
+#include "formats/PcSource.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+using formats::SourceKind;
+
+namespace {
+
+const QStringList SmallSource{
+    u"; My adventure - comments start with ';'"_s,
+    u"/CTL"_s,
+    u"_                ; null word character"_s,
+    u"/VOC"_s,
+    u"N        2  noun"_s,
+    u"S        3  NOUN ; south"_s,
+    u"GET     20  verb"_s,
+    u"LOOK    21  verb"_s,
+    u"LAMP    50  Noun"_s,
+    u"BRASS   10  adjective"_s,
+    u"LANTERNS 51 noun"_s,
+    u"LANTE   52  verb"_s,
+    u"ON       2  preposition"_s,
+    u"LOAD    22  Verb"_s,
+    u"/STX"_s,
+    u"/0"_s,
+    u"It is too dark to see."_s,
+    u"/MTX"_s,
+    u"/0"_s,
+    u"Welcome to the"_s,
+    u"castle."_s,
+    u""_s,
+    u"Salt & pepper\tspice ; cut here"_s,
+    u"/1"_s,
+    u"Second."_s,
+    u"/OTX"_s,
+    u"/0"_s,
+    u"A brass lamp."_s,
+    u"/LTX"_s,
+    u"/0"_s,
+    u"A hall."_s,
+    u"/1"_s,
+    u"A yard."_s,
+    u"/CON"_s,
+    u"/0"_s,
+    u"N 1"_s,
+    u"/1"_s,
+    u"S   0"_s,
+    u"/OBJ"_s,
+    u"/0 1 1 Y _ LAMP BRASS"_s,
+    u"/1 CARRIED _ Y Y GET BRASS"_s,
+    u"/PRO 0"_s,
+    u"GET LAMP PRESENT 0"_s,
+    u"                PLACE 0 carried"_s,
+    u"                BELL"_s,
+    u"LOOK _ PLACE 0 _"_s,
+    u"        NOUN2 _"_s,
+    u"LOOK LAMP PLACE 0 NOTCR"_s,
+    u"GET GET DONE"_s,
+    u"/PRO 4"_s,
+    u"LOOK _ BELL"_s,
+};
+
+class PcSourceTest : public ExtractTest
+{
+protected:
+    static QString writeSource(const QString &name, const QStringList &lines)
+    {
+        return writeFile(tempPath(u"src/"_s + name), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+    }
+    formats::ImportResult import(const QString &source, RecordingReporter &r, SourceKind kind = SourceKind::PcOrv,
+                                 const QString &name = u"new.tqx"_s)
+    {
+        return formats::ImportPcSource(source, tempPath(u"games/"_s + name), kind, r);
+    }
+};
+
+TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
+{
+    RecordingReporter r;
+    const auto result = import(writeSource(u"adv.sce"_s, SmallSource), r);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+    const QString mark = core::coreState().strCurChr;
+    // Words: cut to five letters, the duplicate dropped, reserved words added.
+    EXPECT_EQ(scalar(u"SELECT voctypen FROM Vocabulary WHERE Word = 'LANTE'"_s).toInt(), 2);
+    EXPECT_TRUE(r.status.contains(u"ERROR: Duplicate Word.\r\nWord LANTE 52 verb deleted."_s)) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT voctype FROM Vocabulary WHERE Word = 'S'"_s).toString(), u"Noun"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE voctypen = 7 AND ((Word = '*' AND vocnum = 1) OR "
+                     u"(Word = '_' AND vocnum = 255))"_s)
+                  .toInt(),
+              2);
+    // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut.
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
+              u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<ht>spice "_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 1"_s).toString(), u"Script IS on."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 2"_s).toString(), u"Script IS off."_s);
+    // Connections and objects.
+    EXPECT_EQ(rows(u"SELECT exits, numericexits, numexits FROM Locations WHERE locnum = 1"_s)[0],
+              (std::vector<QVariant>{u"S 0"_s, u"3 0"_s, 2}));
+    EXPECT_EQ(rows(u"SELECT objloc, objlocdesc, objweight, objattr, objattrn, objnoun, objnumnoun, objadject, "
+                   u"objnumadject, objdesc FROM Objects WHERE objnum = 0"_s)[0],
+              (std::vector<QVariant>{252 - 251, u"At 1."_s, 1, u"C"_s, 1, u"LAMP"_s, 50, u"BRASS"_s, 10,
+                                     u"A brass lamp."_s}));
+    EXPECT_EQ(rows(u"SELECT objloc, objlocdesc, objweight, objattr, objattrn, objnoun, objnumnoun, objadject, "
+                   u"objnumadject FROM Objects WHERE objnum = 1"_s)[0],
+              (std::vector<QVariant>{254, u"Carried."_s, 0, u"CWR"_s, 3, u"_"_s, 255, u"_"_s, 255}));
+    EXPECT_TRUE(r.status.contains(u"ERROR: Noun shown for object 1 is not a Noun.\r\nNoun and Adjective set to _"_s));
+    // Processes: BELL, keyword parameters, NOTCR numeric, the invalid entry and the last entry.
+    const auto entries = rows(u"SELECT estype, w1, w2, numcas, CondActs, numericcondacts FROM ProcessTables ORDER BY canum"_s);
+    ASSERT_GE(entries.size(), 4u);
+    EXPECT_EQ(entries[0][4].toString(), u"PRESENT 0 PLACE 0 254 BEEP 120 100"_s);
+    EXPECT_EQ(entries[0][3].toInt(), 2 + 3 + 3);
+    EXPECT_EQ(entries[1][4].toString(), u"PLACE 0 252 NOUN2 _"_s);
+    EXPECT_EQ(entries[2][4].toString(), u"PLACE 0 NOTCR"_s);
+    EXPECT_FALSE(entries[2][5].toString().contains(u"NOTCR"_s));
+    EXPECT_TRUE(entries[2][5].toString().endsWith(u" 0 252"_s)) << entries[2][5].toString().toStdString();
+    EXPECT_EQ(entries[3][0].toInt(), 4);
+    EXPECT_EQ(entries[3][4].toString(), u"BEEP 120 100"_s);
+    EXPECT_EQ(entries[3][3].toInt(), 3);
+    EXPECT_TRUE(r.status.contains(u"Word2 (GET) is not a Noun\r\nRecord GET GET DONE\r\nRecord Deleted"_s));
+    EXPECT_TRUE(r.status.contains(u"All BELL Actions have been converted to BEEP 120 100"_s));
+    // The script entries and the process descriptions 3 and 4.
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2 = 'SCRIP'"_s).toInt(), 3);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcDesc WHERE PMsgNum IN (3, 4) AND PMsgMsg = ' '"_s).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCORV"_s);
+    EXPECT_TRUE(r.messages.contains(u": adv.sce Loaded"_s));
+}
+
+TEST_F(PcSourceTest, LinkedFilesOnlyFromTheSourceFolderAndNeverTwice)
+{
+    QStringList head = SmallSource.mid(0, 14);
+    head << u"/LNK part2"_s << u"this line is never read"_s;
+    writeSource(u"part2.sce"_s, QStringList{u"; the rest"_s} + SmallSource.mid(14));
+    RecordingReporter r;
+    ASSERT_TRUE(import(writeSource(u"adv.sce"_s, head), r).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations"_s).toInt(), 2);
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/new.tqx"_s));
+
+    // A main file of nothing but the control section and a link.
+    writeSource(u"rest.sce"_s, SmallSource.mid(3));
+    ASSERT_TRUE(import(writeSource(u"main.sce"_s, {u"/CTL"_s, u"_"_s, u"/LNK rest"_s}), r).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations"_s).toInt(), 2);
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/new.tqx"_s));
+
+    writeFile(tempPath(u"secret.sce"_s), "/STX\r\n");
+    for (const QString &link : {u"../secret"_s, u"/etc/passwd"_s, u"adv"_s, u"missing"_s}) {
+        SCOPED_TRACE(link.toStdString());
+        QStringList lines = SmallSource.mid(0, 14);
+        lines << u"/LNK "_s + link;
+        RecordingReporter rr;
+        EXPECT_FALSE(import(writeSource(u"adv.sce"_s, lines), rr).ok());
+        EXPECT_TRUE(rr.status.contains(u"ERROR: linked file not"_s)) << rr.status.toStdString();
+        EXPECT_TRUE(gamesFolder().isEmpty());
+    }
+}
+
+TEST_F(PcSourceTest, ScriptEntriesUseAnExistingTurnAndFollowAnEmptyTable)
+{
+    const QStringList source{u"/CTL"_s, u"_"_s, u"/VOC"_s, u"TURN 30 verb"_s, u"LOAD 22 verb"_s, u"/STX"_s,
+                             u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
+    RecordingReporter r;
+    ASSERT_TRUE(import(writeSource(u"empty.sce"_s, source), r).ok()) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"No status records generated from file"_s));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'TURN'"_s).toInt(), 1);
+    EXPECT_EQ(rows(u"SELECT canum, w1num, numcas, CondActs FROM ProcessTables ORDER BY canum"_s),
+              (std::vector<std::vector<QVariant>>{{1, 30, 4, u"PREP OFF SCRIPT 0"_s},
+                                                  {2, 30, 4, u"PREP ON SCRIPT 1"_s},
+                                                  {3, 22, 2, u"SCRIPT 2"_s}}));
+}
+
+TEST_F(PcSourceTest, ASourceWithoutVocIsRefused)
+{
+    RecordingReporter r;
+    EXPECT_FALSE(import(writeSource(u"novoc.sce"_s, {u"/CTL"_s, u"_"_s, u"/STX"_s, u"/0"_s, u"x"_s}), r).ok());
+    EXPECT_TRUE(r.status.contains(u"ERROR: Invalid file.\r\nCannot find /VOC keyword"_s));
+    EXPECT_TRUE(r.status.contains(u"Import aborted."_s));
+    EXPECT_TRUE(gamesFolder().isEmpty());
+}
+
+TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
+{
+    const QStringList ace{u"# an ACE source"_s,
+                          u"/VOC"_s,
+                          u"LANTERNS 51 noun"_s,
+                          u"LANTERNS 51 noun"_s,
+                          u"/STX"_s,
+                          u"/0"_s,
+                          u"<color=bright red>Red<b> <color=Yellow> <color=plaid> <nosuch=1> # cut"_s,
+                          u"/MTX"_s,
+                          u"/OTX"_s,
+                          u"/LTX"_s,
+                          u"/CON"_s,
+                          u"/OBJ"_s};
+    RecordingReporter r;
+    ASSERT_TRUE(import(writeSource(u"adv.txt"_s, ace), r, SourceKind::Ace).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'LANTERNS'"_s).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 0"_s).toString(),
+              u"<ink=10>Red<bright> <ink=6> <ink=-1> <nosuch=1> "_s);
+    EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), u"Orvix"_s);
+    EXPECT_EQ(formats::ConvertACEColors(u"Bright White"_s), 15);
+    EXPECT_EQ(formats::ConvertACETags(u"a < b"_s), u"a < b"_s);
+}
+
+TEST_F(PcSourceTest, ConvertCAsReplacesTheParameterKeywords)
+{
+    create(u"ORV"_s, u"ca.tqx"_s);
+    const std::pair<QString, QString> cases[] = {
+        {u"PLACE 3 _"_s, u"PLACE 3 252"_s},     {u"NOUN2 _"_s, u"NOUN2 _"_s},
+        {u"PLACE 3 carried"_s, u"PLACE 3 254"_s}, {u"PUTO here"_s, u"PUTO 255"_s},
+        {u"PLACE 3 NOTCR"_s, u"PLACE 3 NOTCR"_s}, {u"place 3 _"_s, u"place 3 252"_s},
+        {u"PLACE 3 worn DONE"_s, u"PLACE 3 253 DONE"_s},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(formats::ConvertCAs(in), out) << in.toStdString();
+    EXPECT_THROW(formats::ConvertCAs(u"NOSUCH 1"_s), core::OrvixError);
+}
+
+TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
+{
+    create(u"ORV"_s, u"w.tqx"_s);
+    const QString mark = core::coreState().strCurChr;
+    exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s,
+         {u"A &amp; B <FLASH>x</FLASH>"_s + mark + QString(70, u'w').replace(u"wwwww"_s, u"word "_s)});
+    exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (900, 150, 'LONGWORDS', 2, 'Noun')"_s);
+    RecordingReporter r;
+    const QString file = tempPath(u"w.sce"_s);
+    ASSERT_TRUE(formats::ExportPcSource(file, r)) << r.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(r.messages.contains(u": PC ORV Export completed"_s));
+    const QStringList lines = readLines(file);
+    EXPECT_TRUE(lines[0].startsWith(u"; Exported in PC ORV format by Orvix Export Version "_s));
+    EXPECT_EQ(lines[3], u"/CTL"_s);
+    EXPECT_EQ(lines[4], u"_ ; Null word character is an underline"_s);
+    EXPECT_TRUE(lines.contains(u"LONGWOR 150   Noun"_s));
+    const qsizetype msg = lines.indexOf(u"/MTX"_s);
+    ASSERT_GT(msg, 0);
+    EXPECT_EQ(lines[msg + 1], u"/0"_s);
+    EXPECT_EQ(lines[msg + 2], u"A & B x"_s);
+    EXPECT_EQ(lines[msg + 3], QString());
+    EXPECT_FALSE(lines[msg + 4].endsWith(u' '));
+    const int highest = scalar(u"SELECT max(estype) FROM ProcessTables"_s).toInt();
+    for (int h = 0; h <= highest; ++h)
+        EXPECT_TRUE(lines.contains(u"/PRO "_s + QString::number(h)));
+    EXPECT_FALSE(formats::ExportPcSource(core::databaseState().DatabasePath, r));
+}
+
+// Write, read back, compare: what the format carries comes back equal.
+struct Content
+{
+    std::multiset<QString> words, texts, exits, objects, entries;
+    std::set<QString> cut, collide, longEntries;
+};
+
+Content Take(bool written)
+{
+    auto &db = core::AdventureConnection();
+    const QString mark = core::coreState().strCurChr;
+    Content c;
+    // What the source cannot carry: tags, and trailing blanks of paragraphs.
+    const auto text = [&](QString t) {
+        if (!written)
+            return t;
+        t.replace(u"<ht>"_s, u"\t"_s);
+        t.remove(QRegularExpression(u"<[^>]*>"_s));
+        t.replace(u"&amp;"_s, u"&"_s);
+        QStringList paragraphs = t.split(mark);
+        for (QString &p : paragraphs)
+            p = p.trimmed().replace(QRegularExpression(u" +"_s), u" "_s);
+        t = paragraphs.join(mark);
+        t.replace(u"\t"_s, u"<ht>"_s);
+        t.replace(u"&"_s, u"&amp;"_s);
+        return t;
+    };
+    const auto readBack = [&](QString t) {
+        if (written)
+            return t;
+        QStringList paragraphs = t.split(mark);
+        for (QString &p : paragraphs)
+            p = p.trimmed();
+        return paragraphs.join(mark);
+    };
+    // Words are cut to five letters: a word whose first five another word
+    // shares is dropped as a duplicate.
+    for (const auto &r : db.query(u"SELECT upper(substr(Word, 1, 5)), vocnum, voctypen, (SELECT count(*) FROM Vocabulary w "
+                                  u"WHERE w.voctypen < 7 AND upper(substr(w.Word, 1, 5)) = upper(substr(v.Word, 1, 5))) "
+                                  u"FROM Vocabulary v WHERE voctypen < 7 AND Word NOT IN ('SCRIP', 'TURN')"_s)
+                             .rows) {
+        if (r[3].toInt() > 1)
+            c.collide.insert(r[0].toString());
+        else
+            c.words.insert(r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString());
+    }
+    for (const auto &r : db.query(u"SELECT 'm' || msgnum, msgmsg FROM Messages UNION ALL SELECT 'l' || locnum, locdesc "
+                                  u"FROM Locations UNION ALL SELECT 'o' || objnum, objdesc FROM Objects UNION ALL "
+                                  u"SELECT 's' || smsgnum, smsgmsg FROM SystemMessages WHERE smsgmsg NOT LIKE 'Script IS %'"_s)
+                             .rows)
+        // The source's comment mark: texts that hold it as written are cut.
+        if (!r[1].toString().replace(u"&amp;"_s, u"&"_s).contains(u';'))
+            c.texts.insert(r[0].toString() + u'|' + readBack(text(r[1].toString())));
+        else
+            c.cut.insert(r[0].toString());
+    for (const auto &r : db.query(u"SELECT locnum, exits, numericexits, numexits FROM Locations"_s).rows)
+        c.exits.insert(r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString() + u'|' + r[3].toString());
+    for (const auto &r : db.query(u"SELECT objnum, objloc, objweight, objattrn, objnumnoun, objnumadject FROM Objects"_s).rows)
+        c.objects.insert(r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString() + u'|' + r[3].toString() + u'|'
+                         + r[4].toString() + u'|' + r[5].toString());
+    // Entries whose words are cut do not read back.
+    for (const auto &r : db.query(u"SELECT estype || '|' || w1num || '|' || w2num FROM ProcessTables WHERE length(w1) > 5 "
+                                  u"OR length(w2) > 5"_s)
+                             .rows)
+        c.longEntries.insert(r[0].toString());
+    for (const auto &r : db.query(u"SELECT estype, w1num, w2num, numericcondacts FROM ProcessTables WHERE CondActs <> '' "
+                                  u"AND w2 <> 'SCRIP' AND w1num <> 1 AND w2num <> 1"_s)
+                             .rows)
+        c.entries.insert(r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString() + u'|'
+                         + r[3].toString().simplified());
+    return c;
+}
+
+// Names the rows only one side has.
+void ExpectSame(const std::multiset<QString> &after, const std::multiset<QString> &before, const char *what)
+{
+    std::vector<QString> lost, gained;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lost));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(gained));
+    QStringList text;
+    for (const QString &l : lost)
+        text << u"lost: "_s + l;
+    for (const QString &g : gained)
+        text << u"gained: "_s + g;
+    EXPECT_TRUE(text.isEmpty()) << what << "\n" << text.join(u'\n').toStdString();
+}
+
+TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
+{
+    for (const QString &type : {u"ORV"_s, u"Brenn"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, type + u".tqx"_s);
+        const Content before = Take(true);
+        const QString file = tempPath(u"src/"_s + type + u".sce"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        RecordingReporter w;
+        ASSERT_TRUE(formats::ExportPcSource(file, w)) << w.messages.join(u'\n').toStdString();
+        RecordingReporter r;
+        const auto result = import(file, r, SourceKind::PcOrv, type + u"-back.tqx"_s);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        const Content after = Take(false);
+        std::multiset<QString> words;
+        for (const QString &word : after.words)
+            if (!before.collide.count(word.section(u'|', 0, 0)))
+                words.insert(word);
+        ExpectSame(words, before.words, "words");
+        std::multiset<QString> texts;
+        for (const QString &t : after.texts)
+            if (!before.cut.count(t.section(u'|', 0, 0)))
+                texts.insert(t);
+        ExpectSame(texts, before.texts, "texts");
+        // Texts holding ";" are named in the status.
+        for (const QString &key : before.cut)
+            EXPECT_TRUE(w.status.contains(u" "_s + key.mid(1) + u" holds"_s)) << key.toStdString();
+        ExpectSame(after.exits, before.exits, "exits");
+        ExpectSame(after.objects, before.objects, "objects");
+        // A Brenn game's first words are nouns above 19, which a PC source does not take.
+        const auto withoutLong = [&](const std::multiset<QString> &entries) {
+            std::multiset<QString> kept;
+            for (const QString &e : entries)
+                if (!before.longEntries.count(e.section(u'|', 0, 2)))
+                    kept.insert(e);
+            return kept;
+        };
+        if (type != u"Brenn"_s)
+            ExpectSame(withoutLong(after.entries), withoutLong(before.entries), "entries");
+        core::CloseDatabase();
+    }
+}
+
+// A larger adventure: many locations with exits, long texts of several
+// paragraphs with "&" and tags, objects everywhere, entries with location words.
+TEST_F(PcSourceTest, LargerAdventureComesBackEqual)
+{
+    create(u"ORV"_s, u"large.tqx"_s);
+    const QString mark = core::coreState().strCurChr;
+    const auto exit = rows(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen = 2 AND vocnum < 20 AND length(Word) <= 5 "
+                           u"ORDER BY vocnum LIMIT 1"_s)[0];
+    const auto verb = rows(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen = 0 AND length(Word) <= 5 AND Word NOT IN "
+                           u"(SELECT Word FROM Vocabulary WHERE voctypen <> 0) ORDER BY vocnum LIMIT 1"_s)[0];
+    const int start = scalar(u"SELECT max(locnum) + 1 FROM Locations"_s).toInt();
+    for (int i = start; i < start + 150; ++i)
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits, picloc, pickey, "
+             u"picgraphic, oldpicloc) VALUES (?, ?, '', 2, ?, ?, '', '', 1, ' ')"_s,
+             {i,
+              u"Room "_s + QString::number(i) + u" is a long room with a <FLASH>bright</FLASH> carpet & chairs, "_s
+                  + u"where the walls are high and the windows look out over the valley below."_s + mark + mark
+                  + u"A second paragraph."_s,
+              exit[0].toString() + u' ' + QString::number(i - 1), exit[1].toString() + u' ' + QString::number(i - 1)});
+    const int obj = scalar(u"SELECT max(objnum) + 1 FROM Objects"_s).toInt();
+    const int locs[] = {252, 253, 254, 12};
+    for (int i = 0; i < 40; ++i)
+        exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, objloc, "
+             u"objweight, objattr, objattrn) VALUES (?, ?, '_', 255, '_', 255, '', ?, ?, '', ?)"_s,
+             {obj + i, u"Object "_s + QString::number(i), locs[i % 4], i % 7, i % 4});
+    int canum = scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+    const QString texts[] = {u"PLACE 3 NOTCR DONE"_s, u"PLACE 4 CARRIED MESSAGE 2 OK"_s, u"AT 5 PUTO HERE DESC"_s};
+    for (int p = 0; p < 6; ++p) {
+        const QString condacts = texts[p % 3];
+        bool ok = true;
+        QString message;
+        const QString numeric = editors::CondActsToNumeric(editors::LocationWordsToNumbers(condacts), ok, message);
+        ASSERT_TRUE(ok) << message.toStdString();
+        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+             u"VALUES (?, ?, ?, '_', ?, 255, 1, ?, ?)"_s,
+             {canum++, p, verb[0], verb[1], condacts, numeric});
+    }
+    const Content before = Take(true);
+    const QString file = tempPath(u"large.sce"_s);
+    RecordingReporter w;
+    ASSERT_TRUE(formats::ExportPcSource(file, w));
+    RecordingReporter r;
+    ASSERT_TRUE(import(file, r, SourceKind::PcOrv, u"large-back.tqx"_s).ok()) << r.status.toStdString();
+    const Content after = Take(false);
+    ExpectSame(after.exits, before.exits, "exits");
+    ExpectSame(after.objects, before.objects, "objects");
+    ExpectSame(after.entries, before.entries, "entries");
+    std::multiset<QString> rooms, roomsBefore;
+    for (const QString &t : after.texts)
+        if (t.startsWith(u'l'))
+            rooms.insert(t);
+    for (const QString &t : before.texts)
+        if (t.startsWith(u'l'))
+            roomsBefore.insert(t);
+    ExpectSame(rooms, roomsBefore, "locations");
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3 AND w2 = '_'"_s).toString(), texts[0]);
+}
+
+// Random damage to a real source: every read ends, quickly, with either a
+// database or none left behind.
+TEST_F(PcSourceTest, FuzzedSourcesNeverCrashOrLeaveADatabase)
+{
+    QRandomGenerator random(3412);
+    QElapsedTimer timer;
+    timer.start();
+    const QString noise = u"/ ;_\t&<>0123456789VOCPRO"_s;
+    for (int round = 0; round < 16; ++round) {
+        QStringList mutated = SmallSource;
+        const int cuts = 1 + int(random.bounded(3));
+        for (int c = 0; c < cuts; ++c) {
+            const int at = int(random.bounded(int(mutated.size())));
+            QString &line = mutated[at];
+            switch (random.bounded(4)) {
+            case 0: line.truncate(int(random.bounded(line.size() + 1))); break;
+            case 1: line.insert(int(random.bounded(line.size() + 1)), noise[int(random.bounded(int(noise.size())))]); break;
+            case 2: mutated.removeAt(at); break;
+            default: mutated.insert(at, mutated[int(random.bounded(int(mutated.size())))]); break;
+            }
+        }
+        RecordingReporter r;
+        const auto result = import(writeSource(u"fuzz.sce"_s, mutated), r, round % 2 ? SourceKind::Ace : SourceKind::PcOrv,
+                                   u"out.tqx"_s);
+        const QStringList left = gamesFolder();
+        if (result.ok()) {
+            EXPECT_EQ(left, QStringList{u"out.tqx"_s});
+            core::CloseDatabase();
+            QFile::remove(tempPath(u"games/out.tqx"_s));
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        }
+    }
+    EXPECT_LT(timer.elapsed(), 60000);
+}
+
+} // namespace

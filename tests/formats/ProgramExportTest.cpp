@@ -1,0 +1,245 @@
+// The program's export file: its shape, round trips of the starting
+// adventures and of a larger one, the derived fields, refusals and fuzzing.
+
+#include "ExtractFixture.h"
+
+#include "core/AdoTypes.h"
+#include "formats/ProgramExport.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+
+namespace {
+
+using Projection = std::map<QString, QString>; // "table|key" -> the exported fields
+
+// Each exported row as the file carries it: Export 2 texts keep newline
+// marks as "<CR>", Export 4 texts turn raw line breaks and "<CR>" into
+// newline marks.
+Projection Project()
+{
+    auto &db = core::AdventureConnection();
+    const QString mark = core::coreState().strCurChr;
+    Projection p;
+    for (const int table : formats::ProgramExportTables()) {
+        const QString key =
+            db.scalar(u"SELECT FieldName FROM Tables WHERE TableNum = ? AND Export = 1"_s, {table}).toString();
+        const auto fields =
+            db.query(u"SELECT FieldName, FieldType, Export FROM Tables WHERE TableNum = ? AND Export > 1 ORDER BY FieldName"_s,
+                     {table})
+                .rows;
+        core::OpenTable(table, u"def"_s);
+        core::Recordset &rs = core::SlotRecordset(table);
+        for (int row = 0; row < rs.RecordCount(); ++row) {
+            QStringList values;
+            for (const auto &f : fields) {
+                QString v = core::valueToText(rs.valueAt(row, rs.fieldIndex(f[0].toString())));
+                v.replace(u"\r\n"_s, mark).replace(u'\n', mark).replace(u'\r', mark);
+                if (f[2].toInt() == 2 && f[1].toString().toLower().contains(u"wchar"_s))
+                    v.replace(mark, u"<CR>"_s);
+                if (f[2].toInt() == 4) // a typed "<CR>" comes back as a line break
+                    v.replace(u"<CR>"_s, mark);
+                values << f[0].toString() + u'=' + v;
+            }
+            const QString k = table == 5 ? u"5|"_s : QString::number(table) + u'|'
+                                                             + core::valueToText(rs.valueAt(row, rs.fieldIndex(key)));
+            p[k] = values.join(u'\x1f');
+        }
+        rs.close();
+    }
+    return p;
+}
+
+class ProgramExportTest : public ExtractTest
+{
+protected:
+    // Exports the open adventure, imports the file as `name` and compares.
+    void roundTrip(const QString &name)
+    {
+        const Projection before = Project();
+        const QString file = tempPath(u"src/"_s + name + u".ext"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        RecordingReporter out;
+        ASSERT_TRUE(formats::ExportProgramFile(file, out)) << out.messages.join(u'\n').toStdString();
+        RecordingReporter in;
+        const auto result = formats::ImportProgramFile(file, tempPath(u"games/"_s + name + u"-back.tqx"_s), in);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        const Projection after = Project();
+        for (const auto &[key, values] : before) {
+            const auto found = after.find(key);
+            ASSERT_NE(found, after.end()) << key.toStdString();
+            EXPECT_EQ(found->second, values) << key.toStdString();
+        }
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Adventure"_s).toInt(), 1);
+        EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"OrvixExp"_s);
+    }
+
+    static QString writeExport(const QString &name, const QStringList &lines)
+    {
+        return writeFile(tempPath(u"src/"_s + name), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+    }
+};
+
+TEST_F(ProgramExportTest, StartingAdventuresComeBackEqual)
+{
+    for (const QString &type : {u"ORV"_s, u"Brenn"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, type + u".tqx"_s);
+        roundTrip(type);
+        core::CloseDatabase();
+    }
+}
+
+// A larger adventure with the awkward values: two-paragraph texts, "|",
+// raw line breaks, objects at 252 and 300, and entries with location words.
+void Enlarge()
+{
+    auto &db = core::AdventureConnection();
+    const QString mark = core::coreState().strCurChr;
+    const int start = db.scalar(u"SELECT coalesce(max(locnum), -1) + 1 FROM Locations"_s).toInt();
+    for (int i = start; i < start + 120; ++i)
+        db.execute(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, numericexits, exits) "
+                   u"VALUES (?, ?, ?, 1, ?, '')"_s,
+                   {i, u"Room "_s + QString::number(i) + mark + u"Second | paragraph."_s, u"Room"_s,
+                    u"2 "_s + QString::number(i - 1)});
+    const int msg = db.scalar(u"SELECT coalesce(max(msgnum), -1) + 1 FROM Messages"_s).toInt();
+    db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?), (?, ?)"_s,
+               {msg, u"a|b"_s, msg + 1, u"One\r\nTwo <CR> typed"_s});
+    const int obj = db.scalar(u"SELECT coalesce(max(objnum), -1) + 1 FROM Objects"_s).toInt();
+    db.execute(u"INSERT INTO Objects (objnum, objdesc, objloc, objweight, objattrn, objnumnoun, objnumadject) "
+               u"VALUES (?, 'A box', 252, 2, 3, 255, 255), (?, 'A stone', 300, 1, 0, 255, 255)"_s,
+               {obj, obj + 1});
+}
+
+TEST_F(ProgramExportTest, LargerAdventureComesBackEqualWithDerivedFields)
+{
+    create(u"Orvix"_s, u"large.tqx"_s);
+    Enlarge();
+    const int obj = scalar(u"SELECT max(objnum) FROM Objects"_s).toInt();
+    const int msg = scalar(u"SELECT max(msgnum) FROM Messages"_s).toInt();
+    const int canum = scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
+    const QString place = scalar(u"SELECT canum FROM CondActs WHERE CaName = 'PLACE'"_s).toString();
+    exec(u"INSERT INTO ProcessTables (canum, estype, w1num, w2num, numcas, CondActs, numericcondacts) "
+         u"VALUES (?, 1, 254, 255, 3, 'PLACE 3 NOTCR', ?)"_s,
+         {canum, place + u" 3 252"_s});
+    roundTrip(u"large"_s);
+    EXPECT_EQ(scalar(u"SELECT ObjLocDesc FROM Objects WHERE objnum = ?"_s, {obj - 1}).toString(), u"Not Created"_s);
+    EXPECT_EQ(scalar(u"SELECT ObjLocDesc FROM Objects WHERE objnum = ?"_s, {obj}).toString(), u"At 300"_s);
+    EXPECT_EQ(scalar(u"SELECT ObjAttr FROM Objects WHERE objnum = ?"_s, {obj - 1}).toString(), u"CWR"_s);
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE canum = ?"_s, {canum}).toString(), u"PLACE 3 NOTCR"_s);
+    EXPECT_EQ(scalar(u"SELECT W1 FROM ProcessTables WHERE canum = ?"_s, {canum}).toString(), QString());
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = ?"_s, {msg - 1}).toString(), u"a|b"_s);
+    // A "<CR>" typed by the author becomes a line break.
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = ?"_s, {msg}).toString(),
+              u"One"_s + core::coreState().strCurChr + u"Two "_s + core::coreState().strCurChr + u" typed"_s);
+}
+
+TEST_F(ProgramExportTest, FileHasTheVersionTablesInOrderAndOneLineTexts)
+{
+    create(u"Orvix"_s, u"shape.tqx"_s);
+    const QString mark = core::coreState().strCurChr;
+    exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"Hello"_s + mark + u"world"_s});
+    const QString file = tempPath(u"shape.ext"_s);
+    RecordingReporter r;
+    ASSERT_TRUE(formats::ExportProgramFile(file, r));
+    EXPECT_TRUE(r.messages.contains(u": Orvix Export completed"_s));
+    const QStringList lines = readLines(file);
+    EXPECT_EQ(lines.first(), scalar(u"SELECT SysExportVersion FROM System"_s).toString());
+    QList<int> order;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const int t = lines[i].section(u'|', 0, 0).toInt();
+        if (order.isEmpty() || order.last() != t)
+            order << t;
+    }
+    QList<int> expected;
+    for (int t : formats::ProgramExportTables())
+        if (order.contains(t))
+            expected << t;
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(lines.contains(u"2|msgmsg|Hello<CR>world"_s));
+    EXPECT_TRUE(lines.contains(u"5|unbrenned|False"_s) || lines.contains(u"5|unbrenned|True"_s));
+    // The open database is never the target.
+    EXPECT_FALSE(formats::ExportProgramFile(core::databaseState().DatabasePath, r));
+}
+
+TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
+{
+    create(u"Orvix"_s, u"ref.tqx"_s);
+    const QString version = scalar(u"SELECT SysExportVersion FROM System"_s).toString();
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/ref.tqx"_s));
+    struct Case
+    {
+        QStringList lines;
+        QString expected;
+    } cases[] = {
+        {{u"9.9.9"_s, u"2|msgnum|0"_s}, u"File is not a Orvix Export file or Version 9.9.9 is incompatible."_s},
+        {{version, u"12|TableNum|1"_s}, u"table 12 is not one an export file carries"_s},
+        {{version, u"4|objnum|0 or 1=1"_s}, u"is not a number"_s},
+        {{version, u"2|msgnum|0"_s, u"2|nosuch|x"_s}, u"takes no field nosuch"_s},
+        {{version, u"2|msgmsg|x"_s}, u"before any key line"_s},
+        {{version, u"6|canum|1"_s, u"6|numericcondacts|999 1"_s}, u"is not a condact number"_s},
+        {{version, u"just text"_s}, u"table|field|value"_s},
+        {{version, u"1|locnum|1"_s, u"1|numexits|many"_s}, u"Line 3"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        const QString file = writeExport(u"bad.ext"_s, c.lines);
+        RecordingReporter r;
+        const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(r.status.contains(c.expected)) << r.status.toStdString();
+        EXPECT_TRUE(gamesFolder().isEmpty()) << gamesFolder().join(u' ').toStdString();
+    }
+}
+
+// Random damage to a real export file: every read ends, quickly, with either
+// a database or none left behind.
+TEST_F(ProgramExportTest, FuzzedFilesNeverCrashOrLeaveADatabase)
+{
+    create(u"ORV"_s, u"fuzz.tqx"_s);
+    const QString file = tempPath(u"fuzz.ext"_s);
+    RecordingReporter r;
+    ASSERT_TRUE(formats::ExportProgramFile(file, r));
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/fuzz.tqx"_s));
+    const QStringList lines = readLines(file);
+    QRandomGenerator random(34);
+    QElapsedTimer timer;
+    timer.start();
+    const QString noise = u"|0123456789 -<>CR"_s;
+    for (int round = 0; round < 12; ++round) {
+        QStringList mutated = lines;
+        const int cuts = 1 + int(random.bounded(3));
+        for (int c = 0; c < cuts; ++c) {
+            const int at = 1 + int(random.bounded(int(mutated.size()) - 1));
+            QString &line = mutated[at];
+            switch (random.bounded(4)) {
+            case 0: line.truncate(int(random.bounded(line.size() + 1))); break;
+            case 1: line.insert(int(random.bounded(line.size() + 1)), noise[int(random.bounded(int(noise.size())))]); break;
+            case 2: mutated.removeAt(at); break;
+            default: mutated.insert(at, mutated[int(random.bounded(int(mutated.size())))]); break;
+            }
+        }
+        const QString source = writeExport(u"fuzzed.ext"_s, mutated);
+        RecordingReporter rr;
+        const auto result = formats::ImportProgramFile(source, tempPath(u"games/out.tqx"_s), rr);
+        const QStringList left = gamesFolder();
+        if (result.ok()) {
+            EXPECT_EQ(left, QStringList{u"out.tqx"_s});
+            core::CloseDatabase();
+            QFile::remove(tempPath(u"games/out.tqx"_s));
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        }
+    }
+    EXPECT_LT(timer.elapsed(), 60000);
+}
+
+} // namespace
