@@ -4,6 +4,7 @@
 #include "AdventureTextSettings.h"
 #include "CharacterCommands.h"
 #include "IdeMenus.h"
+#include "RunAndTest.h"
 #include "TableTree.h"
 #include "TableViews.h"
 #include "frmAboutOrvix.h"
@@ -210,11 +211,13 @@ void frmOrvIDEMain::runCommand(const QString &name)
     if (RunCharacterCommand(*this, name))
         return;
     const auto command = commands.value(name);
-    if (!command) {
-        reportNotReady(name);
-        return;
-    }
     try {
+        if (RunTestCommand(*this, name))
+            return;
+        if (!command) {
+            reportNotReady(name);
+            return;
+        }
         (this->*command)();
     } catch (const core::OrvixError &e) {
         if (!e.wasShown())

@@ -314,8 +314,8 @@ TEST_F(IdeOpenAndClose, MessagesShowMenuNamesAsTheMenuReadsThem)
     const QString path = tempPath(u"Menus.tqx"_s);
     newAdventure(w, path, path);
     EXPECT_EQ(w.action(u"mnuFileRunTest"_s)->text(), u"&Run && Test Adventure"_s);
-    test::prompts().expectMessage(u"Run & Test Adventure is not available"_s);
-    w.action(u"mnuFileRunTest"_s)->trigger();
+    test::prompts().expectMessage(u"Decompile Spectrum Game is not available"_s);
+    w.action(u"mnuFileUnBrenn"_s)->trigger();
 }
 
 TEST_F(IdeOpenAndClose, TheCaptionIsExactlyTheWindowsOwn)
