@@ -4,6 +4,7 @@
 #include "AdventureTextSettings.h"
 #include "CharacterCommands.h"
 #include "IdeMenus.h"
+#include "FindCommands.h"
 #include "RunAndTest.h"
 #include "TableTree.h"
 #include "TableViews.h"
@@ -212,7 +213,7 @@ void frmOrvIDEMain::runCommand(const QString &name)
         return;
     const auto command = commands.value(name);
     try {
-        if (RunTestCommand(*this, name))
+        if (RunTestCommand(*this, name) || RunFindCommand(*this, name))
             return;
         if (!command) {
             reportNotReady(name);
