@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QTableView>
 #include <QTest>
 
@@ -345,6 +346,36 @@ TEST_F(EntryCommands, EditRefusesInTheProgramsWordsAndDoubleClickEdits)
     test::prompts().expectMessage(u" cannot be edited"_s);
     run(u"mnuFileEditEntry");
     EXPECT_EQ(lastTitle(), u"Error"_s);
+}
+
+TEST_F(EntryCommands, PicturesGoIntoTheDatabaseAndOutWithTheSwitch)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(tempPath(u"games/room0.png"_s)));
+    const int first = count(u"SELECT min(locnum) FROM Locations"_s);
+    db().execute(u"UPDATE Locations SET picloc='', oldpicloc=''"_s);
+    db().execute(u"UPDATE Locations SET picloc='room0.png' WHERE locnum=?"_s, {first});
+    db().execute(u"INSERT INTO Locations (locnum, picloc, oldpicloc) VALUES (700, '../../outside.png', '')"_s);
+    bool inDb = true;
+    ide::entryEditors()[u"frmOrvAdvSettings"_s] = [&inDb](QWidget *) {
+        db().execute(u"UPDATE Adventure SET graphicsindb=?, graphics=1, graphicsadded=?"_s, {inDb, !inDb});
+    };
+    run(u"mnuViewAdventure");
+    test::prompts().expectMessage(u"Some pictures could not be stored:"_s);
+    run(u"mnuFileEditEntry");
+    EXPECT_TRUE(core::coreState().UseGraphics);
+    EXPECT_EQ(count(u"SELECT graphicsadded FROM Adventure"_s), 1);
+    EXPECT_GT(count(u"SELECT length(picgraphic) FROM Locations WHERE locnum=?"_s, {first}), 10);
+    EXPECT_EQ(db().scalar(u"SELECT oldpicloc FROM Locations WHERE locnum=?"_s, {first}).toString(), u"room0.png"_s);
+    EXPECT_LT(count(u"SELECT ifnull(length(picgraphic),0) FROM Locations WHERE locnum=700"_s), 10)
+        << "a path outside the adventure's folder is never read";
+
+    inDb = false;
+    run(u"mnuViewAdventure");
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(count(u"SELECT graphicsadded FROM Adventure"_s), 0);
+    EXPECT_LT(count(u"SELECT ifnull(length(picgraphic),0) FROM Locations WHERE locnum=?"_s, {first}), 10);
 }
 
 } // namespace

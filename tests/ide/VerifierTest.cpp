@@ -111,6 +111,17 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
         ide::verifyState().SourceType = target;
         EXPECT_TRUE(verify().first) << target.toStdString();
     }
+    // Every stored type with every target runs without a database error.
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s, u"Unknwn"_s}) {
+        for (const QString &target : {QString(), u"UnOrv"_s, u"PCOrv"_s, u"Orvix"_s, u"ACE"_s}) {
+            setType(type);
+            db().execute(u"UPDATE Adventure SET unbrenned = ?"_s, {target.isEmpty()});
+            ide::verifyState().SourceType = target;
+            EXPECT_NO_THROW(verify()) << type.toStdString() << " " << target.toStdString();
+        }
+    }
+    db().execute(u"UPDATE Adventure SET unbrenned = 0"_s);
+    setType(u"ORV"_s);
     ide::verifyState().SourceType = u"pcorv"_s;
     std::tie(ok, lines) = verify();
     EXPECT_TRUE(lines.contains(u"Verifying Process/Response Tables for PCOrv export"_s));
