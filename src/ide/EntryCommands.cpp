@@ -113,13 +113,13 @@ bool addLocation(frmOrvIDEMain &window)
 {
     core::CoreState &cs = core::coreState();
     cs.CurrentCaNum = currentValue(window, u"locnum"_s).toInt();
-    core::CloseDatabase();
     int n = NextKey(u"Locations"_s, u"locnum"_s, u"locnum>=0"_s);
     if (n >= 252 && n <= 255)
         n = 256; // the object-location codes are never locations
     if (!addWithinLimit(n, u"locations"_s))
         return false;
     cs.CurrentRecord = n;
+    core::CloseDatabase();
     runEditor(window, u"frmOrvLocation"_s);
     // A new location gets its picture, drawn in the adventure's colours.
     if (db().scalar(u"SELECT count(*) FROM Locations WHERE locnum=?"_s, {n}).toInt() > 0 &&
@@ -322,7 +322,6 @@ void deleteWordEntry(frmOrvIDEMain &window)
     }
     if (!confirm(u"Are you sure you want to delete word "_s + word + u"?"_s))
         return;
-    core::CloseDatabase();
     const int synonyms =
         db().scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum=? AND voctypen=? AND vocindex<>?"_s,
                     {number, type, vocIndex})

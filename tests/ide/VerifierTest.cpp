@@ -10,6 +10,9 @@
 #include "ide/RunAndTest.h"
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmVerify.h"
+#include "engine/Engine.h"
+#include "engine/ui/frmOrvEngMain.h"
+#include "engine/ui/RichTextScreen.h"
 
 #include <QAction>
 #include <QDir>
@@ -202,6 +205,33 @@ TEST_F(Verifier, RunAndTestWithAFindingDoesNotPlayAndClosingEndsTheWait)
     EXPECT_TRUE(ide::verifyState().VerifyDone);
     EXPECT_FALSE(ide::verifyState().VerifyPassed);
     EXPECT_FALSE(engineShown);
+}
+
+TEST_F(Verifier, RunAndTestPlaysThePassingAdventureAndComesBack)
+{
+    ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+        auto &v = static_cast<ide::frmVerify &>(window);
+        v.Timer1_Timer(); // passes, and closes itself
+        EXPECT_FALSE(v.isVisible());
+    };
+    bool played = false;
+    ide::runTestHooks().onEngineShown = [&played](engine::frmOrvEngMain &eng) {
+        EXPECT_TRUE(eng.startedFromIde());
+        QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000);
+        EXPECT_TRUE(eng.engine().loaded());
+        EXPECT_TRUE(eng.toolbarButton(u"Debug"_s)->isVisible());
+        EXPECT_TRUE(ide::blnEngLoaded());
+        played = !eng.RichTextBox1->toPlainText().isEmpty();
+        eng.close();
+    };
+    core::databaseState().VocabularyOrder = u"vocnum"_s;
+    db().execute(u"UPDATE Adventure SET sortvocabulary = 'Word, VocTypeN'"_s);
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(ide::verifyState().StartedFromIDE);
+    EXPECT_FALSE(ide::blnEngLoaded());
+    EXPECT_EQ(core::databaseState().VocabularyOrder, u"Word, VocTypeN"_s) << "orders follow the Adventure row";
+    EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
 }
 
 } // namespace
