@@ -17,8 +17,8 @@ struct FieldInfo
     QString name;
     AdoType type = AdoType::Empty;
     int definedSize = 0;
-    QString table;        // the table the value is written to; empty when read-only
-    QString originColumn; // the column in that table
+    QString table = {};        // the table the value is written to; empty when read-only
+    QString originColumn = {}; // the column in that table
 };
 
 // The rows of one statement, held in memory with their row ids. Every change

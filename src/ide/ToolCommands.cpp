@@ -129,14 +129,6 @@ void lastRecords(frmOrvIDEMain &window)
     window.LastTable(0, 0, 0);
 }
 
-// A command whose window this build lacks says so, and the IDE stays as it was.
-void notAvailable(frmOrvIDEMain &window, const QString &name)
-{
-    const QAction *a = window.action(name);
-    const QString caption = a ? MenuTextPlain(a->text()).trimmed() : name;
-    core::ShowMessage(caption + u" is not available in this version of Orvix."_s);
-}
-
 } // namespace
 
 bool RunToolCommand(frmOrvIDEMain &window, const QString &name)
@@ -148,8 +140,6 @@ bool RunToolCommand(frmOrvIDEMain &window, const QString &name)
             ExportTable(window);
         else if (name == u"mnuEditImport"_s)
             window.LastTable(0, 0, 0); // there is no batch import: the table is only shown again
-        else if (name == u"mnuFileVerify"_s)
-            notAvailable(window, name);
         else
             return false;
     } catch (const core::OrvixError &e) {

@@ -4,6 +4,9 @@
 #include "AdventureTextSettings.h"
 #include "CharacterCommands.h"
 #include "IdeMenus.h"
+#include "EntryCommands.h"
+#include "FindCommands.h"
+#include "RunAndTest.h"
 #include "TableTree.h"
 #include "TableViews.h"
 #include "ToolCommands.h"
@@ -101,6 +104,8 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     DataGrid1->setModel(m_model);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    // A double-click on a row edits it, as Edit > Edit does.
+    connect(DataGrid1, &QTableView::doubleClicked, this, [this] { runCommand(u"mnuFileEditEntry"_s); });
 
     // The tree takes a quarter of the width, the grid the rest.
     auto *splitter = new QSplitter(this);
@@ -228,11 +233,13 @@ void frmOrvIDEMain::runCommand(const QString &name)
         return;
     }
     const auto command = commands.value(name);
-    if (!command) {
-        reportNotReady(name);
-        return;
-    }
     try {
+        if (RunTestCommand(*this, name) || RunFindCommand(*this, name) || RunEntryCommand(*this, name))
+            return;
+        if (!command) {
+            reportNotReady(name);
+            return;
+        }
         (this->*command)();
     } catch (const core::OrvixError &e) {
         if (!e.wasShown())

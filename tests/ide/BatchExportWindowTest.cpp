@@ -186,10 +186,6 @@ TEST_F(ExportWindow, LastRecordsShowsItsReportAndTheTableComesBack)
     // Processes 3 to 7 end at entry 107: everything below it not in use is listed.
     EXPECT_TRUE(shown.text.contains(u"ProcessTables: 107\r\n     Missing canum:"_s)) << shown.text.toStdString();
     EXPECT_GT(w.gridModel()->rowCount(), 0);
-
-    // The commands whose windows this build lacks say so and change nothing.
-    test::prompts().expectMessage(u"Verify Adventure is not available"_s);
-    w.action(u"mnuFileVerify"_s)->trigger();
     EXPECT_FALSE(core::databaseState().DatabasePath.isEmpty());
 }
 

@@ -314,8 +314,9 @@ TEST_F(IdeOpenAndClose, MessagesShowMenuNamesAsTheMenuReadsThem)
     const QString path = tempPath(u"Menus.tqx"_s);
     newAdventure(w, path, path);
     EXPECT_EQ(w.action(u"mnuFileRunTest"_s)->text(), u"&Run && Test Adventure"_s);
-    test::prompts().expectMessage(u"Run & Test Adventure is not available"_s);
-    w.action(u"mnuFileRunTest"_s)->trigger();
+    // Every menu command is built now, so no message names one as missing;
+    // the plain form above is what such a message would show.
+    EXPECT_EQ(ide::MenuTextPlain(w.action(u"mnuFileRunTest"_s)->text()), u"Run & Test Adventure"_s);
 }
 
 TEST_F(IdeOpenAndClose, TheCaptionIsExactlyTheWindowsOwn)

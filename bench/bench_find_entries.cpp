@@ -1,0 +1,90 @@
+// Edit > Find over a process view of 5,000 entries, as the authoring window
+// runs it on the grid's rows: a text found only in the last entry (one scan
+// from the first row), and a text found nowhere (the scan, the start-over and
+// the return). The target is under 50 ms per find. The floor is the bare loop
+// over the same 5,000 texts with QString::contains.
+//
+//   bench_find_entries
+
+#include "BenchSupport.h"
+
+#include "core/Connection.h"
+#include "core/Recordset.h"
+#include "ide/FindCommands.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+constexpr int kEntries = 5000;
+constexpr int kRounds = 25;
+
+QString condacts(int i)
+{
+    return u"AT "_s + QString::number(i % 100) + u" PRESENT "_s + QString::number(i % 60) +
+           (i == kEntries - 1 ? u" MESSAGE NEEDLE"_s : u" MESSAGE "_s + QString::number(i % 200)) + u" DONE"_s;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    core::Connection db;
+    QString error;
+    if (!db.create(dir.filePath(u"find.tqx"_s), QString(), &error)) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    db.execute(u"CREATE TABLE ProcessTables (canum SMALLINT, estype SMALLINT, w1 VARCHAR(30), w2 VARCHAR(30), "
+               "condacts LONGTEXT)"_s);
+    {
+        core::Connection::Transaction t(db);
+        for (int i = 0; i < kEntries; ++i)
+            db.execute(u"INSERT INTO ProcessTables VALUES (?,?,?,?,?)"_s,
+                       {i, i % 4, u"GET"_s, u"LAMP"_s, condacts(i)});
+        t.commit();
+    }
+    const core::RecordsetPtr rows =
+        core::Recordset::open(db, u"SELECT * FROM ProcessTables ORDER BY estype, canum"_s);
+    const QStringList fields = {u"condacts"_s, u"w1"_s, u"w2"_s};
+
+    // The work does what it claims: the needle is found on its row, the
+    // missing text is reported and the cursor stays.
+    const ide::FindOutcome hit = ide::FindInRows(*rows, fields, u"condacts"_s, u"needle"_s, 0, 6);
+    const ide::FindOutcome miss = ide::FindInRows(*rows, fields, u"condacts"_s, u"haystack"_s, 10, 6);
+    if (rows->RecordCount() != kEntries || hit.row < 0 ||
+        rows->valueAt(hit.row, rows->fieldIndex(u"canum"_s)).toInt() != kEntries - 1 ||
+        miss.message != u"haystack not found"_s || miss.row != 10) {
+        std::fprintf(stderr, "the find did not do its work\n");
+        return 1;
+    }
+
+    const auto found = bench::timeRounds(kRounds, [&] {
+        ide::FindInRows(*rows, fields, u"condacts"_s, u"needle"_s, 0, 6);
+    });
+    const auto missing = bench::timeRounds(kRounds, [&] {
+        ide::FindInRows(*rows, fields, u"condacts"_s, u"haystack"_s, 10, 6);
+    });
+    std::vector<QString> texts;
+    const int column = rows->fieldIndex(u"condacts"_s);
+    for (int r = 0; r < rows->RecordCount(); ++r)
+        texts.push_back(rows->valueAt(r, column).toString());
+    int sink = 0;
+    const auto floor = bench::timeRounds(kRounds, [&] {
+        for (const QString &t : texts)
+            sink += t.contains(u"haystack"_s, Qt::CaseInsensitive) ? 1 : 0;
+    });
+    bench::report("find a text in the last of 5,000 entries", found, "bare contains loop, 5,000 texts", floor);
+    bench::report("find a text in none of 5,000 entries (with start-over)", missing,
+                  "bare contains loop, 5,000 texts", floor);
+    const bool under = bench::figuresOf(missing).max < 50.0 && bench::figuresOf(found).max < 50.0;
+    std::printf("target under 50 ms per find: %s\n", under ? "met" : "NOT met");
+    bench::reportPeak();
+    return sink == 0 ? 0 : 1;
+}

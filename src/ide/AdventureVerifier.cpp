@@ -1,0 +1,314 @@
+#include "AdventureVerifier.h"
+
+#include "core/Connection.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "editors/CondActText.h"
+
+#include <QHash>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A LIKE pattern that matches `text` literally anywhere, with ESCAPE '\'.
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
+    return u"%"_s + escaped + u"%"_s;
+}
+
+struct WordInfo
+{
+    bool found = false;
+    int type = -1;
+    int number = -1;
+};
+
+// Word look-ups of the process-entry check, each word read once, the first
+// row in the vocabulary's sort order.
+class WordTypes
+{
+public:
+    explicit WordTypes(core::Connection &db)
+        : m_db(db)
+    {
+        const QString order = core::databaseState().VocabularyOrder;
+        m_order = core::IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
+    }
+    WordInfo of(const QString &word)
+    {
+        const auto it = m_cache.constFind(word);
+        if (it != m_cache.constEnd())
+            return *it;
+        WordInfo info;
+        const core::QueryResult r =
+            m_db.query(u"SELECT voctypen, vocnum FROM Vocabulary WHERE word = ? ORDER BY "_s + m_order + u" LIMIT 1"_s,
+                       {word});
+        if (!r.rows.empty()) {
+            info.found = true;
+            info.type = r.rows.front().at(0).toInt();
+            info.number = r.rows.front().at(1).toInt();
+        }
+        m_cache.insert(word, info);
+        return info;
+    }
+
+private:
+    core::Connection &m_db;
+    QString m_order;
+    QHash<QString, WordInfo> m_cache;
+};
+
+bool verbOk(const WordInfo &w)
+{
+    return w.found && (w.type == 0 || w.type == 7 || (w.type == 2 && w.number < 20));
+}
+
+bool nounOk(const WordInfo &w)
+{
+    return w.found && (w.type == 2 || w.type == 7);
+}
+
+QString entryText(const std::vector<QVariant> &row)
+{
+    return textOf(row[2]) + u" "_s + textOf(row[3]) + u" "_s + textOf(row[4]);
+}
+
+// Step 3: the checks of adventures made from a decompiled game. False when
+// the vocabulary is wrong, which ends the whole check.
+bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
+{
+    add(u"Verifying Object table for weights > 63"_s, false);
+    for (const auto &row : db.query(u"SELECT objnum FROM Objects WHERE objweight>63 ORDER BY objnum"_s).rows) {
+        result = false;
+        add(u"Object # "_s + textOf(row[0]) + u" has a weight > 63."_s, false);
+    }
+    add(u"Verifying Vocabulary for Vocabulary Type > 7"_s, false);
+    bool badWords = false;
+    for (const auto &row : db.query(u"SELECT word FROM Vocabulary WHERE voctypen>7 ORDER BY vocindex"_s).rows) {
+        result = false;
+        badWords = true;
+        add(u"Word "_s + textOf(row[0]) + u" has an invalid Word Type."_s, false);
+    }
+    if (badWords) {
+        add(u"Because of the Vocabulary "_s + u"errors, Process Tables were not checked."_s + kCrLf +
+                u"There may be "_s + u"more errors in the Process Tables."_s,
+            false);
+        return false;
+    }
+    add(u"Verifying Status/Response Tables"_s, false);
+    WordTypes words(db);
+    const core::QueryResult entries =
+        db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    for (const auto &row : entries.rows) {
+        if (verbOk(words.of(textOf(row[2]))) && nounOk(words.of(textOf(row[3]))))
+            continue;
+        result = false;
+        add(u"The following Process Entry "_s + u"has an invalid word in Verb or Noun. The word shown is a "_s +
+                u"NOT a Verb or Noun, which is not allowed."_s + kCrLf + u"Process Table "_s + textOf(row[1]) +
+                u" Entry # "_s + textOf(row[0]) + u" ("_s + entryText(row) + u")"_s,
+            false);
+    }
+    return true;
+}
+
+// Step 4: what the export target cannot take.
+void checkExport(core::Connection &db, const QString &sourceType, const StatusSink &add,
+                 const std::function<void()> &yield, bool &result)
+{
+    const ExportTarget target = ExportTargetOf(sourceType);
+    if (target.column.isEmpty())
+        return; // a target without an availability column has nothing to check
+    const QString column = core::QuoteIdentifier(target.column);
+    add(u"Verifying Process/Response Tables for "_s + target.column + u" export"_s, false);
+    if (db.column(u"CondActs"_s, target.column)) {
+        const core::QueryResult condacts =
+            db.query(u"SELECT caname FROM CondActs WHERE orvix AND NOT "_s + column + u" ORDER BY canum"_s);
+        for (const auto &row : condacts.rows) {
+            const QString name = textOf(row[0]);
+            const int uses = db.scalar(u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE ? ESCAPE '\\'"_s,
+                                       {containsPattern(name + u" "_s)})
+                                 .toInt();
+            if (uses > 0) {
+                result = false;
+                add(u"Use of "_s + name + u" Condition/Action. "_s + u"This is not a "_s + u"valid "_s +
+                        target.column + u" Condition/Action."_s,
+                    false);
+            }
+            if (yield)
+                yield();
+        }
+    }
+    if (target.checkGraphics) {
+        add(u"Verifying Graphics Tables for "_s + target.column + u" export"_s, false);
+        if (db.column(u"Commands"_s, target.column) && db.hasTable(u"Pictures"_s)) {
+            const core::QueryResult commands =
+                db.query(u"SELECT coname FROM Commands WHERE orvix AND NOT "_s + column + u" ORDER BY conum"_s);
+            for (const auto &row : commands.rows) {
+                const QString name = textOf(row[0]);
+                const int uses = db.scalar(u"SELECT count(*) FROM Pictures WHERE drawstring LIKE ? ESCAPE '\\'"_s,
+                                           {containsPattern(name + u" "_s)})
+                                     .toInt();
+                if (uses > 0) {
+                    result = false;
+                    add(u"Use of "_s + name + u" Graphics command. "_s + u"This is not a "_s + u"valid "_s +
+                            target.column + u" Graphics command."_s,
+                        false);
+                }
+                if (yield)
+                    yield();
+            }
+        }
+    }
+    if (sourceType == u"UnOrv"_s) {
+        const int locations = db.scalar(u"SELECT count(*) FROM Locations"_s).toInt();
+        const int pictures = db.hasTable(u"Pictures"_s) ? db.scalar(u"SELECT count(*) FROM Pictures"_s).toInt() : 0;
+        if (locations != pictures) {
+            result = false;
+            add(u"There are not the same "_s + u"number of Graphics records as Location records. This "_s +
+                    u"is not allowed in "_s + sourceType,
+                false);
+        }
+        if (db.hasTable(u"Characters"_s) &&
+            db.scalar(u"SELECT count(*) FROM Characters WHERE charnum>143"_s).toInt() > 19)
+            add(u"There are more than 19 "_s + u"UDGs. Only the first 19 will be exported."_s, false);
+    }
+}
+
+// Step 5: every entry's condition/action text.
+void checkCondActs(core::Connection &db, const StatusSink &add, const std::function<void()> &yield, bool &result)
+{
+    add(u"Verifying Process/Response Tables "_s, false);
+    const core::QueryResult entries =
+        db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
+    editors::CondActChecker checker;
+    bool first = true;
+    int previous = 0;
+    int counter = 0;
+    for (const auto &row : entries.rows) {
+        const int process = row[1].toInt();
+        if (first || process != previous) {
+            add(u" "_s, false);
+            add(u"    Process "_s + textOf(row[1]), false);
+            counter = 0;
+            first = false;
+            previous = process;
+        }
+        ++counter;
+        QString message;
+        if (checker.ValidateCondAct(textOf(row[4]), message)) {
+            result = false;
+            add(u"Process Table "_s + textOf(row[1]) + u" Entry # "_s + textOf(row[0]) + u" ("_s + textOf(row[2]) +
+                    u" "_s + textOf(row[3]) + u" "_s + textOf(row[4]) + message + u")"_s,
+                false);
+        }
+        if (counter % 5 == 0)
+            add(QString::number(counter) + u" "_s, true);
+        if (yield) {
+            yield();
+            yield();
+        }
+    }
+}
+
+// Step 6: the classic systems' table limits.
+void checkLimits(core::Connection &db, const QString &type, const StatusSink &add, bool &result)
+{
+    struct Limit
+    {
+        const char16_t *line;
+        const char16_t *table;
+        const char16_t *field;
+        int max;
+        const char16_t *finding;
+    };
+    static const Limit limits[] = {
+        {u"Verifying Locations", u"Locations", u"locnum", 255, u"Extended location "},
+        {u"Verifying Messages", u"Messages", u"msgnum", 255, u"Extended message "},
+        {u"Verifying Objects", u"Objects", u"objnum", 255, u"Extended object "},
+        {u"Verifying System Messages", u"SystemMessages", u"smsgnum", 255, u"Extended System Message "},
+        {u"Verifying Flags", u"Flags", u"flgnum", 1024, u"Extended Flags "},
+    };
+    for (const Limit &l : limits) {
+        add(QString::fromUtf16(l.line), false);
+        const QString field = QString::fromUtf16(l.field);
+        const QVariant highest = db.scalar(u"SELECT max("_s + field + u") FROM "_s + QString::fromUtf16(l.table) +
+                                           u" WHERE "_s + field + u">=0"_s);
+        if (highest.isNull() || highest.toInt() <= l.max)
+            continue;
+        result = false;
+        add(QString::fromUtf16(l.finding) + QString::number(highest.toInt()) + u" not allowed in "_s + type +
+                u" type Adventure"_s,
+            false);
+    }
+}
+
+} // namespace
+
+VerifyState &verifyState()
+{
+    static VerifyState state;
+    return state;
+}
+
+ExportTarget ExportTargetOf(const QString &sourceType)
+{
+    const QString upper = sourceType.toUpper();
+    if (upper == u"UNORV"_s)
+        return {u"Orv"_s, true};
+    if (upper == u"PCORV"_s)
+        return {u"PCOrv"_s, false};
+    if (upper == u"ORVIX"_s)
+        return {u"Orvix"_s, true};
+    return {};
+}
+
+bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yield)
+{
+    const core::CoreState &cs = core::coreState();
+    core::Connection &db = core::AdventureConnection();
+    bool result = true;
+    add(caption + u" as a "_s + cs.AdventureType + u" Adventure"_s, false);
+
+    const core::QueryResult adventure = db.query(u"SELECT defpickey, unbrenned, adventype FROM Adventure LIMIT 1"_s);
+    const std::vector<QVariant> none(3);
+    const std::vector<QVariant> &adv = adventure.rows.empty() ? none : adventure.rows.front();
+    if (textOf(adv[0]).isEmpty() && cs.UseGraphics) {
+        result = false;
+        add(u"No Default Picture defined. "_s + u"You MUST have a default picture."_s + kCrLf +
+                u"Use the black.gif or white.bmp distributed with the IDE."_s + kCrLf +
+                u"If you don't want graphics, turn it off in the "_s + u"Adventure Settings."_s,
+            false);
+    }
+    // A Null switch counts as set: older files were all made by the decompiler.
+    const bool unbrenned = adv[1].isNull() || adv[1].toBool();
+    if (unbrenned && textOf(adv[2]) != u"Brenn"_s) {
+        if (!checkDecompiled(db, add, result))
+            return false;
+    }
+
+    const QString sourceType = verifyState().SourceType;
+    if (!sourceType.isEmpty()) {
+        checkExport(db, sourceType, add, yield, result);
+    } else {
+        checkCondActs(db, add, yield, result);
+        if (cs.AdventureType != u"Orvix"_s)
+            checkLimits(db, cs.AdventureType, add, result);
+    }
+    add(result ? u"No Errors Found"_s : u"Verify Completed"_s, false);
+    return result;
+}
+
+} // namespace orvix::ide

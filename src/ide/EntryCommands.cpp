@@ -1,0 +1,663 @@
+#include "EntryCommands.h"
+
+#include "frmOrvIDEMain.h"
+#include "core/Connection.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/FieldPictures.h"
+#include "core/Palette.h"
+#include "core/PromptService.h"
+#include "core/Routines.h"
+#include "core/gui/RecordsetTableModel.h"
+#include "picture/ui/frmGraphics.h"
+
+#include <QTableView>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+core::Connection &db()
+{
+    return core::AdventureConnection();
+}
+
+// A value of the grid's current row; null when there is none.
+QVariant currentValue(frmOrvIDEMain &window, const QString &field)
+{
+    const core::RecordsetPtr rs = window.gridModel()->recordset();
+    const QModelIndex current = window.DataGrid1->currentIndex();
+    if (!rs || !current.isValid() || current.row() >= rs->RecordCount())
+        return {};
+    const int index = rs->fieldIndex(field);
+    return index < 0 ? QVariant() : rs->valueAt(current.row(), index);
+}
+
+bool hasCurrentRow(frmOrvIDEMain &window)
+{
+    const core::RecordsetPtr rs = window.gridModel()->recordset();
+    const QModelIndex current = window.DataGrid1->currentIndex();
+    return rs && current.isValid() && current.row() < rs->RecordCount();
+}
+
+void refuse(const QString &text, const QString &title = u"Error"_s)
+{
+    core::prompts().message(text, title, core::PromptButtons::Ok, core::PromptIcon::Critical);
+}
+
+bool confirm(const QString &text)
+{
+    return core::prompts().message(text, QString(), core::PromptButtons::YesNo, core::PromptIcon::Question) ==
+           core::PromptAnswer::Yes;
+}
+
+void runEditor(frmOrvIDEMain &window, const QString &name)
+{
+    const EntryEditor editor = entryEditors().value(name);
+    if (!editor) {
+        core::ShowMessage(u"The editor "_s + name + u" is not available in this version of Orvix."_s);
+        return;
+    }
+    editor(&window);
+}
+
+bool orvix()
+{
+    return core::coreState().AdventureType == u"Orvix"_s;
+}
+
+// Shows the process view of `esNum` and puts the grid on entry `canum`.
+void showProcessEntry(frmOrvIDEMain &window, int esNum, int canum)
+{
+    window.ShowView(6, esNum < 0 ? 0 : std::min(esNum, 3));
+    const core::RecordsetPtr rs = window.gridModel()->recordset();
+    if (!rs)
+        return;
+    const int key = rs->fieldIndex(u"canum"_s);
+    const int es = rs->fieldIndex(u"estype"_s);
+    for (int row = 0; row < rs->RecordCount(); ++row) {
+        if (rs->valueAt(row, key).toInt() == canum) {
+            window.DataGrid1->setCurrentIndex(window.gridModel()->index(row, 0));
+            window.DataGrid1->selectRow(row);
+            core::coreState().CurrentESNum = rs->valueAt(row, es).toInt();
+            return;
+        }
+    }
+}
+
+// ---- Add ------------------------------------------------------------------------
+
+struct Limited
+{
+    const char16_t *table;
+    const char16_t *key;
+    const char16_t *what;
+    const char16_t *editor;
+};
+
+bool addWithinLimit(int n, const QString &what)
+{
+    const int max = orvix() ? 999 : 255;
+    if (n <= max)
+        return true;
+    refuse(u"You have reached the maximum of "_s + QString::number(max) + u" "_s + what);
+    return false;
+}
+
+bool addLocation(frmOrvIDEMain &window)
+{
+    core::CoreState &cs = core::coreState();
+    cs.CurrentCaNum = currentValue(window, u"locnum"_s).toInt();
+    int n = NextKey(u"Locations"_s, u"locnum"_s, u"locnum>=0"_s);
+    if (n >= 252 && n <= 255)
+        n = 256; // the object-location codes are never locations
+    if (!addWithinLimit(n, u"locations"_s))
+        return false;
+    cs.CurrentRecord = n;
+    core::CloseDatabase();
+    runEditor(window, u"frmOrvLocation"_s);
+    // A new location gets its picture, drawn in the adventure's colours.
+    if (db().scalar(u"SELECT count(*) FROM Locations WHERE locnum=?"_s, {n}).toInt() > 0 &&
+        db().hasTable(u"Pictures"_s) &&
+        db().scalar(u"SELECT count(*) FROM Pictures WHERE locnum=?"_s, {n}).toInt() == 0) {
+        const core::QueryResult adv = db().query(u"SELECT backcolor, textcolor FROM Adventure LIMIT 1"_s);
+        const unsigned back = adv.rows.empty() ? 0u : adv.rows.front().at(0).toUInt();
+        const unsigned text = adv.rows.empty() ? 0u : adv.rows.front().at(1).toUInt();
+        db().execute(u"INSERT INTO Pictures (locnum, locpaper, locink, loctype, drawstring, picname, roompicnum) "
+                     "VALUES (?,?,?,?,?,?,?)"_s,
+                     {n, core::ColorIndex(back, 0), core::ColorIndex(text, 1), u"Subroutine"_s, u"END"_s, QString(),
+                      -1});
+    }
+    return true;
+}
+
+bool addNumbered(frmOrvIDEMain &window, const Limited &l)
+{
+    core::CoreState &cs = core::coreState();
+    const QString key = QString::fromUtf16(l.key);
+    // The highest key + 1: a gap in the numbers must not hand out a key in use.
+    const int n = NextKey(QString::fromUtf16(l.table), key, key + u">=0"_s);
+    if (!addWithinLimit(n, QString::fromUtf16(l.what)))
+        return false;
+    cs.CurrentCaNum = currentValue(window, key).toInt();
+    cs.CurrentRecord = n;
+    core::CloseDatabase();
+    runEditor(window, QString::fromUtf16(l.editor));
+    return true;
+}
+
+bool addFlags()
+{
+    const core::CoreState &cs = core::coreState();
+    if (!orvix()) {
+        refuse(u"Extended flags cannot be used in a "_s + cs.AdventureType + u" type Adventure"_s);
+        return false;
+    }
+    // The engine's own flags from 1000 up are not the author's.
+    const int h = NextKey(u"Flags"_s, u"flgnum"_s, u"flgnum>=0 and flgnum<1000"_s) - 1;
+    if (h + 25 > 999) {
+        refuse(u"There are over 999 flags."_s + kCrLf + u"No more flags can be added."_s);
+        return false;
+    }
+    if (!confirm(u"Confirm add of flags "_s + QString::number(h + 1) + u" to "_s + QString::number(h + 25)))
+        return false;
+    core::Connection::Transaction t(db());
+    for (int i = 1; i <= 25; ++i)
+        db().execute(u"INSERT INTO Flags (flgnum, flgtype, flguse, flgmod, flgdesc) VALUES (?,?,?,?,?)"_s,
+                     {h + i, u"User"_s, u"Unknown"_s, 2, QString()});
+    t.commit();
+    return true;
+}
+
+bool addCharacterSet()
+{
+    const QVariant highest = db().scalar(u"SELECT max(charset) FROM Characters WHERE charnum=32"_s);
+    const int m = highest.isNull() ? -1 : highest.toInt();
+    if (m >= 998) {
+        refuse(u"There is a limit of 998 character sets"_s);
+        return false;
+    }
+    const int s = m + 1;
+    QString name;
+    for (;;) {
+        const std::optional<QString> answer =
+            core::prompts().input(u"Enter a name for your Set:"_s, u"Set Name"_s, u"My Set "_s + QString::number(s));
+        if (!answer)
+            return false; // Cancel ends the command
+        if (!answer->isEmpty() && answer->size() <= 20) {
+            name = *answer;
+            break;
+        }
+        refuse(u"Set name cannot be blank or more than 20 characters"_s);
+    }
+    QHash<int, QString> font;
+    for (const auto &row :
+         db().query(u"SELECT charnum, charvals FROM Characters WHERE charset=0 AND charnum>=32 AND charnum<=127"_s)
+             .rows)
+        font.insert(row.at(0).toInt(), row.at(1).toString());
+    const QString setName = u"SET "_s + QStringLiteral("%1").arg(s, 4, 10, QChar(u'0'));
+    core::Connection::Transaction t(db());
+    for (int c = 32; c <= 127; ++c)
+        db().execute(u"INSERT INTO Characters (charkey, charnum, charset, charsetnum, charsetname, charvals) "
+                     "VALUES (?,?,?,?,?,?)"_s,
+                     {qint64(s) * 1000 + c, c, s, setName, name, font.value(c)});
+    t.commit();
+    core::ShowMessage(u"Character Set "_s + QString::number(s) + u" added."_s);
+    return true;
+}
+
+void mnufileAddEntry_Click(frmOrvIDEMain &window)
+{
+    core::CoreState &cs = core::coreState();
+    entryState().blnAddBefore = false;
+    bool shown = true;
+    switch (cs.CurrentSet) {
+    case 1: shown = addLocation(window); break;
+    case 2: shown = addNumbered(window, {u"Messages", u"msgnum", u"messages", u"frmBothMessages"}); break;
+    case 4: shown = addNumbered(window, {u"Objects", u"objnum", u"objects", u"frmOrvObjects"}); break;
+    case 7:
+        shown = addNumbered(window, {u"SystemMessages", u"smsgnum", u"system messages", u"frmBothMessages"});
+        break;
+    case 6:
+        cs.CurrentRecord = window.NextCaNum;
+        if (hasCurrentRow(window)) {
+            cs.CurrentCaNum = currentValue(window, u"canum"_s).toInt();
+            cs.CurrentESNum = currentValue(window, u"estype"_s).toInt();
+        } else {
+            cs.CurrentCaNum = 0;
+            cs.CurrentESNum = 2;
+        }
+        core::CloseDatabase();
+        runEditor(window, u"frmOrvCondAct"_s);
+        break;
+    case 8:
+        cs.CurrentRecord = window.NextVocIndex;
+        cs.CurrentCaNum = currentValue(window, u"vocindex"_s).toInt();
+        core::CloseDatabase();
+        runEditor(window, u"frmOrvVocabulary"_s);
+        break;
+    case 9: shown = addFlags(); break;
+    case 33: shown = addCharacterSet(); break;
+    case 34:
+        cs.CurrentRecord = NextKey(u"Pictures"_s, u"locnum"_s, u"locnum>=0"_s);
+        cs.CurrentCaNum = currentValue(window, u"locnum"_s).toInt();
+        core::CloseDatabase();
+        runEditor(window, u"frmGraphics"_s);
+        break;
+    default: return;
+    }
+    if (shown)
+        window.LastTable(1, cs.CurrentRecord, cs.CurrentCaNum);
+}
+
+void mnuFileAddEntryBefore_Click(frmOrvIDEMain &window)
+{
+    core::CoreState &cs = core::coreState();
+    if (!hasCurrentRow(window) || cs.CurrentSet != 6)
+        return;
+    EntryState &es = entryState();
+    es.blnAddBefore = true;
+    es.intSaveCaNum = currentValue(window, u"canum"_s).toInt();
+    cs.CurrentRecord = window.NextCaNum;
+    cs.CurrentESNum = currentValue(window, u"estype"_s).toInt();
+    core::CloseDatabase();
+    runEditor(window, u"frmOrvCondAct"_s);
+    int show = es.intSaveCaNum;
+    const bool saved =
+        db().scalar(u"SELECT count(*) FROM ProcessTables WHERE canum=?"_s, {cs.CurrentRecord}).toInt() > 0;
+    if (saved) {
+        int next = std::max(window.NextCaNum, cs.CurrentRecord + 1);
+        show = RenumberAfterAddBefore(es.intSaveCaNum, cs.CurrentRecord, next);
+        window.NextCaNum = next;
+    }
+    showProcessEntry(window, cs.CurrentESNum, show);
+}
+
+// ---- Delete ---------------------------------------------------------------------
+
+void deleteProcessEntry(frmOrvIDEMain &window)
+{
+    core::CoreState &cs = core::coreState();
+    const core::RecordsetPtr rs = window.gridModel()->recordset();
+    if (!hasCurrentRow(window))
+        return;
+    const int canum = currentValue(window, u"canum"_s).toInt();
+    if (!confirm(u"Are you sure you want to delete "_s + QString::number(canum) + u" "_s +
+                 currentValue(window, u"w1"_s).toString() + u" "_s + currentValue(window, u"w2"_s).toString() +
+                 u" "_s + currentValue(window, u"condacts"_s).toString()))
+        return;
+    // The first entry of the view with that number, as the grid lists it.
+    const int key = rs->fieldIndex(u"canum"_s);
+    for (int row = 0; row < rs->RecordCount(); ++row) {
+        if (rs->valueAt(row, key).toInt() != canum)
+            continue;
+        rs->moveTo(row);
+        db().execute(u"DELETE FROM ProcessTables WHERE rowid=?"_s, {rs->rowId()});
+        break;
+    }
+    window.ShowView(6, std::min(cs.CurrentESNum, 3));
+    const core::RecordsetPtr shown = window.gridModel()->recordset();
+    if (shown && shown->RecordCount() > 0 && !window.DataGrid1->currentIndex().isValid()) {
+        window.DataGrid1->setCurrentIndex(window.gridModel()->index(shown->RecordCount() - 1, 0));
+        window.DataGrid1->selectRow(shown->RecordCount() - 1);
+    }
+}
+
+void deleteWordEntry(frmOrvIDEMain &window)
+{
+    if (!hasCurrentRow(window))
+        return;
+    const QString word = currentValue(window, u"word"_s).toString();
+    const int type = currentValue(window, u"voctypen"_s).toInt();
+    const int number = currentValue(window, u"vocnum"_s).toInt();
+    const int vocIndex = currentValue(window, u"vocindex"_s).toInt();
+    if (type == 7) {
+        refuse(u"Sorry, but you cannot delete word "_s + word);
+        return;
+    }
+    if (!confirm(u"Are you sure you want to delete word "_s + word + u"?"_s))
+        return;
+    const int synonyms =
+        db().scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum=? AND voctypen=? AND vocindex<>?"_s,
+                    {number, type, vocIndex})
+            .toInt();
+    if (synonyms == 0)
+        core::prompts().message(u"There are no more records with this word number. "_s + kCrLf +
+                                    u"Deleting all entries in the Event & Status Tables with that "_s +
+                                    u"word in it."_s + kCrLf + u"Setting to _ any Object Words of "_s + word +
+                                    u"."_s + u" Deleting any movements using this word."_s,
+                                QString(), core::PromptButtons::Ok, core::PromptIcon::Critical);
+    const WordDeletion done = DeleteWord(vocIndex);
+    window.NextVocIndex = done.nextVocIndex;
+    window.NextCaNum = done.nextCaNum;
+    if (done.lastOfItsNumber)
+        core::prompts().message(done.summary, QString(), core::PromptButtons::Ok, core::PromptIcon::Information);
+    window.LastTable(0, 0, 0);
+}
+
+// ---- Edit and Load --------------------------------------------------------------
+
+void storeOrClearPictures()
+{
+    core::CoreState &cs = core::coreState();
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &adv = core::SlotRecordset(5);
+    if (adv.RecordCount() == 0)
+        return;
+    cs.UseGraphics = adv.boolValue(u"graphics"_s);
+    cs.UseCharSets = adv.boolValue(u"charsets"_s);
+    const QVariant added = adv.value(u"graphicsadded"_s);
+    QStringList failures;
+    auto changed = [](const core::Recordset &rs, const QString &loc, const QString &old) {
+        return !rs.text(loc).trimmed().isEmpty() && rs.text(loc) != rs.text(old).trimmed();
+    };
+    auto store = [&failures](core::Recordset &rs, const QString &pic, const QString &loc) {
+        try {
+            core::StoreFieldPicture(rs, pic, rs.text(loc), loc);
+        } catch (const core::OrvixError &e) {
+            failures.append(e.message());
+        }
+    };
+    core::Connection::Transaction t(db());
+    if (adv.boolValue(u"graphicsindb"_s)) {
+        if (!added.isNull() && !added.toBool()) {
+            core::OpenTable(1, u"def"_s);
+            core::Recordset &locs = core::SlotRecordset(1);
+            for (locs.moveFirst(); !locs.eof(); locs.moveNext()) {
+                if (changed(locs, u"picloc"_s, u"oldpicloc"_s))
+                    store(locs, u"picgraphic"_s, u"picloc"_s);
+            }
+            adv.setValue(u"graphicsadded"_s, true);
+            adv.update();
+        }
+        if (changed(adv, u"advpicloc"_s, u"oldadvpicloc"_s))
+            store(adv, u"advpicgraphic"_s, u"advpicloc"_s);
+        if (changed(adv, u"defpicloc"_s, u"olddefpicloc"_s))
+            store(adv, u"defpicgraphic"_s, u"defpicloc"_s);
+    } else if (!added.isNull() && added.toBool()) {
+        core::OpenTable(1, u"def"_s);
+        core::Recordset &locs = core::SlotRecordset(1);
+        for (locs.moveFirst(); !locs.eof(); locs.moveNext())
+            core::ClearFieldPicture(locs, u"picgraphic"_s, u"oldpicloc"_s);
+        core::ClearFieldPicture(adv, u"advpicgraphic"_s, u"oldadvpicloc"_s);
+        core::ClearFieldPicture(adv, u"defpicgraphic"_s, u"olddefpicloc"_s);
+        adv.setValue(u"graphicsadded"_s, false);
+        adv.update();
+    }
+    t.commit();
+    if (!failures.isEmpty())
+        refuse(u"Some pictures could not be stored:"_s + kCrLf + failures.join(kCrLf));
+}
+
+void mnuFileEditEntry_Click(frmOrvIDEMain &window)
+{
+    core::CoreState &cs = core::coreState();
+    if (cs.CurrentSet == 34) {
+        window.mnuFileEditEntry_Click(); // the picture editor
+        return;
+    }
+    struct Editable
+    {
+        int set;
+        const char16_t *key;
+        const char16_t *editor;
+    };
+    static const Editable editables[] = {
+        {1, u"locnum", u"frmOrvLocation"},  {2, u"msgnum", u"frmBothMessages"}, {4, u"objnum", u"frmOrvObjects"},
+        {7, u"smsgnum", u"frmBothMessages"}, {9, u"flgnum", u"frmFlags"},       {15, u"pmsgnum", u"frmBothMessages"},
+        {6, u"canum", u"frmOrvCondAct"},
+    };
+    if (cs.CurrentSet == 8) {
+        refuse(u"Vocabulary cannot be edited"_s);
+        return;
+    }
+    if (cs.CurrentSet == 5) {
+        const bool charSets = cs.UseCharSets;
+        core::CloseDatabase();
+        runEditor(window, u"frmOrvAdvSettings"_s);
+        storeOrClearPictures();
+        if (cs.UseCharSets != charSets) {
+            core::ShowMessage(u"Changing Character Sets requires exiting program"_s);
+            window.mnuFileExit_Click();
+            return;
+        }
+        window.LoadTreeView();
+        window.LastTable(1, cs.CurrentRecord, 0);
+        return;
+    }
+    for (const Editable &e : editables) {
+        if (e.set != cs.CurrentSet)
+            continue;
+        if (!hasCurrentRow(window))
+            return;
+        if (e.set == 9 && currentValue(window, u"flgmod"_s).toInt() == 0) {
+            refuse(u"That Flag cannot be edited"_s, u"Flag Information"_s);
+            return;
+        }
+        if (e.set == 15 && currentValue(window, u"pmsgnum"_s).toInt() < 3) {
+            refuse(u"That Process table Description cannot be edited"_s, u"Process Description Information"_s);
+            return;
+        }
+        cs.CurrentRecord = currentValue(window, QString::fromUtf16(e.key)).toInt();
+        if (e.set == 6)
+            cs.CurrentESNum = currentValue(window, u"estype"_s).toInt();
+        core::CloseDatabase();
+        runEditor(window, QString::fromUtf16(e.editor));
+        if (e.set == 6) {
+            showProcessEntry(window, cs.CurrentESNum, cs.CurrentRecord);
+            return;
+        }
+        window.LastTable(1, cs.CurrentRecord, 0);
+        return;
+    }
+    const QString table =
+        db().scalar(u"SELECT tablename FROM tables WHERE tablenum=? LIMIT 1"_s, {cs.CurrentSet}).toString();
+    refuse(table + u" cannot be edited"_s);
+    window.LastTable(1, cs.CurrentRecord, 0);
+}
+
+void mnuFileLoadEntry_Click(frmOrvIDEMain &window)
+{
+    core::CoreState &cs = core::coreState();
+    if (cs.CurrentSet != 34 || !hasCurrentRow(window))
+        return;
+    cs.CurrentRecord = currentValue(window, u"locnum"_s).toInt();
+    if (!confirm(u"Confirm Load into Picture(s)"_s))
+        return;
+    entryState().SourceMode = u"LoadGraphic"_s;
+    runEditor(window, u"frmSrcImport"_s);
+    window.LastTable(1, cs.CurrentRecord, 0);
+}
+
+} // namespace
+
+EntryState &entryState()
+{
+    static EntryState state;
+    return state;
+}
+
+QHash<QString, EntryEditor> &entryEditors()
+{
+    // The editors built so far; the others are registered as they come.
+    static QHash<QString, EntryEditor> editors = {
+        {u"frmGraphics"_s,
+         [](QWidget *parent) {
+             picture::frmGraphics editor(core::coreState().CurrentRecord, parent);
+             editor.exec();
+         }},
+    };
+    return editors;
+}
+
+int NextKey(const QString &table, const QString &keyField, const QString &where)
+{
+    const QVariant highest = db().scalar(u"SELECT max("_s + core::QuoteIdentifier(keyField) + u") FROM "_s +
+                                         core::QuoteIdentifier(table) +
+                                         (where.isEmpty() ? QString() : u" WHERE "_s + where));
+    return highest.isNull() ? 0 : highest.toInt() + 1;
+}
+
+int RemoveMovements(QString &exits, QString &numericExits, int &numExits, const QString &word)
+{
+    const QStringList text = core::StringFunctions(exits, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    const QStringList numbers =
+        core::StringFunctions(numericExits, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    QStringList keptText;
+    QStringList keptNumbers;
+    int removed = 0;
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        if (text.at(i) == word) {
+            ++removed;
+            continue;
+        }
+        keptText << text.mid(i, 2);
+        keptNumbers << numbers.mid(i, 2);
+    }
+    if (removed > 0) {
+        keptNumbers << numbers.mid(text.size() + (text.size() % 2)); // numbers beyond the text pairs stay
+        exits = keptText.join(u' ');
+        numericExits = keptNumbers.join(u' ');
+        numExits = int(keptNumbers.size());
+    }
+    return removed;
+}
+
+WordDeletion DeleteWord(int vocIndex)
+{
+    core::Connection &c = db();
+    WordDeletion result;
+    core::Connection::Transaction t(c);
+    const core::QueryResult row =
+        c.query(u"SELECT word, vocnum, voctypen FROM Vocabulary WHERE vocindex=?"_s, {vocIndex});
+    if (row.rows.empty())
+        throw core::OrvixError(u"The word to delete is no longer there."_s);
+    const QString word = row.rows.front().at(0).toString();
+    const int number = row.rows.front().at(1).toInt();
+    const int type = row.rows.front().at(2).toInt();
+    c.execute(u"DELETE FROM Vocabulary WHERE vocindex=?"_s, {vocIndex});
+    result.nextVocIndex = NextKey(u"Vocabulary"_s, u"vocindex"_s);
+    result.lastOfItsNumber =
+        c.scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum=? AND voctypen=?"_s, {number, type}).toInt() == 0;
+    if (result.lastOfItsNumber) {
+        QString summary;
+        if (type == 2 || type == 3) {
+            const int objects =
+                type == 2 ? c.execute(u"UPDATE Objects SET objnoun='_', objnumnoun=255 WHERE objnumnoun=?"_s, {number})
+                          : c.execute(u"UPDATE Objects SET objadject='_', objnumadject=255 WHERE objnumadject=?"_s,
+                                      {number});
+            if (objects > 0)
+                summary += QString::number(objects) + u" Object record(s) "_s + u"had an object word set to _"_s + kCrLf;
+        }
+        // Whole-text matches without regard to case; the word is a value, never part of the statement.
+        int entries = 0;
+        switch (type) {
+        case 0:
+            // An entry whose verb slot holds a noun of that number keeps its word.
+            entries = c.execute(u"DELETE FROM ProcessTables WHERE w1num=? AND NOT EXISTS (SELECT 1 FROM Vocabulary "
+                                "v WHERE v.word = ProcessTables.w1 COLLATE NOCASE AND v.voctypen=2 AND v.vocnum=?)"_s,
+                                {number, number});
+            break;
+        case 1:
+            entries = c.execute(u"DELETE FROM ProcessTables WHERE condacts = ? COLLATE NOCASE"_s,
+                                {u"ADVERB "_s + word});
+            break;
+        case 2:
+            entries = c.execute(u"DELETE FROM ProcessTables WHERE w1 = ? COLLATE NOCASE OR w2 = ? COLLATE NOCASE "
+                                "OR condacts = ? COLLATE NOCASE"_s,
+                                {word, word, u"NOUN2 "_s + word});
+            break;
+        case 3:
+            entries = c.execute(u"DELETE FROM ProcessTables WHERE condacts = ? COLLATE NOCASE OR condacts = ? "
+                                "COLLATE NOCASE"_s,
+                                {u"ADJECT1 "_s + word, u"ADJECT2 "_s + word});
+            break;
+        case 4:
+            entries =
+                c.execute(u"DELETE FROM ProcessTables WHERE condacts = ? COLLATE NOCASE"_s, {u"PREP "_s + word});
+            break;
+        default: break;
+        }
+        if (entries > 0)
+            summary += QString::number(entries) + u" Event/Status Table "_s + u"records were deleted."_s + kCrLf;
+        int movements = 0;
+        if (type == 0 || type == 2) {
+            const core::QueryResult locations =
+                c.query(u"SELECT rowid, exits, numericexits FROM Locations WHERE numexits>0"_s);
+            for (const auto &loc : locations.rows) {
+                QString exits = loc.at(1).toString();
+                QString numeric = loc.at(2).toString();
+                int count = 0;
+                const int removed = RemoveMovements(exits, numeric, count, word);
+                if (removed == 0)
+                    continue;
+                movements += removed;
+                c.execute(u"UPDATE Locations SET exits=?, numericexits=?, numexits=? WHERE rowid=?"_s,
+                          {exits, numeric, count, loc.at(0)});
+            }
+        }
+        if (movements > 0)
+            summary += QString::number(movements) + u" Movements were deleted "_s + u"in the Locations Table."_s;
+        result.summary = summary.isEmpty() ? u"No records were deleted."_s : summary;
+    }
+    result.nextCaNum = NextKey(u"ProcessTables"_s, u"canum"_s);
+    t.commit();
+    return result;
+}
+
+int RenumberAfterAddBefore(int savedCaNum, int newEntry, int &nextCaNum)
+{
+    core::Connection &c = db();
+    const core::QueryResult saved =
+        c.query(u"SELECT estype, w1num, w2num FROM ProcessTables WHERE canum=? LIMIT 1"_s, {savedCaNum});
+    if (saved.rows.empty())
+        return 0;
+    const auto &s = saved.rows.front();
+    const core::QueryResult group = c.query(u"SELECT rowid, canum FROM ProcessTables WHERE estype=? AND w1num=? "
+                                            "AND w2num=? AND canum>=? ORDER BY estype, w1num, w2num, canum"_s,
+                                            {s.at(0), s.at(1), s.at(2), savedCaNum});
+    int first = 0;
+    bool firstSet = false;
+    core::Connection::Transaction t(c);
+    for (const auto &row : group.rows) {
+        int number = row.at(1).toInt();
+        if (number != newEntry) {
+            number = nextCaNum++;
+            c.execute(u"UPDATE ProcessTables SET canum=? WHERE rowid=?"_s, {number, row.at(0)});
+        }
+        if (!firstSet) {
+            first = number;
+            firstSet = true;
+        }
+    }
+    t.commit();
+    return first;
+}
+
+bool RunEntryCommand(frmOrvIDEMain &window, const QString &name)
+{
+    const core::CoreState &cs = core::coreState();
+    if (name == u"mnufileAddEntry"_s)
+        mnufileAddEntry_Click(window);
+    else if (name == u"mnuFileAddEntryBefore"_s)
+        mnuFileAddEntryBefore_Click(window);
+    else if (name == u"mnuFileDeleteEntry"_s) {
+        if (cs.CurrentSet == 6)
+            deleteProcessEntry(window);
+        else if (cs.CurrentSet == 8)
+            deleteWordEntry(window);
+    } else if (name == u"mnuFileEditEntry"_s)
+        mnuFileEditEntry_Click(window);
+    else if (name == u"mnuFileLoadEntry"_s)
+        mnuFileLoadEntry_Click(window);
+    else
+        return false;
+    return true;
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,120 @@
+#include "RunAndTest.h"
+
+#include "AdventureFiles.h"
+#include "AdventureVerifier.h"
+#include "core/gui/frmAboutOrvix.h"
+#include "frmOrvIDEMain.h"
+#include "frmVerify.h"
+#include "core/Database.h"
+#include "engine/ui/frmOrvEngMain.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+namespace {
+
+// The engine window of the last run: it hides when its game ends and is
+// replaced at the start of the next run that passes the verifier.
+QPointer<engine::frmOrvEngMain> &engineWindow()
+{
+    static QPointer<engine::frmOrvEngMain> window;
+    return window;
+}
+
+bool g_engLoaded = false;
+
+void showVerifier(frmOrvIDEMain &window)
+{
+    frmVerify verifier(&window);
+    if (runTestHooks().onVerifierShown) {
+        QTimer::singleShot(0, &verifier, [&verifier] { runTestHooks().onVerifierShown(verifier); });
+    }
+    verifier.exec();
+}
+
+void playAdventure(frmOrvIDEMain &window)
+{
+    QPointer<engine::frmOrvEngMain> &eng = engineWindow();
+    if (eng) {
+        delete eng.data();
+        g_engLoaded = false;
+    }
+    // The engine reads the adventure on its own: the IDE's views let go first.
+    core::CloseDatabase();
+    eng = new engine::frmOrvEngMain(true, engine::DefaultUpgradeStep(), &window);
+    eng->setAttribute(Qt::WA_DeleteOnClose, false);
+    eng->engineLoadedChanged = [](bool loaded) { g_engLoaded = loaded; };
+    engine::frmOrvEngMain *shown = eng.data();
+    shown->showAboutEngine = [shown] {
+        core::frmAboutOrvix box(shown);
+        box.exec();
+    };
+    shown->showAboutAdventure = [shown] {
+        core::frmAboutAdventure box(shown);
+        box.exec();
+    };
+    shown->resize(900, 700);
+    if (runTestHooks().onEngineShown)
+        QTimer::singleShot(0, shown, [shown] { runTestHooks().onEngineShown(*shown); });
+    shown->showModal();
+}
+
+} // namespace
+
+RunTestHooks &runTestHooks()
+{
+    static RunTestHooks hooks;
+    return hooks;
+}
+
+bool blnEngLoaded()
+{
+    return g_engLoaded && !engineWindow().isNull();
+}
+
+void mnuFileRunTest_Click(frmOrvIDEMain &window)
+{
+    VerifyState &vs = verifyState();
+    vs.RunTestMode = true;
+    vs.VerifyPassed = false;
+    vs.SourceType.clear();
+    vs.VerifyDone = false;
+    showVerifier(window);
+    // The verifier sets VerifyDone however it closes; the wait ends at once.
+    while (!vs.VerifyDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (vs.VerifyPassed) {
+        vs.StartedFromIDE = true;
+        playAdventure(window);
+    }
+    ReadAdventureSettings();
+    window.LastTable(0, 0, 0);
+}
+
+void mnuFileVerify_Click(frmOrvIDEMain &window)
+{
+    VerifyState &vs = verifyState();
+    vs.RunTestMode = false;
+    // An export target left by an earlier export or import does not apply here.
+    vs.SourceType.clear();
+    showVerifier(window);
+    window.LastTable(0, 0, 0);
+}
+
+bool RunTestCommand(frmOrvIDEMain &window, const QString &name)
+{
+    if (name == u"mnuFileRunTest"_s)
+        mnuFileRunTest_Click(window);
+    else if (name == u"mnuFileVerify"_s)
+        mnuFileVerify_Click(window);
+    else
+        return false;
+    return true;
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,122 @@
+#include "frmVerify.h"
+
+#include "AdventureVerifier.h"
+#include "core/gui/StatusReport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/PromptService.h"
+#include "core/RunAndWait.h"
+#include "core/gui/PrinterAccess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+frmVerify::frmVerify(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"frmVerify"_s);
+    setWindowTitle(u"Verifying "_s + QFileInfo(core::databaseState().DatabasePath).fileName());
+    resize(640, 420);
+    txtStatus = new QPlainTextEdit(this);
+    txtStatus->setObjectName(u"txtStatus"_s);
+    txtStatus->setReadOnly(true);
+    txtStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+    cmdOK = new QPushButton(u"&OK"_s, this);
+    cmdOK->setObjectName(u"cmdOK"_s);
+    cmdPrint = new QPushButton(u"&Print Errors"_s, this);
+    cmdPrint->setObjectName(u"cmdPrint"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(txtStatus);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmVerify::cmdOK_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmVerify::cmdPrint_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmVerify::Timer1_Timer);
+    Timer1->start();
+}
+
+void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
+{
+    m_text += Mess;
+    if (!NoCR)
+        m_text += u"\r\n"_s;
+    QString shown = m_text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    txtStatus->setPlainText(shown);
+    txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
+}
+
+void frmVerify::Timer1_Timer()
+{
+    Timer1->stop();
+    cmdOK->setEnabled(false);
+    cmdPrint->setEnabled(false);
+    m_text.clear();
+    txtStatus->clear();
+    VerifyState &vs = verifyState();
+    bool passed = false;
+    try {
+        passed = VerifyAdventure(
+            windowTitle(), [this](const QString &text, bool noCr) { AddToStatus(text, noCr); },
+            [] { QCoreApplication::processEvents(); });
+    } catch (const core::OrvixError &e) {
+        AddToStatus(e.message());
+        AddToStatus(u"Verify Completed"_s);
+        passed = false;
+    }
+    vs.VerifyPassed = passed;
+    if (passed) {
+        vs.VerifyDone = true;
+        if (vs.RunTestMode)
+            accept();
+        return;
+    }
+    cmdOK->setEnabled(true);
+    cmdPrint->setEnabled(true);
+}
+
+void frmVerify::cmdOK_Click()
+{
+    verifyState().VerifyDone = true;
+    accept();
+}
+
+void frmVerify::done(int result)
+{
+    // The close box and Escape end the wait of Run & Test and the export as OK does.
+    Timer1->stop();
+    verifyState().VerifyDone = true;
+    QDialog::done(result);
+}
+
+void frmVerify::cmdPrint_Click()
+{
+    if (!core::PrinterSetup(core::PrinterDialogFlags))
+        return;
+    QPrinter printer;
+    core::ApplyPrinterChoice(printer, core::coreState().Printer);
+    QString error;
+    if (!core::PrintTextLines(m_text.split(u"\r\n"_s), printer, &error))
+        core::prompts().message(error, u"Error"_s);
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace orvix::ide {
+
+// The verifier window: one second after it opens it checks the open
+// adventure (VerifyAdventure), lists the findings, and records the outcome
+// in verifyState(). With RunTestMode it closes itself when the check passes.
+// However it closes, VerifyDone is set, so a caller waiting on it goes on.
+class frmVerify : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmVerify(QWidget *parent = nullptr);
+
+    void Timer1_Timer();
+    void cmdOK_Click();
+    void cmdPrint_Click();
+    // Appends `Mess`, then a line break unless `NoCR`, and shows the last line.
+    void AddToStatus(const QString &Mess, bool NoCR = false);
+    // The status text as written, lines ended by CR LF.
+    QString statusText() const { return m_text; }
+
+    QPlainTextEdit *txtStatus = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QTimer *Timer1 = nullptr;
+
+protected:
+    void done(int result) override;
+
+private:
+    QString m_text;
+};
+
+} // namespace orvix::ide

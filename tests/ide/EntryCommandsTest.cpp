@@ -1,0 +1,381 @@
+// Edit > Add, Add Before, Delete, Edit and Load on the authoring window's grid.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/SharedWindows.h"
+#include "core/gui/RecordsetTableModel.h"
+#include "ide/EntryCommands.h"
+#include "ide/frmOrvIDEMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+using core::PromptAnswer;
+
+namespace {
+
+class EntryCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        core::headlessSharedWindows().onChooseAdventureType = [] {
+            core::coreState().AdventureType = u"Orvix"_s;
+            core::coreState().AdventureTypeLower = u"orvix"_s;
+            core::coreState().UseGraphics = false;
+            core::coreState().UseCharSets = true;
+        };
+        ASSERT_TRUE(w.Form_Load());
+        const QString path = tempPath(u"games/Entries.tqx"_s);
+        QDir().mkpath(tempPath(u"games"_s));
+        test::prompts()
+            .expectNewFile(u"Create a Orvix Database"_s, path)
+            .expectMessage(u"Entries.tqx DataBase Created"_s);
+        w.action(u"mnuFileNewAdv"_s)->trigger();
+        saved = ide::entryEditors();
+    }
+    void TearDown() override
+    {
+        ide::entryEditors() = saved;
+        core::CloseDatabase();
+    }
+    static core::Connection &db() { return core::AdventureConnection(); }
+    static int count(const QString &sql, const QVariantList &params = {})
+    {
+        return db().scalar(sql, params).toInt();
+    }
+    // Puts the grid on the row whose `field` is `value`.
+    void standOn(const QString &field, const QVariant &value)
+    {
+        const core::RecordsetPtr rs = w.gridModel()->recordset();
+        ASSERT_TRUE(rs);
+        const int index = rs->fieldIndex(field);
+        for (int row = 0; row < rs->RecordCount(); ++row) {
+            if (rs->valueAt(row, index) == value) {
+                w.DataGrid1->setCurrentIndex(w.gridModel()->index(row, 0));
+                return;
+            }
+        }
+        FAIL() << "no row " << field.toStdString() << "=" << value.toString().toStdString();
+    }
+    int currentInt(const QString &field)
+    {
+        const core::RecordsetPtr rs = w.gridModel()->recordset();
+        return rs->valueAt(w.DataGrid1->currentIndex().row(), rs->fieldIndex(field)).toInt();
+    }
+    QString lastTitle() const { return test::prompts().shown().back().title; }
+    // Runs a command as its menu entry does, whether or not the shown table enables it.
+    void run(const char16_t *command)
+    {
+        QAction *a = w.action(QString::fromUtf16(command));
+        if (a->isEnabled())
+            a->trigger();
+        else
+            ide::RunEntryCommand(w, QString::fromUtf16(command));
+    }
+    int addWord(const QString &word, int number, int type)
+    {
+        const int index = count(u"SELECT max(vocindex)+1 FROM Vocabulary"_s);
+        db().execute(u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen) VALUES (?,?,?,?)"_s,
+                     {index, word, number, type});
+        return index;
+    }
+    void addEntry(int canum, int es, const QString &w1, int w1num, const QString &w2, int w2num,
+                  const QString &condacts)
+    {
+        db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts) "
+                     "VALUES (?,?,?,?,?,?,?)"_s,
+                     {canum, es, w1, w2, w1num, w2num, condacts});
+    }
+
+    ide::frmOrvIDEMain w;
+    QHash<QString, ide::EntryEditor> saved;
+};
+
+TEST_F(EntryCommands, AddKeepsToTheLimitsOfTheType)
+{
+    int opened = -1;
+    ide::entryEditors()[u"frmOrvLocation"_s] = [&opened](QWidget *) {
+        opened = core::coreState().CurrentRecord;
+        db().execute(u"INSERT INTO Locations (locnum) VALUES (?)"_s, {opened});
+    };
+    db().execute(u"INSERT INTO Locations (locnum) VALUES (251)"_s);
+    run(u"mnuViewLocs");
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(opened, 256) << "252-255 are object-location codes";
+    EXPECT_EQ(count(u"SELECT count(*) FROM Pictures WHERE locnum=256 AND drawstring='END'"_s), 1);
+
+    db().execute(u"INSERT INTO Locations (locnum) VALUES (999)"_s);
+    test::prompts().expectMessage(u"You have reached the maximum of 999 locations"_s);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(lastTitle(), u"Error"_s);
+
+    core::coreState().AdventureType = u"ORV"_s;
+    db().execute(u"DELETE FROM Locations WHERE locnum>251"_s);
+    test::prompts().expectMessage(u"You have reached the maximum of 255 locations"_s);
+    run(u"mnufileAddEntry");
+
+    // Messages 0-255 in ORV: refused; a gap never hands out a key in use.
+    db().execute(u"DELETE FROM Messages"_s);
+    for (int i = 0; i <= 255; ++i)
+        db().execute(u"INSERT INTO Messages (msgnum) VALUES (?)"_s, {i});
+    run(u"mnuViewMess");
+    test::prompts().expectMessage(u"You have reached the maximum of 255 messages"_s);
+    run(u"mnufileAddEntry");
+    core::coreState().AdventureType = u"Orvix"_s;
+    db().execute(u"DELETE FROM Messages WHERE msgnum=5 OR msgnum>9"_s);
+    ide::entryEditors()[u"frmBothMessages"_s] = [&opened](QWidget *) { opened = core::coreState().CurrentRecord; };
+    run(u"mnuViewMess");
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(opened, 10);
+}
+
+TEST_F(EntryCommands, FlagsComeInTwentyFivesBelowTheEnginesOwn)
+{
+    run(u"mnuViewFlag");
+    db().execute(u"DELETE FROM Flags WHERE flgnum>255 AND flgnum<1000"_s);
+    ASSERT_GT(count(u"SELECT count(*) FROM Flags WHERE flgnum>=1000"_s), 0);
+    test::prompts().expectMessage(u"Confirm add of flags 256 to 280"_s, PromptAnswer::No);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM Flags WHERE flgnum BETWEEN 256 AND 280"_s), 0);
+    test::prompts().expectMessage(u"Confirm add of flags 256 to 280"_s, PromptAnswer::Yes);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM Flags WHERE flgnum BETWEEN 256 AND 280 AND flgtype='User' AND "
+                    "flguse='Unknown' AND flgmod=2"_s),
+              25);
+
+    core::coreState().AdventureType = u"ORV"_s;
+    test::prompts().expectMessage(u"Extended flags cannot be used in a ORV type Adventure"_s);
+    run(u"mnufileAddEntry");
+}
+
+TEST_F(EntryCommands, ACharacterSetIsACopyOfSetZeroUnderATypedName)
+{
+    run(u"mnuViewCharacter");
+    const int s = count(u"SELECT max(charset) FROM Characters WHERE charnum=32"_s) + 1;
+    test::prompts()
+        .expectInput(u"Enter a name for your Set:"_s, u"A name that is far too long"_s)
+        .expectMessage(u"Set name cannot be blank or more than 20 characters"_s)
+        .expectInput(u"Enter a name for your Set:"_s, u"Runes"_s)
+        .expectMessage(u"Character Set "_s + QString::number(s) + u" added."_s);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=? AND charsetname='Runes'"_s, {s}), 96);
+    EXPECT_EQ(count(u"SELECT min(charkey) FROM Characters WHERE charset=?"_s, {s}), s * 1000 + 32);
+    EXPECT_EQ(count(u"SELECT max(charkey) FROM Characters WHERE charset=?"_s, {s}), s * 1000 + 127);
+    EXPECT_EQ(count(u"SELECT count(*) FROM Characters a JOIN Characters b ON a.charnum=b.charnum AND b.charset=0 "
+                    "WHERE a.charset=? AND a.charvals=b.charvals"_s,
+                    {s}),
+              96);
+    // Cancel ends the command.
+    test::prompts().expectInput(u"Enter a name for your Set:"_s, std::nullopt);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=?"_s, {s + 1}), 0);
+}
+
+TEST_F(EntryCommands, AddBeforeMovesTheGroupBehindTheNewEntry)
+{
+    db().execute(u"DELETE FROM ProcessTables WHERE canum IN (40, 45, 47, 50) OR canum>=100"_s);
+    addEntry(40, 0, u"GET"_s, 120, u"_"_s, 255, u"DONE"_s);
+    addEntry(45, 0, u"GET"_s, 120, u"_"_s, 255, u"DONE"_s);
+    addEntry(47, 0, u"GET"_s, 120, u"_"_s, 255, u"DONE"_s);
+    addEntry(50, 0, u"DROP"_s, 121, u"_"_s, 255, u"DONE"_s);
+    run(u"mnuViewEvents");
+    w.NextCaNum = 100;
+    standOn(u"canum"_s, 40);
+    ide::entryEditors()[u"frmOrvCondAct"_s] = [this](QWidget *) {
+        EXPECT_TRUE(ide::entryState().blnAddBefore);
+        EXPECT_EQ(ide::entryState().intSaveCaNum, 40);
+        addEntry(core::coreState().CurrentRecord, 0, u"GET"_s, 120, u"_"_s, 255, u"NEW"_s);
+        w.NextCaNum = core::coreState().CurrentRecord + 1;
+    };
+    run(u"mnuFileAddEntryBefore");
+    const auto numbers = db().query(u"SELECT canum FROM ProcessTables WHERE w1num=120 ORDER BY canum"_s);
+    QList<int> got;
+    for (const auto &r : numbers.rows)
+        got << r.at(0).toInt();
+    EXPECT_EQ(got, (QList<int>{100, 101, 102, 103}));
+    EXPECT_EQ(w.NextCaNum, 104);
+    EXPECT_EQ(currentInt(u"canum"_s), 101);
+    EXPECT_EQ(count(u"SELECT canum FROM ProcessTables WHERE w1num=121"_s), 50);
+
+    // An editor closed without saving renumbers nothing.
+    ide::entryEditors()[u"frmOrvCondAct"_s] = [](QWidget *) {};
+    run(u"mnuFileAddEntryBefore");
+    EXPECT_EQ(count(u"SELECT count(*) FROM ProcessTables WHERE canum BETWEEN 100 AND 103"_s), 4);
+    EXPECT_EQ(currentInt(u"canum"_s), 101);
+}
+
+TEST_F(EntryCommands, DeletingTheLastNounCleansUpWhatUsesIt)
+{
+    const int lamp = addWord(u"LAMP"_s, 60, 2);
+    addWord(u"S"_s, 77, 0);
+    db().execute(u"INSERT INTO Objects (objnum, objnoun, objnumnoun) VALUES (900, 'LAMP', 60)"_s);
+    addEntry(9001, 0, u"LAMP"_s, 60, u"_"_s, 255, u"DONE"_s);
+    addEntry(9002, 0, u"GET"_s, 20, u"lamp"_s, 60, u"DONE"_s);
+    addEntry(9003, 0, u"GET"_s, 20, u"_"_s, 255, u"noun2 LAMP"_s);
+    addEntry(9004, 0, u"GET"_s, 20, u"_"_s, 255, u"NOUN2 LAMP AT 3"_s);
+    db().execute(u"INSERT INTO Locations (locnum, exits, numericexits, numexits) VALUES "
+                 "(400, 'N 5  S 7 E 9', '2 5 3 7 4 9', 6), (401, 'LAMP 3 s 4', '60 3 77 4', 4)"_s);
+    run(u"mnuViewVoc");
+
+    // The reserved word is refused.
+    standOn(u"word"_s, u"*"_s);
+    test::prompts().expectMessage(u"Sorry, but you cannot delete word *"_s);
+    run(u"mnuFileDeleteEntry");
+    EXPECT_EQ(lastTitle(), u"Error"_s);
+
+    standOn(u"vocindex"_s, lamp);
+    test::prompts()
+        .expectMessage(u"Are you sure you want to delete word LAMP?"_s, PromptAnswer::Yes)
+        .expectMessage(u"There are no more records with this word number. "_s)
+        .expectMessage(u"1 Object record(s) had an object word set to _\r\n"
+                       "3 Event/Status Table records were deleted.\r\n"
+                       "1 Movements were deleted in the Locations Table."_s);
+    run(u"mnuFileDeleteEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM Objects WHERE objnum=900 AND objnoun='_' AND objnumnoun=255"_s), 1);
+    EXPECT_EQ(count(u"SELECT count(*) FROM ProcessTables WHERE canum BETWEEN 9001 AND 9004"_s), 1)
+        << "only a whole-text condact match goes";
+    EXPECT_EQ(db().scalar(u"SELECT exits FROM Locations WHERE locnum=401"_s).toString(), u"s 4"_s);
+
+    // The verb S: its movement goes, one in another letter case stays.
+    run(u"mnuViewVoc");
+    standOn(u"word"_s, u"S"_s);
+    test::prompts()
+        .expectMessage(u"Are you sure you want to delete word S?"_s, PromptAnswer::Yes)
+        .expectMessage(u"There are no more records"_s)
+        .expectMessage(u"1 Movements were deleted in the Locations Table."_s);
+    run(u"mnuFileDeleteEntry");
+    const auto loc = db().query(u"SELECT exits, numericexits, numexits FROM Locations WHERE locnum=400"_s);
+    EXPECT_EQ(loc.rows.front().at(0).toString(), u"N 5 E 9"_s);
+    EXPECT_EQ(loc.rows.front().at(1).toString(), u"2 5 4 9"_s);
+    EXPECT_EQ(loc.rows.front().at(2).toInt(), 4);
+    EXPECT_EQ(db().scalar(u"SELECT exits FROM Locations WHERE locnum=401"_s).toString(), u"s 4"_s);
+}
+
+TEST_F(EntryCommands, AWordWithAQuoteAndAFailedCascadeLeaveNoHarm)
+{
+    const int quote = addWord(u"O'HARA"_s, 61, 2);
+    addEntry(9101, 0, u"O'HARA"_s, 61, u"_"_s, 255, u"DONE"_s);
+    addEntry(9102, 0, u"GET"_s, 20, u"_"_s, 255, u"DONE"_s);
+    EXPECT_TRUE(ide::DeleteWord(quote).lastOfItsNumber)
+        << db().scalar(u"SELECT w1 FROM ProcessTables WHERE canum=9101"_s).toString().toStdString();
+    EXPECT_EQ(count(u"SELECT count(*) FROM ProcessTables WHERE canum IN (9101, 9102)"_s), 1);
+
+    // A cascade that fails at its last step leaves every table as it was.
+    const int lamp = addWord(u"TORCHX"_s, 60, 2);
+    db().execute(u"INSERT INTO Objects (objnum, objnoun, objnumnoun) VALUES (900, 'TORCHX', 60)"_s);
+    addEntry(9201, 0, u"TORCHX"_s, 60, u"_"_s, 255, u"DONE"_s);
+    db().execute(u"INSERT INTO Locations (locnum, exits, numericexits, numexits) VALUES (400, 'TORCHX 5', '60 5', 2)"_s);
+    db().execute(u"CREATE TRIGGER stop BEFORE UPDATE ON Locations BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s);
+    EXPECT_THROW(ide::DeleteWord(lamp), core::OrvixError);
+    EXPECT_EQ(count(u"SELECT count(*) FROM Vocabulary WHERE word='TORCHX'"_s), 1);
+    EXPECT_EQ(count(u"SELECT objnumnoun FROM Objects WHERE objnum=900"_s), 60);
+    EXPECT_EQ(count(u"SELECT count(*) FROM ProcessTables WHERE canum=9201"_s), 1);
+    db().execute(u"DROP TRIGGER stop"_s);
+}
+
+TEST_F(EntryCommands, DeletingAProcessEntryAsksAndKeepsTheNumbers)
+{
+    addEntry(9301, 0, u"GET"_s, 20, u"LAMP"_s, 60, u"GET 3"_s);
+    run(u"mnuViewEvents");
+    const int next = w.NextCaNum;
+    standOn(u"canum"_s, 9301);
+    test::prompts().expectMessage(u"Are you sure you want to delete 9301 GET LAMP GET 3"_s, PromptAnswer::No);
+    run(u"mnuFileDeleteEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM ProcessTables WHERE canum=9301"_s), 1);
+    test::prompts().expectMessage(u"Are you sure you want to delete 9301"_s, PromptAnswer::Yes);
+    run(u"mnuFileDeleteEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM ProcessTables WHERE canum=9301"_s), 0);
+    EXPECT_EQ(w.NextCaNum, next);
+    EXPECT_TRUE(w.DataGrid1->currentIndex().isValid());
+}
+
+TEST_F(EntryCommands, EditRefusesInTheProgramsWordsAndDoubleClickEdits)
+{
+    run(u"mnuViewVoc");
+    standOn(u"word"_s, u"*"_s);
+    test::prompts().expectMessage(u"Vocabulary cannot be edited"_s);
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(lastTitle(), u"Error"_s);
+
+    run(u"mnuViewFlag");
+    db().execute(u"UPDATE Flags SET flgmod=0 WHERE flgnum=33"_s);
+    run(u"mnuViewFlag");
+    standOn(u"flgnum"_s, 33);
+    test::prompts().expectMessage(u"That Flag cannot be edited"_s);
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(lastTitle(), u"Flag Information"_s);
+
+    w.ShowView(15, -1);
+    standOn(u"pmsgnum"_s, 2);
+    test::prompts().expectMessage(u"That Process table Description cannot be edited"_s);
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(lastTitle(), u"Process Description Information"_s);
+
+    db().execute(u"INSERT INTO ProcDesc (pmsgnum) SELECT 3 WHERE NOT EXISTS (SELECT 1 FROM ProcDesc WHERE pmsgnum=3)"_s);
+    int edited = -1;
+    ide::entryEditors()[u"frmBothMessages"_s] = [&edited](QWidget *) { edited = core::coreState().CurrentRecord; };
+    w.ShowView(15, -1);
+    standOn(u"pmsgnum"_s, 3);
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(edited, 3);
+
+    w.show();
+    run(u"mnuViewMess");
+    standOn(u"msgnum"_s, 2);
+    QCoreApplication::processEvents();
+    const QRect cell = w.DataGrid1->visualRect(w.DataGrid1->currentIndex());
+    QTest::mousePress(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(edited, 2);
+
+    w.ShowView(10, -1);
+    test::prompts().expectMessage(u" cannot be edited"_s);
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(lastTitle(), u"Error"_s);
+}
+
+TEST_F(EntryCommands, PicturesGoIntoTheDatabaseAndOutWithTheSwitch)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(tempPath(u"games/room0.png"_s)));
+    const int first = count(u"SELECT min(locnum) FROM Locations"_s);
+    db().execute(u"UPDATE Locations SET picloc='', oldpicloc=''"_s);
+    db().execute(u"UPDATE Locations SET picloc='room0.png' WHERE locnum=?"_s, {first});
+    db().execute(u"INSERT INTO Locations (locnum, picloc, oldpicloc) VALUES (700, '../../outside.png', '')"_s);
+    bool inDb = true;
+    ide::entryEditors()[u"frmOrvAdvSettings"_s] = [&inDb](QWidget *) {
+        db().execute(u"UPDATE Adventure SET graphicsindb=?, graphics=1, graphicsadded=?"_s, {inDb, !inDb});
+    };
+    run(u"mnuViewAdventure");
+    test::prompts().expectMessage(u"Some pictures could not be stored:"_s);
+    run(u"mnuFileEditEntry");
+    EXPECT_TRUE(core::coreState().UseGraphics);
+    EXPECT_EQ(count(u"SELECT graphicsadded FROM Adventure"_s), 1);
+    EXPECT_GT(count(u"SELECT length(picgraphic) FROM Locations WHERE locnum=?"_s, {first}), 10);
+    EXPECT_EQ(db().scalar(u"SELECT oldpicloc FROM Locations WHERE locnum=?"_s, {first}).toString(), u"room0.png"_s);
+    EXPECT_LT(count(u"SELECT ifnull(length(picgraphic),0) FROM Locations WHERE locnum=700"_s), 10)
+        << "a path outside the adventure's folder is never read";
+
+    inDb = false;
+    run(u"mnuViewAdventure");
+    run(u"mnuFileEditEntry");
+    EXPECT_EQ(count(u"SELECT graphicsadded FROM Adventure"_s), 0);
+    EXPECT_LT(count(u"SELECT ifnull(length(picgraphic),0) FROM Locations WHERE locnum=?"_s, {first}), 10);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The adventure verifier: its findings by adventure type, and its window
+// reached from File > Verify and File > Run & Test.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/SharedWindows.h"
+#include "ide/AdventureVerifier.h"
+#include "ide/RunAndTest.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmVerify.h"
+#include "engine/Engine.h"
+#include "engine/ui/frmOrvEngMain.h"
+#include "engine/ui/RichTextScreen.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+class Verifier : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        core::headlessSharedWindows().onChooseAdventureType = [] {
+            core::coreState().AdventureType = u"Orvix"_s;
+            core::coreState().AdventureTypeLower = u"orvix"_s;
+            core::coreState().UseGraphics = false;
+            core::coreState().UseCharSets = false;
+        };
+        ASSERT_TRUE(w.Form_Load());
+        const QString path = tempPath(u"games/Check.tqx"_s);
+        QDir().mkpath(tempPath(u"games"_s));
+        test::prompts()
+            .expectNewFile(u"Create a Orvix Database"_s, path)
+            .expectMessage(u"Check.tqx DataBase Created"_s);
+        w.action(u"mnuFileNewAdv"_s)->trigger();
+        ide::verifyState() = ide::VerifyState();
+        core::coreState().UseGraphics = false;
+        db().execute(u"UPDATE Adventure SET unbrenned = 0"_s);
+    }
+    void TearDown() override
+    {
+        ide::runTestHooks() = ide::RunTestHooks();
+        core::CloseDatabase();
+    }
+    static core::Connection &db() { return core::AdventureConnection(); }
+    static void setType(const QString &type)
+    {
+        core::coreState().AdventureType = type;
+        db().execute(u"UPDATE Adventure SET adventype = ?"_s, {type});
+    }
+    // The lines the check writes, and its outcome.
+    static std::pair<bool, QStringList> verify()
+    {
+        QString text;
+        const bool ok = ide::VerifyAdventure(u"Verifying Check.tqx"_s, [&text](const QString &t, bool noCr) {
+            text += t;
+            if (!noCr)
+                text += u"\r\n"_s;
+        });
+        return {ok, text.split(u"\r\n"_s, Qt::SkipEmptyParts)};
+    }
+    int addWord(const QString &word, int number, int type)
+    {
+        const int index = db().scalar(u"SELECT max(vocindex)+1 FROM Vocabulary"_s).toInt();
+        db().execute(u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen) VALUES (?,?,?,?)"_s,
+                     {index, word, number, type});
+        return index;
+    }
+    void addEntry(int canum, const QString &w1, const QString &w2, const QString &condacts)
+    {
+        db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts) "
+                     "VALUES (?,0,?,?,0,0,?)"_s,
+                     {canum, w1, w2, condacts});
+    }
+
+    ide::frmOrvIDEMain w;
+};
+
+TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
+{
+    auto [ok, lines] = verify();
+    EXPECT_TRUE(ok) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.first(), u"Verifying Check.tqx as a Orvix Adventure"_s);
+    EXPECT_EQ(lines.last(), u"No Errors Found"_s);
+
+    db().execute(u"INSERT INTO Locations (locnum) VALUES (300)"_s);
+    db().execute(u"INSERT INTO Flags (flgnum) VALUES (1025)"_s);
+    EXPECT_TRUE(verify().first) << "an Orvix adventure has no classic limits";
+
+    setType(u"ORV"_s);
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
+    EXPECT_TRUE(lines.contains(u"Extended Flags 1025 not allowed in ORV type Adventure"_s));
+    EXPECT_EQ(lines.last(), u"Verify Completed"_s);
+
+    // The export checks never apply the limits, and a target without a
+    // column (or a value an import left) is no SQL error.
+    for (const QString &target : {u"ACE"_s, u"Import"_s}) {
+        ide::verifyState().SourceType = target;
+        EXPECT_TRUE(verify().first) << target.toStdString();
+    }
+    // Every stored type with every target runs without a database error.
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s, u"Unknwn"_s}) {
+        for (const QString &target : {QString(), u"UnOrv"_s, u"PCOrv"_s, u"Orvix"_s, u"ACE"_s}) {
+            setType(type);
+            db().execute(u"UPDATE Adventure SET unbrenned = ?"_s, {target.isEmpty()});
+            ide::verifyState().SourceType = target;
+            EXPECT_NO_THROW(verify()) << type.toStdString() << " " << target.toStdString();
+        }
+    }
+    db().execute(u"UPDATE Adventure SET unbrenned = 0"_s);
+    setType(u"ORV"_s);
+    ide::verifyState().SourceType = u"pcorv"_s;
+    std::tie(ok, lines) = verify();
+    EXPECT_TRUE(lines.contains(u"Verifying Process/Response Tables for PCOrv export"_s));
+    EXPECT_FALSE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
+}
+
+TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
+{
+    setType(u"ORV"_s);
+    db().execute(u"UPDATE Adventure SET unbrenned = 1"_s);
+    db().execute(u"DELETE FROM ProcessTables"_s); // the new adventure's entries use Orvix's own condacts
+    addWord(u"NINETEEN"_s, 19, 2);
+    addWord(u"TWENTY"_s, 20, 2);
+    addWord(u"LAMP"_s, 61, 2);
+    addEntry(9001, u"NINETEEN"_s, u"LAMP"_s, u"DONE"_s);
+    auto [ok, lines] = verify();
+    EXPECT_TRUE(ok) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"Verifying Status/Response Tables"_s));
+
+    addEntry(9002, u"TWENTY"_s, u"LAMP"_s, u"DONE"_s);
+    addEntry(9003, u"NOWORD"_s, u"LAMP"_s, u"DONE"_s);
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(lines.contains(u"Process Table 0 Entry # 9002 (TWENTY LAMP DONE)"_s));
+    EXPECT_TRUE(lines.contains(u"Process Table 0 Entry # 9003 (NOWORD LAMP DONE)"_s)) << "a word with no row";
+
+    addWord(u"ODD"_s, 5, 8);
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(lines.contains(u"Word ODD has an invalid Word Type."_s));
+    EXPECT_EQ(lines.last(), u"There may be more errors in the Process Tables."_s);
+    EXPECT_FALSE(lines.contains(u"Verifying Status/Response Tables"_s));
+}
+
+TEST_F(Verifier, BadCondActTextIsAFindingWithItsReason)
+{
+    addEntry(9100, u"*"_s, u"*"_s, u"NOSUCHCONDACT 3"_s);
+    auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    bool found = false;
+    for (const QString &l : lines)
+        found = found || (l.startsWith(u"Process Table 0 Entry # 9100 (* * NOSUCHCONDACT 3"_s) && l.endsWith(u")"_s));
+    EXPECT_TRUE(found) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(Verifier, WindowFromFileVerifyStaysOpenWithButtonsOff)
+{
+    bool checked = false;
+    ide::runTestHooks().onVerifierShown = [&checked](QWidget &window) {
+        auto &v = static_cast<ide::frmVerify &>(window);
+        v.Timer1_Timer();
+        EXPECT_TRUE(v.statusText().endsWith(u"No Errors Found\r\n"_s));
+        EXPECT_FALSE(v.cmdOK->isEnabled());
+        EXPECT_FALSE(v.cmdPrint->isEnabled());
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_TRUE(ide::verifyState().VerifyPassed);
+        checked = true;
+        v.close();
+    };
+    ide::verifyState().SourceType = u"UnOrv"_s;
+    w.action(u"mnuFileVerify"_s)->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(ide::verifyState().SourceType.isEmpty());
+}
+
+TEST_F(Verifier, RunAndTestWithAFindingDoesNotPlayAndClosingEndsTheWait)
+{
+    addEntry(9100, u"*"_s, u"*"_s, u"NOSUCHCONDACT 3"_s);
+    bool engineShown = false;
+    ide::runTestHooks().onEngineShown = [&engineShown](engine::frmOrvEngMain &) { engineShown = true; };
+    ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+        auto &v = static_cast<ide::frmVerify &>(window);
+        v.Timer1_Timer();
+        EXPECT_TRUE(v.cmdOK->isEnabled());
+        v.close(); // the close box, not OK
+    };
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    EXPECT_TRUE(ide::verifyState().VerifyDone);
+    EXPECT_FALSE(ide::verifyState().VerifyPassed);
+    EXPECT_FALSE(engineShown);
+}
+
+TEST_F(Verifier, RunAndTestPlaysThePassingAdventureAndComesBack)
+{
+    ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+        auto &v = static_cast<ide::frmVerify &>(window);
+        v.Timer1_Timer(); // passes, and closes itself
+        EXPECT_FALSE(v.isVisible());
+    };
+    bool played = false;
+    ide::runTestHooks().onEngineShown = [&played](engine::frmOrvEngMain &eng) {
+        EXPECT_TRUE(eng.startedFromIde());
+        (void)QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000);
+        EXPECT_TRUE(eng.engine().loaded());
+        EXPECT_TRUE(eng.toolbarButton(u"Debug"_s)->isVisible());
+        EXPECT_TRUE(ide::blnEngLoaded());
+        played = !eng.RichTextBox1->toPlainText().isEmpty();
+        eng.close();
+    };
+    core::databaseState().VocabularyOrder = u"vocnum"_s;
+    db().execute(u"UPDATE Adventure SET sortvocabulary = 'Word, VocTypeN'"_s);
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(ide::verifyState().StartedFromIDE);
+    EXPECT_FALSE(ide::blnEngLoaded());
+    EXPECT_EQ(core::databaseState().VocabularyOrder, u"Word, VocTypeN"_s) << "orders follow the Adventure row";
+    EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
+}
+
+} // namespace
