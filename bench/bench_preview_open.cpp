@@ -1,16 +1,20 @@
 // Opens the print preview of a large listing as the window does after it is
 // shown: counts the listing's pages and draws page 1 on the page image.
-// Two listings of a 999-object adventure: the verbose object listing alone,
-// and the complete verbose listing (its list up to the objects is counted
-// entry by entry; entries without a report in this build list nothing).
+// A starting adventure made from the shipped definitions, with 999
+// locations: the verbose location listing alone (counted in full), and the
+// complete verbose listing (the preview counts its list entry by entry, so
+// page 1 needs only the first entry that prints). For the record it also
+// times paging the complete listing to its last page.
 //
-// The floor is the bare work under it: the same rows read once on the
+// The floor is the bare work under it: the locations read once on the
 // sqlite3 C API, plus one page of 60 lines drawn with a bare QPainter.
 //
 //   bench_preview_open [rounds]     (default 20)
 
 #include "BenchSupport.h"
+#include "core/CoreState.h"
 #include "core/Database.h"
+#include "dbcreate/CreateNewDatabase.h"
 #include "printing/PreviewSession.h"
 #include "printing/PrintDispatch.h"
 #include "printing/PrintFonts.h"
@@ -32,8 +36,7 @@ using namespace orvix;
 
 namespace {
 
-constexpr int ObjectCount = 999;
-constexpr int RoomCount = 200;
+constexpr int LocationCount = 999;
 constexpr int PageDpi = 120;
 constexpr double LimitMs = 1000.0;
 
@@ -47,35 +50,34 @@ QString Words(int count, int seed)
     return w.join(u' ');
 }
 
-bool CreateAdventure(const QString &path)
+// A starting adventure from the shipped definitions, its locations filled
+// up to 999, each with a long description and two exits.
+bool CreateAdventure(const QString &path, const QString &definitions)
 {
-    core::Connection c;
-    QString error;
-    if (!c.create(path, core::DerivedPassword(path), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    core::CoreState &cs = core::coreState();
+    cs.DefinitionsPath = definitions;
+    cs.AdventureType = u"Orvix"_s;
+    cs.AdventureTypeLower = u"orvix"_s;
+    cs.UseGraphics = true;
+    const dbcreate::CreateResult created = dbcreate::CreateNewDatabase(false, path);
+    if (!created.created()) {
+        std::fprintf(stderr, "%s\n", qPrintable(created.message));
         return false;
     }
-    using core::AdoType;
+    core::Connection &c = core::AdventureConnection();
+    const int first = c.scalar(u"SELECT max(locnum) FROM locations"_s).toInt() + 1;
     core::Connection::Transaction tx(c);
-    c.createTable(u"adventure"_s, {{u"advname"_s, {AdoType::VarWChar, 50}}});
-    c.execute(u"INSERT INTO adventure (advname) VALUES (?)"_s, {u"Benchmark Adventure"_s});
-    c.createTable(u"Objects"_s, {{u"objnum"_s, {AdoType::SmallInt, 0}}, {u"objdesc"_s, {AdoType::LongVarWChar, 0}},
-                                 {u"objnoun"_s, {AdoType::VarWChar, 30}}, {u"objadject"_s, {AdoType::VarWChar, 30}},
-                                 {u"objweight"_s, {AdoType::SmallInt, 0}}, {u"objattr"_s, {AdoType::VarWChar, 5}},
-                                 {u"objlocdesc"_s, {AdoType::VarWChar, 50}}, {u"objloc"_s, {AdoType::SmallInt, 0}}});
-    for (int i = 0; i < ObjectCount; ++i) {
-        const int loc = i % 10 == 9 ? 254 : 1 + i % RoomCount;
-        c.execute(u"INSERT INTO Objects VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                  {i, Words(5 + i % 30, i), u"NOUN"_s + QString::number(i), u"ADJ"_s, i % 50, u"01"_s,
-                   loc == 254 ? u"Carried."_s : u"At "_s + QString::number(loc) + u'.', loc});
+    for (int room = first; room < LocationCount; ++room) {
+        const int next = (room + 1) % LocationCount;
+        const int back = room - 1;
+        c.execute(u"INSERT INTO locations (locnum, numexits, exits, numericexits, locshortdesc, locdesc)"
+                  u" VALUES (?, 2, ?, ?, ?, ?)"_s,
+                  {room, u"NORTH "_s + QString::number(next) + u" SOUTH "_s + QString::number(back),
+                   u"2 "_s + QString::number(next) + u" 4 "_s + QString::number(back), Words(6, room),
+                   Words(20 + room % 40, room)});
     }
-    c.createTable(u"locations"_s, {{u"locnum"_s, {AdoType::SmallInt, 0}}, {u"locdesc"_s, {AdoType::LongVarWChar, 0}}});
-    for (int room = 1; room <= RoomCount; ++room)
-        c.execute(u"INSERT INTO locations VALUES (?, ?)"_s, {room, Words(10 + room % 40, room)});
-    c.createTable(u"ProcessTables"_s, {{u"estype"_s, {AdoType::SmallInt, 0}}});
-    c.execute(u"INSERT INTO ProcessTables VALUES (0)"_s);
     tx.commit();
-    return true;
+    return c.scalar(u"SELECT count(*) FROM locations"_s).toInt() == LocationCount;
 }
 
 // The rows read bare, and one page of 60 lines drawn bare.
@@ -89,29 +91,19 @@ long BareFloor(const QString &path, const QPageLayout &layout)
         return -1;
     sqlite3_key(db, key.constData(), key.size());
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
-    sqlite3_stmt *objects = nullptr;
-    sqlite3_stmt *room = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, * FROM Objects ORDER BY objnum", -1, &objects, nullptr);
-    sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations WHERE locnum=?", -1, &room, nullptr);
-    while (sqlite3_step(objects) == SQLITE_ROW) {
-        for (int col = 0; col < sqlite3_column_count(objects); ++col)
-            bytes += sqlite3_column_bytes16(objects, col);
-        const int loc = sqlite3_column_int(objects, 8);
-        if (loc > 251)
-            continue;
-        sqlite3_bind_int(room, 1, loc);
-        while (sqlite3_step(room) == SQLITE_ROW)
-            bytes += sqlite3_column_bytes16(room, 2);
-        sqlite3_reset(room);
+    sqlite3_stmt *rooms = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations ORDER BY locnum", -1, &rooms, nullptr);
+    while (sqlite3_step(rooms) == SQLITE_ROW) {
+        for (int col = 0; col < sqlite3_column_count(rooms); ++col)
+            bytes += sqlite3_column_bytes16(rooms, col);
     }
-    sqlite3_finalize(objects);
-    sqlite3_finalize(room);
+    sqlite3_finalize(rooms);
     sqlite3_close(db);
 
     QImage page(layout.fullRectPixels(PageDpi).size(), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    painter.setFont(printing::FixedPitchFont(7));
+    painter.setFont(printing::FixedPitchFont(10));
     for (int line = 0; line < 60; ++line)
         painter.drawText(QPointF(20, 40 + line * 14), Words(20, line));
     return bytes;
@@ -138,24 +130,29 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
     QTemporaryDir temp;
-    const QString path = temp.path() + u"/Bench.tqx"_s;
-    if (!CreateAdventure(path))
+    const QString definitions = temp.path() + u"/Orvix.ini"_s;
+    if (!QFile::copy(QString::fromUtf8(ORVIX_DEFINITIONS_FILE), definitions))
         return 1;
-    core::databaseState().DatabasePath = path;
-    core::databaseState().DatabasePassword = core::DerivedPassword(path);
+    const QString path = temp.path() + u"/Bench.tqx"_s;
+    dbcreate::builderHooks().RunCorrections = [](const QString &) {};
+    if (!CreateAdventure(path, definitions)) {
+        std::fprintf(stderr, "the adventure was not made with %d locations\n", LocationCount);
+        return 1;
+    }
     printing::resetReportState();
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                              QPageLayout::Millimeter);
 
     printing::PrintChoice single;
-    single.CurrentSet = 4;
+    single.CurrentSet = 1;
     single.PrintType = printing::RegularSecond;
     printing::PrintChoice complete = single;
     complete.Complete = true;
     complete.PrintType = printing::CompleteVerbose;
 
-    // Once: the preview's count is the pages a full print draws, and page 1
-    // of the preview holds the first page's lines.
+    // Once: the preview's count is the pages a full print draws, page 1 of
+    // the preview holds the first page's lines, and the complete listing's
+    // preview reaches the same last page as the print of its list.
     printing::RecordingTarget printed;
     const int printedPages = printing::RunListing(single, -1, printing::ReportArgs::PrintAll(printed));
     printing::PreviewSession check(single, layout);
@@ -165,14 +162,36 @@ int main(int argc, char **argv)
                      printedPages);
         return 1;
     }
+    printing::RecordingTarget whole;
+    int wholePages = 0;
+    {
+        const std::vector<printing::PrintTableEntry> list = printing::CompleteTableList(u"Complete"_s);
+        printing::reportState().PrintTableList = list;
+        for (size_t i = 0; i < list.size(); ++i)
+            wholePages = printing::RunListing(complete, int(i), printing::ReportArgs::PrintListEntry(whole, wholePages));
+    }
+    printing::PreviewSession checkComplete(complete, layout);
+    checkComplete.start();
+    if (!DrawsSomething(checkComplete.drawPage(PageDpi))) {
+        std::fprintf(stderr, "workload check failed: page 1 of the complete listing is empty\n");
+        return 1;
+    }
+    checkComplete.last();
+    if (checkComplete.intLastPage != wholePages || wholePages <= printedPages) {
+        std::fprintf(stderr, "workload check failed: complete preview %d pages, print %d\n", checkComplete.intLastPage,
+                     wholePages);
+        return 1;
+    }
+    std::printf("verbose location listing: %d pages; complete verbose listing: %d pages\n", printedPages, wholePages);
     if (BareFloor(path, layout) <= 0) {
         std::fprintf(stderr, "floor check failed\n");
         return 1;
     }
 
     int status = 0;
-    for (const auto &[what, choice] : {std::pair{"open the preview of the verbose object listing, 999 objects", single},
-                                       std::pair{"open the preview of the complete verbose listing", complete}}) {
+    for (const auto &[what, choice] :
+         {std::pair{"open the preview of the verbose location listing, 999 locations", single},
+          std::pair{"open the preview of the complete verbose listing, 999 locations", complete}}) {
         const std::vector<double> work = bench::timeRounds(rounds, [&] {
             printing::PreviewSession session(choice, layout);
             session.start();
@@ -185,6 +204,16 @@ int main(int argc, char **argv)
         if (median >= LimitMs)
             status = 2;
     }
+    // Not bound by the limit: going to the last page counts every entry.
+    const std::vector<double> toLast = bench::timeRounds(std::max(1, rounds / 4), [&] {
+        printing::PreviewSession session(complete, layout);
+        session.start();
+        session.last();
+        session.drawPage(PageDpi);
+    });
+    const std::vector<double> floor = bench::timeRounds(std::max(1, rounds / 4), [&] { BareFloor(path, layout); });
+    bench::report("page the complete verbose listing to its last page", toLast,
+                  "bare sqlite3 rows once + one page of 60 lines with a bare QPainter", floor);
     bench::reportPeak();
     return status;
 }

@@ -6,12 +6,12 @@ namespace orvix::printing {
 
 // Runs the report of one entry of a whole-adventure list (PrintTableList,
 // built by BuildPrintTableList) for print type 0 ("Non-Verbose"), 1
-// ("Verbose") or 5 ("Brief"), and returns its last page, which is the
-// PageBase of the next entry. Before the verbose objects and process tables
-// the target's font is set to 7 points, and it stays so for the entries
-// after them. An entry without a report for the print type (and the
-// character sets, which have no report here) prints nothing and returns
-// args.PageBase.
+// ("Verbose") or 5 ("Brief"), the report the print dispatch table holds for
+// it, and returns its last page, which is the PageBase of the next entry.
+// The font size of that report (7 points before the verbose objects and
+// process tables, 12 before the character sets) is set first and stays for
+// the entries after it. An entry without a report for the print type prints
+// nothing and returns args.PageBase.
 int PrintCompleteEntry(const ReportArgs &args, const PrintTableEntry &entry, int printType);
 
 // Prints the list as one document: each entry with the list arguments

@@ -1,9 +1,14 @@
 #include "PrintDispatch.h"
 
+#include "BriefListings.h"
 #include "CharacterListings.h"
+#include "GraphicsListings.h"
+#include "LocationListings.h"
 #include "ObjectListings.h"
-#include "PrintRanges.h"
+#include "ProcessListings.h"
 #include "ReportTarget.h"
+#include "SettingsListing.h"
+#include "TableListings.h"
 
 #include "core/Database.h"
 #include "core/Error.h"
@@ -23,6 +28,80 @@ template <int (*Proc)(const ReportArgs &)>
 int plain(const ReportArgs &args, const ReportParams &)
 {
     return Proc(args);
+}
+
+int briefOfTable(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintBriefListing(args, p.TableNum);
+}
+
+int briefObjects(const ReportArgs &args, const ReportParams &)
+{
+    return PrintBriefListing(args, 4);
+}
+
+int briefFlags(const ReportArgs &args, const ReportParams &)
+{
+    return PrintBriefListing(args, 9);
+}
+
+int messagesOfTable(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintMessageTable(args, p.TableNum);
+}
+
+int processDescriptions(const ReportArgs &args, const ReportParams &)
+{
+    return PrintMessageTable(args, 15);
+}
+
+int userFlagNotes(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintUserFlagNotes(args, p.Count);
+}
+
+int procDescNotes(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintProcDescNotes(args, p.Count);
+}
+
+// A whole process table; the special listing narrows it to a verb and noun.
+int nonVerboseProcess(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintNonVerboseProcessTable(args, p.ProcNum, -1, -1);
+}
+
+int verboseProcess(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintVerboseProcessTable(args, p.ProcNum, -1, -1);
+}
+
+int nonVerboseProcessWords(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintNonVerboseProcessTable(args, p.ProcNum, p.Verb, p.Noun);
+}
+
+int verboseProcessWords(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintVerboseProcessTable(args, p.ProcNum, p.Verb, p.Noun);
+}
+
+// The vocabulary in one sort order, every type or the special listing's one.
+template <const char16_t *Order, bool OfType>
+int vocabulary(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintVocabulary(args, QString::fromUtf16(Order), OfType ? p.WordType : -1);
+}
+
+constexpr char16_t ByTypeNumberWord[] = u"voctypen,vocnum,word";
+constexpr char16_t ByTypeWord[] = u"voctypen,word";
+constexpr char16_t ByWordType[] = u"word,voctypen";
+constexpr char16_t ByNumberWord[] = u"vocnum,word";
+constexpr char16_t ByWord[] = u"word";
+
+int gosubExtraction(const ReportArgs &args, const ReportParams &p)
+{
+    return PrintGosubExtraction(args, p.Records);
 }
 
 int wordNumber(const QString &sql, const QString &word, const QString &what)
@@ -88,16 +167,84 @@ ChosenReport chosenReport(const PrintChoice &choice, int entryIndex)
 // The listings each table offers. A listing not in the table prints nothing.
 const std::vector<ReportEntry> &ListingReports()
 {
+    constexpr int R2 = RegularFirst;
+    constexpr int R3 = RegularSecond;
+    constexpr int R4 = RegularThird;
+    constexpr int C0 = CompleteNonVerbose;
+    constexpr int C1 = CompleteVerbose;
+    constexpr int C5 = CompleteBrief;
     static const std::vector<ReportEntry> reports = {
-        {K::Regular, 4, RegularFirst, 0, plain<PrintNonVerboseObjects>},
-        {K::Regular, 4, RegularSecond, 7, plain<PrintVerboseObjects>},
-        {K::Regular, 33, RegularFirst, 12, plain<PrintCharacterSets>},
-        {K::Regular, 33, RegularSecond, 0, plain<PrintCharacterSetsFull>},
+        {K::Regular, 1, R2, 0, plain<PrintNonVerboseLocations>},
+        {K::Regular, 1, R3, 0, plain<PrintVerboseLocations>},
+        {K::Regular, 1, R4, 0, briefOfTable},
+        {K::Regular, 2, R2, 0, messagesOfTable},
+        {K::Regular, 2, R3, 0, briefOfTable},
+        {K::Regular, 4, R2, 0, plain<PrintNonVerboseObjects>},
+        {K::Regular, 4, R3, 7, plain<PrintVerboseObjects>},
+        {K::Regular, 4, R4, 0, briefObjects},
+        // The settings listing loads its own look-ups at every run.
+        {K::Regular, 5, R2, 0, plain<PrintAdventureSettings>},
+        {K::Regular, 5, R3, 0, plain<PrintAdventureSettings>},
+        {K::Regular, 5, R4, 0, plain<PrintAdventureSettings>},
+        {K::Regular, 6, R2, 0, nonVerboseProcess},
+        {K::Regular, 6, R3, 7, verboseProcess},
+        {K::Regular, 7, R2, 0, messagesOfTable},
+        {K::Regular, 7, R3, 0, briefOfTable},
+        {K::Regular, 8, R2, 0, vocabulary<ByTypeNumberWord, false>},
+        {K::Regular, 8, R3, 0, vocabulary<ByTypeWord, false>},
+        {K::Regular, 8, R4, 0, vocabulary<ByWordType, false>},
+        {K::Regular, 9, R2, 0, plain<PrintFlagDescriptions>},
+        {K::Regular, 9, R3, 0, briefFlags},
+        {K::Regular, 9, R4, 0, userFlagNotes},
+        {K::Regular, 15, R2, 0, processDescriptions},
+        {K::Regular, 15, R4, 0, procDescNotes},
+        {K::Regular, 33, R2, 12, plain<PrintCharacterSets>},
+        {K::Regular, 33, R3, 0, plain<PrintCharacterSetsFull>},
+        {K::Regular, 34, R2, 0, plain<PrintGraphicsTable>},
+        {K::Regular, 34, R3, 0, plain<PrintGraphicsTable>},
+        {K::Regular, 34, R4, 0, plain<PrintGraphicsTable>},
 
-        {K::Complete, 4, CompleteNonVerbose, 0, plain<PrintNonVerboseObjects>},
-        {K::Complete, 4, CompleteVerbose, 7, plain<PrintVerboseObjects>},
-        {K::Complete, 33, CompleteNonVerbose, 12, plain<PrintCharacterSets>},
-        {K::Complete, 33, CompleteVerbose, 0, plain<PrintCharacterSetsFull>},
+        {K::Special, 1, R2, 0, plain<PrintNonVerboseConditionalExits>},
+        {K::Special, 1, R3, 0, plain<PrintVerboseConditionalExits>},
+        {K::Special, 6, R2, 0, nonVerboseProcessWords},
+        {K::Special, 6, R3, 7, verboseProcessWords},
+        {K::Special, 8, R2, 0, vocabulary<ByNumberWord, true>},
+        {K::Special, 8, R3, 0, vocabulary<ByWord, true>},
+        {K::Special, 34, R2, 0, gosubExtraction},
+        {K::Special, 34, R3, 0, gosubExtraction},
+        {K::Special, 34, R4, 0, gosubExtraction},
+
+        {K::Complete, 1, C0, 0, plain<PrintNonVerboseLocations>},
+        {K::Complete, 1, C1, 0, plain<PrintVerboseLocations>},
+        {K::Complete, 1, C5, 0, briefOfTable},
+        {K::Complete, 2, C0, 0, messagesOfTable},
+        {K::Complete, 2, C1, 0, messagesOfTable},
+        {K::Complete, 2, C5, 0, briefOfTable},
+        {K::Complete, 4, C0, 0, plain<PrintNonVerboseObjects>},
+        {K::Complete, 4, C1, 7, plain<PrintVerboseObjects>},
+        {K::Complete, 4, C5, 0, briefObjects},
+        {K::Complete, 5, C0, 0, plain<PrintAdventureSettings>},
+        {K::Complete, 5, C1, 0, plain<PrintAdventureSettings>},
+        {K::Complete, 5, C5, 0, plain<PrintAdventureSettings>},
+        {K::Complete, 6, C0, 0, nonVerboseProcess},
+        {K::Complete, 6, C1, 7, verboseProcess},
+        {K::Complete, 7, C0, 0, messagesOfTable},
+        {K::Complete, 7, C1, 0, messagesOfTable},
+        {K::Complete, 7, C5, 0, briefOfTable},
+        {K::Complete, 8, C0, 0, vocabulary<ByTypeNumberWord, false>},
+        {K::Complete, 8, C1, 0, vocabulary<ByTypeNumberWord, false>},
+        {K::Complete, 8, C5, 0, vocabulary<ByTypeNumberWord, false>},
+        {K::Complete, 9, C0, 0, plain<PrintFlagDescriptions>},
+        {K::Complete, 9, C1, 0, plain<PrintFlagDescriptions>},
+        {K::Complete, 9, C5, 0, briefFlags},
+        {K::Complete, 15, C0, 0, processDescriptions},
+        {K::Complete, 15, C1, 0, processDescriptions},
+        {K::Complete, 15, C5, 0, processDescriptions},
+        {K::Complete, 33, C0, 12, plain<PrintCharacterSets>},
+        {K::Complete, 33, C1, 0, plain<PrintCharacterSetsFull>},
+        {K::Complete, 34, C0, 0, plain<PrintGraphicsTable>},
+        {K::Complete, 34, C1, 0, plain<PrintGraphicsTable>},
+        {K::Complete, 34, C5, 0, plain<PrintGraphicsTable>},
     };
     return reports;
 }
@@ -126,23 +273,8 @@ bool IsMultiEntry(const PrintChoice &choice)
 
 std::vector<PrintTableEntry> CompleteTableList(const QString &kind)
 {
-    std::vector<PrintTableEntry> list;
-    if (kind == u"Brief"_s) {
-        for (const int table : {1, 4, 2, 7, 9})
-            list.push_back({table, 0, 0, 0});
-        return list;
-    }
-    const int highest = HighestProcessTable();
-    for (const int table : {5, 8, 1, 4, 2, 7, 9, 15, 6, 33, 34}) {
-        if (table != 6) {
-            list.push_back({table, 0, 0, 0});
-            continue;
-        }
-        // Without any process entry there is no process table to list.
-        for (int proc = 0; proc <= highest; ++proc)
-            list.push_back({6, proc, 0, 0});
-    }
-    return list;
+    BuildPrintTableList(kind);
+    return reportState().PrintTableList;
 }
 
 int StartFontSize(const PrintChoice &choice)

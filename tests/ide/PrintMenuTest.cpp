@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -130,4 +133,56 @@ TEST_F(PrintMenu, ElseTemplatePrintAsksForThePrinter)
     prompts().expectMessage(u"Else is not available"_s);
     main.action(u"mnuToolElse"_s)->trigger();
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// File > Print from the Locations view: the verbose location listing reaches
+// the printer as one document.
+TEST_F(PrintMenu, PrintWritesTheVerboseLocationListing)
+{
+    main.action(u"mnuViewLocs"_s)->trigger();
+    const QString pdf = tempPath(u"locations.pdf"_s);
+    core::PrinterChoice choice;
+    choice.outputFile = pdf;
+    QString title;
+    whenModalsShown({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<printing::FrmPrint *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->optTOpt[1]->click();
+        prompts().expectPrinter(choice);
+        QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+    }});
+    main.action(u"mnuFilePrint"_s)->trigger();
+    EXPECT_TRUE(title.contains(u"Location Table"_s)) << title.toStdString();
+    ASSERT_GT(QFileInfo(pdf).size(), 1000);
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        return;
+    QProcess p;
+    p.start(pdftotext, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(u"Location Listing"_s));
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Page\\s+1\\b"_s)));
+}
+
+// File > Print Preview from the Response table view shows its listing.
+TEST_F(PrintMenu, PrintPreviewShowsTheProcessTable)
+{
+    main.action(u"mnuViewEvents"_s)->trigger();
+    QString caption;
+    whenModalsShown({[](QWidget *modal) {
+                         auto *dialog = qobject_cast<printing::FrmPrint *>(modal);
+                         ASSERT_NE(dialog, nullptr);
+                         QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+                     },
+                     [&](QWidget *modal) {
+                         auto *preview = qobject_cast<printing::frmPrintPreview *>(modal);
+                         ASSERT_NE(preview, nullptr);
+                         preview->Timer1_Timer();
+                         caption = preview->windowTitle();
+                         preview->button(u"Exit"_s)->trigger();
+                     }});
+    main.action(u"mnuFilePrintPre"_s)->trigger();
+    EXPECT_EQ(caption, u"Print Preview for Response (P0) Table: Page 1"_s);
 }

@@ -111,36 +111,6 @@ TEST_F(PreviewPagesTest, PreviewPagesMatchThePrintedPdf)
     }
 }
 
-TEST_F(PreviewPagesTest, PagingAListStepsOverEntriesWithoutPages)
-{
-    UsePrintAdventure({});
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    PreviewSession session(listing(4, CompleteVerbose, true), printer.pageLayout());
-    session.start();
-    // The complete list starts with tables that print nothing here.
-    EXPECT_EQ(session.PreviewPage, 1);
-    const std::vector<PrintTableEntry> &list = reportState().PrintTableList;
-    EXPECT_EQ(list.at(size_t(session.intCurrTable)).TableNum, 4);
-    EXPECT_EQ(session.caption(), u"Print Preview for Object Table: Page 1"_s);
-    EXPECT_FALSE(session.backEnabled());
-    EXPECT_TRUE(session.forwardEnabled());
-    session.next();
-    EXPECT_EQ(session.PreviewPage, 2);
-    EXPECT_EQ(list.at(size_t(session.intCurrTable)).TableNum, 33);
-    session.previous();
-    EXPECT_EQ(list.at(size_t(session.intCurrTable)).TableNum, 4);
-    session.last();
-    const int last = session.intLastPage;
-    EXPECT_EQ(session.PreviewPage, last);
-    EXPECT_FALSE(session.forwardEnabled());
-    session.next();
-    EXPECT_EQ(session.PreviewPage, last);
-    session.first();
-    EXPECT_EQ(session.PreviewPage, 1);
-    EXPECT_EQ(list.at(size_t(session.intCurrTable)).TableNum, 4);
-}
-
 TEST_F(PreviewPagesTest, SingleListingOfOnePage)
 {
     UsePrintAdventure({});

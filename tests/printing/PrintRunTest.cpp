@@ -112,38 +112,15 @@ TEST_F(PrintRunTest, OneListingIsOneDocument)
     EXPECT_EQ(printer.killDocCalls(), 0);
 }
 
-TEST_F(PrintRunTest, ACompleteListingRunsItsPageNumbersOnAndKeepsTheFontOfEarlierEntries)
-{
-    for (const auto &[type, lastFont] : {std::pair{CompleteVerbose, 7}, std::pair{CompleteNonVerbose, 12}}) {
-        RecordingTarget out;
-        PrintRunHooks h{{}, &out};
-        PrintDialogValues v = choice(4, type);
-        v.choice.Complete = true;
-        prompts().expectPrinter(pdf());
-        EXPECT_EQ(RunPrint(v, h), PrintOutcome::Printed);
-        EXPECT_EQ(out.fontSize(), lastFont);
-        // Objects then character sets: page 1 of the objects, then the sets on.
-        const QStringList lines = out.allLines();
-        const int objects = int(lines.indexOf(QRegularExpression(u".*Object Listing.*Page +1$"_s)));
-        const int sets = int(lines.indexOf(QRegularExpression(u".*Listing of Character Sets.*Page +2$"_s)));
-        const int full = int(lines.indexOf(QRegularExpression(u".*Full Listing of Character Sets.*Page +2$"_s)));
-        EXPECT_GE(objects, 0);
-        EXPECT_GT(type == CompleteVerbose ? full : sets, objects);
-        EXPECT_EQ(out.newPageCalls(), int(out.pages().size()) - 1);
-        EXPECT_EQ(out.endDocCalls(), 1);
-    }
-}
-
 TEST_F(PrintRunTest, SpecialListingsLookTheirWordsUpSafely)
 {
-    PrintDialogValues v = choice(6, RegularFirst);
+    PrintDialogValues v = choice(6, RegularFirst, true);
     v.choice.CurrentESNum = 1;
     v.choice.Special = true;
     v.choice.TxtNum = u"1"_s;
     v.verb = u"O'BRIEN"_s;
     v.noun = u"LAMP"_s;
-    prompts().expectPrinter(pdf());
-    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Printed);
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Preview);
     EXPECT_EQ(v.choice.Verb, 21);
     EXPECT_EQ(v.choice.Noun, 14);
 
