@@ -512,6 +512,50 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
 }
 
+// File > Export Adventure writes the export file of a new adventure, and
+// File > Imports reads it back into the adventure the window then shows.
+TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
+{
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    const QString file = tempPath(u"out/Game.ext"_s);
+    const QString imported = tempPath(u"games/Back.tqx"_s);
+    ide::frmOrvIDEMain w;
+    test::prompts().allowAnyMessage();
+    QString exportLog;
+    whenModalShown([&](QWidget *modal) {
+        auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->optOption[2], Qt::LeftButton);
+        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file);
+        QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d->cmdImport, Qt::LeftButton);
+        exportLog = d->statusText();
+        QTest::mouseClick(d->cmdExit, Qt::LeftButton);
+    });
+    w.action(u"mnuFileExport"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(exportLog.contains(u"Export finished"_s)) << exportLog.toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+
+    whenModalShown([&](QWidget *modal) {
+        auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->optOption[3]->isChecked()); // the format chosen last
+        test::prompts().expectOpenFile(u"Load an Orvix Exportfile"_s, file)
+            .expectNewFile(u"Create a Orvix Database"_s, imported);
+        QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d->cmdBrowse1, Qt::LeftButton);
+        QTest::mouseClick(d->cmdImport, Qt::LeftButton);
+        QTest::mouseClick(d->cmdExit, Qt::LeftButton);
+    });
+    w.action(u"mnuFileImport"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported);
+    EXPECT_EQ(w.mruList().entries().value(0), imported);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"OrvixExp"_s);
+    EXPECT_GT(w.TreeView1->topLevelItemCount(), 0);
+}
+
 // The authoring window opens the two windows from its menus.
 TEST_F(ImportExportDialog, ReachableFromTheMenus)
 {
