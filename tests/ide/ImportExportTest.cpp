@@ -366,6 +366,30 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         if (r.format == u"ACE"_s) {
             // The PC ORV source of this adventure; ExportIt compares the bytes.
             EXPECT_TRUE(contents(file).startsWith("; Exported in PC ORV format"));
+            core::CloseDatabase();
+            // An ACE source chosen through the fifth option.
+            const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s),
+                                                "# an ACE source\r\n/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
+                                                "/OTX\r\n/LTX\r\n/0\r\nA <color=yellow>hall\r\n/CON\r\n/OBJ\r\n");
+            ide::frmSrcImport d(ide::SourceMode::Import);
+            d.show();
+            QTest::mouseClick(d.optOption[4], Qt::LeftButton);
+            EXPECT_EQ(ide::SourceType(), u"ACE"_s);
+            test::prompts()
+                .expectOpenFile(u"Load an ACE source file"_s, ace)
+                .expectNewFile(u"Create a Orvix Database"_s, tempPath(u"games/Tale"_s));
+            QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+            QTest::mouseClick(d.cmdBrowse1, Qt::LeftButton);
+            test::prompts().verifyAllMet();
+            test::prompts().allowAnyMessage();
+            QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+            test::prompts().allowAnyMessage(false);
+            ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+            EXPECT_EQ(core::databaseState().DatabasePath, tempPath(u"games/Tale.tqx"_s));
+            EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"ACE"_s);
+            EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(), u"A <ink=6>hall"_s);
+            EXPECT_TRUE(d.statusText().contains(u"Correcting the new database"_s));
+            core::CloseDatabase();
             continue;
         }
         core::CloseDatabase();
@@ -394,7 +418,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         core::CloseDatabase();
     }
     EXPECT_EQ(gamesFolder(), (QStringList{u"BackOrvix.tqx"_s, u"BackPCORV.tqx"_s, u"Game1.tqx"_s, u"Game2.tqx"_s,
-                                          u"Game3.tqx"_s}));
+                                          u"Game3.tqx"_s, u"Tale.tqx"_s}));
 }
 
 // ImportIt and ExportIt without the window: an ACE source and a PC ORV
