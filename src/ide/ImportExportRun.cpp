@@ -8,6 +8,8 @@
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "formats/OrvExtract.h"
+#include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
 #include "import/GraphicRecordList.h"
 #include "import/ImportBrennListing.h"
 #include "import/ImportReporter.h"
@@ -29,16 +31,17 @@ ModeTexts TextsOfMode(SourceMode mode, int currentRecord)
     switch (mode) {
     case SourceMode::Import:
         t = {u"Import of source file"_s, u"Import Status"_s, u"&Import"_s, u"Import Source"_s,
-             {u"Un&Brenn output"_s, u"&UnORV output"_s, u"&PC ORV .sce source file"_s, u"&Orvix Export"_s}};
+             {u"Un&Brenn output"_s, u"&UnORV output"_s, u"&PC ORV .sce source file"_s, u"&Orvix Export"_s,
+              u"&ACE .txt source file"_s}};
         t.showDatabase = true;
         break;
     case SourceMode::Export:
         t = {u"Export of Database"_s, u"Export Status"_s, u"&Export"_s, u"Export Output"_s,
-             {u"&UnORV file"_s, u"&PC ORV file"_s, u"&Orvix Export file"_s, QString()}};
+             {u"&UnORV file"_s, u"&PC ORV file"_s, u"&Orvix Export file"_s, QString(), u"&ACE file"_s}};
         break;
     case SourceMode::LoadGraphic:
         t = {u"Import of Graphic Record into record "_s + QString::number(currentRecord), u"Import Status"_s,
-             u"&Load"_s, u"Import Source"_s, {u"Un&Brenn output"_s, u"&UnORV output"_s, QString(), QString()}};
+             u"&Load"_s, u"Import Source"_s, {u"Un&Brenn output"_s, u"&UnORV output"_s, QString(), QString(), QString()}};
         t.showRecordList = true;
         break;
     }
@@ -53,10 +56,10 @@ QString &SourceType()
 
 QString FormatOfOption(SourceMode mode, int member)
 {
-    static const QString import[4] = {u"UnBrenn"_s, u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s};
-    static const QString exportTo[4] = {u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s, QString()};
-    static const QString load[4] = {u"UnBrenn"_s, u"UnOrv"_s, QString(), QString()};
-    if (member < 0 || member > 3)
+    static const QString import[OptionCount] = {u"UnBrenn"_s, u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s, u"ACE"_s};
+    static const QString exportTo[OptionCount] = {u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s, QString(), u"ACE"_s};
+    static const QString load[OptionCount] = {u"UnBrenn"_s, u"UnOrv"_s, QString(), QString(), QString()};
+    if (member < 0 || member >= OptionCount)
         return {};
     switch (mode) {
     case SourceMode::Import: return import[member];
@@ -70,7 +73,7 @@ int OptionOfFormat(SourceMode mode, const QString &format)
 {
     if (format.isEmpty())
         return -1;
-    for (int member = 0; member < 4; ++member) {
+    for (int member = 0; member < OptionCount; ++member) {
         if (FormatOfOption(mode, member) == format)
             return member;
     }
@@ -90,6 +93,8 @@ FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format)
             return {false, u"Load an PC ORV source file"_s, u"PC ORV Sources (*.sce)|*.sce|All files|*.*"_s, u"sce"_s};
         if (format == u"Orvix"_s)
             return {false, u"Load an Orvix Exportfile"_s, u"Orvix Export (*.ext)|*.ext|All files|*.*"_s, u"ext"_s};
+        if (format == u"ACE"_s)
+            return {false, u"Load an ACE source file"_s, u"ACE Sources (*.txt)|*.txt|All files|*.*"_s, u"txt"_s};
         return {false, u"Load a source file"_s, u"All files|*.*"_s, {}};
     }
     if (format == u"PCORV"_s)
@@ -98,6 +103,8 @@ FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format)
         return {true, u"Save as an UnORV Extract"_s, u"UnORV Extract (*.orx)|*.orx"_s, u"orx"_s};
     if (format == u"Orvix"_s)
         return {true, u"Save as an Orvix Extract"_s, u"Orvix Extract (*.ext)|*.ext"_s, u"ext"_s};
+    if (format == u"ACE"_s)
+        return {true, u"Save as an ACE source"_s, u"ACE source(*.txt)|*.txt"_s, u"txt"_s};
     return {true, u"Save the export"_s, u"All files|*.*"_s, {}};
 }
 
@@ -159,11 +166,6 @@ void ReporterBridge::IncBar(int amount)
 
 namespace {
 
-QString notAvailable(const QString &what)
-{
-    return what + u" is not available in this version of Orvix."_s;
-}
-
 // The settings an import of an Orv extract leaves in the new adventure's
 // rows (the Brenn listing reader writes its own).
 void WriteExtractSettings()
@@ -175,6 +177,20 @@ void WriteExtractSettings()
     if (cs.AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
         c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
     c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
+}
+
+// The new adventure is complete and in place; a correction that stops here
+// leaves it as imported, and the next open runs the corrections again.
+void CorrectImported(formats::ImportReporter &reporter)
+{
+    reporter.addToStatusCR(u"Correcting the new database"_s);
+    try {
+        repair::CorrectDatabase(core::databaseState().DatabasePath, false);
+    } catch (const core::OrvixError &e) {
+        reporter.addToStatusCR(e.message());
+        reporter.message(u"The new database was imported, but its correction stopped: "_s + e.message(),
+                         u"Warning"_s);
+    }
 }
 
 RunOutcome Finished(bool imported, bool declined, const QString &message)
@@ -226,13 +242,20 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
                         result.ok() ? QString() : result.message);
     }
-    if (format == u"PCORV"_s) {
-        outcome.message = notAvailable(u"The PC ORV source import"_s);
-        return outcome;
-    }
-    if (format == u"Orvix"_s) {
-        outcome.message = notAvailable(u"The Orvix export file import"_s);
-        return outcome;
+    if (format == u"PCORV"_s || format == u"ACE"_s || format == u"Orvix"_s) {
+        // These readers write the adventure's source themselves and offer no
+        // step before their database replaces the target, so the
+        // corrections run on the new database once it is in place.
+        const formats::ImportResult result =
+            format == u"Orvix"_s
+                ? formats::ImportProgramFile(source, target, reporter)
+                : formats::ImportPcSource(source, target,
+                                          format == u"ACE"_s ? formats::SourceKind::Ace : formats::SourceKind::PcOrv,
+                                          reporter);
+        if (result.ok())
+            CorrectImported(reporter);
+        return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
+                        result.ok() ? QString() : result.message);
     }
     if (format != u"UnOrv"_s) {
         outcome.message = u"No format chosen"_s;
@@ -261,15 +284,7 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.message = u"No adventure is open."_s;
         return outcome;
     }
-    if (format == u"PCORV"_s) {
-        outcome.message = notAvailable(u"The PC ORV source export"_s);
-        return outcome;
-    }
-    if (format == u"Orvix"_s) {
-        outcome.message = notAvailable(u"The Orvix export file"_s);
-        return outcome;
-    }
-    if (format != u"UnOrv"_s) {
+    if (format != u"UnOrv"_s && format != u"PCORV"_s && format != u"ACE"_s && format != u"Orvix"_s) {
         outcome.message = u"No format chosen"_s;
         return outcome;
     }
@@ -294,7 +309,11 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         return outcome;
     }
     QString error;
-    if (!formats::ExportOrvExtract(target, reporter, &error)) {
+    // The ACE target gets the PC ORV source.
+    const bool written = format == u"UnOrv"_s   ? formats::ExportOrvExtract(target, reporter, &error)
+                         : format == u"Orvix"_s ? formats::ExportProgramFile(target, reporter, &error)
+                                                : formats::ExportPcSource(target, reporter, &error);
+    if (!written) {
         outcome.message = error;
         return outcome;
     }

@@ -16,15 +16,18 @@ namespace orvix::ide {
 
 enum class SourceMode { Import, Export, LoadGraphic };
 
+// The option buttons of the format frame.
+constexpr int OptionCount = 5;
+
 // The texts of the dialog in one mode. An option with an empty caption is
-// hidden. The options stand in the frame in the order 2, 0, 1, 3.
+// hidden. The options stand in the frame in the order 2, 0, 1, 3, 4.
 struct ModeTexts
 {
     QString caption;
     QString statusLabel;
     QString mainButton;
     QString formatFrame;
-    QString options[4];
+    QString options[OptionCount];
     bool showDatabase = false;
     bool showRecordList = false;
 };
@@ -34,7 +37,7 @@ ModeTexts TextsOfMode(SourceMode mode, int currentRecord = 0);
 // of the dialog; the verifier reads it too.
 QString &SourceType();
 
-// The format code ("UnBrenn", "UnOrv", "PCORV", "Orvix") of option `member`
+// The format code ("UnBrenn", "UnOrv", "PCORV", "Orvix", "ACE") of option `member`
 // in `mode`; "" for a hidden option.
 QString FormatOfOption(SourceMode mode, int member);
 // The option showing `format` in `mode`, or -1.

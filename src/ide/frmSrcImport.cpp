@@ -59,14 +59,14 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
     Frame1->setObjectName(u"Frame1"_s);
     auto *formats = new QVBoxLayout(Frame1);
     m_group = new QButtonGroup(this);
-    for (int member = 0; member < 4; ++member) {
+    for (int member = 0; member < OptionCount; ++member) {
         optOption[member] = new QRadioButton(texts.options[member], Frame1);
         optOption[member]->setObjectName(u"optOption_"_s + QString::number(member));
         optOption[member]->setVisible(!texts.options[member].isEmpty());
         m_group->addButton(optOption[member], member);
     }
-    // The order in the frame: member 2, 0, 1, 3.
-    for (int member : {2, 0, 1, 3})
+    // The order in the frame: member 2, 0, 1, 3, 4.
+    for (int member : {2, 0, 1, 3, 4})
         formats->addWidget(optOption[member]);
     connect(m_group, &QButtonGroup::idClicked, this, &frmSrcImport::optOption_Click);
 

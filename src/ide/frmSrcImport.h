@@ -59,7 +59,7 @@ public:
     QString strNewLocs;
 
     QGroupBox *Frame1 = nullptr;
-    QRadioButton *optOption[4] = {};
+    QRadioButton *optOption[OptionCount] = {};
     QGroupBox *Frame2 = nullptr;
     QPushButton *cmdBrowse = nullptr;
     QLabel *lblSource = nullptr;

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -75,16 +76,18 @@ TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
     {
         ide::SourceMode mode;
         QString caption, button, status;
-        QStringList options; // in the order they stand: 2, 0, 1, 3 (hidden ones empty)
+        QStringList options; // in the order they stand: 2, 0, 1, 3, 4 (hidden ones empty)
         bool database, records;
     };
     const std::vector<Case> cases = {
         {ide::SourceMode::Import, u"Import of source file"_s, u"&Import"_s, u"Import Status"_s,
-         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export"_s}, true, false},
+         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export"_s,
+          u"&ACE .txt source file"_s},
+         true, false},
         {ide::SourceMode::Export, u"Export of Database"_s, u"&Export"_s, u"Export Status"_s,
-         {u"&Orvix Export file"_s, u"&UnORV file"_s, u"&PC ORV file"_s, QString()}, false, false},
+         {u"&Orvix Export file"_s, u"&UnORV file"_s, u"&PC ORV file"_s, QString(), u"&ACE file"_s}, false, false},
         {ide::SourceMode::LoadGraphic, u"Import of Graphic Record into record 12"_s, u"&Load"_s, u"Import Status"_s,
-         {QString(), u"Un&Brenn output"_s, u"&UnORV output"_s, QString()}, false, true},
+         {QString(), u"Un&Brenn output"_s, u"&UnORV output"_s, QString(), QString()}, false, true},
     };
     for (const Case &c : cases) {
         ide::SourceType().clear();
@@ -94,7 +97,7 @@ TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
         EXPECT_EQ(d.cmdImport->text(), c.button);
         EXPECT_EQ(d.Label1->text(), c.status);
         QStringList shown;
-        for (int member : {2, 0, 1, 3})
+        for (int member : {2, 0, 1, 3, 4})
             shown << (d.optOption[member]->isVisible() ? d.optOption[member]->text() : QString());
         EXPECT_EQ(shown, c.options);
         EXPECT_EQ(d.Frame4->isVisible(), c.database);
@@ -110,6 +113,11 @@ TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
     EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Import, 0), u"UnBrenn"_s);
     EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 0), u"UnOrv"_s);
     EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 3), QString());
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Import, 4), u"ACE"_s);
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Export, 4), u"ACE"_s);
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::LoadGraphic, 4), QString());
+    EXPECT_EQ(ide::FormatOfOption(ide::SourceMode::Import, 5), QString());
+    EXPECT_EQ(ide::OptionOfFormat(ide::SourceMode::Export, u"ACE"_s), 4);
 }
 
 TEST_F(ImportExportDialog, StatusLogAndProgressBar)
@@ -316,6 +324,166 @@ TEST_F(ImportExportDialog, FailedDeclinedAndCancelledImportsChangeNothing)
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Target.tqx"_s}));
 }
 
+// The export file, the PC ORV source and the ACE target written from a new
+// adventure through the dialog (mouse clicks on its buttons), then read back
+// through the dialog into new adventures that are corrected and current.
+TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
+{
+    struct Route
+    {
+        QString format;
+        int exportMember;
+        QString saveTitle, file, completed;
+        int importMember; // -1: not read back (the ACE target is a PC ORV source)
+        QString openTitle, source;
+    };
+    const std::vector<Route> routes = {
+        {u"Orvix"_s, 2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
+         u"Load an Orvix Exportfile"_s, u"OrvixExp"_s},
+        {u"PCORV"_s, 1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s, 2,
+         u"Load an PC ORV source file"_s, u"PCORV"_s},
+        {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"PC ORV Export completed"_s, -1, {}, {}},
+    };
+    int n = 0;
+    for (const Route &r : routes) {
+        SCOPED_TRACE(r.format.toStdString());
+        game = create(u"ORV"_s, u"Game"_s + QString::number(++n) + u".tqx"_s);
+        const QString file = tempPath(r.file);
+        {
+            ide::frmSrcImport d(ide::SourceMode::Export);
+            d.show();
+            QTest::mouseClick(d.optOption[r.exportMember], Qt::LeftButton);
+            EXPECT_EQ(ide::SourceType(), r.format);
+            test::prompts().expectSaveFile(r.saveTitle, file.chopped(4)).expectMessage(r.completed);
+            QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+            EXPECT_EQ(d.lblSource->text(), file);
+            QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+            test::prompts().verifyAllMet();
+            EXPECT_TRUE(d.statusText().contains(u"Export finished"_s)) << d.statusText().toStdString();
+            EXPECT_FALSE(d.cmdImport->isEnabled());
+        }
+        ASSERT_TRUE(QFile::exists(file));
+        if (r.format == u"ACE"_s) {
+            // The PC ORV source of this adventure; ExportIt compares the bytes.
+            EXPECT_TRUE(contents(file).startsWith("; Exported in PC ORV format"));
+            core::CloseDatabase();
+            // An ACE source chosen through the fifth option.
+            const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s),
+                                                "# an ACE source\r\n/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
+                                                "/OTX\r\n/LTX\r\n/0\r\nA <color=yellow>hall\r\n/CON\r\n/OBJ\r\n");
+            ide::frmSrcImport d(ide::SourceMode::Import);
+            d.show();
+            QTest::mouseClick(d.optOption[4], Qt::LeftButton);
+            EXPECT_EQ(ide::SourceType(), u"ACE"_s);
+            test::prompts()
+                .expectOpenFile(u"Load an ACE source file"_s, ace)
+                .expectNewFile(u"Create a Orvix Database"_s, tempPath(u"games/Tale"_s));
+            QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+            QTest::mouseClick(d.cmdBrowse1, Qt::LeftButton);
+            test::prompts().verifyAllMet();
+            test::prompts().allowAnyMessage();
+            QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+            test::prompts().allowAnyMessage(false);
+            ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+            EXPECT_EQ(core::databaseState().DatabasePath, tempPath(u"games/Tale.tqx"_s));
+            EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"ACE"_s);
+            EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(), u"A <ink=6>hall"_s);
+            EXPECT_TRUE(d.statusText().contains(u"Correcting the new database"_s));
+            core::CloseDatabase();
+            continue;
+        }
+        core::CloseDatabase();
+
+        const QString imported = tempPath(u"games/Back"_s + r.format + u".tqx"_s);
+        ide::frmSrcImport d(ide::SourceMode::Import);
+        d.show();
+        QTest::mouseClick(d.optOption[r.importMember], Qt::LeftButton);
+        EXPECT_EQ(ide::SourceType(), r.format);
+        test::prompts().expectOpenFile(r.openTitle, file).expectNewFile(u"Create a Orvix Database"_s, imported);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d.cmdBrowse1, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        test::prompts().allowAnyMessage();
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        test::prompts().allowAnyMessage(false);
+        ASSERT_TRUE(d.imported()) << d.statusText().toStdString();
+        EXPECT_TRUE(test::prompts().messages().join(u'\n').contains(QFileInfo(file).fileName() + u" Loaded"_s));
+        EXPECT_EQ(core::databaseState().DatabasePath, imported);
+        EXPECT_EQ(core::GetSetting(u"Startup"_s, u"File"_s), imported);
+        EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), r.source);
+        EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), u"ORV"_s);
+        EXPECT_TRUE(d.statusText().contains(u"Correcting the new database"_s)) << d.statusText().toStdString();
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+        EXPECT_TRUE(d.cmdPrint->isEnabled());
+        core::CloseDatabase();
+    }
+    EXPECT_EQ(gamesFolder(), (QStringList{u"BackOrvix.tqx"_s, u"BackPCORV.tqx"_s, u"Game1.tqx"_s, u"Game2.tqx"_s,
+                                          u"Game3.tqx"_s, u"Tale.tqx"_s}));
+}
+
+// ImportIt and ExportIt without the window: an ACE source and a PC ORV
+// source read, the overwrite question on every new target, a file of the
+// wrong kind refused with nothing left behind.
+TEST_F(ImportExportDialog, NewFormatsThroughTheRuns)
+{
+    const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s),
+                                        "# an ACE source\r\n/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/0\r\n"
+                                        "<color=bright red>Red\r\n/MTX\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n");
+    const QString pc = test::writeFile(tempPath(u"src/Cave.sce"_s),
+                                       "; a PC ORV source\r\n/CTL\r\n_\r\n/VOC\r\nLAMP 50 noun\r\n/STX\r\n/MTX\r\n/OTX\r\n"
+                                       "/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/OBJ\r\n");
+    test::RecordingReporter r;
+    test::prompts().allowAnyMessage();
+    ide::RunOutcome out = ide::ImportIt(u"ACE"_s, ace, tempPath(u"games/Tale"_s), r);
+    ASSERT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
+    EXPECT_EQ(core::databaseState().DatabasePath, tempPath(u"games/Tale.tqx"_s));
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"ACE"_s);
+    EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), u"Orvix"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'LANTERNS'"_s).toInt(), 1);
+    EXPECT_TRUE(r.status.contains(u"Correcting the new database"_s));
+    core::CloseDatabase();
+
+    out = ide::ImportIt(u"PCORV"_s, pc, tempPath(u"games/Cave.tqx"_s), r);
+    ASSERT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCORV"_s);
+    EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(), u"A hall."_s);
+
+    // Exports: each asks before replacing a file; No keeps it, Yes writes it.
+    // Every target is checked by the verifier first, named by its format.
+    QStringList verified;
+    const ide::Verifier verify = [&verified](const QString &format) {
+        verified << format;
+        return true;
+    };
+    for (const QString &format : {u"Orvix"_s, u"PCORV"_s, u"ACE"_s}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString target = test::writeFile(tempPath(u"out/keep."_s + format), "KEEP ME");
+        test::prompts().allowAnyMessage(false);
+        test::prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::No);
+        out = ide::ExportIt(format, target, r, verify);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(out.declined);
+        EXPECT_EQ(contents(target), "KEEP ME");
+        test::prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::Yes);
+        test::prompts().allowAnyMessage();
+        out = ide::ExportIt(format, target, r, verify);
+        EXPECT_TRUE(out.done) << out.message.toStdString();
+        EXPECT_NE(contents(target), "KEEP ME");
+    }
+    EXPECT_EQ(verified, (QStringList{u"Orvix"_s, u"Orvix"_s, u"PCORV"_s, u"PCORV"_s, u"ACE"_s, u"ACE"_s}));
+    EXPECT_EQ(contents(tempPath(u"out/keep.ACE"_s)), contents(tempPath(u"out/keep.PCORV"_s)));
+    EXPECT_TRUE(contents(tempPath(u"out/keep.Orvix"_s)) != contents(tempPath(u"out/keep.PCORV"_s)));
+
+    // A PC source read as an export file: refused, the current adventure
+    // stays, no file is left at the target.
+    out = ide::ImportIt(u"Orvix"_s, pc, tempPath(u"games/Wrong.tqx"_s), r);
+    EXPECT_FALSE(out.done);
+    EXPECT_FALSE(out.declined);
+    EXPECT_TRUE(out.message.contains(u"File is not a Orvix Export file"_s)) << out.message.toStdString();
+    EXPECT_EQ(core::databaseState().DatabasePath, tempPath(u"games/Cave.tqx"_s));
+    EXPECT_EQ(gamesFolder(), (QStringList{u"Cave.tqx"_s, u"Tale.tqx"_s}));
+}
+
 // Runs `step` on the next modal window once it is up.
 void whenModalShown(std::function<void(QWidget *)> step)
 {
@@ -366,6 +534,50 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
+}
+
+// File > Export Adventure writes the export file of a new adventure, and
+// File > Imports reads it back into the adventure the window then shows.
+TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
+{
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    const QString file = tempPath(u"out/Game.ext"_s);
+    const QString imported = tempPath(u"games/Back.tqx"_s);
+    ide::frmOrvIDEMain w;
+    test::prompts().allowAnyMessage();
+    QString exportLog;
+    whenModalShown([&](QWidget *modal) {
+        auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->optOption[2], Qt::LeftButton);
+        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file);
+        QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d->cmdImport, Qt::LeftButton);
+        exportLog = d->statusText();
+        QTest::mouseClick(d->cmdExit, Qt::LeftButton);
+    });
+    w.action(u"mnuFileExport"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(exportLog.contains(u"Export finished"_s)) << exportLog.toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+
+    whenModalShown([&](QWidget *modal) {
+        auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->optOption[3]->isChecked()); // the format chosen last
+        test::prompts().expectOpenFile(u"Load an Orvix Exportfile"_s, file)
+            .expectNewFile(u"Create a Orvix Database"_s, imported);
+        QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d->cmdBrowse1, Qt::LeftButton);
+        QTest::mouseClick(d->cmdImport, Qt::LeftButton);
+        QTest::mouseClick(d->cmdExit, Qt::LeftButton);
+    });
+    w.action(u"mnuFileImport"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported);
+    EXPECT_EQ(w.mruList().entries().value(0), imported);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"OrvixExp"_s);
+    EXPECT_GT(w.TreeView1->topLevelItemCount(), 0);
 }
 
 // The authoring window opens the two windows from its menus.
