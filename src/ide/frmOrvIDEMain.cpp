@@ -20,6 +20,7 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "editors/ui/frmOrvAdvSettings.h"
 #include "picture/ui/frmGraphics.h"
 #include "repair/ui/KeyChangeTool.h"
 
@@ -627,6 +628,16 @@ void frmOrvIDEMain::ShowView(int currentSet, int esNum)
 void frmOrvIDEMain::mnuFileEditEntry_Click()
 {
     core::CoreState &cs = core::coreState();
+    if (cs.CurrentSet == 5) {
+        if (editors::EditAdventureSettings(this)) {
+            core::ShowMessage(u"Changing Character Sets requires exiting program"_s);
+            mnuFileExit_Click();
+            return;
+        }
+        LoadTreeView();
+        LastTable(0, 0, 0);
+        return;
+    }
     // Each table has its own editor; those not built yet say so.
     if (cs.CurrentSet != 34) {
         reportNotReady(u"mnuFileEditEntry"_s);
