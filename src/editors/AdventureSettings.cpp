@@ -477,8 +477,12 @@ void SoundTest::setBalance(int value)
 
 void SoundTest::DoTone(int pitch, int duration)
 {
-    if (pitch == -1)
-        return;
+    if (pitch != -1)
+        playTone(pitch, duration);
+}
+
+void SoundTest::playTone(int pitch, int duration)
+{
     engine::SoundState &s = engine::soundState();
     const int note = s.ChannelBase[slot(intChannel)] + pitch;
     s.TonePlaying = true;
@@ -523,8 +527,9 @@ bool SoundTest::TestVoice(int voice)
     m_testing = true;
     m_stop = false;
     SetVoice(voice);
+    // The scale's semitone below the base is a note here, not a rest.
     for (int p = -6; p <= 6 && !m_stop; ++p) {
-        DoTone(p, 500);
+        playTone(p, 500);
         if (!m_stop)
             m_wait(250);
     }

@@ -180,6 +180,8 @@ public:
     bool testing() const { return m_testing; }
 
 private:
+    void playTone(int pitch, int duration);
+
     Wait m_wait;
     bool m_testing = false;
     bool m_stop = false;
