@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,6 +45,33 @@ namespace {
 constexpr int kSoundPage = 5;
 constexpr int kPreviewWidth = 360;
 constexpr int kPreviewHeight = 90;
+
+// The print width: a number typed beyond the range is taken and brought
+// into it when editing ends, so 55 can be typed digit by digit and 100
+// becomes 80.
+class PrintWidthBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &) const override
+    {
+        if (text.isEmpty())
+            return QValidator::Intermediate;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok || text.size() > 4)
+            return QValidator::Invalid;
+        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    void fixup(QString &text) const override
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        text = QString::number(ok ? std::clamp(value, minimum(), maximum()) : this->value());
+    }
+};
 
 QString plainSample(const QString &markup)
 {
@@ -82,7 +110,7 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     typeForm->addRow(chkCharSets);
     body->addWidget(typeBox);
     auto *widthForm = new QFormLayout;
-    cboPrintWidth = new QSpinBox;
+    cboPrintWidth = new PrintWidthBox;
     cboPrintWidth->setObjectName(u"cboPrintWidth"_s);
     cboPrintWidth->setRange(PrintWidthMin, PrintWidthMax);
     cboPrintWidth->setSingleStep(PrintWidthStep);
@@ -660,7 +688,7 @@ void frmOrvAdvSettings::waitMs(int ms)
 {
     QEventLoop loop;
     m_wait = &loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(ms * waitScale), &loop, &QEventLoop::quit);
     loop.exec();
     m_wait = nullptr;
 }

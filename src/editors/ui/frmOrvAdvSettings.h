@@ -69,6 +69,8 @@ public:
     void cmdInfo_Click();
     MidiDeviceCaps deviceCaps() const;
 
+    // Lengths of notes and pauses are multiplied by this (tests shorten them).
+    double waitScale = 1.0;
     // The colour picker as the swatches open it; tests replace it.
     std::function<std::optional<unsigned int>(int type, unsigned int color)> pickColour;
 
