@@ -6,6 +6,7 @@
 #include "core/FieldPictures.h"
 #include "core/Markup.h"
 #include "core/Palette.h"
+#include "core/Paths.h"
 #include "core/PromptService.h"
 #include "engine/Midi.h"
 #include "engine/TextOutput.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <filesystem>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -320,34 +320,60 @@ void WriteAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
 
 // ---- Pictures ------------------------------------------------------------------
 
-namespace {
-std::filesystem::path canonicalOf(const QString &path)
-{
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(path.toStdString()), ec);
-    return ec ? std::filesystem::path(path.toStdString()).lexically_normal() : p;
-}
-} // namespace
-
 bool IsInsideFolder(const QString &file, const QString &folder)
 {
-    if (file.isEmpty() || folder.isEmpty())
-        return false;
-    const std::filesystem::path f = canonicalOf(file);
-    const std::filesystem::path d = canonicalOf(folder);
-    auto fi = f.begin();
-    for (auto di = d.begin(); di != d.end(); ++di, ++fi) {
-        if (di->empty() && std::next(di) == d.end())
-            break; // a trailing separator
-        if (fi == f.end() || *fi != *di)
-            return false;
-    }
-    return true;
+    return !file.isEmpty() && !folder.isEmpty() && QDir::isAbsolutePath(file)
+        && !core::ResolveInFolder(folder, file).isEmpty();
 }
 
 QString RelativeToFolder(const QString &file, const QString &folder)
 {
-    return QString::fromStdString(canonicalOf(file).lexically_relative(canonicalOf(folder)).generic_string());
+    return core::RelativeToFolder(folder, file);
+}
+
+QStringList ApplyPictureStorage()
+{
+    QStringList problems;
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &adv = core::SlotRecordset(5);
+    adv.moveFirst();
+    if (adv.eof())
+        return problems;
+    const bool inDb = adv.boolValue(u"graphicsindb"_s);
+    const QVariant added = adv.value(u"graphicsadded"_s);
+    auto store = [&](core::Recordset &rs, const QString &pictureField, const QString &nameField) {
+        const QString path = rs.text(nameField).trimmed();
+        if (path.isEmpty() || path == rs.text(u"old"_s + nameField).trimmed())
+            return;
+        try {
+            core::StoreFieldPicture(rs, pictureField, path, nameField);
+        } catch (const core::OrvixError &e) {
+            rs.cancelUpdate();
+            problems.append(QString::fromUtf8(e.what()));
+        }
+    };
+    if (inDb) {
+        if (!added.isNull() && !added.toBool()) {
+            core::OpenTable(1, u"def"_s);
+            core::Recordset &locations = core::SlotRecordset(1);
+            for (locations.moveFirst(); !locations.eof(); locations.moveNext())
+                store(locations, u"picgraphic"_s, u"picloc"_s);
+            adv.setValue(u"graphicsadded"_s, true);
+            adv.update();
+        }
+        store(adv, u"advpicgraphic"_s, u"advpicloc"_s);
+        store(adv, u"defpicgraphic"_s, u"defpicloc"_s);
+    } else if (!added.isNull() && added.toBool()) {
+        core::OpenTable(1, u"def"_s);
+        core::Recordset &locations = core::SlotRecordset(1);
+        for (locations.moveFirst(); !locations.eof(); locations.moveNext())
+            core::ClearFieldPicture(locations, u"picgraphic"_s, u"oldpicloc"_s);
+        core::ClearFieldPicture(adv, u"advpicgraphic"_s, u"oldadvpicloc"_s);
+        core::ClearFieldPicture(adv, u"defpicgraphic"_s, u"olddefpicloc"_s);
+        adv.setValue(u"graphicsadded"_s, false);
+        adv.update();
+    }
+    return problems;
 }
 
 PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder)
@@ -379,7 +405,7 @@ PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder
             p.message(u"You changed the parent directory again. Command aborted."_s, u"Error"_s);
             return out;
         }
-        if (canonicalOf(target) != canonicalOf(chosen)) {
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).canonicalFilePath()) {
             // Another picture of that name would be lost without a word.
             if (QFileInfo::exists(target)
                 && p.message(u"The file "_s + target + u" already exists."_s + kCrLf + u"Replace it?"_s,

@@ -111,6 +111,11 @@ int ScreenPrintWidth(int defPrintWidth, bool charSets);
 
 // ---- Pictures ------------------------------------------------------------------
 
+// After the editor has closed: stores the picture files in the database, or
+// empties the stored copies, as the Adventure row's GraphicsInDB says. A
+// picture that cannot be stored is skipped; the answer names each one.
+QStringList ApplyPictureStorage();
+
 struct PictureChoice
 {
     bool changed = false;

@@ -393,6 +393,28 @@ TEST_F(AdventureRowTest, SoundOnlyWriteLeavesTheOtherFields)
     engine::resetSoundState();
 }
 
+TEST_F(AdventureRowTest, PicturesFollowTheInDatabaseSwitch)
+{
+    create(u"Orvix"_s);
+    const QString folder = core::databaseState().AdventureFolder;
+    writeFile(folder + u"/room.gif"_s, kGif);
+    core::Connection &db = core::AdventureConnection();
+    db.execute(u"UPDATE adventure SET defpicloc='room.gif', advpicloc='gone.gif', graphicsindb=1, graphicsadded=0"_s);
+    const QStringList problems = ApplyPictureStorage();
+    ASSERT_EQ(problems.size(), 1); // the About picture's file is missing
+    EXPECT_TRUE(problems.front().contains(u"gone.gif"_s));
+    EXPECT_EQ(db.scalar(u"SELECT defpicgraphic FROM adventure"_s).toByteArray(), kGif);
+    EXPECT_EQ(db.scalar(u"SELECT olddefpicloc FROM adventure"_s).toString(), u"room.gif"_s);
+    EXPECT_TRUE(db.scalar(u"SELECT graphicsadded FROM adventure"_s).toBool());
+
+    db.execute(u"UPDATE adventure SET graphicsindb=0"_s);
+    EXPECT_TRUE(ApplyPictureStorage().isEmpty());
+    EXPECT_EQ(db.scalar(u"SELECT olddefpicloc FROM adventure"_s).toString(), u" "_s);
+    EXPECT_EQ(db.scalar(u"SELECT defpicgraphic FROM adventure"_s).toInt(), 1);
+    EXPECT_FALSE(db.scalar(u"SELECT graphicsadded FROM adventure"_s).toBool());
+    EXPECT_EQ(db.scalar(u"SELECT defpicloc FROM adventure"_s).toString(), u"room.gif"_s);
+}
+
 TEST_F(AdventureRowTest, ListsOfFontsSizesAndVoices)
 {
     create(u"Orvix"_s);

@@ -321,6 +321,16 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
 
 frmOrvAdvSettings::~frmOrvAdvSettings()
 {
+    // The preview moves the program's character set and font size; a game
+    // in the engine, or an Exit, must find them as they were.
+    if (m_loaded && (!m_updated || m_engineMode)) {
+        core::CoreState &cs = core::coreState();
+        cs.UseCharSets = m_atOpening.useCharSets;
+        cs.UseGraphics = m_atOpening.useGraphics;
+        cs.CurrentFontSize = m_atOpening.fontSize;
+        cs.GlyphSize = m_atOpening.glyphSize;
+        engine::CHARSET(m_atOpening.charSet);
+    }
     m_sound.stop();
     if (m_loaded)
         m_sound.CloseMIDI();
@@ -365,6 +375,10 @@ bool frmOrvAdvSettings::Form_Load()
     } catch (const core::OrvixError &e) {
         core::ShowError(QString::fromUtf8(e.what()));
         return false;
+    }
+    {
+        const core::CoreState &cs = core::coreState();
+        m_atOpening = {cs.UseCharSets, cs.UseGraphics, cs.CurrentCharSet, cs.CurrentFontSize, cs.GlyphSize};
     }
     const bool brenn = core::coreState().AdventureType == u"Brenn"_s;
     const bool rowBrenn = m_row.AdvenType == u"Brenn"_s;
@@ -864,6 +878,9 @@ bool EditAdventureSettings(QWidget *parent)
             cs.UseCharSets = rs->value(1).toBool();
             engine::FNTSIZE(rs->value(2).toInt());
         }
+        const QStringList problems = ApplyPictureStorage();
+        if (!problems.isEmpty())
+            core::ShowError(u"These pictures could not be kept in the database:\n"_s + problems.join(u'\n'));
     } catch (const core::OrvixError &e) {
         core::ShowError(QString::fromUtf8(e.what()));
     }

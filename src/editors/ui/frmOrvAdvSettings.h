@@ -160,6 +160,12 @@ private:
     engine::MidiOutput *m_previousOutput = nullptr;
     bool m_updated = false;
     bool m_loaded = false;
+    // The program-wide text settings found at opening, put back unless Update wrote new ones.
+    struct TextSettings
+    {
+        bool useCharSets, useGraphics;
+        int charSet, fontSize, glyphSize;
+    } m_atOpening{};
 };
 
 } // namespace orvix::editors

@@ -269,6 +269,29 @@ TEST_F(AdvSettingsWindow, SwitchesAndCharacterSets)
     EXPECT_FALSE(stored(u"charsets"_s).toBool());
 }
 
+TEST_F(AdvSettingsWindow, ExitPutsBackTheProgramsCharacterSetAndFontSize)
+{
+    core::CoreState &cs = core::coreState();
+    cs.CurrentCharSet = 0;
+    cs.CurrentFontSize = 10;
+    cs.GlyphSize = 120;
+    {
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        tick(w.chkCharSets);
+        w.cboFont->setCurrentIndex(w.cboFont->count() - 1);
+        ASSERT_TRUE(w.cboFont_Validate());
+        w.cboFontSize->setCurrentIndex(w.cboFontSize->count() - 1);
+        ASSERT_TRUE(w.cboFontSize_Validate());
+        EXPECT_NE(cs.GlyphSize, 120);
+        QTest::mouseClick(button(w, u"cmdExit_2"_s), Qt::LeftButton);
+    }
+    EXPECT_EQ(cs.CurrentCharSet, 0);
+    EXPECT_EQ(cs.CurrentFontSize, 10);
+    EXPECT_EQ(cs.GlyphSize, 120);
+    EXPECT_FALSE(cs.UseCharSets);
+}
+
 TEST_F(AdvSettingsWindow, EngineSoundSetUpWritesTheSoundAloneAndKeepsStoredDefaults)
 {
     core::AdventureConnection().execute(
