@@ -16,7 +16,9 @@
 #include "engine/RtMidiOutput.h"
 #include "engine/TextOutput.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -311,6 +313,8 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     connect(cmdTest, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdTest_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdInfo_Click);
 
+    connect(qApp, &QApplication::focusChanged, this, &frmOrvAdvSettings::focusMoved);
+
     pickColour = [this](int type, unsigned int color) -> std::optional<unsigned int> {
         frmColors picker(type, color, this);
         if (picker.exec() != QDialog::Accepted)
@@ -356,6 +360,7 @@ QWidget *frmOrvAdvSettings::addPage(const QString &caption, const QString &tip, 
     helpButton->setObjectName(u"cmdHelp_"_s + QString::number(index));
     for (QPushButton *b : {update, exitButton, helpButton}) {
         b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
     buttons->addStretch();
@@ -487,6 +492,43 @@ bool frmOrvAdvSettings::Form_Load()
     }
     FontTest();
     return true;
+}
+
+bool frmOrvAdvSettings::validate(QWidget *control)
+{
+    if (control == txtAdventureName)
+        return CheckMarkupText(txtAdventureName->text());
+    if (control == txtAuthor)
+        return CheckMarkupText(txtAuthor->toPlainText());
+    if (control == txtContactInfo)
+        return CheckMarkupText(txtContactInfo->toPlainText());
+    if (control == txtAdvDesc)
+        return CheckDescription(txtAdvDesc->toPlainText());
+    if (control == txtMaxObjects)
+        return CheckMaxObjects(txtMaxObjects->text());
+    if (control == txtSaveName)
+        return CheckSaveName(txtSaveName->text());
+    if (control == cboFont)
+        return cboFont_Validate();
+    if (control == cboFontSize)
+        return cboFontSize_Validate();
+    return true;
+}
+
+void frmOrvAdvSettings::focusMoved(QWidget *old, QWidget *now)
+{
+    if (m_validating || !m_loaded || !old || !now || !isAncestorOf(old) || !isAncestorOf(now))
+        return;
+    m_validating = true;
+    const bool ok = validate(old);
+    m_validating = false;
+    if (!ok) {
+        QPointer<QWidget> back(old);
+        QTimer::singleShot(0, this, [back] {
+            if (back)
+                back->setFocus();
+        });
+    }
 }
 
 void frmOrvAdvSettings::TabStrip1_Click(int index)

@@ -133,6 +133,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A control losing the focus to another control of the window runs its
+    // check; a refusal brings the focus back. Update, Exit and Help take no
+    // focus, so they never run it (Update runs every check itself).
+    void focusMoved(QWidget *old, QWidget *now);
+    bool validate(QWidget *control);
+
     QWidget *addPage(const QString &caption, const QString &tip, const QString &heading, int help,
                      QVBoxLayout *&body);
     void fillFonts(bool charSets, int select);
@@ -160,6 +166,7 @@ private:
     engine::MidiOutput *m_previousOutput = nullptr;
     bool m_updated = false;
     bool m_loaded = false;
+    bool m_validating = false;
     // The program-wide text settings found at opening, put back unless Update wrote new ones.
     struct TextSettings
     {

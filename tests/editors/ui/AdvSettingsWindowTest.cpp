@@ -154,18 +154,18 @@ TEST_F(AdvSettingsWindow, UpdateRunsTheChecksInOrderAndWritesNothingOnRefusal)
     frmOrvAdvSettings w(u"IDE"_s);
     open(w);
     const QString name = stored(u"advname"_s).toString();
-    clickTab(w, 1);
-    retype(w.txtMaxObjects, u"26"_s);
+    // Values put in without moving the focus: Update alone checks them.
+    w.txtMaxObjects->setText(u"26"_s);
+    w.txtSaveName->clear();
     clickTab(w, 4);
-    retype(w.txtSaveName, QString());
     test::prompts().expectMessage(u"Maximum value allowed is 25"_s);
     QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
     test::prompts().verifyAllMet();
-    retype(w.txtMaxObjects, u"25"_s);
+    w.txtMaxObjects->setText(u"25"_s);
     test::prompts().expectMessage(u"Must have a Save Name"_s);
     QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
     test::prompts().verifyAllMet();
-    retype(w.txtSaveName, u"GAME"_s);
+    w.txtSaveName->setText(u"GAME"_s);
     w.txtAdvDesc->setPlainText(QString(256, u'x'));
     test::prompts().expectMessage(u"You have 256"_s);
     QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
@@ -193,6 +193,23 @@ TEST_F(AdvSettingsWindow, UpdateRunsTheChecksInOrderAndWritesNothingOnRefusal)
     EXPECT_EQ(stored(u"defsndvoice"_s).toInt(), 3);
     EXPECT_EQ(stored(u"maxobj"_s).toInt(), 25);
     EXPECT_EQ(stored(u"advdesc"_s).toString(), u"A cave "_s);
+}
+
+TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    clickTab(w, 1);
+    retype(w.txtMaxObjects, u"26"_s);
+    test::prompts().expectMessage(u"Maximum value allowed is 25"_s);
+    QTest::keyClick(w.txtMaxObjects, Qt::Key_Tab);
+    test::prompts().verifyAllMet();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.txtMaxObjects->hasFocus());
+    // Exit takes no focus, so leaving for it checks nothing.
+    QTest::mouseClick(button(w, u"cmdExit_1"_s), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.updated());
 }
 
 TEST_F(AdvSettingsWindow, ChangesShowInTheEngineAfterUpdate)
