@@ -452,6 +452,11 @@ QString DeviceInfoText(const MidiDeviceCaps &c)
         t += kCrLf + u"This system's MIDI service tells only the device's name; its maker, product, driver "_s
             u"version, technology, voices, notes and volume control are not known (shown as 0)."_s;
     }
+    if (c.noDevice) {
+        if (!t.endsWith(kCrLf))
+            t += kCrLf;
+        t += kCrLf + u"No MIDI output device was found: the notes are not played."_s;
+    }
     return t;
 }
 

@@ -145,6 +145,8 @@ struct MidiDeviceCaps
     int wNotes = 0;
     unsigned int dwSupport = 0;
     bool nameOnly = false;
+    // No output device at all: the notes go nowhere.
+    bool noDevice = false;
 };
 QString DeviceInfoText(const MidiDeviceCaps &caps);
 inline const QString DeviceInfoTitle = QStringLiteral("Current Device Information");

@@ -226,6 +226,8 @@ TEST(DeviceInfoTest, LinesFollowWhatTheDeviceReports)
     EXPECT_FALSE(text.contains(u"Technology"_s));
     caps.nameOnly = true;
     EXPECT_TRUE(DeviceInfoText(caps).contains(u"tells only the device's name"_s));
+    caps.noDevice = true;
+    EXPECT_TRUE(DeviceInfoText(caps).endsWith(u"No MIDI output device was found: the notes are not played."_s));
 }
 
 // ---- Pictures --------------------------------------------------------------------

@@ -167,7 +167,7 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     swatches->addWidget(lblTextColor);
     swatches->addStretch();
     colourLayout->addLayout(swatches);
-    auto *result = new QGroupBox(u"Color & Font Result"_s);
+    auto *result = new QGroupBox(u"Color && Font Result"_s);
     auto *resultLayout = new QVBoxLayout(result);
     lblColor = new QLabel;
     lblColor->setObjectName(u"lblColor"_s);
@@ -312,6 +312,9 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
             [this](bool on) { chkOnOff->setText(on ? u"Sound ON"_s : u"Sound OFF"_s); });
     connect(cmdTest, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdTest_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdInfo_Click);
+
+    // Wide enough for every tab's caption side by side.
+    setMinimumSize(820, 560);
 
     connect(qApp, &QApplication::focusChanged, this, &frmOrvAdvSettings::focusMoved);
 
@@ -772,6 +775,7 @@ MidiDeviceCaps frmOrvAdvSettings::deviceCaps() const
 {
     MidiDeviceCaps caps;
     caps.nameOnly = true;
+    caps.noDevice = cboDevice->count() <= 1;
     const int device = m_sound.intDevNum;
     if (device >= 0 && device + 1 < cboDevice->count())
         caps.szPname = cboDevice->itemText(device + 1);
