@@ -522,16 +522,20 @@ void frmOrvAdvSettings::focusMoved(QWidget *old, QWidget *now)
 {
     if (m_validating || !m_loaded || !old || !now || !isAncestorOf(old) || !isAncestorOf(now))
         return;
-    m_validating = true;
-    const bool ok = validate(old);
-    m_validating = false;
-    if (!ok) {
-        QPointer<QWidget> back(old);
-        QTimer::singleShot(0, this, [back] {
-            if (back)
-                back->setFocus();
-        });
-    }
+    // The check runs once the focus change is over: its message box must not
+    // run inside the change (a page being hidden, a window closing).
+    QPointer<QWidget> left(old);
+    QTimer::singleShot(0, this, [this, left] {
+        if (!left || !isVisible() || m_sound.testing())
+            return;
+        m_validating = true;
+        const bool ok = validate(left);
+        m_validating = false;
+        if (!ok) {
+            activateWindow();
+            left->setFocus();
+        }
+    });
 }
 
 void frmOrvAdvSettings::TabStrip1_Click(int index)

@@ -203,8 +203,8 @@ TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
     retype(w.txtMaxObjects, u"26"_s);
     test::prompts().expectMessage(u"Maximum value allowed is 25"_s);
     QTest::keyClick(w.txtMaxObjects, Qt::Key_Tab);
-    test::prompts().verifyAllMet();
     QApplication::processEvents();
+    test::prompts().verifyAllMet();
     EXPECT_TRUE(w.txtMaxObjects->hasFocus());
     // Exit takes no focus, so leaving for it checks nothing.
     QTest::mouseClick(button(w, u"cmdExit_1"_s), Qt::LeftButton);
