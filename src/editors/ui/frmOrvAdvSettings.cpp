@@ -532,6 +532,10 @@ void frmOrvAdvSettings::focusMoved(QWidget *old, QWidget *now)
         const bool ok = validate(left);
         m_validating = false;
         if (!ok) {
+            // Back to the page of the refused box, when a tab click left it.
+            for (int i = 0; i < TabStrip1->count(); ++i)
+                if (TabStrip1->widget(i)->isAncestorOf(left))
+                    TabStrip1->setCurrentIndex(i);
             activateWindow();
             left->setFocus();
         }
