@@ -291,9 +291,10 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     cboSource = new QComboBox(this);
     cboSource->setObjectName(u"cboSource"_s);
     cboSource->addItems(AdventureSources);
-    if (core::coreState().DeveloperMode)
-        body->insertWidget(body->count() - 1, cboSource);
-    else
+    if (core::coreState().DeveloperMode) {
+        body->addWidget(cboSource);
+        body->addStretch();
+    } else
         cboSource->hide();
 
     connect(TabStrip1, &QTabWidget::currentChanged, this, &frmOrvAdvSettings::TabStrip1_Click);
@@ -402,8 +403,6 @@ bool frmOrvAdvSettings::Form_Load()
     } else {
         Label8->hide();
         txtMaxWeight->hide();
-        cboPrintWidth->setValue(32 < PrintWidthMin ? PrintWidthMin : 32);
-        cboPrintWidth->setMinimum(32 < PrintWidthMin ? 32 : PrintWidthMin);
         cboPrintWidth->setValue(32);
         cboPrintWidth->setEnabled(false);
         txtMaxWeight->setText(txtMaxObjects->text());
