@@ -14,6 +14,7 @@
 #include "engine/EngineState.h"
 #include "engine/Midi.h"
 #include "engine/TextOutput.h"
+#include "engine/ui/frmOrvEngMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -337,6 +338,32 @@ TEST_F(AdvSettingsWindow, EngineSoundSetUpWritesTheSoundAloneAndKeepsStoredDefau
     EXPECT_EQ(stored(u"defsndchan"_s).toInt(), 3);
     EXPECT_EQ(stored(u"defsndvoice"_s).toInt(), 5);
     EXPECT_EQ(stored(u"savename"_s).toString(), QString());
+}
+
+TEST_F(AdvSettingsWindow, TheEnginesSoundSetUpOpensTheSoundPage)
+{
+    engine::frmOrvEngMain engineWindow;
+    engineWindow.soundSetUp = &SoundSetUp;
+    engineWindow.show();
+    ASSERT_TRUE(engineWindow.loadAdventure(test::tempPath(u"OrvixWindow.tqx"_s)));
+    ASSERT_TRUE(engineWindow.mnuToolsSound->isEnabled());
+    bool onlySound = false;
+    auto *timer = new QTimer(&engineWindow);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, &onlySound] {
+        auto *editor = qobject_cast<frmOrvAdvSettings *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        timer->stop();
+        onlySound = editor->TabStrip1->currentIndex() == 5 && !editor->TabStrip1->isTabVisible(0);
+        editor->chkOnOff->setChecked(false);
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"cmdUpdate_5"_s), Qt::LeftButton);
+    });
+    timer->start();
+    engineWindow.mnuToolsSound->trigger();
+    EXPECT_TRUE(onlySound);
+    EXPECT_EQ(engineWindow.Status2->text(), u"Sound OFF"_s);
+    EXPECT_FALSE(stored(u"sound"_s).toBool());
 }
 
 TEST_F(AdvSettingsWindow, ClosingDuringTheTestStopsItAndKeepsTheWindow)
