@@ -437,7 +437,11 @@ bool frmOrvAdvSettings::Form_Load()
     fillFonts(m_row.CharSets, -1);
     const ListEntries sizes = SizeEntries();
     cboFontSize->addItems(sizes.texts);
-    cboFontSize->setCurrentIndex(int(sizes.codes.indexOf(m_row.FontSize)));
+    // A stored size the list lacks stays offered: the list may be disabled,
+    // and Update would otherwise be refused for good.
+    if (!sizes.codes.contains(m_row.FontSize) && m_row.FontSize > 0)
+        cboFontSize->addItem(QString::number(m_row.FontSize));
+    cboFontSize->setCurrentIndex(cboFontSize->findText(QString::number(m_row.FontSize)));
     cboFontSize->setEnabled(!(rowBrenn || m_row.AdvenType == u"ORV"_s));
 
     if (m_row.HasAdvDesc) {

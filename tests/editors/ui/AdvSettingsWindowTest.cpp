@@ -366,6 +366,21 @@ TEST_F(AdvSettingsWindow, TheEnginesSoundSetUpOpensTheSoundPage)
     EXPECT_FALSE(stored(u"sound"_s).toBool());
 }
 
+TEST_F(AdvSettingsWindow, AStoredSizeTheListLacksStaysAndUpdateKeepsIt)
+{
+    core::CloseDatabase();
+    create(u"ORV"_s);
+    core::AdventureConnection().execute(u"UPDATE adventure SET fontsize=7"_s);
+    core::CloseDatabase();
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    EXPECT_FALSE(w.cboFontSize->isEnabled());
+    EXPECT_EQ(w.cboFontSize->currentText(), u"7"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_0"_s), Qt::LeftButton);
+    ASSERT_TRUE(w.updated());
+    EXPECT_EQ(stored(u"fontsize"_s).toInt(), 7);
+}
+
 TEST_F(AdvSettingsWindow, ClosingDuringTheTestStopsItAndKeepsTheWindow)
 {
     frmOrvAdvSettings w(u"IDE"_s);
