@@ -1,4 +1,5 @@
 #include "core/gui/ProgramStartup.h"
+#include "editors/ui/frmOrvAdvSettings.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "core/gui/WidgetSharedWindows.h"
 #include "core/gui/frmAboutOrvix.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
         orvix::core::frmAboutAdventure box(&window);
         box.exec();
     };
+    window.soundSetUp = &orvix::editors::SoundSetUp;
     window.show();
     return app.exec();
 }

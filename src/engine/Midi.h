@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+    // The names of the output devices, in device order (none known by default).
+    virtual QStringList deviceNames() { return {}; }
 };
 
 // The sound state, shared by the engine and the settings editor's sound test.

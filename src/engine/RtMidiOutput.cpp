@@ -52,6 +52,23 @@ bool RtMidiOutput::open(int device, const QString &name)
     return m_open;
 }
 
+QStringList RtMidiOutput::deviceNames()
+{
+    QStringList names;
+    try {
+        if (!m_out) {
+            m_out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Orvix");
+            m_out->setErrorCallback(&quiet, nullptr);
+        }
+        const unsigned int count = m_out->getPortCount();
+        for (unsigned int i = 0; i < count; ++i)
+            names.append(QString::fromStdString(m_out->getPortName(i)));
+    } catch (const std::exception &) {
+        m_out.reset();
+    }
+    return names;
+}
+
 void RtMidiOutput::close()
 {
     if (m_out && m_open) {

@@ -21,6 +21,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     void send(uint8_t status, uint8_t data1, uint8_t data2) override;
+    QStringList deviceNames() override;
 
 private:
     std::unique_ptr<RtMidiOut> m_out;

@@ -27,6 +27,7 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "editors/ui/frmOrvAdvSettings.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
@@ -90,6 +91,10 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     setObjectName(u"frmOrvIDEMain"_s);
     setWindowTitle(u"Orvix IDE"_s);
     resize(1024, 720);
+    // Edit on the settings row opens the settings editor (a test may have
+    // put a stand-in there already).
+    if (!entryEditors().contains(u"frmOrvAdvSettings"_s))
+        entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
     buildMenus();
     buildToolbar();
 

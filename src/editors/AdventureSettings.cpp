@@ -1,0 +1,579 @@
+#include "AdventureSettings.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/FieldPictures.h"
+#include "core/Markup.h"
+#include "core/Palette.h"
+#include "core/Paths.h"
+#include "core/PromptService.h"
+#include "engine/Midi.h"
+#include "text/TextOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+const QString kCrLf = u"\r\n"_s;
+
+QString currentColourText(const QString &name)
+{
+    return u"Current Color is "_s + name + kCrLf + u"Click the Color to Change"_s;
+}
+} // namespace
+
+// ---- Colour picker -----------------------------------------------------------
+
+ColourPicker::ColourPicker(int type, unsigned int formColor)
+    : m_type(type), m_current(core::ColorIndex(formColor, type == 1 ? 1 : 0)), m_shown(formColor),
+      m_text(currentColourText(core::ColorName(formColor, type == 1 ? 1 : 0)))
+{
+}
+
+QString ColourPicker::caption() const
+{
+    return m_type == 1 ? u"Set Color for Ink"_s : u"Set Color for Paper"_s;
+}
+
+void ColourPicker::choose(int index)
+{
+    if (index < 0 || index > 7)
+        return;
+    m_current = index;
+    m_shown = core::SpectrumColor(index);
+    m_text = currentColourText(core::ColorName(m_shown, 1));
+}
+
+unsigned int ColourPicker::result() const
+{
+    return core::SpectrumColor(m_current);
+}
+
+// ---- Fonts, colours and print width -------------------------------------------
+
+int ClampPrintWidth(int width)
+{
+    return std::clamp(width, PrintWidthMin, PrintWidthMax);
+}
+
+int CentreBlanks(int width, int glyphSize)
+{
+    if (glyphSize <= 0 || width <= 7 * glyphSize)
+        return 0;
+    // Half of the spare room, a half going to the even number.
+    const long half = std::lrint((width - 7.0 * glyphSize) / 2.0);
+    return int(half / glyphSize);
+}
+
+QString PreviewSample(int width, int glyphSize)
+{
+    return u"&sp;"_s.repeated(CentreBlanks(width, glyphSize)) + u"&lt;Color&gt;"_s;
+}
+
+int FontCodeFromEntry(const QString &entry)
+{
+    return entry.section(u'-', 0, 0).trimmed().toInt();
+}
+
+ListEntries FontEntries(bool charSets)
+{
+    ListEntries out;
+    core::Connection &db = core::AdventureConnection();
+    const QString sql = charSets
+        ? u"SELECT charset, charsetname FROM characters WHERE charnum=70 ORDER BY charset"_s
+        : u"SELECT codenum, fontname FROM codes WHERE fontname<>'' ORDER BY codenum"_s;
+    const core::RecordsetPtr rs = core::Recordset::open(db, sql);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const int code = rs->value(0).toInt();
+        if (charSets && out.codes.contains(code))
+            continue;
+        out.codes.append(code);
+        out.texts.append(QString::number(code) + u" - "_s + rs->value(1).toString());
+    }
+    return out;
+}
+
+ListEntries SizeEntries()
+{
+    ListEntries out;
+    const core::RecordsetPtr rs = core::Recordset::open(
+        core::AdventureConnection(),
+        u"SELECT codenum FROM codes WHERE codenum=fontsize AND fontsize<=20 ORDER BY codenum"_s);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        out.codes.append(rs->value(0).toInt());
+        out.texts.append(QString::number(rs->value(0).toInt()));
+    }
+    return out;
+}
+
+QStringList VoiceEntries()
+{
+    QStringList out;
+    const core::RecordsetPtr rs = core::Recordset::open(
+        core::AdventureConnection(), u"SELECT codenum, voicename FROM codes WHERE voicename<>'' ORDER BY codenum"_s);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.append(QString::number(rs->value(0).toInt()).rightJustified(3) + u" - "_s + rs->value(1).toString());
+    return out;
+}
+
+QString CodeFontNameOf(int codeNum)
+{
+    return core::AdventureConnection()
+        .scalar(u"SELECT fontname FROM codes WHERE codenum=?"_s, {codeNum})
+        .toString();
+}
+
+// ---- The Adventure row ---------------------------------------------------------
+
+namespace {
+bool dictionaryHas(const QString &field)
+{
+    return core::AdventureConnection()
+               .scalar(u"SELECT count(*) FROM tables WHERE tablenum=5 AND lower(fieldname)=?"_s, {field.toLower()})
+               .toInt()
+        > 0;
+}
+} // namespace
+
+AdventureSettingsRow ReadAdventureSettings()
+{
+    AdventureSettingsRow r;
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(5);
+    rs.moveFirst();
+    if (rs.eof())
+        throw core::OrvixError(u"The adventure has no settings row."_s);
+    r.AdvName = rs.text(u"advname"_s);
+    r.Author = rs.text(u"author"_s);
+    r.SaveName = rs.text(u"savename"_s);
+    r.Version = rs.text(u"version"_s);
+    r.MaxObj = rs.text(u"maxobj"_s);
+    r.MaxWeight = rs.text(u"maxweight"_s);
+    r.Font = rs.intValue(u"font"_s);
+    r.FontSize = rs.intValue(u"fontsize"_s);
+    r.BackColor = unsigned(rs.value(u"backcolor"_s).toLongLong());
+    r.TextColor = unsigned(rs.value(u"textcolor"_s).toLongLong());
+    r.DefPrintWidth = rs.intValue(u"defprintwidth"_s);
+    r.AdvenType = rs.text(u"adventype"_s);
+    r.Graphics = rs.boolValue(u"graphics"_s);
+    r.CharSets = rs.boolValue(u"charsets"_s);
+    r.GraphicsInDB = rs.boolValue(u"graphicsindb"_s);
+    r.Sound = rs.boolValue(u"sound"_s);
+    r.DefPicLoc = rs.text(u"defpicloc"_s).trimmed();
+    r.AdvPicLoc = rs.text(u"advpicloc"_s).trimmed();
+    r.DefSndChan = rs.intValue(u"defsndchan"_s);
+    r.DefSndDev = rs.intValue(u"defsnddev"_s);
+    r.DefSndVoice = rs.intValue(u"defsndvoice"_s);
+    r.DefSndVol = rs.intValue(u"defsndvol"_s);
+    r.DefSndBal = rs.intValue(u"defsndbal"_s);
+    r.DefSndBass = rs.intValue(u"defsndbass"_s);
+    r.DefSndDevName = rs.text(u"defsnddevname"_s);
+    r.HasAdvDesc = dictionaryHas(u"AdvDesc"_s);
+    r.HasContactInfo = dictionaryHas(u"AdvContactInfo"_s);
+    if (r.HasAdvDesc)
+        r.AdvDesc = rs.text(u"advdesc"_s);
+    else
+        r.AdvPicLoc.clear();
+    if (r.HasContactInfo)
+        r.AdvContactInfo = rs.text(u"advcontactinfo"_s);
+    r.Source = rs.text(u"source"_s);
+    return r;
+}
+
+QString StoredDescription(const QString &text)
+{
+    return text.endsWith(u' ') ? text : text + u' ';
+}
+
+bool CheckDescription(const QString &text)
+{
+    if (text.size() >= 256) {
+        core::prompts().message(u"A maximum of 255 characters is allowed."_s + kCrLf + u"You have "_s
+                                    + QString::number(text.size()),
+                                u"Error"_s);
+        return false;
+    }
+    return CheckMarkupText(text);
+}
+
+bool CheckMarkupText(const QString &text)
+{
+    return !core::ValidateText(text, false, true);
+}
+
+bool CheckMaxObjects(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        core::prompts().message(u"Must have Maximum Objects that can be carried"_s, u"Error"_s);
+        return false;
+    }
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) {
+        core::prompts().message(u"Maximum Objects must be a whole number"_s, u"Error"_s);
+        return false;
+    }
+    if (value > 25) {
+        core::prompts().message(u"Maximum value allowed is 25"_s, u"Error"_s);
+        return false;
+    }
+    return true;
+}
+
+bool CheckSaveName(const QString &text)
+{
+    if (text.isEmpty()) {
+        core::prompts().message(u"Must have a Save Name"_s, u"Error"_s);
+        return false;
+    }
+    return true;
+}
+
+int ScreenPrintWidth(int defPrintWidth, bool charSets)
+{
+    return charSets ? defPrintWidth * (text::outputState().TwipsPerPixelX + core::coreState().GlyphSize)
+                    : defPrintWidth;
+}
+
+void WriteAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
+{
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &rs = core::SlotRecordset(5);
+    rs.moveFirst();
+    if (rs.eof())
+        throw core::OrvixError(u"The adventure has no settings row."_s);
+    const core::DatabaseState &d = core::databaseState();
+    try {
+        if (!soundOnly) {
+            rs.setValue(u"advname"_s, r.AdvName);
+            rs.setValue(u"author"_s, r.Author);
+            rs.setValue(u"savename"_s, r.SaveName);
+            rs.setValue(u"version"_s, r.Version);
+            rs.setValue(u"maxobj"_s, r.MaxObj.trimmed().toInt());
+            rs.setValue(u"maxweight"_s, r.MaxWeight.trimmed().toInt());
+            rs.setValue(u"font"_s, r.Font);
+            rs.setValue(u"fontsize"_s, r.FontSize);
+            rs.setValue(u"backcolor"_s, qint64(r.BackColor));
+            rs.setValue(u"textcolor"_s, qint64(r.TextColor));
+            rs.setValue(u"defprintwidth"_s, ClampPrintWidth(r.DefPrintWidth));
+            const bool hasDefault = !r.DefPicLoc.isEmpty();
+            rs.setValue(u"defpickey"_s, hasDefault ? u"Default"_s : QString());
+            rs.setValue(u"defpicloc"_s, hasDefault ? r.DefPicLoc : QString());
+        }
+        rs.setValue(u"defsndchan"_s, r.DefSndChan);
+        rs.setValue(u"defsnddev"_s, r.DefSndDev);
+        rs.setValue(u"defsndvoice"_s, r.DefSndVoice);
+        rs.setValue(u"defsndvol"_s, r.DefSndVol);
+        rs.setValue(u"defsndbal"_s, r.DefSndBal);
+        rs.setValue(u"defsndbass"_s, r.DefSndBass);
+        rs.setValue(u"defsnddevname"_s, r.DefSndDevName);
+        if (!soundOnly) {
+            rs.setValue(u"adventype"_s, r.AdvenType);
+            rs.setValue(u"graphics"_s, r.Graphics);
+            rs.setValue(u"charsets"_s, r.CharSets);
+        }
+        rs.setValue(u"sound"_s, r.Sound);
+        if (!soundOnly) {
+            rs.setValue(u"graphicsindb"_s, r.GraphicsInDB);
+            if (r.HasAdvDesc) {
+                rs.setValue(u"advdesc"_s, StoredDescription(r.AdvDesc));
+                rs.setValue(u"advpicloc"_s, r.AdvPicLoc);
+            }
+            if (r.HasContactInfo)
+                rs.setValue(u"advcontactinfo"_s, r.AdvContactInfo);
+            rs.setValue(u"sortcondacts"_s, d.CondActsOrder);
+            rs.setValue(u"sortcommands"_s, d.CommandsOrder);
+            rs.setValue(u"sortobjects"_s, d.ObjectsOrder);
+            rs.setValue(u"sorttables"_s, d.TablesOrder);
+            rs.setValue(u"sortvocabulary"_s, d.VocabularyOrder);
+            rs.setValue(u"source"_s, r.Source);
+        }
+        rs.update();
+    } catch (...) {
+        rs.cancelUpdate();
+        throw;
+    }
+    engine::SoundState &s = engine::soundState();
+    s.MidiVoice = r.DefSndVoice;
+    s.MidiBalance = r.DefSndBal;
+    s.MidiVolume = r.DefSndVol;
+    s.MidiChannel = r.DefSndChan;
+    s.MidiDevice = r.DefSndDev;
+    s.MidiBass = r.DefSndBass;
+    s.MidiDeviceName = r.DefSndDevName;
+    s.SoundOn = r.Sound;
+    if (!soundOnly) {
+        core::coreState().UseCharSets = r.CharSets;
+        text::OutputState &o = text::outputState();
+        o.AdventurePrintWidth = ClampPrintWidth(r.DefPrintWidth);
+        o.PrintWidth = ScreenPrintWidth(o.AdventurePrintWidth, r.CharSets);
+    }
+}
+
+// ---- Pictures ------------------------------------------------------------------
+
+bool IsInsideFolder(const QString &file, const QString &folder)
+{
+    return !file.isEmpty() && !folder.isEmpty() && QDir::isAbsolutePath(file)
+        && !core::ResolveInFolder(folder, file).isEmpty();
+}
+
+QString RelativeToFolder(const QString &file, const QString &folder)
+{
+    return core::RelativeToFolder(folder, file);
+}
+
+QStringList ApplyPictureStorage()
+{
+    QStringList problems;
+    core::OpenTable(5, u"def"_s);
+    core::Recordset &adv = core::SlotRecordset(5);
+    adv.moveFirst();
+    if (adv.eof())
+        return problems;
+    const bool inDb = adv.boolValue(u"graphicsindb"_s);
+    const QVariant added = adv.value(u"graphicsadded"_s);
+    auto store = [&](core::Recordset &rs, const QString &pictureField, const QString &nameField) {
+        const QString path = rs.text(nameField).trimmed();
+        if (path.isEmpty() || path == rs.text(u"old"_s + nameField).trimmed())
+            return;
+        try {
+            core::StoreFieldPicture(rs, pictureField, path, nameField);
+        } catch (const core::OrvixError &e) {
+            rs.cancelUpdate();
+            problems.append(QString::fromUtf8(e.what()));
+        }
+    };
+    if (inDb) {
+        if (!added.isNull() && !added.toBool()) {
+            core::OpenTable(1, u"def"_s);
+            core::Recordset &locations = core::SlotRecordset(1);
+            for (locations.moveFirst(); !locations.eof(); locations.moveNext())
+                store(locations, u"picgraphic"_s, u"picloc"_s);
+            adv.setValue(u"graphicsadded"_s, true);
+            adv.update();
+        }
+        store(adv, u"advpicgraphic"_s, u"advpicloc"_s);
+        store(adv, u"defpicgraphic"_s, u"defpicloc"_s);
+    } else if (!added.isNull() && added.toBool()) {
+        core::OpenTable(1, u"def"_s);
+        core::Recordset &locations = core::SlotRecordset(1);
+        for (locations.moveFirst(); !locations.eof(); locations.moveNext())
+            core::ClearFieldPicture(locations, u"picgraphic"_s, u"oldpicloc"_s);
+        core::ClearFieldPicture(adv, u"advpicgraphic"_s, u"oldadvpicloc"_s);
+        core::ClearFieldPicture(adv, u"defpicgraphic"_s, u"olddefpicloc"_s);
+        adv.setValue(u"graphicsadded"_s, false);
+        adv.update();
+    }
+    return problems;
+}
+
+PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder)
+{
+    PictureChoice out;
+    core::PromptService &p = core::prompts();
+    const QString chosen =
+        p.openFile(title, u"Picture Files(jpg,gif,bmp)|*.jpg;*.gif;*.bmp|All Files|*.*"_s, adventureFolder);
+    if (chosen.isEmpty())
+        return out;
+    QFile in(chosen);
+    if (!in.open(QIODevice::ReadOnly) || !core::LooksLikePicture(in.read(16))) {
+        core::ShowError(u"The file "_s + chosen + u" cannot be read as a picture."_s);
+        return out;
+    }
+    in.close();
+    QString file = chosen;
+    if (!IsInsideFolder(chosen, adventureFolder)) {
+        if (p.message(u"The Picture must be at or below the directory of the game"_s + kCrLf
+                          + u"Would you like to copy it there"_s,
+                      u"Error"_s, core::PromptButtons::YesNo, core::PromptIcon::Question)
+            != core::PromptAnswer::Yes)
+            return out;
+        const QString target = p.saveFile(u"Save Name for Orvix Directory Tree"_s, u"All Files|*.*"_s,
+                                          adventureFolder, QFileInfo(chosen).fileName());
+        if (target.isEmpty())
+            return out;
+        if (!IsInsideFolder(target, adventureFolder)) {
+            p.message(u"You changed the parent directory again. Command aborted."_s, u"Error"_s);
+            return out;
+        }
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).canonicalFilePath()) {
+            // Another picture of that name would be lost without a word.
+            if (QFileInfo::exists(target)
+                && p.message(u"The file "_s + target + u" already exists."_s + kCrLf + u"Replace it?"_s,
+                             u"Error"_s, core::PromptButtons::YesNo, core::PromptIcon::Question)
+                       != core::PromptAnswer::Yes)
+                return out;
+            QFile::remove(target);
+            if (!QFile::copy(chosen, target)) {
+                core::ShowError(u"The picture could not be copied to "_s + target + u"."_s);
+                return out;
+            }
+        }
+        file = target;
+    }
+    out.changed = true;
+    out.file = file;
+    out.storedPath = RelativeToFolder(file, adventureFolder);
+    return out;
+}
+
+// ---- Sound test ----------------------------------------------------------------
+
+QString DeviceInfoText(const MidiDeviceCaps &c)
+{
+    QString t = u"Manufacturer: "_s + QString::number(c.wMid) + kCrLf;
+    t += u"Product ID: "_s + QString::number(c.wPid) + kCrLf;
+    t += u"Driver Version: "_s + QString::number(c.vDriverVersion) + kCrLf;
+    t += u"Product Name: "_s + c.szPname.section(QChar(0), 0, 0).trimmed() + kCrLf;
+    static const char16_t *const technologies[] = {u"MIDI Hardware Port", u"Synthesizer", u"Square Wave Synthesizer",
+                                                   u"FM Synthesizer", u"Microsoft MIDI Mapper"};
+    if (c.wTechnology >= 1 && c.wTechnology <= 5)
+        t += u"Technology: "_s + QString::fromUtf16(technologies[c.wTechnology - 1]) + kCrLf;
+    if (c.wVoices != 0)
+        t += u"Voices: "_s + QString::number(c.wVoices) + kCrLf;
+    if (c.wNotes != 0)
+        t += u"Notes: "_s + QString::number(c.wNotes) + kCrLf;
+    if (c.dwSupport & 2u)
+        t += u"Supports: Stereo Volume Control"_s;
+    else if (c.dwSupport & 1u)
+        t += u"Supports: Volume Control"_s;
+    if (c.nameOnly) {
+        if (!t.endsWith(kCrLf))
+            t += kCrLf;
+        t += kCrLf + u"This system's MIDI service tells only the device's name; its maker, product, driver "_s
+            u"version, technology, voices, notes and volume control are not known (shown as 0)."_s;
+    }
+    if (c.noDevice) {
+        if (!t.endsWith(kCrLf))
+            t += kCrLf;
+        t += kCrLf + u"No MIDI output device was found: the notes are not played."_s;
+    }
+    return t;
+}
+
+namespace {
+void sendShort(int channel, int status, int data1, int data2)
+{
+    engine::SoundState &s = engine::soundState();
+    // A data byte of 128 or more would corrupt the message.
+    if (!s.MidiIsOpen || !s.Output || channel < 0 || channel > 15 || data1 < 0 || data1 > 127 || data2 < 0
+        || data2 > 127)
+        return;
+    s.Output->send(uint8_t(status + channel), uint8_t(data1), uint8_t(data2));
+}
+size_t slot(int channel)
+{
+    return size_t(std::clamp(channel, 0, engine::SoundState::Channels - 1));
+}
+} // namespace
+
+SoundTest::SoundTest(Wait wait) : m_wait(std::move(wait))
+{
+}
+
+void SoundTest::OpenMidi(const QString &device, int devNum)
+{
+    engine::OpenMidiOut(device, devNum);
+}
+
+void SoundTest::CloseMIDI()
+{
+    engine::CloseMidiOut();
+}
+
+void SoundTest::SetVoice(int voice)
+{
+    engine::soundState().ChannelVoice[slot(intChannel)] = voice;
+    sendShort(intChannel, 0xC0, voice, 0);
+}
+
+void SoundTest::SetVolume(int value)
+{
+    engine::soundState().ChannelVolume[slot(intChannel)] = value;
+}
+
+void SoundTest::setBalance(int value)
+{
+    engine::soundState().ChannelBalance[slot(intChannel)] = value;
+}
+
+void SoundTest::DoTone(int pitch, int duration)
+{
+    if (pitch != -1)
+        playTone(pitch, duration);
+}
+
+void SoundTest::playTone(int pitch, int duration)
+{
+    engine::SoundState &s = engine::soundState();
+    const int note = s.ChannelBase[slot(intChannel)] + pitch;
+    s.TonePlaying = true;
+    sendShort(intChannel, 0x90, note, s.ChannelVolume[slot(intChannel)]);
+    m_wait(duration);
+    s.TonePlaying = false;
+    sendShort(intChannel, 0x80, note, 0);
+}
+
+void SoundTest::chooseDevice(int listIndex, const QString &text)
+{
+    CloseMIDI();
+    intDevNum = listIndex - 1;
+    OpenMidi(text, intDevNum);
+    blnTested = false;
+}
+
+SoundTest::ChannelView SoundTest::chooseChannel(int channel)
+{
+    intChannel = std::clamp(channel, 0, 15);
+    const engine::SoundState &s = engine::soundState();
+    ChannelView v{s.ChannelVoice[slot(intChannel)], s.ChannelVolume[slot(intChannel)],
+                  s.ChannelBalance[slot(intChannel)]};
+    if (v.volume == 0)
+        v.volume = 102;
+    if (v.balance == 0)
+        v.balance = 64;
+    blnTested = false;
+    return v;
+}
+
+void SoundTest::chooseVoice(int voice)
+{
+    SetVoice(voice);
+    blnTested = false;
+}
+
+bool SoundTest::TestVoice(int voice)
+{
+    if (m_testing)
+        return false; // one test at a time
+    m_testing = true;
+    m_stop = false;
+    SetVoice(voice);
+    // The scale's semitone below the base is a note here, not a rest.
+    for (int p = -6; p <= 6 && !m_stop; ++p) {
+        playTone(p, 500);
+        if (!m_stop)
+            m_wait(250);
+    }
+    if (!m_stop) {
+        SetVoice(14);
+        DoTone(0, 1000);
+    }
+    SetVoice(voice);
+    m_testing = false;
+    if (m_stop)
+        return false;
+    blnTested = true;
+    return true;
+}
+
+} // namespace orvix::editors

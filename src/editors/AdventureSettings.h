@@ -1,0 +1,197 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvix::editors {
+
+// ---- Colour picker -----------------------------------------------------------
+
+// The colour picker's state: opened for ink (type 1) or paper (any other type)
+// on the colour in force; Update answers SpectrumColor of the index chosen.
+class ColourPicker
+{
+public:
+    ColourPicker(int type, unsigned int formColor);
+
+    QString caption() const;
+    // "Current Color is " + name + CR LF + "Click the Color to Change".
+    QString currentText() const { return m_text; }
+    int current() const { return m_current; }
+    unsigned int shownColor() const { return m_shown; }
+    void choose(int index);
+    unsigned int result() const;
+
+private:
+    int m_type;
+    int m_current;
+    unsigned int m_shown;
+    QString m_text;
+};
+
+// ---- Fonts, colours and print width -------------------------------------------
+
+inline constexpr int PrintWidthMin = 30;
+inline constexpr int PrintWidthMax = 80;
+inline constexpr int PrintWidthStep = 5;
+int ClampPrintWidth(int width);
+
+// Blanks put before the seven-character sample so it stands centred in a
+// preview `width` wide with glyphs `glyphSize` wide.
+int CentreBlanks(int width, int glyphSize);
+// The sample of the preview with its leading "&sp;" entities.
+QString PreviewSample(int width, int glyphSize);
+
+// The font code of a font-list entry: the number before its first "-".
+int FontCodeFromEntry(const QString &entry);
+
+struct ListEntries
+{
+    QStringList texts;
+    QList<int> codes;
+};
+// The font list: the character sets (one per set) or the fonts of table Codes.
+ListEntries FontEntries(bool charSets);
+// The size list: the sizes of table Codes up to 20.
+ListEntries SizeEntries();
+// The voice list: "  3 - Name" per voice of table Codes; the position is the program.
+QStringList VoiceEntries();
+// The font name of a Codes row ("" when none).
+QString CodeFontNameOf(int codeNum);
+
+// ---- The Adventure row ---------------------------------------------------------
+
+struct AdventureSettingsRow
+{
+    QString AdvName, Author, SaveName, Version, MaxObj, MaxWeight;
+    int Font = 0;
+    int FontSize = 10;
+    unsigned int BackColor = 0xE6E6E6u;
+    unsigned int TextColor = 0;
+    int DefPrintWidth = 40;
+    QString AdvenType;
+    bool Graphics = false, CharSets = false, GraphicsInDB = false, Sound = false;
+    QString DefPicLoc, AdvPicLoc;
+    int DefSndChan = 0, DefSndDev = -1, DefSndVoice = 0, DefSndVol = 102, DefSndBal = 64, DefSndBass = 60;
+    QString DefSndDevName;
+    QString AdvDesc, AdvContactInfo;
+    QString Source;
+    // Whether the data dictionary knows AdvDesc and AdvContactInfo.
+    bool HasAdvDesc = false, HasContactInfo = false;
+};
+
+inline const QStringList AdventureSources{QStringLiteral("New"),    QStringLiteral("UnOrv"),
+                                          QStringLiteral("UnBrenn"), QStringLiteral("PCOrv"),
+                                          QStringLiteral("ACE"),    QStringLiteral("OrvixExp"),
+                                          QStringLiteral("Unknown")};
+
+// Reads the Adventure row (opens the database when closed).
+AdventureSettingsRow ReadAdventureSettings();
+
+// The description as stored: the text with one trailing blank, added only
+// when it has none, so a description does not grow at every save.
+QString StoredDescription(const QString &text);
+
+// The checks of the window, each showing its own message and answering
+// false when it refuses (in the order Update runs them).
+bool CheckDescription(const QString &text);
+bool CheckMarkupText(const QString &text);
+bool CheckMaxObjects(const QString &text);
+bool CheckSaveName(const QString &text);
+
+// Writes the row. `soundOnly` writes the sound fields alone (the engine's
+// Sound SetUp, whose other pages cannot be reached to mend a refusal).
+// Sets the program-wide values that follow the row: UseCharSets,
+// the print width and the sort orders.
+void WriteAdventureSettings(const AdventureSettingsRow &row, bool soundOnly);
+// The print width the screen uses for a stored width.
+int ScreenPrintWidth(int defPrintWidth, bool charSets);
+
+// ---- Pictures ------------------------------------------------------------------
+
+// After the editor has closed: stores the picture files in the database, or
+// empties the stored copies, as the Adventure row's GraphicsInDB says. A
+// picture that cannot be stored is skipped; the answer names each one.
+QStringList ApplyPictureStorage();
+
+struct PictureChoice
+{
+    bool changed = false;
+    QString storedPath; // relative to the adventure folder
+    QString file;       // the picture to show
+};
+// Choose a picture (open dialog, copy into the adventure folder when asked);
+// errors are shown. `title` is the open dialog's title.
+PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder);
+// True when `file` lies in `folder` or below it (whole path components).
+bool IsInsideFolder(const QString &file, const QString &folder);
+// `file` relative to `folder` with "/" separators.
+QString RelativeToFolder(const QString &file, const QString &folder);
+
+// ---- Sound test ----------------------------------------------------------------
+
+// What a MIDI output tells of itself. On Linux (ALSA through RtMidi) only the
+// port name is known: `nameOnly` says so.
+struct MidiDeviceCaps
+{
+    int wMid = 0;
+    int wPid = 0;
+    unsigned int vDriverVersion = 0;
+    QString szPname;
+    int wTechnology = 0;
+    int wVoices = 0;
+    int wNotes = 0;
+    unsigned int dwSupport = 0;
+    bool nameOnly = false;
+    // No output device at all: the notes go nowhere.
+    bool noDevice = false;
+};
+QString DeviceInfoText(const MidiDeviceCaps &caps);
+inline const QString DeviceInfoTitle = QStringLiteral("Current Device Information");
+
+// The Sound page's logic over the engine's MIDI state. Waiting is handed to
+// `wait` (milliseconds), so tests need no clock.
+class SoundTest
+{
+public:
+    using Wait = std::function<void(int ms)>;
+    explicit SoundTest(Wait wait);
+
+    bool blnTested = true;
+    int intChannel = 0;
+    int intDevNum = -1;
+
+    void OpenMidi(const QString &device, int devNum);
+    void CloseMIDI();
+    void SetVoice(int voice);
+    void SetVolume(int value);
+    void DoTone(int pitch, int duration);
+
+    // cboDevice_Click: list index 0 is the default output.
+    void chooseDevice(int listIndex, const QString &text);
+    // cboChannel_Click; the channel's stored voice, volume and balance, with
+    // 102 and 64 for a channel never set.
+    struct ChannelView
+    {
+        int voice, volume, balance;
+    };
+    ChannelView chooseChannel(int channel);
+    void chooseVoice(int voice);
+    void setBalance(int value);
+
+    // Test Voice; false when stopped part-way (stop()).
+    bool TestVoice(int voice);
+    void stop() { m_stop = true; }
+    bool testing() const { return m_testing; }
+
+private:
+    void playTone(int pitch, int duration);
+
+    Wait m_wait;
+    bool m_testing = false;
+    bool m_stop = false;
+};
+
+} // namespace orvix::editors

@@ -1,0 +1,423 @@
+// The adventure settings editor and the colour picker driven as the author
+// drives them: clicks on tabs, swatches and buttons, typing into the boxes,
+// Update and Exit; the engine then reads what Update wrote.
+
+#include "TestSupport.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Palette.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "editors/ui/frmColors.h"
+#include "editors/ui/frmOrvAdvSettings.h"
+#include "engine/AdventureLoader.h"
+#include "engine/EngineState.h"
+#include "engine/Midi.h"
+#include "text/TextOutput.h"
+#include "engine/ui/frmOrvEngMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::editors;
+using core::SpectrumColor;
+
+namespace {
+
+class RecordingMidi : public engine::MidiOutput
+{
+public:
+    bool open(int, const QString &) override { return m_open = true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    void send(uint8_t status, uint8_t data1, uint8_t) override { sent.push_back({status, data1}); }
+    QStringList deviceNames() override { return {u"Synth A"_s, u"Synth B"_s}; }
+    std::vector<std::pair<int, int>> sent;
+
+private:
+    bool m_open = false;
+};
+
+class AdvSettingsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::resetSoundState();
+        text::resetOutputState();
+        engine::soundState().Output = &midi;
+        create(u"Orvix"_s);
+    }
+    void TearDown() override
+    {
+        engine::soundState().Output = nullptr;
+        engine::resetSoundState();
+        core::CloseDatabase();
+        core::resetDatabaseState();
+    }
+    void create(const QString &type)
+    {
+        core::CoreState &state = core::coreState();
+        state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+        state.AdventureType = type;
+        state.AdventureTypeLower = type.toLower();
+        state.UseGraphics = false;
+        state.UseCharSets = false;
+        const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(type + u"Window.tqx"_s));
+        ASSERT_TRUE(result.created()) << result.message.toStdString();
+        core::CloseDatabase();
+    }
+    static void open(frmOrvAdvSettings &w)
+    {
+        w.waitScale = 0;
+        ASSERT_TRUE(w.Form_Load());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    static void clickTab(frmOrvAdvSettings &w, int index)
+    {
+        QTabBar *bar = w.TabStrip1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    static QPushButton *button(frmOrvAdvSettings &w, const QString &name)
+    {
+        return w.findChild<QPushButton *>(name);
+    }
+    static void retype(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    static void tick(QCheckBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    static QVariant stored(const QString &field)
+    {
+        return core::AdventureConnection().scalar(u"SELECT "_s + field + u" FROM adventure"_s);
+    }
+
+    RecordingMidi midi;
+};
+
+TEST_F(AdvSettingsWindow, PagesByRunModeAndDeveloperMode)
+{
+    {
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        ASSERT_EQ(w.TabStrip1->count(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(w.TabStrip1->isTabVisible(i));
+        clickTab(w, 2);
+        EXPECT_EQ(w.intCurPage(), 2);
+        EXPECT_EQ(w.TabStrip1->tabText(5), u"Sound"_s);
+        EXPECT_EQ(w.TabStrip1->tabToolTip(0), u"Adventure type/use pics/char sets/Save Pics/Print Width"_s);
+    }
+    {
+        core::coreState().DeveloperMode = true;
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        ASSERT_EQ(w.TabStrip1->count(), 7);
+        EXPECT_EQ(w.TabStrip1->tabText(6), u"Source"_s);
+        EXPECT_EQ(w.cboSource->currentText(), stored(u"source"_s).toString());
+        core::coreState().DeveloperMode = false;
+    }
+    frmOrvAdvSettings w(u"Engine"_s);
+    open(w);
+    EXPECT_EQ(w.TabStrip1->currentIndex(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(w.TabStrip1->isTabVisible(i));
+    w.TabStrip1->setCurrentIndex(1);
+    EXPECT_EQ(w.TabStrip1->currentIndex(), 5);
+}
+
+TEST_F(AdvSettingsWindow, UpdateRunsTheChecksInOrderAndWritesNothingOnRefusal)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    const QString name = stored(u"advname"_s).toString();
+    // Values put in without moving the focus: Update alone checks them.
+    w.txtMaxObjects->setText(u"26"_s);
+    w.txtSaveName->clear();
+    clickTab(w, 4);
+    test::prompts().expectMessage(u"Maximum value allowed is 25"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    w.txtMaxObjects->setText(u"25"_s);
+    test::prompts().expectMessage(u"Must have a Save Name"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    w.txtSaveName->setText(u"GAME"_s);
+    w.txtAdvDesc->setPlainText(QString(256, u'x'));
+    test::prompts().expectMessage(u"You have 256"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    w.txtAdvDesc->setPlainText(u"A cave"_s);
+    // A new voice must be heard before Update.
+    clickTab(w, 5);
+    w.cboVoice->setCurrentIndex(3);
+    test::prompts().expectMessage(u"You must Test Voice before I can update!"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_5"_s), Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(stored(u"advname"_s).toString(), name);
+
+    engine::soundState().ChannelBase[0] = 60;
+    midi.sent.clear();
+    QTest::mouseClick(w.cmdTest, Qt::LeftButton);
+    EXPECT_TRUE(w.blnTested());
+    ASSERT_EQ(midi.sent.size(), 31u);
+    EXPECT_EQ(midi.sent.front(), (std::pair<int, int>{0xC0, 3}));
+    EXPECT_EQ(midi.sent[1], (std::pair<int, int>{0x90, 54}));
+    EXPECT_EQ(midi.sent.back(), (std::pair<int, int>{0xC0, 3}));
+    QTest::mouseClick(button(w, u"cmdUpdate_5"_s), Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(stored(u"defsndvoice"_s).toInt(), 3);
+    EXPECT_EQ(stored(u"maxobj"_s).toInt(), 25);
+    EXPECT_EQ(stored(u"advdesc"_s).toString(), u"A cave "_s);
+}
+
+TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    clickTab(w, 1);
+    retype(w.txtMaxObjects, u"26"_s);
+    test::prompts().expectMessage(u"Maximum value allowed is 25"_s);
+    QTest::keyClick(w.txtMaxObjects, Qt::Key_Tab);
+    QApplication::processEvents();
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.txtMaxObjects->hasFocus());
+    // Exit takes no focus, so leaving for it checks nothing.
+    QTest::mouseClick(button(w, u"cmdExit_1"_s), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.updated());
+}
+
+TEST_F(AdvSettingsWindow, ChangesShowInTheEngineAfterUpdate)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    // The picker answers Blue for the paper and Yellow for the ink.
+    w.pickColour = [](int type, unsigned int) -> std::optional<unsigned int> {
+        return SpectrumColor(type == 2 ? 1 : 6);
+    };
+    open(w);
+    clickTab(w, 0);
+    w.cboPrintWidth->setFocus();
+    w.cboPrintWidth->selectAll();
+    QTest::keyClicks(w.cboPrintWidth, u"100"_s);
+    QTest::keyClick(w.cboPrintWidth, Qt::Key_Tab);
+    EXPECT_EQ(w.cboPrintWidth->value(), 80);
+    w.cboPrintWidth->setFocus();
+    w.cboPrintWidth->selectAll();
+    QTest::keyClicks(w.cboPrintWidth, u"5"_s);
+    QTest::keyClick(w.cboPrintWidth, Qt::Key_Tab);
+    EXPECT_EQ(w.cboPrintWidth->value(), 30);
+    w.cboPrintWidth->setFocus();
+    w.cboPrintWidth->selectAll();
+    QTest::keyClicks(w.cboPrintWidth, u"80"_s);
+    QTest::keyClick(w.cboPrintWidth, Qt::Key_Tab);
+    w.cboPrintWidth->stepDown();
+    EXPECT_EQ(w.cboPrintWidth->value(), 75);
+    clickTab(w, 2);
+    QTest::mouseClick(w.lblBackColor, Qt::LeftButton);
+    QTest::mouseClick(w.lblTextColor, Qt::LeftButton);
+    const int size = w.cboFontSize->findText(u"12"_s);
+    ASSERT_GE(size, 0);
+    w.cboFontSize->setCurrentIndex(size);
+    ASSERT_TRUE(w.cboFontSize_Validate());
+    EXPECT_TRUE(w.RichTextBox1->isVisible());
+    EXPECT_TRUE(w.RichTextBox1->toPlainText().endsWith(u"<Color>"_s));
+    QTest::mouseClick(button(w, u"cmdUpdate_2"_s), Qt::LeftButton);
+    ASSERT_TRUE(w.updated());
+
+    engine::EngineState state;
+    const engine::LoadOutcome outcome = engine::LoadAdventureData(core::AdventureConnection(), state);
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(state.Adventure.BackColor, SpectrumColor(1));
+    EXPECT_EQ(state.Adventure.TextColor, SpectrumColor(6));
+    EXPECT_EQ(state.Adventure.DefPrintWidth, 75);
+    EXPECT_EQ(state.Adventure.FontSize, 12);
+    EXPECT_EQ(text::outputState().AdventurePrintWidth, 75);
+}
+
+TEST_F(AdvSettingsWindow, SwitchesAndCharacterSets)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    w.chkGraphics->setChecked(true);
+    w.chkGraphicInDB->setChecked(true);
+    tick(w.chkGraphics);
+    EXPECT_FALSE(w.chkGraphics->isChecked());
+    EXPECT_FALSE(w.chkGraphicInDB->isChecked());
+    tick(w.chkGraphics);
+    EXPECT_FALSE(w.chkGraphicInDB->isChecked());
+
+    tick(w.chkCharSets);
+    ASSERT_TRUE(w.chkCharSets->isChecked());
+    EXPECT_EQ(w.cboFont->currentIndex(), 0);
+    EXPECT_TRUE(w.cboFont->currentText().startsWith(u"0 - "_s));
+    clickTab(w, 2);
+    EXPECT_TRUE(w.lblColor->isVisible());
+    tick(w.chkCharSets);
+    EXPECT_EQ(w.cboFont->currentIndex(), w.cboFont->count() > 1 ? 1 : 0);
+    EXPECT_TRUE(w.RichTextBox1->isVisible());
+    // Exit writes nothing.
+    QTest::mouseClick(button(w, u"cmdExit_2"_s), Qt::LeftButton);
+    EXPECT_FALSE(w.updated());
+    EXPECT_FALSE(stored(u"charsets"_s).toBool());
+}
+
+TEST_F(AdvSettingsWindow, ExitPutsBackTheProgramsCharacterSetAndFontSize)
+{
+    core::CoreState &cs = core::coreState();
+    cs.CurrentCharSet = 0;
+    cs.CurrentFontSize = 10;
+    cs.GlyphSize = 120;
+    {
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        tick(w.chkCharSets);
+        w.cboFont->setCurrentIndex(w.cboFont->count() - 1);
+        ASSERT_TRUE(w.cboFont_Validate());
+        w.cboFontSize->setCurrentIndex(w.cboFontSize->count() - 1);
+        ASSERT_TRUE(w.cboFontSize_Validate());
+        EXPECT_NE(cs.GlyphSize, 120);
+        QTest::mouseClick(button(w, u"cmdExit_2"_s), Qt::LeftButton);
+    }
+    EXPECT_EQ(cs.CurrentCharSet, 0);
+    EXPECT_EQ(cs.CurrentFontSize, 10);
+    EXPECT_EQ(cs.GlyphSize, 120);
+    EXPECT_FALSE(cs.UseCharSets);
+}
+
+TEST_F(AdvSettingsWindow, EngineSoundSetUpWritesTheSoundAloneAndKeepsStoredDefaults)
+{
+    core::AdventureConnection().execute(
+        u"UPDATE adventure SET savename='', defsndchan=3, defsndvoice=5, defsndvol=90, defsndbal=30"_s);
+    core::CloseDatabase();
+    engine::soundState().SoundOn = true;
+    frmOrvAdvSettings w(u"Engine"_s);
+    open(w);
+    EXPECT_EQ(w.cboChannel->currentIndex(), 3);
+    EXPECT_EQ(w.cboVoice->currentIndex(), 5);
+    EXPECT_EQ(w.hsVolume->value(), 90);
+    EXPECT_EQ(w.hsBalance->value(), 30);
+    EXPECT_TRUE(w.chkOnOff->isChecked());
+    EXPECT_EQ(w.chkOnOff->text(), u"Sound ON"_s);
+    tick(w.chkOnOff);
+    EXPECT_EQ(w.chkOnOff->text(), u"Sound OFF"_s);
+    test::prompts().expectMessage(u"Current Device Information"_s);
+    QTest::mouseClick(w.cmdInfo, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    ASSERT_FALSE(test::prompts().shown().empty());
+    EXPECT_TRUE(test::prompts().shown().back().text.contains(u"Product Name: Synth A"_s));
+    QTest::mouseClick(button(w, u"cmdUpdate_5"_s), Qt::LeftButton);
+    ASSERT_TRUE(w.updated());
+    EXPECT_FALSE(engine::soundState().SoundOn);
+    EXPECT_FALSE(stored(u"sound"_s).toBool());
+    EXPECT_EQ(stored(u"defsndchan"_s).toInt(), 3);
+    EXPECT_EQ(stored(u"defsndvoice"_s).toInt(), 5);
+    EXPECT_EQ(stored(u"savename"_s).toString(), QString());
+}
+
+TEST_F(AdvSettingsWindow, TheEnginesSoundSetUpOpensTheSoundPage)
+{
+    engine::frmOrvEngMain engineWindow;
+    engineWindow.soundSetUp = &SoundSetUp;
+    engineWindow.show();
+    ASSERT_TRUE(engineWindow.loadAdventure(test::tempPath(u"OrvixWindow.tqx"_s)));
+    ASSERT_TRUE(engineWindow.mnuToolsSound->isEnabled());
+    bool onlySound = false;
+    auto *timer = new QTimer(&engineWindow);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, &onlySound] {
+        auto *editor = qobject_cast<frmOrvAdvSettings *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        timer->stop();
+        onlySound = editor->TabStrip1->currentIndex() == 5 && !editor->TabStrip1->isTabVisible(0);
+        editor->chkOnOff->setChecked(false);
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"cmdUpdate_5"_s), Qt::LeftButton);
+    });
+    timer->start();
+    engineWindow.mnuToolsSound->trigger();
+    EXPECT_TRUE(onlySound);
+    EXPECT_EQ(engineWindow.Status2->text(), u"Sound OFF"_s);
+    EXPECT_FALSE(stored(u"sound"_s).toBool());
+}
+
+TEST_F(AdvSettingsWindow, AStoredSizeTheListLacksStaysAndUpdateKeepsIt)
+{
+    core::CloseDatabase();
+    create(u"ORV"_s);
+    core::AdventureConnection().execute(u"UPDATE adventure SET fontsize=7"_s);
+    core::CloseDatabase();
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    EXPECT_FALSE(w.cboFontSize->isEnabled());
+    EXPECT_EQ(w.cboFontSize->currentText(), u"7"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_0"_s), Qt::LeftButton);
+    ASSERT_TRUE(w.updated());
+    EXPECT_EQ(stored(u"fontsize"_s).toInt(), 7);
+}
+
+TEST_F(AdvSettingsWindow, ClosingDuringTheTestStopsItAndKeepsTheWindow)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    w.waitScale = 1;
+    clickTab(w, 5);
+    bool stillOpen = false;
+    QTimer::singleShot(100, &w, [&] {
+        EXPECT_FALSE(button(w, u"cmdExit_5"_s)->isEnabled());
+        w.close();
+        stillOpen = w.isVisible();
+    });
+    QTest::mouseClick(w.cmdTest, Qt::LeftButton);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(w.soundTest().testing());
+    EXPECT_TRUE(button(w, u"cmdExit_5"_s)->isEnabled());
+}
+
+TEST(ColoursWindow, SwatchClicksUpdateAndExit)
+{
+    {
+        frmColors w(2, SpectrumColor(7));
+        w.show();
+        EXPECT_EQ(w.windowTitle(), u"Set Color for Paper"_s);
+        EXPECT_EQ(w.Label1[1]->text(), u"Blue"_s);
+        EXPECT_TRUE(w.Label2->text().startsWith(u"Current Color is White\n"_s));
+        QTest::mouseClick(w.Label1[1], Qt::LeftButton);
+        EXPECT_TRUE(w.Label2->text().startsWith(u"Current Color is Blue\n"_s));
+        QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        EXPECT_EQ(w.intFormColor(), SpectrumColor(7));
+    }
+    frmColors w(1, core::RgbValue(1, 2, 3));
+    w.show();
+    EXPECT_EQ(w.windowTitle(), u"Set Color for Ink"_s);
+    QTest::mouseClick(w.Label1[4], Qt::LeftButton);
+    QTest::mouseClick(w.CmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(w.intFormColor(), SpectrumColor(4));
+}
+
+} // namespace
