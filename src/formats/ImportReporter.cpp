@@ -1,5 +1,17 @@
 #include "ImportReporter.h"
 
+#include "core/Cp1252.h"
+#include "core/Database.h"
+#include "core/Error.h"
+
+#include <QFileInfo>
+
+#include <QSaveFile>
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace orvix::formats {
 
 ImportReporter &silentReporter()
@@ -22,6 +34,45 @@ void ProgressCounter::step()
         m_maximum += 100;
     if (m_value % 10 == 0)
         m_reporter.setProgress(1, m_maximum, m_value);
+}
+
+bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringList()> &makeLines,
+                        const QString &codePageOf, const QString &done, ImportReporter &reporter,
+                        QString &message)
+{
+    const QString database = core::databaseState().DatabasePath;
+    const QFileInfo target(targetPath);
+    if (!database.isEmpty()
+        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
+            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
+        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+        reporter.message(message, u"Error"_s);
+        return false;
+    }
+    try {
+        const QStringList lines = makeLines();
+        bool lossless = true;
+        const QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
+        if (!lossless)
+            reporter.addToStatusCR(u"Some characters have no place in "_s + codePageOf
+                                   + u"'s code page and became '?'."_s);
+        QSaveFile file(targetPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
+            reporter.message(message, u"Error"_s);
+            return false;
+        }
+    } catch (const core::OrvixError &e) {
+        message = e.message();
+        reporter.message(message, u"Error"_s);
+        return false;
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+        reporter.message(message, u"Error"_s);
+        return false;
+    }
+    reporter.message(done, QString());
+    return true;
 }
 
 } // namespace orvix::formats

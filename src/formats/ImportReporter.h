@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace orvix::formats {
 
@@ -49,5 +52,15 @@ private:
     int m_value = 1;
     int m_maximum = 1;
 };
+
+// Refuses the open adventure's own file as a target; otherwise writes the
+// lines `makeLines` gives as a Windows-1252 file with CR LF line
+// ends through a work file, so a failure leaves an existing file as it was.
+// `codePageOf` names the file in the status line about characters that became
+// '?'; `done` is the closing message. Every failure, thrown or not, is shown
+// through the reporter and left in `message`; false then.
+bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringList()> &makeLines,
+                        const QString &codePageOf, const QString &done, ImportReporter &reporter,
+                        QString &message);
 
 } // namespace orvix::formats

@@ -219,38 +219,8 @@ bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString
     QString dummy;
     QString &message = error ? *error : dummy;
     message.clear();
-    const QString database = core::databaseState().DatabasePath;
-    const QFileInfo target(targetPath);
-    if (!database.isEmpty()
-        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
-            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
-        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
-        reporter.message(message, u"Error"_s);
-        return false;
-    }
-    try {
-        const QStringList lines = PcSourceLines(reporter);
-        bool lossless = true;
-        const QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
-        if (!lossless)
-            reporter.addToStatusCR(u"Some characters have no place in the source's code page and became '?'."_s);
-        QSaveFile file(targetPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
-            reporter.message(message, u"Error"_s);
-            return false;
-        }
-    } catch (const OrvixError &e) {
-        message = e.message();
-        reporter.message(message, u"Error"_s);
-        return false;
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-        reporter.message(message, u"Error"_s);
-        return false;
-    }
-    reporter.message(u"PC ORV Export completed"_s, QString());
-    return true;
+    return WriteTextLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s, u"PC ORV Export completed"_s, reporter,
+                              message);
 }
 
 } // namespace orvix::formats

@@ -122,38 +122,8 @@ bool ExportProgramFile(const QString &targetPath, ImportReporter &reporter, QStr
     QString dummy;
     QString &message = error ? *error : dummy;
     message.clear();
-    const QString database = core::databaseState().DatabasePath;
-    const QFileInfo target(targetPath);
-    if (!database.isEmpty()
-        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
-            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
-        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
-        reporter.message(message, u"Error"_s);
-        return false;
-    }
-    try {
-        const QStringList lines = ProgramExportLines();
-        bool lossless = true;
-        const QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
-        if (!lossless)
-            reporter.addToStatusCR(u"Some characters have no place in the export file's code page and became '?'."_s);
-        QSaveFile file(targetPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
-            reporter.message(message, u"Error"_s);
-            return false;
-        }
-    } catch (const OrvixError &e) {
-        message = e.message();
-        reporter.message(message, u"Error"_s);
-        return false;
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-        reporter.message(message, u"Error"_s);
-        return false;
-    }
-    reporter.message(u"Orvix Export completed"_s, QString());
-    return true;
+    return WriteTextLinesFile(targetPath, [&] { return ProgramExportLines(); }, u"the export file"_s, u"Orvix Export completed"_s, reporter,
+                              message);
 }
 
 } // namespace orvix::formats
