@@ -139,7 +139,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the 200 commands did not draw\n");
         return 1;
     }
-    // Every box's inside was filled (its seed pixel is no longer the paper).
+    // Every box's inside was filled (its start pixel is no longer the paper).
     for (int i = 0; i < 10; ++i) {
         const int x = 8 + (i % 5) * 48 + 2;
         const int y = 100 + (i / 5) * 36 + 2;

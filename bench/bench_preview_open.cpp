@@ -40,13 +40,13 @@ constexpr int LocationCount = 999;
 constexpr int PageDpi = 120;
 constexpr double LimitMs = 1000.0;
 
-QString Words(int count, int seed)
+QString Words(int count, int offset)
 {
     static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
                                       u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
     QStringList w;
     for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(seed + i) % 12]);
+        w << QString::fromUtf16(words[(offset + i) % 12]);
     return w.join(u' ');
 }
 

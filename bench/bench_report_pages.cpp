@@ -44,13 +44,13 @@ Figures Measure(int rounds, const std::function<void()> &work)
     return bench::figuresOf(bench::timeRounds(rounds, work));
 }
 
-QString Words(int count, int seed)
+QString Words(int count, int offset)
 {
     static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
                                       u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
     QStringList w;
     for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(seed + i) % 12]);
+        w << QString::fromUtf16(words[(offset + i) % 12]);
     return w.join(u' ');
 }
 

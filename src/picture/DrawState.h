@@ -53,7 +53,7 @@ struct DrawState
     int intAnchorX = 0;
     int intAnchorY = 0;
     // Where the cursor line is drawn to (column and row from the top); the
-    // fill primitives move it to their seed without moving the graphics cursor.
+    // fill primitives move it to their start point without moving the graphics cursor.
     int cursorShowColumn = 0;
     int cursorShowRow = 0;
 

@@ -1,7 +1,7 @@
 // The pattern fills: FILL and SHADE fill row by row, one way at a time;
 // KSHADE and BSHADE column by column; KFILL row by row looking both ways from
 // every span. Boundaries are read from the mask only, and the pattern is
-// anchored to the surface's 8 by 8 cells, not to the seed. The recursive
+// anchored to the surface's 8 by 8 cells, not to the start point. The recursive
 // scans of the description run on explicit stacks in the same order, so a
 // fill of the whole surface needs no deep native stack.
 #include "PictureDrawer.h"
@@ -420,19 +420,19 @@ void PictureDrawer::fillOffsets(int &dx, int &dy, int scale) const
     wrap(dx, dy);
 }
 
-PictureDrawer::Seed PictureDrawer::fillSeed(int dx, int dy, int scale)
+PictureDrawer::FillStart PictureDrawer::fillStart(int dx, int dy, int scale)
 {
     const int x0 = Picture1.penX();
     const int y0 = LastRow - Picture1.penY();
-    return Seed{x0 + dx, (LastRow - y0) - dy};
+    return FillStart{x0 + dx, (LastRow - y0) - dy};
 }
 
-void PictureDrawer::seedCursor(const Seed &seed)
+void PictureDrawer::startCursor(const FillStart &start)
 {
-    state.intAnchorX = seed.column;
-    state.intAnchorY = LastRow - seed.row;
-    state.cursorShowColumn = seed.column;
-    state.cursorShowRow = seed.row;
+    state.intAnchorX = start.column;
+    state.intAnchorY = LastRow - start.row;
+    state.cursorShowColumn = start.column;
+    state.cursorShowRow = start.row;
 }
 
 void PictureDrawer::restorePens(int column, int row)
@@ -456,7 +456,7 @@ void PictureDrawer::DrawShade(const QString &P1, int P2, int P3, int P4, int PSc
     const int s2 = P4 % 16;
     fillOffsets(P2, P3, PScale);
     applyIo(P1);
-    const Seed seed = fillSeed(P2, P3, PScale);
+    const FillStart start = fillStart(P2, P3, PScale);
     QString pattern = glyphOrStop(s1);
     if (s1 != s2) {
         const Pattern a = parsePattern(pattern);
@@ -468,20 +468,20 @@ void PictureDrawer::DrawShade(const QString &P1, int P2, int P3, int P4, int PSc
     }
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    seedCursor(seed);
-    DoShade(seed.column, seed.row, pattern, false);
+    startCursor(start);
+    DoShade(start.column, start.row, pattern, false);
     restorePens(penColumn, penRow);
 }
 
 void PictureDrawer::DrawFill(int P1, int P2, int PScale)
 {
     fillOffsets(P1, P2, PScale);
-    const Seed seed = fillSeed(P1, P2, PScale);
+    const FillStart start = fillStart(P1, P2, PScale);
     const QString pattern = glyphOrStop(SolidCharacter);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    seedCursor(seed);
-    DoShade(seed.column, seed.row, pattern, false);
+    startCursor(start);
+    DoShade(start.column, start.row, pattern, false);
     restorePens(penColumn, penRow);
 }
 
@@ -489,12 +489,12 @@ void PictureDrawer::DrawKShade(const QString &P1, int P2, int P3, int P4, int PS
 {
     fillOffsets(P2, P3, PScale);
     applyIo(P1);
-    const Seed seed = fillSeed(P2, P3, PScale);
+    const FillStart start = fillStart(P2, P3, PScale);
     const QString pattern = core::ShadePattern(P4);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    seedCursor(seed);
-    DoKShade(seed.column, seed.row, pattern, false, false);
+    startCursor(start);
+    DoKShade(start.column, start.row, pattern, false, false);
     restorePens(penColumn, penRow);
 }
 
@@ -502,12 +502,12 @@ void PictureDrawer::DrawBShade(const QString &P1, int P2, int P3, int P4, int PS
 {
     fillOffsets(P2, P3, PScale);
     applyIo(P1);
-    const Seed seed = fillSeed(P2, P3, PScale);
+    const FillStart start = fillStart(P2, P3, PScale);
     const QString pattern = core::ShadePattern(P4);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    seedCursor(seed);
-    DoKShade(seed.column, seed.row, pattern, true, false);
+    startCursor(start);
+    DoKShade(start.column, start.row, pattern, true, false);
     restorePens(penColumn, penRow);
 }
 
@@ -523,12 +523,12 @@ void PictureDrawer::DrawKFill(int P1, int P2, int PScale)
     } guard{state, state.InkIndex};
     state.InkIndex = ColorIndex(state.InkColor, 1);
     fillOffsets(P1, P2, PScale);
-    const Seed seed = fillSeed(P1, P2, PScale);
+    const FillStart start = fillStart(P1, P2, PScale);
     const QString pattern = glyphOrStop(SolidCharacter);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    seedCursor(seed);
-    DoKFill(seed.column, seed.row, pattern, false);
+    startCursor(start);
+    DoKFill(start.column, start.row, pattern, false);
     restorePens(penColumn, penRow);
 }
 

@@ -106,7 +106,7 @@ public:
     bool CheckThePoint(const PictureBox &PBox, int XPos, int YPos, unsigned int PColor) const;
     static int ScaleCalc(int v, int s);
 
-    // The fills from a seed (column, row from the top) with a pattern text.
+    // The fills from a start point (column, row from the top) with a pattern text.
     // The typed commands hide the cursor mark before and show it after
     // (cursorMark true); the drawstring's fills leave it alone.
     void DoShade(int XPos, int YPos, const QString &Char, bool cursorMark = true);
@@ -159,14 +159,14 @@ private:
 
     void applyIo(const QString &io);
     void wrap(int &dx, int &dy) const;
-    struct Seed
+    struct FillStart
     {
         int column;
         int row;
     };
-    Seed fillSeed(int dx, int dy, int scale);
+    FillStart fillStart(int dx, int dy, int scale);
     void fillOffsets(int &dx, int &dy, int scale) const;
-    void seedCursor(const Seed &seed);
+    void startCursor(const FillStart &start);
     void restorePens(int column, int row);
     QString glyphOrStop(int charnum);
 

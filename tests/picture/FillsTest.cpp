@@ -25,7 +25,7 @@ constexpr int InLeft = 11, InRight = 49, InTop = 136, InBottom = 164;
 
 // An arch: a frame from (2, 2) to (21, 17) with a slot from the bottom up to
 // y 10 between x 9 and 14, so two legs joined by a bar at the top. The pen
-// ends on (14, 2); the fills after it are seeded in the left leg at (5, 5).
+// ends on (14, 2); the fills after it are started in the left leg at (5, 5).
 const QString Arch = u"ABSMOVE 2 2 LINE 0 19 0 LINE 0 0 15 LINE 0 -19 0 LINE 0 0 -15 "
                      u"ABSMOVE 9 2 LINE 0 0 8 LINE 0 5 0 LINE 0 0 -8 INK 2 "_s;
 
@@ -56,32 +56,32 @@ void expectRectanglePattern(const PictureTest *t, const PictureDrawer &d, const 
         }
 }
 
-TEST_F(Fills, ARectangleFillsTheSameFromEverySeedWithThePatternOnTheCells)
+TEST_F(Fills, ARectangleFillsTheSameFromEveryStartPointWithThePatternOnTheCells)
 {
     // Shade 1 made different from shade 3, so pattern 49 shows the OR of both.
     core::AdventureConnection().execute(
         u"UPDATE Characters SET CharVals = '1 2 4 8 16 32 64 128' WHERE CharSet = 0 AND CharNum = 1"_s);
     const std::array<int, 8> shade3{170, 0, 34, 0, 170, 0, 34, 0};
     const std::array<int, 8> both{171, 2, 38, 8, 186, 32, 98, 128};
-    const int seeds[][2] = {{1, 1}, {20, 15}, {39, 29}, {10, 29}, {0, 10}}; // the last one on the outline
-    for (const auto &seed : seeds) {
-        const QString offsets = QString::number(seed[0]) + u' ' + QString::number(seed[1]);
+    const int starts[][2] = {{1, 1}, {20, 15}, {39, 29}, {10, 29}, {0, 10}}; // the last one on the outline
+    for (const auto &start : starts) {
+        const QString offsets = QString::number(start[0]) + u' ' + QString::number(start[1]);
         draw(Rectangle + u"INK 2 SHADE 0 "_s + offsets + u" 49 END"_s);
         expectRectanglePattern(this, *drawer, both, SpectrumColor(2), SpectrumColor(7));
         draw(Rectangle + u"INK 2 SHADE 0 "_s + offsets + u" 51 END"_s);
         expectRectanglePattern(this, *drawer, shade3, SpectrumColor(2), SpectrumColor(7));
         draw(Rectangle + u"INK 2 KSHADE 0 "_s + offsets + u" 18 END"_s);
-        if (seed[0] != 0) // a column-wise fill from the outline paints nothing
+        if (start[0] != 0) // a column-wise fill from the outline paints nothing
             expectRectanglePattern(this, *drawer, {136, 68, 136, 68, 136, 68, 136, 68}, SpectrumColor(2),
                                    SpectrumColor(7));
     }
-    // The seed pixel on the outline was not painted: its run to the right was.
+    // The start pixel on the outline was not painted: its run to the right was.
     EXPECT_EQ(displayIndex(10, 155), 0);
 }
 
 TEST_F(Fills, AShadeLinesUpWithTheCells)
 {
-    // A box from (3, 3) to (20, 14) shaded with shade 3 from a seed off the cell grid;
+    // A box from (3, 3) to (20, 14) shaded with shade 3 from a start point off the cell grid;
     // paper 5 paints the clear bits.
     draw(u"ABSMOVE 3 3 LINE 0 17 0 LINE 0 0 11 LINE 0 -17 0 LINE 0 0 -11 PAPER 5 INK 2 SHADE 0 6 5 51 END"_s);
     expectGolden(displayDump(0, 160, 24, 16), u"box-shade.display.txt"_s);
@@ -112,10 +112,10 @@ TEST_F(Fills, AColumnPassDoesNotTurnBack)
     // A frame with a slot from its left side: a top and a bottom leg joined on the right.
     const QString shape = u"ABSMOVE 2 2 LINE 0 19 0 LINE 0 0 15 LINE 0 -19 0 LINE 0 0 -15 "
                           u"ABSMOVE 2 8 LINE 0 10 0 LINE 0 0 3 LINE 0 -10 0 INK 2 "_s;
-    // Seeded in the top leg at (5, 14): the pen is on (2, 11).
+    // Started in the top leg at (5, 14): the pen is on (2, 11).
     draw(shape + u"KSHADE 0 3 3 255 END"_s);
     EXPECT_EQ(displayIndex(5, 175 - 14), 2);
-    EXPECT_EQ(displayIndex(3, 175 - 14), 2);  // left of the seed: the second pass
+    EXPECT_EQ(displayIndex(3, 175 - 14), 2);  // left of the start point: the second pass
     EXPECT_EQ(displayIndex(16, 175 - 9), 2);  // the bar on the right
     EXPECT_EQ(displayIndex(16, 175 - 4), 2);  // the bottom leg below the bar
     EXPECT_EQ(displayIndex(5, 175 - 4), 7);   // back to the left would mean turning round
@@ -154,9 +154,9 @@ TEST_F(Fills, SpansComeInTheOrderOfTheDepthFirstScan)
     EXPECT_EQ(displaySpans(), expected);
 }
 
-TEST_F(Fills, SeedsOnTheBoundary)
+TEST_F(Fills, StartPointsOnTheBoundary)
 {
-    // A boundary seed with a boundary to its right is painted with its run to the left.
+    // A boundary start point with a boundary to its right is painted with its run to the left.
     draw(Rectangle + u"ABSMOVE 51 10 LINE 0 0 30 RELMOVE -1 -10 INK 2 FILL 0 0 END"_s);
     EXPECT_EQ(displayIndex(50, 145), 2);
     EXPECT_EQ(displayIndex(50, 146), 0);
