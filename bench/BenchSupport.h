@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <sys/resource.h>
@@ -71,6 +72,31 @@ inline void report(const char *what, const std::vector<double> &work, const char
     const Figures f = figuresOf(floor);
     std::printf("  floor: median %8.3f ms, min %8.3f ms, max %8.3f ms  (%s)\n", f.median, f.min, f.max, floorWhat);
     std::printf("  ratio: %.2f x the floor\n", f.median > 0 ? w.median / f.median : 0.0);
+}
+
+// The floor of an import: `rows` rows of a number and two texts inserted
+// through bare SQLite in one transaction, into a plain file; milliseconds.
+inline double bareInserts(const QString &path, int rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (a INTEGER, b TEXT, c TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &stmt, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        sqlite3_bind_int(stmt, 1, i);
+        sqlite3_bind_text(stmt, 2, "You are in room number 1. Exits lead away.", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 3, "2 1 3 4 4 7", -1, SQLITE_STATIC);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 inline void reportPeak()

@@ -57,31 +57,6 @@ bool MakeAdventure(const QString &path)
     return true;
 }
 
-// The floor: the same number of rows inserted through bare SQLite in one
-// transaction, into a plain file.
-double BareInserts(const QString &path, int rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE t (a INTEGER, b TEXT, c TEXT)", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &stmt, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        sqlite3_bind_int(stmt, 1, i);
-        sqlite3_bind_text(stmt, 2, "You are in room number 1. Exits lead away.", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 3, "2 1 3 4 4 7", -1, SQLITE_STATIC);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,7 +115,7 @@ int main(int argc, char **argv)
         core::CloseDatabase();
         if (!made.created())
             return 1;
-        floors.push_back(create + BareInserts(temp.filePath(u"bare%1.db"_s.arg(r)), Locations + Objects + Entries));
+        floors.push_back(create + bench::bareInserts(temp.filePath(u"bare%1.db"_s.arg(r)), Locations + Objects + Entries));
     }
     std::vector<double> both;
     for (size_t i = 0; i < writes.size(); ++i)

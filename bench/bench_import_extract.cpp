@@ -5,6 +5,7 @@
 //
 //   bench_import_extract [rounds]   (default 5; fails above 3 s a round)
 
+#include "BenchSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "dbcreate/CreateNewDatabase.h"
@@ -107,31 +108,6 @@ QStringList Extract()
     return l;
 }
 
-// The floor: the same number of rows inserted through bare SQLite in one
-// transaction, into a plain file.
-double BareInserts(const QString &path, int rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE t (a INTEGER, b TEXT, c TEXT)", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &stmt, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        sqlite3_bind_int(stmt, 1, i);
-        sqlite3_bind_text(stmt, 2, "You are in room number 1. It is dark here.", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 3, "N 2 S 3 E 4", -1, SQLITE_STATIC);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return timer.nsecsElapsed() / 1e6;
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -187,7 +163,7 @@ int main(int argc, char **argv)
         if (!made.created())
             return 1;
         const int rows = Locations * 2 + Objects * 4 + Entries + 260 + 19 + 5 * 96 + Locations;
-        floors.push_back(create + BareInserts(temp.filePath(u"bare%1.db"_s.arg(r)), rows));
+        floors.push_back(create + bench::bareInserts(temp.filePath(u"bare%1.db"_s.arg(r)), rows));
     }
     const double median = Median(imports);
     std::printf("import of a %d-location extract, %d rounds: median %.1f ms, min %.1f ms, max %.1f ms\n", Locations,
