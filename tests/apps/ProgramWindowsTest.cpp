@@ -50,6 +50,8 @@ TEST(ProgramWindows, BothHelpMenusOpenTheContents)
 TEST(ProgramWindows, FileFiltersInQtForm)
 {
     EXPECT_EQ(orvix::core::toQtFileFilter(u"Orvix Database|*.tqx"_s), u"Orvix Database (*.tqx)"_s);
+    EXPECT_EQ(orvix::core::toQtFileFilter(u"Orvix Export (*.ext)|*.ext|All files|*.*"_s),
+              u"Orvix Export (*.ext);;All files (*.*)"_s);
     EXPECT_EQ(orvix::core::toQtFileFilter(u"Pictures|*.bmp;*.jpg|All|*.*"_s),
               u"Pictures (*.bmp *.jpg);;All (*.*)"_s);
 }

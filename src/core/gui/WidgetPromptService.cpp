@@ -36,7 +36,9 @@ QString toQtFileFilter(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts.at(i + 1);
         patterns.replace(u';', u' ');
-        out.append(parts.at(i) + u" ("_s + patterns + u')');
+        const QString shown = u" ("_s + patterns + u')';
+        // Captions that already name their patterns keep them once.
+        out.append(parts.at(i).endsWith(shown) ? parts.at(i) : parts.at(i) + shown);
     }
     if (out.isEmpty())
         return filter;
