@@ -78,6 +78,12 @@ QIcon iconFor(const QString &key)
         {u"Exit"_s, QStyle::SP_DialogCloseButton},
         {u"Book17"_s, QStyle::SP_DirHomeIcon},        {u"Proc"_s, QStyle::SP_FileDialogDetailedView},
         {u"Flag"_s, QStyle::SP_MessageBoxInformation}, {u"Paint"_s, QStyle::SP_DesktopIcon},
+        {u"House0"_s, QStyle::SP_DirIcon},            {u"Lamp"_s, QStyle::SP_DialogHelpButton},
+        {u"ABC"_s, QStyle::SP_FileDialogListView},    {u"Notepd06"_s, QStyle::SP_FileDialogInfoView},
+        {u"Notepd13"_s, QStyle::SP_MessageBoxWarning}, {u"Magic06"_s, QStyle::SP_DialogApplyButton},
+        {u"Sword1"_s, QStyle::SP_DriveFDIcon},        {u"Sword2"_s, QStyle::SP_DriveCDIcon},
+        {u"Spread05"_s, QStyle::SP_FileDialogContentsView}, {u"Spread06"_s, QStyle::SP_FileDialogDetailedView},
+        {u"Spread07"_s, QStyle::SP_DirLinkIcon},      {u"Spread08"_s, QStyle::SP_FileLinkIcon},
     };
     return QApplication::style()->standardIcon(icons.value(key, QStyle::SP_FileIcon));
 }
