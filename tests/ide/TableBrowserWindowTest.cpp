@@ -10,6 +10,7 @@
 #include "core/graphics/CharacterDrawing.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "ide/TableViews.h"
+#include "text/TextOutput.h"
 #include "ide/frmOrvIDEMain.h"
 
 #include <QAction>
@@ -252,6 +253,24 @@ TEST_F(TableBrowserWindow, ADamagedAdventureOpens)
     EXPECT_EQ(core::coreState().CurrentSet, 4);
     EXPECT_GT(w.gridModel()->rowCount(), 0);
     EXPECT_TRUE(core::AdventureConnection().hasTable(u"objects"_s));
+}
+
+TEST_F(TableBrowserWindow, InitializeDBSetsThePrintWidthFromTheSettings)
+{
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    QDir().mkpath(tempPath(u"games"_s));
+    newAdventure(w, tempPath(u"games/Width.tqx"_s), u"ORV"_s);
+    core::Connection &c = core::AdventureConnection();
+    const QVariant size8 = c.scalar(u"SELECT min(codenum) FROM codes WHERE fontsize = 8"_s);
+    ASSERT_FALSE(size8.isNull());
+    text::outputState().TwipsPerPixelX = 15;
+    for (const bool charSets : {true, false}) {
+        c.execute(u"UPDATE adventure SET defprintwidth = 32, FontSize = ?, CharSets = ?"_s, {size8, charSets});
+        w.InitializeDB();
+        EXPECT_EQ(core::coreState().UseCharSets, charSets);
+        EXPECT_EQ(text::outputState().PrintWidth, charSets ? 3552 : 32);
+    }
 }
 
 } // namespace
