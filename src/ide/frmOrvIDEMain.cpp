@@ -60,6 +60,9 @@ namespace orvix::ide {
 namespace {
 
 const QString kFilter = u"Orvix Database|*.tqx"_s;
+// The columns the dictionary does not size take the width of their first rows, at most this many pixels.
+constexpr int kRowsMeasured = 100;
+constexpr int kWidestFreeColumn = 320;
 
 QIcon iconFor(const QString &key)
 {
@@ -126,6 +129,7 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     DataGrid1->verticalHeader()->setDefaultSectionSize(DataGrid1->fontMetrics().height() + 6);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     DataGrid1->horizontalHeader()->setSectionsClickable(false);
+    DataGrid1->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
     // Only widths the user drags are remembered: the header's mouse tells them apart.
     DataGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
@@ -770,8 +774,11 @@ void frmOrvIDEMain::SetupGrid(const OpenedView &opened)
             firstShown = i;
         if (column.widthTwips > 0)
             DataGrid1->setColumnWidth(i, TwipsToPixels(column.widthTwips, twipsPerPixel));
-        else
-            DataGrid1->setColumnWidth(i, std::max(header->sectionSizeHint(i), header->defaultSectionSize()));
+        else { // wide enough for its caption and the first rows' values, within reason
+            DataGrid1->resizeColumnToContents(i);
+            DataGrid1->setColumnWidth(
+                i, std::clamp(DataGrid1->columnWidth(i), header->defaultSectionSize(), kWidestFreeColumn));
+        }
         // A width computed now is remembered as the grid has it.
         if (column.computed)
             StoreGridWidth(core::coreState().CurrentSet, column.fieldName,
