@@ -40,10 +40,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMouseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -756,6 +757,7 @@ void frmOrvIDEMain::SetupGrid(const OpenedView &opened)
     // The grid keeps a copy of the rows: the slot is reopened by other steps
     // (the tree, the menus), and closing it must not empty the grid.
     m_layingOut = true;
+    const auto layingOutEnds = qScopeGuard([this] { m_layingOut = false; });
     m_draggedColumns.clear();
     m_model->setRecordset(core::SlotRecordset(opened.slot).detachedCopy());
     QStringList captions;
@@ -786,7 +788,6 @@ void frmOrvIDEMain::SetupGrid(const OpenedView &opened)
     }
     if (m_model->rowCount() > 0 && firstShown >= 0)
         DataGrid1->setCurrentIndex(m_model->index(0, firstShown));
-    m_layingOut = false;
     m_gridCaption = opened.caption;
     DataGrid1->setToolTip(QString());
     m_captionLabel->setText(m_gridCaption);
