@@ -445,6 +445,11 @@ qint64 Recordset::rowId() const
     return currentRow().rowId;
 }
 
+qint64 Recordset::rowIdAt(int row) const
+{
+    return row >= 0 && row < RecordCount() ? m_rows[size_t(row)].rowId : 0;
+}
+
 void Recordset::detach()
 {
     m_connection = nullptr;

@@ -96,6 +96,8 @@ public:
 
     // The row id of the current row in its table (0 for rows not from a table).
     qint64 rowId() const;
+    // The row id of row `row` (0-based), without moving the cursor; 0 outside the rows.
+    qint64 rowIdAt(int row) const;
 
     // Forgets the connection: the rows stay and later changes stay in memory.
     void detach();

@@ -1,5 +1,8 @@
 #include "IdeMenus.h"
 
+#include "TableViews.h"
+#include "core/TableCatalogue.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
@@ -126,6 +129,49 @@ QString MenuTextPlain(const QString &caption)
         }
     }
     return text;
+}
+
+std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, const std::array<bool, 11> &allowed)
+{
+    // The entry name keeps its blanks: "Vocabulary " gives "Edit Vocabulary ".
+    const QString l = EntryName(currentSet, esNum);
+    const QString set = currentSet == core::Slot::Characters ? u" Set"_s : QString();
+    std::array<EditCommandState, 11> states = {{
+        {u"mnufileAddEntry"_s, u"NewTab"_s, u"Add "_s + l + set, u"Add "_s + l + u" (CTRL/N)"_s + set},
+        {u"mnuFileAddEntryBefore"_s, u"AddNewBefore"_s, u"Add "_s + l + u" Before Current Entry"_s,
+         u"Add "_s + l + u" Before Current Entry"_s},
+        {u"mnuFileDeleteEntry"_s, u"Delete"_s, u"Delete "_s + l, u"Delete "_s + l},
+        {u"mnuFileEditEntry"_s, u"Edit"_s, u"Edit "_s + l, u"Edit "_s + l + u" (CTRL/E)"_s},
+        {u"mnuFileLoadEntry"_s, u"LoadSet"_s, u"Load "_s + l, u"Load "_s + l + u" (CTRL/L)"_s},
+        {u"mnuFileSaveEntry"_s, u"SaveSet"_s, u"Save "_s + l + u" Set"_s, u"Save "_s + l + u" Set"_s},
+        {u"mnuFilePrint"_s, u"Print"_s, u"Print "_s + l + u" Set"_s, u"Print "_s + l + u" Set"_s},
+        {u"mnuFilePrintPre"_s, u"Preview"_s, u"Print Preview "_s + l + u" Set"_s,
+         u"Print Preview "_s + l + u" Set"_s},
+        {u"mnuEditImport"_s, u"BatImp"_s, {}, {}},
+        {u"mnuEditExport"_s, u"BatExp"_s, {}, {}},
+        {u"mnuEditSort"_s, u"TabSort"_s, {}, {}},
+    }};
+    for (size_t i = 0; i < states.size(); ++i)
+        states[i].allowed = allowed[i];
+    return states;
+}
+
+std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool developerMode)
+{
+    // Both editors of the character sets' window follow the character-set switch.
+    const bool notBrenn = adventureType != u"Brenn"_s;
+    std::vector<MenuSwitch> switches = {
+        {u"mnuViewCharacter"_s, useCharSets, false},
+        {u"mnuViewGraphic"_s, useCharSets, false},
+        {u"mnuViewProcess2"_s, notBrenn, false},
+        {u"mnuViewProcess3"_s, notBrenn, false},
+    };
+    if (developerMode) {
+        for (const char16_t *name : {u"mnuViewCodes", u"mnuViewCommands", u"mnuViewCondAct", u"mnuViewDatabase",
+                                     u"mnuViewPackage", u"mnuViewSystem", u"mnuViewTables", u"mnuViewTemplate"})
+            switches.push_back({QString::fromUtf16(name), true, true});
+    }
+    return switches;
 }
 
 } // namespace orvix::ide

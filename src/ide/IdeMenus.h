@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace orvix::ide {
@@ -41,5 +42,33 @@ const std::vector<ToolButtonDef> &IdeToolButtons();
 // A menu caption as a message shows it: "&&" is a literal "&", any other "&"
 // only marks the access key ("&Run && Test Adventure" reads "Run & Test Adventure").
 QString MenuTextPlain(const QString &caption);
+
+// One of the eleven entry commands of the Edit menu and its toolbar button as
+// a shown table sets them: caption and tip ("" keeps the design's), and
+// whether the table's dictionary allows it (shown and enabled) or not
+// (hidden and disabled).
+struct EditCommandState
+{
+    QString menuEntry;
+    QString button;
+    QString caption;
+    QString tip;
+    bool allowed = false;
+};
+// For table `currentSet` (process view `esNum`) with its eleven switches in
+// the dictionary's order (AllowAdd, AllowAddBef, AllowDelete, AllowEdit,
+// AllowLoad, AllowSave, AllowPrint, AllowPrPre, AllowImpExp, AllowExp,
+// AllowChgSort).
+std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, const std::array<bool, 11> &allowed);
+
+// A menu entry an opened adventure switches: enabled or not, and shown when `show`.
+struct MenuSwitch
+{
+    QString name;
+    bool enabled = true;
+    bool show = false;
+};
+// The View entries that follow the adventure's type and switches and developer mode.
+std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool developerMode);
 
 } // namespace orvix::ide

@@ -14,13 +14,13 @@ namespace {
 
 QChar typeLetter(const QString &adventureType)
 {
-    if (adventureType == u"ORV"_s)
-        return u'K';
     if (adventureType == u"Brenn"_s)
         return u'J';
     if (adventureType == u"Orvix"_s)
         return u'Z';
-    return QChar();
+    // ORV, and any type the program does not know, which it runs by ORV's rules
+    // (without a letter the root and so the whole tree would be missing).
+    return u'K';
 }
 
 } // namespace
@@ -35,8 +35,7 @@ bool TableTypePlaced(const QString &tableType, const QString &adventureType, boo
                      bool developerMode)
 {
     if (tableType == u"KJZ"_s || tableType == u"KZ"_s) {
-        const QChar letter = typeLetter(adventureType);
-        return !letter.isNull() && tableType.contains(letter);
+        return tableType.contains(typeLetter(adventureType));
     }
     if (tableType == u"D"_s)
         return developerMode;
@@ -91,11 +90,17 @@ TableTreeResult LoadTreeView(int &nextCaNum, int &nextVocIndex)
         node.iconKey = row.text(u"dbtreeiconkey"_s);
         node.tag = row.intValue(u"dbtreesort"_s);
         if (parent == u"0_"_s) {
+            if (placedKeys.contains(node.key)) {
+                result.skippedKeys.append(node.key);
+                return;
+            }
             node.text = adventureName;
         } else {
             // A row whose parent is not placed (or a key used twice) cannot be shown.
-            if (!placedKeys.contains(parent) || placedKeys.contains(node.key))
+            if (!placedKeys.contains(parent) || placedKeys.contains(node.key)) {
+                result.skippedKeys.append(node.key);
                 return;
+            }
             node.parentKey = parent;
             node.text = row.text(u"dbtreename"_s);
         }

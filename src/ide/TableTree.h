@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,6 +22,7 @@ struct TableTreeResult
     std::vector<TreeNode> nodes; // in tree order; parents before their children
     QString statusText;
     bool showProcDesc = false; // the catalogue has the process descriptions
+    QStringList skippedKeys;   // rows the tree cannot hold: parent not placed, or key used twice
 };
 
 // The tree of the open adventure's tables: reads the adventure's type and
@@ -33,7 +35,8 @@ TableTreeResult LoadTreeView(int &nextCaNum, int &nextVocIndex);
 QString AdventureStatusText(const QString &type, bool graphics, bool charSets);
 
 // True when a catalogue row of type `tableType` is placed for the adventure
-// type (K for ORV, J for Brenn, Z for Orvix; C, G and D by switch).
+// type (J for Brenn, Z for Orvix, K for ORV and any other type; C, G and D by
+// switch).
 bool TableTypePlaced(const QString &tableType, const QString &adventureType, bool useCharSets,
                      bool useGraphics, bool developerMode);
 

@@ -82,6 +82,15 @@ std::array<bool, 11> ReadEditSwitches(int currentSet)
     return allowed;
 }
 
+std::optional<TableView> ViewOfTag(int tag)
+{
+    // The catalogue's tree orders, in the order of the View commands they run.
+    static const int sets[23] = {5, 1, 4, 2, 8, 6, 6, 6, 6, 7, 5, 9, 15, 33, 34, 12, 11, 10, 31, 32, 14, 30, 35};
+    if (tag < 0 || tag > 22)
+        return std::nullopt;
+    return ViewOf(sets[tag], tag >= 5 && tag <= 8 ? tag - 5 : -1);
+}
+
 OpenedView OpenView(const TableView &view)
 {
     using namespace core;
@@ -90,33 +99,29 @@ OpenedView OpenView(const TableView &view)
 
     OpenedView opened;
     opened.slot = view.slot;
-
-    // The dictionary's table of the shown rows: the catalogue row of the slot's tree order.
-    int treeOrder = TableSlots(view.currentSet).TreeOrder;
-    if (view.currentSet == core::Slot::ProcessTables)
-        treeOrder += std::max(view.esNum, 0);
-    int tableNum = 6;
-    QString caption;
-    OpenTable(Slot::Databases, u"*"_s, u"dbtreesort=?"_s, QString(), {treeOrder});
-    if (!SlotRecordset(Slot::Databases).eof()) {
-        tableNum = SlotRecordset(Slot::Databases).intValue(u"dbnum"_s);
-        caption = SlotRecordset(Slot::Databases).text(u"dbtreename"_s);
+    // The layout reopens the catalogue and dictionary slots, never the view's own.
+    opened.layout = SetupGridLayout(SlotRecordset(view.slot), view.currentSet, view.esNum);
+    for (const GridColumnLayout &column : opened.layout.columns) {
+        if (column.hidden)
+            opened.hiddenFields.append(column.fieldName);
     }
-    const bool developer = coreState().DeveloperMode;
-    OpenTable(Slot::Tables, u"*"_s, developer ? u"tablenum=? and see=0"_s : u"tablenum=? and (see=0 or see=2)"_s,
-              QString(), {tableNum});
-    for (Recordset &rs = SlotRecordset(Slot::Tables); !rs.eof(); rs.moveNext())
-        opened.hiddenFields.append(rs.text(u"FieldName"_s));
-    if (coreState().AdventureType == u"Brenn"_s && tableNum == core::Slot::Objects)
-        opened.hiddenFields << u"objweight"_s << u"objadject"_s << u"objattr"_s;
-
-    if (caption.isEmpty()) {
-        OpenTable(Slot::Databases, u"*"_s, u"dbtreesort=?"_s, QString(), {tableNum});
-        if (!SlotRecordset(Slot::Databases).eof())
-            caption = SlotRecordset(Slot::Databases).text(u"dbtreename"_s);
-    }
-    opened.caption = caption + u" - "_s + QString::number(SlotRecordset(view.slot).RecordCount()) + u" records"_s;
+    opened.caption = opened.layout.caption;
     return opened;
+}
+
+int FindKeyRow(const core::Recordset &rows, const QString &keyField, int bookmark, int altBookmark)
+{
+    const int key = keyField.isEmpty() ? -1 : rows.fieldIndex(keyField);
+    if (key < 0)
+        return -1;
+    for (const int wanted : {bookmark, altBookmark}) {
+        for (int row = 0; row < rows.RecordCount(); ++row) {
+            const QVariant value = rows.valueAt(row, key);
+            if (!value.isNull() && value.toInt() == wanted)
+                return row;
+        }
+    }
+    return -1;
 }
 
 QStringList SearchableFields(int currentSet, int esNum)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridLayout.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,16 +38,24 @@ QString EntryName(int currentSet, int esNum);
 // AllowPrPre, AllowImpExp, AllowExp, AllowChgSort; true only for exactly "Y".
 std::array<bool, 11> ReadEditSwitches(int currentSet);
 
-// Opens the view's slot and returns the dictionary names of the fields the grid
-// hides (See 0 always, See 2 outside developer mode; the Brenn objects'
-// weight, adjective and attributes), and the grid caption.
+// The View command of a tree node's tag (its catalogue tree order): 0 and 10
+// the adventure settings, 5-8 the four process views; nullopt for any other tag.
+std::optional<TableView> ViewOfTag(int tag);
+
+// Opens the view's slot and lays out its grid (the slot's rows, the columns
+// to hide, their widths and captions, and the grid caption).
 struct OpenedView
 {
     int slot = 0;
-    QStringList hiddenFields;
+    GridLayout layout;
+    QStringList hiddenFields; // the layout's hidden fields, by name
     QString caption;
 };
 OpenedView OpenView(const TableView &view);
+
+// The row of `rows` whose `keyField` equals `bookmark`, else the one equal to
+// `altBookmark`; -1 when neither is there (or the key is not a field).
+int FindKeyRow(const core::Recordset &rows, const QString &keyField, int bookmark, int altBookmark);
 
 // The searchable fields of the shown table for the find box, sorted.
 QStringList SearchableFields(int currentSet, int esNum);

@@ -6,6 +6,7 @@
 #include "IdeMenus.h"
 #include "EntryCommands.h"
 #include "FindCommands.h"
+#include "GridLayout.h"
 #include "RunAndTest.h"
 #include "TableTree.h"
 #include "TableViews.h"
@@ -39,15 +40,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,6 +61,9 @@ namespace orvix::ide {
 namespace {
 
 const QString kFilter = u"Orvix Database|*.tqx"_s;
+// The columns the dictionary does not size take the width of their first rows, at most this many pixels.
+constexpr int kRowsMeasured = 100;
+constexpr int kWidestFreeColumn = 320;
 
 QIcon iconFor(const QString &key)
 {
@@ -74,6 +82,12 @@ QIcon iconFor(const QString &key)
         {u"Exit"_s, QStyle::SP_DialogCloseButton},
         {u"Book17"_s, QStyle::SP_DirHomeIcon},        {u"Proc"_s, QStyle::SP_FileDialogDetailedView},
         {u"Flag"_s, QStyle::SP_MessageBoxInformation}, {u"Paint"_s, QStyle::SP_DesktopIcon},
+        {u"House0"_s, QStyle::SP_DirIcon},            {u"Lamp"_s, QStyle::SP_DialogHelpButton},
+        {u"ABC"_s, QStyle::SP_FileDialogListView},    {u"Notepd06"_s, QStyle::SP_FileDialogInfoView},
+        {u"Notepd13"_s, QStyle::SP_MessageBoxWarning}, {u"Magic06"_s, QStyle::SP_DialogApplyButton},
+        {u"Sword1"_s, QStyle::SP_DriveFDIcon},        {u"Sword2"_s, QStyle::SP_DriveCDIcon},
+        {u"Spread05"_s, QStyle::SP_FileDialogContentsView}, {u"Spread06"_s, QStyle::SP_FileDialogDetailedView},
+        {u"Spread07"_s, QStyle::SP_DirLinkIcon},      {u"Spread08"_s, QStyle::SP_FileLinkIcon},
     };
     return QApplication::style()->standardIcon(icons.value(key, QStyle::SP_FileIcon));
 }
@@ -107,8 +121,22 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     DataGrid1->setObjectName(u"DataGrid1"_s);
     m_model = new core::RecordsetTableModel(this);
     DataGrid1->setModel(m_model);
+    // Read-only, in the query's order: every change goes through an editor.
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid1->setSortingEnabled(false);
+    DataGrid1->setWordWrap(false);
+    DataGrid1->verticalHeader()->setDefaultSectionSize(DataGrid1->fontMetrics().height() + 6);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    DataGrid1->horizontalHeader()->setSectionsClickable(false);
+    DataGrid1->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
+    // Only widths the user drags are remembered: the header's mouse tells them apart.
+    DataGrid1->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_layingOut && m_headerPressed && !m_draggedColumns.contains(column))
+            m_draggedColumns.append(column);
+    });
     // A double-click on a row edits it, as Edit > Edit does.
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { runCommand(u"mnuFileEditEntry"_s); });
 
@@ -632,8 +660,10 @@ void frmOrvIDEMain::InActivateMenus()
                                  u"mnuFileExport", u"mnuFileVerify", u"mnuFileRunTest", u"mnuFilePackage",
                                  u"mnuUToolKeyChg"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(false);
+    // The batch and sort buttons need a table too: without one they are refused here.
     for (const char16_t *key : {u"Run", u"Print", u"Preview", u"Export", u"Package", u"Verify", u"NewTab",
-                                u"AddNewBefore", u"Delete", u"Edit", u"LoadSet", u"SaveSet"})
+                                u"AddNewBefore", u"Delete", u"Edit", u"LoadSet", u"SaveSet", u"BatImp", u"BatExp",
+                                u"TabSort"})
         m_buttons.value(QString::fromUtf16(key))->setEnabled(false);
     m_model->release();
 }
@@ -646,15 +676,11 @@ void frmOrvIDEMain::ActivateMenus()
     for (const char16_t *name : {u"mnuFileCloseAdv", u"mnuFileSave", u"mnuFilePrint", u"mnuFilePrintPre",
                                  u"mnuFileExport", u"mnuFileVerify", u"mnuFileRunTest", u"mnuFilePackage"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(true);
-    m_actions.value(u"mnuViewCharacter"_s)->setEnabled(cs.UseCharSets);
-    m_actions.value(u"mnuViewGraphic"_s)->setEnabled(cs.UseCharSets);
-    const bool notBrenn = cs.AdventureType != u"Brenn"_s;
-    m_actions.value(u"mnuViewProcess2"_s)->setEnabled(notBrenn);
-    m_actions.value(u"mnuViewProcess3"_s)->setEnabled(notBrenn);
-    if (cs.DeveloperMode) {
-        for (const char16_t *name : {u"mnuViewCodes", u"mnuViewCommands", u"mnuViewCondAct", u"mnuViewDatabase",
-                                     u"mnuViewPackage", u"mnuViewSystem", u"mnuViewTables", u"mnuViewTemplate"})
-            m_actions.value(QString::fromUtf16(name))->setVisible(true);
+    for (const MenuSwitch &entry : AdventureViewSwitches(cs.AdventureType, cs.UseCharSets, cs.DeveloperMode)) {
+        QAction *a = m_actions.value(entry.name);
+        a->setEnabled(entry.enabled);
+        if (entry.show)
+            a->setVisible(true);
     }
     if (cs.DuplicateKeysFound) {
         m_actions.value(u"mnuUToolKeyChg"_s)->setEnabled(true);
@@ -668,6 +694,9 @@ void frmOrvIDEMain::LoadTreeView()
 {
     const TableTreeResult tree = ide::LoadTreeView(NextCaNum, NextVocIndex);
     m_statusLabel->setText(tree.statusText);
+    if (!tree.skippedKeys.isEmpty())
+        core::ShowMessage(u"The table catalogue has rows the tree cannot show (a parent missing or a key used twice): "_s
+                          + tree.skippedKeys.join(u", "_s));
     if (tree.showProcDesc) {
         m_actions.value(u"mnuViewProcDesc"_s)->setEnabled(true);
         m_actions.value(u"mnuViewProcDesc"_s)->setVisible(true);
@@ -695,15 +724,14 @@ void frmOrvIDEMain::LoadTreeView()
 
 void frmOrvIDEMain::onNodeClicked(QTreeWidgetItem *item)
 {
-    // Tree orders name the View commands: 5-8 the four process views, 0 and 10 the settings.
-    static const int sets[23] = {5, 1, 4, 2, 8, 6, 6, 6, 6, 7, 5, 9, 15, 33, 34, 12, 11, 10, 31, 32, 14, 30, 35};
-    const int tag = item->data(0, Qt::UserRole).toInt();
-    if (tag < 0 || tag > 22)
+    const auto view = ViewOfTag(item->data(0, Qt::UserRole).toInt());
+    if (!view)
         return;
     try {
-        ShowView(sets[tag], tag >= 5 && tag <= 8 ? tag - 5 : -1);
+        ShowView(view->currentSet, view->esNum);
     } catch (const core::OrvixError &e) {
-        core::ShowError(e.message());
+        if (!e.wasShown())
+            core::ShowError(e.message());
     }
 }
 
@@ -719,23 +747,89 @@ void frmOrvIDEMain::ShowView(int currentSet, int esNum)
         cs.CurrentESNum = view->esNum;
         core::SaveSetting(u"Startup"_s, u"CurrentESNum"_s, QString::number(view->esNum));
     }
-    const OpenedView opened = OpenView(*view);
+    SetupGrid(OpenView(*view));
+    SetUpEdits();
+    SetUpFindComboBox();
+}
+
+void frmOrvIDEMain::SetupGrid(const OpenedView &opened)
+{
     // The grid keeps a copy of the rows: the slot is reopened by other steps
     // (the tree, the menus), and closing it must not empty the grid.
+    m_layingOut = true;
+    const auto layingOutEnds = qScopeGuard([this] { m_layingOut = false; });
+    m_draggedColumns.clear();
     m_model->setRecordset(core::SlotRecordset(opened.slot).detachedCopy());
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const QString name = m_model->headerData(column, Qt::Horizontal).toString();
-        bool hidden = false;
-        for (const QString &h : opened.hiddenFields)
-            hidden = hidden || h.compare(name, Qt::CaseInsensitive) == 0;
-        DataGrid1->setColumnHidden(column, hidden);
+    QStringList captions;
+    for (const GridColumnLayout &column : opened.layout.columns)
+        captions.append(column.caption);
+    m_model->setHeaderCaptions(captions);
+    const int twipsPerPixel = core::TwipsPerPixel();
+    QHeaderView *header = DataGrid1->horizontalHeader();
+    int firstShown = -1;
+    for (int i = 0; i < int(opened.layout.columns.size()) && i < m_model->columnCount(); ++i) {
+        const GridColumnLayout &column = opened.layout.columns[size_t(i)];
+        DataGrid1->setColumnHidden(i, column.hidden);
+        if (column.hidden)
+            continue;
+        if (firstShown < 0)
+            firstShown = i;
+        if (column.widthTwips > 0)
+            DataGrid1->setColumnWidth(i, TwipsToPixels(column.widthTwips, twipsPerPixel));
+        else { // wide enough for its caption and the first rows' values, within reason
+            DataGrid1->resizeColumnToContents(i);
+            DataGrid1->setColumnWidth(
+                i, std::clamp(DataGrid1->columnWidth(i), header->defaultSectionSize(), kWidestFreeColumn));
+        }
+        // A width computed now is remembered as the grid has it.
+        if (column.computed)
+            StoreGridWidth(core::coreState().CurrentSet, column.fieldName,
+                           PixelsToTwips(DataGrid1->columnWidth(i), twipsPerPixel));
     }
+    if (m_model->rowCount() > 0 && firstShown >= 0)
+        DataGrid1->setCurrentIndex(m_model->index(0, firstShown));
     m_gridCaption = opened.caption;
-    DataGrid1->setToolTip(m_gridCaption);
+    DataGrid1->setToolTip(QString());
     m_captionLabel->setText(m_gridCaption);
-    SetUpEdits();
+}
+
+bool frmOrvIDEMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DataGrid1->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_headerPressed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_headerPressed = false;
+            const QList<int> dragged = std::exchange(m_draggedColumns, {});
+            for (const int column : dragged)
+                DataGrid1_ColResize(column);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmOrvIDEMain::DataGrid1_ColResize(int column)
+{
+    if (!adventureOpen())
+        return;
+    const QString field = m_model->headerData(column, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString();
+    try {
+        StoreGridWidth(core::coreState().CurrentSet, field,
+                       PixelsToTwips(DataGrid1->columnWidth(column), core::TwipsPerPixel()));
+    } catch (const core::OrvixError &e) {
+        if (!e.wasShown())
+            core::ShowError(e.message());
+    }
+}
+
+void frmOrvIDEMain::SetUpFindComboBox()
+{
+    // The find command searches only a field of this list.
+    txtToolBar->clear();
     cboToolBar->clear();
-    cboToolBar->addItems(SearchableFields(currentSet, cs.CurrentESNum));
+    const core::CoreState &cs = core::coreState();
+    if (adventureOpen())
+        cboToolBar->addItems(SearchableFields(cs.CurrentSet, cs.CurrentESNum));
     txtToolBar->clear();
 }
 
@@ -762,80 +856,59 @@ void frmOrvIDEMain::mnuFileEditEntry_Click()
 
 void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)
 {
+    // The table last shown comes back, in ordinary use as in developer mode.
     core::CoreState &cs = core::coreState();
     cs.CurrentSet = core::GetSetting(u"Startup"_s, u"CurrentSet"_s, u"8"_s).toInt();
     cs.CurrentESNum = core::GetSetting(u"Startup"_s, u"CurrentESNum"_s, u"0"_s).toInt();
     if (cs.CurrentSet == 0) {
-        cs.CurrentSet = 8;
+        cs.CurrentSet = core::Slot::Vocabulary;
         core::SaveSetting(u"Startup"_s, u"CurrentSet"_s, u"8"_s);
     }
     if (!adventureOpen())
         return;
     const auto view = ViewOf(cs.CurrentSet, cs.CurrentESNum);
-    if (view) {
-        ShowView(cs.CurrentSet, cs.CurrentESNum);
-        core::RecordsetPtr rs = m_model->recordset();
-        if (reSet != 0 && rs && !view->keyField.isEmpty()) {
-            const QString key = view->keyField;
-            auto match = [&](int wanted) {
-                return [key, wanted](const core::Recordset &r) { return r.value(key).toInt() == wanted; };
-            };
-            rs->moveFirst();
-            if (!rs->find(match(bookmark))) {
-                rs->moveFirst();
-                rs->find(match(altBookmark));
-            }
-            if (!rs->eof())
-                DataGrid1->selectRow(rs->absolutePosition());
-        }
-        return; // the View command has set up the edits and the find box
+    if (!view) {
+        SetUpEdits();
+        return;
     }
-    SetUpEdits();
+    // The View command sets up the edits and the find box; setting up the
+    // edits again would empty the find box it has just filled.
+    ShowView(cs.CurrentSet, cs.CurrentESNum);
+    const core::RecordsetPtr rs = m_model->recordset();
+    if (reSet == 0 || !rs || view->keyField.isEmpty())
+        return;
+    const int row = FindKeyRow(*rs, view->keyField, bookmark, altBookmark);
+    if (row < 0) {
+        // Past the last row: no current row.
+        DataGrid1->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex current = DataGrid1->currentIndex();
+    DataGrid1->setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+    DataGrid1->selectRow(row);
 }
 
 void frmOrvIDEMain::SetUpEdits()
 {
     const core::CoreState &cs = core::coreState();
-    struct Pair
-    {
-        const char16_t *menu;
-        const char16_t *button;
-    };
-    static const Pair pairs[11] = {
-        {u"mnufileAddEntry", u"NewTab"}, {u"mnuFileAddEntryBefore", u"AddNewBefore"},
-        {u"mnuFileDeleteEntry", u"Delete"}, {u"mnuFileEditEntry", u"Edit"},
-        {u"mnuFileLoadEntry", u"LoadSet"}, {u"mnuFileSaveEntry", u"SaveSet"},
-        {u"mnuFilePrint", u"Print"}, {u"mnuFilePrintPre", u"Preview"},
-        {u"mnuEditImport", u"BatImp"}, {u"mnuEditExport", u"BatExp"}, {u"mnuEditSort", u"TabSort"},
-    };
-    for (const Pair &p : pairs)
-        setPair(QString::fromUtf16(p.menu), QString::fromUtf16(p.button), false);
+    std::array<bool, 11> allowed{};
+    if (adventureOpen()) {
+        allowed = ReadEditSwitches(cs.CurrentSet);
+        // The adventure row stays available where the Adventure view left it.
+        const core::RecordsetPtr adventure = core::databaseState().SlotRecordsets[core::Slot::Adventure];
+        if (!adventure || !adventure->isOpen() || adventure->RecordCount() == 0 || adventure->eof())
+            core::OpenTable(core::Slot::Adventure, u"def"_s);
+    }
     cboToolBar->clear();
     txtToolBar->clear();
-
-    const QString l = EntryName(cs.CurrentSet, cs.CurrentESNum);
-    auto caption = [this](const char16_t *menu, const char16_t *button, const QString &text, const QString &tip) {
-        m_actions.value(QString::fromUtf16(menu))->setText(text);
-        m_buttons.value(QString::fromUtf16(button))->setToolTip(tip);
-    };
-    const QString set = cs.CurrentSet == core::Slot::Characters ? u" Set"_s : QString();
-    caption(u"mnufileAddEntry", u"NewTab", u"Add "_s + l + set, u"Add "_s + l + u" (CTRL/N)"_s + set);
-    caption(u"mnuFileAddEntryBefore", u"AddNewBefore", u"Add "_s + l + u" Before Current Entry"_s,
-            u"Add "_s + l + u" Before Current Entry"_s);
-    caption(u"mnuFileDeleteEntry", u"Delete", u"Delete "_s + l, u"Delete "_s + l);
-    caption(u"mnuFileEditEntry", u"Edit", u"Edit "_s + l, u"Edit "_s + l + u" (CTRL/E)"_s);
-    caption(u"mnuFileLoadEntry", u"LoadSet", u"Load "_s + l, u"Load "_s + l + u" (CTRL/L)"_s);
-    caption(u"mnuFilePrint", u"Print", u"Print "_s + l + u" Set"_s, u"Print "_s + l + u" Set"_s);
-    caption(u"mnuFilePrintPre", u"Preview", u"Print Preview "_s + l + u" Set"_s,
-            u"Print Preview "_s + l + u" Set"_s);
-    caption(u"mnuFileSaveEntry", u"SaveSet", u"Save "_s + l + u" Set"_s, u"Save "_s + l + u" Set"_s);
-
-    if (!adventureOpen())
-        return;
-    const std::array<bool, 11> allowed = ReadEditSwitches(cs.CurrentSet);
-    for (int i = 0; i < 11; ++i) {
-        if (allowed[size_t(i)])
-            setPair(QString::fromUtf16(pairs[i].menu), QString::fromUtf16(pairs[i].button), true);
+    for (const EditCommandState &state : EditCommandStates(cs.CurrentSet, cs.CurrentESNum, allowed)) {
+        QAction *entry = m_actions.value(state.menuEntry);
+        QAction *button = m_buttons.value(state.button);
+        if (!state.caption.isEmpty())
+            entry->setText(state.caption);
+        if (!state.tip.isEmpty())
+            button->setToolTip(state.tip);
+        setPair(state.menuEntry, state.button, state.allowed);
     }
 }
 

@@ -21,6 +21,7 @@ class RecordsetTableModel;
 
 namespace orvix::ide {
 
+struct OpenedView;
 
 // The authoring program's main window: the tree of the open adventure's
 // tables on the left, the rows of the shown table on the right, the menus
@@ -51,6 +52,8 @@ public:
     void LastTable(int reSet, int bookmark, int altBookmark);
     // Shows a table through its View command.
     void ShowView(int currentSet, int esNum);
+    // Fills the find box's field list with the shown table's searchable fields.
+    void SetUpFindComboBox();
     void AddMRUItem(const QString &path);
 
     // The File commands.
@@ -107,6 +110,9 @@ private:
     void reportNotReady(const QString &name);
     void loadPictureRecords();
     void onNodeClicked(QTreeWidgetItem *item);
+    void SetupGrid(const OpenedView &opened);
+    void DataGrid1_ColResize(int column);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void setPair(const QString &menuEntry, const QString &buttonKey, bool on);
 
     QHash<QString, QAction *> m_actions;
@@ -119,6 +125,9 @@ private:
     QLabel *m_statusLabel = nullptr;  // the adventure's type and switches
     QLabel *m_captionLabel = nullptr; // the shown table and its row count
     QString m_gridCaption;
+    bool m_layingOut = false;   // the grid's columns are being set up, not dragged
+    bool m_headerPressed = false; // a mouse button is down on the grid's header
+    QList<int> m_draggedColumns;
     bool m_unloaded = false;
     bool m_startupAborted = false;
 };

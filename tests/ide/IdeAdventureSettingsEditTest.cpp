@@ -1,6 +1,7 @@
 // Edit on the Adventure Settings view opens the settings editor on the row.
 
 #include "TestSupport.h"
+#include "core/gui/RecordsetTableModel.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
@@ -65,7 +66,7 @@ TEST(IdeAdventureSettingsEdit, EditOnTheSettingsRowOpensTheEditorAndShowsTheTabl
     ASSERT_EQ(w.DataGrid1->model()->rowCount(), 1);
     const QAbstractItemModel *model = w.DataGrid1->model();
     int column = 0;
-    while (column < model->columnCount() && model->headerData(column, Qt::Horizontal).toString() != u"advname"_s)
+    while (column < model->columnCount() && model->headerData(column, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString() != u"advname"_s)
         ++column;
     EXPECT_EQ(model->index(0, column).data().toString(), u"Renamed Adventure"_s);
 }

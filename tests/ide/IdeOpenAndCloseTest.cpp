@@ -82,13 +82,13 @@ void whenModalShown(std::function<void(QWidget *)> step)
     timer->start();
 }
 
-// The grid's texts of one column, by its caption.
+// The grid's texts of one column, by its field's name.
 QStringList gridColumn(const ide::frmOrvIDEMain &w, const QString &field)
 {
     const QAbstractItemModel *m = w.DataGrid1->model();
     int column = -1;
     for (int c = 0; c < m->columnCount(); ++c) {
-        if (m->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+        if (m->headerData(c, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString().compare(field, Qt::CaseInsensitive) == 0)
             column = c;
     }
     QStringList texts;

@@ -31,7 +31,7 @@ TEST(TableTree, RowsPlacedByTypeAndSwitches)
     const Case cases[] = {
         {u"KJZ"_s, u"Brenn"_s, false, false, false, true},  {u"KZ"_s, u"Brenn"_s, false, false, false, false},
         {u"KZ"_s, u"ORV"_s, false, false, false, true},     {u"KZ"_s, u"Orvix"_s, false, false, false, true},
-        {u"KJZ"_s, u"Unknwn"_s, false, false, false, false}, {u"C"_s, u"ORV"_s, true, false, false, true},
+        {u"KJZ"_s, u"Unknwn"_s, false, false, false, true},  {u"C"_s, u"ORV"_s, true, false, false, true},
         {u"C"_s, u"ORV"_s, false, true, false, false},      {u"G"_s, u"ORV"_s, false, true, false, true},
         {u"D"_s, u"ORV"_s, true, true, false, false},       {u"D"_s, u"ORV"_s, false, false, true, true},
         {u"kz"_s, u"ORV"_s, true, true, true, false},

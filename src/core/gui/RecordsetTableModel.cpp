@@ -22,7 +22,31 @@ void RecordsetTableModel::setRecordset(RecordsetPtr rows, bool editable)
     beginResetModel();
     m_rs = std::move(rows);
     m_editable = editable;
+    m_captions.clear();
     endResetModel();
+}
+
+void RecordsetTableModel::setHeaderCaptions(const QStringList &captions)
+{
+    m_captions = captions;
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+qint64 RecordsetTableModel::rowIdAt(int row) const
+{
+    return m_rs ? m_rs->rowIdAt(row) : 0;
+}
+
+int RecordsetTableModel::rowOfId(qint64 rowId) const
+{
+    if (!m_rs || rowId == 0)
+        return -1;
+    for (int row = 0; row < m_rs->RecordCount(); ++row) {
+        if (m_rs->rowIdAt(row) == rowId)
+            return row;
+    }
+    return -1;
 }
 
 int RecordsetTableModel::rowCount(const QModelIndex &parent) const
@@ -46,14 +70,28 @@ bool RecordsetTableModel::isPicture(int column) const
 
 QVariant RecordsetTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_rs || !m_rs->isOpen() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || !m_rs || !m_rs->isOpen()
+        || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
         return QVariant();
     const QVariant value = m_rs->valueAt(index.row(), index.column());
-    if (isPicture(index.column()))
+    if (isPicture(index.column())) {
+        if (role == Qt::ToolTipRole)
+            return QVariant();
         return value.typeId() == QMetaType::QByteArray ? QVariant(u"(picture)"_s) : QVariant();
+    }
     if (role == Qt::EditRole)
         return value;
     QString text = valueToText(value);
+    if (role == Qt::ToolTipRole) {
+        // The whole text, its stored line breaks as real ones, where the cell cuts it short.
+        const QString mark = coreState().strCurChr;
+        const bool multiLine = (!mark.isEmpty() && text.contains(mark)) || text.contains(u'\n');
+        if (text.size() <= ToolTipLength && !multiLine)
+            return QVariant();
+        if (!mark.isEmpty())
+            text.replace(mark, u"\n"_s);
+        return text;
+    }
     // Stored line breaks read as blanks in a one-line cell.
     text.replace(coreState().strCurChr, u" "_s);
     return text;
@@ -61,10 +99,19 @@ QVariant RecordsetTableModel::data(const QModelIndex &index, int role) const
 
 QVariant RecordsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || !m_rs)
+    if (!m_rs)
         return QVariant();
-    if (orientation == Qt::Horizontal)
-        return section < m_rs->fieldCount() ? QVariant(m_rs->field(section).name) : QVariant();
+    if (role == FieldNameRole && orientation == Qt::Horizontal)
+        return section >= 0 && section < m_rs->fieldCount() ? QVariant(m_rs->field(section).name) : QVariant();
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal) {
+        if (section >= m_rs->fieldCount())
+            return QVariant();
+        if (section < m_captions.size() && !m_captions.at(section).isEmpty())
+            return m_captions.at(section);
+        return m_rs->field(section).name;
+    }
     return section + 1;
 }
 

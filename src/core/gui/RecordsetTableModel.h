@@ -10,7 +10,8 @@ namespace orvix::core {
 // recordset's order, captioned by its name. Pictures show as "(picture)" and
 // stored line breaks as blanks. When editable, cells are changed in place
 // (rows are neither added nor removed) and a value the column cannot hold is
-// refused with the data layer's message.
+// refused with the data layer's message. A long or multi-line text shows
+// whole in its cell's tool tip.
 class RecordsetTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -21,6 +22,17 @@ public:
 
     void setRecordset(RecordsetPtr rows, bool editable = false);
     RecordsetPtr recordset() const { return m_rs; }
+    // Captions for the column headers in column order; an empty or missing
+    // one leaves the field's name. Reset by setRecordset.
+    void setHeaderCaptions(const QStringList &captions);
+    // The table row id of grid row `row` (0 outside the rows or for rows not from a table).
+    qint64 rowIdAt(int row) const;
+    // The grid row of row id `rowId`, or -1.
+    int rowOfId(qint64 rowId) const;
+    // The header role that answers the field's name whatever the caption.
+    static constexpr int FieldNameRole = Qt::UserRole + 1;
+    // Texts longer than this many characters get the whole text as tool tip.
+    static constexpr int ToolTipLength = 30;
     // Forgets the rows (the database is about to close).
     void release() { setRecordset(nullptr); }
 
@@ -36,6 +48,7 @@ private:
 
     RecordsetPtr m_rs;
     bool m_editable = false;
+    QStringList m_captions;
 };
 
 } // namespace orvix::core

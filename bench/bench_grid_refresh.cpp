@@ -1,0 +1,189 @@
+// Showing a process view of 5,000 entries in the authoring window's grid, as
+// a click on its node does: the rows read, the columns laid out from the
+// data dictionary (every row measured for the expandable fields), the Edit
+// menu and the find box set up. The target is under 50 ms per refresh. Two
+// floors in the same run: the view's own query through the bare SQLCipher
+// API, and the same values copied into a bare Qt table model shown in a
+// plain QTableView.
+//
+//   bench_grid_refresh
+
+#include "BenchSupport.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/TableCatalogue.h"
+#include "core/gui/RecordsetTableModel.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "ide/frmOrvIDEMain.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+constexpr int kEntries = 5000;
+constexpr int kRounds = 30;
+
+// The least a Qt grid needs: a table model over rows of values held in memory.
+class BareModel : public QAbstractTableModel
+{
+public:
+    void fill(std::vector<std::vector<QVariant>> rows, int columns)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_columns = columns;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return m_rows[size_t(index.row())][size_t(index.column())].toString();
+    }
+
+private:
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_columns = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::SqlRecorder::instance(); // traces every connection opened from here on
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(u"settings"_s));
+
+    core::CoreState &cs = core::coreState();
+    cs.DefinitionsPath = QString::fromUtf8(ORVIX_SHIPPED_DEFINITIONS);
+    cs.AdventureType = u"Orvix"_s;
+    cs.AdventureTypeLower = u"orvix"_s;
+    cs.UseGraphics = true;
+    cs.UseCharSets = true;
+    const QString path = dir.filePath(u"Grid.tqx"_s);
+    const auto created = dbcreate::CreateNewDatabase(false, path);
+    if (!created.created()) {
+        std::fprintf(stderr, "cannot create the adventure: %s\n", qPrintable(created.message));
+        return 1;
+    }
+
+    // 5,000 entries of process 1, copies of the one the new adventure has.
+    core::Connection &db = core::AdventureConnection();
+    const core::QueryResult model = db.query(u"SELECT * FROM ProcessTables WHERE estype = 1 LIMIT 1"_s);
+    if (model.rows.empty()) {
+        std::fprintf(stderr, "the new adventure has no entry of process 1\n");
+        return 1;
+    }
+    QStringList names, marks;
+    int canumAt = -1, condactsAt = -1;
+    for (int i = 0; i < int(model.columns.size()); ++i) {
+        names << model.columns[size_t(i)].name;
+        marks << u"?"_s;
+        if (model.columns[size_t(i)].name.compare(u"canum"_s, Qt::CaseInsensitive) == 0)
+            canumAt = i;
+        if (model.columns[size_t(i)].name.compare(u"condacts"_s, Qt::CaseInsensitive) == 0)
+            condactsAt = i;
+    }
+    {
+        core::Connection::Transaction t(db);
+        const QString insert = u"INSERT INTO ProcessTables ("_s + names.join(u',') + u") VALUES ("_s
+                               + marks.join(u',') + u")"_s;
+        for (int i = 0; i < kEntries; ++i) {
+            QVariantList values(model.rows.front().begin(), model.rows.front().end());
+            values[canumAt] = 20000 + i;
+            values[condactsAt] = u"AT "_s + QString::number(i % 100) + u" PRESENT "_s + QString::number(i % 60)
+                                 + u" MESSAGE "_s + QString::number(i % 200) + u" DONE"_s;
+            db.execute(insert, values);
+        }
+        t.commit();
+    }
+    core::FillTableSlots();
+
+    ide::frmOrvIDEMain window;
+    window.resize(1100, 700);
+    window.show();
+    auto work = [&] {
+        window.ShowView(core::Slot::ProcessTables, 1);
+        QCoreApplication::processEvents();
+    };
+
+    // Once, outside the timing: the view shows every entry with its texts,
+    // and its query is what the bare floor runs.
+    core::CloseDatabase(); // reopened by the work, under the recorder
+    bench::SqlRecorder &recorder = bench::SqlRecorder::instance();
+    recorder.start();
+    work();
+    const std::vector<std::string> statements = recorder.stop();
+    const int rows = window.gridModel()->rowCount();
+    const int columns = window.gridModel()->columnCount();
+    if (rows < kEntries || window.gridModel()->index(rows - 1, condactsAt).data().toString().isEmpty()
+        || !window.gridCaption().startsWith(u"Process 1 - "_s)) {
+        std::fprintf(stderr, "the view shows %d rows, caption \"%s\"\n", rows, qPrintable(window.gridCaption()));
+        return 1;
+    }
+    std::vector<std::string> viewQuery;
+    for (const std::string &sql : statements) {
+        const QString text = QString::fromStdString(sql);
+        if (text.startsWith(u"PRAGMA kdf_iter"_s) || text.contains(u" from ProcessTables "_s, Qt::CaseInsensitive))
+            viewQuery.push_back(sql);
+    }
+    if (viewQuery.size() != 2) {
+        std::fprintf(stderr, "expected the view's one query among %zu statements\n", statements.size());
+        for (const std::string &sql : statements)
+            std::fprintf(stderr, "  %s\n", sql.substr(0, 120).c_str());
+        return 1;
+    }
+    const QString key = core::databaseState().DatabasePassword;
+    if (!bench::replay(path, key, viewQuery, false))
+        return 1;
+
+    // The bare Qt floor: the same values copied into a plain model shown in a plain table view.
+    const core::RecordsetPtr shown = window.gridModel()->recordset();
+    BareModel bare;
+    QTableView bareView;
+    bareView.setModel(&bare);
+    bareView.resize(1100, 700);
+    bareView.show();
+    auto bareFill = [&] {
+        std::vector<std::vector<QVariant>> copy(size_t(shown->RecordCount()));
+        for (int r = 0; r < shown->RecordCount(); ++r) {
+            copy[size_t(r)].reserve(size_t(shown->fieldCount()));
+            for (int c = 0; c < shown->fieldCount(); ++c)
+                copy[size_t(r)].push_back(shown->valueAt(r, c));
+        }
+        bare.fill(std::move(copy), shown->fieldCount());
+        QCoreApplication::processEvents();
+    };
+
+    const std::vector<double> workMs = bench::timeRounds(kRounds, work);
+    const std::vector<double> sqlMs = bench::timeRounds(kRounds, [&] { bench::replay(path, key, viewQuery, false); });
+    const std::vector<double> qtMs = bench::timeRounds(kRounds, bareFill);
+    std::printf("rows shown: %d, columns: %d; %zu statements a refresh\n", rows, columns, statements.size());
+    bench::report("grid refresh of a 5,000-entry process view (target < 50 ms)", workMs,
+                  "the view's query through the bare SQLCipher API, opening included", sqlMs);
+    bench::report("  the same refresh", workMs, "the same values copied into a bare table model and shown", qtMs);
+    bench::reportPeak();
+    return 0;
+}
