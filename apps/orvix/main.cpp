@@ -1,15 +1,30 @@
+#include "core/CoreState.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/WidgetSharedWindows.h"
+#include "ide/IdeOptions.h"
 #include "ide/frmOrvIDEMain.h"
 #include "orvix/Version.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const orvix::ide::IdeOptions options = orvix::ide::ParseIdeOptions(QApplication::arguments());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "orvix: %s\n", qPrintable(options.error));
+        return 2;
+    }
+    if (options.helpOnly) {
+        std::fputs(qPrintable(orvix::ide::IdeUsage()), stdout);
+        return 0;
+    }
+    // Set before the settings are read: developer mode keeps its own keys.
+    orvix::core::coreState().DeveloperMode = options.developer;
     if (!orvix::core::StartProgram(QString::fromLatin1(orvix::IdeProgramTitle), u"Orvix IDE"_s))
         return 1;
     orvix::core::InstallSharedWindows();

@@ -427,8 +427,9 @@ TEST_F(TableBrowser, EveryViewOfANewAdventureShowsFilledRows)
             EXPECT_GT(shown, 0);
             const bool mayBeEmpty = emptyInNew.contains(view.menuName)
                                     || (view.currentSet == 6 && view.esNum >= 2);
-            if (!mayBeEmpty)
+            if (!mayBeEmpty) {
                 EXPECT_GT(rs.RecordCount(), 0);
+            }
             for (int row = 0; row < rs.RecordCount(); ++row) {
                 bool filled = false;
                 for (int i = 0; i < rs.fieldCount() && !filled; ++i)

@@ -113,8 +113,9 @@ TEST_F(TableBrowserWindow, EveryNodeShowsItsViewReadOnly)
         EXPECT_EQ(core::coreState().CurrentSet, view->currentSet);
         EXPECT_EQ(core::GetSetting(u"Startup"_s, u"CurrentSet"_s), QString::number(view->currentSet));
         const int rows = w.gridModel()->rowCount();
-        if (item->parent())
+        if (item->parent()) {
             EXPECT_EQ(w.gridCaption(), item->text(0) + u" - "_s + QString::number(rows) + u" records"_s);
+        }
         // Read-only, not sortable, and on the first row.
         EXPECT_EQ(w.DataGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_FALSE(w.DataGrid1->isSortingEnabled());
