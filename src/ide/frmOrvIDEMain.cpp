@@ -29,6 +29,7 @@
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmBothMessages.h"
 #include "editors/ui/frmOrvAdvSettings.h"
+#include "editors/ui/frmOrvCondAct.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
@@ -98,6 +99,18 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
         entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
     if (!entryEditors().contains(u"frmBothMessages"_s))
         entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
+    if (!entryEditors().contains(u"frmOrvCondAct"_s))
+        entryEditors().insert(u"frmOrvCondAct"_s, [](QWidget *parent) {
+            // The window that opens the editor keeps the next entry number;
+            // the registration outlives any one window, so it is found by the parent.
+            auto *main = qobject_cast<frmOrvIDEMain *>(parent);
+            const EntryState &entry = entryState();
+            editors::ProcessEntryContext context{main ? main->NextCaNum : core::coreState().CurrentRecord,
+                                                 entry.blnAddBefore, entry.intSaveCaNum};
+            editors::EditProcessEntry(parent, context);
+            if (main)
+                main->NextCaNum = context.NextCaNum;
+        });
     buildMenus();
     buildToolbar();
 
