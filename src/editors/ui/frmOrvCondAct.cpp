@@ -107,7 +107,8 @@ frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
     grid->setColumnStretch(5, 1);
     body()->addLayout(grid);
 
-    // The colours PAPER and INK take, by number.
+    // The colours PAPER and INK take, by number; the number is written in
+    // white on the three dark colours and in black on the others.
     auto *swatches = new QHBoxLayout;
     swatches->addStretch();
     for (int i = 0; i < kSwatches; ++i) {
@@ -115,7 +116,7 @@ frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
         swatch->setAlignment(Qt::AlignCenter);
         swatch->setMinimumSize(28, 22);
         swatch->setStyleSheet(u"QLabel { background-color: "_s + colourStyle(core::SpectrumColor(i)) + u"; color: "_s
-                              + colourStyle(core::SpectrumColor(i == 0 ? 7 : 0)) + u"; }"_s);
+                              + colourStyle(core::SpectrumColor(i <= 2 ? 7 : 0)) + u"; }"_s);
         // Hidden swatches keep their room, so the text box does not jump.
         QSizePolicy policy = swatch->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -184,7 +185,7 @@ std::optional<int> frmOrvCondAct::chosenWord(QComboBox *box) const
     const QString text = box->currentText();
     int index = box->currentIndex();
     if (index < 0 || box->itemText(index) != text)
-        index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        index = box->findText(text, Qt::MatchFixedString); // any letter case
     if (index < 0 || text.isEmpty())
         return std::nullopt;
     return box->itemData(index).toInt();
