@@ -28,8 +28,10 @@
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmBothMessages.h"
+#include "editors/ui/frmFlags.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "editors/ui/frmOrvCondAct.h"
+#include "editors/ui/frmOrvVocabulary.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
@@ -99,6 +101,15 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
         entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
     if (!entryEditors().contains(u"frmBothMessages"_s))
         entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
+    if (!entryEditors().contains(u"frmFlags"_s))
+        entryEditors().insert(u"frmFlags"_s, [](QWidget *parent) { editors::EditFlag(parent); });
+    // A word added takes the next free index.
+    if (!entryEditors().contains(u"frmOrvVocabulary"_s))
+        entryEditors().insert(u"frmOrvVocabulary"_s, [](QWidget *parent) {
+            auto *ide = qobject_cast<frmOrvIDEMain *>(parent);
+            if (editors::AddWord(parent) && ide)
+                ++ide->NextVocIndex;
+        });
     if (!entryEditors().contains(u"frmOrvCondAct"_s))
         entryEditors().insert(u"frmOrvCondAct"_s, [](QWidget *parent) {
             // The window that opens the editor keeps the next entry number;
