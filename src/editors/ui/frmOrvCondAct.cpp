@@ -93,6 +93,8 @@ frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
     cmdAdd = new QPushButton(u"&Add to Conditions/Actions"_s, this);
     cmdAdd->setObjectName(u"cmdAdd"_s);
     cmdAdd->setAutoDefault(false);
+    // As the frame's buttons: a click leaves the focus (and its check) alone.
+    cmdAdd->setFocusPolicy(Qt::TabFocus);
     for (QLabel *l : {Label1, lblParam1, lblParam2})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setBuddy(cboCA);
