@@ -64,7 +64,9 @@ struct ParameterList
     QStringList entries;
 };
 // The entries of a parameter list for a parameter kind `iType` of maximum
-// `Max`, for condact code `intActNum`, in text order.
+// `Max`, for condact code `intActNum`, in text order: every number from 0
+// to the highest, whether or not a row bears it; a table without rows
+// gives no numbers.
 ParameterList SetupComboBox(int iType, int Max, int intActNum);
 
 // The condact text with one more condact: the location words already in the

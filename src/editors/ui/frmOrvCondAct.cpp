@@ -59,6 +59,47 @@ QString colourStyle(unsigned int rgb)
 frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
     : frmEntryEditor(u"frmOrvCondAct"_s, u"Process Table Editor"_s, kHelpContext, parent), m_context(context)
 {
+    buildLists();
+    buildSwatches();
+    Label6 = newLabel(this, u"Label6"_s, u"Combined Condition/Actions"_s);
+    txtAllCAs = new QPlainTextEdit(this);
+    txtAllCAs->setObjectName(u"txtAllCAs"_s);
+    txtAllCAs->setToolTip(u"ALL Conditions/Actions"_s);
+    txtAllCAs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtAllCAs->setMinimumHeight(txtAllCAs->fontMetrics().lineSpacing() * 6);
+    Label6->setBuddy(txtAllCAs);
+    body()->addWidget(Label6);
+    body()->addWidget(txtAllCAs, 1);
+    Label2 = newLabel(this, u"Label2"_s,
+                      u"Type your Conditions/Actions directly into the above fields and then click the Add to "
+                      "Conditions/Actions button. They will be checked for validity."_s);
+    Label2->setWordWrap(true);
+    body()->addWidget(Label2);
+
+    setTabOrder(txtType, cboWord1);
+    setTabOrder(cboWord1, cboWord2);
+    setTabOrder(cboWord2, cboCA);
+    setTabOrder(cboCA, cboParam1);
+    setTabOrder(cboParam1, cboParam2);
+    setTabOrder(cboParam2, cmdAdd);
+    setTabOrder(cmdAdd, txtAllCAs);
+
+    watch(cboWord1);
+    watch(cboWord2);
+    watch(txtType);
+    addTextBox(txtAllCAs);
+    addCheck(txtType, [this] { return txtType_Validate(); });
+    addCheck(cboCA, [this] { return cboCA_Validate(); });
+    addCheck(cboParam1, [this] { return cboParam1_Validate(); });
+    addCheck(cboParam2, [this] { return cboParam2_Validate(); });
+    addCheck(txtAllCAs, [this] { return txtAllCAs_Validate(); });
+    cboCA->installEventFilter(this);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmOrvCondAct::cmdAdd_Click);
+    resize(860, 420);
+}
+
+void frmOrvCondAct::buildLists()
+{
     auto *grid = new QGridLayout;
     Label3 = newLabel(this, u"Label3"_s, u"Process Table #:"_s);
     txtType = new QLineEdit(this);
@@ -109,6 +150,10 @@ frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
     grid->setColumnStretch(5, 1);
     body()->addLayout(grid);
 
+}
+
+void frmOrvCondAct::buildSwatches()
+{
     // The colours PAPER and INK take, by number; the number is written in
     // white on the three dark colours and in black on the others.
     auto *swatches = new QHBoxLayout;
@@ -130,41 +175,6 @@ frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
     swatches->addStretch();
     body()->addLayout(swatches);
 
-    Label6 = newLabel(this, u"Label6"_s, u"Combined Condition/Actions"_s);
-    txtAllCAs = new QPlainTextEdit(this);
-    txtAllCAs->setObjectName(u"txtAllCAs"_s);
-    txtAllCAs->setToolTip(u"ALL Conditions/Actions"_s);
-    txtAllCAs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtAllCAs->setMinimumHeight(txtAllCAs->fontMetrics().lineSpacing() * 6);
-    Label6->setBuddy(txtAllCAs);
-    body()->addWidget(Label6);
-    body()->addWidget(txtAllCAs, 1);
-    Label2 = newLabel(this, u"Label2"_s,
-                      u"Type your Conditions/Actions directly into the above fields and then click the Add to "
-                      "Conditions/Actions button. They will be checked for validity."_s);
-    Label2->setWordWrap(true);
-    body()->addWidget(Label2);
-
-    setTabOrder(txtType, cboWord1);
-    setTabOrder(cboWord1, cboWord2);
-    setTabOrder(cboWord2, cboCA);
-    setTabOrder(cboCA, cboParam1);
-    setTabOrder(cboParam1, cboParam2);
-    setTabOrder(cboParam2, cmdAdd);
-    setTabOrder(cmdAdd, txtAllCAs);
-
-    watch(cboWord1);
-    watch(cboWord2);
-    watch(txtType);
-    addTextBox(txtAllCAs);
-    addCheck(txtType, [this] { return txtType_Validate(); });
-    addCheck(cboCA, [this] { return cboCA_Validate(); });
-    addCheck(cboParam1, [this] { return cboParam1_Validate(); });
-    addCheck(cboParam2, [this] { return cboParam2_Validate(); });
-    addCheck(txtAllCAs, [this] { return txtAllCAs_Validate(); });
-    cboCA->installEventFilter(this);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmOrvCondAct::cmdAdd_Click);
-    resize(860, 420);
 }
 
 void frmOrvCondAct::fillWordList(QComboBox *box, const std::vector<WordItem> &words)

@@ -69,6 +69,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The words, the table number and the condact lists with Add.
+    void buildLists();
+    // The eight colour swatches of PAPER and INK.
+    void buildSwatches();
     void fillWordList(QComboBox *box, const std::vector<WordItem> &words);
     void selectWord(QComboBox *box, const std::vector<WordItem> &words, const QString &word);
     // The VocIndex of the entry the box names; none when its text is no entry.
