@@ -28,7 +28,11 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "editors/ui/frmBothMessages.h"
+#include "editors/ui/frmFlags.h"
 #include "editors/ui/frmOrvAdvSettings.h"
+#include "editors/ui/frmOrvCondAct.h"
+#include "editors/ui/frmOrvVocabulary.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
@@ -109,6 +113,29 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     // put a stand-in there already).
     if (!entryEditors().contains(u"frmOrvAdvSettings"_s))
         entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
+    if (!entryEditors().contains(u"frmBothMessages"_s))
+        entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
+    if (!entryEditors().contains(u"frmFlags"_s))
+        entryEditors().insert(u"frmFlags"_s, [](QWidget *parent) { editors::EditFlag(parent); });
+    // A word added takes the next free index.
+    if (!entryEditors().contains(u"frmOrvVocabulary"_s))
+        entryEditors().insert(u"frmOrvVocabulary"_s, [](QWidget *parent) {
+            auto *ide = qobject_cast<frmOrvIDEMain *>(parent);
+            if (editors::AddWord(parent) && ide)
+                ++ide->NextVocIndex;
+        });
+    if (!entryEditors().contains(u"frmOrvCondAct"_s))
+        entryEditors().insert(u"frmOrvCondAct"_s, [](QWidget *parent) {
+            // The window that opens the editor keeps the next entry number;
+            // the registration outlives any one window, so it is found by the parent.
+            auto *main = qobject_cast<frmOrvIDEMain *>(parent);
+            const EntryState &entry = entryState();
+            editors::ProcessEntryContext context{main ? main->NextCaNum : core::coreState().CurrentRecord,
+                                                 entry.blnAddBefore, entry.intSaveCaNum};
+            editors::EditProcessEntry(parent, context);
+            if (main)
+                main->NextCaNum = context.NextCaNum;
+        });
     buildMenus();
     buildToolbar();
 

@@ -24,6 +24,12 @@ bool PlayHarness::start(const AdventureFixture &fixture, const QString &path, QS
     core::CloseDatabase();
     if (fixture.write(path, error).isEmpty())
         return false;
+    return startFile(path, error);
+}
+
+bool PlayHarness::startFile(const QString &path, QString *error)
+{
+    core::CloseDatabase();
     engine.traceLog().setFolder(QFileInfo(path).absolutePath()); // the adventure's folder
     core::databaseState().DatabasePath = path;
     core::databaseState().DatabasePassword = core::DerivedPassword(path);

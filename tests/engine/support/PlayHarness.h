@@ -23,6 +23,9 @@ public:
     // Writes `fixture` to `path`, opens it and plays the first turn. False
     // (with *error) when it cannot be written or played.
     bool start(const AdventureFixture &fixture, const QString &path, QString *error = nullptr);
+    // Opens the adventure database at `path` as it stands (keyed with its
+    // name-derived password) and plays the first turn.
+    bool startFile(const QString &path, QString *error = nullptr);
 
     // Types a line and Enter (or a key, when the engine waits for one);
     // returns what the screen shows from then on.

@@ -1,0 +1,120 @@
+// A double-click on a process entry opens the process-entry editor on it;
+// Add opens it on the next free entry, whose storing raises that number.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/SharedWindows.h"
+#include "editors/ui/frmOrvCondAct.h"
+#include "ide/frmOrvIDEMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+// Runs `drive` on the process-entry editor once it is shown modally.
+void whenEditorOpens(QObject *owner, std::function<void(editors::frmOrvCondAct &)> drive)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+        auto *editor = qobject_cast<editors::frmOrvCondAct *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        timer->stop();
+        drive(*editor);
+    });
+    timer->start();
+}
+
+void retype(QPlainTextEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
+{
+    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    core::headlessSharedWindows().adventureTypeClosed = false;
+    core::headlessSharedWindows().onChooseAdventureType = [] {
+        core::coreState().AdventureType = u"ORV"_s;
+        core::coreState().AdventureTypeLower = u"orv"_s;
+        core::coreState().UseGraphics = false;
+        core::coreState().UseCharSets = false;
+    };
+    const QString path = test::tempPath(u"Entries.tqx"_s);
+    test::prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
+    w.action(u"mnuFileNewAdv"_s)->trigger();
+    w.show();
+    w.action(u"mnuViewEvents"_s)->trigger();
+
+    const QAbstractItemModel *model = w.DataGrid1->model();
+    auto column = [model](const QString &name) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    int helpRow = -1;
+    for (int r = 0; r < model->rowCount() && helpRow < 0; ++r)
+        if (model->index(r, column(u"w1"_s)).data().toString() == u"HELP"_s)
+            helpRow = r;
+    ASSERT_GE(helpRow, 0);
+    const int help = model->index(helpRow, column(u"canum"_s)).data().toInt();
+
+    QString shownKey;
+    whenEditorOpens(&w, [&shownKey](editors::frmOrvCondAct &editor) {
+        shownKey = editor.lblRecKey->text();
+        retype(editor.txtAllCAs, u"message 1 done"_s);
+        QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
+    });
+    const QRect cell = w.DataGrid1->visualRect(model->index(helpRow, column(u"condacts"_s)));
+    QTest::mouseClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(shownKey, u"Record Key: "_s + QString::number(help));
+    core::Connection &db = core::AdventureConnection();
+    EXPECT_EQ(db.scalar(u"SELECT condacts FROM processtables WHERE canum=?"_s, {help}).toString(),
+              u"MESSAGE 1 DONE"_s);
+    // The view is shown again on the edited entry.
+    const QModelIndex current = w.DataGrid1->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(w.DataGrid1->model()->index(current.row(), column(u"condacts"_s)).data().toString(),
+              u"MESSAGE 1 DONE"_s);
+
+    const int next = w.NextCaNum;
+    whenEditorOpens(&w, [](editors::frmOrvCondAct &editor) {
+        editor.cboWord1->setCurrentIndex(editor.cboWord1->findText(u"SCORE"_s));
+        retype(editor.txtAllCAs, u"SCORE DONE"_s);
+        QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
+    });
+    QAction *add = w.action(u"mnufileAddEntry"_s);
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    EXPECT_EQ(w.NextCaNum, next + 1);
+    EXPECT_EQ(db.scalar(u"SELECT w1 FROM processtables WHERE canum=?"_s, {next}).toString(), u"SCORE"_s);
+    EXPECT_EQ(db.scalar(u"SELECT estype FROM processtables WHERE canum=?"_s, {next}).toInt(), 0);
+}
