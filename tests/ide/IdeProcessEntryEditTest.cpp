@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Settings.h"
 #include "core/SharedWindows.h"
+#include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmOrvCondAct.h"
 #include "ide/frmOrvIDEMain.h"
 
@@ -75,7 +76,7 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     const QAbstractItemModel *model = w.DataGrid1->model();
     auto column = [model](const QString &name) {
         for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0)
+            if (model->headerData(c, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString().compare(name, Qt::CaseInsensitive) == 0)
                 return c;
         return -1;
     };
