@@ -2,7 +2,7 @@
 // for each adventure type, a new location reached by a new exit, holding a
 // new object.
 
-#include "EntryEditorFixture.h"
+#include "EditingFixture.h"
 
 #include "editors/LocationEditing.h"
 #include "editors/ObjectEditing.h"
@@ -14,7 +14,7 @@ using namespace orvix::editors;
 
 namespace {
 
-class EditedAdventurePlayTest : public test::EntryEditorTest, public ::testing::WithParamInterface<const char *>
+class EditedAdventurePlayTest : public test::EditingTest, public ::testing::WithParamInterface<const char *>
 {
 };
 

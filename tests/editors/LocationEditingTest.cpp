@@ -3,7 +3,7 @@
 // rule (inside by its relative path, outside copied in only after asking,
 // never over another file without asking, kept while its file is missing).
 
-#include "EntryEditorFixture.h"
+#include "EditingFixture.h"
 
 #include "editors/LocationEditing.h"
 
@@ -18,7 +18,7 @@ namespace {
 const QByteArray kBmp("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 16);
 const QByteArray kOtherBmp("BM\x40\0\0\0\0\0\0\0\x36\0\0\0", 16);
 
-class LocationEditingTest : public test::EntryEditorTest
+class LocationEditingTest : public test::EditingTest
 {
 protected:
     QVariant field(int location, const QString &name)

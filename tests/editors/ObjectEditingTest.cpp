@@ -2,7 +2,7 @@
 // the container, weight and attribute rules, the word written for a chosen
 // noun, an existing object never taken for a new one, and the Brenn form.
 
-#include "EntryEditorFixture.h"
+#include "EditingFixture.h"
 
 #include "editors/ObjectEditing.h"
 
@@ -12,7 +12,7 @@ using namespace orvix::editors;
 
 namespace {
 
-class ObjectEditingTest : public test::EntryEditorTest
+class ObjectEditingTest : public test::EditingTest
 {
 protected:
     QVariant field(int object, const QString &name)

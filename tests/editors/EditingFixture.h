@@ -14,7 +14,7 @@ namespace orvix::test {
 
 // A new adventure of one type, built from the shipped definitions file in a
 // folder of its own ("Adv"), for the tests of the entry editors.
-class EntryEditorTest : public ::testing::Test
+class EditingTest : public ::testing::Test
 {
 protected:
     void create(const QString &type)
