@@ -27,6 +27,7 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "editors/ui/frmBothMessages.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
@@ -95,6 +96,8 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     // put a stand-in there already).
     if (!entryEditors().contains(u"frmOrvAdvSettings"_s))
         entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
+    if (!entryEditors().contains(u"frmBothMessages"_s))
+        entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
     buildMenus();
     buildToolbar();
 

@@ -1,0 +1,119 @@
+#include "EntryRow.h"
+
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/LineReader.h"
+#include "core/Recordset.h"
+#include "core/TableCatalogue.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+constexpr int kRowSlot = core::Slot::Free1; // the free view an entry editor owns
+
+core::Recordset *rowSet()
+{
+    const core::RecordsetPtr rs = core::SlotRecordsetPtr(kRowSlot);
+    return rs && rs->isOpen() ? rs.get() : nullptr;
+}
+} // namespace
+
+EntryRow::~EntryRow()
+{
+    try {
+        close();
+    } catch (...) {
+        // Closing never matters more than leaving the editor.
+    }
+}
+
+void EntryRow::open(const QString &table, const QString &keyField, int key)
+{
+    close();
+    core::OpenTable(kRowSlot, u"* from "_s + table, keyField + u" = ?"_s, QString(), {key});
+    core::Recordset &rs = core::SlotRecordset(kRowSlot);
+    m_table = table;
+    m_keyField = keyField;
+    m_key = key;
+    m_open = true;
+    rs.moveFirst();
+    m_new = rs.eof();
+    if (m_new) {
+        rs.addNew();
+        rs.setValue(keyField, key);
+    }
+}
+
+QVariant EntryRow::value(const QString &field) const
+{
+    core::Recordset *rs = m_open ? rowSet() : nullptr;
+    if (!rs)
+        throw core::OrvixError(u"The entry is not open"_s);
+    return rs->value(field);
+}
+
+QString EntryRow::text(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString EntryRow::shownText(const QString &field) const
+{
+    return core::StoredToDisplayNewlines(text(field));
+}
+
+void EntryRow::setValue(const QString &field, const QVariant &value)
+{
+    core::Recordset *rs = m_open ? rowSet() : nullptr;
+    if (!rs)
+        throw core::OrvixError(u"The entry is not open"_s);
+    rs->setValue(field, value);
+}
+
+void EntryRow::setText(const QString &field, const QString &shown)
+{
+    setValue(field, core::NormalizeNewlines(shown));
+}
+
+void EntryRow::store()
+{
+    core::Recordset *rs = m_open ? rowSet() : nullptr;
+    if (!rs)
+        throw core::OrvixError(u"The entry is not open"_s);
+    rs->update();
+    m_new = false;
+}
+
+void EntryRow::cancel()
+{
+    if (core::Recordset *rs = m_open ? rowSet() : nullptr; rs && rs->editMode() != core::Recordset::EditMode::None)
+        rs->cancelUpdate();
+}
+
+void EntryRow::close()
+{
+    if (!m_open)
+        return;
+    cancel();
+    if (core::Recordset *rs = rowSet())
+        rs->close();
+    m_open = false;
+}
+
+QString StoredToBox(const QString &stored)
+{
+    QString out = core::StoredToDisplayNewlines(stored);
+    out.replace(u"\r\n"_s, u"\n"_s);
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+QString BoxToStored(const QString &boxText)
+{
+    return core::NormalizeNewlines(boxText);
+}
+
+} // namespace orvix::editors

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace orvix::editors {
+
+// The one row an entry editor edits, held in table slot 22 from the editor's
+// opening until it closes. Opening looks the row up by its key and, when
+// there is none, starts a new row with that key that stays pending: only
+// store() adds it, and cancel() or close() drop it. Texts are shown with
+// CR LF where the row stores the stored newline mark, and stored with the
+// mark whatever line ends they were typed with.
+class EntryRow
+{
+public:
+    EntryRow() = default;
+    ~EntryRow();
+    EntryRow(const EntryRow &) = delete;
+    EntryRow &operator=(const EntryRow &) = delete;
+
+    // Opens the row of `table` whose `keyField` equals `key` (both names are
+    // the program's own; the key is bound). Raises core::OrvixError when the
+    // table cannot be read.
+    void open(const QString &table, const QString &keyField, int key);
+    bool isOpen() const { return m_open; }
+    // True when no row had the key and a new one was started.
+    bool isNew() const { return m_new; }
+    int key() const { return m_key; }
+    const QString &table() const { return m_table; }
+
+    QVariant value(const QString &field) const;
+    // The field as text ("" for a missing value), exactly as stored.
+    QString text(const QString &field) const;
+    // The field as text with every stored newline mark turned into CR LF.
+    QString shownText(const QString &field) const;
+
+    void setValue(const QString &field, const QVariant &value);
+    // Stores `shown` with CR LF, CR and LF each turned into the stored newline mark.
+    void setText(const QString &field, const QString &shown);
+
+    // Writes the pending row. A failure raises core::OrvixError and leaves
+    // both the stored row and the pending edit as they were.
+    void store();
+    // Drops a pending edit (a new row is then not added).
+    void cancel();
+    // Drops a pending edit and lets go of the row.
+    void close();
+
+private:
+    bool m_open = false;
+    bool m_new = false;
+    int m_key = 0;
+    QString m_table;
+    QString m_keyField;
+};
+
+// The text a text box shows for a stored text: stored newline marks (and
+// CR LF) become the box's own line ends.
+QString StoredToBox(const QString &stored);
+// The text to store for a box's text: every line end becomes the stored mark.
+QString BoxToStored(const QString &boxText);
+
+} // namespace orvix::editors

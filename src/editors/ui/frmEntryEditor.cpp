@@ -1,0 +1,271 @@
+#include "frmEntryEditor.h"
+
+#include "MarkupPreview.h"
+
+#include "core/Error.h"
+#include "core/Markup.h"
+#include "core/PromptService.h"
+#include "core/gui/HelpWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+frmEntryEditor::frmEntryEditor(const QString &name, const QString &caption, int helpContext, QWidget *parent)
+    : QDialog(parent), m_name(name), m_helpContext(helpContext)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    m_body = new QVBoxLayout;
+    layout->addLayout(m_body, 1);
+    auto *buttons = new QHBoxLayout;
+    cmdUpdate = new QPushButton(u"&Update"_s, this);
+    cmdUpdate->setObjectName(u"cmdUpdate"_s);
+    cmdExit = new QPushButton(u"&Exit"_s, this);
+    cmdExit->setObjectName(u"cmdExit"_s);
+    cmdHelp = new QPushButton(u"&Help"_s, this);
+    cmdHelp->setObjectName(u"cmdHelp"_s);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdUpdate, cmdExit, cmdHelp}) {
+        // Pressing a button never moves the focus, so it starts no check.
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    cmdUpdate->setDefault(true);
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, &frmEntryEditor::cmdExit_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmEntryEditor::cmdHelp_Click);
+    connect(qApp, &QApplication::focusChanged, this, &frmEntryEditor::focusMoved);
+}
+
+frmEntryEditor::~frmEntryEditor() = default;
+
+void frmEntryEditor::errorBox(const QString &text)
+{
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+}
+
+bool frmEntryEditor::markupPasses(const QString &text, bool tagsAllowed)
+{
+    return !core::ValidateText(text, tagsAllowed, true);
+}
+
+bool frmEntryEditor::Form_Load()
+{
+    m_loading = true;
+    try {
+        if (m_preview)
+            m_preview->setUp();
+        loadEntry();
+    } catch (const core::OrvixError &e) {
+        m_loading = false;
+        m_row.close();
+        if (!e.wasShown())
+            errorBox(e.message());
+        return false;
+    }
+    m_loading = false;
+    m_changed = false;
+    m_loaded = true;
+    return true;
+}
+
+void frmEntryEditor::setChanged(bool changed)
+{
+    if (!m_loading)
+        m_changed = changed;
+}
+
+void frmEntryEditor::setUpdateDefault(bool isDefault)
+{
+    m_updateDefault = isDefault;
+    cmdUpdate->setDefault(isDefault);
+}
+
+bool frmEntryEditor::cmdUpdate_Click()
+{
+    if (!m_loaded || m_closing)
+        return false;
+    if (!m_changed && !checksWhenUnchanged()) {
+        leave();
+        return true;
+    }
+    m_validating = true;
+    const bool pass = checkEntry();
+    m_validating = false;
+    if (!pass)
+        return false;
+    if (!m_changed) {
+        // Nothing typed: a new entry is not added, an existing one not rewritten.
+        leave();
+        return true;
+    }
+    try {
+        writeEntry();
+        m_row.store();
+        stored();
+    } catch (const core::OrvixError &e) {
+        // The row stays as stored; the window stays open to try again or Exit.
+        errorBox(u"The entry could not be saved: "_s + e.message());
+        return false;
+    }
+    m_updated = true;
+    leave();
+    return true;
+}
+
+void frmEntryEditor::cmdExit_Click()
+{
+    leave();
+}
+
+void frmEntryEditor::cmdHelp_Click()
+{
+    core::ShowHelp(m_helpContext);
+}
+
+void frmEntryEditor::leave()
+{
+    m_closing = true;
+    m_row.close();
+    if (m_updated)
+        accept();
+    else
+        QDialog::reject();
+}
+
+void frmEntryEditor::reject()
+{
+    // Esc and the window's close button are Exit: no check runs.
+    cmdExit_Click();
+}
+
+void frmEntryEditor::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    m_row.close();
+    QDialog::closeEvent(event);
+}
+
+bool frmEntryEditor::runCheck(QWidget *control)
+{
+    for (const auto &[w, check] : m_checks)
+        if (w == control || (w && w->isAncestorOf(control)))
+            return check();
+    return true;
+}
+
+void frmEntryEditor::addCheck(QWidget *control, std::function<bool()> check)
+{
+    m_checks.emplace_back(control, std::move(check));
+}
+
+void frmEntryEditor::addTextBox(QPlainTextEdit *box)
+{
+    box->installEventFilter(this);
+    box->setTabChangesFocus(true);
+    watch(box);
+}
+
+void frmEntryEditor::watch(QWidget *control)
+{
+    auto mark = [this] { setChanged(); };
+    if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+        connect(text, &QPlainTextEdit::textChanged, this, mark);
+    else if (auto *line = qobject_cast<QLineEdit *>(control))
+        connect(line, &QLineEdit::textChanged, this, mark);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        connect(combo, &QComboBox::currentIndexChanged, this, mark);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::toggled, this, mark);
+}
+
+MarkupPreview *frmEntryEditor::addPreview(const QString &caption)
+{
+    m_preview = new MarkupPreview(caption, this);
+    m_body->addWidget(m_preview);
+    return m_preview;
+}
+
+QLabel *frmEntryEditor::lineFeedHint()
+{
+    auto *label = new QLabel(u"Use CTRL/Enter for Line Feed"_s, this);
+    label->setObjectName(u"Label5"_s);
+    return label;
+}
+
+void frmEntryEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_updateDefault && !(event->modifiers() & Qt::ControlModifier)) {
+        cmdUpdate_Click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmEntryEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QPlainTextEdit *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (box && enter) {
+            if ((key->modifiers() & Qt::ControlModifier) || !m_updateDefault) {
+                box->insertPlainText(u"\n"_s);
+            } else {
+                cmdUpdate_Click();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEntryEditor::focusMoved(QWidget *old, QWidget *now)
+{
+    // Only a move between two controls of this window checks the one left:
+    // a message box taking the focus, or the focus coming back from it, does
+    // not; nor does a move the layer makes itself.
+    if (m_validating || m_refocusing || m_closing || !m_loaded || !old || !now || !isAncestorOf(old) ||
+        !isAncestorOf(now))
+        return;
+    QPointer<QWidget> left(old);
+    // The check runs once the focus change is over, so its message box does
+    // not open inside it.
+    QTimer::singleShot(0, this, [this, left] {
+        if (!left || m_closing || m_validating || !isVisible())
+            return;
+        m_validating = true;
+        const bool ok = runCheck(left);
+        m_validating = false;
+        if (!ok && !m_closing) {
+            m_refocusing = true;
+            activateWindow();
+            left->setFocus(Qt::OtherFocusReason);
+            m_refocusing = false;
+        }
+    });
+}
+
+} // namespace orvix::editors

@@ -1,0 +1,189 @@
+// The entry-editor frame through the message editor, driven with real key
+// presses and clicks: adding, editing, the changed mark, the mark-up check
+// on leaving the text and at Update, Esc, Enter and Ctrl+Enter.
+
+#include "EntryEditorFixture.h"
+
+#include "core/TableCatalogue.h"
+#include "editors/ui/MarkupPreview.h"
+#include "editors/ui/frmBothMessages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::editors;
+
+namespace {
+
+const QString kMark = QString(QChar(core::StoredNewlineMark));
+
+class MessagesWindow : public test::EntryEditorWindow
+{
+protected:
+    int nextMessage() { return scalar(u"SELECT max(msgnum) + 1 FROM messages"_s).toInt(); }
+    QVariant message(int n) { return scalar(u"SELECT msgmsg FROM messages WHERE msgnum=?"_s, {n}); }
+    int messageCount() { return scalar(u"SELECT count(*) FROM messages"_s).toInt(); }
+    void at(int set, int record)
+    {
+        core::coreState().CurrentSet = set;
+        core::coreState().CurrentRecord = record;
+        core::CloseDatabase();
+    }
+};
+
+TEST_F(MessagesWindow, AddTwoLinesStoresTheMarkAndShowsThemAgain)
+{
+    const int n = nextMessage();
+    const int before = messageCount();
+    at(core::Slot::Messages, n);
+    {
+        frmBothMessages w;
+        open(w);
+        EXPECT_EQ(w.windowTitle(), u"Messages Editor"_s);
+        EXPECT_EQ(w.Label1->text(), u"Message #:"_s);
+        EXPECT_EQ(w.lblMsgNo->text(), QString::number(n));
+        EXPECT_EQ(w.Label5->text(), u"Use CTRL/Enter for Line Feed"_s);
+        ASSERT_NE(w.preview(), nullptr);
+        EXPECT_EQ(w.preview()->Label2->text(), u"Converted Message"_s);
+        EXPECT_TRUE(w.txtDEscription->toPlainText().isEmpty());
+        w.txtDEscription->setFocus();
+        QTest::keyClicks(w.txtDEscription, u"You can't go"_s);
+        QTest::keyClick(w.txtDEscription, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(w.txtDEscription, u"that way."_s);
+        EXPECT_TRUE(w.isVisible());
+        // Enter presses Update.
+        QTest::keyClick(w.txtDEscription, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.updated());
+    }
+    EXPECT_EQ(messageCount(), before + 1);
+    EXPECT_EQ(message(n).toString(), u"You can't go"_s + kMark + u"that way."_s);
+
+    at(core::Slot::Messages, n);
+    frmBothMessages again;
+    open(again);
+    EXPECT_EQ(again.txtDEscription->toPlainText(), u"You can't go\nthat way."_s);
+    EXPECT_EQ(again.preview()->shownText(), u"You can't go\nthat way."_s);
+}
+
+TEST_F(MessagesWindow, AddThenExitOrUpdateWithoutTypingAddsNoRow)
+{
+    const int n = nextMessage();
+    const int before = messageCount();
+    for (const bool update : {false, true}) {
+        at(core::Slot::Messages, n);
+        frmBothMessages w;
+        open(w);
+        QTest::mouseClick(update ? w.cmdUpdate : w.cmdExit, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(w.updated());
+        EXPECT_EQ(messageCount(), before);
+    }
+}
+
+TEST_F(MessagesWindow, EditWithoutChangeDoesNotRewriteEvenWithAGap)
+{
+    // Messages 0..k with one missing: the last is numbered as the count.
+    const int last = nextMessage() - 1;
+    db().execute(u"DELETE FROM messages WHERE msgnum=?"_s, {last - 1});
+    db().execute(u"UPDATE messages SET msgmsg=? WHERE msgnum=?"_s, {u"Line one"_s + kMark + u"two"_s, last});
+    ASSERT_EQ(messageCount(), last);
+    countUpdates(u"messages"_s);
+    at(core::Slot::Messages, last);
+    frmBothMessages w;
+    open(w);
+    EXPECT_EQ(w.txtDEscription->toPlainText(), u"Line one\ntwo"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rewrites(), 0);
+    EXPECT_EQ(message(last).toString(), u"Line one"_s + kMark + u"two"_s);
+}
+
+TEST_F(MessagesWindow, DeletingTheWholeTextStoresItEmpty)
+{
+    at(core::Slot::Messages, 0);
+    frmBothMessages w;
+    open(w);
+    w.txtDEscription->setFocus();
+    w.txtDEscription->selectAll();
+    QTest::keyClick(w.txtDEscription, Qt::Key_Delete);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(message(0).toString(), QString());
+}
+
+TEST_F(MessagesWindow, ProcessDescriptionsRefuseTagsAndShowNoPreview)
+{
+    const int n = scalar(u"SELECT max(pmsgnum) + 1 FROM procdesc"_s).toInt();
+    at(core::Slot::ProcDesc, n);
+    frmBothMessages w;
+    open(w);
+    EXPECT_EQ(w.windowTitle(), u"Process Table Descriptions Editor"_s);
+    EXPECT_EQ(w.Label1->text(), u"Process Table #:"_s);
+    EXPECT_EQ(w.preview(), nullptr);
+    w.txtDEscription->setFocus();
+    QTest::keyClicks(w.txtDEscription, u"Red <ink=2>alert"_s);
+    test::prompts().expectMessage(u"Tags not allowed in this Description"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    expectShown(QString(), u"Word: 2 Tags not allowed in this Description"_s);
+    EXPECT_TRUE(w.isVisible());
+    w.txtDEscription->selectAll();
+    QTest::keyClicks(w.txtDEscription, u"A &lt; B"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(scalar(u"SELECT pmsgmsg FROM procdesc WHERE pmsgnum=?"_s, {n}).toString(), u"A &lt; B"_s);
+}
+
+TEST_F(MessagesWindow, LeavingABadTextKeepsTheFocusAndEscClosesWithoutTheCheck)
+{
+    at(core::Slot::SystemMessages, 0);
+    frmBothMessages w;
+    open(w);
+    EXPECT_EQ(w.windowTitle(), u"System Messages Editor"_s);
+    auto *other = new QLineEdit(&w); // a second control to move the focus to
+    other->show();
+    w.txtDEscription->setFocus();
+    w.txtDEscription->selectAll();
+    QTest::keyClicks(w.txtDEscription, u"<nosuchtag>"_s);
+    test::prompts().expectMessage(u"Word: 1"_s);
+    other->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(test::prompts().shown().size(), 1u);
+    EXPECT_TRUE(w.txtDEscription->hasFocus());
+    // Esc closes at once, without the mark-up message, and writes nothing.
+    const QString stored = scalar(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum=0"_s).toString();
+    QTest::keyClick(w.txtDEscription, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(test::prompts().shown().size(), 1u);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum=0"_s).toString(), stored);
+}
+
+TEST_F(MessagesWindow, AFailedStoreSaysWhyAndKeepsTheRow)
+{
+    at(core::Slot::Messages, 1);
+    const QString stored = message(1).toString();
+    frmBothMessages w;
+    open(w);
+    w.txtDEscription->setFocus();
+    w.txtDEscription->selectAll();
+    QTest::keyClicks(w.txtDEscription, u"New text"_s);
+    db().execute(u"CREATE TRIGGER refuse BEFORE UPDATE ON messages BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    test::prompts().expectMessage(u"The entry could not be saved"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(test::prompts().shown().back().title, u"Error"_s);
+    EXPECT_TRUE(test::prompts().shown().back().text.contains(u"refused"_s));
+    EXPECT_EQ(message(1).toString(), stored);
+    // Once the cause is gone, Update stores the text.
+    db().execute(u"DROP TRIGGER refuse"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(message(1).toString(), u"New text"_s);
+}
+
+} // namespace
