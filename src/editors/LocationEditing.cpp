@@ -13,6 +13,7 @@
 #include "editors/AdventureSettings.h"
 #include "editors/CondActLookup.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,11 +26,6 @@ constexpr int kVerbType = 0;
 constexpr int kNounType = 2;
 // Nouns below this number are movement words (directions); verbs move with any number.
 constexpr int kFirstNonMovementNoun = 20;
-
-core::Recordset &row()
-{
-    return core::SlotRecordset(core::Slot::Free1);
-}
 
 bool refuse(const QString &text)
 {
@@ -67,11 +63,6 @@ QStringList exitItems(const QString &text)
 
 } // namespace
 
-LocationEditing::~LocationEditing()
-{
-    release();
-}
-
 QString LocationEditing::TypedExits(const QString &text)
 {
     return detail::AsciiUpper(text);
@@ -88,11 +79,9 @@ void LocationEditing::load(int locationNumber)
     const QVariant inDb = db.scalar(u"SELECT graphicsindb FROM Adventure LIMIT 1"_s);
     m_inDatabase = inDb.isValid() && inDb.toBool();
 
-    core::OpenTable(core::Slot::Free1, u"* from locations"_s, u"locnum=?"_s, QString(), {number});
-    m_open = true;
-    core::Recordset &rs = row();
-    rs.moveFirst();
-    isNew = rs.eof();
+    m_row.open(u"locations"_s, u"locnum"_s, number);
+    EntryRow &rs = m_row;
+    isNew = rs.isNew();
     description.clear();
     shortDescription.clear();
     exits.clear();
@@ -100,13 +89,9 @@ void LocationEditing::load(int locationNumber)
     m_storedPicture.clear();
     m_storedPicKey.clear();
     m_storedOldPicLoc.clear();
-    if (isNew) {
-        rs.addNew();
-        rs.setValue(u"locnum"_s, number);
-    } else {
+    if (!isNew) {
         exits = rs.text(u"exits"_s);
-        description = rs.text(u"locdesc"_s);
-        description.replace(core::coreState().strCurChr, u"\r\n"_s);
+        description = rs.shownText(u"locdesc"_s);
         shortDescription = rs.text(u"locshortdesc"_s);
         m_storedPicKey = rs.text(u"pickey"_s).trimmed();
         m_storedOldPicLoc = rs.text(u"oldpicloc"_s).trimmed();
@@ -204,28 +189,35 @@ void LocationEditing::choosePicture()
     changed = true;
 }
 
+bool LocationEditing::check()
+{
+    return !checkDescription() && !checkShortDescription() && !checkExits();
+}
+
 bool LocationEditing::update()
 {
-    if (checkDescription() || checkShortDescription() || checkExits())
+    if (!check())
         return false;
     if (!changed) {
-        release();
+        m_row.close();
         return true;
     }
     try {
         write();
+        m_row.store();
     } catch (const core::OrvixError &e) {
         // A value the row cannot hold (a text too long for its field): say so and stay open.
         refuse(e.message());
         return false;
     }
+    m_row.close();
     return true;
 }
 
 void LocationEditing::write()
 {
-    core::Recordset &rs = row();
-    rs.setValue(u"locdesc"_s, core::NormalizeNewlines(description));
+    EntryRow &rs = m_row;
+    rs.setText(u"locdesc"_s, description);
     const QStringList items = exitItems(exits);
     QStringList numeric;
     QStringList text;
@@ -256,42 +248,24 @@ void LocationEditing::write()
         rs.setValue(u"oldpicloc"_s, QString());
     }
     rs.setValue(u"locshortdesc"_s, shortDescription);
-    QString pictureProblem;
     if (storeBytes) {
         // Kept in the database, a newly chosen picture is stored at once so
         // that the game shows it without another trip through the settings.
-        try {
-            core::StoreFieldPicture(rs, u"picgraphic"_s, picturePath, u"picloc"_s);
-        } catch (const core::OrvixError &e) {
-            pictureProblem = e.message();
+        QFile file(pictureFile());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (core::LooksLikePicture(bytes)) {
+            rs.setValue(u"picgraphic"_s, bytes);
+            rs.setValue(u"oldpicloc"_s, picturePath);
+        } else {
+            refuse(u"The picture "_s + picturePath + u" cannot be read; it is stored when the adventure's "_s
+                   u"pictures are next put into the database."_s);
         }
     }
-    if (rs.editMode() != core::Recordset::EditMode::None)
-        rs.update();
-    rs.close();
-    m_open = false;
-    if (!pictureProblem.isEmpty())
-        refuse(pictureProblem);
 }
 
 void LocationEditing::exit()
 {
-    release();
-}
-
-void LocationEditing::release()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        core::Recordset &rs = row();
-        if (rs.editMode() != core::Recordset::EditMode::None)
-            rs.cancelUpdate();
-        rs.close();
-    } catch (...) {
-        // The database was closed under the editor: nothing is pending any more.
-    }
+    m_row.close();
 }
 
 } // namespace orvix::editors

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/EntryLists.h"
+#include "editors/EntryRow.h"
 
 #include <QSet>
 #include <QString>
@@ -9,15 +10,14 @@
 namespace orvix::editors {
 
 // The location editor's work without its window: one row of table
-// Locations through the free table slot, its two descriptions, its exits
+// Locations held in an entry row (the window's own), its two descriptions, its exits
 // (typed as text, checked pair by pair, stored as text and as numbers) and
 // its picture. Each check shows its message in a box titled "Error" and
 // answers true when it refuses, as a validate event's Cancel flag.
 class LocationEditing
 {
 public:
-    LocationEditing() = default;
-    ~LocationEditing();
+    explicit LocationEditing(EntryRow &row) : m_row(row) {}
     LocationEditing(const LocationEditing &) = delete;
     LocationEditing &operator=(const LocationEditing &) = delete;
 
@@ -57,8 +57,15 @@ public:
     // changes only when a picture was taken.
     void choosePicture();
 
-    // Runs the checks and, with the changed mark set, writes the row. True
-    // when the window is done; false when a check refused.
+    // Update's checks in their order: true when all pass.
+    bool check();
+    // Puts every field into the row (the caller stores it). With pictures
+    // kept in the database a newly chosen picture's bytes go in too; a
+    // picture that cannot be read is reported and the rest still written.
+    void write();
+    // Update without a window: the checks and, with the changed mark set,
+    // the row written and stored; else a pending new row is dropped. True
+    // when done; false when a check (or the store) refused.
     bool update();
     void exit();
 
@@ -66,15 +73,13 @@ public:
     static QString TypedExits(const QString &text);
 
 private:
-    void write();
-    void release();
+    EntryRow &m_row;
 
     QSet<int> m_existing;
     QString m_storedPicKey;
     QByteArray m_storedPicture;
     QString m_storedOldPicLoc;
     bool m_inDatabase = false;
-    bool m_open = false;
 };
 
 } // namespace orvix::editors

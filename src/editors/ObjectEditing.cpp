@@ -3,7 +3,6 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
-#include "core/LineReader.h"
 #include "core/Markup.h"
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
@@ -21,11 +20,6 @@ constexpr int kAdjectiveType = 3;
 constexpr int kContainerBit = 1;
 constexpr int kWearableBit = 2;
 constexpr int kHeaviest = 63;
-
-core::Recordset &row()
-{
-    return core::SlotRecordset(core::Slot::Free1);
-}
 
 bool refuse(const QString &text)
 {
@@ -70,25 +64,16 @@ bool isRoomCode(int code)
 
 } // namespace
 
-ObjectEditing::~ObjectEditing()
-{
-    release();
-}
-
 void ObjectEditing::load(int objectNumber)
 {
     number = objectNumber;
     brenn = core::coreState().AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0;
-    core::OpenTable(core::Slot::Free1, u"* from objects"_s, u"objnum=?"_s, QString(), {number});
-    m_open = true;
-    core::Recordset &rs = row();
-    rs.moveFirst();
-    isNew = rs.eof();
+    m_row.open(u"objects"_s, u"objnum"_s, number);
+    EntryRow &rs = m_row;
+    isNew = rs.isNew();
     rooms = NumberEntries(HighestLocationNumber());
     container = wearable = false;
     if (isNew) {
-        rs.addNew();
-        rs.setValue(u"objnum"_s, number);
         description.clear();
         option = NotCreated;
         room = -1;
@@ -99,10 +84,9 @@ void ObjectEditing::load(int objectNumber)
         m_storedAdjective.clear();
         m_storedLocationText.clear();
     } else {
-        description = rs.text(u"objdesc"_s);
-        description.replace(core::coreState().strCurChr, u"\r\n"_s);
+        description = rs.shownText(u"objdesc"_s);
         weight = rs.text(u"objweight"_s);
-        locationCode = rs.intValue(u"objloc"_s);
+        locationCode = rs.value(u"objloc"_s).toInt();
         m_storedNoun = rs.text(u"objnoun"_s);
         m_storedAdjective = rs.text(u"objadject"_s);
         m_storedLocationText = rs.text(u"objlocdesc"_s);
@@ -117,7 +101,7 @@ void ObjectEditing::load(int objectNumber)
         } else {
             option = NoOption;
         }
-        const int bits = rs.intValue(u"objattrn"_s);
+        const int bits = rs.value(u"objattrn"_s).toInt();
         if (bits >= 0 && bits <= (kContainerBit | kWearableBit)) {
             container = (bits & kContainerBit) != 0;
             wearable = (bits & kWearableBit) != 0;
@@ -224,37 +208,48 @@ QString ObjectEditing::AttributeLetters(bool isContainer, bool isWearable)
     return letters;
 }
 
-bool ObjectEditing::update()
+ObjectEditing::Refusal ObjectEditing::check()
 {
     if (checkContainer())
-        return false;
+        return Refusal::Container;
     if (option == NoOption)
         core::prompts().message(u"No Initial Location is set"_s, u"Error"_s, core::PromptButtons::Ok,
                                 core::PromptIcon::Critical);
     else
         takeLocationFromOption();
     if (option == InRoom && checkRoom())
-        return false;
-    if (checkDescription() || checkWeight())
+        return Refusal::Room;
+    if (checkDescription())
+        return Refusal::Description;
+    if (checkWeight())
+        return Refusal::Weight;
+    return Refusal::None;
+}
+
+bool ObjectEditing::update()
+{
+    if (check() != Refusal::None)
         return false;
     if (!changed) {
-        release();
+        m_row.close();
         return true;
     }
     try {
         write();
+        m_row.store();
     } catch (const core::OrvixError &e) {
         // A value the row cannot hold (a text too long for its field): say so and stay open.
         refuse(e.message());
         return false;
     }
+    m_row.close();
     return true;
 }
 
 void ObjectEditing::write()
 {
-    core::Recordset &rs = row();
-    rs.setValue(u"objdesc"_s, core::NormalizeNewlines(description));
+    EntryRow &rs = m_row;
+    rs.setText(u"objdesc"_s, description);
     if (noun >= 0 && noun < int(nouns.size())) {
         const int n = nouns[size_t(noun)].number;
         rs.setValue(u"objnumnoun"_s, n);
@@ -272,29 +267,11 @@ void ObjectEditing::write()
     int value = 0;
     ParseWholeNumber(weight, value);
     rs.setValue(u"objweight"_s, value);
-    rs.update();
-    rs.close();
-    m_open = false;
 }
 
 void ObjectEditing::exit()
 {
-    release();
-}
-
-void ObjectEditing::release()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        core::Recordset &rs = row();
-        if (rs.editMode() != core::Recordset::EditMode::None)
-            rs.cancelUpdate();
-        rs.close();
-    } catch (...) {
-        // The database was closed under the editor: nothing is pending any more.
-    }
+    m_row.close();
 }
 
 } // namespace orvix::editors

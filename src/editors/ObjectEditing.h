@@ -1,13 +1,14 @@
 #pragma once
 
 #include "editors/EntryLists.h"
+#include "editors/EntryRow.h"
 
 #include <QString>
 
 namespace orvix::editors {
 
 // The object editor's work without its window: one row of table Objects,
-// opened through the free table slot, the lists it offers, its checks (each
+// held in an entry row (the window's own), the lists it offers, its checks (each
 // shows its message in a box titled "Error" and answers true when it
 // refuses, as a validate event's Cancel flag) and the writing of the row.
 //
@@ -19,8 +20,10 @@ public:
     // The initial-location options, by their index in the window.
     enum Option { NoOption = -1, InRoom = 0, NotCreated = 1, Worn = 2, Carried = 3 };
 
-    ObjectEditing() = default;
-    ~ObjectEditing();
+    // Update's checks, by the one that refused.
+    enum class Refusal { None, Container, Room, Description, Weight };
+
+    explicit ObjectEditing(EntryRow &row) : m_row(row) {}
     ObjectEditing(const ObjectEditing &) = delete;
     ObjectEditing &operator=(const ObjectEditing &) = delete;
 
@@ -62,9 +65,15 @@ public:
     bool checkDescription();
     bool checkWeight();
 
-    // Runs the checks and, with the changed mark set, writes the row. True
-    // when the window is done (row written or pending row dropped); false
-    // when a check refused and the window stays open.
+    // Update's checks in their order, the initial location between the
+    // container and the room: reports "No Initial Location is set" (without
+    // refusing) when no option is chosen, else takes the option's code.
+    Refusal check();
+    // Puts every field into the row (the caller stores it).
+    void write();
+    // Update without a window: the checks and, with the changed mark set,
+    // the row written and stored; else a pending new row is dropped. True
+    // when done; false when a check (or the store) refused.
     bool update();
     // Drops a pending new row and lets the row go; nothing is written.
     void exit();
@@ -76,13 +85,12 @@ public:
 
 private:
     void fillWords();
-    void write();
-    void release();
+
+    EntryRow &m_row;
 
     QString m_storedNoun;
     QString m_storedAdjective;
     QString m_storedLocationText;
-    bool m_open = false;
 };
 
 } // namespace orvix::editors

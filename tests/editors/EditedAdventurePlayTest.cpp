@@ -22,7 +22,8 @@ TEST_P(EditedAdventurePlayTest, ANewExitLeadsToTheNewLocationAndItsObject)
 {
     create(QString::fromLatin1(GetParam()));
     {
-        LocationEditing terrace;
+        EntryRow terraceRow;
+        LocationEditing terrace(terraceRow);
         terrace.load(3);
         terrace.description = u"A sunny terrace above the storeroom."_s;
         terrace.shortDescription = u"The terrace."_s;
@@ -30,14 +31,16 @@ TEST_P(EditedAdventurePlayTest, ANewExitLeadsToTheNewLocationAndItsObject)
         ASSERT_TRUE(terrace.update());
     }
     {
-        LocationEditing storeroom;
+        EntryRow storeroomRow;
+        LocationEditing storeroom(storeroomRow);
         storeroom.load(1);
         storeroom.exits += LocationEditing::TypedExits(u" n 3"_s);
         storeroom.changed = true;
         ASSERT_TRUE(storeroom.update());
     }
     {
-        ObjectEditing key;
+        EntryRow keyRow;
+        ObjectEditing key(keyRow);
         key.load(3);
         key.description = u"A golden key."_s;
         key.chooseOption(ObjectEditing::InRoom);

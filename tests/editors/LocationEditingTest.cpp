@@ -35,7 +35,8 @@ protected:
 TEST_F(LocationEditingTest, TypedExitsAreCompressedAndStoredAsTextAndNumbers)
 {
     create(u"ORV"_s);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(1);
     EXPECT_EQ(editor.exits, u"SOUTH 0"_s);
     editor.exits = LocationEditing::TypedExits(u"n  2 s 3 "_s);
@@ -56,7 +57,8 @@ TEST_F(LocationEditingTest, TypedExitsAreCompressedAndStoredAsTextAndNumbers)
 TEST_F(LocationEditingTest, SynonymsAreStoredAsTheFirstWordOfTheirNumber)
 {
     create(u"ORV"_s);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(0);
     editor.exits = u"NORTH 1 WALK 2 GET 1"_s; // a verb moves whatever its number
     editor.changed = true;
@@ -69,7 +71,8 @@ TEST_F(LocationEditingTest, SynonymsAreStoredAsTheFirstWordOfTheirNumber)
 TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
 {
     create(u"ORV"_s);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(3); // a new location: its own number is not yet a target
     EXPECT_TRUE(editor.isNew);
     struct Case
@@ -126,7 +129,8 @@ TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
 TEST_F(LocationEditingTest, DescriptionsKeepTheirLineBreaksAsEachIsStored)
 {
     create(u"Orvix"_s);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(2);
     editor.description = u"A dark box.\r\nNo way out."_s;
     editor.shortDescription = u"Box.\r\nDark."_s;
@@ -135,7 +139,9 @@ TEST_F(LocationEditingTest, DescriptionsKeepTheirLineBreaksAsEachIsStored)
     EXPECT_EQ(field(2, u"locdesc"_s).toString(), u"A dark box."_s + QChar(core::StoredNewlineMark) + u"No way out."_s);
     EXPECT_EQ(field(2, u"locshortdesc"_s).toString(), u"Box.\r\nDark."_s);
 
-    LocationEditing unchanged;
+    EntryRow unchangedRow;
+
+    LocationEditing unchanged(unchangedRow);
     unchanged.load(2);
     EXPECT_EQ(unchanged.description, u"A dark box.\r\nNo way out."_s);
     unchanged.shortDescription = u"Bad < text"_s;
@@ -150,7 +156,8 @@ TEST_F(LocationEditingTest, APictureInsideTheFolderIsKeptByItsRelativePath)
     create(u"ORV"_s);
     const QString room = test::writeFile(folder() + u"/room.bmp"_s, kBmp);
     const QString below = test::writeFile(folder() + u"/pics/a.bmp"_s, kBmp);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(1);
     EXPECT_TRUE(editor.picturePath.isEmpty());
     test::prompts().expectOpenFile(u"Load Default Picture"_s, room);
@@ -165,7 +172,8 @@ TEST_F(LocationEditingTest, APictureInsideTheFolderIsKeptByItsRelativePath)
     EXPECT_EQ(field(1, u"picloc"_s).toString(), u"pics/a.bmp"_s);
 
     // Not a picture: said so, and the picture stays.
-    LocationEditing again;
+    EntryRow againRow;
+    LocationEditing again(againRow);
     again.load(1);
     EXPECT_FALSE(again.pictureFile().isEmpty());
     const QString text = test::writeFile(folder() + u"/notes.txt"_s, "just words");
@@ -180,7 +188,8 @@ TEST_F(LocationEditingTest, APictureOutsideIsCopiedInOnlyAfterAsking)
     create(u"ORV"_s);
     // "Adv2" begins with the adventure folder's name but is another folder.
     const QString sibling = test::writeFile(test::tempPath(u"Adv2/b.bmp"_s), kBmp);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(0);
     test::prompts()
         .expectOpenFile(u"Load Default Picture"_s, sibling)
@@ -229,7 +238,8 @@ TEST_F(LocationEditingTest, APictureWhoseFileIsMissingIsKept)
                  u"picgraphic = ? WHERE locnum = 1"_s,
                  {kBmp});
     db().execute(u"UPDATE Adventure SET graphicsindb = 1"_s);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(1);
     EXPECT_EQ(editor.picturePath, u"pics/gone.bmp"_s);
     EXPECT_TRUE(editor.pictureFile().isEmpty());
@@ -248,7 +258,8 @@ TEST_F(LocationEditingTest, WithPicturesInTheDatabaseANewPictureIsStoredAtOnce)
     create(u"Orvix"_s);
     db().execute(u"UPDATE Adventure SET graphicsindb = 1"_s);
     const QString room = test::writeFile(folder() + u"/room.bmp"_s, kBmp);
-    LocationEditing editor;
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
     editor.load(0);
     EXPECT_TRUE(editor.picturesInDatabase());
     test::prompts().expectOpenFile(u"Load Default Picture"_s, room);
@@ -263,10 +274,12 @@ TEST_F(LocationEditingTest, UnchangedOrExitedNothingIsWritten)
 {
     create(u"ORV"_s);
     const int before = value(u"SELECT count(*) FROM Locations"_s).toInt();
-    LocationEditing added;
+    EntryRow addedRow;
+    LocationEditing added(addedRow);
     added.load(5);
     ASSERT_TRUE(added.update()); // nothing typed: no row
-    LocationEditing exited;
+    EntryRow exitedRow;
+    LocationEditing exited(exitedRow);
     exited.load(6);
     exited.description = u"Typed."_s;
     exited.changed = true;

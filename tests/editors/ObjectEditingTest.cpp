@@ -27,7 +27,8 @@ TEST_F(ObjectEditingTest, ANewObjectOpensWithItsDefaultsAndExitAddsNothing)
 {
     create(u"ORV"_s);
     ASSERT_EQ(objects(), 3);
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(3);
     EXPECT_TRUE(editor.isNew);
     EXPECT_EQ(editor.option, ObjectEditing::NotCreated);
@@ -49,7 +50,8 @@ TEST_F(ObjectEditingTest, ANewObjectOpensWithItsDefaultsAndExitAddsNothing)
     EXPECT_EQ(objects(), 3);
 
     // Update stores it not created, with the defaults.
-    ObjectEditing again;
+    EntryRow againRow;
+    ObjectEditing again(againRow);
     again.load(3);
     again.description = u"A rope.\r\nCoiled."_s;
     ASSERT_TRUE(again.update());
@@ -66,7 +68,8 @@ TEST_F(ObjectEditingTest, AnUnsetLocationIsReportedAndKept)
 {
     create(u"ORV"_s);
     db().execute(u"UPDATE Objects SET objloc = 255 WHERE objnum = 1"_s);
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(1);
     EXPECT_EQ(editor.option, ObjectEditing::NoOption);
     test::prompts().expectMessage(u"No Initial Location is set"_s);
@@ -79,7 +82,8 @@ TEST_F(ObjectEditingTest, LocationOptionsAndTheRoomCheck)
 {
     create(u"ORV"_s);
     db().execute(u"DELETE FROM Locations WHERE locnum = 1"_s); // a gap in the numbering
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(0);
     EXPECT_EQ(editor.option, ObjectEditing::InRoom);
     EXPECT_TRUE(editor.roomEnabled);
@@ -91,7 +95,9 @@ TEST_F(ObjectEditingTest, LocationOptionsAndTheRoomCheck)
     EXPECT_EQ(field(0, u"objloc"_s).toInt(), 254);
     EXPECT_EQ(field(0, u"objlocdesc"_s).toString(), u"Carried."_s);
 
-    ObjectEditing room;
+    EntryRow roomRow;
+
+    ObjectEditing room(roomRow);
     room.load(0);
     room.chooseOption(ObjectEditing::InRoom);
     room.room = -1;
@@ -109,14 +115,17 @@ TEST_F(ObjectEditingTest, LocationOptionsAndTheRoomCheck)
 TEST_F(ObjectEditingTest, AContainerNeedsALocationWithoutExits)
 {
     create(u"ORV"_s);
-    ObjectEditing lamp; // location 0 has an exit
+    EntryRow lampRow;
+    ObjectEditing lamp(lampRow); // location 0 has an exit
     lamp.load(0);
     lamp.container = true;
     test::prompts().expectMessage(u"This Location has exits. A container cannot have exits."_s);
     EXPECT_FALSE(lamp.update());
     lamp.exit();
 
-    ObjectEditing rope; // no location 30
+    EntryRow ropeRow;
+
+    ObjectEditing rope(ropeRow); // no location 30
     rope.load(30);
     rope.container = true;
     test::prompts().expectMessage(u"There is no location with this object number"_s);
@@ -124,7 +133,9 @@ TEST_F(ObjectEditingTest, AContainerNeedsALocationWithoutExits)
     rope.exit();
     EXPECT_EQ(field(30, u"objnum"_s), QVariant());
 
-    ObjectEditing chest; // location 2, the inside of the chest, has none
+    EntryRow chestRow;
+
+    ObjectEditing chest(chestRow); // location 2, the inside of the chest, has none
     chest.load(2);
     EXPECT_TRUE(chest.container);
     chest.wearable = true;
@@ -132,7 +143,9 @@ TEST_F(ObjectEditingTest, AContainerNeedsALocationWithoutExits)
     EXPECT_EQ(field(2, u"objattrn"_s).toInt(), 3);
     EXPECT_EQ(field(2, u"objattr"_s).toString(), u"CWR"_s);
 
-    ObjectEditing hat;
+    EntryRow hatRow;
+
+    ObjectEditing hat(hatRow);
     hat.load(1);
     hat.wearable = true;
     ASSERT_TRUE(hat.update());
@@ -143,7 +156,8 @@ TEST_F(ObjectEditingTest, AContainerNeedsALocationWithoutExits)
 TEST_F(ObjectEditingTest, WeightIsAWholeNumberFrom0To63)
 {
     create(u"ORV"_s);
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(1);
     for (const QString &good : {u"0"_s, u"63"_s, u" 7 "_s}) {
         editor.weight = good;
@@ -165,7 +179,8 @@ TEST_F(ObjectEditingTest, WeightIsAWholeNumberFrom0To63)
 TEST_F(ObjectEditingTest, ASynonymNounStoresTheFirstWordOfItsNumber)
 {
     create(u"ORV"_s);
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(0);
     EXPECT_EQ(editor.nouns[size_t(editor.noun)].text, u"LAMP"_s);
     editor.noun = indexOf(editor.nouns, u"TORCH"_s);
@@ -183,7 +198,8 @@ TEST_F(ObjectEditingTest, AnExistingObjectPastTheCountIsNotTakenForANewOne)
     // Objects 0, 1 and 3: the count (3) is the number of an existing object.
     db().execute(u"UPDATE Objects SET objnum = 3 WHERE objnum = 2"_s);
     db().execute(u"UPDATE Locations SET locnum = 3 WHERE locnum = 2"_s); // the chest's inside
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(3);
     EXPECT_FALSE(editor.isNew);
     EXPECT_TRUE(editor.container);
@@ -198,7 +214,8 @@ TEST_F(ObjectEditingTest, AnExistingObjectPastTheCountIsNotTakenForANewOne)
 TEST_F(ObjectEditingTest, ABadDescriptionIsRefused)
 {
     create(u"ORV"_s);
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(0);
     editor.description = u"A lamp < bright"_s;
     test::prompts().expectMessage(QString());
@@ -210,7 +227,8 @@ TEST_F(ObjectEditingTest, ABadDescriptionIsRefused)
 TEST_F(ObjectEditingTest, BrennObjectsHaveNoWeightAdjectiveOrAttributesToEdit)
 {
     create(u"Brenn"_s);
-    ObjectEditing editor;
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
     editor.load(0);
     EXPECT_TRUE(editor.brenn);
     EXPECT_EQ(editor.weight, u"0"_s);
