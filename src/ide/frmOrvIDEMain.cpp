@@ -29,6 +29,8 @@
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmBothMessages.h"
 #include "editors/ui/frmOrvAdvSettings.h"
+#include "editors/ui/frmOrvLocation.h"
+#include "editors/ui/frmOrvObjects.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
@@ -98,6 +100,10 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
         entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
     if (!entryEditors().contains(u"frmBothMessages"_s))
         entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
+    if (!entryEditors().contains(u"frmOrvObjects"_s))
+        entryEditors().insert(u"frmOrvObjects"_s, [](QWidget *parent) { editors::EditObject(parent); });
+    if (!entryEditors().contains(u"frmOrvLocation"_s))
+        entryEditors().insert(u"frmOrvLocation"_s, [](QWidget *parent) { editors::EditLocation(parent); });
     buildMenus();
     buildToolbar();
 
