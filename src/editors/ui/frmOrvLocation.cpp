@@ -23,6 +23,14 @@ namespace orvix::editors {
 
 namespace {
 
+// A text box's text with its line breaks as CR LF, as the editing state keeps them.
+QString withCrLf(QString boxText)
+{
+    boxText.replace(u"\r\n"_s, u"\n"_s);
+    boxText.replace(u"\n"_s, u"\r\n"_s);
+    return boxText;
+}
+
 const QString kLongCaption = u"Converted Location Description"_s;
 const QString kShortCaption = u"Converted Short Description"_s;
 
@@ -147,20 +155,21 @@ void frmOrvLocation::loadEntry()
         cboExit->addItems(m_edit.exitWords);
     }
     txtExits->setPlainText(m_edit.exits);
-    txtDEscription->setPlainText(m_edit.description);
-    txtShortDesc->setPlainText(m_edit.shortDescription);
+    txtDEscription->setPlainText(StoredToBox(m_edit.description));
+    // Shown as stored: only its CR LF become the box's line breaks.
+    txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
     m_loadedPicture = m_edit.picturePath;
     showPicture();
     if (preview()) {
         preview()->setCaption(kLongCaption);
-        preview()->draw(m_edit.description);
+        preview()->draw(BoxToStored(m_edit.description));
     }
 }
 
 void frmOrvLocation::take()
 {
-    m_edit.description = txtDEscription->toPlainText();
-    m_edit.shortDescription = txtShortDesc->toPlainText();
+    m_edit.description = withCrLf(txtDEscription->toPlainText());
+    m_edit.shortDescription = withCrLf(txtShortDesc->toPlainText());
     m_edit.exits = txtExits->toPlainText();
     m_edit.changed = blnChanged();
 }
@@ -204,7 +213,7 @@ bool frmOrvLocation::txtDEscription_Validate()
         return false;
     if (preview()) {
         preview()->setCaption(kLongCaption);
-        preview()->draw(m_edit.description);
+        preview()->draw(BoxToStored(m_edit.description));
     }
     return true;
 }
@@ -216,7 +225,7 @@ bool frmOrvLocation::txtShortDesc_Validate()
         return false;
     if (preview()) {
         preview()->setCaption(kShortCaption);
-        preview()->draw(m_edit.shortDescription);
+        preview()->draw(BoxToStored(m_edit.shortDescription));
     }
     return true;
 }

@@ -25,6 +25,14 @@ namespace orvix::editors {
 
 namespace {
 
+// A text box's text with its line breaks as CR LF, as the editing state keeps them.
+QString withCrLf(QString boxText)
+{
+    boxText.replace(u"\r\n"_s, u"\n"_s);
+    boxText.replace(u"\n"_s, u"\r\n"_s);
+    return boxText;
+}
+
 void fill(QComboBox *box, const ListItems &items, int chosen)
 {
     const QSignalBlocker block(box);
@@ -135,7 +143,7 @@ void frmOrvObjects::loadEntry()
 {
     m_edit.load(core::coreState().CurrentRecord);
     lblObjNum->setText(QString::number(m_edit.number));
-    txtDEscription->setPlainText(m_edit.description);
+    txtDEscription->setPlainText(StoredToBox(m_edit.description));
     fill(cboObjWord, m_edit.nouns, m_edit.noun);
     fill(cboAdjective, m_edit.adjectives, m_edit.adjective);
     fill(cboInRoom, m_edit.rooms, m_edit.room);
@@ -151,7 +159,7 @@ void frmOrvObjects::loadEntry()
     cboAdjective->setVisible(!m_edit.brenn);
     cboAdjective->setEnabled(!m_edit.brenn);
     if (preview())
-        preview()->draw(m_edit.description);
+        preview()->draw(BoxToStored(m_edit.description));
 }
 
 void frmOrvObjects::showOption(int index)
@@ -165,7 +173,7 @@ void frmOrvObjects::showOption(int index)
 
 void frmOrvObjects::take()
 {
-    m_edit.description = txtDEscription->toPlainText();
+    m_edit.description = withCrLf(txtDEscription->toPlainText());
     m_edit.noun = cboObjWord->currentIndex();
     m_edit.adjective = cboAdjective->currentIndex();
     m_edit.room = cboInRoom->currentIndex();
@@ -208,7 +216,7 @@ bool frmOrvObjects::txtDEscription_Validate()
     if (m_edit.checkDescription())
         return false;
     if (preview())
-        preview()->draw(m_edit.description);
+        preview()->draw(BoxToStored(m_edit.description));
     return true;
 }
 
