@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -249,8 +250,14 @@ void frmOrvObjects::writeEntry()
 
 bool frmOrvObjects::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtWeight && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txtWeight, [box = txtWeight] { box->selectAll(); });
+    // Entering the weight box selects its text; the focus given back after a
+    // refused check leaves the text as the author left it.
+    if (watched == txtWeight && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            QTimer::singleShot(0, txtWeight, [box = txtWeight] { box->selectAll(); });
+    }
     return frmEntryEditor::eventFilter(watched, event);
 }
 
