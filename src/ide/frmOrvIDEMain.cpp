@@ -28,9 +28,11 @@
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmBothMessages.h"
+#include "editors/ui/frmFlags.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "editors/ui/frmOrvLocation.h"
 #include "editors/ui/frmOrvObjects.h"
+#include "editors/ui/frmOrvVocabulary.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
 #include "repair/ui/KeyChangeTool.h"
@@ -104,6 +106,15 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
         entryEditors().insert(u"frmOrvObjects"_s, [](QWidget *parent) { editors::EditObject(parent); });
     if (!entryEditors().contains(u"frmOrvLocation"_s))
         entryEditors().insert(u"frmOrvLocation"_s, [](QWidget *parent) { editors::EditLocation(parent); });
+    if (!entryEditors().contains(u"frmFlags"_s))
+        entryEditors().insert(u"frmFlags"_s, [](QWidget *parent) { editors::EditFlag(parent); });
+    // A word added takes the next free index.
+    if (!entryEditors().contains(u"frmOrvVocabulary"_s))
+        entryEditors().insert(u"frmOrvVocabulary"_s, [](QWidget *parent) {
+            auto *ide = qobject_cast<frmOrvIDEMain *>(parent);
+            if (editors::AddWord(parent) && ide)
+                ++ide->NextVocIndex;
+        });
     buildMenus();
     buildToolbar();
 

@@ -30,7 +30,9 @@ frmEntryEditor::frmEntryEditor(const QString &name, const QString &caption, int 
 {
     setObjectName(name);
     setWindowTitle(caption);
-    setModal(true);
+    // Modal to the authoring window only: the help window opened from the
+    // editor must take clicks while the editor is open.
+    setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
@@ -43,8 +45,9 @@ frmEntryEditor::frmEntryEditor(const QString &name, const QString &caption, int 
     cmdHelp->setObjectName(u"cmdHelp"_s);
     buttons->addStretch();
     for (QPushButton *b : {cmdUpdate, cmdExit, cmdHelp}) {
-        // Pressing a button never moves the focus, so it starts no check.
-        b->setFocusPolicy(Qt::NoFocus);
+        // Clicking a button leaves the focus where it is, so the click starts
+        // no check; Tab still reaches the buttons.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -216,6 +219,12 @@ QLabel *frmEntryEditor::lineFeedHint()
 void frmEntryEditor::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (auto *button = qobject_cast<QPushButton *>(focusWidget()); enter && button && isAncestorOf(button)) {
+        // Enter on a button with the focus presses that button.
+        button->click();
+        event->accept();
+        return;
+    }
     if (enter && m_updateDefault && !(event->modifiers() & Qt::ControlModifier)) {
         cmdUpdate_Click();
         event->accept();
@@ -249,6 +258,10 @@ void frmEntryEditor::focusMoved(QWidget *old, QWidget *now)
     // not; nor does a move the layer makes itself.
     if (m_validating || m_refocusing || m_closing || !m_loaded || !old || !now || !isAncestorOf(old) ||
         !isAncestorOf(now))
+        return;
+    // Exit and Help may take the focus without the check: the author leaves
+    // or asks for help, whatever the box holds.
+    if (now == cmdExit || now == cmdHelp)
         return;
     QPointer<QWidget> left(old);
     // The check runs once the focus change is over, so its message box does

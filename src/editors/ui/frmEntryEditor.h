@@ -41,8 +41,9 @@ class MarkupPreview;
 // runs checkEntry() and, with the mark set, writeEntry() and the store, else
 // drops a pending new row; Exit ("&Exit", Esc) drops any pending edit and
 // closes without a check; Help ("&Help") opens the program's help file at
-// the editor's context. The buttons take no focus, so pressing them never
-// starts the focused control's check.
+// the editor's context. Clicking a button leaves the focus where it is, so
+// it starts no check; Tab reaches them, and Tab onto Update runs the check
+// of the control left while Tab onto Exit or Help does not.
 //
 // The validation layer: leaving a control for another control of the window
 // runs its check (once the focus change is over). A refusal has shown its

@@ -41,7 +41,9 @@ protected:
         state.AdventureTypeLower = type.toLower();
         state.UseGraphics = false;
         state.UseCharSets = false;
-        const auto result = dbcreate::CreateNewDatabase(false, tempPath(type + QStringLiteral("Entries.tqx")));
+        static int made = 0;
+        const auto result = dbcreate::CreateNewDatabase(
+            false, tempPath(type + QString::number(++made) + QStringLiteral("Entries.tqx")));
         ASSERT_TRUE(result.created()) << result.message.toStdString();
         core::CloseDatabase();
     }

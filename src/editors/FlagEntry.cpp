@@ -1,0 +1,44 @@
+#include "FlagEntry.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+QStringList FlagTypeList()
+{
+    return {u"System"_s, u"User"_s};
+}
+
+QStringList FlagUseList()
+{
+    return {u"AutoD"_s,    u"Counter"_s,   u"Flag"_s,    u"ManDecr"_s,
+            u"ManIncre"_s, u"Parameter"_s, u"Unknown"_s, u"Variable"_s};
+}
+
+bool FlagDescriptionEditable(int flgMod)
+{
+    return flgMod == 1 || flgMod == 2;
+}
+
+bool FlagUseEditable(int flgMod)
+{
+    return flgMod == 2;
+}
+
+std::optional<FlagRefusal> FlagTypeRefusal(int typeIndex)
+{
+    if (typeIndex < 0)
+        return FlagRefusal{u"Must choose a value for Type"_s, u"Error"_s};
+    return std::nullopt;
+}
+
+std::optional<FlagRefusal> FlagUseRefusal(const QString &shownUse, int useIndex)
+{
+    if (shownUse == u"Unknown"_s)
+        return FlagRefusal{u"Cannot use Unknown as a Usage"_s, QString()};
+    if (useIndex < 0)
+        return FlagRefusal{u"Must choose a Value for Use"_s, u"Error"_s};
+    return std::nullopt;
+}
+
+} // namespace orvix::editors

@@ -1,0 +1,111 @@
+#include "VocabularyEntry.h"
+
+#include "core/Connection.h"
+#include "core/Database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+constexpr int kLowestWordNumber = 2;
+constexpr int kHighestWordNumber = 254;
+const char16_t *const kTypeNames[] = {u"Verb", u"Adverb", u"Noun", u"Adjective", u"Preposition", u"Conjugation",
+                                      u"Pronoun"};
+const char16_t *const kTypeCaptions[] = {u"&Verb",        u"&Adverb",       u"&Noun",    u"A&djective",
+                                         u"&Preposition", u"&Conjugation", u"P&ronoun"};
+const QString kCrLf = u"\r\n"_s;
+} // namespace
+
+QString WordTypeName(int type)
+{
+    return type >= 0 && type < OfferedWordTypes ? QString::fromUtf16(kTypeNames[type]) : QString();
+}
+
+QString WordTypeCaption(int type)
+{
+    return type >= 0 && type < OfferedWordTypes ? QString::fromUtf16(kTypeCaptions[type]) : QString();
+}
+
+int LongestWord(const QString &adventureTypeLower)
+{
+    if (adventureTypeLower == u"brenn"_s)
+        return 4;
+    if (adventureTypeLower == u"orvix"_s)
+        return 30;
+    return 5;
+}
+
+QString CutWord(const QString &text, int longest)
+{
+    const QString upper = text.toUpper();
+    QString out;
+    int count = 0;
+    for (qsizetype i = 0; i < upper.size() && count < longest; ++i, ++count) {
+        out.append(upper.at(i));
+        if (upper.at(i).isHighSurrogate() && i + 1 < upper.size())
+            out.append(upper.at(++i));
+    }
+    return out;
+}
+
+QString WordConventions(const QString &adventureTypeLower)
+{
+    if (adventureTypeLower == u"brenn"_s)
+        return u"Words < 13 are direction words."_s + kCrLf + u"Words relating "_s +
+               u"to objects which can be worn should have word values > 199"_s;
+    return u"Nouns and verbs < 14 are direction words."_s + kCrLf +
+           u"Nouns < 20 are conversion words (can be interpreted as a verb)."_s + kCrLf +
+           u"Nouns > 50 can be referred to as 'IT'."_s;
+}
+
+int ProposeWordNumber(int type)
+{
+    const QVariant highest =
+        core::AdventureConnection().scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen = ?"_s, {type});
+    return highest.isNull() ? kLowestWordNumber : highest.toInt() + 1;
+}
+
+std::optional<QString> WordRefusal(const QString &cutWord)
+{
+    if (cutWord.trimmed().isEmpty())
+        return u"The word cannot be spaces"_s;
+    return std::nullopt;
+}
+
+std::optional<QString> DuplicateWordRefusal(const QString &word, const QString &typeName)
+{
+    // The word is a bound value: a quote mark in it is only ever a letter.
+    const core::QueryResult found = core::AdventureConnection().query(
+        u"SELECT voctype FROM vocabulary WHERE word = ? ORDER BY vocnum, word LIMIT 1"_s, {word});
+    if (found.rows.empty())
+        return std::nullopt;
+    const QString foundType = found.rows.front().at(0).toString();
+    const QString chosen = typeName.toLower();
+    if (chosen == u"verb"_s || chosen == u"noun"_s) {
+        if (foundType == typeName)
+            return u"You already have "_s + word + u" in the vocabulary "_s + u"as a "_s + foundType;
+        return std::nullopt;
+    }
+    return u"Duplicate words are not allowed as word type "_s + foundType;
+}
+
+QStringList WordNumberRefusals(const QString &numberText, const QString &word, const QString &typeName, int *number)
+{
+    QStringList refusals;
+    // Only a whole number is a word number: "2.5" would be stored as typed
+    // and read back as another number.
+    bool whole = false;
+    const int n = numberText.trimmed().toInt(&whole);
+    if (!whole)
+        return {u"The Word # is not numeric"_s};
+    if (number)
+        *number = n;
+    if (n < kLowestWordNumber || n > kHighestWordNumber)
+        refusals.append(u"Word # must be from 2 to 254 inclusive"_s);
+    if (const auto duplicate = DuplicateWordRefusal(word, typeName))
+        refusals.append(*duplicate);
+    return refusals;
+}
+
+} // namespace orvix::editors

@@ -1,0 +1,182 @@
+#include "frmOrvVocabulary.h"
+
+#include "editors/VocabularyEntry.h"
+
+#include "core/CoreState.h"
+#include "core/HelpContexts.h"
+
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+constexpr int kNoun = 2;
+
+bool brenn()
+{
+    return core::coreState().AdventureTypeLower == u"brenn"_s;
+}
+} // namespace
+
+frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
+    : frmEntryEditor(u"frmOrvVocabulary"_s, u"Vocabulary Table Editor"_s, core::HelpVocabularyEditor, parent)
+{
+    auto *form = new QFormLayout;
+    lblVocIndex = new QLabel(this);
+    lblVocIndex->setObjectName(u"lblVocIndex"_s);
+    form->addRow(u"Index #:"_s, lblVocIndex);
+    txtWord = new QLineEdit(this);
+    txtWord->setObjectName(u"txtWord"_s);
+    form->addRow(u"Word:"_s, txtWord);
+    txtWordNum = new QLineEdit(this);
+    txtWordNum->setObjectName(u"txtWordNum"_s);
+    txtWordNum->installEventFilter(this);
+    form->addRow(u"Word #:"_s, txtWordNum);
+    body()->addLayout(form);
+
+    Frame1 = new QGroupBox(u"Word Type"_s, this);
+    Frame1->setObjectName(u"Frame1"_s);
+    auto *grid = new QGridLayout(Frame1);
+    for (int i = 0; i < OfferedWordTypes; ++i) {
+        optType[size_t(i)] = new QRadioButton(WordTypeCaption(i), Frame1);
+        optType[size_t(i)]->setObjectName(u"optType"_s + QString::number(i));
+        grid->addWidget(optType[size_t(i)], i / 2, i % 2);
+        connect(optType[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optType_Validate(i);
+        });
+    }
+    body()->addWidget(Frame1);
+    Label4 = new QLabel(this);
+    Label4->setObjectName(u"Label4"_s);
+    Label4->setWordWrap(true);
+    body()->addWidget(Label4);
+
+    // Letters are typed as capitals.
+    connect(txtWord, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = txtWord->cursorPosition();
+            txtWord->setText(upper);
+            txtWord->setCursorPosition(cursor);
+        }
+    });
+    // The tab order of the author's work: the word, its type, then its
+    // number, which choosing the type proposes.
+    setTabOrder(txtWord, optType[0]);
+    for (int i = 0; i + 1 < OfferedWordTypes; ++i)
+        setTabOrder(optType[size_t(i)], optType[size_t(i) + 1]);
+    setTabOrder(optType[OfferedWordTypes - 1], txtWordNum);
+    watch(txtWord);
+    watch(txtWordNum);
+    addCheck(txtWord, [this] { return txtWord_Validate(); });
+    addCheck(txtWordNum, [this] { return txtWordNum_Validate(); });
+    setMinimumWidth(420);
+}
+
+void frmOrvVocabulary::loadEntry()
+{
+    const core::CoreState &cs = core::coreState();
+    Label4->setText(QString(WordConventions(cs.AdventureTypeLower)).replace(u"\r\n"_s, u"\n"_s));
+    m_addKey = cs.CurrentRecord;
+    row().open(u"vocabulary"_s, u"vocindex"_s, cs.CurrentRecord);
+    lblVocIndex->setText(QString::number(cs.CurrentRecord));
+    txtWord->clear();
+    txtWordNum->clear();
+    if (brenn()) {
+        // Every Brenn word is a noun.
+        Frame1->setEnabled(false);
+        Frame1->hide();
+        optType[kNoun]->setChecked(true);
+        m_type = kNoun;
+        m_typeName = WordTypeName(kNoun);
+    }
+    txtWord->setFocus();
+}
+
+bool frmOrvVocabulary::txtWord_Validate()
+{
+    const QString word = CutWord(txtWord->text(), LongestWord(core::coreState().AdventureTypeLower));
+    if (word != txtWord->text())
+        txtWord->setText(word);
+    if (const auto refusal = WordRefusal(word)) {
+        errorBox(*refusal);
+        return false;
+    }
+    if (brenn() && txtWordNum->text().isEmpty())
+        txtWordNum->setText(QString::number(ProposeWordNumber(kNoun)));
+    return true;
+}
+
+void frmOrvVocabulary::optType_Validate(int index)
+{
+    if (index < 0 || index >= OfferedWordTypes)
+        return;
+    m_type = index;
+    m_typeName = WordTypeName(index);
+    txtWordNum->setText(QString::number(ProposeWordNumber(index)));
+    setChanged();
+}
+
+bool frmOrvVocabulary::txtWordNum_Validate()
+{
+    const QStringList refusals = WordNumberRefusals(txtWordNum->text(), txtWord->text(), m_typeName, &m_number);
+    for (const QString &refusal : refusals)
+        errorBox(refusal);
+    return refusals.isEmpty();
+}
+
+bool frmOrvVocabulary::checkEntry()
+{
+    if (!txtWord_Validate())
+        return false;
+    int chosen = -1;
+    for (int i = 0; i < OfferedWordTypes && chosen < 0; ++i)
+        if (optType[size_t(i)]->isChecked())
+            chosen = i;
+    if (chosen < 0) {
+        errorBox(u"No value set for word type"_s);
+        return false;
+    }
+    m_type = chosen;
+    m_typeName = WordTypeName(chosen);
+    return txtWordNum_Validate();
+}
+
+void frmOrvVocabulary::writeEntry()
+{
+    row().setValue(u"vocindex"_s, core::coreState().CurrentRecord);
+    // The checked number, not the text it was typed as.
+    row().setValue(u"vocnum"_s, m_number);
+    row().setValue(u"word"_s, txtWord->text());
+    row().setValue(u"voctypen"_s, m_type);
+    row().setValue(u"voctype"_s, m_typeName);
+}
+
+bool frmOrvVocabulary::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the number box selects its whole text, ready to be typed over.
+    if (watched == txtWordNum && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtWordNum, &QLineEdit::selectAll);
+    return frmEntryEditor::eventFilter(watched, event);
+}
+
+bool AddWord(QWidget *parent)
+{
+    frmOrvVocabulary editor(parent);
+    if (!editor.Form_Load())
+        return false;
+    editor.exec();
+    return editor.updated();
+}
+
+} // namespace orvix::editors

@@ -1,0 +1,235 @@
+// The vocabulary editor driven as the author drives it: the word cut to the
+// adventure type, the number proposals, the range and duplicate checks with
+// their exact messages, and what Update and Exit add.
+
+#include "EntryEditorFixture.h"
+
+#include "editors/VocabularyEntry.h"
+#include "editors/ui/frmOrvVocabulary.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::editors;
+
+namespace {
+
+class VocabularyWindow : public test::EntryEditorWindow
+{
+protected:
+    int nextIndex() { return scalar(u"SELECT max(vocindex) + 1 FROM vocabulary"_s).toInt(); }
+    int words() { return scalar(u"SELECT count(*) FROM vocabulary"_s).toInt(); }
+    void addWord(const QString &word, int number, int type)
+    {
+        db().execute(u"INSERT INTO vocabulary (vocindex, word, vocnum, voctypen, voctype) VALUES (?,?,?,?,?)"_s,
+                     {nextIndex(), word, number, type, WordTypeName(type)});
+    }
+    void startAdd()
+    {
+        index = nextIndex();
+        core::coreState().CurrentRecord = index;
+        core::CloseDatabase();
+    }
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    static void choose(frmOrvVocabulary &w, int type)
+    {
+        QRadioButton *option = w.optType[size_t(type)];
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    }
+    QVariant stored(const QString &field)
+    {
+        return scalar(u"SELECT "_s + field + u" FROM vocabulary WHERE vocindex=?"_s, {index});
+    }
+    int index = 0;
+};
+
+TEST_F(VocabularyWindow, AWordIsCutToTheAdventureType)
+{
+    struct Case
+    {
+        QString type;
+        QString typed;
+        QString kept;
+    };
+    const QString thirty = u"abcdefghijklmnopqrstuvwxyzabcd"_s;
+    for (const Case &c : {Case{u"ORV"_s, u"lantern"_s, u"LANTE"_s}, Case{u"Brenn"_s, u"lantern"_s, u"LANT"_s},
+                          Case{u"Orvix"_s, thirty + u"e"_s, thirty.toUpper()}}) {
+        create(c.type);
+        startAdd();
+        const int before = words();
+        frmOrvVocabulary w;
+        open(w);
+        EXPECT_EQ(w.windowTitle(), u"Vocabulary Table Editor"_s);
+        EXPECT_EQ(w.lblVocIndex->text(), QString::number(index));
+        type(w.txtWord, c.typed);
+        EXPECT_EQ(w.txtWord->text(), c.typed.toUpper()); // typed as capitals
+        if (c.type == u"Brenn"_s) {
+            EXPECT_TRUE(w.Frame1->isHidden());
+            EXPECT_TRUE(w.Label4->text().startsWith(u"Words < 13 are direction words."_s));
+        } else {
+            choose(w, 2);
+            EXPECT_TRUE(w.Label4->text().startsWith(u"Nouns and verbs < 14 are direction words."_s));
+        }
+        type(w.txtWordNum, u"150"_s);
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible()) << c.type.toStdString();
+        EXPECT_EQ(words(), before + 1);
+        EXPECT_EQ(stored(u"word"_s).toString(), c.kept);
+        EXPECT_EQ(stored(u"vocnum"_s).toInt(), 150);
+        EXPECT_EQ(stored(u"voctypen"_s).toInt(), 2);
+        EXPECT_EQ(stored(u"voctype"_s).toString(), u"Noun"_s);
+        core::CloseDatabase();
+    }
+}
+
+TEST_F(VocabularyWindow, BrennProposesTheNextNounWhenTheWordIsLeft)
+{
+    create(u"Brenn"_s);
+    const int highest = scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen=2"_s).toInt();
+    startAdd();
+    frmOrvVocabulary w;
+    open(w);
+    type(w.txtWord, u"rope"_s);
+    w.txtWordNum->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(w.txtWordNum->text(), QString::number(highest + 1));
+}
+
+TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumber)
+{
+    db().execute(u"DELETE FROM vocabulary WHERE voctypen=0 AND vocnum>40"_s);
+    addWord(u"XYZZY"_s, 40, 0);
+    startAdd();
+    frmOrvVocabulary w;
+    open(w);
+    type(w.txtWord, u"plugh"_s);
+    type(w.txtWordNum, u"77"_s);
+    choose(w, 0);
+    EXPECT_EQ(w.txtWordNum->text(), u"41"_s);
+    EXPECT_EQ(w.chosenTypeName(), u"Verb"_s);
+}
+
+TEST_F(VocabularyWindow, NumberAndDuplicateChecksSayExactlyWhy)
+{
+    addWord(u"GET"_s, 20, 0);
+    addWord(u"AND"_s, 2, 5);
+    struct Case
+    {
+        QString word;
+        int type;
+        QString number;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {u"ROPE"_s, 2, u"1"_s, {u"Word # must be from 2 to 254 inclusive"_s}},
+        {u"ROPE"_s, 2, u"255"_s, {u"Word # must be from 2 to 254 inclusive"_s}},
+        {u"ROPE"_s, 2, u"x"_s, {u"The Word # is not numeric"_s}},
+        {u"ROPE"_s, 2, u""_s, {u"The Word # is not numeric"_s}},
+        {u"ROPE"_s, 2, u"2.5"_s, {u"The Word # is not numeric"_s}},
+        {u"GET"_s, 0, u"21"_s, {u"You already have GET in the vocabulary as a Verb"_s}},
+        {u"AND"_s, 3, u"30"_s, {u"Duplicate words are not allowed as word type Conjugation"_s}},
+        {u"AND"_s, 3, u"255"_s,
+         {u"Word # must be from 2 to 254 inclusive"_s, u"Duplicate words are not allowed as word type Conjugation"_s}},
+    };
+    for (const Case &c : cases) {
+        startAdd();
+        const int before = words();
+        frmOrvVocabulary w;
+        open(w);
+        type(w.txtWord, c.word);
+        choose(w, c.type);
+        type(w.txtWordNum, c.number);
+        for (const QString &m : c.messages)
+            test::prompts().expectMessage(m);
+        const size_t shown = test::prompts().shown().size();
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        ASSERT_EQ(test::prompts().shown().size(), shown + size_t(c.messages.size())) << c.number.toStdString();
+        for (qsizetype i = 0; i < c.messages.size(); ++i) {
+            EXPECT_EQ(test::prompts().shown()[shown + size_t(i)].title, u"Error"_s);
+            EXPECT_EQ(test::prompts().shown()[shown + size_t(i)].text, c.messages[i]);
+        }
+        EXPECT_TRUE(w.isVisible());
+        w.cmdExit_Click();
+        EXPECT_EQ(words(), before);
+    }
+    // 2 and 254 pass; GET as a noun shares the verb's spelling.
+    for (const auto &[number, word] : {std::pair{u"2"_s, u"GET"_s}, std::pair{u"254"_s, u"GOT"_s}}) {
+        startAdd();
+        frmOrvVocabulary w;
+        open(w);
+        type(w.txtWord, word);
+        choose(w, 2);
+        type(w.txtWordNum, number);
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(stored(u"vocnum"_s).toString(), number);
+    }
+}
+
+TEST_F(VocabularyWindow, BlanksNoTypeAndAnApostrophe)
+{
+    startAdd();
+    frmOrvVocabulary w;
+    open(w);
+    type(w.txtWord, u"     "_s);
+    test::prompts().expectMessage(u"The word cannot be spaces"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    expectShown(u"Error"_s, u"The word cannot be spaces"_s);
+    type(w.txtWord, u"o'er"_s);
+    test::prompts().expectMessage(u"No value set for word type"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    expectShown(u"Error"_s, u"No value set for word type"_s);
+    choose(w, 4);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(stored(u"word"_s).toString(), u"O'ER"_s);
+    EXPECT_EQ(stored(u"voctype"_s).toString(), u"Preposition"_s);
+    // The same word again is found, quote mark and all.
+    startAdd();
+    frmOrvVocabulary again;
+    open(again);
+    type(again.txtWord, u"o'er"_s);
+    choose(again, 4);
+    test::prompts().expectMessage(u"Duplicate words are not allowed as word type Preposition"_s);
+    QTest::mouseClick(again.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(again.isVisible());
+}
+
+TEST_F(VocabularyWindow, ExitAddsNothingAndEscClosesWithoutACheck)
+{
+    startAdd();
+    const int before = words();
+    frmOrvVocabulary w;
+    open(w);
+    type(w.txtWord, u"lamp"_s);
+    choose(w, 2);
+    QTest::keyClick(w.txtWordNum, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.updated());
+    EXPECT_EQ(words(), before);
+    EXPECT_TRUE(test::prompts().shown().empty());
+}
+
+TEST(VocabularyEntry, WordsAreCutByCharacters)
+{
+    EXPECT_EQ(CutWord(u"lantern"_s, 5), u"LANTE"_s);
+    EXPECT_EQ(CutWord(u"café"_s, 4), u"CAFÉ"_s);
+    EXPECT_EQ(CutWord(u"a\U0001F600b"_s, 2), u"A\U0001F600"_s);
+    EXPECT_EQ(LongestWord(u"unknwn"_s), 5);
+    EXPECT_EQ(WordTypeName(6), u"Pronoun"_s);
+    EXPECT_EQ(WordTypeName(7), QString());
+}
+
+} // namespace
