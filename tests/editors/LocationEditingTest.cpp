@@ -126,6 +126,20 @@ TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
     EXPECT_EQ(field(3, u"picloc"_s).toString(), u" "_s);
 }
 
+TEST_F(LocationEditingTest, ExitsTooLongForTheRowAreRefusedAndNothingIsWritten)
+{
+    create(u"ORV"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    editor.exits = u"N 1 "_s.repeated(80); // 319 characters once compressed
+    editor.changed = true;
+    test::prompts().expectMessage(u"exits"_s);
+    EXPECT_FALSE(editor.update());
+    editor.exit();
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);
+}
+
 TEST_F(LocationEditingTest, DescriptionsKeepTheirLineBreaksAsEachIsStored)
 {
     create(u"Orvix"_s);

@@ -135,6 +135,9 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
     setTabOrder(cmdAdd, txtExits);
     setTabOrder(txtExits, txtShortDesc);
     setTabOrder(txtShortDesc, cmdGetPic);
+    setTabOrder(cmdGetPic, cmdUpdate);
+    setTabOrder(cmdUpdate, cmdExit);
+    setTabOrder(cmdExit, cmdHelp);
     txtDEscription->setFocus();
 }
 
