@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -96,7 +97,11 @@ void frmOrvVocabulary::loadEntry()
         // Every Brenn word is a noun.
         Frame1->setEnabled(false);
         Frame1->hide();
-        optType[kNoun]->setChecked(true);
+        {
+            // Chosen, not proposed: the number box stays empty until the word is left.
+            const QSignalBlocker quiet(optType[kNoun]);
+            optType[kNoun]->setChecked(true);
+        }
         m_type = kNoun;
         m_typeName = WordTypeName(kNoun);
     }

@@ -4,14 +4,20 @@
 
 #include "EntryEditorFixture.h"
 
+#include "core/HelpContexts.h"
 #include "core/TableCatalogue.h"
+#include "core/gui/HelpWindow.h"
 #include "editors/ui/MarkupPreview.h"
 #include "editors/ui/frmBothMessages.h"
+#include "engine/ui/RichTextScreen.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -184,6 +190,72 @@ TEST_F(MessagesWindow, AFailedStoreSaysWhyAndKeepsTheRow)
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(message(1).toString(), u"New text"_s);
+}
+
+TEST_F(MessagesWindow, ALockedFileSaysWhyAndKeepsTheRow)
+{
+    at(core::Slot::Messages, 2);
+    const QString stored = message(2).toString();
+    frmBothMessages w;
+    open(w);
+    w.txtDEscription->setFocus();
+    w.txtDEscription->selectAll();
+    QTest::keyClicks(w.txtDEscription, u"Locked out"_s);
+    // Another program holds the file.
+    core::Connection other;
+    const core::DatabaseState &state = core::databaseState();
+    ASSERT_EQ(other.open(state.DatabasePath, state.DatabasePassword.isEmpty()
+                                                 ? core::DerivedPassword(state.DatabasePath)
+                                                 : state.DatabasePassword),
+              core::Connection::OpenStatus::Ok);
+    other.execute(u"BEGIN EXCLUSIVE"_s);
+    test::prompts().expectMessage(u"The entry could not be saved"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(test::prompts().shown().back().title, u"Error"_s);
+    EXPECT_TRUE(test::prompts().shown().back().text.contains(u"locked"_s));
+    other.execute(u"ROLLBACK"_s);
+    other.close();
+    EXPECT_EQ(message(2).toString(), stored);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(message(2).toString(), u"Locked out"_s);
+}
+
+TEST_F(MessagesWindow, HelpOpensTheProgramsOwnHelpFile)
+{
+    core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    // A file of that name beside the adventure is never the one opened.
+    test::writeFile(QDir(core::databaseState().AdventureFolder).filePath(u"Orvix.chm"_s), "not a help file");
+    at(core::Slot::Messages, 0);
+    frmBothMessages w;
+    open(w);
+    QTest::mouseClick(w.cmdHelp, Qt::LeftButton);
+    core::HelpWindow *help = core::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shownPage(), u"messages.html"_s);
+    EXPECT_TRUE(w.isVisible());
+    help->close();
+}
+
+TEST_F(MessagesWindow, ATagPassesInAMessageAndIsDrawnInItsColour)
+{
+    at(core::Slot::Messages, 0);
+    frmBothMessages w;
+    open(w);
+    ASSERT_FALSE(w.preview()->usesCharSets());
+    w.txtDEscription->setFocus();
+    w.txtDEscription->selectAll();
+    QTest::keyClicks(w.txtDEscription, u"Plain <ink=2>red"_s);
+    QTest::keyClick(w.txtDEscription, Qt::Key_Tab); // onto Update: the check runs and draws
+    QTest::qWait(20);
+    EXPECT_TRUE(test::prompts().shown().empty());
+    EXPECT_EQ(w.preview()->shownText(), u"Plain red"_s);
+    QTextCursor cursor(w.preview()->RichTextBox1->document());
+    cursor.setPosition(1);
+    const QColor plain = cursor.charFormat().foreground().color();
+    cursor.setPosition(8);
+    EXPECT_NE(cursor.charFormat().foreground().color(), plain);
 }
 
 } // namespace

@@ -100,6 +100,8 @@ TEST_F(VocabularyWindow, BrennProposesTheNextNounWhenTheWordIsLeft)
     startAdd();
     frmOrvVocabulary w;
     open(w);
+    EXPECT_TRUE(w.txtWordNum->text().isEmpty());
+    EXPECT_EQ(w.chosenType(), 2);
     type(w.txtWord, u"rope"_s);
     w.txtWordNum->setFocus();
     QTest::qWait(20);

@@ -1,0 +1,187 @@
+// The message, flag and vocabulary editors reached from the authoring window
+// as the author reaches them: a double-click or Edit on the grid, Add on the
+// vocabulary; typing into the editor and Update; the grid then shows the row.
+
+#include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/SharedWindows.h"
+#include "core/gui/RecordsetTableModel.h"
+#include "editors/ui/frmBothMessages.h"
+#include "editors/ui/frmFlags.h"
+#include "editors/ui/frmOrvVocabulary.h"
+#include "ide/frmOrvIDEMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+const QString kMark = QString(QChar(core::StoredNewlineMark));
+
+class IdeEntryEditors : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        core::headlessSharedWindows().onChooseAdventureType = [] {
+            core::coreState().AdventureType = u"Orvix"_s;
+            core::coreState().AdventureTypeLower = u"orvix"_s;
+            core::coreState().UseGraphics = false;
+            core::coreState().UseCharSets = false;
+        };
+        ASSERT_TRUE(w.Form_Load());
+        const QString path = tempPath(u"games/Editors.tqx"_s);
+        QDir().mkpath(tempPath(u"games"_s));
+        test::prompts()
+            .expectNewFile(u"Create a Orvix Database"_s, path)
+            .expectMessage(u"Editors.tqx DataBase Created"_s);
+        w.action(u"mnuFileNewAdv"_s)->trigger();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    void TearDown() override { core::CloseDatabase(); }
+
+    // Runs `act` on the editor of type E once it shows (it is modal, so the
+    // command that opens it returns only when it has closed).
+    template <class E>
+    void whenShown(std::function<void(E &)> act)
+    {
+        auto *poll = new QTimer(&w);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *editor = qobject_cast<E *>(top); editor && editor->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    editor->activateWindow();
+                    QTest::qWaitForWindowActive(editor);
+                    act(*editor);
+                    return;
+                }
+            }
+        });
+        poll->start();
+    }
+    void standOn(const QString &field, const QVariant &value)
+    {
+        const core::RecordsetPtr rs = w.gridModel()->recordset();
+        ASSERT_TRUE(rs);
+        const int index = rs->fieldIndex(field);
+        for (int row = 0; row < rs->RecordCount(); ++row) {
+            if (rs->valueAt(row, index) == value) {
+                w.DataGrid1->setCurrentIndex(w.gridModel()->index(row, 0));
+                return;
+            }
+        }
+        FAIL() << "no row " << field.toStdString();
+    }
+    QVariant gridValue(const QString &field)
+    {
+        const core::RecordsetPtr rs = w.gridModel()->recordset();
+        return rs->valueAt(w.DataGrid1->currentIndex().row(), rs->fieldIndex(field));
+    }
+    void doubleClickCurrent()
+    {
+        QCoreApplication::processEvents();
+        const QRect cell = w.DataGrid1->visualRect(w.DataGrid1->currentIndex());
+        QTest::mousePress(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    static void retype(QPlainTextEdit *box, const QString &first, const QString &second)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, first);
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(box, second);
+    }
+
+    ide::frmOrvIDEMain w;
+};
+
+TEST_F(IdeEntryEditors, ADoubleClickedMessageIsEditedAndShownAtOnce)
+{
+    w.action(u"mnuViewMess"_s)->trigger();
+    standOn(u"msgnum"_s, 1);
+    bool shown = false;
+    whenShown<editors::frmBothMessages>([&shown](editors::frmBothMessages &e) {
+        shown = true;
+        EXPECT_EQ(e.lblMsgNo->text(), u"1"_s);
+        retype(e.txtDEscription, u"It's locked,"_s, u"isn't it?"_s);
+        QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+    });
+    doubleClickCurrent();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(gridValue(u"msgnum"_s).toInt(), 1);
+    EXPECT_EQ(gridValue(u"msgmsg"_s).toString(), u"It's locked,"_s + kMark + u"isn't it?"_s);
+}
+
+TEST_F(IdeEntryEditors, AFlagIsEditedFromEdit)
+{
+    w.action(u"mnuViewFlag"_s)->trigger();
+    core::AdventureConnection().execute(u"UPDATE flags SET flgmod=2, flguse='Unknown' WHERE flgnum=40"_s);
+    w.action(u"mnuViewFlag"_s)->trigger();
+    standOn(u"flgnum"_s, 40);
+    whenShown<editors::frmFlags>([](editors::frmFlags &e) {
+        e.txtDEscription->setFocus();
+        e.txtDEscription->selectAll();
+        QTest::keyClicks(e.txtDEscription, u"Rope tied"_s);
+        e.cboFlgUse->setFocus();
+        QTest::keyClicks(e.cboFlgUse, u"Flag"_s);
+        QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+    });
+    w.action(u"mnuFileEditEntry"_s)->trigger();
+    EXPECT_EQ(gridValue(u"flgnum"_s).toInt(), 40);
+    EXPECT_EQ(gridValue(u"flgdesc"_s).toString(), u"Rope tied"_s);
+    EXPECT_EQ(gridValue(u"flguse"_s).toString(), u"Flag"_s);
+}
+
+TEST_F(IdeEntryEditors, AddOnVocabularyAddsOneWordAtTheNextIndex)
+{
+    w.action(u"mnuViewVoc"_s)->trigger();
+    const int next = w.NextVocIndex;
+    whenShown<editors::frmOrvVocabulary>([](editors::frmOrvVocabulary &e) {
+        e.txtWord->setFocus();
+        QTest::keyClicks(e.txtWord, u"abcdefghijklmnopqrstuvwxyzabcd"_s);
+        QRadioButton *noun = e.optType[2];
+        QTest::mouseClick(noun, Qt::LeftButton, {}, QPoint(6, noun->height() / 2));
+        QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+    });
+    w.action(u"mnufileAddEntry"_s)->trigger();
+    EXPECT_EQ(w.NextVocIndex, next + 1);
+    EXPECT_EQ(core::AdventureConnection()
+                  .scalar(u"SELECT word FROM vocabulary WHERE vocindex=?"_s, {next})
+                  .toString(),
+              u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"_s);
+    // Exit adds nothing and leaves the next index.
+    whenShown<editors::frmOrvVocabulary>([](editors::frmOrvVocabulary &e) { e.cmdExit->click(); });
+    w.action(u"mnufileAddEntry"_s)->trigger();
+    EXPECT_EQ(w.NextVocIndex, next + 1);
+}
+
+} // namespace
