@@ -10,9 +10,9 @@
 namespace orvix::editors {
 
 // The location editor's work without its window: one row of table
-// Locations held in an entry row (the window's own), its two descriptions, its exits
-// (typed as text, checked pair by pair, stored as text and as numbers) and
-// its picture. Each check shows its message in a box titled "Error" and
+// Locations held in an entry row (the window's own), its two descriptions,
+// its exits (typed as text, checked pair by pair, stored as text and as
+// numbers) and its picture. Each check shows its message in a box titled "Error" and
 // answers true when it refuses, as a validate event's Cancel flag.
 class LocationEditing
 {

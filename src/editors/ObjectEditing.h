@@ -8,8 +8,8 @@
 namespace orvix::editors {
 
 // The object editor's work without its window: one row of table Objects,
-// held in an entry row (the window's own), the lists it offers, its checks (each
-// shows its message in a box titled "Error" and answers true when it
+// held in an entry row (the window's own), the lists it offers, its checks
+// (each shows its message in a box titled "Error" and answers true when it
 // refuses, as a validate event's Cancel flag) and the writing of the row.
 //
 // The window binds its controls to the public fields and calls the checks
