@@ -178,6 +178,11 @@ TEST_F(LocationEditingTest, APictureInsideTheFolderIsKeptByItsRelativePath)
     editor.choosePicture();
     EXPECT_EQ(editor.picturePath, u"room.bmp"_s);
     EXPECT_TRUE(editor.changed);
+    // A folder named like the adventure's own keeps its name in the path.
+    const QString repeated = test::writeFile(folder() + u"/Adv/r.bmp"_s, kBmp);
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, repeated);
+    editor.choosePicture();
+    EXPECT_EQ(editor.picturePath, u"Adv/r.bmp"_s);
     test::prompts().expectOpenFile(u"Load Default Picture"_s, below);
     editor.choosePicture();
     EXPECT_EQ(editor.picturePath, u"pics/a.bmp"_s);

@@ -112,6 +112,22 @@ TEST_F(ObjectEditingTest, LocationOptionsAndTheRoomCheck)
     EXPECT_EQ(field(0, u"objlocdesc"_s).toString(), u"In Room 2."_s);
 }
 
+TEST_F(ObjectEditingTest, ARoomNumberedFrom256IsShownAndDescribedAsARoom)
+{
+    create(u"Orvix"_s);
+    db().execute(u"INSERT INTO Locations (locnum, numexits, exits, locdesc, locshortdesc) VALUES (300, 0, '', 'x', 'x')"_s);
+    db().execute(u"UPDATE Objects SET objloc = 300 WHERE objnum = 1"_s);
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
+    editor.load(1);
+    EXPECT_EQ(editor.option, ObjectEditing::InRoom);
+    ASSERT_GE(editor.room, 0);
+    EXPECT_EQ(editor.rooms[size_t(editor.room)].text, u"300"_s);
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(1, u"objloc"_s).toInt(), 300);
+    EXPECT_EQ(field(1, u"objlocdesc"_s).toString(), u"In Room 300."_s);
+}
+
 TEST_F(ObjectEditingTest, AContainerNeedsALocationWithoutExits)
 {
     create(u"ORV"_s);
