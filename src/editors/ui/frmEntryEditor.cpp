@@ -76,6 +76,7 @@ bool frmEntryEditor::Form_Load()
 {
     m_loading = true;
     try {
+        beforeLoad();
         if (m_preview)
             m_preview->setUp();
         loadEntry();
@@ -87,7 +88,7 @@ bool frmEntryEditor::Form_Load()
         return false;
     }
     m_loading = false;
-    m_changed = false;
+    m_changed = m_changedOnOpen;
     m_loaded = true;
     return true;
 }
