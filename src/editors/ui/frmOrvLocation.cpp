@@ -3,7 +3,9 @@
 #include "MarkupPreview.h"
 
 #include "core/CoreState.h"
+#include "core/Database.h"
 #include "core/HelpContexts.h"
+#include "text/TextOutput.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -139,6 +141,14 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
     setTabOrder(cmdUpdate, cmdExit);
     setTabOrder(cmdExit, cmdHelp);
     txtDEscription->setFocus();
+}
+
+void frmOrvLocation::beforeLoad()
+{
+    // The preview is measured in the adventure's own font size.
+    const QVariant size = core::AdventureConnection().scalar(u"SELECT fontsize FROM adventure LIMIT 1"_s);
+    if (size.isValid() && !size.isNull())
+        text::FNTSIZE(size.toInt());
 }
 
 void frmOrvLocation::loadEntry()

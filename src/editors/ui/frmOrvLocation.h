@@ -46,6 +46,7 @@ public:
     QPushButton *cmdGetPic = nullptr;
 
 protected:
+    void beforeLoad() override;
     void loadEntry() override;
     bool checkEntry() override;
     void writeEntry() override;

@@ -137,6 +137,8 @@ frmOrvObjects::frmOrvObjects(QWidget *parent)
     }
     connect(m_options, &QButtonGroup::idClicked, this, &frmOrvObjects::optInitiaLloc_Click);
     txtWeight->installEventFilter(this);
+    // Filling the controls counts as an edit: Update writes whenever the checks pass.
+    setChangedOnOpen(true);
     txtDEscription->setFocus();
 }
 
