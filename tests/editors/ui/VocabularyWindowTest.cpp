@@ -103,10 +103,14 @@ TEST_F(VocabularyWindow, BrennProposesTheNextNounWhenTheWordIsLeft)
     open(w);
     EXPECT_TRUE(w.txtWordNum->text().isEmpty());
     EXPECT_EQ(w.chosenType(), 2);
+    EXPECT_TRUE(w.txtWord->hasFocus());
     type(w.txtWord, u"rope"_s);
     w.txtWordNum->setFocus();
     QTest::qWait(20);
     EXPECT_EQ(w.txtWordNum->text(), QString::number(highest + 1));
+    // The buttons come after the editor's own controls.
+    QTest::keyClick(w.txtWordNum, Qt::Key_Tab);
+    EXPECT_TRUE(w.cmdUpdate->hasFocus());
 }
 
 TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumber)
