@@ -32,6 +32,8 @@
 #include "editors/ui/frmFlags.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "editors/ui/frmOrvCondAct.h"
+#include "editors/ui/frmOrvLocation.h"
+#include "editors/ui/frmOrvObjects.h"
 #include "editors/ui/frmOrvVocabulary.h"
 #include "picture/ui/frmGraphics.h"
 #include "printing/ui/frmPrint.h"
@@ -115,6 +117,10 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
         entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
     if (!entryEditors().contains(u"frmBothMessages"_s))
         entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
+    if (!entryEditors().contains(u"frmOrvObjects"_s))
+        entryEditors().insert(u"frmOrvObjects"_s, [](QWidget *parent) { editors::EditObject(parent); });
+    if (!entryEditors().contains(u"frmOrvLocation"_s))
+        entryEditors().insert(u"frmOrvLocation"_s, [](QWidget *parent) { editors::EditLocation(parent); });
     if (!entryEditors().contains(u"frmFlags"_s))
         entryEditors().insert(u"frmFlags"_s, [](QWidget *parent) { editors::EditFlag(parent); });
     // A word added takes the next free index.

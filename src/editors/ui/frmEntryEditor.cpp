@@ -90,7 +90,23 @@ bool frmEntryEditor::Form_Load()
     m_loading = false;
     m_changed = m_changedOnOpen;
     m_loaded = true;
+    buttonsLastInTabOrder();
     return true;
+}
+
+void frmEntryEditor::buttonsLastInTabOrder()
+{
+    // The editor's own controls come first; the buttons follow the last of them.
+    QWidget *last = nullptr;
+    for (QWidget *w = cmdHelp->nextInFocusChain(); w && w != cmdHelp; w = w->nextInFocusChain()) {
+        if (w != cmdUpdate && w != cmdExit && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            last = w;
+    }
+    if (!last)
+        return;
+    setTabOrder(last, cmdUpdate);
+    setTabOrder(cmdUpdate, cmdExit);
+    setTabOrder(cmdExit, cmdHelp);
 }
 
 void frmEntryEditor::setChanged(bool changed)

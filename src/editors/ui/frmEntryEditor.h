@@ -134,6 +134,7 @@ protected:
 private:
     void focusMoved(QWidget *old, QWidget *now);
     void leave();
+    void buttonsLastInTabOrder();
 
     QString m_name;
     int m_helpContext = 0;

@@ -249,6 +249,7 @@ TEST_F(MessagesWindow, ATagPassesInAMessageAndIsDrawnInItsColour)
     QTest::keyClicks(w.txtDEscription, u"Plain <ink=2>red"_s);
     QTest::keyClick(w.txtDEscription, Qt::Key_Tab); // onto Update: the check runs and draws
     QTest::qWait(20);
+    EXPECT_TRUE(w.cmdUpdate->hasFocus());
     EXPECT_TRUE(test::prompts().shown().empty());
     EXPECT_EQ(w.preview()->shownText(), u"Plain red"_s);
     QTextCursor cursor(w.preview()->RichTextBox1->document());

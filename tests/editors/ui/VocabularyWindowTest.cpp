@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -102,10 +103,14 @@ TEST_F(VocabularyWindow, BrennProposesTheNextNounWhenTheWordIsLeft)
     open(w);
     EXPECT_TRUE(w.txtWordNum->text().isEmpty());
     EXPECT_EQ(w.chosenType(), 2);
+    EXPECT_TRUE(w.txtWord->hasFocus());
     type(w.txtWord, u"rope"_s);
     w.txtWordNum->setFocus();
     QTest::qWait(20);
     EXPECT_EQ(w.txtWordNum->text(), QString::number(highest + 1));
+    // The buttons come after the editor's own controls.
+    QTest::keyClick(w.txtWordNum, Qt::Key_Tab);
+    EXPECT_TRUE(w.cmdUpdate->hasFocus());
 }
 
 TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumber)
@@ -232,6 +237,52 @@ TEST(VocabularyEntry, WordsAreCutByCharacters)
     EXPECT_EQ(LongestWord(u"unknwn"_s), 5);
     EXPECT_EQ(WordTypeName(6), u"Pronoun"_s);
     EXPECT_EQ(WordTypeName(7), QString());
+}
+
+} // namespace
+
+#include "core/gui/WidgetPromptService.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// Real message boxes take the focus and give it back; neither move may start
+// another check, and the refused box gets the focus again.
+TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
+{
+    core::WidgetPromptService widgets;
+    core::setPromptService(&widgets);
+    QStringList boxes;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes.append(box->text());
+            box->accept();
+        }
+    });
+    closer.start();
+    startAdd();
+    frmOrvVocabulary w;
+    open(w);
+    type(w.txtWord, u"rope"_s);
+    // Leave an empty number box for the word box: one refusal, and the focus back.
+    w.txtWordNum->setFocus();
+    QTest::qWait(30);
+    w.txtWord->setFocus();
+    QTest::qWait(300);
+    EXPECT_EQ(boxes, QStringList{u"The Word # is not numeric"_s});
+    EXPECT_TRUE(w.txtWordNum->hasFocus());
+    // Moving onto Exit runs no check; Esc closes.
+    w.cmdExit->setFocus(Qt::TabFocusReason);
+    QTest::qWait(100);
+    EXPECT_EQ(boxes.size(), 1);
+    QTest::keyClick(w.cmdExit, Qt::Key_Escape);
+    QTest::qWait(100);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(boxes.size(), 1);
+    core::setPromptService(&test::prompts());
 }
 
 } // namespace

@@ -1,0 +1,271 @@
+#include "LocationEditing.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/FieldPictures.h"
+#include "core/LineReader.h"
+#include "core/Markup.h"
+#include "core/Paths.h"
+#include "core/PromptService.h"
+#include "core/Routines.h"
+#include "core/TableCatalogue.h"
+#include "editors/AdventureSettings.h"
+#include "editors/CondActLookup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+
+constexpr int kVerbType = 0;
+constexpr int kNounType = 2;
+// Nouns below this number are movement words (directions); verbs move with any number.
+constexpr int kFirstNonMovementNoun = 20;
+
+bool refuse(const QString &text)
+{
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+    return true;
+}
+
+QString adventureFolder()
+{
+    const core::DatabaseState &db = core::databaseState();
+    return db.AdventureFolder.isEmpty() ? QFileInfo(db.DatabasePath).absolutePath() : db.AdventureFolder;
+}
+
+QString vocabularyOrder()
+{
+    const QString wanted = core::databaseState().VocabularyOrder;
+    return core::IsValidSortOrder(u"Vocabulary"_s, wanted) ? wanted : u"voctypen, vocnum, word"_s;
+}
+
+// The first verb or noun of that number, in the vocabulary view's order.
+QString movementWordOf(int number)
+{
+    return core::AdventureConnection()
+        .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND (voctypen = ? OR voctypen = ?) ORDER BY "_s
+                    + vocabularyOrder() + u" LIMIT 1"_s,
+                {number, kVerbType, kNounType})
+        .toString();
+}
+
+QStringList exitItems(const QString &text)
+{
+    const QString compact = core::StringFunctions(text, u"compress,trim"_s);
+    return compact.isEmpty() ? QStringList() : compact.split(u' ');
+}
+
+} // namespace
+
+QString LocationEditing::TypedExits(const QString &text)
+{
+    return detail::AsciiUpper(text);
+}
+
+void LocationEditing::load(int locationNumber)
+{
+    number = locationNumber;
+    core::Connection &db = core::AdventureConnection();
+    targets = NumberEntries(HighestLocationNumber());
+    m_existing.clear();
+    for (const auto &values : db.query(u"SELECT locnum FROM Locations WHERE locnum >= 0"_s).rows)
+        m_existing.insert(values.at(0).toInt());
+    const QVariant inDb = db.scalar(u"SELECT graphicsindb FROM Adventure LIMIT 1"_s);
+    m_inDatabase = inDb.isValid() && inDb.toBool();
+
+    m_row.open(u"locations"_s, u"locnum"_s, number);
+    EntryRow &rs = m_row;
+    isNew = rs.isNew();
+    description.clear();
+    shortDescription.clear();
+    exits.clear();
+    picturePath.clear();
+    m_storedPicture.clear();
+    m_storedPicKey.clear();
+    m_storedOldPicLoc.clear();
+    if (!isNew) {
+        exits = rs.text(u"exits"_s);
+        description = rs.shownText(u"locdesc"_s);
+        shortDescription = rs.text(u"locshortdesc"_s);
+        m_storedPicKey = rs.text(u"pickey"_s).trimmed();
+        m_storedOldPicLoc = rs.text(u"oldpicloc"_s).trimmed();
+        // The path is kept whenever the row names a picture, also while its
+        // file is missing: an Update must not drop a picture the author never removed.
+        if (!m_storedPicKey.isEmpty())
+            picturePath = core::NormalizeStoredPath(rs.text(u"picloc"_s));
+        const QVariant bytes = rs.value(u"picgraphic"_s);
+        if (bytes.typeId() == QMetaType::QByteArray)
+            m_storedPicture = bytes.toByteArray();
+    }
+
+    exitWords = QStringList{QString()};
+    ListItems words;
+    for (const auto &values :
+         db.query(u"SELECT word, vocnum FROM Vocabulary WHERE (voctypen = ?) OR (voctypen = ? AND vocnum < ?) "
+                  u"ORDER BY word"_s,
+                  {kVerbType, kNounType, kFirstNonMovementNoun})
+             .rows)
+        words.push_back({values.at(0).toString(), values.at(1).toInt()});
+    SortInTextOrder(words);
+    for (const ListItem &w : words)
+        exitWords.append(w.text);
+    changed = false;
+}
+
+QString LocationEditing::pictureFile() const
+{
+    if (picturePath.isEmpty())
+        return QString();
+    const QString file = core::ResolveInFolder(adventureFolder(), picturePath);
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}
+
+void LocationEditing::addToExits(const QString &word, const QString &target)
+{
+    if (word.isEmpty())
+        return;
+    exits += u" "_s + word + u" "_s + target + u" "_s;
+    changed = true;
+}
+
+bool LocationEditing::checkTarget(const QString &target) const
+{
+    if (target.isEmpty())
+        return false;
+    int value = 0;
+    if (!ParseWholeNumber(target, value))
+        return refuse(u"TO location must be numeric"_s);
+    if (!m_existing.contains(value))
+        return refuse(u"There is not a location with a number of "_s + target);
+    return false;
+}
+
+bool LocationEditing::checkExits()
+{
+    exits = core::StringFunctions(exits, u"trim,compress"_s);
+    const QStringList items = exitItems(exits);
+    detail::CondActLookup lookup;
+    for (qsizetype i = 0; i < items.size(); i += 2) {
+        const QString &word = items[i];
+        const std::vector<detail::WordRow> &found = lookup.wordRows(word);
+        if (found.empty())
+            return refuse(word + u" is not a valid word"_s);
+        const detail::WordRow &first = found.front();
+        if (first.type != kVerbType && first.type != kNounType)
+            return refuse(word + u" is not a Verb or conversion Noun"_s);
+        if (first.type == kNounType && first.number >= kFirstNonMovementNoun)
+            return refuse(word + u" is not identified as a movement word (value<20)"_s);
+        int target = 0;
+        if (i + 1 >= items.size() || !ParseWholeNumber(items[i + 1], target))
+            return refuse(u"TO location for "_s + word + u"must be numeric"_s);
+        if (!m_existing.contains(target))
+            return refuse(u"There is not a location with a number of "_s + items[i + 1] + u" for "_s + word);
+    }
+    return false;
+}
+
+bool LocationEditing::checkDescription()
+{
+    return core::ValidateText(description, true, true);
+}
+
+bool LocationEditing::checkShortDescription()
+{
+    return core::ValidateText(shortDescription, true, true);
+}
+
+void LocationEditing::choosePicture()
+{
+    const PictureChoice choice = ChoosePicture(u"Load Default Picture"_s, adventureFolder());
+    if (!choice.changed || choice.storedPath.isEmpty())
+        return;
+    picturePath = choice.storedPath;
+    changed = true;
+}
+
+bool LocationEditing::check()
+{
+    return !checkDescription() && !checkShortDescription() && !checkExits();
+}
+
+bool LocationEditing::update()
+{
+    if (!check())
+        return false;
+    if (!changed) {
+        m_row.close();
+        return true;
+    }
+    try {
+        write();
+        m_row.store();
+    } catch (const core::OrvixError &e) {
+        // A value the row cannot hold (a text too long for its field): say so and stay open.
+        refuse(e.message());
+        return false;
+    }
+    m_row.close();
+    return true;
+}
+
+void LocationEditing::write()
+{
+    EntryRow &rs = m_row;
+    rs.setText(u"locdesc"_s, description);
+    const QStringList items = exitItems(exits);
+    QStringList numeric;
+    QStringList text;
+    detail::CondActLookup lookup;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i % 2 == 0) {
+            const int word = lookup.wordRows(items[i]).front().number;
+            numeric.append(QString::number(word));
+            text.append(movementWordOf(word));
+        } else {
+            int target = 0;
+            ParseWholeNumber(items[i], target);
+            numeric.append(QString::number(target));
+            text.append(QString::number(target));
+        }
+    }
+    rs.setValue(u"exits"_s, text.join(u' '));
+    rs.setValue(u"numericexits"_s, numeric.join(u' '));
+    rs.setValue(u"numexits"_s, int(items.size()));
+    const bool storeBytes = !picturePath.isEmpty() && m_inDatabase && picturePath != m_storedOldPicLoc;
+    if (!picturePath.isEmpty()) {
+        rs.setValue(u"pickey"_s, u"Room"_s + QString::number(number));
+        rs.setValue(u"picloc"_s, picturePath);
+    } else {
+        rs.setValue(u"pickey"_s, QString());
+        rs.setValue(u"picloc"_s, u" "_s);
+        rs.setValue(u"picgraphic"_s, QVariant());
+        rs.setValue(u"oldpicloc"_s, QString());
+    }
+    rs.setValue(u"locshortdesc"_s, shortDescription);
+    if (storeBytes) {
+        // Kept in the database, a newly chosen picture is stored at once so
+        // that the game shows it without another trip through the settings.
+        QFile file(pictureFile());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (core::LooksLikePicture(bytes)) {
+            rs.setValue(u"picgraphic"_s, bytes);
+            rs.setValue(u"oldpicloc"_s, picturePath);
+        } else {
+            refuse(u"The picture "_s + picturePath + u" cannot be read; it is stored when the adventure's "_s
+                   u"pictures are next put into the database."_s);
+        }
+    }
+}
+
+void LocationEditing::exit()
+{
+    m_row.close();
+}
+
+} // namespace orvix::editors

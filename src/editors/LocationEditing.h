@@ -1,0 +1,85 @@
+#pragma once
+
+#include "editors/EntryLists.h"
+#include "editors/EntryRow.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace orvix::editors {
+
+// The location editor's work without its window: one row of table
+// Locations held in an entry row (the window's own), its two descriptions,
+// its exits (typed as text, checked pair by pair, stored as text and as
+// numbers) and its picture. Each check shows its message in a box titled "Error" and
+// answers true when it refuses, as a validate event's Cancel flag.
+class LocationEditing
+{
+public:
+    explicit LocationEditing(EntryRow &row) : m_row(row) {}
+    LocationEditing(const LocationEditing &) = delete;
+    LocationEditing &operator=(const LocationEditing &) = delete;
+
+    // Opens location `number` (a pending new row when none has it) and
+    // takes what the checks need: the locations that exist now, the target
+    // numbers and the movement words.
+    void load(int number);
+
+    int number = 0;
+    bool isNew = false;
+    QString description;      // line breaks as CR LF
+    QString shortDescription; // stored exactly as typed
+    QString exits;            // the exits text
+    QStringList exitWords;    // "" first, then the movement words in text order
+    ListItems targets;      // "0" up to the highest location number, in text order
+    // The stored path of the picture (relative to the adventure folder, "/"
+    // between folders); "" while the location has none.
+    QString picturePath;
+    bool changed = false;
+
+    // The file of the picture to show ("" when none or when it is missing).
+    QString pictureFile() const;
+    // The picture's bytes when the adventure keeps pictures in the database.
+    QByteArray storedPicture() const { return m_storedPicture; }
+    bool picturesInDatabase() const { return m_inDatabase; }
+
+    // Appends one exit to the text; an empty word does nothing.
+    void addToExits(const QString &word, const QString &target);
+    // The check of the target box; an empty target passes.
+    bool checkTarget(const QString &target) const;
+    // Compresses the exits text and checks every word and target.
+    bool checkExits();
+    bool checkDescription();
+    bool checkShortDescription();
+    // The picture command: the open dialog, the copy question when the file
+    // lies outside the adventure folder. Errors are shown; the picture path
+    // changes only when a picture was taken.
+    void choosePicture();
+
+    // Update's checks in their order: true when all pass.
+    bool check();
+    // Puts every field into the row (the caller stores it). With pictures
+    // kept in the database a newly chosen picture's bytes go in too; a
+    // picture that cannot be read is reported and the rest still written.
+    void write();
+    // Update without a window: the checks and, with the changed mark set,
+    // the row written and stored; else a pending new row is dropped. True
+    // when done; false when a check (or the store) refused.
+    bool update();
+    void exit();
+
+    // The letters a-z of typed text as capitals, as the exits box takes them.
+    static QString TypedExits(const QString &text);
+
+private:
+    EntryRow &m_row;
+
+    QSet<int> m_existing;
+    QString m_storedPicKey;
+    QByteArray m_storedPicture;
+    QString m_storedOldPicLoc;
+    bool m_inDatabase = false;
+};
+
+} // namespace orvix::editors

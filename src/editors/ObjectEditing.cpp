@@ -1,0 +1,277 @@
+#include "ObjectEditing.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/Markup.h"
+#include "core/PromptService.h"
+#include "core/TableCatalogue.h"
+#include "editors/CondActLookup.h"
+#include "engine/EngineState.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+
+constexpr int kNounType = 2;
+constexpr int kAdjectiveType = 3;
+constexpr int kContainerBit = 1;
+constexpr int kWearableBit = 2;
+constexpr int kHeaviest = 63;
+
+bool refuse(const QString &text)
+{
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+    return true;
+}
+
+// The words of one kind for a list: that type and the reserved words, but
+// never "*" (which stands for any word, not for a word of an object).
+ListItems wordEntries(int type)
+{
+    const core::QueryResult r = core::AdventureConnection().query(
+        u"SELECT word, vocnum FROM Vocabulary WHERE voctypen = ? OR voctypen = ? ORDER BY word"_s,
+        {type, detail::ReservedWordType});
+    ListItems out;
+    for (const auto &values : r.rows) {
+        const QString word = values.at(0).toString();
+        if (word != u"*"_s)
+            out.push_back({word, values.at(1).toInt()});
+    }
+    SortInTextOrder(out);
+    return out;
+}
+
+// The first word of that number and type (or reserved) in the vocabulary view's order.
+QString firstWordOf(int number, int type)
+{
+    const QString wanted = core::databaseState().VocabularyOrder;
+    const QString order =
+        core::IsValidSortOrder(u"Vocabulary"_s, wanted) ? wanted : u"voctypen, vocnum, word"_s;
+    return core::AdventureConnection()
+        .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND (voctypen = ? OR voctypen = ?) ORDER BY "_s + order
+                    + u" LIMIT 1"_s,
+                {number, type, detail::ReservedWordType})
+        .toString();
+}
+
+bool isRoomCode(int code)
+{
+    return code >= 0 && (code < engine::LocNotCreated || code > engine::LocHere);
+}
+
+} // namespace
+
+void ObjectEditing::load(int objectNumber)
+{
+    number = objectNumber;
+    brenn = core::coreState().AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0;
+    m_row.open(u"objects"_s, u"objnum"_s, number);
+    EntryRow &rs = m_row;
+    isNew = rs.isNew();
+    rooms = NumberEntries(HighestLocationNumber());
+    container = wearable = false;
+    if (isNew) {
+        description.clear();
+        option = NotCreated;
+        room = -1;
+        roomEnabled = false;
+        weight = u"1"_s;
+        locationCode = engine::LocNotCreated;
+        m_storedNoun.clear();
+        m_storedAdjective.clear();
+        m_storedLocationText.clear();
+    } else {
+        description = rs.shownText(u"objdesc"_s);
+        weight = rs.text(u"objweight"_s);
+        locationCode = rs.value(u"objloc"_s).toInt();
+        m_storedNoun = rs.text(u"objnoun"_s);
+        m_storedAdjective = rs.text(u"objadject"_s);
+        m_storedLocationText = rs.text(u"objlocdesc"_s);
+        room = -1;
+        roomEnabled = false;
+        if (isRoomCode(locationCode)) {
+            option = InRoom;
+            room = LastIndexOfText(rooms, QString::number(locationCode));
+            roomEnabled = true;
+        } else if (locationCode >= engine::LocNotCreated && locationCode <= engine::LocCarried) {
+            option = NotCreated + (locationCode - engine::LocNotCreated);
+        } else {
+            option = NoOption;
+        }
+        const int bits = rs.value(u"objattrn"_s).toInt();
+        if (bits >= 0 && bits <= (kContainerBit | kWearableBit)) {
+            container = (bits & kContainerBit) != 0;
+            wearable = (bits & kWearableBit) != 0;
+        }
+    }
+    fillWords();
+    if (brenn) {
+        adjective = adjectives.empty() ? -1 : 0;
+        weight = u"0"_s;
+    }
+    if (noun < 0 && !nouns.empty())
+        noun = 0;
+    // The second adjective is the default; a list of one falls back to its only entry.
+    if (adjective < 0 && !adjectives.empty())
+        adjective = adjectives.size() > 1 ? 1 : 0;
+    changed = true;
+}
+
+void ObjectEditing::fillWords()
+{
+    nouns = wordEntries(kNounType);
+    adjectives = wordEntries(kAdjectiveType);
+    noun = isNew ? -1 : LastIndexOfText(nouns, m_storedNoun);
+    adjective = isNew ? -1 : LastIndexOfText(adjectives, m_storedAdjective);
+}
+
+void ObjectEditing::chooseOption(int index)
+{
+    option = index;
+    roomEnabled = index == InRoom;
+    changed = true;
+}
+
+void ObjectEditing::takeLocationFromOption()
+{
+    switch (option) {
+    case InRoom:
+        locationCode = room >= 0 && room < int(rooms.size()) ? rooms[size_t(room)].number : engine::LocNotCreated;
+        break;
+    case NotCreated: locationCode = engine::LocNotCreated; break;
+    case Worn: locationCode = engine::LocWorn; break;
+    case Carried: locationCode = engine::LocCarried; break;
+    default: break;
+    }
+}
+
+bool ObjectEditing::checkContainer()
+{
+    changed = true;
+    if (!container)
+        return false;
+    const QVariant exits = core::AdventureConnection().scalar(
+        u"SELECT numexits FROM Locations WHERE locnum = ? ORDER BY rowid LIMIT 1"_s, {number});
+    if (!exits.isValid())
+        return refuse(u"There is no location with this object number"_s);
+    if (exits.toInt() > 0)
+        return refuse(u"This Location has exits. A container cannot have exits."_s);
+    return false;
+}
+
+bool ObjectEditing::checkRoom()
+{
+    if (room < 0 || room >= int(rooms.size()))
+        return refuse(u"No room specified"_s);
+    const int chosen = rooms[size_t(room)].number;
+    if (!LocationExists(chosen))
+        return refuse(u"Invalid location"_s);
+    locationCode = chosen;
+    return false;
+}
+
+bool ObjectEditing::checkDescription()
+{
+    return core::ValidateText(description, true, true);
+}
+
+bool ObjectEditing::checkWeight()
+{
+    int value = 0;
+    if (!ParseWholeNumber(weight, value) || value < 0 || value > kHeaviest)
+        return refuse(u"Weight must be from 0 to 63"_s);
+    return false;
+}
+
+QString ObjectEditing::LocationText(int code, const QString &stored)
+{
+    if (isRoomCode(code))
+        return u"In Room "_s + QString::number(code) + u"."_s;
+    switch (code) {
+    case engine::LocNotCreated: return u"Not created."_s;
+    case engine::LocWorn: return u"Worn."_s;
+    case engine::LocCarried: return u"Carried."_s;
+    default: return stored;
+    }
+}
+
+QString ObjectEditing::AttributeLetters(bool isContainer, bool isWearable)
+{
+    QString letters;
+    if (isContainer)
+        letters += u"C"_s;
+    if (isWearable)
+        letters += u"WR"_s;
+    return letters;
+}
+
+ObjectEditing::Refusal ObjectEditing::check()
+{
+    if (checkContainer())
+        return Refusal::Container;
+    if (option == NoOption)
+        core::prompts().message(u"No Initial Location is set"_s, u"Error"_s, core::PromptButtons::Ok,
+                                core::PromptIcon::Critical);
+    else
+        takeLocationFromOption();
+    if (option == InRoom && checkRoom())
+        return Refusal::Room;
+    if (checkDescription())
+        return Refusal::Description;
+    if (checkWeight())
+        return Refusal::Weight;
+    return Refusal::None;
+}
+
+bool ObjectEditing::update()
+{
+    if (check() != Refusal::None)
+        return false;
+    if (!changed) {
+        m_row.close();
+        return true;
+    }
+    try {
+        write();
+        m_row.store();
+    } catch (const core::OrvixError &e) {
+        // A value the row cannot hold (a text too long for its field): say so and stay open.
+        refuse(e.message());
+        return false;
+    }
+    m_row.close();
+    return true;
+}
+
+void ObjectEditing::write()
+{
+    EntryRow &rs = m_row;
+    rs.setText(u"objdesc"_s, description);
+    if (noun >= 0 && noun < int(nouns.size())) {
+        const int n = nouns[size_t(noun)].number;
+        rs.setValue(u"objnumnoun"_s, n);
+        rs.setValue(u"objnoun"_s, firstWordOf(n, kNounType));
+    }
+    if (adjective >= 0 && adjective < int(adjectives.size())) {
+        const int n = adjectives[size_t(adjective)].number;
+        rs.setValue(u"objnumadject"_s, n);
+        rs.setValue(u"objadject"_s, firstWordOf(n, kAdjectiveType));
+    }
+    rs.setValue(u"objloc"_s, locationCode);
+    rs.setValue(u"objlocdesc"_s, LocationText(locationCode, m_storedLocationText));
+    rs.setValue(u"objattrn"_s, (container ? kContainerBit : 0) + (wearable ? kWearableBit : 0));
+    rs.setValue(u"objattr"_s, AttributeLetters(container, wearable));
+    int value = 0;
+    ParseWholeNumber(weight, value);
+    rs.setValue(u"objweight"_s, value);
+}
+
+void ObjectEditing::exit()
+{
+    m_row.close();
+}
+
+} // namespace orvix::editors

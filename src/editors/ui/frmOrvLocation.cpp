@@ -1,0 +1,340 @@
+#include "frmOrvLocation.h"
+
+#include "MarkupPreview.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/HelpContexts.h"
+#include "text/TextOutput.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+
+// A text box's text with its line breaks as CR LF, as the editing state keeps them.
+QString withCrLf(QString boxText)
+{
+    boxText.replace(u"\r\n"_s, u"\n"_s);
+    boxText.replace(u"\n"_s, u"\r\n"_s);
+    return boxText;
+}
+
+const QString kLongCaption = u"Converted Location Description"_s;
+const QString kShortCaption = u"Converted Short Description"_s;
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(u"font-weight: bold"_s);
+    return label;
+}
+
+} // namespace
+
+frmOrvLocation::frmOrvLocation(QWidget *parent)
+    : frmEntryEditor(u"frmOrvLocation"_s, u"Location Table Editor"_s, core::HelpLocationEditor, parent)
+{
+    lblLocNum = new QLabel(this);
+    lblLocNum->setObjectName(u"lblLocNum"_s);
+    body()->addWidget(lblLocNum);
+
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(caption(u"Location Description"_s, this));
+    txtDEscription = new QPlainTextEdit(this);
+    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDEscription->setMinimumSize(420, 110);
+    left->addWidget(txtDEscription, 1);
+    left->addWidget(lineFeedHint());
+
+    auto *exitRow = new QHBoxLayout;
+    exitRow->addWidget(new QLabel(u"Exit:"_s, this));
+    cboExit = new QComboBox(this);
+    cboExit->setObjectName(u"cboExit"_s);
+    cboExit->setMinimumContentsLength(10);
+    exitRow->addWidget(cboExit);
+    exitRow->addWidget(new QLabel(u" To"_s, this));
+    cboLoc = new QComboBox(this);
+    cboLoc->setObjectName(u"cboLoc"_s);
+    cboLoc->setEditable(true);
+    cboLoc->setInsertPolicy(QComboBox::NoInsert);
+    cboLoc->setMinimumContentsLength(5);
+    exitRow->addWidget(cboLoc);
+    cmdAdd = new QPushButton(u"&Add to Exits"_s, this);
+    cmdAdd->setObjectName(u"cmdAdd"_s);
+    cmdAdd->setAutoDefault(false);
+    exitRow->addWidget(cmdAdd);
+    exitRow->addStretch();
+    left->addLayout(exitRow);
+    Label4 = new QLabel(u"Enter the Exit information in the above fields and click the Add button, it will be "_s
+                        u"added to the below Exits. "_s,
+                        this);
+    Label4->setObjectName(u"Label4"_s);
+    Label4->setWordWrap(true);
+    left->addWidget(Label4);
+    left->addWidget(caption(u"Combined Exits"_s, this));
+    txtExits = new QPlainTextEdit(this);
+    txtExits->setObjectName(u"txtExits"_s);
+    txtExits->setToolTip(u"All Exits"_s);
+    txtExits->setMaximumHeight(60);
+    left->addWidget(txtExits);
+    left->addWidget(caption(u"Short Description"_s, this));
+    txtShortDesc = new QPlainTextEdit(this);
+    txtShortDesc->setObjectName(u"txtShortDesc"_s);
+    txtShortDesc->setMaximumHeight(60);
+    left->addWidget(txtShortDesc);
+    top->addLayout(left, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(caption(u"Location Picture"_s, this));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setToolTip(u"Location Picture"_s);
+    Image1->setFixedSize(256, 176);
+    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setAlignment(Qt::AlignCenter);
+    right->addWidget(Image1);
+    cmdGetPic = new QPushButton(u"Browse..."_s, this);
+    cmdGetPic->setObjectName(u"cmdGetPic"_s);
+    cmdGetPic->setAutoDefault(false);
+    right->addWidget(cmdGetPic);
+    right->addStretch();
+    top->addLayout(right);
+    body()->addLayout(top, 1);
+    addPreview(kLongCaption);
+
+    addTextBox(txtDEscription);
+    addTextBox(txtExits);
+    addTextBox(txtShortDesc);
+    addCheck(txtDEscription, [this] { return txtDEscription_Validate(); });
+    addCheck(txtShortDesc, [this] { return txtShortDesc_Validate(); });
+    addCheck(cboExit, [this] { return cboExit_Validate(); });
+    addCheck(cboLoc, [this] { return cboLoc_Validate(); });
+    addCheck(txtExits, [this] { return txtExits_Validate(); });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmOrvLocation::cmdAdd_Click);
+    connect(cmdGetPic, &QPushButton::clicked, this, &frmOrvLocation::cmdGetPic_Click);
+    connect(txtExits, &QPlainTextEdit::textChanged, this, &frmOrvLocation::capitaliseExits);
+    cboExit->installEventFilter(this);
+
+    setTabOrder(txtDEscription, cboExit);
+    setTabOrder(cboExit, cboLoc);
+    setTabOrder(cboLoc, cmdAdd);
+    setTabOrder(cmdAdd, txtExits);
+    setTabOrder(txtExits, txtShortDesc);
+    setTabOrder(txtShortDesc, cmdGetPic);
+    setTabOrder(cmdGetPic, cmdUpdate);
+    setTabOrder(cmdUpdate, cmdExit);
+    setTabOrder(cmdExit, cmdHelp);
+    txtDEscription->setFocus();
+}
+
+void frmOrvLocation::beforeLoad()
+{
+    // The preview is measured in the adventure's own font size.
+    const QVariant size = core::AdventureConnection().scalar(u"SELECT fontsize FROM adventure LIMIT 1"_s);
+    if (size.isValid() && !size.isNull())
+        text::FNTSIZE(size.toInt());
+}
+
+void frmOrvLocation::loadEntry()
+{
+    m_edit.load(core::coreState().CurrentRecord);
+    lblLocNum->setText(u"Location #:"_s + QString::number(m_edit.number));
+    {
+        const QSignalBlocker block(cboLoc);
+        cboLoc->clear();
+        for (const ListItem &item : m_edit.targets)
+            cboLoc->addItem(item.text, item.number);
+        cboLoc->setCurrentIndex(-1);
+    }
+    {
+        const QSignalBlocker block(cboExit);
+        cboExit->clear();
+        cboExit->addItems(m_edit.exitWords);
+    }
+    txtExits->setPlainText(m_edit.exits);
+    txtDEscription->setPlainText(StoredToBox(m_edit.description));
+    // Shown as stored: only its CR LF become the box's line breaks.
+    txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
+    m_loadedPicture = m_edit.picturePath;
+    showPicture();
+    if (preview()) {
+        preview()->setCaption(kLongCaption);
+        preview()->draw(BoxToStored(m_edit.description));
+    }
+}
+
+void frmOrvLocation::take()
+{
+    m_edit.description = withCrLf(txtDEscription->toPlainText());
+    m_edit.shortDescription = withCrLf(txtShortDesc->toPlainText());
+    m_edit.exits = txtExits->toPlainText();
+    m_edit.changed = blnChanged();
+}
+
+void frmOrvLocation::showPicture()
+{
+    QPixmap picture;
+    const QString file = m_edit.pictureFile();
+    // Kept in the database, the stored picture shows until another is chosen.
+    if (m_edit.picturesInDatabase() && !m_edit.storedPicture().isEmpty() && m_edit.picturePath == m_loadedPicture)
+        picture.loadFromData(m_edit.storedPicture());
+    else if (!file.isEmpty())
+        picture.load(file);
+    if (picture.isNull()) {
+        Image1->setPixmap(QPixmap());
+        // A picture named by the row whose file is missing is kept, and said so.
+        Image1->setText(m_edit.picturePath.isEmpty() ? QString() : m_edit.picturePath + u"\n(not found)"_s);
+        return;
+    }
+    Image1->setText(QString());
+    Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmOrvLocation::capitaliseExits()
+{
+    const QString typed = txtExits->toPlainText();
+    const QString upper = LocationEditing::TypedExits(typed);
+    if (upper == typed)
+        return;
+    const int position = txtExits->textCursor().position();
+    txtExits->setPlainText(upper);
+    QTextCursor cursor = txtExits->textCursor();
+    cursor.setPosition(std::min(position, int(upper.size())));
+    txtExits->setTextCursor(cursor);
+}
+
+bool frmOrvLocation::txtDEscription_Validate()
+{
+    take();
+    if (m_edit.checkDescription())
+        return false;
+    if (preview()) {
+        preview()->setCaption(kLongCaption);
+        preview()->draw(BoxToStored(m_edit.description));
+    }
+    return true;
+}
+
+bool frmOrvLocation::txtShortDesc_Validate()
+{
+    take();
+    if (m_edit.checkShortDescription())
+        return false;
+    if (preview()) {
+        preview()->setCaption(kShortCaption);
+        preview()->draw(BoxToStored(m_edit.shortDescription));
+    }
+    return true;
+}
+
+bool frmOrvLocation::cboExit_Validate()
+{
+    if (!cboExit->currentText().isEmpty())
+        return true;
+    // No word: no target either, and the exits text is where the author goes next.
+    cboLoc->setCurrentIndex(-1);
+    cboLoc->clearEditText();
+    if (isVisible() && cboLoc->hasFocus())
+        txtExits->setFocus();
+    return true;
+}
+
+bool frmOrvLocation::cboLoc_Validate()
+{
+    return !m_edit.checkTarget(cboLoc->currentText().trimmed());
+}
+
+bool frmOrvLocation::txtExits_Validate()
+{
+    take();
+    const bool refused = m_edit.checkExits();
+    {
+        // The compressed text goes back into the box; that is no edit of the author's.
+        const bool wasChanged = blnChanged();
+        const QSignalBlocker block(txtExits);
+        txtExits->setPlainText(m_edit.exits);
+        setChanged(wasChanged);
+    }
+    return !refused;
+}
+
+void frmOrvLocation::cmdAdd_Click()
+{
+    take();
+    const QString word = cboExit->currentText();
+    if (word.isEmpty())
+        return;
+    m_edit.addToExits(word, cboLoc->currentText().trimmed());
+    txtExits->setPlainText(m_edit.exits);
+    setChanged();
+    cboExit->setFocus();
+}
+
+void frmOrvLocation::cmdGetPic_Click()
+{
+    take();
+    const QString before = m_edit.picturePath;
+    m_edit.choosePicture();
+    if (m_edit.picturePath == before && !m_edit.changed)
+        return;
+    setChanged();
+    showPicture();
+}
+
+bool frmOrvLocation::checkEntry()
+{
+    take();
+    if (!txtDEscription_Validate()) {
+        txtDEscription->setFocus();
+        return false;
+    }
+    if (!txtShortDesc_Validate()) {
+        txtShortDesc->setFocus();
+        return false;
+    }
+    if (!txtExits_Validate()) {
+        txtExits->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmOrvLocation::writeEntry()
+{
+    take();
+    m_edit.write();
+}
+
+bool frmOrvLocation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboExit && event->type() == QEvent::FocusIn && cboExit->count() > 0)
+        cboExit->setCurrentIndex(0);
+    return frmEntryEditor::eventFilter(watched, event);
+}
+
+bool EditLocation(QWidget *parent)
+{
+    frmOrvLocation editor(parent);
+    if (!editor.Form_Load())
+        return false;
+    editor.exec();
+    return editor.updated();
+}
+
+} // namespace orvix::editors

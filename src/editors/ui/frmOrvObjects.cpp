@@ -1,0 +1,275 @@
+#include "frmOrvObjects.h"
+
+#include "MarkupPreview.h"
+
+#include "core/CoreState.h"
+#include "core/HelpContexts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::editors {
+
+namespace {
+
+// A text box's text with its line breaks as CR LF, as the editing state keeps them.
+QString withCrLf(QString boxText)
+{
+    boxText.replace(u"\r\n"_s, u"\n"_s);
+    boxText.replace(u"\n"_s, u"\r\n"_s);
+    return boxText;
+}
+
+void fill(QComboBox *box, const ListItems &items, int chosen)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const ListItem &item : items)
+        box->addItem(item.text, item.number);
+    box->setCurrentIndex(chosen);
+}
+
+} // namespace
+
+frmOrvObjects::frmOrvObjects(QWidget *parent)
+    : frmEntryEditor(u"frmOrvObjects"_s, u"Objects Table Editor"_s, core::HelpObjectEditor, parent)
+{
+    auto *number = new QHBoxLayout;
+    number->addWidget(new QLabel(u"Object #:"_s, this));
+    lblObjNum = new QLabel(this);
+    lblObjNum->setObjectName(u"lblObjNum"_s);
+    number->addWidget(lblObjNum);
+    number->addStretch();
+    body()->addLayout(number);
+
+    auto *descriptionLabel = new QHBoxLayout;
+    descriptionLabel->addWidget(new QLabel(u"Description"_s, this));
+    descriptionLabel->addWidget(new QLabel(u"(Use CTRL/Enter for Line Feed)"_s, this));
+    descriptionLabel->addStretch();
+    body()->addLayout(descriptionLabel);
+    txtDEscription = new QPlainTextEdit(this);
+    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription->setMinimumSize(460, 80);
+    body()->addWidget(txtDEscription, 1);
+
+    auto *words = new QFormLayout;
+    cboObjWord = new QComboBox(this);
+    cboObjWord->setObjectName(u"cboObjWord"_s);
+    words->addRow(u"Object Noun:"_s, cboObjWord);
+    cboAdjective = new QComboBox(this);
+    cboAdjective->setObjectName(u"cboAdjective"_s);
+    lblAdjective = new QLabel(u"Object Adjective:"_s, this);
+    words->addRow(lblAdjective, cboAdjective);
+
+    fraLocation = new QGroupBox(u"Initial Location"_s, this);
+    fraLocation->setObjectName(u"fraLocation"_s);
+    auto *locationLayout = new QVBoxLayout(fraLocation);
+    m_options = new QButtonGroup(this);
+    static const char16_t *const captions[] = {u"&In Room", u"&NotCreated", u"&Worn", u"&Carried"};
+    for (int i = 0; i < 4; ++i) {
+        optInitiaLloc[size_t(i)] = new QRadioButton(QString::fromUtf16(captions[i]), fraLocation);
+        optInitiaLloc[size_t(i)]->setObjectName(u"optInitiaLloc"_s + QString::number(i));
+        m_options->addButton(optInitiaLloc[size_t(i)], i);
+    }
+    auto *inRoom = new QHBoxLayout;
+    inRoom->addWidget(optInitiaLloc[0]);
+    cboInRoom = new QComboBox(fraLocation);
+    cboInRoom->setObjectName(u"cboInRoom"_s);
+    cboInRoom->setMinimumContentsLength(5);
+    inRoom->addWidget(cboInRoom);
+    inRoom->addStretch();
+    locationLayout->addLayout(inRoom);
+    for (int i = 1; i < 4; ++i)
+        locationLayout->addWidget(optInitiaLloc[size_t(i)]);
+
+    Frame2 = new QGroupBox(u"Attributes"_s, this);
+    Frame2->setObjectName(u"Frame2"_s);
+    auto *attributes = new QVBoxLayout(Frame2);
+    chkContainer = new QCheckBox(u"C&ontainer"_s, Frame2);
+    chkContainer->setObjectName(u"chkContainer"_s);
+    chkWearRemove = new QCheckBox(u"Wearable/&Removable"_s, Frame2);
+    chkWearRemove->setObjectName(u"chkWearRemove"_s);
+    attributes->addWidget(chkContainer);
+    attributes->addWidget(chkWearRemove);
+    auto *weight = new QHBoxLayout;
+    weight->addWidget(new QLabel(u"Weight:"_s, Frame2));
+    txtWeight = new QLineEdit(Frame2);
+    txtWeight->setObjectName(u"txtWeight"_s);
+    txtWeight->setMaximumWidth(60);
+    weight->addWidget(txtWeight);
+    weight->addStretch();
+    attributes->addLayout(weight);
+
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(words, 1);
+    middle->addWidget(fraLocation);
+    middle->addWidget(Frame2);
+    body()->addLayout(middle);
+    addPreview(u"Converted Description"_s);
+
+    addTextBox(txtDEscription);
+    for (QWidget *w : std::initializer_list<QWidget *>{cboObjWord, cboAdjective, cboInRoom, chkContainer,
+                                                        chkWearRemove, txtWeight})
+        watch(w);
+    addCheck(txtDEscription, [this] { return txtDEscription_Validate(); });
+    addCheck(cboInRoom, [this] { return cboInRoom_Validate(); });
+    addCheck(chkContainer, [this] { return chkContainer_Validate(); });
+    addCheck(txtWeight, [this] { return txtWeight_Validate(); });
+    for (int i = 0; i < 4; ++i) {
+        addCheck(optInitiaLloc[size_t(i)], [this] {
+            optInitiaLloc_Validate();
+            return true;
+        });
+    }
+    connect(m_options, &QButtonGroup::idClicked, this, &frmOrvObjects::optInitiaLloc_Click);
+    txtWeight->installEventFilter(this);
+    // Filling the controls counts as an edit: Update writes whenever the checks pass.
+    setChangedOnOpen(true);
+    txtDEscription->setFocus();
+}
+
+void frmOrvObjects::loadEntry()
+{
+    m_edit.load(core::coreState().CurrentRecord);
+    lblObjNum->setText(QString::number(m_edit.number));
+    txtDEscription->setPlainText(StoredToBox(m_edit.description));
+    fill(cboObjWord, m_edit.nouns, m_edit.noun);
+    fill(cboAdjective, m_edit.adjectives, m_edit.adjective);
+    fill(cboInRoom, m_edit.rooms, m_edit.room);
+    showOption(m_edit.option);
+    cboInRoom->setEnabled(m_edit.roomEnabled);
+    chkContainer->setChecked(m_edit.container);
+    chkWearRemove->setChecked(m_edit.wearable);
+    txtWeight->setText(m_edit.weight);
+    // Brenn adventures know neither attributes, weights nor adjectives.
+    Frame2->setVisible(!m_edit.brenn);
+    Frame2->setEnabled(!m_edit.brenn);
+    lblAdjective->setVisible(!m_edit.brenn);
+    cboAdjective->setVisible(!m_edit.brenn);
+    cboAdjective->setEnabled(!m_edit.brenn);
+    if (preview())
+        preview()->draw(BoxToStored(m_edit.description));
+}
+
+void frmOrvObjects::showOption(int index)
+{
+    // No option at all is a state of its own (an object stored elsewhere).
+    m_options->setExclusive(false);
+    for (int i = 0; i < 4; ++i)
+        optInitiaLloc[size_t(i)]->setChecked(i == index);
+    m_options->setExclusive(true);
+}
+
+void frmOrvObjects::take()
+{
+    m_edit.description = withCrLf(txtDEscription->toPlainText());
+    m_edit.noun = cboObjWord->currentIndex();
+    m_edit.adjective = cboAdjective->currentIndex();
+    m_edit.room = cboInRoom->currentIndex();
+    m_edit.option = m_options->checkedId();
+    m_edit.container = chkContainer->isChecked();
+    m_edit.wearable = chkWearRemove->isChecked();
+    m_edit.weight = txtWeight->text();
+}
+
+void frmOrvObjects::optInitiaLloc_Click(int index)
+{
+    m_edit.chooseOption(index);
+    cboInRoom->setEnabled(m_edit.roomEnabled);
+    setChanged();
+}
+
+void frmOrvObjects::optInitiaLloc_Validate()
+{
+    take();
+    m_edit.takeLocationFromOption();
+}
+
+bool frmOrvObjects::cboInRoom_Validate()
+{
+    take();
+    return !m_edit.checkRoom();
+}
+
+bool frmOrvObjects::chkContainer_Validate()
+{
+    take();
+    const bool refused = m_edit.checkContainer();
+    setChanged();
+    return !refused;
+}
+
+bool frmOrvObjects::txtDEscription_Validate()
+{
+    take();
+    if (m_edit.checkDescription())
+        return false;
+    if (preview())
+        preview()->draw(BoxToStored(m_edit.description));
+    return true;
+}
+
+bool frmOrvObjects::txtWeight_Validate()
+{
+    take();
+    return !m_edit.checkWeight();
+}
+
+bool frmOrvObjects::checkEntry()
+{
+    take();
+    const ObjectEditing::Refusal refusal = m_edit.check();
+    // The container check marks the row changed: Update writes whenever the checks pass.
+    setChanged();
+    switch (refusal) {
+    case ObjectEditing::Refusal::None: return true;
+    case ObjectEditing::Refusal::Container: chkContainer->setFocus(); break;
+    case ObjectEditing::Refusal::Room: cboInRoom->setFocus(); break;
+    case ObjectEditing::Refusal::Description: txtDEscription->setFocus(); break;
+    case ObjectEditing::Refusal::Weight: txtWeight->setFocus(); break;
+    }
+    return false;
+}
+
+void frmOrvObjects::writeEntry()
+{
+    m_edit.write();
+}
+
+bool frmOrvObjects::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the weight box selects its text; the focus given back after a
+    // refused check leaves the text as the author left it.
+    if (watched == txtWeight && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            QTimer::singleShot(0, txtWeight, [box = txtWeight] { box->selectAll(); });
+    }
+    return frmEntryEditor::eventFilter(watched, event);
+}
+
+bool EditObject(QWidget *parent)
+{
+    frmOrvObjects editor(parent);
+    if (!editor.Form_Load())
+        return false;
+    editor.exec();
+    return editor.updated();
+}
+
+} // namespace orvix::editors

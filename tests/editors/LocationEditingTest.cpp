@@ -1,0 +1,309 @@
+// The location editor's logic: the exits typed as text and their checks,
+// the two descriptions, and the room picture with the adventure folder's
+// rule (inside by its relative path, outside copied in only after asking,
+// never over another file without asking, kept while its file is missing).
+
+#include "EditingFixture.h"
+
+#include "editors/LocationEditing.h"
+
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::editors;
+
+namespace {
+
+const QByteArray kBmp("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 16);
+const QByteArray kOtherBmp("BM\x40\0\0\0\0\0\0\0\x36\0\0\0", 16);
+
+class LocationEditingTest : public test::EditingTest
+{
+protected:
+    QVariant field(int location, const QString &name)
+    {
+        return value(u"SELECT "_s + name + u" FROM Locations WHERE locnum = ?"_s, {location});
+    }
+    QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(LocationEditingTest, TypedExitsAreCompressedAndStoredAsTextAndNumbers)
+{
+    create(u"ORV"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(1);
+    EXPECT_EQ(editor.exits, u"SOUTH 0"_s);
+    editor.exits = LocationEditing::TypedExits(u"n  2 s 3 "_s);
+    EXPECT_EQ(editor.exits, u"N  2 S 3 "_s);
+    db().execute(u"INSERT INTO Locations (locnum, numexits, exits, locdesc, locshortdesc) VALUES (3, 0, '', 'x', 'x')"_s);
+    // The locations are those there were when the window opened.
+    test::prompts().expectMessage(u"There is not a location with a number of 3 for S"_s);
+    EXPECT_TRUE(editor.checkExits());
+    EXPECT_EQ(editor.exits, u"N 2 S 3"_s);
+    editor.exits = u"n  2 s 0 "_s;
+    editor.changed = true;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(1, u"exits"_s).toString(), u"N 2 S 0"_s);
+    EXPECT_EQ(field(1, u"numericexits"_s).toString(), u"2 2 3 0"_s);
+    EXPECT_EQ(field(1, u"numexits"_s).toInt(), 4);
+}
+
+TEST_F(LocationEditingTest, SynonymsAreStoredAsTheFirstWordOfTheirNumber)
+{
+    create(u"ORV"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    editor.exits = u"NORTH 1 WALK 2 GET 1"_s; // a verb moves whatever its number
+    editor.changed = true;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"N 1 GO 2 GET 1"_s);
+    EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"2 1 32 2 20 1"_s);
+    EXPECT_EQ(field(0, u"numexits"_s).toInt(), 6);
+}
+
+TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
+{
+    create(u"ORV"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(3); // a new location: its own number is not yet a target
+    EXPECT_TRUE(editor.isNew);
+    struct Case
+    {
+        QString exits;
+        QString message;
+    };
+    const Case cases[] = {
+        {u"CHEST 1"_s, u"CHEST is not identified as a movement word (value<20)"_s},
+        {u"N"_s, u"TO location for Nmust be numeric"_s},
+        {u"N 1 S X"_s, u"TO location for Smust be numeric"_s},
+        {u"N 1.5"_s, u"TO location for Nmust be numeric"_s},
+        {u"N 9"_s, u"There is not a location with a number of 9 for N"_s},
+        {u"N 3"_s, u"There is not a location with a number of 3 for N"_s},
+        {u"BIG 1"_s, u"BIG is not a Verb or conversion Noun"_s},
+        {u"O'BRIEN 1"_s, u"O'BRIEN is not a valid word"_s},
+    };
+    for (const Case &c : cases) {
+        editor.exits = c.exits;
+        test::prompts().expectMessage(c.message);
+        EXPECT_TRUE(editor.checkExits()) << c.exits.toStdString();
+        test::prompts().verifyAllMet();
+    }
+    editor.exits = QString();
+    EXPECT_FALSE(editor.checkExits());
+
+    // The target box.
+    EXPECT_FALSE(editor.checkTarget(QString()));
+    EXPECT_FALSE(editor.checkTarget(u"2"_s));
+    test::prompts().expectMessage(u"TO location must be numeric"_s);
+    EXPECT_TRUE(editor.checkTarget(u"x"_s));
+    test::prompts().expectMessage(u"There is not a location with a number of 9"_s);
+    EXPECT_TRUE(editor.checkTarget(u"9"_s));
+
+    // Adding: an empty word does nothing; the blanks go at the check.
+    editor.addToExits(QString(), u"1"_s);
+    EXPECT_TRUE(editor.exits.isEmpty());
+    EXPECT_FALSE(editor.changed);
+    editor.addToExits(u"S"_s, u"1"_s);
+    editor.addToExits(u"UP"_s, u"2"_s);
+    EXPECT_TRUE(editor.changed);
+    EXPECT_FALSE(editor.checkExits());
+    EXPECT_EQ(editor.exits, u"S 1 UP 2"_s);
+    ASSERT_GE(editor.exitWords.size(), 2);
+    EXPECT_TRUE(editor.exitWords.front().isEmpty());
+    EXPECT_TRUE(editor.exitWords.contains(u"GET"_s));
+    EXPECT_FALSE(editor.exitWords.contains(u"CHEST"_s));
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(3, u"exits"_s).toString(), u"S 1 U 2"_s);
+    EXPECT_EQ(field(3, u"pickey"_s).toString(), QString());
+    EXPECT_EQ(field(3, u"picloc"_s).toString(), u" "_s);
+}
+
+TEST_F(LocationEditingTest, ExitsTooLongForTheRowAreRefusedAndNothingIsWritten)
+{
+    create(u"ORV"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    editor.exits = u"N 1 "_s.repeated(80); // 319 characters once compressed
+    editor.changed = true;
+    test::prompts().expectMessage(u"exits"_s);
+    EXPECT_FALSE(editor.update());
+    editor.exit();
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);
+}
+
+TEST_F(LocationEditingTest, DescriptionsKeepTheirLineBreaksAsEachIsStored)
+{
+    create(u"Orvix"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(2);
+    editor.description = u"A dark box.\r\nNo way out."_s;
+    editor.shortDescription = u"Box.\r\nDark."_s;
+    editor.changed = true;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(2, u"locdesc"_s).toString(), u"A dark box."_s + QChar(core::StoredNewlineMark) + u"No way out."_s);
+    EXPECT_EQ(field(2, u"locshortdesc"_s).toString(), u"Box.\r\nDark."_s);
+
+    EntryRow unchangedRow;
+
+    LocationEditing unchanged(unchangedRow);
+    unchanged.load(2);
+    EXPECT_EQ(unchanged.description, u"A dark box.\r\nNo way out."_s);
+    unchanged.shortDescription = u"Bad < text"_s;
+    test::prompts().expectMessage(QString());
+    EXPECT_FALSE(unchanged.update());
+    unchanged.exit();
+    EXPECT_EQ(field(2, u"locshortdesc"_s).toString(), u"Box.\r\nDark."_s);
+}
+
+TEST_F(LocationEditingTest, APictureInsideTheFolderIsKeptByItsRelativePath)
+{
+    create(u"ORV"_s);
+    const QString room = test::writeFile(folder() + u"/room.bmp"_s, kBmp);
+    const QString below = test::writeFile(folder() + u"/pics/a.bmp"_s, kBmp);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(1);
+    EXPECT_TRUE(editor.picturePath.isEmpty());
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, room);
+    editor.choosePicture();
+    EXPECT_EQ(editor.picturePath, u"room.bmp"_s);
+    EXPECT_TRUE(editor.changed);
+    // A folder named like the adventure's own keeps its name in the path.
+    const QString repeated = test::writeFile(folder() + u"/Adv/r.bmp"_s, kBmp);
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, repeated);
+    editor.choosePicture();
+    EXPECT_EQ(editor.picturePath, u"Adv/r.bmp"_s);
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, below);
+    editor.choosePicture();
+    EXPECT_EQ(editor.picturePath, u"pics/a.bmp"_s);
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(1, u"pickey"_s).toString(), u"Room1"_s);
+    EXPECT_EQ(field(1, u"picloc"_s).toString(), u"pics/a.bmp"_s);
+
+    // Not a picture: said so, and the picture stays.
+    EntryRow againRow;
+    LocationEditing again(againRow);
+    again.load(1);
+    EXPECT_FALSE(again.pictureFile().isEmpty());
+    const QString text = test::writeFile(folder() + u"/notes.txt"_s, "just words");
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, text).expectMessage(u"notes.txt"_s);
+    again.choosePicture();
+    EXPECT_EQ(again.picturePath, u"pics/a.bmp"_s);
+    EXPECT_FALSE(again.changed);
+}
+
+TEST_F(LocationEditingTest, APictureOutsideIsCopiedInOnlyAfterAsking)
+{
+    create(u"ORV"_s);
+    // "Adv2" begins with the adventure folder's name but is another folder.
+    const QString sibling = test::writeFile(test::tempPath(u"Adv2/b.bmp"_s), kBmp);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    test::prompts()
+        .expectOpenFile(u"Load Default Picture"_s, sibling)
+        .expectMessage(u"The Picture must be at or below the directory of the game"_s, core::PromptAnswer::No);
+    editor.choosePicture();
+    EXPECT_TRUE(editor.picturePath.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder() + u"/b.bmp"_s));
+
+    // An existing file of the copy's name is not replaced without asking.
+    const QString existing = test::writeFile(folder() + u"/b.bmp"_s, kOtherBmp);
+    test::prompts()
+        .expectOpenFile(u"Load Default Picture"_s, sibling)
+        .expectMessage(u"Would you like to copy it there"_s, core::PromptAnswer::Yes)
+        .expectSaveFile(u"Save Name for Orvix Directory Tree"_s, existing)
+        .expectMessage(u"already exists"_s, core::PromptAnswer::No);
+    editor.choosePicture();
+    EXPECT_TRUE(editor.picturePath.isEmpty());
+    EXPECT_EQ(readAll(existing), kOtherBmp);
+
+    // A copy outside again is refused.
+    test::prompts()
+        .expectOpenFile(u"Load Default Picture"_s, sibling)
+        .expectMessage(u"Would you like to copy it there"_s, core::PromptAnswer::Yes)
+        .expectSaveFile(u"Save Name for Orvix Directory Tree"_s, test::tempPath(u"Adv2/c.bmp"_s))
+        .expectMessage(u"You changed the parent directory again. Command aborted."_s);
+    editor.choosePicture();
+    EXPECT_TRUE(editor.picturePath.isEmpty());
+
+    test::prompts()
+        .expectOpenFile(u"Load Default Picture"_s, sibling)
+        .expectMessage(u"Would you like to copy it there"_s, core::PromptAnswer::Yes)
+        .expectSaveFile(u"Save Name for Orvix Directory Tree"_s, folder() + u"/pics/b.bmp"_s);
+    QDir().mkpath(folder() + u"/pics"_s);
+    editor.choosePicture();
+    EXPECT_EQ(editor.picturePath, u"pics/b.bmp"_s);
+    EXPECT_EQ(readAll(folder() + u"/pics/b.bmp"_s), kBmp);
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(0, u"picloc"_s).toString(), u"pics/b.bmp"_s);
+    EXPECT_EQ(field(0, u"pickey"_s).toString(), u"Room0"_s);
+}
+
+TEST_F(LocationEditingTest, APictureWhoseFileIsMissingIsKept)
+{
+    create(u"ORV"_s);
+    db().execute(u"UPDATE Locations SET pickey = 'Room1', picloc = 'pics\\gone.bmp', oldpicloc = 'pics/gone.bmp', "
+                 u"picgraphic = ? WHERE locnum = 1"_s,
+                 {kBmp});
+    db().execute(u"UPDATE Adventure SET graphicsindb = 1"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(1);
+    EXPECT_EQ(editor.picturePath, u"pics/gone.bmp"_s);
+    EXPECT_TRUE(editor.pictureFile().isEmpty());
+    EXPECT_EQ(editor.storedPicture(), kBmp);
+    editor.description = u"Changed."_s;
+    editor.changed = true;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(1, u"pickey"_s).toString(), u"Room1"_s);
+    EXPECT_EQ(field(1, u"picloc"_s).toString(), u"pics/gone.bmp"_s);
+    EXPECT_EQ(field(1, u"picgraphic"_s).toByteArray(), kBmp);
+    EXPECT_EQ(field(1, u"locdesc"_s).toString(), u"Changed."_s);
+}
+
+TEST_F(LocationEditingTest, WithPicturesInTheDatabaseANewPictureIsStoredAtOnce)
+{
+    create(u"Orvix"_s);
+    db().execute(u"UPDATE Adventure SET graphicsindb = 1"_s);
+    const QString room = test::writeFile(folder() + u"/room.bmp"_s, kBmp);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    EXPECT_TRUE(editor.picturesInDatabase());
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, room);
+    editor.choosePicture();
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(0, u"picgraphic"_s).toByteArray(), kBmp);
+    EXPECT_EQ(field(0, u"oldpicloc"_s).toString(), u"room.bmp"_s);
+    EXPECT_EQ(field(0, u"pickey"_s).toString(), u"Room0"_s);
+}
+
+TEST_F(LocationEditingTest, UnchangedOrExitedNothingIsWritten)
+{
+    create(u"ORV"_s);
+    const int before = value(u"SELECT count(*) FROM Locations"_s).toInt();
+    EntryRow addedRow;
+    LocationEditing added(addedRow);
+    added.load(5);
+    ASSERT_TRUE(added.update()); // nothing typed: no row
+    EntryRow exitedRow;
+    LocationEditing exited(exitedRow);
+    exited.load(6);
+    exited.description = u"Typed."_s;
+    exited.changed = true;
+    exited.exit();
+    EXPECT_EQ(value(u"SELECT count(*) FROM Locations"_s).toInt(), before);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The location editor driven with real clicks and key presses: exits typed
+// in lower case and added word by word, their checks on leaving the box,
+// the target check, the preview's caption and the room picture.
+
+#include "EntryEditorFixture.h"
+
+#include "editors/ui/MarkupPreview.h"
+#include "editors/ui/frmOrvLocation.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::editors;
+
+namespace {
+
+const QByteArray kBmp = [] {
+    // A 1x1 24-bit BMP.
+    QByteArray b("BM", 2);
+    auto le32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto le16 = [&b](quint16 v) {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    };
+    le32(58);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(1);
+    le32(1);
+    le16(1);
+    le16(24);
+    le32(0);
+    le32(4);
+    le32(0);
+    le32(0);
+    le32(0);
+    le32(0);
+    b.append("\x20\x40\x60\x00", 4);
+    return b;
+}();
+
+class LocationWindow : public test::EntryEditorWindow
+{
+protected:
+    QVariant field(int location, const QString &name)
+    {
+        return scalar(u"SELECT "_s + name + u" FROM Locations WHERE locnum = ?"_s, {location});
+    }
+    void at(int record)
+    {
+        core::coreState().CurrentSet = 1;
+        core::coreState().CurrentRecord = record;
+        core::CloseDatabase();
+    }
+    static void leaveFor(QWidget *next)
+    {
+        QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::qWait(30);
+    }
+};
+
+TEST_F(LocationWindow, ExitsTypedAndAddedAreStoredInBothForms)
+{
+    at(1);
+    frmOrvLocation w;
+    open(w);
+    EXPECT_EQ(w.windowTitle(), u"Location Table Editor"_s);
+    EXPECT_EQ(w.lblLocNum->text(), u"Location #:1"_s);
+    EXPECT_EQ(w.preview()->Label2->text(), u"Converted Location Description"_s);
+    EXPECT_EQ(w.txtExits->toPlainText(), u"SOUTH 0"_s);
+
+    w.txtExits->setFocus();
+    QTest::keyClick(w.txtExits, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.txtExits, u"n  2 "_s);
+    EXPECT_EQ(w.txtExits->toPlainText(), u"N  2 "_s);
+
+    // Word by word: entering the word box starts on its empty entry.
+    leaveFor(w.cboExit);
+    EXPECT_EQ(w.cboExit->currentIndex(), 0);
+    QTest::keyClicks(w.cboExit, u"S"_s);
+    EXPECT_EQ(w.cboExit->currentText(), u"S"_s);
+    w.cboLoc->setFocus();
+    QTest::keyClicks(w.cboLoc, u"0"_s);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::qWait(30);
+    // Leaving the exits box for the word box compressed them.
+    EXPECT_EQ(w.txtExits->toPlainText(), u"N 2 S 0 "_s);
+
+    w.txtExits->setFocus();
+    leaveFor(w.txtShortDesc);
+    EXPECT_EQ(w.txtExits->toPlainText(), u"N 2 S 0"_s);
+    EXPECT_EQ(w.preview()->Label2->text(), u"Converted Location Description"_s);
+    QTest::keyClick(w.txtShortDesc, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.txtShortDesc, u" Dusty."_s);
+    leaveFor(w.txtDEscription);
+    EXPECT_EQ(w.preview()->Label2->text(), u"Converted Short Description"_s);
+
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(field(1, u"exits"_s).toString(), u"N 2 S 0"_s);
+    EXPECT_EQ(field(1, u"numericexits"_s).toString(), u"2 2 3 0"_s);
+    EXPECT_EQ(field(1, u"numexits"_s).toInt(), 4);
+    EXPECT_EQ(field(1, u"locshortdesc"_s).toString(), u"The storeroom. Dusty."_s);
+}
+
+TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
+{
+    at(0);
+    frmOrvLocation w;
+    open(w);
+    w.txtExits->setFocus();
+    QTest::keyClick(w.txtExits, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.txtExits, u" chest 1"_s);
+    test::prompts().expectMessage(u"CHEST is not identified as a movement word (value<20)"_s);
+    leaveFor(w.txtShortDesc);
+    EXPECT_TRUE(w.txtExits->hasFocus());
+    expectShown(u"Error"_s, u"CHEST is not identified as a movement word (value<20)"_s);
+
+    QTest::keyClick(w.txtExits, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.txtExits, u"n 9"_s);
+    test::prompts().expectMessage(u"There is not a location with a number of 9 for N"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.updated());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.txtExits->hasFocus());
+    QTest::keyClick(w.txtExits, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.txtExits, u"n 1"_s);
+
+    w.cboLoc->setFocus();
+    QTest::keyClicks(w.cboLoc, u"x"_s);
+    test::prompts().expectMessage(u"TO location must be numeric"_s);
+    leaveFor(w.txtShortDesc);
+    EXPECT_TRUE(w.cboLoc->hasFocus());
+
+    // Esc leaves without a check and without writing.
+    QTest::keyClick(w.cboLoc, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.updated());
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);
+}
+
+TEST_F(LocationWindow, APictureInTheFolderIsShownAndStoredByItsPath)
+{
+    const QString folder = core::databaseState().AdventureFolder;
+    const QString picture = test::writeFile(folder + u"/pics/room.bmp"_s, kBmp);
+    at(2);
+    frmOrvLocation w;
+    open(w);
+    EXPECT_TRUE(w.Image1->pixmap().isNull());
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, picture);
+    QTest::mouseClick(w.cmdGetPic, Qt::LeftButton);
+    EXPECT_FALSE(w.Image1->pixmap().isNull());
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(field(2, u"picloc"_s).toString(), u"pics/room.bmp"_s);
+    EXPECT_EQ(field(2, u"pickey"_s).toString(), u"Room2"_s);
+
+    // Opened again, the picture shows; with its file gone it is named and kept.
+    at(2);
+    {
+        frmOrvLocation again;
+        open(again);
+        EXPECT_FALSE(again.Image1->pixmap().isNull());
+        QTest::mouseClick(again.cmdExit, Qt::LeftButton);
+    }
+    QFile::remove(picture);
+    at(2);
+    frmOrvLocation missing;
+    open(missing);
+    EXPECT_TRUE(missing.Image1->pixmap().isNull());
+    EXPECT_TRUE(missing.Image1->text().contains(u"pics/room.bmp"_s));
+    missing.txtDEscription->setFocus();
+    QTest::keyClicks(missing.txtDEscription, u" Still here."_s);
+    QTest::mouseClick(missing.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(missing.updated());
+    EXPECT_EQ(field(2, u"picloc"_s).toString(), u"pics/room.bmp"_s);
+    EXPECT_EQ(field(2, u"pickey"_s).toString(), u"Room2"_s);
+}
+
+} // namespace
