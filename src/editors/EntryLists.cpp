@@ -8,12 +8,42 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::editors {
 
+namespace {
+
+// Punctuation, then digits, then letters, as a sorted list box orders them.
+int characterClass(QChar ch)
+{
+    if (ch >= u'0' && ch <= u'9')
+        return 1;
+    if (ch.isLetter())
+        return 2;
+    return 0;
+}
+
+QChar folded(QChar ch)
+{
+    return ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - (u'a' - u'A')) : ch;
+}
+
+} // namespace
+
 bool TextOrderLess(const QString &a, const QString &b)
 {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    if (folded != 0)
-        return folded < 0;
-    return a < b;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ca = folded(a.at(i));
+        const QChar cb = folded(b.at(i));
+        if (ca == cb)
+            continue;
+        const int classA = characterClass(ca);
+        const int classB = characterClass(cb);
+        if (classA != classB)
+            return classA < classB;
+        return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b; // same letters in another case: a fixed order all the same
 }
 
 void SortInTextOrder(ListItems &entries)

@@ -15,9 +15,10 @@ struct ListItem
 };
 using ListItems = std::vector<ListItem>;
 
-// The order of the editors' sorted lists: by text, ignoring the case of
-// letters, so numbers come as "0", "1", "10", "100", ..., "2" and "_" before
-// the letters. The same on every machine, whatever its locale.
+// The order of the editors' sorted lists: character by character, ignoring
+// the case of letters, punctuation before digits before letters, so numbers
+// come as "0", "1", "10", "100", ..., "2" and "_" and "*" before the words.
+// The same on every machine, whatever its locale.
 bool TextOrderLess(const QString &a, const QString &b);
 // Sorts the entries in that order (entries of equal text keep their order).
 void SortInTextOrder(ListItems &entries);

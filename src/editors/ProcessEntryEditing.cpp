@@ -55,20 +55,6 @@ QString vocabularyOrder()
     return core::IsValidSortOrder(u"Vocabulary"_s, wanted) ? wanted : u"voctypen, vocnum, word"_s;
 }
 
-int characterClass(QChar ch)
-{
-    if (ch >= u'0' && ch <= u'9')
-        return 1;
-    if (ch.isLetter())
-        return 2;
-    return 0;
-}
-
-QChar folded(QChar ch)
-{
-    return ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - (u'a' - u'A')) : ch;
-}
-
 // The highest value of a key field at or above 0; none for an empty table.
 std::optional<int> highestKey(const QString &statement)
 {
@@ -109,25 +95,6 @@ QString availabilityColumn()
 }
 
 } // namespace
-
-bool TextOrderLess(const QString &a, const QString &b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ca = folded(a.at(i));
-        const QChar cb = folded(b.at(i));
-        if (ca == cb)
-            continue;
-        const int classA = characterClass(ca);
-        const int classB = characterClass(cb);
-        if (classA != classB)
-            return classA < classB;
-        return ca < cb;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b; // same letters in another case: a fixed order all the same
-}
 
 void SortInTextOrder(QStringList &list)
 {

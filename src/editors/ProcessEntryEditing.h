@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CondActLookup.h"
+#include "EntryLists.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,10 +28,7 @@ struct ProcessEntryContext
     int intSaveCaNum = 0;
 };
 
-// The order of the editor's lists: letters compared without regard to case,
-// character by character, punctuation before digits before letters, so that
-// numbers read "0", "1", "10", "100", ..., "2" and words follow them.
-bool TextOrderLess(const QString &a, const QString &b);
+// Sorts texts in the editors' list order (TextOrderLess).
 void SortInTextOrder(QStringList &list);
 
 // A word list entry: the word and, as its item data, its VocIndex.
