@@ -15,12 +15,12 @@ QStringList FlagUseList()
             u"ManIncre"_s, u"Parameter"_s, u"Unknown"_s, u"Variable"_s};
 }
 
-bool FlagDescriptionEditable(int flgMod)
+bool FlagDescriptionChangeable(int flgMod)
 {
     return flgMod == 1 || flgMod == 2;
 }
 
-bool FlagUseEditable(int flgMod)
+bool FlagUseChangeable(int flgMod)
 {
     return flgMod == 2;
 }

@@ -15,8 +15,8 @@ QStringList FlagUseList();
 
 // What FlgMod lets the author change: 1 the description, 2 the description
 // and the use; any other value nothing.
-bool FlagDescriptionEditable(int flgMod);
-bool FlagUseEditable(int flgMod);
+bool FlagDescriptionChangeable(int flgMod);
+bool FlagUseChangeable(int flgMod);
 
 // A refusal: its message and the title of its box ("" for the program's title).
 struct FlagRefusal

@@ -72,8 +72,8 @@ void frmFlags::loadEntry()
     // A description without a value shows empty.
     txtDEscription->setPlainText(StoredToBox(row().text(u"flgdesc"_s)));
     const int mod = row().value(u"flgmod"_s).toInt();
-    txtDEscription->setEnabled(FlagDescriptionEditable(mod));
-    cboFlgUse->setEnabled(FlagUseEditable(mod));
+    txtDEscription->setEnabled(FlagDescriptionChangeable(mod));
+    cboFlgUse->setEnabled(FlagUseChangeable(mod));
     // The stored texts are matched exactly; another spelling selects nothing.
     cboFlgUse->setCurrentIndex(FlagUseList().indexOf(row().text(u"flguse"_s)));
     cboFlgType->setCurrentIndex(FlagTypeList().indexOf(row().text(u"flgtype"_s)));

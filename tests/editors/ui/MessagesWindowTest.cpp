@@ -260,3 +260,33 @@ TEST_F(MessagesWindow, ATagPassesInAMessageAndIsDrawnInItsColour)
 }
 
 } // namespace
+
+#include "core/graphics/GlyphStore.h"
+#include "engine/ui/CharSetScreen.h"
+
+namespace {
+
+TEST_F(MessagesWindow, TheCharacterSetPreviewBreaksLinesAtThePrintWidth)
+{
+    db().execute(u"UPDATE adventure SET charsets=1, defprintwidth=40"_s);
+    core::coreState().UseCharSets = true;
+    core::CharacterHost().load();
+    core::LoadCharacterSet();
+    at(core::Slot::Messages, 0);
+    frmBothMessages w;
+    open(w);
+    ASSERT_TRUE(w.preview()->usesCharSets());
+    text::outputState().PrintWidth = 1234;
+    const core::TextAttributes before = core::textAttributes();
+    w.preview()->draw(u"one <ink=2>two three four five six seven eight nine ten eleven"_s);
+    EXPECT_GT(w.preview()->txtStatus->penY(), 0);
+    // The program's own text state is as it was.
+    EXPECT_EQ(text::outputState().PrintWidth, 1234);
+    EXPECT_EQ(text::outputState().Surface, nullptr);
+    EXPECT_EQ(core::textAttributes().InkColor, before.InkColor);
+    EXPECT_LE(w.preview()->txtStatus->penX(), 40 * (text::outputState().TwipsPerPixelX + core::coreState().GlyphSize));
+    core::coreState().UseCharSets = false;
+    core::ResetCharacterHost();
+}
+
+} // namespace
