@@ -77,7 +77,7 @@ protected:
                     poll->stop();
                     poll->deleteLater();
                     editor->activateWindow();
-                    QTest::qWaitForWindowActive(editor);
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
                     act(*editor);
                     return;
                 }
