@@ -230,7 +230,10 @@ void mnufileAddEntry_Click(frmOrvIDEMain &window)
             cs.CurrentESNum = currentValue(window, u"estype"_s).toInt();
         } else {
             cs.CurrentCaNum = 0;
-            cs.CurrentESNum = 2;
+            // An empty "Process 3 and above" view starts a table of its own
+            // (the editor asks before creating it): process 2 there would
+            // leave no way to add the first table above the engine's.
+            cs.CurrentESNum = cs.CurrentESNum >= 3 ? cs.CurrentESNum : 2;
         }
         core::CloseDatabase();
         runEditor(window, u"frmOrvCondAct"_s);

@@ -142,6 +142,24 @@ TEST_F(EntryCommands, AddKeepsToTheLimitsOfTheType)
     EXPECT_EQ(opened, 10);
 }
 
+TEST_F(EntryCommands, AddOnAnEmptyProcessViewChoosesTheProcess)
+{
+    int process = -1;
+    ide::entryEditors()[u"frmOrvCondAct"_s] = [&process](QWidget *) { process = core::coreState().CurrentESNum; };
+    db().execute(u"DELETE FROM ProcessTables WHERE estype<>2"_s);
+    db().execute(u"DELETE FROM ProcDesc WHERE pmsgnum>2"_s);
+    // Process 3 and above: the first table above the engine's own.
+    run(u"mnuViewProcess3");
+    ASSERT_EQ(w.gridModel()->rowCount(), 0);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(process, 3);
+    // An empty Process 0 view adds to process 2.
+    run(u"mnuViewEvents");
+    ASSERT_EQ(w.gridModel()->rowCount(), 0);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(process, 2);
+}
+
 TEST_F(EntryCommands, FlagsComeInTwentyFivesBelowTheEnginesOwn)
 {
     run(u"mnuViewFlag");

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -118,4 +119,27 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     EXPECT_EQ(w.NextCaNum, next + 1);
     EXPECT_EQ(db.scalar(u"SELECT w1 FROM processtables WHERE canum=?"_s, {next}).toString(), u"SCORE"_s);
     EXPECT_EQ(db.scalar(u"SELECT estype FROM processtables WHERE canum=?"_s, {next}).toInt(), 0);
+
+    // An empty "Process 3 and above" view: Add starts table 3 once confirmed.
+    db.execute(u"DELETE FROM processtables WHERE estype>2"_s);
+    db.execute(u"DELETE FROM procdesc WHERE pmsgnum>2"_s);
+    w.action(u"mnuViewProcess3"_s)->trigger();
+    ASSERT_EQ(w.DataGrid1->model()->rowCount(), 0);
+    QString shownType;
+    bool typeEnabled = false;
+    whenEditorOpens(&w, [&](editors::frmOrvCondAct &editor) {
+        shownType = editor.txtType->text();
+        typeEnabled = editor.txtType->isEnabled();
+        editor.cboWord1->setCurrentIndex(editor.cboWord1->findText(u"SCORE"_s));
+        retype(editor.txtAllCAs, u"SCORE DONE"_s);
+        QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
+    });
+    test::prompts().expectMessage(u"Confirm Creation of Process table 3"_s, core::PromptAnswer::Yes);
+    const int third = w.NextCaNum;
+    add->trigger();
+    EXPECT_EQ(shownType, u"3"_s);
+    EXPECT_TRUE(typeEnabled);
+    EXPECT_EQ(db.scalar(u"SELECT estype FROM processtables WHERE canum=?"_s, {third}).toInt(), 3);
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM procdesc WHERE pmsgnum=3"_s).toInt(), 1);
+    EXPECT_EQ(w.DataGrid1->model()->rowCount(), 1);
 }
