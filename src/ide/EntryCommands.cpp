@@ -64,6 +64,9 @@ void runEditor(frmOrvIDEMain &window, const QString &name)
         return;
     }
     editor(&window);
+    // The keyboard goes back to the window the editor was opened from, also
+    // where no window manager hands it back.
+    window.activateWindow();
 }
 
 bool orvix()

@@ -98,6 +98,8 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     QTest::mouseClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(shownKey, u"Record Key: "_s + QString::number(help));
+    // The keyboard is back with the authoring window (Ctrl+R etc. work at once).
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 1000));
     core::Connection &db = core::AdventureConnection();
     EXPECT_EQ(db.scalar(u"SELECT condacts FROM processtables WHERE canum=?"_s, {help}).toString(),
               u"MESSAGE 1 DONE"_s);
