@@ -36,7 +36,7 @@ IdeOptions ParseIdeOptions(const QStringList &arguments)
         options.error = u"Unexpected argument: "_s + parser.positionalArguments().constFirst();
         return options;
     }
-    options.helpOnly = parser.isSet(u"help"_s);
+    options.helpOnly = parser.isSet(u"help"_s) || parser.isSet(u"help-all"_s);
     options.developer = parser.isSet(developerOption());
     return options;
 }

@@ -14,6 +14,7 @@ TEST(IdeOptions, CommandLine)
 
     EXPECT_TRUE(ParseIdeOptions({u"orvix"_s, u"--developer"_s}).developer);
     EXPECT_TRUE(ParseIdeOptions({u"orvix"_s, u"--help"_s}).helpOnly);
+    EXPECT_TRUE(ParseIdeOptions({u"orvix"_s, u"--help-all"_s}).helpOnly);
     EXPECT_TRUE(orvix::ide::IdeUsage().contains(u"--developer"_s));
 
     // Anything else is refused rather than ignored.
