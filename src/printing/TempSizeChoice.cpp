@@ -32,6 +32,13 @@ const SortChoice SortChoices[] = {
      &core::DatabaseState::CommandsOrder},
 };
 
+// Two sort orders name the same columns in the same order.
+bool sameOrder(const QString &a, const QString &b)
+{
+    auto plain = [](QString text) { return text.remove(u' ').toLower(); };
+    return plain(a) == plain(b);
+}
+
 } // namespace
 
 TempSizeState &tempSizeState()
@@ -76,9 +83,10 @@ TempSizeSetup TempSizeSetupFor(const QString &mode, int currentSet, const QStrin
                           {s.options[2].caption, QString(), false}}};
             const QString current = core::databaseState().*c.order;
             s.result = current;
-            // Only the exact text of the first order keeps it; any other
-            // spelling selects the second, whose tag becomes the answer.
-            if (current != s.options[0].tag) {
+            // The first order keeps it whatever the letter case and blanks
+            // (new adventures store it in lower case); any other order
+            // selects the second, whose tag becomes the answer.
+            if (!sameOrder(current, s.options[0].tag)) {
                 s.selected = 1;
                 s.result = s.options[1].tag;
             }

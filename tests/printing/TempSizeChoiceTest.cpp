@@ -40,7 +40,7 @@ TEST(TempSizeChoice, ModesSetCaptionsTagsAndFirstAnswer)
     EXPECT_EQ(sortOther.result, u"kept"_s);
 }
 
-TEST(TempSizeChoice, SortKeepsOnlyTheExactFirstOrder)
+TEST(TempSizeChoice, SortPreselectsTheOrderInUse)
 {
     core::DatabaseState &db = core::databaseState();
     const struct
@@ -54,8 +54,12 @@ TEST(TempSizeChoice, SortKeepsOnlyTheExactFirstOrder)
     } cases[] = {
         {8, &core::DatabaseState::VocabularyOrder, u"VocTypeN, VocNum, Word"_s,
          u"Sort Sequence for Vocabulary Table"_s, 0, u"VocTypeN, VocNum, Word"_s},
+        // The lower-case order a new adventure stores is still the first.
         {8, &core::DatabaseState::VocabularyOrder, u"voctypen, vocnum, word"_s,
-         u"Sort Sequence for Vocabulary Table"_s, 1, u"Word, VocTypeN"_s},
+         u"Sort Sequence for Vocabulary Table"_s, 0, u"voctypen, vocnum, word"_s},
+        // Any order that is not the first selects the second.
+        {8, &core::DatabaseState::VocabularyOrder, u"Word"_s, u"Sort Sequence for Vocabulary Table"_s, 1,
+         u"Word, VocTypeN"_s},
         {4, &core::DatabaseState::ObjectsOrder, u"ObjNoun, ObjAdject"_s,
          u"Sort Sequence for Objects Table"_s, 1, u"ObjNoun, ObjAdject"_s},
         {10, &core::DatabaseState::CondActsOrder, u"CANum"_s, u"Sort Sequence for CondActs Table"_s, 0,

@@ -62,7 +62,7 @@ TEST(frmTempSize, ContinueAnswersTheSelectedOption)
 TEST(frmTempSize, ClosingAnswersAsContinueWould)
 {
     core::coreState().CurrentSet = 8;
-    core::databaseState().VocabularyOrder = u"voctypen, vocnum, word"_s;
+    core::databaseState().VocabularyOrder = u"Word"_s;
     EXPECT_EQ(answerOf(u"Sort"_s,
                        [](frmTempSize &d) {
                            EXPECT_TRUE(d.optSize[1]->isChecked());
