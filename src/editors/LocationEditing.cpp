@@ -189,6 +189,14 @@ void LocationEditing::choosePicture()
     changed = true;
 }
 
+void LocationEditing::clearPicture()
+{
+    if (picturePath.isEmpty())
+        return;
+    picturePath.clear();
+    changed = true;
+}
+
 bool LocationEditing::check()
 {
     return !checkDescription() && !checkShortDescription() && !checkExits();

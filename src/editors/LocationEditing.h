@@ -56,6 +56,8 @@ public:
     // lies outside the adventure folder. Errors are shown; the picture path
     // changes only when a picture was taken.
     void choosePicture();
+    // Drops the picture: Update then clears the row's picture fields.
+    void clearPicture();
 
     // Update's checks in their order: true when all pass.
     bool check();

@@ -112,7 +112,13 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
     cmdGetPic = new QPushButton(u"Browse..."_s, this);
     cmdGetPic->setObjectName(u"cmdGetPic"_s);
     cmdGetPic->setAutoDefault(false);
-    right->addWidget(cmdGetPic);
+    cmdClearPic = new QPushButton(u"Remove Picture"_s, this);
+    cmdClearPic->setObjectName(u"cmdClearPic"_s);
+    cmdClearPic->setAutoDefault(false);
+    auto *pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(cmdGetPic);
+    pictureButtons->addWidget(cmdClearPic);
+    right->addLayout(pictureButtons);
     right->addStretch();
     top->addLayout(right);
     body()->addLayout(top, 1);
@@ -128,6 +134,7 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
     addCheck(txtExits, [this] { return txtExits_Validate(); });
     connect(cmdAdd, &QPushButton::clicked, this, &frmOrvLocation::cmdAdd_Click);
     connect(cmdGetPic, &QPushButton::clicked, this, &frmOrvLocation::cmdGetPic_Click);
+    connect(cmdClearPic, &QPushButton::clicked, this, &frmOrvLocation::cmdClearPic_Click);
     connect(txtExits, &QPlainTextEdit::textChanged, this, &frmOrvLocation::capitaliseExits);
     cboExit->installEventFilter(this);
 
@@ -137,7 +144,8 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
     setTabOrder(cmdAdd, txtExits);
     setTabOrder(txtExits, txtShortDesc);
     setTabOrder(txtShortDesc, cmdGetPic);
-    setTabOrder(cmdGetPic, cmdUpdate);
+    setTabOrder(cmdGetPic, cmdClearPic);
+    setTabOrder(cmdClearPic, cmdUpdate);
     setTabOrder(cmdUpdate, cmdExit);
     setTabOrder(cmdExit, cmdHelp);
     txtDEscription->setFocus();
@@ -189,6 +197,7 @@ void frmOrvLocation::take()
 
 void frmOrvLocation::showPicture()
 {
+    cmdClearPic->setEnabled(!m_edit.picturePath.isEmpty());
     QPixmap picture;
     const QString file = m_edit.pictureFile();
     // Kept in the database, the stored picture shows until another is chosen.
@@ -293,6 +302,16 @@ void frmOrvLocation::cmdGetPic_Click()
     m_edit.choosePicture();
     if (m_edit.picturePath == before && !m_edit.changed)
         return;
+    setChanged();
+    showPicture();
+}
+
+void frmOrvLocation::cmdClearPic_Click()
+{
+    take();
+    if (m_edit.picturePath.isEmpty())
+        return;
+    m_edit.clearPicture();
     setChanged();
     showPicture();
 }

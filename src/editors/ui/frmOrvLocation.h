@@ -31,6 +31,9 @@ public:
     bool txtExits_Validate();
     void cmdAdd_Click();
     void cmdGetPic_Click();
+    // A location's picture can be taken away again (a missing file is kept
+    // on Update, so this is the way to drop it).
+    void cmdClearPic_Click();
 
     const LocationEditing &editing() const { return m_edit; }
 
@@ -44,6 +47,7 @@ public:
     QPlainTextEdit *txtShortDesc = nullptr;
     QLabel *Image1 = nullptr;
     QPushButton *cmdGetPic = nullptr;
+    QPushButton *cmdClearPic = nullptr;
 
 protected:
     void beforeLoad() override;

@@ -184,6 +184,19 @@ TEST_F(LocationWindow, APictureInTheFolderIsShownAndStoredByItsPath)
     EXPECT_TRUE(missing.updated());
     EXPECT_EQ(field(2, u"picloc"_s).toString(), u"pics/room.bmp"_s);
     EXPECT_EQ(field(2, u"pickey"_s).toString(), u"Room2"_s);
+
+    // Remove Picture is the way to drop it: Update clears the row's picture.
+    at(2);
+    frmOrvLocation removing;
+    open(removing);
+    ASSERT_TRUE(removing.cmdClearPic->isEnabled());
+    QTest::mouseClick(removing.cmdClearPic, Qt::LeftButton);
+    EXPECT_TRUE(removing.Image1->text().isEmpty());
+    EXPECT_FALSE(removing.cmdClearPic->isEnabled());
+    QTest::mouseClick(removing.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(removing.updated());
+    EXPECT_EQ(field(2, u"pickey"_s).toString(), QString());
+    EXPECT_EQ(field(2, u"picloc"_s).toString().trimmed(), QString());
 }
 
 } // namespace
