@@ -1,10 +1,9 @@
 // Edit on a row of the Graphics table opens the picture editor on that picture.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "ide/frmOrvIDEMain.h"
 #include "picture/ui/frmGraphics.h"
 
@@ -23,20 +22,10 @@ using namespace orvix;
 
 TEST(IdePictureEdit, EditOnAGraphicsRowOpensThePictureEditor)
 {
-    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    test::rememberProgramFiles();
     ide::frmOrvIDEMain w;
     ASSERT_TRUE(w.Form_Load());
-    core::headlessSharedWindows().adventureTypeClosed = false;
-    core::headlessSharedWindows().onChooseAdventureType = [] {
-        core::coreState().AdventureType = u"Orvix"_s;
-        core::coreState().AdventureTypeLower = u"orvix"_s;
-        core::coreState().UseGraphics = true;
-        core::coreState().UseCharSets = true;
-    };
-    const QString path = test::tempPath(u"Pictures.tqx"_s);
-    test::prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
-    w.action(u"mnuFileNewAdv"_s)->trigger();
+    test::createAdventure(w, test::tempPath(u"Pictures.tqx"_s), {u"Orvix"_s, true, true});
     w.action(u"mnuViewGraphic"_s)->trigger();
     w.DataGrid1->selectRow(0);
     QAction *edit = w.action(u"mnuFileEditEntry"_s);
