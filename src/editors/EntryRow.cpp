@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
+#include "core/PromptService.h"
 #include "core/Recordset.h"
 #include "core/TableCatalogue.h"
 
@@ -101,6 +102,29 @@ void EntryRow::close()
     if (core::Recordset *rs = rowSet())
         rs->close();
     m_open = false;
+}
+
+bool RefuseEntry(const QString &text)
+{
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+    return true;
+}
+
+bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)
+{
+    if (!changed) {
+        row.close();
+        return true;
+    }
+    try {
+        write();
+        row.store();
+    } catch (const core::OrvixError &e) {
+        RefuseEntry(e.message());
+        return false;
+    }
+    row.close();
+    return true;
 }
 
 QString StoredToBox(const QString &stored)

@@ -4,7 +4,6 @@
 
 #include "core/Error.h"
 #include "core/Markup.h"
-#include "core/PromptService.h"
 #include "core/gui/HelpWindow.h"
 
 #include <QAbstractButton>
@@ -64,7 +63,7 @@ frmEntryEditor::~frmEntryEditor() = default;
 
 void frmEntryEditor::errorBox(const QString &text)
 {
-    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+    RefuseEntry(text);
 }
 
 bool frmEntryEditor::markupPasses(const QString &text, bool tagsAllowed)
