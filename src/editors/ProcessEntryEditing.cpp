@@ -164,10 +164,14 @@ std::optional<detail::CondActDefinition> AvailableCondAct(const QString &name)
 ParameterList SetupComboBox(int iType, int Max, int intActNum)
 {
     ParameterList list;
+    // Every number up to the highest key that `statement` finds.
+    const auto numbered = [&list](const QString &caption, const QString &statement) {
+        list.caption = caption;
+        list.entries = numbersUpTo(highestKey(statement));
+    };
     switch (iType) {
     case LocationKind:
-        list.caption = u"Location"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(locnum) FROM Locations WHERE locnum>=0"_s));
+        numbered(u"Location"_s, u"SELECT max(locnum) FROM Locations WHERE locnum>=0"_s);
         if (Max == 255) {
             // The object-location numbers and the words that stand for them.
             for (const char16_t *extra :
@@ -179,20 +183,16 @@ ParameterList SetupComboBox(int iType, int Max, int intActNum)
         }
         break;
     case MessageKind:
-        list.caption = u"Message"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(msgnum) FROM Messages WHERE msgnum>=0"_s));
+        numbered(u"Message"_s, u"SELECT max(msgnum) FROM Messages WHERE msgnum>=0"_s);
         break;
     case ObjectKind:
-        list.caption = u"Object"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(objnum) FROM Objects WHERE objnum>=0"_s));
+        numbered(u"Object"_s, u"SELECT max(objnum) FROM Objects WHERE objnum>=0"_s);
         break;
     case ProcessKind:
-        list.caption = u"Process"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(pmsgnum) FROM ProcDesc"_s));
+        numbered(u"Process"_s, u"SELECT max(pmsgnum) FROM ProcDesc"_s);
         break;
     case SystemMessageKind:
-        list.caption = u"SysMsg"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(smsgnum) FROM SystemMessages WHERE smsgnum>=0"_s));
+        numbered(u"SysMsg"_s, u"SELECT max(smsgnum) FROM SystemMessages WHERE smsgnum>=0"_s);
         break;
     case WordKind: {
         int type = 0;

@@ -72,8 +72,7 @@ void frmBothMessages::loadEntry()
     // number equals the count is an existing one and shows its text.
     m_storedShown = row().isNew() ? QString() : StoredToBox(row().text(m_mode->textField));
     txtDEscription->setPlainText(m_storedShown);
-    if (preview())
-        preview()->draw(BoxToStored(m_storedShown));
+    drawPreview(m_storedShown);
     if (!m_mode->previewCaption.isEmpty())
         return;
     // No preview: the window holds the text and the buttons alone.
@@ -87,8 +86,7 @@ bool frmBothMessages::txtDEscription_Validate()
         setChanged();
     if (!markupPasses(text, m_mode && m_mode->tagsAllowed))
         return false;
-    if (preview())
-        preview()->draw(BoxToStored(text));
+    drawPreview(text);
     return true;
 }
 
@@ -104,11 +102,7 @@ void frmBothMessages::writeEntry()
 
 bool EditMessage(QWidget *parent)
 {
-    frmBothMessages editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmBothMessages>(parent);
 }
 
 } // namespace orvix::editors

@@ -225,6 +225,15 @@ MarkupPreview *frmEntryEditor::addPreview(const QString &caption)
     return m_preview;
 }
 
+void frmEntryEditor::drawPreview(const QString &boxText, const QString &caption)
+{
+    if (!m_preview)
+        return;
+    if (!caption.isEmpty())
+        m_preview->setCaption(caption);
+    m_preview->draw(BoxToStored(boxText));
+}
+
 QLabel *frmEntryEditor::lineFeedHint()
 {
     auto *label = new QLabel(u"Use CTRL/Enter for Line Feed"_s, this);

@@ -110,11 +110,7 @@ void frmFlags::writeEntry()
 
 bool EditFlag(QWidget *parent)
 {
-    frmFlags editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmFlags>(parent);
 }
 
 } // namespace orvix::editors

@@ -476,11 +476,7 @@ bool frmOrvCondAct::eventFilter(QObject *watched, QEvent *event)
 
 bool EditProcessEntry(QWidget *parent, ProcessEntryContext &context)
 {
-    frmOrvCondAct editor(context, parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvCondAct>(context, parent);
 }
 
 } // namespace orvix::editors

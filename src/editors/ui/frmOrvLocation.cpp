@@ -173,10 +173,7 @@ void frmOrvLocation::loadEntry()
     txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
     m_loadedPicture = m_edit.picturePath;
     showPicture();
-    if (preview()) {
-        preview()->setCaption(kLongCaption);
-        preview()->draw(BoxToStored(m_edit.description));
-    }
+    drawPreview(m_edit.description, kLongCaption);
 }
 
 void frmOrvLocation::take()
@@ -224,10 +221,7 @@ bool frmOrvLocation::txtDEscription_Validate()
     take();
     if (m_edit.checkDescription())
         return false;
-    if (preview()) {
-        preview()->setCaption(kLongCaption);
-        preview()->draw(BoxToStored(m_edit.description));
-    }
+    drawPreview(m_edit.description, kLongCaption);
     return true;
 }
 
@@ -236,10 +230,7 @@ bool frmOrvLocation::txtShortDesc_Validate()
     take();
     if (m_edit.checkShortDescription())
         return false;
-    if (preview()) {
-        preview()->setCaption(kShortCaption);
-        preview()->draw(BoxToStored(m_edit.shortDescription));
-    }
+    drawPreview(m_edit.shortDescription, kShortCaption);
     return true;
 }
 
@@ -330,11 +321,7 @@ bool frmOrvLocation::eventFilter(QObject *watched, QEvent *event)
 
 bool EditLocation(QWidget *parent)
 {
-    frmOrvLocation editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvLocation>(parent);
 }
 
 } // namespace orvix::editors

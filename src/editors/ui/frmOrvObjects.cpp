@@ -161,8 +161,7 @@ void frmOrvObjects::loadEntry()
     lblAdjective->setVisible(!m_edit.brenn);
     cboAdjective->setVisible(!m_edit.brenn);
     cboAdjective->setEnabled(!m_edit.brenn);
-    if (preview())
-        preview()->draw(BoxToStored(m_edit.description));
+    drawPreview(m_edit.description);
 }
 
 void frmOrvObjects::showOption(int index)
@@ -218,8 +217,7 @@ bool frmOrvObjects::txtDEscription_Validate()
     take();
     if (m_edit.checkDescription())
         return false;
-    if (preview())
-        preview()->draw(BoxToStored(m_edit.description));
+    drawPreview(m_edit.description);
     return true;
 }
 
@@ -265,11 +263,7 @@ bool frmOrvObjects::eventFilter(QObject *watched, QEvent *event)
 
 bool EditObject(QWidget *parent)
 {
-    frmOrvObjects editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvObjects>(parent);
 }
 
 } // namespace orvix::editors

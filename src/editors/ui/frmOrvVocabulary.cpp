@@ -177,11 +177,7 @@ bool frmOrvVocabulary::eventFilter(QObject *watched, QEvent *event)
 
 bool AddWord(QWidget *parent)
 {
-    frmOrvVocabulary editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvVocabulary>(parent);
 }
 
 } // namespace orvix::editors
