@@ -140,4 +140,12 @@ QString BoxToStored(const QString &boxText)
     return core::NormalizeNewlines(boxText);
 }
 
+QString BoxToCrLf(const QString &boxText)
+{
+    QString text = boxText;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u"\n"_s, u"\r\n"_s);
+    return text;
+}
+
 } // namespace orvix::editors

@@ -72,5 +72,7 @@ bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)
 QString StoredToBox(const QString &stored);
 // The text to store for a box's text: every line end becomes the stored mark.
 QString BoxToStored(const QString &boxText);
+// A box's text with its line breaks as CR LF, as the editing logic keeps texts.
+QString BoxToCrLf(const QString &boxText);
 
 } // namespace orvix::editors

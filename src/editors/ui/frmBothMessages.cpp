@@ -38,16 +38,13 @@ frmBothMessages::frmBothMessages(QWidget *parent)
 {
     setWindowTitle(m_mode ? m_mode->caption : u"Messages Editor"_s);
     auto *number = new QHBoxLayout;
-    Label1 = new QLabel(m_mode ? m_mode->numberCaption : QString(), this);
-    Label1->setObjectName(u"Label1"_s);
-    lblMsgNo = new QLabel(this);
-    lblMsgNo->setObjectName(u"lblMsgNo"_s);
+    Label1 = NamedControl<QLabel>(u"Label1"_s, m_mode ? m_mode->numberCaption : QString(), this);
+    lblMsgNo = NamedControl<QLabel>(u"lblMsgNo"_s, this);
     number->addWidget(Label1);
     number->addWidget(lblMsgNo);
     number->addStretch();
     body()->addLayout(number);
-    txtDEscription = new QPlainTextEdit(this);
-    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription = NamedControl<QPlainTextEdit>(u"txtDEscription"_s, this);
     txtDEscription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDEscription->setMinimumSize(420, 120);
     body()->addWidget(txtDEscription, 1);

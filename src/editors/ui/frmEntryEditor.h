@@ -157,6 +157,16 @@ private:
     bool m_changedOnOpen = false;
 };
 
+// A new control named `name` (the name the help, the layouts and the tests
+// find it by), made with `args` (its caption and parent).
+template <class W, class... Args>
+W *NamedControl(const QString &name, Args &&...args)
+{
+    auto *control = new W(std::forward<Args>(args)...);
+    control->setObjectName(name);
+    return control;
+}
+
 // Opens an editor of type E on its row and runs it modally, as the
 // authoring window does; false when it could not open (it said why) or was
 // left without storing, true once Update stored the entry.
