@@ -10,13 +10,11 @@
 #include "ide/frmOrvIDEMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,18 +33,11 @@ TEST(IdeAdventureSettingsEdit, EditOnTheSettingsRowOpensTheEditorAndShowsTheTabl
     ASSERT_TRUE(edit->isEnabled());
 
     int pages = 0;
-    auto *timer = new QTimer(&w);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, &pages] {
-        auto *editor = qobject_cast<editors::frmOrvAdvSettings *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        timer->stop();
-        pages = editor->TabStrip1->count();
-        editor->txtAdventureName->setText(u"Renamed Adventure"_s);
-        QTest::mouseClick(editor->findChild<QPushButton *>(u"cmdUpdate_0"_s), Qt::LeftButton);
+    test::whenShown<editors::frmOrvAdvSettings>(&w, [&pages](editors::frmOrvAdvSettings &editor) {
+        pages = editor.TabStrip1->count();
+        editor.txtAdventureName->setText(u"Renamed Adventure"_s);
+        QTest::mouseClick(editor.findChild<QPushButton *>(u"cmdUpdate_0"_s), Qt::LeftButton);
     });
-    timer->start();
     edit->trigger();
     EXPECT_EQ(pages, 6);
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT advname FROM adventure"_s).toString(),

@@ -8,12 +8,10 @@
 #include "picture/ui/frmGraphics.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,19 +30,12 @@ TEST(IdePictureEdit, EditOnAGraphicsRowOpensThePictureEditor)
     ASSERT_TRUE(edit->isEnabled());
 
     QString title;
-    auto *timer = new QTimer(&w);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, &title] {
-        auto *editor = qobject_cast<picture::frmGraphics *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        timer->stop();
-        title = editor->windowTitle();
-        editor->editor().setPacer(nullptr);
-        QTest::keyClicks(editor->txtCommand, u"INK 2"_s);
-        QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+    test::whenShown<picture::frmGraphics>(&w, [&title](picture::frmGraphics &editor) {
+        title = editor.windowTitle();
+        editor.editor().setPacer(nullptr);
+        QTest::keyClicks(editor.txtCommand, u"INK 2"_s);
+        QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
     });
-    timer->start();
     edit->trigger();
     EXPECT_TRUE(title.startsWith(u"Graphics Editor"_s));
     EXPECT_EQ(core::coreState().CurrentRecord, 0);
