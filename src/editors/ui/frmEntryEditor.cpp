@@ -36,12 +36,9 @@ frmEntryEditor::frmEntryEditor(const QString &name, const QString &caption, int 
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
     auto *buttons = new QHBoxLayout;
-    cmdUpdate = new QPushButton(u"&Update"_s, this);
-    cmdUpdate->setObjectName(u"cmdUpdate"_s);
-    cmdExit = new QPushButton(u"&Exit"_s, this);
-    cmdExit->setObjectName(u"cmdExit"_s);
-    cmdHelp = new QPushButton(u"&Help"_s, this);
-    cmdHelp->setObjectName(u"cmdHelp"_s);
+    cmdUpdate = NamedControl<QPushButton>(u"cmdUpdate"_s, u"&Update"_s, this);
+    cmdExit = NamedControl<QPushButton>(u"cmdExit"_s, u"&Exit"_s, this);
+    cmdHelp = NamedControl<QPushButton>(u"cmdHelp"_s, u"&Help"_s, this);
     buttons->addStretch();
     for (QPushButton *b : {cmdUpdate, cmdExit, cmdHelp}) {
         // Clicking a button leaves the focus where it is, so the click starts
@@ -236,9 +233,7 @@ void frmEntryEditor::drawPreview(const QString &boxText, const QString &caption)
 
 QLabel *frmEntryEditor::lineFeedHint()
 {
-    auto *label = new QLabel(u"Use CTRL/Enter for Line Feed"_s, this);
-    label->setObjectName(u"Label5"_s);
-    return label;
+    return NamedControl<QLabel>(u"Label5"_s, u"Use CTRL/Enter for Line Feed"_s, this);
 }
 
 void frmEntryEditor::keyPressEvent(QKeyEvent *event)
