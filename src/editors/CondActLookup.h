@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SystemNumbers.h"
+
 #include <QHash>
 #include <QString>
 
@@ -7,6 +9,24 @@
 #include <vector>
 
 namespace orvix::editors::detail {
+
+// What a condact's parameter names (CaParam1, CaParam2): the table whose
+// numbers it takes, a word (WordKind) or a plain value (ValueKind).
+enum ParameterKind : int {
+    LocationKind = 1,
+    MessageKind = 2,
+    ObjectKind = 4,
+    ProcessKind = 6,
+    SystemMessageKind = 7,
+    WordKind = 8,
+    FlagKind = 9,
+    ValueKind = 10,
+};
+
+// The flag the engine keeps for its trace: no condact may name it.
+inline constexpr int kTraceFlag = engine::Flag::TraceFirst;
+// A Brenn adventure has flags 0 to 32 whatever its Flags table holds.
+inline constexpr int kBrennHighestFlag = 32;
 
 // One row of table CondActs, as the conversions and the checks use it.
 struct CondActDefinition

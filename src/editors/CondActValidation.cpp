@@ -15,23 +15,14 @@ namespace orvix::editors {
 
 namespace {
 
-enum Kind {
-    LocationKind = 1,
-    MessageKind = 2,
-    ObjectKind = 4,
-    ProcessKind = 6,
-    SystemMessageKind = 7,
-    WordKind = 8,
-    FlagKind = 9,
-    ValueKind = 10,
-};
+using enum detail::ParameterKind;
+using detail::kBrennHighestFlag;
+using detail::kTraceFlag;
 
 // The numbers the IDE never gives a location or object: "not created",
 // "worn", "carried", "here".
 constexpr int kFirstSpecialNumber = 252;
-constexpr int kTraceFlag = 1004;
 constexpr int kSetOrClearFlag = 1005;
-constexpr int kBrennHighestFlag = 32;
 
 // The value of a parameter written as a whole number ("7", "007", "-3")
 // that fits the 16 bits the engine reads it into; none for anything else

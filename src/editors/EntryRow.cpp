@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
+#include "core/PromptService.h"
 #include "core/Recordset.h"
 #include "core/TableCatalogue.h"
 
@@ -103,6 +104,29 @@ void EntryRow::close()
     m_open = false;
 }
 
+bool RefuseEntry(const QString &text)
+{
+    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+    return true;
+}
+
+bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)
+{
+    if (!changed) {
+        row.close();
+        return true;
+    }
+    try {
+        write();
+        row.store();
+    } catch (const core::OrvixError &e) {
+        RefuseEntry(e.message());
+        return false;
+    }
+    row.close();
+    return true;
+}
+
 QString StoredToBox(const QString &stored)
 {
     QString out = core::StoredToDisplayNewlines(stored);
@@ -114,6 +138,14 @@ QString StoredToBox(const QString &stored)
 QString BoxToStored(const QString &boxText)
 {
     return core::NormalizeNewlines(boxText);
+}
+
+QString BoxToCrLf(const QString &boxText)
+{
+    QString text = boxText;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u"\n"_s, u"\r\n"_s);
+    return text;
 }
 
 } // namespace orvix::editors

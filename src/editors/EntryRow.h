@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace orvix::editors {
 
 // The one row an entry editor edits, held in table slot 22 from the editor's
@@ -55,10 +57,22 @@ private:
     QString m_keyField;
 };
 
+// Shows why an entry is refused in an "Error" box, as every entry editor's
+// checks do; answers true, as the Cancel flag of a check that refuses.
+bool RefuseEntry(const QString &text);
+
+// Update's last step once the checks passed: an unchanged entry is left as
+// stored; a changed one is written by `write` and stored. A value the row
+// cannot hold (a text too long for its field) is shown in an "Error" box and
+// the row stays open: false. Otherwise the row is let go: true.
+bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write);
+
 // The text a text box shows for a stored text: stored newline marks (and
 // CR LF) become the box's own line ends.
 QString StoredToBox(const QString &stored);
 // The text to store for a box's text: every line end becomes the stored mark.
 QString BoxToStored(const QString &boxText);
+// A box's text with its line breaks as CR LF, as the editing logic keeps texts.
+QString BoxToCrLf(const QString &boxText);
 
 } // namespace orvix::editors

@@ -2,12 +2,10 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Error.h"
 #include "core/FieldPictures.h"
 #include "core/LineReader.h"
 #include "core/Markup.h"
 #include "core/Paths.h"
-#include "core/PromptService.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
 #include "editors/AdventureSettings.h"
@@ -26,12 +24,6 @@ constexpr int kVerbType = 0;
 constexpr int kNounType = 2;
 // Nouns below this number are movement words (directions); verbs move with any number.
 constexpr int kFirstNonMovementNoun = 20;
-
-bool refuse(const QString &text)
-{
-    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
-    return true;
-}
 
 QString adventureFolder()
 {
@@ -140,9 +132,9 @@ bool LocationEditing::checkTarget(const QString &target) const
         return false;
     int value = 0;
     if (!ParseWholeNumber(target, value))
-        return refuse(u"TO location must be numeric"_s);
+        return RefuseEntry(u"TO location must be numeric"_s);
     if (!m_existing.contains(value))
-        return refuse(u"There is not a location with a number of "_s + target);
+        return RefuseEntry(u"There is not a location with a number of "_s + target);
     return false;
 }
 
@@ -155,17 +147,17 @@ bool LocationEditing::checkExits()
         const QString &word = items[i];
         const std::vector<detail::WordRow> &found = lookup.wordRows(word);
         if (found.empty())
-            return refuse(word + u" is not a valid word"_s);
+            return RefuseEntry(word + u" is not a valid word"_s);
         const detail::WordRow &first = found.front();
         if (first.type != kVerbType && first.type != kNounType)
-            return refuse(word + u" is not a Verb or conversion Noun"_s);
+            return RefuseEntry(word + u" is not a Verb or conversion Noun"_s);
         if (first.type == kNounType && first.number >= kFirstNonMovementNoun)
-            return refuse(word + u" is not identified as a movement word (value<20)"_s);
+            return RefuseEntry(word + u" is not identified as a movement word (value<20)"_s);
         int target = 0;
         if (i + 1 >= items.size() || !ParseWholeNumber(items[i + 1], target))
-            return refuse(u"TO location for "_s + word + u"must be numeric"_s);
+            return RefuseEntry(u"TO location for "_s + word + u"must be numeric"_s);
         if (!m_existing.contains(target))
-            return refuse(u"There is not a location with a number of "_s + items[i + 1] + u" for "_s + word);
+            return RefuseEntry(u"There is not a location with a number of "_s + items[i + 1] + u" for "_s + word);
     }
     return false;
 }
@@ -206,20 +198,7 @@ bool LocationEditing::update()
 {
     if (!check())
         return false;
-    if (!changed) {
-        m_row.close();
-        return true;
-    }
-    try {
-        write();
-        m_row.store();
-    } catch (const core::OrvixError &e) {
-        // A value the row cannot hold (a text too long for its field): say so and stay open.
-        refuse(e.message());
-        return false;
-    }
-    m_row.close();
-    return true;
+    return StoreEntry(m_row, changed, [this] { write(); });
 }
 
 void LocationEditing::write()
@@ -265,7 +244,7 @@ void LocationEditing::write()
             rs.setValue(u"picgraphic"_s, bytes);
             rs.setValue(u"oldpicloc"_s, picturePath);
         } else {
-            refuse(u"The picture "_s + picturePath + u" cannot be read; it is stored when the adventure's "_s
+            RefuseEntry(u"The picture "_s + picturePath + u" cannot be read; it is stored when the adventure's "_s
                    u"pictures are next put into the database."_s);
         }
     }

@@ -2,7 +2,6 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Error.h"
 #include "core/Markup.h"
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
@@ -20,12 +19,6 @@ constexpr int kAdjectiveType = 3;
 constexpr int kContainerBit = 1;
 constexpr int kWearableBit = 2;
 constexpr int kHeaviest = 63;
-
-bool refuse(const QString &text)
-{
-    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
-    return true;
-}
 
 // The words of one kind for a list: that type and the reserved words, but
 // never "*" (which stands for any word, not for a word of an object).
@@ -156,19 +149,19 @@ bool ObjectEditing::checkContainer()
     const QVariant exits = core::AdventureConnection().scalar(
         u"SELECT numexits FROM Locations WHERE locnum = ? ORDER BY rowid LIMIT 1"_s, {number});
     if (!exits.isValid())
-        return refuse(u"There is no location with this object number"_s);
+        return RefuseEntry(u"There is no location with this object number"_s);
     if (exits.toInt() > 0)
-        return refuse(u"This Location has exits. A container cannot have exits."_s);
+        return RefuseEntry(u"This Location has exits. A container cannot have exits."_s);
     return false;
 }
 
 bool ObjectEditing::checkRoom()
 {
     if (room < 0 || room >= int(rooms.size()))
-        return refuse(u"No room specified"_s);
+        return RefuseEntry(u"No room specified"_s);
     const int chosen = rooms[size_t(room)].number;
     if (!LocationExists(chosen))
-        return refuse(u"Invalid location"_s);
+        return RefuseEntry(u"Invalid location"_s);
     locationCode = chosen;
     return false;
 }
@@ -182,7 +175,7 @@ bool ObjectEditing::checkWeight()
 {
     int value = 0;
     if (!ParseWholeNumber(weight, value) || value < 0 || value > kHeaviest)
-        return refuse(u"Weight must be from 0 to 63"_s);
+        return RefuseEntry(u"Weight must be from 0 to 63"_s);
     return false;
 }
 
@@ -230,20 +223,7 @@ bool ObjectEditing::update()
 {
     if (check() != Refusal::None)
         return false;
-    if (!changed) {
-        m_row.close();
-        return true;
-    }
-    try {
-        write();
-        m_row.store();
-    } catch (const core::OrvixError &e) {
-        // A value the row cannot hold (a text too long for its field): say so and stay open.
-        refuse(e.message());
-        return false;
-    }
-    m_row.close();
-    return true;
+    return StoreEntry(m_row, changed, [this] { write(); });
 }
 
 void ObjectEditing::write()

@@ -1,6 +1,7 @@
 #include "ProcessEntryEditing.h"
 
 #include "CondActText.h"
+#include "EntryRow.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -16,20 +17,10 @@ namespace orvix::editors {
 
 namespace {
 
-enum Kind {
-    LocationKind = 1,
-    MessageKind = 2,
-    ObjectKind = 4,
-    ProcessKind = 6,
-    SystemMessageKind = 7,
-    WordKind = 8,
-    FlagKind = 9,
-    ValueKind = 10,
-};
+using enum detail::ParameterKind;
+using detail::kBrennHighestFlag;
+using detail::kTraceFlag;
 
-// The flag the engine keeps for its trace: no condact may name it.
-constexpr int kTraceFlag = 1004;
-constexpr int kBrennHighestFlag = 32;
 // Tables 0-2 are the engine's own; the first an author creates is 3.
 constexpr int kFirstAuthorTable = 3;
 
@@ -41,11 +32,6 @@ core::Connection &db()
 bool isBrenn()
 {
     return core::coreState().AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0;
-}
-
-void errorBox(const QString &text)
-{
-    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
 }
 
 // The vocabulary view's order, when it is a real order of the table.
@@ -178,10 +164,14 @@ std::optional<detail::CondActDefinition> AvailableCondAct(const QString &name)
 ParameterList SetupComboBox(int iType, int Max, int intActNum)
 {
     ParameterList list;
+    // Every number up to the highest key that `statement` finds.
+    const auto numbered = [&list](const QString &caption, const QString &statement) {
+        list.caption = caption;
+        list.entries = numbersUpTo(highestKey(statement));
+    };
     switch (iType) {
     case LocationKind:
-        list.caption = u"Location"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(locnum) FROM Locations WHERE locnum>=0"_s));
+        numbered(u"Location"_s, u"SELECT max(locnum) FROM Locations WHERE locnum>=0"_s);
         if (Max == 255) {
             // The object-location numbers and the words that stand for them.
             for (const char16_t *extra :
@@ -193,20 +183,16 @@ ParameterList SetupComboBox(int iType, int Max, int intActNum)
         }
         break;
     case MessageKind:
-        list.caption = u"Message"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(msgnum) FROM Messages WHERE msgnum>=0"_s));
+        numbered(u"Message"_s, u"SELECT max(msgnum) FROM Messages WHERE msgnum>=0"_s);
         break;
     case ObjectKind:
-        list.caption = u"Object"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(objnum) FROM Objects WHERE objnum>=0"_s));
+        numbered(u"Object"_s, u"SELECT max(objnum) FROM Objects WHERE objnum>=0"_s);
         break;
     case ProcessKind:
-        list.caption = u"Process"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(pmsgnum) FROM ProcDesc"_s));
+        numbered(u"Process"_s, u"SELECT max(pmsgnum) FROM ProcDesc"_s);
         break;
     case SystemMessageKind:
-        list.caption = u"SysMsg"_s;
-        list.entries = numbersUpTo(highestKey(u"SELECT max(smsgnum) FROM SystemMessages WHERE smsgnum>=0"_s));
+        numbered(u"SysMsg"_s, u"SELECT max(smsgnum) FROM SystemMessages WHERE smsgnum>=0"_s);
         break;
     case WordKind: {
         int type = 0;
@@ -288,7 +274,7 @@ bool ProcessTableNumberAccepted(const QString &text, int currentESNum)
 {
     const std::optional<int> number = ProcessTableNumber(text);
     if (!number) {
-        errorBox(u"Process Table # is not numeric"_s);
+        RefuseEntry(u"Process Table # is not numeric"_s);
         return false;
     }
     if (!db().query(u"SELECT 1 FROM ProcDesc WHERE pmsgnum=? LIMIT 1"_s, {*number}).rows.empty())
@@ -298,11 +284,11 @@ bool ProcessTableNumberAccepted(const QString &text, int currentESNum)
         return true;
     const int next = NextProcessTableNumber(currentESNum);
     if (*number != next) {
-        errorBox(u"The new Process Table number must be "_s + QString::number(next));
+        RefuseEntry(u"The new Process Table number must be "_s + QString::number(next));
         return false;
     }
     if (isBrenn()) {
-        errorBox(u"You cannot change the Process Table number when using the Brenn"_s);
+        RefuseEntry(u"You cannot change the Process Table number when using the Brenn"_s);
         return false;
     }
     return core::prompts().message(u"Confirm Creation of Process table "_s + QString::number(*number), u"Confirm"_s,

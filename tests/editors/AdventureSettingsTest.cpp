@@ -2,12 +2,12 @@
 // print width and the preview's centring, the sound test's MIDI messages and
 // device text, the checks, the pictures' folder rule and the Adventure row.
 
+#include "EditingFixture.h"
 #include "TestSupport.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
-#include "dbcreate/CreateNewDatabase.h"
 #include "editors/AdventureSettings.h"
 #include "engine/AdventureLoader.h"
 #include "engine/EngineState.h"
@@ -326,22 +326,8 @@ TEST(SettingsChecksTest, MessagesOfTheChecks)
 class AdventureRowTest : public ::testing::Test
 {
 protected:
-    void create(const QString &type)
-    {
-        core::CoreState &state = core::coreState();
-        state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-        state.UseGraphics = false;
-        state.UseCharSets = false;
-        const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(type + u"Settings.tqx"_s));
-        ASSERT_TRUE(result.created()) << result.message.toStdString();
-    }
-    void TearDown() override
-    {
-        core::CloseDatabase();
-        core::resetDatabaseState();
-    }
+    void create(const QString &type) { test::makeAdventure(type, test::tempPath(type + u"Settings.tqx"_s)); }
+    void TearDown() override { test::closeAdventure(); }
 };
 
 TEST_F(AdventureRowTest, UpdateWritesTheRowAndTheEngineReadsIt)

@@ -12,6 +12,28 @@
 
 namespace orvix::test {
 
+// A new adventure of `type` at `path`, built from the shipped definitions
+// file without pictures or character sets; run it under
+// ASSERT_NO_FATAL_FAILURE.
+inline void makeAdventure(const QString &type, const QString &path)
+{
+    core::CoreState &state = core::coreState();
+    state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    state.AdventureType = type;
+    state.AdventureTypeLower = type.toLower();
+    state.UseGraphics = false;
+    state.UseCharSets = false;
+    const auto result = dbcreate::CreateNewDatabase(false, path);
+    ASSERT_TRUE(result.created()) << result.message.toStdString();
+}
+
+// Closes the adventure and forgets its folder, as every editing test ends.
+inline void closeAdventure()
+{
+    core::CloseDatabase();
+    core::resetDatabaseState();
+}
+
 // A new adventure of one type, built from the shipped definitions file in a
 // folder of its own ("Adv"), for the tests of the entry editors.
 class EditingTest : public ::testing::Test
@@ -19,21 +41,10 @@ class EditingTest : public ::testing::Test
 protected:
     void create(const QString &type)
     {
-        core::CoreState &state = core::coreState();
-        state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-        state.UseGraphics = false;
-        state.UseCharSets = false;
         QDir().mkpath(tempPath(QStringLiteral("Adv")));
-        const auto result = dbcreate::CreateNewDatabase(false, tempPath(QStringLiteral("Adv/Adv.tqx")));
-        ASSERT_TRUE(result.created()) << result.message.toStdString();
+        makeAdventure(type, tempPath(QStringLiteral("Adv/Adv.tqx")));
     }
-    void TearDown() override
-    {
-        core::CloseDatabase();
-        core::resetDatabaseState();
-    }
+    void TearDown() override { closeAdventure(); }
 
     core::Connection &db() { return core::AdventureConnection(); }
     QVariant value(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }

@@ -1,11 +1,11 @@
 // The process-entry editor's lists, condact text and number rules on new
 // adventures of each type, questions answered through the scripted prompts.
 
+#include "EditingFixture.h"
 #include "TestSupport.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "dbcreate/CreateNewDatabase.h"
 #include "editors/ProcessEntryEditing.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +19,8 @@ namespace {
 class ProcessEntryEditing : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        core::CloseDatabase();
-        core::resetDatabaseState();
-    }
-    static void create(const QString &type)
-    {
-        core::CoreState &state = core::coreState();
-        state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-        state.UseGraphics = false;
-        state.UseCharSets = false;
-        const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(type + u"Entries.tqx"_s));
-        ASSERT_TRUE(result.created()) << result.message.toStdString();
-    }
+    void TearDown() override { test::closeAdventure(); }
+    static void create(const QString &type) { test::makeAdventure(type, test::tempPath(type + u"Entries.tqx"_s)); }
     static core::Connection &db() { return core::AdventureConnection(); }
     static void addLocations(int upTo)
     {

@@ -1,11 +1,10 @@
 // The glyph editor and the character-set file window reached from the
 // authoring window's Edit menu on the Characters view.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmCharEditor.h"
 #include "editors/ui/frmLoadSaveSets.h"
@@ -14,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -31,30 +29,15 @@ using orvix::test::tempPath;
 
 namespace {
 
-class CharacterCommands : public ::testing::Test
+class CharacterCommands : public test::IdeWindowFixture
 {
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"Orvix"_s;
-            core::coreState().AdventureTypeLower = u"orvix"_s;
-            core::coreState().UseGraphics = true;
-            core::coreState().UseCharSets = true;
-        };
-        ASSERT_TRUE(w.Form_Load());
-        const QString path = tempPath(u"games/Glyphs.tqx"_s);
-        QDir().mkpath(tempPath(u"games"_s));
-        test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
-            .expectMessage(u"Glyphs.tqx DataBase Created"_s);
-        w.action(u"mnuFileNewAdv"_s)->trigger();
+        ASSERT_NO_FATAL_FAILURE(newAdventure(tempPath(u"games/Glyphs.tqx"_s), {u"Orvix"_s, true, true}));
         w.action(u"mnuViewCharacter"_s)->trigger();
         ASSERT_EQ(core::coreState().CurrentSet, 33);
     }
-    void TearDown() override { core::CloseDatabase(); }
 
     // Puts the grid on the row of character `charnum` of set 0.
     void standOn(int charnum)
@@ -77,8 +60,6 @@ protected:
             .scalar(u"SELECT charvals FROM characters WHERE charkey=?"_s, {key})
             .toString();
     }
-
-    ide::frmOrvIDEMain w;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // Edit > Add, Add Before, Delete, Edit and Load on the authoring window's grid.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -24,51 +25,23 @@ using core::PromptAnswer;
 
 namespace {
 
-class EntryCommands : public ::testing::Test
+class EntryCommands : public test::IdeWindowFixture
 {
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"Orvix"_s;
-            core::coreState().AdventureTypeLower = u"orvix"_s;
-            core::coreState().UseGraphics = false;
-            core::coreState().UseCharSets = true;
-        };
-        ASSERT_TRUE(w.Form_Load());
-        const QString path = tempPath(u"games/Entries.tqx"_s);
-        QDir().mkpath(tempPath(u"games"_s));
-        test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
-            .expectMessage(u"Entries.tqx DataBase Created"_s);
-        w.action(u"mnuFileNewAdv"_s)->trigger();
+        ASSERT_NO_FATAL_FAILURE(newAdventure(tempPath(u"games/Entries.tqx"_s), {u"Orvix"_s, false, true}));
         saved = ide::entryEditors();
     }
     void TearDown() override
     {
         ide::entryEditors() = saved;
-        core::CloseDatabase();
+        IdeWindowFixture::TearDown();
     }
     static core::Connection &db() { return core::AdventureConnection(); }
     static int count(const QString &sql, const QVariantList &params = {})
     {
         return db().scalar(sql, params).toInt();
-    }
-    // Puts the grid on the row whose `field` is `value`.
-    void standOn(const QString &field, const QVariant &value)
-    {
-        const core::RecordsetPtr rs = w.gridModel()->recordset();
-        ASSERT_TRUE(rs);
-        const int index = rs->fieldIndex(field);
-        for (int row = 0; row < rs->RecordCount(); ++row) {
-            if (rs->valueAt(row, index) == value) {
-                w.DataGrid1->setCurrentIndex(w.gridModel()->index(row, 0));
-                return;
-            }
-        }
-        FAIL() << "no row " << field.toStdString() << "=" << value.toString().toStdString();
     }
     int currentInt(const QString &field)
     {
@@ -100,7 +73,6 @@ protected:
                      {canum, es, w1, w2, w1num, w2num, condacts});
     }
 
-    ide::frmOrvIDEMain w;
     QHash<QString, ide::EntryEditor> saved;
 };
 

@@ -1,11 +1,11 @@
 // Edit > Find over the shown rows, and Change Sort Sequence.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/AdoTypes.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "ide/AdventureFiles.h"
 #include "ide/FindCommands.h"
@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -84,28 +83,15 @@ TEST(FindInRows, RefusalsMatchesAndTheWrapRound)
     EXPECT_EQ(ide::FindInRows(*empty, fields, u"objdesc"_s, u"x"_s, -1, 4).message, u"x not found"_s);
 }
 
-class FindWindow : public ::testing::Test
+class FindWindow : public test::IdeWindowFixture
 {
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"Orvix"_s;
-            core::coreState().AdventureTypeLower = u"orvix"_s;
-        };
-        ASSERT_TRUE(w.Form_Load());
         path = tempPath(u"games/Find.tqx"_s);
-        QDir().mkpath(tempPath(u"games"_s));
-        test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
-            .expectMessage(u"Find.tqx DataBase Created"_s);
-        w.action(u"mnuFileNewAdv"_s)->trigger();
+        ASSERT_NO_FATAL_FAILURE(newAdventure(path, {u"Orvix"_s}));
     }
-    void TearDown() override { core::CloseDatabase(); }
 
-    ide::frmOrvIDEMain w;
     QString path;
 };
 

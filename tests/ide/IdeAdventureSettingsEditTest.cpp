@@ -1,22 +1,20 @@
 // Edit on the Adventure Settings view opens the settings editor on the row.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "ide/frmOrvIDEMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,38 +23,21 @@ using namespace orvix;
 
 TEST(IdeAdventureSettingsEdit, EditOnTheSettingsRowOpensTheEditorAndShowsTheTableAgain)
 {
-    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    test::rememberProgramFiles();
     ide::frmOrvIDEMain w;
     ASSERT_TRUE(w.Form_Load());
-    core::headlessSharedWindows().adventureTypeClosed = false;
-    core::headlessSharedWindows().onChooseAdventureType = [] {
-        core::coreState().AdventureType = u"Orvix"_s;
-        core::coreState().AdventureTypeLower = u"orvix"_s;
-        core::coreState().UseGraphics = true;
-        core::coreState().UseCharSets = false;
-    };
-    const QString path = test::tempPath(u"Settings.tqx"_s);
-    test::prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
-    w.action(u"mnuFileNewAdv"_s)->trigger();
+    test::createAdventure(w, test::tempPath(u"Settings.tqx"_s), {u"Orvix"_s, true, false});
     w.action(u"mnuViewAdventure"_s)->trigger();
     w.DataGrid1->selectRow(0);
     QAction *edit = w.action(u"mnuFileEditEntry"_s);
     ASSERT_TRUE(edit->isEnabled());
 
     int pages = 0;
-    auto *timer = new QTimer(&w);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, &pages] {
-        auto *editor = qobject_cast<editors::frmOrvAdvSettings *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        timer->stop();
-        pages = editor->TabStrip1->count();
-        editor->txtAdventureName->setText(u"Renamed Adventure"_s);
-        QTest::mouseClick(editor->findChild<QPushButton *>(u"cmdUpdate_0"_s), Qt::LeftButton);
+    test::whenShown<editors::frmOrvAdvSettings>(&w, [&pages](editors::frmOrvAdvSettings &editor) {
+        pages = editor.TabStrip1->count();
+        editor.txtAdventureName->setText(u"Renamed Adventure"_s);
+        QTest::mouseClick(editor.findChild<QPushButton *>(u"cmdUpdate_0"_s), Qt::LeftButton);
     });
-    timer->start();
     edit->trigger();
     EXPECT_EQ(pages, 6);
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT advname FROM adventure"_s).toString(),
@@ -65,8 +46,5 @@ TEST(IdeAdventureSettingsEdit, EditOnTheSettingsRowOpensTheEditorAndShowsTheTabl
     // The table is shown again with the row as written.
     ASSERT_EQ(w.DataGrid1->model()->rowCount(), 1);
     const QAbstractItemModel *model = w.DataGrid1->model();
-    int column = 0;
-    while (column < model->columnCount() && model->headerData(column, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString() != u"advname"_s)
-        ++column;
-    EXPECT_EQ(model->index(0, column).data().toString(), u"Renamed Adventure"_s);
+    EXPECT_EQ(model->index(0, test::fieldColumn(model, u"advname"_s)).data().toString(), u"Renamed Adventure"_s);
 }

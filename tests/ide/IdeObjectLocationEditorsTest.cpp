@@ -2,11 +2,10 @@
 // author reaches them: a double-click on the grid, Add on the locations;
 // changing the controls and Update; the grid then shows the row.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmOrvLocation.h"
 #include "editors/ui/frmOrvObjects.h"
@@ -15,14 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,81 +31,14 @@ using orvix::test::tempPath;
 
 namespace {
 
-class IdeObjectLocationEditors : public ::testing::Test
+class IdeObjectLocationEditors : public test::IdeWindowFixture
 {
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"Orvix"_s;
-            core::coreState().AdventureTypeLower = u"orvix"_s;
-            core::coreState().UseGraphics = false;
-            core::coreState().UseCharSets = false;
-        };
-        ASSERT_TRUE(w.Form_Load());
-        const QString path = tempPath(u"games/Places.tqx"_s);
-        QDir().mkpath(tempPath(u"games"_s));
-        test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
-            .expectMessage(u"Places.tqx DataBase Created"_s);
-        w.action(u"mnuFileNewAdv"_s)->trigger();
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_NO_FATAL_FAILURE(newAdventure(tempPath(u"games/Places.tqx"_s), {u"Orvix"_s, false, false}));
+        ASSERT_TRUE(test::showActive(w));
     }
-    void TearDown() override { core::CloseDatabase(); }
-
-    // Runs `act` on the editor of type E once it shows (it is modal, so the
-    // command that opens it returns only when it has closed).
-    template <class E>
-    void whenShown(std::function<void(E &)> act)
-    {
-        auto *poll = new QTimer(&w);
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (auto *editor = qobject_cast<E *>(top); editor && editor->isVisible()) {
-                    poll->stop();
-                    poll->deleteLater();
-                    editor->activateWindow();
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
-                    act(*editor);
-                    return;
-                }
-            }
-        });
-        poll->start();
-    }
-    void standOn(const QString &field, const QVariant &value)
-    {
-        const core::RecordsetPtr rs = w.gridModel()->recordset();
-        ASSERT_TRUE(rs);
-        const int index = rs->fieldIndex(field);
-        for (int row = 0; row < rs->RecordCount(); ++row) {
-            if (rs->valueAt(row, index) == value) {
-                w.DataGrid1->setCurrentIndex(w.gridModel()->index(row, 0));
-                return;
-            }
-        }
-        FAIL() << "no row " << field.toStdString();
-    }
-    QVariant gridValue(const QString &field)
-    {
-        const core::RecordsetPtr rs = w.gridModel()->recordset();
-        return rs->valueAt(w.DataGrid1->currentIndex().row(), rs->fieldIndex(field));
-    }
-    void doubleClickCurrent()
-    {
-        QCoreApplication::processEvents();
-        const QRect cell = w.DataGrid1->visualRect(w.DataGrid1->currentIndex());
-        QTest::mousePress(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseRelease(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
-    ide::frmOrvIDEMain w;
 };
 
 TEST_F(IdeObjectLocationEditors, ADoubleClickedObjectIsEditedAndShownAtOnce)

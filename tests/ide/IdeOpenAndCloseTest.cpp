@@ -2,6 +2,7 @@
 // closing adventures, with the grid's cells, the window state and the
 // messages checked after each step.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -37,25 +38,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
+using orvix::test::rememberProgramFiles;
 using orvix::test::tempPath;
+using orvix::test::whenModalShown;
 
 namespace {
 
-void rememberProgramFiles()
-{
-    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-}
-
 void chooseType(const QString &type)
 {
-    core::headlessSharedWindows().adventureTypeClosed = false;
-    core::headlessSharedWindows().onChooseAdventureType = [type] {
-        core::coreState().AdventureType = type;
-        core::coreState().AdventureTypeLower = type.toLower();
-        core::coreState().UseGraphics = false;
-        core::coreState().UseCharSets = false;
-    };
+    test::chooseAdventureType({type, false, false});
 }
 
 void newAdventure(ide::frmOrvIDEMain &w, const QString &typed, const QString &created)
@@ -67,30 +58,11 @@ void newAdventure(ide::frmOrvIDEMain &w, const QString &typed, const QString &cr
     w.action(u"mnuFileNewAdv"_s)->trigger();
 }
 
-// Runs `step` once the next modal window is up (a dialog's own event loop).
-void whenModalShown(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
-
 // The grid's texts of one column, by its field's name.
 QStringList gridColumn(const ide::frmOrvIDEMain &w, const QString &field)
 {
     const QAbstractItemModel *m = w.DataGrid1->model();
-    int column = -1;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        if (m->headerData(c, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString().compare(field, Qt::CaseInsensitive) == 0)
-            column = c;
-    }
+    const int column = test::fieldColumn(m, field);
     QStringList texts;
     if (column < 0)
         return texts;

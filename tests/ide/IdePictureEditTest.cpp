@@ -1,20 +1,17 @@
 // Edit on a row of the Graphics table opens the picture editor on that picture.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "ide/frmOrvIDEMain.h"
 #include "picture/ui/frmGraphics.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,39 +20,22 @@ using namespace orvix;
 
 TEST(IdePictureEdit, EditOnAGraphicsRowOpensThePictureEditor)
 {
-    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    test::rememberProgramFiles();
     ide::frmOrvIDEMain w;
     ASSERT_TRUE(w.Form_Load());
-    core::headlessSharedWindows().adventureTypeClosed = false;
-    core::headlessSharedWindows().onChooseAdventureType = [] {
-        core::coreState().AdventureType = u"Orvix"_s;
-        core::coreState().AdventureTypeLower = u"orvix"_s;
-        core::coreState().UseGraphics = true;
-        core::coreState().UseCharSets = true;
-    };
-    const QString path = test::tempPath(u"Pictures.tqx"_s);
-    test::prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
-    w.action(u"mnuFileNewAdv"_s)->trigger();
+    test::createAdventure(w, test::tempPath(u"Pictures.tqx"_s), {u"Orvix"_s, true, true});
     w.action(u"mnuViewGraphic"_s)->trigger();
     w.DataGrid1->selectRow(0);
     QAction *edit = w.action(u"mnuFileEditEntry"_s);
     ASSERT_TRUE(edit->isEnabled());
 
     QString title;
-    auto *timer = new QTimer(&w);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, &title] {
-        auto *editor = qobject_cast<picture::frmGraphics *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        timer->stop();
-        title = editor->windowTitle();
-        editor->editor().setPacer(nullptr);
-        QTest::keyClicks(editor->txtCommand, u"INK 2"_s);
-        QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+    test::whenShown<picture::frmGraphics>(&w, [&title](picture::frmGraphics &editor) {
+        title = editor.windowTitle();
+        editor.editor().setPacer(nullptr);
+        QTest::keyClicks(editor.txtCommand, u"INK 2"_s);
+        QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
     });
-    timer->start();
     edit->trigger();
     EXPECT_TRUE(title.startsWith(u"Graphics Editor"_s));
     EXPECT_EQ(core::coreState().CurrentRecord, 0);

@@ -1,11 +1,10 @@
 // A double-click on a process entry opens the process-entry editor on it;
 // Add opens it on the next free entry, whose storing raises that number.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmOrvCondAct.h"
 #include "ide/frmOrvIDEMain.h"
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,21 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 
 namespace {
-
-// Runs `drive` on the process-entry editor once it is shown modally.
-void whenEditorOpens(QObject *owner, std::function<void(editors::frmOrvCondAct &)> drive)
-{
-    auto *timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        auto *editor = qobject_cast<editors::frmOrvCondAct *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        timer->stop();
-        drive(*editor);
-    });
-    timer->start();
-}
 
 void retype(QPlainTextEdit *box, const QString &text)
 {
@@ -57,30 +40,15 @@ void retype(QPlainTextEdit *box, const QString &text)
 
 TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
 {
-    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    test::rememberProgramFiles();
     ide::frmOrvIDEMain w;
     ASSERT_TRUE(w.Form_Load());
-    core::headlessSharedWindows().adventureTypeClosed = false;
-    core::headlessSharedWindows().onChooseAdventureType = [] {
-        core::coreState().AdventureType = u"ORV"_s;
-        core::coreState().AdventureTypeLower = u"orv"_s;
-        core::coreState().UseGraphics = false;
-        core::coreState().UseCharSets = false;
-    };
-    const QString path = test::tempPath(u"Entries.tqx"_s);
-    test::prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
-    w.action(u"mnuFileNewAdv"_s)->trigger();
+    test::createAdventure(w, test::tempPath(u"Entries.tqx"_s), {u"ORV"_s, false, false});
     w.show();
     w.action(u"mnuViewEvents"_s)->trigger();
 
     const QAbstractItemModel *model = w.DataGrid1->model();
-    auto column = [model](const QString &name) {
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString().compare(name, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    };
+    auto column = [model](const QString &name) { return test::fieldColumn(model, name); };
     int helpRow = -1;
     for (int r = 0; r < model->rowCount() && helpRow < 0; ++r)
         if (model->index(r, column(u"w1"_s)).data().toString() == u"HELP"_s)
@@ -89,7 +57,7 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     const int help = model->index(helpRow, column(u"canum"_s)).data().toInt();
 
     QString shownKey;
-    whenEditorOpens(&w, [&shownKey](editors::frmOrvCondAct &editor) {
+    test::whenShown<editors::frmOrvCondAct>(&w, [&shownKey](editors::frmOrvCondAct &editor) {
         shownKey = editor.lblRecKey->text();
         retype(editor.txtAllCAs, u"message 1 done"_s);
         QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
@@ -110,7 +78,7 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
               u"MESSAGE 1 DONE"_s);
 
     const int next = w.NextCaNum;
-    whenEditorOpens(&w, [](editors::frmOrvCondAct &editor) {
+    test::whenShown<editors::frmOrvCondAct>(&w, [](editors::frmOrvCondAct &editor) {
         editor.cboWord1->setCurrentIndex(editor.cboWord1->findText(u"SCORE"_s));
         retype(editor.txtAllCAs, u"SCORE DONE"_s);
         QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);

@@ -1,10 +1,10 @@
 // The package window as a user drives it from File > Package: the list,
 // Add Files, Delete Selected File, the engine box, Exit and the Package button.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/SharedWindows.h"
 #include "core/Settings.h"
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmPackage.h"
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <zip.h>
 
@@ -31,22 +30,9 @@ using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::prompts;
 using orvix::test::tempPath;
+using orvix::test::whenModalShown;
 
 namespace {
-
-void whenModalShown(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
 
 QStringList gridTexts(const ide::frmPackage &w, int column)
 {
@@ -85,17 +71,10 @@ class PackageWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"ORV"_s;
-            core::coreState().AdventureTypeLower = u"orv"_s;
-        };
+        test::rememberProgramFiles();
         ASSERT_TRUE(main.Form_Load());
         path = tempPath(u"Adv/Castle.tqx"_s);
-        QDir().mkpath(tempPath(u"Adv"_s));
-        prompts().expectNewFile(u"Create a Orvix Database"_s, path).expectMessage(u"DataBase Created"_s);
-        main.action(u"mnuFileNewAdv"_s)->trigger();
+        test::createAdventure(main, path, {u"ORV"_s});
         core::AdventureConnection().execute(u"UPDATE Adventure SET SaveName = 'Castle', AdvName = 'The Castle'"_s);
     }
 

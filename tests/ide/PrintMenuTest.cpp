@@ -1,17 +1,15 @@
 // File > Print and File > Print Preview as a user drives them from the IDE.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/SharedWindows.h"
-#include "core/Settings.h"
 #include "ide/frmOrvIDEMain.h"
 #include "printing/ui/frmPrint.h"
 #include "printing/ui/frmPrintPreview.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -59,17 +57,9 @@ class PrintMenu : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"ORV"_s;
-            core::coreState().AdventureTypeLower = u"orv"_s;
-        };
+        test::rememberProgramFiles();
         ASSERT_TRUE(main.Form_Load());
-        QDir().mkpath(tempPath(u"Adv"_s));
-        prompts().expectNewFile(u"Create a Orvix Database"_s, tempPath(u"Adv/Castle.tqx"_s))
-            .expectMessage(u"DataBase Created"_s);
-        main.action(u"mnuFileNewAdv"_s)->trigger();
+        test::createAdventure(main, tempPath(u"Adv/Castle.tqx"_s), {u"ORV"_s});
         main.action(u"mnuViewObjects"_s)->trigger();
     }
 

@@ -2,11 +2,11 @@
 // a column dragged wider, the table shown again after a command, and a
 // damaged adventure opened.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "core/graphics/CharacterDrawing.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "ide/TableViews.h"
@@ -38,25 +38,14 @@ class TableBrowserWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        test::rememberProgramFiles();
     }
     void TearDown() override { core::coreState().DeveloperMode = false; }
 
     // File > New Adventure of `type` with pictures and character sets.
     static void newAdventure(ide::frmOrvIDEMain &w, const QString &path, const QString &type)
     {
-        core::headlessSharedWindows().adventureTypeClosed = false;
-        core::headlessSharedWindows().onChooseAdventureType = [type] {
-            core::coreState().AdventureType = type;
-            core::coreState().AdventureTypeLower = type.toLower();
-            core::coreState().UseGraphics = true;
-            core::coreState().UseCharSets = true;
-        };
-        test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
-            .expectMessage(QFileInfo(path).fileName() + u" DataBase Created"_s);
-        w.action(u"mnuFileNewAdv"_s)->trigger();
+        test::createAdventure(w, path, {type, true, true});
     }
 
     static void click(ide::frmOrvIDEMain &w, QTreeWidgetItem *item)
@@ -68,12 +57,7 @@ protected:
 
     static int columnOf(const ide::frmOrvIDEMain &w, const QString &field)
     {
-        for (int c = 0; c < w.gridModel()->columnCount(); ++c) {
-            if (w.gridModel()->headerData(c, Qt::Horizontal, core::RecordsetTableModel::FieldNameRole).toString()
-                == field)
-                return c;
-        }
-        return -1;
+        return test::fieldColumn(w.gridModel(), field);
     }
 
     static int storedWidth(int table, const QString &field)

@@ -1,11 +1,10 @@
 // The adventure verifier: its findings by adventure type, and its window
 // reached from File > Verify and File > Run & Test.
 
+#include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Settings.h"
-#include "core/SharedWindows.h"
 #include "ide/AdventureVerifier.h"
 #include "ide/RunAndTest.h"
 #include "ide/frmOrvIDEMain.h"
@@ -15,7 +14,6 @@
 #include "engine/ui/RichTextScreen.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,26 +25,12 @@ using orvix::test::tempPath;
 
 namespace {
 
-class Verifier : public ::testing::Test
+class Verifier : public test::IdeWindowFixture
 {
 protected:
     void SetUp() override
     {
-        core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
-        core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
-        core::headlessSharedWindows().onChooseAdventureType = [] {
-            core::coreState().AdventureType = u"Orvix"_s;
-            core::coreState().AdventureTypeLower = u"orvix"_s;
-            core::coreState().UseGraphics = false;
-            core::coreState().UseCharSets = false;
-        };
-        ASSERT_TRUE(w.Form_Load());
-        const QString path = tempPath(u"games/Check.tqx"_s);
-        QDir().mkpath(tempPath(u"games"_s));
-        test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
-            .expectMessage(u"Check.tqx DataBase Created"_s);
-        w.action(u"mnuFileNewAdv"_s)->trigger();
+        ASSERT_NO_FATAL_FAILURE(newAdventure(tempPath(u"games/Check.tqx"_s), {u"Orvix"_s, false, false}));
         ide::verifyState() = ide::VerifyState();
         core::coreState().UseGraphics = false;
         db().execute(u"UPDATE Adventure SET unbrenned = 0"_s);
@@ -54,7 +38,7 @@ protected:
     void TearDown() override
     {
         ide::runTestHooks() = ide::RunTestHooks();
-        core::CloseDatabase();
+        IdeWindowFixture::TearDown();
     }
     static core::Connection &db() { return core::AdventureConnection(); }
     static void setType(const QString &type)
@@ -86,8 +70,6 @@ protected:
                      "VALUES (?,0,?,?,0,0,?)"_s,
                      {canum, w1, w2, condacts});
     }
-
-    ide::frmOrvIDEMain w;
 };
 
 TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)

@@ -38,16 +38,13 @@ frmBothMessages::frmBothMessages(QWidget *parent)
 {
     setWindowTitle(m_mode ? m_mode->caption : u"Messages Editor"_s);
     auto *number = new QHBoxLayout;
-    Label1 = new QLabel(m_mode ? m_mode->numberCaption : QString(), this);
-    Label1->setObjectName(u"Label1"_s);
-    lblMsgNo = new QLabel(this);
-    lblMsgNo->setObjectName(u"lblMsgNo"_s);
+    Label1 = NamedControl<QLabel>(u"Label1"_s, m_mode ? m_mode->numberCaption : QString(), this);
+    lblMsgNo = NamedControl<QLabel>(u"lblMsgNo"_s, this);
     number->addWidget(Label1);
     number->addWidget(lblMsgNo);
     number->addStretch();
     body()->addLayout(number);
-    txtDEscription = new QPlainTextEdit(this);
-    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription = NamedControl<QPlainTextEdit>(u"txtDEscription"_s, this);
     txtDEscription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDEscription->setMinimumSize(420, 120);
     body()->addWidget(txtDEscription, 1);
@@ -72,8 +69,7 @@ void frmBothMessages::loadEntry()
     // number equals the count is an existing one and shows its text.
     m_storedShown = row().isNew() ? QString() : StoredToBox(row().text(m_mode->textField));
     txtDEscription->setPlainText(m_storedShown);
-    if (preview())
-        preview()->draw(BoxToStored(m_storedShown));
+    drawPreview(m_storedShown);
     if (!m_mode->previewCaption.isEmpty())
         return;
     // No preview: the window holds the text and the buttons alone.
@@ -87,8 +83,7 @@ bool frmBothMessages::txtDEscription_Validate()
         setChanged();
     if (!markupPasses(text, m_mode && m_mode->tagsAllowed))
         return false;
-    if (preview())
-        preview()->draw(BoxToStored(text));
+    drawPreview(text);
     return true;
 }
 
@@ -104,11 +99,7 @@ void frmBothMessages::writeEntry()
 
 bool EditMessage(QWidget *parent)
 {
-    frmBothMessages editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmBothMessages>(parent);
 }
 
 } // namespace orvix::editors

@@ -4,7 +4,6 @@
 
 #include "core/Error.h"
 #include "core/Markup.h"
-#include "core/PromptService.h"
 #include "core/gui/HelpWindow.h"
 
 #include <QAbstractButton>
@@ -37,12 +36,9 @@ frmEntryEditor::frmEntryEditor(const QString &name, const QString &caption, int 
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
     auto *buttons = new QHBoxLayout;
-    cmdUpdate = new QPushButton(u"&Update"_s, this);
-    cmdUpdate->setObjectName(u"cmdUpdate"_s);
-    cmdExit = new QPushButton(u"&Exit"_s, this);
-    cmdExit->setObjectName(u"cmdExit"_s);
-    cmdHelp = new QPushButton(u"&Help"_s, this);
-    cmdHelp->setObjectName(u"cmdHelp"_s);
+    cmdUpdate = NamedControl<QPushButton>(u"cmdUpdate"_s, u"&Update"_s, this);
+    cmdExit = NamedControl<QPushButton>(u"cmdExit"_s, u"&Exit"_s, this);
+    cmdHelp = NamedControl<QPushButton>(u"cmdHelp"_s, u"&Help"_s, this);
     buttons->addStretch();
     for (QPushButton *b : {cmdUpdate, cmdExit, cmdHelp}) {
         // Clicking a button leaves the focus where it is, so the click starts
@@ -64,7 +60,7 @@ frmEntryEditor::~frmEntryEditor() = default;
 
 void frmEntryEditor::errorBox(const QString &text)
 {
-    core::prompts().message(text, u"Error"_s, core::PromptButtons::Ok, core::PromptIcon::Critical);
+    RefuseEntry(text);
 }
 
 bool frmEntryEditor::markupPasses(const QString &text, bool tagsAllowed)
@@ -226,11 +222,18 @@ MarkupPreview *frmEntryEditor::addPreview(const QString &caption)
     return m_preview;
 }
 
+void frmEntryEditor::drawPreview(const QString &boxText, const QString &caption)
+{
+    if (!m_preview)
+        return;
+    if (!caption.isEmpty())
+        m_preview->setCaption(caption);
+    m_preview->draw(BoxToStored(boxText));
+}
+
 QLabel *frmEntryEditor::lineFeedHint()
 {
-    auto *label = new QLabel(u"Use CTRL/Enter for Line Feed"_s, this);
-    label->setObjectName(u"Label5"_s);
-    return label;
+    return NamedControl<QLabel>(u"Label5"_s, u"Use CTRL/Enter for Line Feed"_s, this);
 }
 
 void frmEntryEditor::keyPressEvent(QKeyEvent *event)

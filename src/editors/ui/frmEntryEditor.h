@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -123,6 +124,9 @@ protected:
     void addCheck(QWidget *control, std::function<bool()> check);
     // The converted preview under the body, captioned `caption` (Label2).
     MarkupPreview *addPreview(const QString &caption);
+    // Shows a box's text converted in the preview, where the editor has one,
+    // under `caption` where one is given.
+    void drawPreview(const QString &boxText, const QString &caption = QString());
     // A label reading "Use CTRL/Enter for Line Feed".
     QLabel *lineFeedHint();
 
@@ -152,5 +156,28 @@ private:
     bool m_updateDefault = true;
     bool m_changedOnOpen = false;
 };
+
+// A new control named `name` (the name the help, the layouts and the tests
+// find it by), made with `args` (its caption and parent).
+template <class W, class... Args>
+W *NamedControl(const QString &name, Args &&...args)
+{
+    auto *control = new W(std::forward<Args>(args)...);
+    control->setObjectName(name);
+    return control;
+}
+
+// Opens an editor of type E on its row and runs it modally, as the
+// authoring window does; false when it could not open (it said why) or was
+// left without storing, true once Update stored the entry.
+template <class E, class... Args>
+bool RunEntryEditor(Args &&...args)
+{
+    E editor(std::forward<Args>(args)...);
+    if (!editor.Form_Load())
+        return false;
+    editor.exec();
+    return editor.updated();
+}
 
 } // namespace orvix::editors

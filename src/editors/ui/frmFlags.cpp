@@ -30,24 +30,20 @@ frmFlags::frmFlags(QWidget *parent)
     : frmEntryEditor(u"frmFlags"_s, u"Flag Descriptions Editor"_s, core::HelpFlagEditor, parent)
 {
     auto *form = new QFormLayout;
-    lblFlgNum = new QLabel(this);
-    lblFlgNum->setObjectName(u"lblFlgNum"_s);
+    lblFlgNum = NamedControl<QLabel>(u"lblFlgNum"_s, this);
     form->addRow(u"Number:"_s, lblFlgNum);
-    cboFlgType = new QComboBox(this);
-    cboFlgType->setObjectName(u"cboFlgType"_s);
+    cboFlgType = NamedControl<QComboBox>(u"cboFlgType"_s, this);
     cboFlgType->addItems(FlagTypeList());
     cboFlgType->setEnabled(false);
     form->addRow(u"Flag Type:"_s, cboFlgType);
-    cboFlgUse = new QComboBox(this);
-    cboFlgUse->setObjectName(u"cboFlgUse"_s);
+    cboFlgUse = NamedControl<QComboBox>(u"cboFlgUse"_s, this);
     cboFlgUse->addItems(FlagUseList());
     cboFlgUse->setEnabled(false);
     form->addRow(u"Flag Use:"_s, cboFlgUse);
     body()->addLayout(form);
     auto *caption = new QLabel(u"Description"_s, this);
     body()->addWidget(caption);
-    txtDEscription = new QPlainTextEdit(this);
-    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription = NamedControl<QPlainTextEdit>(u"txtDEscription"_s, this);
     txtDEscription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDEscription->setToolTip(u"Use CTRL/Enter for Line Feed"_s);
     txtDEscription->setEnabled(false);
@@ -110,11 +106,7 @@ void frmFlags::writeEntry()
 
 bool EditFlag(QWidget *parent)
 {
-    frmFlags editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmFlags>(parent);
 }
 
 } // namespace orvix::editors

@@ -30,8 +30,7 @@ constexpr int kSwatches = 8;
 
 QComboBox *newList(QWidget *parent, const QString &name)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto *box = NamedControl<QComboBox>(name, parent);
     // Typed text is taken as well as a choice; typing never adds an entry.
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -43,8 +42,7 @@ QComboBox *newList(QWidget *parent, const QString &name)
 
 QLabel *newLabel(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
+    auto *label = NamedControl<QLabel>(name, caption, parent);
     return label;
 }
 
@@ -62,8 +60,7 @@ frmOrvCondAct::frmOrvCondAct(ProcessEntryContext &context, QWidget *parent)
     buildLists();
     buildSwatches();
     Label6 = newLabel(this, u"Label6"_s, u"Combined Condition/Actions"_s);
-    txtAllCAs = new QPlainTextEdit(this);
-    txtAllCAs->setObjectName(u"txtAllCAs"_s);
+    txtAllCAs = NamedControl<QPlainTextEdit>(u"txtAllCAs"_s, this);
     txtAllCAs->setToolTip(u"ALL Conditions/Actions"_s);
     txtAllCAs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAllCAs->setMinimumHeight(txtAllCAs->fontMetrics().lineSpacing() * 6);
@@ -102,8 +99,7 @@ void frmOrvCondAct::buildLists()
 {
     auto *grid = new QGridLayout;
     Label3 = newLabel(this, u"Label3"_s, u"Process Table #:"_s);
-    txtType = new QLineEdit(this);
-    txtType->setObjectName(u"txtType"_s);
+    txtType = NamedControl<QLineEdit>(u"txtType"_s, this);
     // Digits only; the editing keys stay usable.
     txtType->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,5}"_s), txtType));
     txtType->setMaximumWidth(txtType->fontMetrics().horizontalAdvance(u"000000"_s) + 16);
@@ -131,8 +127,7 @@ void frmOrvCondAct::buildLists()
     cboParam1 = newList(this, u"cboParam1"_s);
     lblParam2 = newLabel(this, u"lblParam2"_s, u"Param2"_s);
     cboParam2 = newList(this, u"cboParam2"_s);
-    cmdAdd = new QPushButton(u"&Add to Conditions/Actions"_s, this);
-    cmdAdd->setObjectName(u"cmdAdd"_s);
+    cmdAdd = NamedControl<QPushButton>(u"cmdAdd"_s, u"&Add to Conditions/Actions"_s, this);
     cmdAdd->setAutoDefault(false);
     // As the frame's buttons: a click leaves the focus (and its check) alone.
     cmdAdd->setFocusPolicy(Qt::TabFocus);
@@ -476,11 +471,7 @@ bool frmOrvCondAct::eventFilter(QObject *watched, QEvent *event)
 
 bool EditProcessEntry(QWidget *parent, ProcessEntryContext &context)
 {
-    frmOrvCondAct editor(context, parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvCondAct>(context, parent);
 }
 
 } // namespace orvix::editors

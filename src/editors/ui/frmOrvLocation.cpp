@@ -25,14 +25,6 @@ namespace orvix::editors {
 
 namespace {
 
-// A text box's text with its line breaks as CR LF, as the editing state keeps them.
-QString withCrLf(QString boxText)
-{
-    boxText.replace(u"\r\n"_s, u"\n"_s);
-    boxText.replace(u"\n"_s, u"\r\n"_s);
-    return boxText;
-}
-
 const QString kLongCaption = u"Converted Location Description"_s;
 const QString kShortCaption = u"Converted Short Description"_s;
 
@@ -48,15 +40,13 @@ QLabel *caption(const QString &text, QWidget *parent)
 frmOrvLocation::frmOrvLocation(QWidget *parent)
     : frmEntryEditor(u"frmOrvLocation"_s, u"Location Table Editor"_s, core::HelpLocationEditor, parent)
 {
-    lblLocNum = new QLabel(this);
-    lblLocNum->setObjectName(u"lblLocNum"_s);
+    lblLocNum = NamedControl<QLabel>(u"lblLocNum"_s, this);
     body()->addWidget(lblLocNum);
 
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addWidget(caption(u"Location Description"_s, this));
-    txtDEscription = new QPlainTextEdit(this);
-    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription = NamedControl<QPlainTextEdit>(u"txtDEscription"_s, this);
     txtDEscription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDEscription->setMinimumSize(420, 110);
     left->addWidget(txtDEscription, 1);
@@ -64,53 +54,47 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
 
     auto *exitRow = new QHBoxLayout;
     exitRow->addWidget(new QLabel(u"Exit:"_s, this));
-    cboExit = new QComboBox(this);
-    cboExit->setObjectName(u"cboExit"_s);
+    cboExit = NamedControl<QComboBox>(u"cboExit"_s, this);
     cboExit->setMinimumContentsLength(10);
     exitRow->addWidget(cboExit);
     exitRow->addWidget(new QLabel(u" To"_s, this));
-    cboLoc = new QComboBox(this);
-    cboLoc->setObjectName(u"cboLoc"_s);
+    cboLoc = NamedControl<QComboBox>(u"cboLoc"_s, this);
     cboLoc->setEditable(true);
     cboLoc->setInsertPolicy(QComboBox::NoInsert);
     cboLoc->setMinimumContentsLength(5);
     exitRow->addWidget(cboLoc);
-    cmdAdd = new QPushButton(u"&Add to Exits"_s, this);
-    cmdAdd->setObjectName(u"cmdAdd"_s);
+    cmdAdd = NamedControl<QPushButton>(u"cmdAdd"_s, u"&Add to Exits"_s, this);
     cmdAdd->setAutoDefault(false);
     exitRow->addWidget(cmdAdd);
     exitRow->addStretch();
     left->addLayout(exitRow);
-    Label4 = new QLabel(u"Enter the Exit information in the above fields and click the Add button, it will be "_s
-                        u"added to the below Exits. "_s,
-                        this);
-    Label4->setObjectName(u"Label4"_s);
+    Label4 = NamedControl<QLabel>(
+        u"Label4"_s,
+        u"Enter the Exit information in the above fields and click the Add button, it will be "_s
+        u"added to the below Exits. "_s,
+        this);
     Label4->setWordWrap(true);
     left->addWidget(Label4);
     left->addWidget(caption(u"Combined Exits"_s, this));
-    txtExits = new QPlainTextEdit(this);
-    txtExits->setObjectName(u"txtExits"_s);
+    txtExits = NamedControl<QPlainTextEdit>(u"txtExits"_s, this);
     txtExits->setToolTip(u"All Exits"_s);
     txtExits->setMaximumHeight(60);
     left->addWidget(txtExits);
     left->addWidget(caption(u"Short Description"_s, this));
-    txtShortDesc = new QPlainTextEdit(this);
-    txtShortDesc->setObjectName(u"txtShortDesc"_s);
+    txtShortDesc = NamedControl<QPlainTextEdit>(u"txtShortDesc"_s, this);
     txtShortDesc->setMaximumHeight(60);
     left->addWidget(txtShortDesc);
     top->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
     right->addWidget(caption(u"Location Picture"_s, this));
-    Image1 = new QLabel(this);
-    Image1->setObjectName(u"Image1"_s);
+    Image1 = NamedControl<QLabel>(u"Image1"_s, this);
     Image1->setToolTip(u"Location Picture"_s);
     Image1->setFixedSize(256, 176);
     Image1->setFrameShape(QFrame::StyledPanel);
     Image1->setAlignment(Qt::AlignCenter);
     right->addWidget(Image1);
-    cmdGetPic = new QPushButton(u"Browse..."_s, this);
-    cmdGetPic->setObjectName(u"cmdGetPic"_s);
+    cmdGetPic = NamedControl<QPushButton>(u"cmdGetPic"_s, u"Browse..."_s, this);
     cmdGetPic->setAutoDefault(false);
     cmdClearPic = new QPushButton(u"Remove Picture"_s, this);
     cmdClearPic->setObjectName(u"cmdClearPic"_s);
@@ -181,16 +165,13 @@ void frmOrvLocation::loadEntry()
     txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
     m_loadedPicture = m_edit.picturePath;
     showPicture();
-    if (preview()) {
-        preview()->setCaption(kLongCaption);
-        preview()->draw(BoxToStored(m_edit.description));
-    }
+    drawPreview(m_edit.description, kLongCaption);
 }
 
 void frmOrvLocation::take()
 {
-    m_edit.description = withCrLf(txtDEscription->toPlainText());
-    m_edit.shortDescription = withCrLf(txtShortDesc->toPlainText());
+    m_edit.description = BoxToCrLf(txtDEscription->toPlainText());
+    m_edit.shortDescription = BoxToCrLf(txtShortDesc->toPlainText());
     m_edit.exits = txtExits->toPlainText();
     m_edit.changed = blnChanged();
 }
@@ -233,10 +214,7 @@ bool frmOrvLocation::txtDEscription_Validate()
     take();
     if (m_edit.checkDescription())
         return false;
-    if (preview()) {
-        preview()->setCaption(kLongCaption);
-        preview()->draw(BoxToStored(m_edit.description));
-    }
+    drawPreview(m_edit.description, kLongCaption);
     return true;
 }
 
@@ -245,10 +223,7 @@ bool frmOrvLocation::txtShortDesc_Validate()
     take();
     if (m_edit.checkShortDescription())
         return false;
-    if (preview()) {
-        preview()->setCaption(kShortCaption);
-        preview()->draw(BoxToStored(m_edit.shortDescription));
-    }
+    drawPreview(m_edit.shortDescription, kShortCaption);
     return true;
 }
 
@@ -349,11 +324,7 @@ bool frmOrvLocation::eventFilter(QObject *watched, QEvent *event)
 
 bool EditLocation(QWidget *parent)
 {
-    frmOrvLocation editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvLocation>(parent);
 }
 
 } // namespace orvix::editors

@@ -26,14 +26,6 @@ namespace orvix::editors {
 
 namespace {
 
-// A text box's text with its line breaks as CR LF, as the editing state keeps them.
-QString withCrLf(QString boxText)
-{
-    boxText.replace(u"\r\n"_s, u"\n"_s);
-    boxText.replace(u"\n"_s, u"\r\n"_s);
-    return boxText;
-}
-
 void fill(QComboBox *box, const ListItems &items, int chosen)
 {
     const QSignalBlocker block(box);
@@ -50,8 +42,7 @@ frmOrvObjects::frmOrvObjects(QWidget *parent)
 {
     auto *number = new QHBoxLayout;
     number->addWidget(new QLabel(u"Object #:"_s, this));
-    lblObjNum = new QLabel(this);
-    lblObjNum->setObjectName(u"lblObjNum"_s);
+    lblObjNum = NamedControl<QLabel>(u"lblObjNum"_s, this);
     number->addWidget(lblObjNum);
     number->addStretch();
     body()->addLayout(number);
@@ -61,34 +52,29 @@ frmOrvObjects::frmOrvObjects(QWidget *parent)
     descriptionLabel->addWidget(new QLabel(u"(Use CTRL/Enter for Line Feed)"_s, this));
     descriptionLabel->addStretch();
     body()->addLayout(descriptionLabel);
-    txtDEscription = new QPlainTextEdit(this);
-    txtDEscription->setObjectName(u"txtDEscription"_s);
+    txtDEscription = NamedControl<QPlainTextEdit>(u"txtDEscription"_s, this);
     txtDEscription->setMinimumSize(460, 80);
     body()->addWidget(txtDEscription, 1);
 
     auto *words = new QFormLayout;
-    cboObjWord = new QComboBox(this);
-    cboObjWord->setObjectName(u"cboObjWord"_s);
+    cboObjWord = NamedControl<QComboBox>(u"cboObjWord"_s, this);
     words->addRow(u"Object Noun:"_s, cboObjWord);
-    cboAdjective = new QComboBox(this);
-    cboAdjective->setObjectName(u"cboAdjective"_s);
+    cboAdjective = NamedControl<QComboBox>(u"cboAdjective"_s, this);
     lblAdjective = new QLabel(u"Object Adjective:"_s, this);
     words->addRow(lblAdjective, cboAdjective);
 
-    fraLocation = new QGroupBox(u"Initial Location"_s, this);
-    fraLocation->setObjectName(u"fraLocation"_s);
+    fraLocation = NamedControl<QGroupBox>(u"fraLocation"_s, u"Initial Location"_s, this);
     auto *locationLayout = new QVBoxLayout(fraLocation);
     m_options = new QButtonGroup(this);
     static const char16_t *const captions[] = {u"&In Room", u"&NotCreated", u"&Worn", u"&Carried"};
     for (int i = 0; i < 4; ++i) {
-        optInitiaLloc[size_t(i)] = new QRadioButton(QString::fromUtf16(captions[i]), fraLocation);
-        optInitiaLloc[size_t(i)]->setObjectName(u"optInitiaLloc"_s + QString::number(i));
+        optInitiaLloc[size_t(i)] = NamedControl<QRadioButton>(u"optInitiaLloc"_s + QString::number(i),
+                                                              QString::fromUtf16(captions[i]), fraLocation);
         m_options->addButton(optInitiaLloc[size_t(i)], i);
     }
     auto *inRoom = new QHBoxLayout;
     inRoom->addWidget(optInitiaLloc[0]);
-    cboInRoom = new QComboBox(fraLocation);
-    cboInRoom->setObjectName(u"cboInRoom"_s);
+    cboInRoom = NamedControl<QComboBox>(u"cboInRoom"_s, fraLocation);
     cboInRoom->setMinimumContentsLength(5);
     inRoom->addWidget(cboInRoom);
     inRoom->addStretch();
@@ -96,19 +82,15 @@ frmOrvObjects::frmOrvObjects(QWidget *parent)
     for (int i = 1; i < 4; ++i)
         locationLayout->addWidget(optInitiaLloc[size_t(i)]);
 
-    Frame2 = new QGroupBox(u"Attributes"_s, this);
-    Frame2->setObjectName(u"Frame2"_s);
+    Frame2 = NamedControl<QGroupBox>(u"Frame2"_s, u"Attributes"_s, this);
     auto *attributes = new QVBoxLayout(Frame2);
-    chkContainer = new QCheckBox(u"C&ontainer"_s, Frame2);
-    chkContainer->setObjectName(u"chkContainer"_s);
-    chkWearRemove = new QCheckBox(u"Wearable/&Removable"_s, Frame2);
-    chkWearRemove->setObjectName(u"chkWearRemove"_s);
+    chkContainer = NamedControl<QCheckBox>(u"chkContainer"_s, u"C&ontainer"_s, Frame2);
+    chkWearRemove = NamedControl<QCheckBox>(u"chkWearRemove"_s, u"Wearable/&Removable"_s, Frame2);
     attributes->addWidget(chkContainer);
     attributes->addWidget(chkWearRemove);
     auto *weight = new QHBoxLayout;
     weight->addWidget(new QLabel(u"Weight:"_s, Frame2));
-    txtWeight = new QLineEdit(Frame2);
-    txtWeight->setObjectName(u"txtWeight"_s);
+    txtWeight = NamedControl<QLineEdit>(u"txtWeight"_s, Frame2);
     txtWeight->setMaximumWidth(60);
     weight->addWidget(txtWeight);
     weight->addStretch();
@@ -161,8 +143,7 @@ void frmOrvObjects::loadEntry()
     lblAdjective->setVisible(!m_edit.brenn);
     cboAdjective->setVisible(!m_edit.brenn);
     cboAdjective->setEnabled(!m_edit.brenn);
-    if (preview())
-        preview()->draw(BoxToStored(m_edit.description));
+    drawPreview(m_edit.description);
 }
 
 void frmOrvObjects::showOption(int index)
@@ -176,7 +157,7 @@ void frmOrvObjects::showOption(int index)
 
 void frmOrvObjects::take()
 {
-    m_edit.description = withCrLf(txtDEscription->toPlainText());
+    m_edit.description = BoxToCrLf(txtDEscription->toPlainText());
     m_edit.noun = cboObjWord->currentIndex();
     m_edit.adjective = cboAdjective->currentIndex();
     m_edit.room = cboInRoom->currentIndex();
@@ -218,8 +199,7 @@ bool frmOrvObjects::txtDEscription_Validate()
     take();
     if (m_edit.checkDescription())
         return false;
-    if (preview())
-        preview()->draw(BoxToStored(m_edit.description));
+    drawPreview(m_edit.description);
     return true;
 }
 
@@ -265,11 +245,7 @@ bool frmOrvObjects::eventFilter(QObject *watched, QEvent *event)
 
 bool EditObject(QWidget *parent)
 {
-    frmOrvObjects editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvObjects>(parent);
 }
 
 } // namespace orvix::editors

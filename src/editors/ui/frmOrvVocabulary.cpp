@@ -32,24 +32,19 @@ frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
     : frmEntryEditor(u"frmOrvVocabulary"_s, u"Vocabulary Table Editor"_s, core::HelpVocabularyEditor, parent)
 {
     auto *form = new QFormLayout;
-    lblVocIndex = new QLabel(this);
-    lblVocIndex->setObjectName(u"lblVocIndex"_s);
+    lblVocIndex = NamedControl<QLabel>(u"lblVocIndex"_s, this);
     form->addRow(u"Index #:"_s, lblVocIndex);
-    txtWord = new QLineEdit(this);
-    txtWord->setObjectName(u"txtWord"_s);
+    txtWord = NamedControl<QLineEdit>(u"txtWord"_s, this);
     form->addRow(u"Word:"_s, txtWord);
-    txtWordNum = new QLineEdit(this);
-    txtWordNum->setObjectName(u"txtWordNum"_s);
+    txtWordNum = NamedControl<QLineEdit>(u"txtWordNum"_s, this);
     txtWordNum->installEventFilter(this);
     form->addRow(u"Word #:"_s, txtWordNum);
     body()->addLayout(form);
 
-    Frame1 = new QGroupBox(u"Word Type"_s, this);
-    Frame1->setObjectName(u"Frame1"_s);
+    Frame1 = NamedControl<QGroupBox>(u"Frame1"_s, u"Word Type"_s, this);
     auto *grid = new QGridLayout(Frame1);
     for (int i = 0; i < OfferedWordTypes; ++i) {
-        optType[size_t(i)] = new QRadioButton(WordTypeCaption(i), Frame1);
-        optType[size_t(i)]->setObjectName(u"optType"_s + QString::number(i));
+        optType[size_t(i)] = NamedControl<QRadioButton>(u"optType"_s + QString::number(i), WordTypeCaption(i), Frame1);
         grid->addWidget(optType[size_t(i)], i / 2, i % 2);
         connect(optType[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -57,8 +52,7 @@ frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
         });
     }
     body()->addWidget(Frame1);
-    Label4 = new QLabel(this);
-    Label4->setObjectName(u"Label4"_s);
+    Label4 = NamedControl<QLabel>(u"Label4"_s, this);
     Label4->setWordWrap(true);
     body()->addWidget(Label4);
 
@@ -177,11 +171,7 @@ bool frmOrvVocabulary::eventFilter(QObject *watched, QEvent *event)
 
 bool AddWord(QWidget *parent)
 {
-    frmOrvVocabulary editor(parent);
-    if (!editor.Form_Load())
-        return false;
-    editor.exec();
-    return editor.updated();
+    return RunEntryEditor<frmOrvVocabulary>(parent);
 }
 
 } // namespace orvix::editors

@@ -2,12 +2,12 @@
 // drives them: clicks on tabs, swatches and buttons, typing into the boxes,
 // Update and Exit; the engine then reads what Update wrote.
 
+#include "EditingFixture.h"
 #include "TestSupport.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
-#include "dbcreate/CreateNewDatabase.h"
 #include "editors/ui/frmColors.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "engine/AdventureLoader.h"
@@ -68,19 +68,11 @@ protected:
     {
         engine::soundState().Output = nullptr;
         engine::resetSoundState();
-        core::CloseDatabase();
-        core::resetDatabaseState();
+        test::closeAdventure();
     }
     void create(const QString &type)
     {
-        core::CoreState &state = core::coreState();
-        state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-        state.UseGraphics = false;
-        state.UseCharSets = false;
-        const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(type + u"Window.tqx"_s));
-        ASSERT_TRUE(result.created()) << result.message.toStdString();
+        ASSERT_NO_FATAL_FAILURE(test::makeAdventure(type, test::tempPath(type + u"Window.tqx"_s)));
         core::CloseDatabase();
     }
     static void open(frmOrvAdvSettings &w)

@@ -4,12 +4,12 @@
 // drive an editor as the author does: open it, type, press keys and buttons,
 // and read back what the database holds.
 
+#include "EditingFixture.h"
 #include "TestSupport.h"
 
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "dbcreate/CreateNewDatabase.h"
 #include "editors/ui/frmEntryEditor.h"
 #include "text/TextOutput.h"
 
@@ -28,24 +28,26 @@ protected:
         text::resetOutputState();
         create(QStringLiteral("Orvix"));
     }
-    void TearDown() override
-    {
-        core::CloseDatabase();
-        core::resetDatabaseState();
-    }
+    void TearDown() override { closeAdventure(); }
     void create(const QString &type)
     {
-        core::CoreState &state = core::coreState();
-        state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-        state.UseGraphics = false;
-        state.UseCharSets = false;
         static int made = 0;
-        const auto result = dbcreate::CreateNewDatabase(
-            false, tempPath(type + QString::number(++made) + QStringLiteral("Entries.tqx")));
-        ASSERT_TRUE(result.created()) << result.message.toStdString();
+        ASSERT_NO_FATAL_FAILURE(
+            makeAdventure(type, tempPath(type + QString::number(++made) + QStringLiteral("Entries.tqx"))));
         core::CloseDatabase();
+    }
+    // Opens record `record` of slot `set` as the authoring window does.
+    static void at(int set, int record)
+    {
+        core::coreState().CurrentSet = set;
+        core::coreState().CurrentRecord = record;
+        core::CloseDatabase();
+    }
+    // Leaves the focused control for `next` as the author does, and lets its check run.
+    static void leaveFor(QWidget *next)
+    {
+        QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::qWait(30);
     }
     static void open(editors::frmEntryEditor &w)
     {

@@ -4,6 +4,7 @@
 
 #include "EntryEditorFixture.h"
 
+#include "core/TableCatalogue.h"
 #include "editors/ui/MarkupPreview.h"
 #include "editors/ui/frmOrvLocation.h"
 
@@ -55,17 +56,7 @@ protected:
     {
         return scalar(u"SELECT "_s + name + u" FROM Locations WHERE locnum = ?"_s, {location});
     }
-    void at(int record)
-    {
-        core::coreState().CurrentSet = 1;
-        core::coreState().CurrentRecord = record;
-        core::CloseDatabase();
-    }
-    static void leaveFor(QWidget *next)
-    {
-        QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::qWait(30);
-    }
+    static void at(int record) { EntryEditorWindow::at(core::Slot::Locations, record); }
 };
 
 TEST_F(LocationWindow, ExitsTypedAndAddedAreStoredInBothForms)

@@ -33,12 +33,6 @@ protected:
     int nextMessage() { return scalar(u"SELECT max(msgnum) + 1 FROM messages"_s).toInt(); }
     QVariant message(int n) { return scalar(u"SELECT msgmsg FROM messages WHERE msgnum=?"_s, {n}); }
     int messageCount() { return scalar(u"SELECT count(*) FROM messages"_s).toInt(); }
-    void at(int set, int record)
-    {
-        core::coreState().CurrentSet = set;
-        core::coreState().CurrentRecord = record;
-        core::CloseDatabase();
-    }
 };
 
 TEST_F(MessagesWindow, AddTwoLinesStoresTheMarkAndShowsThemAgain)

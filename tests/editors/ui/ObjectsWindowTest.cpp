@@ -4,6 +4,7 @@
 
 #include "EntryEditorFixture.h"
 
+#include "core/TableCatalogue.h"
 #include "editors/ui/MarkupPreview.h"
 #include "editors/ui/frmOrvObjects.h"
 
@@ -29,18 +30,7 @@ protected:
     {
         return scalar(u"SELECT "_s + name + u" FROM Objects WHERE objnum = ?"_s, {object});
     }
-    void at(int record)
-    {
-        core::coreState().CurrentSet = 4;
-        core::coreState().CurrentRecord = record;
-        core::CloseDatabase();
-    }
-    // Leaves the focused control for `next` as the author does, and lets its check run.
-    static void leaveFor(QWidget *next)
-    {
-        QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::qWait(30);
-    }
+    static void at(int record) { EntryEditorWindow::at(core::Slot::Objects, record); }
 };
 
 TEST_F(ObjectsWindow, AnEditOfEveryControlIsStored)
