@@ -97,7 +97,7 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     ASSERT_EQ(w.DataGrid1->model()->rowCount(), 0);
     QString shownType;
     bool typeEnabled = false;
-    whenEditorOpens(&w, [&](editors::frmOrvCondAct &editor) {
+    test::whenShown<editors::frmOrvCondAct>(&w, [&](editors::frmOrvCondAct &editor) {
         shownType = editor.txtType->text();
         typeEnabled = editor.txtType->isEnabled();
         editor.cboWord1->setCurrentIndex(editor.cboWord1->findText(u"SCORE"_s));
