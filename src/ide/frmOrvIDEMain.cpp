@@ -186,14 +186,12 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     statusBar()->addWidget(m_statusLabel, 1);
     statusBar()->addWidget(m_captionLabel, 1);
 
-    // The grid lets go of its rows whenever the database closes.
-    core::databaseState().BeforeClose = [this] { m_model->release(); };
+    // The grid shows its own copy of the rows, so a database closed around an
+    // editor or a tool leaves them in view until the table is shown again;
+    // closing the adventure clears them (InActivateMenus).
 }
 
-frmOrvIDEMain::~frmOrvIDEMain()
-{
-    core::databaseState().BeforeClose = nullptr;
-}
+frmOrvIDEMain::~frmOrvIDEMain() = default;
 
 void frmOrvIDEMain::buildMenus()
 {

@@ -57,8 +57,10 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     const int help = model->index(helpRow, column(u"canum"_s)).data().toInt();
 
     QString shownKey;
-    test::whenShown<editors::frmOrvCondAct>(&w, [&shownKey](editors::frmOrvCondAct &editor) {
+    int rowsBehind = 0;
+    test::whenShown<editors::frmOrvCondAct>(&w, [&](editors::frmOrvCondAct &editor) {
         shownKey = editor.lblRecKey->text();
+        rowsBehind = w.DataGrid1->model()->rowCount();
         retype(editor.txtAllCAs, u"message 1 done"_s);
         QTest::mouseClick(editor.cmdUpdate, Qt::LeftButton);
     });
@@ -66,6 +68,9 @@ TEST(IdeProcessEntryEdit, DoubleClickEditsTheEntryAndAddTakesTheNextNumber)
     QTest::mouseClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(shownKey, u"Record Key: "_s + QString::number(help));
+    // The grid behind the editor kept its rows while the database was closed.
+    EXPECT_EQ(rowsBehind, model->rowCount());
+    EXPECT_GT(rowsBehind, 0);
     // The keyboard is back with the authoring window (Ctrl+R etc. work at once).
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 1000));
     core::Connection &db = core::AdventureConnection();
