@@ -103,6 +103,38 @@ bool adventureOpen()
     return !core::databaseState().DatabasePath.isEmpty();
 }
 
+// The entry editors the entry commands open, each by its window's name. A
+// test may have put a stand-in in a name's place already: that one stays.
+void registerEditors()
+{
+    auto add = [](const QString &name, EntryEditor editor) {
+        if (!entryEditors().contains(name))
+            entryEditors().insert(name, std::move(editor));
+    };
+    add(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
+    add(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
+    add(u"frmOrvObjects"_s, [](QWidget *parent) { editors::EditObject(parent); });
+    add(u"frmOrvLocation"_s, [](QWidget *parent) { editors::EditLocation(parent); });
+    add(u"frmFlags"_s, [](QWidget *parent) { editors::EditFlag(parent); });
+    // A word added takes the next free index.
+    add(u"frmOrvVocabulary"_s, [](QWidget *parent) {
+        auto *ide = qobject_cast<frmOrvIDEMain *>(parent);
+        if (editors::AddWord(parent) && ide)
+            ++ide->NextVocIndex;
+    });
+    add(u"frmOrvCondAct"_s, [](QWidget *parent) {
+        // The window that opens the editor keeps the next entry number;
+        // the registration outlives any one window, so it is found by the parent.
+        auto *main = qobject_cast<frmOrvIDEMain *>(parent);
+        const EntryState &entry = entryState();
+        editors::ProcessEntryContext context{main ? main->NextCaNum : core::coreState().CurrentRecord,
+                                             entry.blnAddBefore, entry.intSaveCaNum};
+        editors::EditProcessEntry(parent, context);
+        if (main)
+            main->NextCaNum = context.NextCaNum;
+    });
+}
+
 } // namespace
 
 frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
@@ -111,37 +143,7 @@ frmOrvIDEMain::frmOrvIDEMain(QWidget *parent)
     setObjectName(u"frmOrvIDEMain"_s);
     setWindowTitle(u"Orvix IDE"_s);
     resize(1024, 720);
-    // Edit on the settings row opens the settings editor (a test may have
-    // put a stand-in there already).
-    if (!entryEditors().contains(u"frmOrvAdvSettings"_s))
-        entryEditors().insert(u"frmOrvAdvSettings"_s, [](QWidget *parent) { editors::EditAdventureSettings(parent); });
-    if (!entryEditors().contains(u"frmBothMessages"_s))
-        entryEditors().insert(u"frmBothMessages"_s, [](QWidget *parent) { editors::EditMessage(parent); });
-    if (!entryEditors().contains(u"frmOrvObjects"_s))
-        entryEditors().insert(u"frmOrvObjects"_s, [](QWidget *parent) { editors::EditObject(parent); });
-    if (!entryEditors().contains(u"frmOrvLocation"_s))
-        entryEditors().insert(u"frmOrvLocation"_s, [](QWidget *parent) { editors::EditLocation(parent); });
-    if (!entryEditors().contains(u"frmFlags"_s))
-        entryEditors().insert(u"frmFlags"_s, [](QWidget *parent) { editors::EditFlag(parent); });
-    // A word added takes the next free index.
-    if (!entryEditors().contains(u"frmOrvVocabulary"_s))
-        entryEditors().insert(u"frmOrvVocabulary"_s, [](QWidget *parent) {
-            auto *ide = qobject_cast<frmOrvIDEMain *>(parent);
-            if (editors::AddWord(parent) && ide)
-                ++ide->NextVocIndex;
-        });
-    if (!entryEditors().contains(u"frmOrvCondAct"_s))
-        entryEditors().insert(u"frmOrvCondAct"_s, [](QWidget *parent) {
-            // The window that opens the editor keeps the next entry number;
-            // the registration outlives any one window, so it is found by the parent.
-            auto *main = qobject_cast<frmOrvIDEMain *>(parent);
-            const EntryState &entry = entryState();
-            editors::ProcessEntryContext context{main ? main->NextCaNum : core::coreState().CurrentRecord,
-                                                 entry.blnAddBefore, entry.intSaveCaNum};
-            editors::EditProcessEntry(parent, context);
-            if (main)
-                main->NextCaNum = context.NextCaNum;
-        });
+    registerEditors();
     buildMenus();
     buildToolbar();
 
