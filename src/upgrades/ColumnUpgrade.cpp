@@ -9,34 +9,34 @@ bool FieldRegistered(int tableNum, const QString &fieldName)
     return DictionaryHasRow(u"tablenum=? and fieldname=?"_s, {tableNum, fieldName});
 }
 
-Upgrade ColumnUpgrade(const ColumnUpgradeSpec &spec)
+Upgrade ColumnUpgrade(const ColumnUpgradeDefinition &def)
 {
-    Upgrade u{spec.number, spec.description};
-    u.missing = [where = spec.where] { return !DictionaryHasRow(where); };
-    u.schema = [m = u.missing, spec] {
+    Upgrade u{def.number, def.description};
+    u.missing = [where = def.where] { return !DictionaryHasRow(where); };
+    u.schema = [m = u.missing, def] {
         if (!m())
             return;
-        for (const NewField &f : spec.fields)
-            AddUpgradeColumn(spec.table, f.column, f.adoType, f.size);
+        for (const NewField &f : def.fields)
+            AddUpgradeColumn(def.table, f.column, f.adoType, f.size);
     };
-    u.data = [m = u.missing, spec] {
+    u.data = [m = u.missing, def] {
         if (!m())
             return;
-        if (spec.fill == FillRows::Every)
-            SetEveryRow(spec.table, spec.values);
-        else if (spec.fill == FillRows::First)
-            SetFirstRow(spec.table, spec.values);
-        if (spec.data)
-            spec.data();
+        if (def.fill == FillRows::Every)
+            SetEveryRow(def.table, def.values);
+        else if (def.fill == FillRows::First)
+            SetFirstRow(def.table, def.values);
+        if (def.data)
+            def.data();
     };
-    u.dictionary = [m = u.missing, spec] {
+    u.dictionary = [m = u.missing, def] {
         if (!m())
             return;
-        for (const NewField &f : spec.fields) {
+        for (const NewField &f : def.fields) {
             const QString name = f.fieldName.isEmpty() ? f.column : f.fieldName;
             // An interrupted older run may have recorded some of the fields already.
-            if (!FieldRegistered(spec.tableNum, name))
-                AddDictionaryRow(spec.dictionaryTable, spec.tableNum, name, f.fieldType, f.fieldSize, spec.groups);
+            if (!FieldRegistered(def.tableNum, name))
+                AddDictionaryRow(def.dictionaryTable, def.tableNum, name, f.fieldType, f.fieldSize, def.groups);
         }
     };
     return u;

@@ -29,7 +29,7 @@ enum class FillRows { None, Every, First };
 
 // An upgrade that adds columns to one table, fills the rows that were there
 // and records each new field in the dictionary.
-struct ColumnUpgradeSpec
+struct ColumnUpgradeDefinition
 {
     int number = 0;
     QString description;
@@ -48,7 +48,7 @@ struct ColumnUpgradeSpec
 // left behind is taken as it is). Data: writes the values. Dictionary: one
 // row per field the dictionary lacks, in order, with consecutive keys.
 // Every step first tests that the dictionary still lacks the row of `where`.
-Upgrade ColumnUpgrade(const ColumnUpgradeSpec &spec);
+Upgrade ColumnUpgrade(const ColumnUpgradeDefinition &def);
 
 // True when the dictionary already describes the field.
 bool FieldRegistered(int tableNum, const QString &fieldName);
