@@ -184,6 +184,14 @@ RecordsetPtr SlotRecordsetPtr(int slot)
     return instance().SlotRecordsets[slot];
 }
 
+Recordset &OpenAdventureRow()
+{
+    OpenTable(Slot::Adventure, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::Adventure);
+    rs.moveFirst();
+    return rs;
+}
+
 Recordset &SlotRecordset(int slot)
 {
     RecordsetPtr rs = SlotRecordsetPtr(slot);

@@ -83,6 +83,9 @@ void OpenTable(int slot, const QString &fields, const QString &where = QString()
 // The recordset of a slot; raises OrvixError when the slot has none open.
 Recordset &SlotRecordset(int slot);
 RecordsetPtr SlotRecordsetPtr(int slot);
+// The adventure's settings row: its slot opened on the whole row and put on
+// the first (eof when the adventure has none).
+Recordset &OpenAdventureRow();
 TableSlot &TableSlots(int slot);
 
 // True when `order` is a sort order of `table`: columns of its schema, each

@@ -146,9 +146,7 @@ bool dictionaryHas(const QString &field)
 AdventureSettingsRow ReadAdventureSettings()
 {
     AdventureSettingsRow r;
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(5);
-    rs.moveFirst();
+    core::Recordset &rs = core::OpenAdventureRow();
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     r.AdvName = rs.text(u"advname"_s);
@@ -245,9 +243,7 @@ int ScreenPrintWidth(int defPrintWidth, bool charSets)
 
 void WriteAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
 {
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(5);
-    rs.moveFirst();
+    core::Recordset &rs = core::OpenAdventureRow();
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     const core::DatabaseState &d = core::databaseState();
@@ -334,9 +330,7 @@ QString RelativeToFolder(const QString &file, const QString &folder)
 QStringList ApplyPictureStorage()
 {
     QStringList problems;
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &adv = core::SlotRecordset(5);
-    adv.moveFirst();
+    core::Recordset &adv = core::OpenAdventureRow();
     if (adv.eof())
         return problems;
     const bool inDb = adv.boolValue(u"graphicsindb"_s);

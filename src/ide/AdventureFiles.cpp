@@ -166,8 +166,7 @@ void ReadAdventureSettings()
 {
     core::CoreState &cs = core::coreState();
     core::DatabaseState &db = core::databaseState();
-    core::OpenTable(core::Slot::Adventure, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(core::Slot::Adventure);
+    core::Recordset &rs = core::OpenAdventureRow();
     cs.UseGraphics = rs.boolValue(u"Graphics"_s);
     cs.UseCharSets = rs.boolValue(u"CharSets"_s);
     cs.AdventureType = rs.text(u"AdvenType"_s);

@@ -12,16 +12,15 @@ namespace orvix::ide {
 
 void ApplyAdventureTextSettings()
 {
-    core::OpenTable(core::Slot::Adventure, u"def"_s);
-    const core::RecordsetPtr rs = core::SlotRecordsetPtr(core::Slot::Adventure);
-    text::CHARSET(rs->intValue(u"Font"_s));
-    text::FNTSIZE(rs->intValue(u"FontSize"_s));
-    text::PAPER(core::ColorIndex(rs->value(u"BackColor"_s).toUInt(), 0));
-    text::INK(core::ColorIndex(rs->value(u"TextColor"_s).toUInt(), 1));
+    const core::Recordset &rs = core::OpenAdventureRow();
+    text::CHARSET(rs.intValue(u"Font"_s));
+    text::FNTSIZE(rs.intValue(u"FontSize"_s));
+    text::PAPER(core::ColorIndex(rs.value(u"BackColor"_s).toUInt(), 0));
+    text::INK(core::ColorIndex(rs.value(u"TextColor"_s).toUInt(), 1));
 
     const core::CoreState &cs = core::coreState();
     text::OutputState &out = text::outputState();
-    const int width = rs->intValue(u"defprintwidth"_s);
+    const int width = rs.intValue(u"defprintwidth"_s);
     out.AdventurePrintWidth = width;
     out.PrintWidth = cs.UseCharSets ? width * (out.TwipsPerPixelX + cs.GlyphSize) : width;
 }

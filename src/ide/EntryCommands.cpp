@@ -351,8 +351,7 @@ void deleteWordEntry(frmOrvIDEMain &window)
 void storeOrClearPictures()
 {
     core::CoreState &cs = core::coreState();
-    core::OpenTable(5, u"def"_s);
-    core::Recordset &adv = core::SlotRecordset(5);
+    core::Recordset &adv = core::OpenAdventureRow();
     if (adv.RecordCount() == 0)
         return;
     cs.UseGraphics = adv.boolValue(u"graphics"_s);

@@ -52,8 +52,7 @@ TableTreeResult LoadTreeView(int &nextCaNum, int &nextVocIndex)
     CoreState &cs = coreState();
     TableTreeResult result;
 
-    OpenTable(Slot::Adventure, u"def"_s);
-    Recordset &adventure = SlotRecordset(Slot::Adventure);
+    Recordset &adventure = OpenAdventureRow();
     cs.UseGraphics = adventure.boolValue(u"Graphics"_s);
     cs.UseCharSets = adventure.boolValue(u"CharSets"_s);
     cs.AdventureType = adventure.text(u"AdvenType"_s);
