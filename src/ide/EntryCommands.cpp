@@ -2,6 +2,7 @@
 
 #include "frmOrvIDEMain.h"
 #include "core/Connection.h"
+#include "editors/AdventureSettings.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -356,44 +357,10 @@ void storeOrClearPictures()
         return;
     cs.UseGraphics = adv.boolValue(u"graphics"_s);
     cs.UseCharSets = adv.boolValue(u"charsets"_s);
-    const QVariant added = adv.value(u"graphicsadded"_s);
-    QStringList failures;
-    auto changed = [](const core::Recordset &rs, const QString &loc, const QString &old) {
-        return !rs.text(loc).trimmed().isEmpty() && rs.text(loc) != rs.text(old).trimmed();
-    };
-    auto store = [&failures](core::Recordset &rs, const QString &pic, const QString &loc) {
-        try {
-            core::StoreFieldPicture(rs, pic, rs.text(loc), loc);
-        } catch (const core::OrvixError &e) {
-            failures.append(e.message());
-        }
-    };
+    // The pictures go into or out of the database as the settings say, all
+    // in one transaction.
     core::Connection::Transaction t(db());
-    if (adv.boolValue(u"graphicsindb"_s)) {
-        if (!added.isNull() && !added.toBool()) {
-            core::OpenTable(1, u"def"_s);
-            core::Recordset &locs = core::SlotRecordset(1);
-            for (locs.moveFirst(); !locs.eof(); locs.moveNext()) {
-                if (changed(locs, u"picloc"_s, u"oldpicloc"_s))
-                    store(locs, u"picgraphic"_s, u"picloc"_s);
-            }
-            adv.setValue(u"graphicsadded"_s, true);
-            adv.update();
-        }
-        if (changed(adv, u"advpicloc"_s, u"oldadvpicloc"_s))
-            store(adv, u"advpicgraphic"_s, u"advpicloc"_s);
-        if (changed(adv, u"defpicloc"_s, u"olddefpicloc"_s))
-            store(adv, u"defpicgraphic"_s, u"defpicloc"_s);
-    } else if (!added.isNull() && added.toBool()) {
-        core::OpenTable(1, u"def"_s);
-        core::Recordset &locs = core::SlotRecordset(1);
-        for (locs.moveFirst(); !locs.eof(); locs.moveNext())
-            core::ClearFieldPicture(locs, u"picgraphic"_s, u"oldpicloc"_s);
-        core::ClearFieldPicture(adv, u"advpicgraphic"_s, u"oldadvpicloc"_s);
-        core::ClearFieldPicture(adv, u"defpicgraphic"_s, u"olddefpicloc"_s);
-        adv.setValue(u"graphicsadded"_s, false);
-        adv.update();
-    }
+    const QStringList failures = editors::ApplyPictureStorage();
     t.commit();
     if (!failures.isEmpty())
         refuse(u"Some pictures could not be stored:"_s + kCrLf + failures.join(kCrLf));
