@@ -154,36 +154,33 @@ bool PictureDrawer::CheckForLine(int XPos, int YPos) const
     return ColorIndex(colour, 0) != ColorIndex(state.lngMaskPaper, 0);
 }
 
+int PictureDrawer::LastBeforeLine(int x, int Y, int dx, int dy) const
+{
+    do {
+        x += dx;
+        Y += dy;
+    } while (!CheckForLine(x, Y));
+    return dx != 0 ? x - dx : Y - dy;
+}
+
 int PictureDrawer::FindRight(int x, int Y) const
 {
-    int c = x + 1;
-    while (!CheckForLine(c, Y))
-        ++c;
-    return c - 1;
+    return LastBeforeLine(x, Y, 1, 0);
 }
 
 int PictureDrawer::FindLeft(int x, int Y) const
 {
-    int c = x - 1;
-    while (!CheckForLine(c, Y))
-        --c;
-    return c + 1;
+    return LastBeforeLine(x, Y, -1, 0);
 }
 
 int PictureDrawer::FindTop(int x, int Y) const
 {
-    int r = Y + 1;
-    while (!CheckForLine(x, r))
-        ++r;
-    return r - 1;
+    return LastBeforeLine(x, Y, 0, 1);
 }
 
 int PictureDrawer::FindBottom(int x, int Y) const
 {
-    int r = Y - 1;
-    while (!CheckForLine(x, r))
-        --r;
-    return r + 1;
+    return LastBeforeLine(x, Y, 0, -1);
 }
 
 // ---- scans -------------------------------------------------------------

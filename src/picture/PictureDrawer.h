@@ -118,6 +118,9 @@ public:
     void DrawHLine(PictureBox &PBox, int StartX, int StartY, int EndX, int EndY, const QString &Char, bool PB);
     void DrawVLine(PictureBox &PBox, int StartX, int StartY, int EndX, int EndY, const QString &Char, bool PB);
     bool CheckForLine(int XPos, int YPos) const;
+    // The last point from (x, Y) stepping by (dx, dy) before a line: the
+    // column for a sideways step, the row for an upward or downward one.
+    int LastBeforeLine(int x, int Y, int dx, int dy) const;
     int FindRight(int x, int Y) const;
     int FindLeft(int x, int Y) const;
     int FindTop(int x, int Y) const;
