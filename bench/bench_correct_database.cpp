@@ -13,7 +13,7 @@
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 #include "repair/CorrectDatabase.h"
 
 #include <QCoreApplication>
@@ -62,7 +62,7 @@ void addAdventure(const QString &path)
         const QString text = entry.join(u' ');
         bool ok = false;
         QString report;
-        const QString numeric = editors::CondActsToNumeric(text, ok, report);
+        const QString numeric = adventure::CondActsToNumeric(text, ok, report);
         db.execute(u"INSERT INTO processtables (canum, estype, w1, w2, w1num, w2num, numcas, condacts, "
                    u"numericcondacts) VALUES (?, ?, '_', '_', 255, 255, 6, ?, ?)"_s,
                    {e, e < 3000 ? 0 : 1 + e % 10, text, numeric});

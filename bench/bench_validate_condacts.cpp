@@ -11,7 +11,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "dbcreate/CreateNewDatabase.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -134,13 +134,13 @@ int main(int argc, char **argv)
     // Once: the checker refuses exactly the entries made invalid, with the
     // message for a missing message, and the free function agrees with it.
     {
-        editors::CondActChecker checker;
+        adventure::CondActChecker checker;
         int refused = 0;
         for (int i = 0; i < kEntries; ++i) {
             QString message;
             QString fresh;
             const bool invalid = checker.ValidateCondAct(texts.at(i), message);
-            if (invalid != editors::ValidateCondAct(texts.at(i), fresh) || message != fresh) {
+            if (invalid != adventure::ValidateCondAct(texts.at(i), fresh) || message != fresh) {
                 std::fprintf(stderr, "checker and free function disagree on: %s\n", qPrintable(texts.at(i)));
                 return 1;
             }
@@ -157,7 +157,7 @@ int main(int argc, char **argv)
 
     int sink = 0;
     const Timing checker = measure([&] {
-        editors::CondActChecker c;
+        adventure::CondActChecker c;
         for (const auto &row : db.query(readTexts).rows) {
             QString message;
             sink += c.ValidateCondAct(row.at(0).toString(), message);
@@ -166,7 +166,7 @@ int main(int argc, char **argv)
     const Timing fresh = measure([&] {
         for (const QString &text : texts) {
             QString message;
-            sink += editors::ValidateCondAct(text, message);
+            sink += adventure::ValidateCondAct(text, message);
         }
     });
     // Floor: the same texts normalised, split and each name looked up in memory.

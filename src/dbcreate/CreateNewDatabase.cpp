@@ -8,7 +8,7 @@
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
 #include "core/TableCatalogue.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 #include "repair/CorrectDatabase.h"
 #include "repair/DefinitionsFile.h"
 
@@ -107,7 +107,7 @@ void FillNumericCondActs()
         bool ok = false;
         QString report;
         try {
-            rs.setValue(u"numericcondacts"_s, editors::CondActsToNumeric(rs.text(u"CondActs"_s), ok, report));
+            rs.setValue(u"numericcondacts"_s, adventure::CondActsToNumeric(rs.text(u"CondActs"_s), ok, report));
         } catch (const core::OrvixError &e) {
             throw core::OrvixError(u"Default process entry "_s + rs.text(u"canum"_s) + u": "_s + e.message());
         }

@@ -7,7 +7,7 @@
 #include "core/CoreState.h"
 #include "core/Palette.h"
 #include "core/TemplateFormatter.h"
-#include "printing/Templates.h"
+#include "adventure/Templates.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -192,7 +192,7 @@ void AddTemplates(BuildContext &context)
             if ((name == u"else"_s && !core::coreState().DeveloperMode) || stored.contains(name))
                 continue;
             try {
-                printing::ImportTemplateFile(file.absoluteFilePath());
+                adventure::ImportTemplateFile(file.absoluteFilePath());
             } catch (const core::OrvixError &e) {
                 throw DefinitionsError(u"The template "_s + file.absoluteFilePath() + u" cannot be stored: "_s
                                        + e.message());

@@ -104,8 +104,9 @@ bool CheckSaveName(const QString &text);
 // Writes the row. `soundOnly` writes the sound fields alone (the engine's
 // Sound SetUp, whose other pages cannot be reached to mend a refusal).
 // Sets the program-wide values that follow the row: UseCharSets,
-// the print width and the sort orders.
-void WriteAdventureSettings(const AdventureSettingsRow &row, bool soundOnly);
+// the print width and the sort orders. The engine's sound state follows
+// the row through WriteAdventureSettings (SoundSettings.h).
+void StoreAdventureSettings(const AdventureSettingsRow &row, bool soundOnly);
 // The print width the screen uses for a stored width.
 int ScreenPrintWidth(int defPrintWidth, bool charSets);
 
@@ -129,69 +130,5 @@ PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder
 bool IsInsideFolder(const QString &file, const QString &folder);
 // `file` relative to `folder` with "/" separators.
 QString RelativeToFolder(const QString &file, const QString &folder);
-
-// ---- Sound test ----------------------------------------------------------------
-
-// What a MIDI output tells of itself. On Linux (ALSA through RtMidi) only the
-// port name is known: `nameOnly` says so.
-struct MidiDeviceCaps
-{
-    int wMid = 0;
-    int wPid = 0;
-    unsigned int vDriverVersion = 0;
-    QString szPname;
-    int wTechnology = 0;
-    int wVoices = 0;
-    int wNotes = 0;
-    unsigned int dwSupport = 0;
-    bool nameOnly = false;
-    // No output device at all: the notes go nowhere.
-    bool noDevice = false;
-};
-QString DeviceInfoText(const MidiDeviceCaps &caps);
-inline const QString DeviceInfoTitle = QStringLiteral("Current Device Information");
-
-// The Sound page's logic over the engine's MIDI state. Waiting is handed to
-// `wait` (milliseconds), so tests need no clock.
-class SoundTest
-{
-public:
-    using Wait = std::function<void(int ms)>;
-    explicit SoundTest(Wait wait);
-
-    bool blnTested = true;
-    int intChannel = 0;
-    int intDevNum = -1;
-
-    void OpenMidi(const QString &device, int devNum);
-    void CloseMIDI();
-    void SetVoice(int voice);
-    void SetVolume(int value);
-    void DoTone(int pitch, int duration);
-
-    // cboDevice_Click: list index 0 is the default output.
-    void chooseDevice(int listIndex, const QString &text);
-    // cboChannel_Click; the channel's stored voice, volume and balance, with
-    // 102 and 64 for a channel never set.
-    struct ChannelView
-    {
-        int voice, volume, balance;
-    };
-    ChannelView chooseChannel(int channel);
-    void chooseVoice(int voice);
-    void setBalance(int value);
-
-    // Test Voice; false when stopped part-way (stop()).
-    bool TestVoice(int voice);
-    void stop() { m_stop = true; }
-    bool testing() const { return m_testing; }
-
-private:
-    void playTone(int pitch, int duration);
-
-    Wait m_wait;
-    bool m_testing = false;
-    bool m_stop = false;
-};
 
 } // namespace orvix::editors

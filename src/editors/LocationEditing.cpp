@@ -9,7 +9,7 @@
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
 #include "editors/AdventureSettings.h"
-#include "editors/CondActLookup.h"
+#include "adventure/CondActLookup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +57,7 @@ QStringList exitItems(const QString &text)
 
 QString LocationEditing::TypedExits(const QString &text)
 {
-    return detail::AsciiUpper(text);
+    return adventure::detail::AsciiUpper(text);
 }
 
 void LocationEditing::load(int locationNumber)
@@ -142,13 +142,13 @@ bool LocationEditing::checkExits()
 {
     exits = core::StringFunctions(exits, u"trim,compress"_s);
     const QStringList items = exitItems(exits);
-    detail::CondActLookup lookup;
+    adventure::detail::CondActLookup lookup;
     for (qsizetype i = 0; i < items.size(); i += 2) {
         const QString &word = items[i];
-        const std::vector<detail::WordRow> &found = lookup.wordRows(word);
+        const std::vector<adventure::detail::WordRow> &found = lookup.wordRows(word);
         if (found.empty())
             return RefuseEntry(word + u" is not a valid word"_s);
-        const detail::WordRow &first = found.front();
+        const adventure::detail::WordRow &first = found.front();
         if (first.type != kVerbType && first.type != kNounType)
             return RefuseEntry(word + u" is not a Verb or conversion Noun"_s);
         if (first.type == kNounType && first.number >= kFirstNonMovementNoun)
@@ -208,7 +208,7 @@ void LocationEditing::write()
     const QStringList items = exitItems(exits);
     QStringList numeric;
     QStringList text;
-    detail::CondActLookup lookup;
+    adventure::detail::CondActLookup lookup;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i % 2 == 0) {
             const int word = lookup.wordRows(items[i]).front().number;

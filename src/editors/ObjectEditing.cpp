@@ -5,8 +5,8 @@
 #include "core/Markup.h"
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
-#include "editors/CondActLookup.h"
-#include "engine/EngineState.h"
+#include "adventure/CondActLookup.h"
+#include "adventure/SystemNumbers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,7 +26,7 @@ ListItems wordEntries(int type)
 {
     const core::QueryResult r = core::AdventureConnection().query(
         u"SELECT word, vocnum FROM Vocabulary WHERE voctypen = ? OR voctypen = ? ORDER BY word"_s,
-        {type, detail::ReservedWordType});
+        {type, adventure::detail::ReservedWordType});
     ListItems out;
     for (const auto &values : r.rows) {
         const QString word = values.at(0).toString();
@@ -46,13 +46,13 @@ QString firstWordOf(int number, int type)
     return core::AdventureConnection()
         .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND (voctypen = ? OR voctypen = ?) ORDER BY "_s + order
                     + u" LIMIT 1"_s,
-                {number, type, detail::ReservedWordType})
+                {number, type, adventure::detail::ReservedWordType})
         .toString();
 }
 
 bool isRoomCode(int code)
 {
-    return code >= 0 && (code < engine::LocNotCreated || code > engine::LocHere);
+    return code >= 0 && (code < adventure::LocNotCreated || code > adventure::LocHere);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ void ObjectEditing::load(int objectNumber)
         room = -1;
         roomEnabled = false;
         weight = u"1"_s;
-        locationCode = engine::LocNotCreated;
+        locationCode = adventure::LocNotCreated;
         m_storedNoun.clear();
         m_storedAdjective.clear();
         m_storedLocationText.clear();
@@ -89,8 +89,8 @@ void ObjectEditing::load(int objectNumber)
             option = InRoom;
             room = LastIndexOfText(rooms, QString::number(locationCode));
             roomEnabled = true;
-        } else if (locationCode >= engine::LocNotCreated && locationCode <= engine::LocCarried) {
-            option = NotCreated + (locationCode - engine::LocNotCreated);
+        } else if (locationCode >= adventure::LocNotCreated && locationCode <= adventure::LocCarried) {
+            option = NotCreated + (locationCode - adventure::LocNotCreated);
         } else {
             option = NoOption;
         }
@@ -132,11 +132,11 @@ void ObjectEditing::takeLocationFromOption()
 {
     switch (option) {
     case InRoom:
-        locationCode = room >= 0 && room < int(rooms.size()) ? rooms[size_t(room)].number : engine::LocNotCreated;
+        locationCode = room >= 0 && room < int(rooms.size()) ? rooms[size_t(room)].number : adventure::LocNotCreated;
         break;
-    case NotCreated: locationCode = engine::LocNotCreated; break;
-    case Worn: locationCode = engine::LocWorn; break;
-    case Carried: locationCode = engine::LocCarried; break;
+    case NotCreated: locationCode = adventure::LocNotCreated; break;
+    case Worn: locationCode = adventure::LocWorn; break;
+    case Carried: locationCode = adventure::LocCarried; break;
     default: break;
     }
 }
@@ -184,9 +184,9 @@ QString ObjectEditing::LocationText(int code, const QString &stored)
     if (isRoomCode(code))
         return u"In Room "_s + QString::number(code) + u"."_s;
     switch (code) {
-    case engine::LocNotCreated: return u"Not created."_s;
-    case engine::LocWorn: return u"Worn."_s;
-    case engine::LocCarried: return u"Carried."_s;
+    case adventure::LocNotCreated: return u"Not created."_s;
+    case adventure::LocWorn: return u"Worn."_s;
+    case adventure::LocCarried: return u"Carried."_s;
     default: return stored;
     }
 }

@@ -1,6 +1,6 @@
 #include "ProcessEntryEditing.h"
 
-#include "CondActText.h"
+#include "adventure/CondActText.h"
 #include "EntryRow.h"
 
 #include "core/CoreState.h"
@@ -17,9 +17,9 @@ namespace orvix::editors {
 
 namespace {
 
-using enum detail::ParameterKind;
-using detail::kBrennHighestFlag;
-using detail::kTraceFlag;
+using enum adventure::detail::ParameterKind;
+using adventure::detail::kBrennHighestFlag;
+using adventure::detail::kTraceFlag;
 
 // Tables 0-2 are the engine's own; the first an author creates is 3.
 constexpr int kFirstAuthorTable = 3;
@@ -152,10 +152,10 @@ QStringList CondActNameList()
     return names;
 }
 
-std::optional<detail::CondActDefinition> AvailableCondAct(const QString &name)
+std::optional<adventure::detail::CondActDefinition> AvailableCondAct(const QString &name)
 {
-    detail::CondActLookup lookup;
-    const detail::CondActDefinition *found = lookup.availableCondAct(name.trimmed());
+    adventure::detail::CondActLookup lookup;
+    const adventure::detail::CondActDefinition *found = lookup.availableCondAct(name.trimmed());
     if (!found)
         return std::nullopt;
     return *found;
@@ -233,13 +233,13 @@ ParameterList SetupComboBox(int iType, int Max, int intActNum)
 QString AddCondActLine(const QString &allText, const QString &ca, const QString &p1, const QString &p2)
 {
     const QString line = (ca + u' ' + p1 + u' ' + p2).trimmed() + u' ';
-    const QString before = LocationWordsToNumbers(allText);
+    const QString before = adventure::LocationWordsToNumbers(allText);
     return before.isEmpty() ? line : before + u' ' + line;
 }
 
 QString NormaliseCondActs(const QString &text)
 {
-    return LocationWordsToNumbers(core::StringFunctions(text, u"compress,trim"_s).toUpper());
+    return adventure::LocationWordsToNumbers(core::StringFunctions(text, u"compress,trim"_s).toUpper());
 }
 
 std::optional<int> ProcessTableNumber(const QString &text)
@@ -303,7 +303,7 @@ std::optional<ProcessEntryFields> ProcessEntryFieldsOf(const QString &text, QStr
     fields.numCAs = fields.condActs.isEmpty() ? 0 : int(fields.condActs.split(u' ').size());
     bool ok = true;
     try {
-        fields.numericCondActs = CondActsToNumeric(fields.condActs, ok, message);
+        fields.numericCondActs = adventure::CondActsToNumeric(fields.condActs, ok, message);
     } catch (const core::OrvixError &e) {
         message = e.message();
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CondActLookup.h"
+#include "adventure/CondActLookup.h"
 #include "EntryLists.h"
 
 #include <QString>
@@ -53,7 +53,7 @@ int WordItemIndex(const std::vector<WordItem> &list, const QString &word);
 // An empty entry, then the names of the condacts the adventure type may use, in text order.
 QStringList CondActNameList();
 // The condact of that name that the adventure type may use; none when there is none.
-std::optional<detail::CondActDefinition> AvailableCondAct(const QString &name);
+std::optional<adventure::detail::CondActDefinition> AvailableCondAct(const QString &name);
 
 // A parameter list: the label's caption (none: it stays as it was) and the entries.
 struct ParameterList

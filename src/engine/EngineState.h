@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adventure/SystemNumbers.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -35,10 +37,10 @@ inline constexpr int WordFlagTexts = 15; // flags 33-47
 enum ObjectAttribute { ObjLocation = 0, ObjWeight = 1, ObjAttrBits = 2, ObjNoun = 3, ObjAdjective = 4 };
 
 // Object locations with a meaning of their own.
-inline constexpr int LocNotCreated = 252;
-inline constexpr int LocWorn = 253;
-inline constexpr int LocCarried = 254;
-inline constexpr int LocHere = 255;
+using adventure::LocNotCreated;
+using adventure::LocWorn;
+using adventure::LocCarried;
+using adventure::LocHere;
 
 // The settings of the Adventure row that play needs, read once per load.
 struct AdventureSettings

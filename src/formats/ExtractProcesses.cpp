@@ -6,7 +6,7 @@
 #include "core/Error.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QStringList>
 

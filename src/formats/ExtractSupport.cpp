@@ -1,7 +1,7 @@
 #include "ExtractSupport.h"
 
 #include "core/Database.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QRegularExpression>
 
@@ -138,10 +138,10 @@ int ReadState::condactParameters(const QString &name)
     return *it;
 }
 
-editors::CondActChecker &ReadState::checker()
+adventure::CondActChecker &ReadState::checker()
 {
     if (!m_checker)
-        m_checker = std::make_unique<editors::CondActChecker>();
+        m_checker = std::make_unique<adventure::CondActChecker>();
     return *m_checker;
 }
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace orvix::editors {
+namespace orvix::adventure {
 class CondActChecker;
 }
 
@@ -85,13 +85,13 @@ struct ReadState
     // name is no condact.
     int condactParameters(const QString &name);
 
-    editors::CondActChecker &checker();
+    adventure::CondActChecker &checker();
     void dropCaches();
 
 private:
     QHash<QString, std::optional<int>> m_words;
     QHash<QString, int> m_condacts;
-    std::unique_ptr<editors::CondActChecker> m_checker;
+    std::unique_ptr<adventure::CondActChecker> m_checker;
 };
 
 // Section readers, each from the line after the dash line before it up to

@@ -12,7 +12,7 @@
 #include "core/Error.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QFileInfo>
 
@@ -293,7 +293,7 @@ void AddControlEntries(ReadState &s)
         QString message;
         QString numeric;
         try {
-            numeric = editors::CondActsToNumeric(editors::LocationWordsToNumbers(e.condacts), ok, message);
+            numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(e.condacts), ok, message);
         } catch (const core::OrvixError &error) {
             throw ExtractError(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts + u": "_s
                                + error.message());

@@ -13,7 +13,7 @@
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -354,7 +354,7 @@ void Writer::processes()
         Query(u"SELECT estype, w1, w2, CondActs FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
     const int count = processCount();
     std::size_t next = 0;
-    editors::CondActChecker checker;
+    adventure::CondActChecker checker;
     for (int process = 0; process < count; ++process) {
         if (process == 0) {
             header(u"RESPONSE TABLE"_s);

@@ -10,7 +10,7 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,7 +135,7 @@ private:
         QString condacts, problem;
     } m_pending;
     QHash<QString, int> m_params;
-    editors::CondActChecker m_checker;
+    adventure::CondActChecker m_checker;
 };
 
 QString SourceReader::rdSrcFile()

@@ -3,7 +3,7 @@
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QHash>
 
@@ -193,7 +193,7 @@ void checkCondActs(core::Connection &db, const StatusSink &add, const std::funct
     const core::QueryResult entries =
         db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
     // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
-    editors::CondActChecker checker;
+    adventure::CondActChecker checker;
     bool first = true;
     int previous = 0;
     int counter = 0;

@@ -11,7 +11,7 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QHash>
 
@@ -213,7 +213,7 @@ void BrennListingReader::numberProcessEntries()
 void BrennListingReader::convertCondActs()
 {
     core::Connection &db = core::AdventureConnection();
-    editors::CondActChecker checker;
+    adventure::CondActChecker checker;
     const core::QueryResult rows = db.query(u"SELECT rowid, canum, CondActs FROM ProcessTables ORDER BY canum"_s);
     for (const auto &row : rows.rows) {
         bool ok = true;
@@ -289,7 +289,7 @@ void BrennListingReader::addControlEntries()
         }
         bool ok = true;
         QString message;
-        const QString numeric = editors::CondActsToNumeric(entry.condActs, ok, message);
+        const QString numeric = adventure::CondActsToNumeric(entry.condActs, ok, message);
         const int numcas = numeric.isEmpty() ? 0 : int(numeric.count(u' ')) + 1;
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
                    u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,

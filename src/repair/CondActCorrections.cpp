@@ -7,7 +7,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <map>
 
@@ -200,11 +200,11 @@ void ApplyLocationWords(CorrectionRun &run)
         QString numeric;
         if (problem.isEmpty()) {
             try {
-                converted = editors::LocationWordsToNumbers(text);
+                converted = adventure::LocationWordsToNumbers(text);
                 // Unresolved words are the editor's to report; the entry is converted as far as it goes.
                 bool ok = true;
                 QString message;
-                numeric = editors::CondActsToNumeric(converted, ok, message);
+                numeric = adventure::CondActsToNumeric(converted, ok, message);
             } catch (const OrvixError &e) {
                 problem = u"cannot be converted ("_s + e.message() + u')';
             }

@@ -14,7 +14,7 @@
 #include "core/Markup.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
-#include "printing/Templates.h"
+#include "adventure/Templates.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -311,7 +311,7 @@ void loadNewTemplates()
     for (const QString &name : names) {
         const QString base = QFileInfo(name).completeBaseName();
         if (base.toLower() != u"else"_s && !sql::HasRow(u"SELECT 1 FROM templates WHERE tempname = ?"_s, {base}))
-            printing::ImportTemplateFile(folder + u'/' + name);
+            adventure::ImportTemplateFile(folder + u'/' + name);
     }
 }
 

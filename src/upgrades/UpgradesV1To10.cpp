@@ -7,7 +7,7 @@
 #include "core/Routines.h"
 #include "core/DefinitionsReader.h"
 #include "dbcreate/RowWriter.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -267,7 +267,7 @@ void fillNumericCondActs(const QString &where)
         QString message;
         QString numeric;
         try {
-            numeric = editors::CondActsToNumeric(text, ok, message);
+            numeric = adventure::CondActsToNumeric(text, ok, message);
         } catch (const core::OrvixError &e) {
             throw core::OrvixError(u"Process "_s + row.at(2).toString() + u", entry "_s + row.at(3).toString()
                                    + u": "_s + e.message());

@@ -10,7 +10,7 @@
 #include "core/Routines.h"
 #include "core/DefinitionsReader.h"
 #include "dbcreate/RowWriter.h"
-#include "printing/Templates.h"
+#include "adventure/Templates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,7 +130,7 @@ void loadTemplates()
         while (!stream->atEnd())
             lines.append(stream->readLine());
         db().execute(u"INSERT INTO Templates (TempName, Commands) VALUES (?, ?)"_s,
-                     {name, printing::TemplateCommandsOfLines(lines)});
+                     {name, adventure::TemplateCommandsOfLines(lines)});
         stored.insert(name.toLower());
     }
 }

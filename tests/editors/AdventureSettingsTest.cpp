@@ -9,6 +9,7 @@
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "editors/AdventureSettings.h"
+#include "editors/SoundSettings.h"
 #include "engine/AdventureLoader.h"
 #include "engine/EngineState.h"
 #include "engine/Midi.h"

@@ -4,7 +4,7 @@
 
 #include "ExtractFixture.h"
 
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 #include "formats/UnOrvText.h"
 
 #include <QRegularExpression>
@@ -79,7 +79,7 @@ Snapshot Take(bool before)
     QSet<QString> orvixOnly;
     for (const auto &r : db.query(u"SELECT upper(CaName) FROM CondActs WHERE Orvix AND NOT Orv AND NOT Brenn"_s).rows)
         orvixOnly.insert(r[0].toString());
-    editors::CondActChecker checker;
+    adventure::CondActChecker checker;
     for (const auto &r : db.query(u"SELECT estype, w1, w2, CondActs FROM ProcessTables"_s).rows) {
         const QString condacts = checker.LocationWordsToNumbers(r[3].toString());
         bool skip = false;

@@ -3,7 +3,7 @@
 
 #include "ExtractFixture.h"
 
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 #include "formats/PcSource.h"
 
 #include <QElapsedTimer>
@@ -420,7 +420,7 @@ TEST_F(PcSourceTest, LargerAdventureComesBackEqual)
         const QString condacts = texts[p % 3];
         bool ok = true;
         QString message;
-        const QString numeric = editors::CondActsToNumeric(editors::LocationWordsToNumbers(condacts), ok, message);
+        const QString numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(condacts), ok, message);
         ASSERT_TRUE(ok) << message.toStdString();
         exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
              u"VALUES (?, ?, ?, '_', ?, 255, 1, ?, ?)"_s,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/AdventureSettings.h"
+#include "editors/SoundSettings.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "frmOrvCondAct.h"
 
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -273,7 +273,7 @@ void frmOrvCondAct::cboCA_GotFocus()
 bool frmOrvCondAct::checkLine(const QString &line)
 {
     QString message;
-    if (ValidateCondActLine(line.trimmed(), message)) {
+    if (adventure::ValidateCondActLine(line.trimmed(), message)) {
         errorBox(message);
         return false;
     }
@@ -356,7 +356,7 @@ bool frmOrvCondAct::cboParam2_Validate()
 bool frmOrvCondAct::txtAllCAs_Validate()
 {
     QString message;
-    if (ValidateCondAct(txtAllCAs->toPlainText(), message)) {
+    if (adventure::ValidateCondAct(txtAllCAs->toPlainText(), message)) {
         errorBox(message);
         return false;
     }

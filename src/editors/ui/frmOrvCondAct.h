@@ -82,7 +82,7 @@ private:
 
     ProcessEntryContext &m_context;
     ProcessEntryWords m_words;
-    std::optional<detail::CondActDefinition> m_condAct;
+    std::optional<adventure::detail::CondActDefinition> m_condAct;
     bool m_new = false;
     int m_esType = 0;
     // A new table the author has already confirmed is not asked about again.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SystemNumbers.h"
+#include "SystemNumbers.h"
 
 #include <QHash>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvix::editors::detail {
+namespace orvix::adventure::detail {
 
 // What a condact's parameter names (CaParam1, CaParam2): the table whose
 // numbers it takes, a word (WordKind) or a plain value (ValueKind).
@@ -24,7 +24,7 @@ enum ParameterKind : int {
 };
 
 // The flag the engine keeps for its trace: no condact may name it.
-inline constexpr int kTraceFlag = engine::Flag::TraceFirst;
+inline constexpr int kTraceFlag = Flag::TraceFirst;
 // A Brenn adventure has flags 0 to 32 whatever its Flags table holds.
 inline constexpr int kBrennHighestFlag = 32;
 
@@ -115,4 +115,4 @@ int LocationWordNumber(QStringView text);
 // comparison folds them.
 QString AsciiUpper(const QString &text);
 
-} // namespace orvix::editors::detail
+} // namespace orvix::adventure::detail

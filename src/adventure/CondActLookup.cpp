@@ -8,7 +8,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::editors::detail {
+namespace orvix::adventure::detail {
 
 namespace {
 
@@ -246,4 +246,4 @@ bool CondActLookup::hasProcessTable(int number)
         number, !db().query(u"SELECT 1 FROM ProcDesc WHERE pmsgnum = ? LIMIT 1"_s, {number}).rows.empty());
 }
 
-} // namespace orvix::editors::detail
+} // namespace orvix::adventure::detail

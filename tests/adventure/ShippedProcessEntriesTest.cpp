@@ -7,7 +7,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "dbcreate/CreateNewDatabase.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <QFileInfo>
 
@@ -40,11 +40,11 @@ TEST(ShippedProcessEntries, EveryEntryValidatesAndConvertsToItsStoredForm)
             const QString stored = row.at(1).toString();
             const std::string trace = row.at(0).toString().toStdString() + ": " + stored.toStdString();
             QString message;
-            EXPECT_FALSE(editors::ValidateCondAct(stored, message)) << trace << " - " << message.toStdString();
+            EXPECT_FALSE(adventure::ValidateCondAct(stored, message)) << trace << " - " << message.toStdString();
             // As the entry editor stores it.
-            const QString text = editors::LocationWordsToNumbers(StringFunctions(stored, u"compress,trim"_s).toUpper());
+            const QString text = adventure::LocationWordsToNumbers(StringFunctions(stored, u"compress,trim"_s).toUpper());
             bool ok = true;
-            EXPECT_EQ(editors::CondActsToNumeric(text, ok, message), row.at(2).toString()) << trace;
+            EXPECT_EQ(adventure::CondActsToNumeric(text, ok, message), row.at(2).toString()) << trace;
             EXPECT_TRUE(ok) << trace << " - " << message.toStdString();
             EXPECT_EQ(text.isEmpty() ? 0 : text.split(u' ').size(), row.at(3).toInt()) << trace;
         }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace orvix::editors {
+namespace orvix::adventure {
 
 namespace detail {
 class CondActLookup;
@@ -72,4 +72,4 @@ private:
     std::unique_ptr<detail::CondActLookup> m_lookup;
 };
 
-} // namespace orvix::editors
+} // namespace orvix::adventure

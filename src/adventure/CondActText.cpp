@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::editors {
+namespace orvix::adventure {
 
 namespace {
 
@@ -108,4 +108,4 @@ QString CondActsToNumeric(const QString &text, bool &ok, QString &message)
     return CondActChecker().CondActsToNumeric(text, ok, message);
 }
 
-} // namespace orvix::editors
+} // namespace orvix::adventure

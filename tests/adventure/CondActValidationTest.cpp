@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ protected:
             const QString before = u"unchanged"_s;
             QString message = before;
             const bool invalid =
-                line ? editors::ValidateCondActLine(c.text, message) : editors::ValidateCondAct(c.text, message);
+                line ? adventure::ValidateCondActLine(c.text, message) : adventure::ValidateCondAct(c.text, message);
             const std::string trace = c.type.toStdString() + ": " + c.text.toStdString();
             EXPECT_EQ(invalid, !c.refusal.isEmpty()) << trace;
             EXPECT_EQ(message.toStdString(), (c.refusal.isEmpty() ? before : c.refusal).toStdString()) << trace;
@@ -267,9 +267,9 @@ TEST_F(CondActValidation, TableSlotsAreLeftAsTheyWere)
     Recordset &walk = SlotRecordset(1);
     walk.moveNext();
     QString message;
-    EXPECT_FALSE(editors::ValidateCondAct(u"GOTO 3 PLACE 1 HERE MESSAGE 2 ADJECT1 RED SET 5"_s, message));
+    EXPECT_FALSE(adventure::ValidateCondAct(u"GOTO 3 PLACE 1 HERE MESSAGE 2 ADJECT1 RED SET 5"_s, message));
     bool ok = true;
-    EXPECT_EQ(editors::CondActsToNumeric(u"GOTO 3 ADJECT1 RED"_s, ok, message), u"234 3 121 15"_s);
+    EXPECT_EQ(adventure::CondActsToNumeric(u"GOTO 3 ADJECT1 RED"_s, ok, message), u"234 3 121 15"_s);
     EXPECT_EQ(&SlotRecordset(1), &walk);
     EXPECT_EQ(walk.intValue(u"locnum"_s), 19);
 }
@@ -278,14 +278,14 @@ TEST_F(CondActValidation, TableSlotsAreLeftAsTheyWere)
 TEST_F(CondActValidation, AReusedCheckerAnswersAsFreshCalls)
 {
     coreState().AdventureType = kOrvix;
-    editors::CondActChecker checker;
+    adventure::CondActChecker checker;
     const QString texts[] = {u"PUTIN 1 3 DONE"_s, u"PUTIN 1 7"_s, u"ADJECT1 STONE"_s, u"AT 5 ADJECT1 RED"_s,
                              u"SET 1004"_s,      u"PLACE 1 CARRIED"_s};
     for (int round = 0; round < 2; ++round) {
         for (const QString &text : texts) {
             QString reused;
             QString fresh;
-            EXPECT_EQ(checker.ValidateCondAct(text, reused), editors::ValidateCondAct(text, fresh));
+            EXPECT_EQ(checker.ValidateCondAct(text, reused), adventure::ValidateCondAct(text, fresh));
             EXPECT_EQ(reused, fresh) << text.toStdString();
         }
     }

@@ -11,7 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::printing {
+namespace orvix::adventure {
 
 QString TemplateCommandsOfLines(const QStringList &lines)
 {
@@ -44,4 +44,4 @@ void ImportTemplateFile(const QString &path)
     rs.update();
 }
 
-} // namespace orvix::printing
+} // namespace orvix::adventure

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orvix::printing {
+namespace orvix::adventure {
 
 // The stored form of a template file: the words of its command lines in file
 // order, separated by single blanks. Lines whose first character (after
@@ -17,4 +17,4 @@ QString TemplateCommandsOfLines(const QStringList &lines);
 // raises core::OrvixError.
 void ImportTemplateFile(const QString &path);
 
-} // namespace orvix::printing
+} // namespace orvix::adventure

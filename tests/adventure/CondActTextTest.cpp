@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "editors/CondActText.h"
+#include "adventure/CondActText.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST_F(CondActText, LocationWordsBecomeNumbersOnlyInLocationParameters)
         {QString(), QString()},
     };
     for (const auto &[text, expected] : cases)
-        EXPECT_EQ(editors::LocationWordsToNumbers(text), expected) << text.toStdString();
+        EXPECT_EQ(adventure::LocationWordsToNumbers(text), expected) << text.toStdString();
 }
 
 TEST_F(CondActText, NumericFormByTheAdventureTypesWordLength)
@@ -89,7 +89,7 @@ TEST_F(CondActText, NumericFormByTheAdventureTypesWordLength)
         coreState().AdventureType = c.type;
         bool ok = true;
         QString message;
-        EXPECT_EQ(editors::CondActsToNumeric(c.text, ok, message), c.expected) << c.text.toStdString();
+        EXPECT_EQ(adventure::CondActsToNumeric(c.text, ok, message), c.expected) << c.text.toStdString();
         EXPECT_TRUE(ok);
         EXPECT_TRUE(message.isEmpty());
     }
@@ -99,7 +99,7 @@ TEST_F(CondActText, UnresolvedWordsAreReported)
 {
     bool ok = true;
     QString message;
-    EXPECT_EQ(editors::CondActsToNumeric(u"ADJECT1 LAMP ADJECT2 BLUE DONE"_s, ok, message), u"121 122 265"_s);
+    EXPECT_EQ(adventure::CondActsToNumeric(u"ADJECT1 LAMP ADJECT2 BLUE DONE"_s, ok, message), u"121 122 265"_s);
     EXPECT_FALSE(ok);
     EXPECT_EQ(message, u"word LAMP Type doesn't agree with ADJECT1 and word BLUE Type doesn't agree with ADJECT2"_s);
 }
@@ -116,7 +116,7 @@ TEST_F(CondActText, WordsOfUnknownTypeOrHostileWordsAreNotResolved)
     for (const auto &[text, expected] : cases) {
         bool ok = true;
         QString message;
-        editors::CondActsToNumeric(text, ok, message);
+        adventure::CondActsToNumeric(text, ok, message);
         EXPECT_FALSE(ok) << text.toStdString();
         EXPECT_EQ(message.toStdString(), expected.toStdString());
     }
@@ -127,7 +127,7 @@ TEST_F(CondActText, TextThatNamesNoCondactOrLacksParametersIsRefused)
     for (const QString &text : {u"XYZZY 1"_s, u"AT"_s, u"PLACE 3"_s, u"X'OR'1'='1"_s, u"AT 5 ADJECT1"_s}) {
         bool ok = true;
         QString message;
-        EXPECT_THROW(editors::CondActsToNumeric(text, ok, message), OrvixError) << text.toStdString();
+        EXPECT_THROW(adventure::CondActsToNumeric(text, ok, message), OrvixError) << text.toStdString();
     }
 }
 

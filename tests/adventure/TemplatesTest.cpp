@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "core/Database.h"
-#include "printing/Templates.h"
+#include "adventure/Templates.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(Templates, StoredFormKeepsTheWordsOfTheCommandLines)
         {{}, QString()},
     };
     for (const auto &[lines, expected] : cases)
-        EXPECT_EQ(printing::TemplateCommandsOfLines(lines), expected) << lines.join(u'/').toStdString();
+        EXPECT_EQ(adventure::TemplateCommandsOfLines(lines), expected) << lines.join(u'/').toStdString();
 }
 
 TEST(Templates, ImportAddsARowNamedAfterTheFile)
@@ -30,8 +30,8 @@ TEST(Templates, ImportAddsARowNamedAfterTheFile)
     UseDatabase(CreateTestDatabase(tempPath(u"T.tqx"_s),
                                    {{u"Templates"_s, {Text(u"TempName"_s, 50), Memo(u"Commands"_s)}, {}}}));
     const QString file = writeFile(tempPath(u"tpl/Char1125.tpl"_s), "! keypad\r\n-1 2\r\n10 \xA9\r\n0 0");
-    printing::ImportTemplateFile(file);
-    printing::ImportTemplateFile(file); // no look for an existing row: the caller's affair
+    adventure::ImportTemplateFile(file);
+    adventure::ImportTemplateFile(file); // no look for an existing row: the caller's affair
     OpenTable(35, u"def"_s);
     Recordset &rs = SlotRecordset(35);
     ASSERT_EQ(rs.RecordCount(), 2);
@@ -39,7 +39,7 @@ TEST(Templates, ImportAddsARowNamedAfterTheFile)
     // Characters outside the printable range read as blanks.
     EXPECT_EQ(rs.text(u"Commands"_s), u"-1 2 10 0 0"_s);
 
-    EXPECT_THROW(printing::ImportTemplateFile(tempPath(u"tpl/missing.tpl"_s)), OrvixError);
+    EXPECT_THROW(adventure::ImportTemplateFile(tempPath(u"tpl/missing.tpl"_s)), OrvixError);
     CloseDatabase();
 }
 

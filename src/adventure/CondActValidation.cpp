@@ -11,7 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::editors {
+namespace orvix::adventure {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool ValidateCondActLine(const QString &line, QString &message)
     return CondActChecker().ValidateCondActLine(line, message);
 }
 
-} // namespace orvix::editors
+} // namespace orvix::adventure

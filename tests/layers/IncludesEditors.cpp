@@ -1,0 +1,2 @@
+// Must not build: this library does not link the editors.
+#include "editors/EntryRow.h"

@@ -1,0 +1,2 @@
+// Must not build: this library does not link printing.
+#include "printing/ReportRun.h"
