@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,9 +60,15 @@ void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
     m_text += Mess;
     if (!NoCR)
         m_text += u"\r\n"_s;
-    QString shown = m_text;
+    QString shown = Mess;
     shown.replace(u"\r\n"_s, u"\n"_s);
-    txtStatus->setPlainText(shown);
+    if (!NoCR)
+        shown += u'\n';
+    // Appended at the end, so the box lays out only the new text, however
+    // long the list has grown.
+    QTextCursor end(txtStatus->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown);
     txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
 }
 
