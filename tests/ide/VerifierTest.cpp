@@ -256,6 +256,13 @@ TEST_F(Verifier, WindowAppendsLinesAndTheCheckYieldsOnATimeBudget)
     clock.start();
     EXPECT_TRUE(ide::VerifyAdventure(u"Verifying"_s, [](const QString &, bool) {}, [&yields] { ++yields; }));
     EXPECT_LE(yields, clock.elapsed() / 50 + 1);
+
+    // The window's check shows in its box every line it wrote.
+    ide::frmVerify checked;
+    checked.Timer1_Timer();
+    EXPECT_TRUE(checked.statusText().contains(u" 3000 "_s));
+    EXPECT_TRUE(checked.statusText().endsWith(u"No Errors Found\r\n"_s));
+    EXPECT_EQ(checked.txtStatus->toPlainText(), QString(checked.statusText()).replace(u"\r\n"_s, u"\n"_s));
 }
 
 TEST_F(Verifier, WindowFromFileVerifyStaysOpenWithButtonsOff)
