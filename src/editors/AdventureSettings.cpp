@@ -259,9 +259,13 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
             rs.setValue(u"backcolor"_s, qint64(r.BackColor));
             rs.setValue(u"textcolor"_s, qint64(r.TextColor));
             rs.setValue(u"defprintwidth"_s, ClampPrintWidth(r.DefPrintWidth));
-            const bool hasDefault = !r.DefPicLoc.isEmpty();
-            rs.setValue(u"defpickey"_s, hasDefault ? u"Default"_s : QString());
-            rs.setValue(u"defpicloc"_s, hasDefault ? r.DefPicLoc : QString());
+            // A default picture the author left alone keeps the key it was
+            // read with: a new adventure's key names no file of its own.
+            if (r.DefPicLoc != rs.text(u"defpicloc"_s).trimmed()) {
+                const bool hasDefault = !r.DefPicLoc.isEmpty();
+                rs.setValue(u"defpickey"_s, hasDefault ? u"Default"_s : QString());
+                rs.setValue(u"defpicloc"_s, hasDefault ? r.DefPicLoc : QString());
+            }
         }
         rs.setValue(u"defsndchan"_s, r.DefSndChan);
         rs.setValue(u"defsnddev"_s, r.DefSndDev);

@@ -81,6 +81,8 @@ bool Engine::loadAdventure()
     m_parser.setType(m_brenn, m_orvix);
     m_loaded = true;
     m_gameOver = false;
+    m_lastLocation = m_s.flag(Flag::Location);
+    m_missingReported.clear();
 
     const AdventureSettings &a = m_s.Adventure;
     QString caption = a.AdvName + u" (Version "_s + a.Version + u')';

@@ -241,6 +241,13 @@ public:
     // Result 0 the player moved, 1 no exit and the verb is a direction (below
     // 14), 2 no exit and any other verb.
     void SearchConnections(int locNo, bool &done, int &result);
+    // The player's location as a step of the turn uses it: flag 38 when it
+    // names a location of the adventure; otherwise the author is told and
+    // flag 38 goes back to where the player last was.
+    int playerLocation();
+    // True when `loc` is a location of the adventure; otherwise the author is
+    // told and the player stays where they are.
+    bool canEnter(int loc);
     void AUTODEC(int f, int code);
     void AUTOINC(int f, int code);
     void DoAutoFlags(bool desc);
@@ -278,6 +285,11 @@ private:
     void traceHeader(int procNum, int startX, int startY, int last);
     void traceMatch(int verb, int noun);
     void emptyCallStack(const char16_t *why);
+    // Where the player is: flag 38 when it names a location that exists,
+    // else where they were last seen in one (the lowest location before that).
+    int knownLocation() const;
+    // Names a missing location once for each number in a game.
+    void reportMissingLocation(int loc);
 
     Task<AfterRun> afterRunChecks(const QString &label, bool callersOnly);
     bool nextSentence();
@@ -325,6 +337,8 @@ private:
     bool m_orvix = false;
     std::set<int> m_doAllTables; // tables with a DOALL running, which does not start again inside itself
     int m_descriptions = 0; // descriptions in the current input
+    int m_lastLocation = 0;          // the last location flag 38 was seen to hold that exists
+    std::set<int> m_missingReported; // missing locations the author has been told of
     int m_resumePointsRecorded = 0; // how often a waiting condact has recorded where it stands
     bool m_answerAwaited = false;   // the last wait for the player was AskForInput, not the prompt
     SentenceParser m_parser{m_s};

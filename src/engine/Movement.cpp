@@ -2,6 +2,8 @@
 
 #include "Engine.h"
 
+#include "core/PromptService.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
@@ -27,6 +29,8 @@ void Engine::SearchConnections(int locNo, bool &done, int &result)
                                + u' ' + QString::number(destination),
                            TraceLog::Line);
             if (verb == word) {
+                if (!canEnter(destination))
+                    break;
                 GOTO(destination);
                 DESC(done);
                 result = 0;
@@ -37,6 +41,53 @@ void Engine::SearchConnections(int locNo, bool &done, int &result)
             WriteTrace(u"     No valid connections"_s, TraceLog::Line);
     }
     result = m_s.flag(Flag::Verb) < 14 ? 1 : 2;
+}
+
+int Engine::knownLocation() const
+{
+    const int now = m_s.flag(Flag::Location);
+    if (m_s.locationExists(now))
+        return now;
+    if (m_s.locationExists(m_lastLocation))
+        return m_lastLocation;
+    for (int loc = 0; loc <= m_s.L; ++loc) {
+        if (m_s.locationExists(loc))
+            return loc;
+    }
+    return 0; // the loader refuses an adventure without locations
+}
+
+int Engine::playerLocation()
+{
+    const int loc = m_s.flag(Flag::Location);
+    if (m_s.locationExists(loc)) {
+        m_lastLocation = loc;
+        return loc;
+    }
+    reportMissingLocation(loc);
+    const int stay = knownLocation();
+    m_s.setFlag(Flag::Location, stay);
+    return stay;
+}
+
+bool Engine::canEnter(int loc)
+{
+    if (m_s.locationExists(loc))
+        return true;
+    reportMissingLocation(loc);
+    return false;
+}
+
+void Engine::reportMissingLocation(int loc)
+{
+    const QString text = u"Location "_s + QString::number(loc)
+                         + u" does not exist in this adventure: the player stays in location "_s
+                         + QString::number(knownLocation());
+    if (TraceOn())
+        WriteTrace(text, TraceLog::Line);
+    // An author error, not the player's: named once, and the game goes on.
+    if (m_missingReported.insert(loc).second)
+        core::prompts().message(text, u"Error"_s);
 }
 
 void Engine::AUTODEC(int f, int code)

@@ -64,7 +64,8 @@ void Engine::LOAD(bool &done)
         DONE(done);
         return;
     }
-    ApplySavedPosition(*position, m_s);
+    ApplySavedPosition(*position, m_s); // its location was checked with the file
+    m_lastLocation = m_s.flag(Flag::Location);
     m_s.setFlag(Flag::TraceFirst, trace1004);
     m_s.setFlag(Flag::TraceSecond, trace1005);
     DESC(done);

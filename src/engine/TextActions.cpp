@@ -218,20 +218,29 @@ void Engine::PARSE()
 
 void Engine::GOTO(int loc)
 {
-    m_s.checkLocation(loc);
+    if (!canEnter(loc))
+        return;
     m_s.setFlag(Flag::Location, loc);
+    m_lastLocation = loc;
 }
 
 bool Engine::MOVE(int f)
 {
-    const int loc = m_s.flag(f);
+    // The player's own location flag never takes a location that does not exist.
+    const bool player = f == Flag::Location;
+    const int loc = player ? playerLocation() : m_s.flag(f);
     if (TraceOn())
         WriteTrace(u"Initial "_s + QString::number(loc) + u' ', TraceLog::Continued);
     const int count = m_s.exitItem(loc, 1);
     bool moved = false;
     for (int k = 2; k <= count + 1 && k + 1 < m_s.exitItems(); k += 2) {
         if (m_s.exitItem(loc, k) == m_s.flag(Flag::Verb)) {
-            m_s.setFlag(f, m_s.exitItem(loc, k + 1));
+            const int destination = m_s.exitItem(loc, k + 1);
+            if (player && !canEnter(destination))
+                break;
+            m_s.setFlag(f, destination);
+            if (player)
+                m_lastLocation = destination;
             moved = true;
             break;
         }
@@ -244,7 +253,8 @@ bool Engine::MOVE(int f)
 
 void Engine::RESET(int loc, bool &done)
 {
-    m_s.checkLocation(loc); // before any object moves
+    if (!canEnter(loc)) // before any object moves
+        return;
     for (int o = 0; o < m_s.O; ++o)
         if (PRESENT(o))
             m_s.setObject(o, ObjLocation, loc);

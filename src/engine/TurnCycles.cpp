@@ -82,14 +82,15 @@ void Engine::Describe()
                    TraceLog::Line);
     if (m_s.flag(Flag::ScreenMode) != 0)
         CLS();
+    const int here = playerLocation();
     const bool lightAbsent = m_s.O == 0 || ABSENT(0);
     if (lightAbsent && m_s.flag(Flag::Darkness) != 0) {
         SYSMESS(SysMsg::TooDark);
         ShowLocationPicture(m_s.L + 1);
         return;
     }
-    ShowLocationPicture(m_s.flag(Flag::Location));
-    DescribeLocation(m_s.flag(Flag::Location));
+    ShowLocationPicture(here);
+    DescribeLocation(here);
     if (m_brenn)
         LISTOBJ();
 }
@@ -283,7 +284,7 @@ void Engine::moveWhenNothingWasDone()
     }
     bool done = false;
     int result = 0;
-    SearchConnections(m_s.flag(Flag::Location), done, result);
+    SearchConnections(playerLocation(), done, result);
     if (result == 1)
         SYSMESS(SysMsg::NotUnderstood);
     else if (result == 2)
@@ -442,7 +443,7 @@ Task<Engine::AfterRun> Engine::brennMoveOrRespond()
         WriteTrace(u"Searching Connections table"_s, TraceLog::Line);
     bool done = false;
     int movement = 0;
-    SearchConnections(m_s.flag(Flag::Location), done, movement);
+    SearchConnections(playerLocation(), done, movement);
     if (movement == 0) {
         if (TraceOn())
             WriteTrace(u"connections goto "_s + num(m_s.flag(Flag::Location)), TraceLog::Line);

@@ -1,11 +1,15 @@
 #include "AdventureVerifier.h"
 
+#include "AdventureReferences.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "adventure/CondActText.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +32,38 @@ QString containsPattern(const QString &text)
     return u"%"_s + escaped + u"%"_s;
 }
 
+// The vocabulary view's order: the adventure's own when it is a real sort
+// order of the table, else the view's default.
+QString vocabularyOrder()
+{
+    const QString order = core::databaseState().VocabularyOrder;
+    return core::IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
+}
+
+// Hands the window to the event loop about every 50 ms: enough for it to
+// paint and take a click, while a row costs no more than a clock reading.
+class Yielder
+{
+public:
+    explicit Yielder(const std::function<void()> &yield)
+        : m_yield(yield)
+    {
+        m_clock.start();
+    }
+    void operator()()
+    {
+        if (!m_yield || m_clock.elapsed() < kBudgetMs)
+            return;
+        m_yield();
+        m_clock.restart();
+    }
+
+private:
+    static constexpr qint64 kBudgetMs = 50;
+    const std::function<void()> &m_yield;
+    QElapsedTimer m_clock;
+};
+
 struct WordInfo
 {
     bool found = false;
@@ -43,8 +79,7 @@ public:
     explicit WordTypes(core::Connection &db)
         : m_db(db)
     {
-        const QString order = core::databaseState().VocabularyOrder;
-        m_order = core::IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
+        m_order = vocabularyOrder();
     }
     WordInfo of(const QString &word)
     {
@@ -96,7 +131,8 @@ bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
     }
     add(u"Verifying Vocabulary for Vocabulary Type > 7"_s, false);
     bool badWords = false;
-    for (const auto &row : db.query(u"SELECT word FROM Vocabulary WHERE voctypen>7 ORDER BY vocindex"_s).rows) {
+    const core::QueryResult bad = db.query(u"SELECT word FROM Vocabulary WHERE voctypen>7 ORDER BY "_s + vocabularyOrder());
+    for (const auto &row : bad.rows) {
         result = false;
         badWords = true;
         add(u"Word "_s + textOf(row[0]) + u" has an invalid Word Type."_s, false);
@@ -124,8 +160,8 @@ bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
 }
 
 // Step 4: what the export target cannot take.
-void checkExport(core::Connection &db, const QString &sourceType, const StatusSink &add,
-                 const std::function<void()> &yield, bool &result)
+void checkExport(core::Connection &db, const QString &sourceType, const StatusSink &add, Yielder &yield,
+                 bool &result)
 {
     const ExportTarget target = ExportTargetOf(sourceType);
     if (target.column.isEmpty())
@@ -146,8 +182,7 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
                         target.column + u" Condition/Action."_s,
                     false);
             }
-            if (yield)
-                yield();
+            yield();
         }
     }
     if (target.checkGraphics) {
@@ -166,12 +201,11 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
                             target.column + u" Graphics command."_s,
                         false);
                 }
-                if (yield)
-                    yield();
+                yield();
             }
         }
     }
-    if (sourceType == u"UnOrv"_s) {
+    if (sourceType.compare(u"UnOrv"_s, Qt::CaseInsensitive) == 0) {
         const int locations = db.scalar(u"SELECT count(*) FROM Locations"_s).toInt();
         const int pictures = db.hasTable(u"Pictures"_s) ? db.scalar(u"SELECT count(*) FROM Pictures"_s).toInt() : 0;
         if (locations != pictures) {
@@ -186,40 +220,64 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     }
 }
 
-// Step 5: every entry's condition/action text.
-void checkCondActs(core::Connection &db, const StatusSink &add, const std::function<void()> &yield, bool &result)
+// The finding of an entry whose condition/action text does not validate:
+// the entry, then the condact that was refused with the reason, and what it
+// names that the adventure lacks.
+QString condActFinding(const std::vector<QVariant> &row, const QString &reason, adventure::CondActChecker &checker,
+                       const AdventureReferences &refs)
+{
+    const QString condacts = textOf(row[5]);
+    QString refused;
+    for (const QString &line : refs.condactLines(condacts)) {
+        QString message;
+        if (checker.ValidateCondActLine(line, message)) {
+            refused = line;
+            break;
+        }
+    }
+    QString detail = refused.isEmpty() ? reason : refused + u": "_s + reason;
+    if (!refused.isEmpty()) {
+        const QStringList missing = refs.missingIn(refused);
+        if (!missing.isEmpty())
+            detail += u" ("_s + missing.join(u", "_s) + u")"_s;
+    }
+    return EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, {detail});
+}
+
+// Step 5: every entry's condition/action text. The rowids of the entries
+// refused go into `refused`.
+void checkCondActs(core::Connection &db, const StatusSink &add, Yielder &yield, bool &result, QSet<qint64> &refused)
 {
     add(u"Verifying Process/Response Tables "_s, false);
-    const core::QueryResult entries =
-        db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
+                                               "ORDER BY estype, w1num, w2num, canum"_s);
     // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
     adventure::CondActChecker checker;
+    std::optional<AdventureReferences> refs;
     bool first = true;
     int previous = 0;
     int counter = 0;
     for (const auto &row : entries.rows) {
-        const int process = row[1].toInt();
+        const int process = row[2].toInt();
         if (first || process != previous) {
             add(u" "_s, false);
-            add(u"    Process "_s + textOf(row[1]), false);
+            add(u"    Process "_s + textOf(row[2]), false);
             counter = 0;
             first = false;
             previous = process;
         }
         ++counter;
         QString message;
-        if (checker.ValidateCondAct(textOf(row[4]), message)) {
+        if (checker.ValidateCondAct(textOf(row[5]), message)) {
             result = false;
-            add(u"Process Table "_s + textOf(row[1]) + u" Entry # "_s + textOf(row[0]) + u" ("_s + textOf(row[2]) +
-                    u" "_s + textOf(row[3]) + u" "_s + textOf(row[4]) + message + u")"_s,
-                false);
+            refused.insert(row[0].toLongLong());
+            if (!refs)
+                refs.emplace(db);
+            add(condActFinding(row, message, checker, *refs), false);
         }
         if (counter % 5 == 0)
             add(QString::number(counter) + u" "_s, true);
-        if (yield) {
-            yield();
-            yield();
-        }
+        yield();
     }
 }
 
@@ -275,8 +333,9 @@ ExportTarget ExportTargetOf(const QString &sourceType)
     return {};
 }
 
-bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yield)
+bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yieldToWindow)
 {
+    Yielder yield(yieldToWindow);
     const core::CoreState &cs = core::coreState();
     core::Connection &db = core::AdventureConnection();
     bool result = true;
@@ -300,13 +359,16 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     }
 
     const QString sourceType = verifyState().SourceType;
+    QSet<qint64> refused;
     if (!sourceType.isEmpty()) {
         checkExport(db, sourceType, add, yield, result);
     } else {
-        checkCondActs(db, add, yield, result);
+        checkCondActs(db, add, yield, result, refused);
         if (cs.AdventureType != u"Orvix"_s)
             checkLimits(db, cs.AdventureType, add, result);
     }
+    // What the engine would follow to a row that is not there.
+    CheckReferences(db, add, refused, result);
     add(result ? u"No Errors Found"_s : u"Verify Completed"_s, false);
     return result;
 }

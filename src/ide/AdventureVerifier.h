@@ -38,9 +38,9 @@ struct ExportTarget
 ExportTarget ExportTargetOf(const QString &sourceType);
 
 // Checks the open adventure and writes each finding through `add`. `caption`
-// opens the first line; `yield` is called inside the long loops so a window
-// keeps painting. True when nothing was found. Writes nothing to the
-// database; database errors raise core::OrvixError.
+// opens the first line; `yield` is called about every 50 ms inside the long
+// loops so a window keeps painting. True when nothing was found. Writes
+// nothing to the database; database errors raise core::OrvixError.
 bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yield = {});
 
 } // namespace orvix::ide

@@ -288,16 +288,11 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.message = u"No format chosen"_s;
         return outcome;
     }
-    if (verify) {
-        if (!verify(format)) {
-            // The verifier shows its findings itself; nothing is written.
-            reporter.addToStatusCR(u"The adventure did not pass verification: nothing was written."_s);
-            outcome.done = true;
-            return outcome;
-        }
-    } else {
-        reporter.addToStatusCR(u"The adventure verifier is not available in this version: "
-                               u"the adventure is exported unverified."_s);
+    if (!verify || !verify(format)) {
+        // The verifier shows its findings itself; nothing is written.
+        reporter.addToStatusCR(u"The adventure did not pass verification: nothing was written."_s);
+        outcome.refused = true;
+        return outcome;
     }
     if (QFileInfo(target).isDir()) {
         outcome.message = target + u" is a folder."_s;

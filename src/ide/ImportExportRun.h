@@ -111,6 +111,7 @@ struct RunOutcome
 {
     bool done = false;     // the import or export is complete
     bool declined = false; // the user said No to a question; nothing changed
+    bool refused = false;  // the export's verification found errors; nothing was written
     QString message;       // why it did not run or failed; empty when done
 };
 
@@ -125,11 +126,11 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
                     formats::ImportReporter &reporter);
 
 // The main button in mode "Export": has `verify` examine the open adventure
-// for `format` (no verifier: the log says so and the export goes on), asks
-// before replacing an existing file, and writes `targetPath`.
+// for `format` and writes nothing unless it passed; then asks before
+// replacing an existing file, and writes `targetPath`.
 using Verifier = std::function<bool(const QString &format)>;
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
-                    const Verifier &verify = {});
+                    const Verifier &verify);
 
 // The main button in mode "LoadGraphic", once the targets are confirmed:
 // loads source records `numbers` ("3,4,7") of the decompiler output at

@@ -28,9 +28,9 @@ QPointer<engine::frmOrvEngMain> &engineWindow()
 
 bool g_engLoaded = false;
 
-void showVerifier(frmOrvIDEMain &window)
+void showVerifier(QWidget *parent)
 {
-    frmVerify verifier(&window);
+    frmVerify verifier(parent);
     if (runTestHooks().onVerifierShown) {
         QTimer::singleShot(0, &verifier, [&verifier] { runTestHooks().onVerifierShown(verifier); });
     }
@@ -77,6 +77,19 @@ bool blnEngLoaded()
     return g_engLoaded && !engineWindow().isNull();
 }
 
+bool VerifyForExport(QWidget *parent, const QString &sourceType)
+{
+    VerifyState &vs = verifyState();
+    vs.RunTestMode = true;
+    vs.VerifyPassed = false;
+    vs.VerifyDone = false;
+    vs.SourceType = sourceType;
+    showVerifier(parent);
+    while (!vs.VerifyDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return vs.VerifyPassed;
+}
+
 void mnuFileRunTest_Click(frmOrvIDEMain &window)
 {
     VerifyState &vs = verifyState();
@@ -84,7 +97,7 @@ void mnuFileRunTest_Click(frmOrvIDEMain &window)
     vs.VerifyPassed = false;
     vs.SourceType.clear();
     vs.VerifyDone = false;
-    showVerifier(window);
+    showVerifier(&window);
     // The verifier sets VerifyDone however it closes; the wait ends at once.
     while (!vs.VerifyDone)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -102,7 +115,7 @@ void mnuFileVerify_Click(frmOrvIDEMain &window)
     vs.RunTestMode = false;
     // An export target left by an earlier export or import does not apply here.
     vs.SourceType.clear();
-    showVerifier(window);
+    showVerifier(&window);
     window.LastTable(0, 0, 0);
 }
 

@@ -25,6 +25,12 @@ void mnuFileRunTest_Click(frmOrvIDEMain &window);
 // File > Verify Adventure: only shows the findings.
 void mnuFileVerify_Click(frmOrvIDEMain &window);
 
+// The verification before an export to `sourceType`: the verifier window
+// checks the open adventure for that target and closes itself when it
+// passes; on findings it stays until the user is done with it. True when the
+// adventure passed.
+bool VerifyForExport(QWidget *parent, const QString &sourceType);
+
 // True while an engine window of an earlier run is still loaded (hidden
 // after its game ended).
 bool blnEngLoaded();

@@ -1,5 +1,6 @@
 #include "frmSrcImport.h"
 
+#include "RunAndTest.h"
 #include "frmNewLocs.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
@@ -51,6 +52,7 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
     : QDialog(parent), m_mode(mode)
 {
     setObjectName(u"frmSrcImport"_s);
+    verify = [this](const QString &format) { return VerifyForExport(this, format); };
     const ModeTexts texts = TextsOfMode(mode, currentRecord);
     setWindowTitle(texts.caption);
     resize(620, 560);
@@ -338,6 +340,12 @@ void frmSrcImport::cmdImport_Click()
     }
     setRunning(false);
     ProgressBar1->setVisible(false);
+    if (outcome.refused) {
+        // As after an export: the findings stay in the verifier's report.
+        cmdImport->setEnabled(false);
+        cmdPrint->setEnabled(true);
+        return;
+    }
     if (outcome.done) {
         m_imported = importing;
         cmdImport->setEnabled(false);

@@ -50,7 +50,7 @@ public:
     // Yields to the window while a run goes on (counted, for tests).
     int yields() const { return m_yields; }
 
-    // Replaces the verifier an export runs first (none by default).
+    // The verifier an export runs first: the verifier window by default.
     Verifier verify;
     // Replaces the targets window of LoadGraphic (tests).
     std::function<std::optional<QString>(const QString &numbers)> ChooseTargets;

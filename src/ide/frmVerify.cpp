@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,12 +57,25 @@ frmVerify::frmVerify(QWidget *parent)
 
 void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
 {
-    m_text += Mess;
-    if (!NoCR)
-        m_text += u"\r\n"_s;
-    QString shown = m_text;
+    const QString line = NoCR ? Mess : Mess + u"\r\n"_s;
+    m_text += line;
+    m_pending += line;
+    if (!m_holding)
+        showPending();
+}
+
+void frmVerify::showPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    QString shown = m_pending;
+    m_pending.clear();
     shown.replace(u"\r\n"_s, u"\n"_s);
-    txtStatus->setPlainText(shown);
+    // Appended at the end, so the box lays out only the new text, however
+    // long the list has grown.
+    QTextCursor end(txtStatus->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown);
     txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
 }
 
@@ -71,18 +85,27 @@ void frmVerify::Timer1_Timer()
     cmdOK->setEnabled(false);
     cmdPrint->setEnabled(false);
     m_text.clear();
+    m_pending.clear();
     txtStatus->clear();
     VerifyState &vs = verifyState();
     bool passed = false;
+    // The lines reach the box each time the window may paint, not one by
+    // one: what it shows at every paint is the same.
+    m_holding = true;
     try {
         passed = VerifyAdventure(
             windowTitle(), [this](const QString &text, bool noCr) { AddToStatus(text, noCr); },
-            [] { QCoreApplication::processEvents(); });
+            [this] {
+                showPending();
+                QCoreApplication::processEvents();
+            });
     } catch (const core::OrvixError &e) {
         AddToStatus(e.message());
         AddToStatus(u"Verify Completed"_s);
         passed = false;
     }
+    m_holding = false;
+    showPending();
     vs.VerifyPassed = passed;
     if (passed) {
         vs.VerifyDone = true;

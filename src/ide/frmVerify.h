@@ -36,7 +36,12 @@ protected:
     void done(int result) override;
 
 private:
+    // Puts the lines written since the last time into the box.
+    void showPending();
+
     QString m_text;
+    QString m_pending;
+    bool m_holding = false; // a check is running: lines wait for the next chance to paint
 };
 
 } // namespace orvix::ide

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,22 @@ TEST(ProgramWindows, FileFiltersInQtForm)
               u"Orvix Export (*.ext);;All files (*.*)"_s);
     EXPECT_EQ(orvix::core::toQtFileFilter(u"Pictures|*.bmp;*.jpg|All|*.*"_s),
               u"Pictures (*.bmp *.jpg);;All (*.*)"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The default pictures an author is told to use lie beside both programs,
+// each a whole screen.
+TEST(ProgramWindows, DefaultPicturesLieBesideThePrograms)
+{
+    for (const char *folder : {ORVIX_IDE_FOLDER, ORVIX_PLAYER_FOLDER}) {
+        for (const QString &name : {u"black.gif"_s, u"white.bmp"_s}) {
+            const QImage picture(QString::fromUtf8(folder) + u'/' + name);
+            EXPECT_EQ(picture.size(), QSize(256, 176)) << folder << " " << name.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -213,15 +213,20 @@ TEST_F(EngineTextActionsTest, ANumberThatIsNoLocationOrTableIsReported)
     {
         const char16_t *condacts;
         const char16_t *message;
+        int set200; // the player stays and the entry goes on; a missing table ends the turn
     };
     const Case cases[] = {
-        {u"GOTO 9 SET 200", u"Location 9 does not exist in this adventure (process table 0, entry 0, position 4)"},
-        {u"GOTO 3 SET 200", u"Location 3 does not exist in this adventure"}, // a gap in the numbers
-        {u"GOTO -1 SET 200", u"Location -1 does not exist in this adventure"},
-        {u"RESET 6 SET 200", u"Location 6 does not exist in this adventure"},
-        {u"PROCESS 300 SET 200", u"Process table 300 does not exist in this adventure"},
+        {u"GOTO 9 SET 200", u"Location 9 does not exist in this adventure: the player stays in location 1", 255},
+        {u"GOTO 3 SET 200", u"Location 3 does not exist in this adventure", 255}, // a gap in the numbers
+        {u"GOTO -1 SET 200", u"Location -1 does not exist in this adventure", 255},
+        {u"RESET 6 SET 200", u"Location 6 does not exist in this adventure", 255},
+        // Flag 38 written with no location: MOVE starts from where the player was (no exit for the verb).
+        {u"GOTO 1 LET 38 7 MOVE 38 SET 200",
+         u"Location 7 does not exist in this adventure: the player stays in location 1", 0},
+        {u"PROCESS 300 SET 200", u"Process table 300 does not exist in this adventure", 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.condacts).toStdString());
         AdventureFixture g = f;
         g.entry(0, 255, 255, QString::fromUtf16(c.condacts));
         ASSERT_TRUE(load(g));
@@ -231,7 +236,7 @@ TEST_F(EngineTextActionsTest, ANumberThatIsNoLocationOrTableIsReported)
         prompts().verifyAllMet();
         EXPECT_EQ(flag(38), 1) << QString::fromUtf16(c.condacts).toStdString();
         EXPECT_EQ(s().object(0, 0), 254); // RESET moved nothing
-        EXPECT_EQ(flag(200), 0);
+        EXPECT_EQ(flag(200), c.set200);
     }
 }
 

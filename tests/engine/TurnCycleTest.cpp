@@ -166,19 +166,51 @@ TEST_F(EngineTurnCycleTest, AnEngineErrorEndsTheTurnAndTheGameGoesOn)
     EXPECT_TRUE(game.type(u"GET LAMP"_s).contains(u"[SM36]"_s));
 }
 
-TEST_F(EngineTurnCycleTest, ADescriptionOfNoLocationIsReportedAndTheGameGoesOn)
+// Whatever would put the player into a location the adventure does not have
+// (an exit, MOVE 38, GOTO, a write to flag 38), they stay where they were: the
+// author is told once, and the same command or a LOOK later plays on quietly.
+TEST_F(EngineTurnCycleTest, NoMoveLeavesThePlayerInALocationThatDoesNotExist)
 {
-    AdventureFixture f = TinyOrvAdventure();
-    f.word(38, u"JUMP"_s, 0);
-    f.entry(0, u"JUMP"_s, u"_"_s, u"LET 38 99 DESC"_s);
-    start(f);
-    prompts().expectMessage(u"Location 99 does not exist in this adventure"_s);
-    game.type(u"JUMP"_s);
-    prompts().verifyAllMet();
-    EXPECT_FALSE(game.engine.busy());
-    // The failed description is not tried again; the game plays on.
-    EXPECT_TRUE(game.type(u"XYZZY"_s).contains(u"attic."_s));
-    EXPECT_EQ(flag(38), 3);
+    struct Case
+    {
+        const char *name;
+        bool brenn;
+        const char16_t *command;
+        const char16_t *condacts; // an entry for the command, or none
+        int missing;
+    };
+    const Case cases[] = {
+        {"OrvExit", false, u"N", nullptr, 9},
+        {"OrvMove38", false, u"N", u"MOVE 38 DESC", 9},
+        {"OrvGoto", false, u"JUMP", u"GOTO 50 DESC", 50},
+        {"OrvFlagWrite", false, u"JUMP", u"LET 38 99 DESC", 99},
+        {"BrennExit", true, u"N", nullptr, 9},
+        {"BrennFlagWrite", true, u"JUMP", u"LET 38 99 DESC", 99},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureFixture f = c.brenn ? TinyBrennAdventure() : TinyOrvAdventure();
+        f.locations[0].exits = u"2 9"_s; // north leads to location 9, which is not there
+        const QString here = c.brenn ? u"forest clearing"_s : u"a hall"_s;
+        const QString command = QString::fromUtf16(c.command);
+        if (command == u"JUMP"_s)
+            f.word(38, command, 0);
+        if (c.condacts)
+            f.entry(0, command, u"_"_s, QString::fromUtf16(c.condacts));
+        start(f);
+        prompts().expectMessage(u"Location "_s + QString::number(c.missing)
+                                + u" does not exist in this adventure: the player stays in location 0"_s);
+        const QString first = game.type(command);
+        prompts().verifyAllMet();
+        EXPECT_EQ(flag(38), 0);
+        EXPECT_FALSE(game.engine.busy());
+        EXPECT_TRUE(game.engine.awaitedInput() == engine::InputKind::Command);
+        // Named once: the same command again and a LOOK bring no box.
+        game.type(command);
+        EXPECT_EQ(flag(38), 0);
+        EXPECT_TRUE(game.type(u"LOOK"_s).contains(here)) << first.toStdString();
+        EXPECT_EQ(flag(38), 0);
+    }
 }
 
 TEST_F(EngineTurnCycleTest, TheEndOfTheGameRestartsOrEnds)

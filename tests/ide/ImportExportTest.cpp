@@ -4,7 +4,10 @@
 
 #include "ExtractFixture.h"
 #include "core/Settings.h"
+#include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
+#include "ide/RunAndTest.h"
+#include "ide/frmVerify.h"
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmSrcImport.h"
 #include "ide/frmUnBrennOrv.h"
@@ -38,12 +41,38 @@ protected:
         test::ExtractTest::SetUp();
         ide::SourceType().clear();
         QDir().mkpath(tempPath(u"out"_s));
+        // The verifier an export shows checks at once rather than after its second.
+        ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+            auto &verifier = static_cast<ide::frmVerify &>(window);
+            verifier.Timer1_Timer();
+            if (!verifier.isVisible())
+                return;
+            if (onFindings) {
+                onFindings(verifier);
+                return;
+            }
+            ADD_FAILURE() << verifier.statusText().toStdString();
+            verifier.close();
+        };
     }
+    void TearDown() override
+    {
+        ide::runTestHooks() = ide::RunTestHooks();
+        onFindings = nullptr;
+        test::ExtractTest::TearDown();
+    }
+    // The user's part when the verifier stays open with findings.
+    static inline std::function<void(ide::frmVerify &)> onFindings;
 
     // A new ORV adventure, open, and its extract written through the dialog.
     QString exportNewAdventure(const QString &extract)
     {
         game = create(u"ORV"_s, u"Game.tqx"_s);
+        // The extract takes one picture record for each location, as its check before the export demands.
+        core::AdventureConnection().execute(
+            u"INSERT INTO Pictures (LocNum, LocType, LocPaper, LocInk, DrawString, PicName, RoomPicNum) "
+            "SELECT locnum, 'Location', 7, 0, 'END', '', -1 FROM Locations "
+            "WHERE locnum NOT IN (SELECT LocNum FROM Pictures)"_s);
         ide::frmSrcImport d(ide::SourceMode::Export);
         d.optOption[0]->click();
         test::prompts()
@@ -55,7 +84,8 @@ protected:
         test::prompts().verifyAllMet();
         EXPECT_FALSE(d.cmdImport->isEnabled());
         EXPECT_TRUE(d.cmdPrint->isEnabled());
-        EXPECT_TRUE(d.statusText().contains(u"verifier is not available"_s));
+        EXPECT_TRUE(ide::verifyState().VerifyPassed);
+        EXPECT_EQ(ide::verifyState().SourceType, u"UnOrv"_s);
         EXPECT_TRUE(QFile::exists(extract));
         core::CloseDatabase();
         return extract;
@@ -419,6 +449,45 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
     }
     EXPECT_EQ(gamesFolder(), (QStringList{u"BackOrvix.tqx"_s, u"BackPCORV.tqx"_s, u"Game1.tqx"_s, u"Game2.tqx"_s,
                                           u"Game3.tqx"_s, u"Tale.tqx"_s}));
+}
+
+// The export runs the verifier for its target first: with a finding the
+// verifier's report stays open until OK and no file is written; once the
+// adventure is mended the same export writes the file.
+TEST_F(ImportExportDialog, ExportWritesOnlyWhatTheVerifierPassed)
+{
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    core::AdventureConnection().execute(u"UPDATE Objects SET objloc = 50 WHERE objnum = 1"_s);
+    const QString file = tempPath(u"out/Game.ext"_s);
+    QString report;
+    onFindings = [&report](ide::frmVerify &verifier) {
+        report = verifier.statusText();
+        EXPECT_TRUE(verifier.cmdOK->isEnabled());
+        QTest::mouseClick(verifier.cmdOK, Qt::LeftButton);
+    };
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "with a finding" : "mended");
+        ide::frmSrcImport d(ide::SourceMode::Export);
+        d.show();
+        QTest::mouseClick(d.optOption[2], Qt::LeftButton);
+        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file.chopped(4));
+        if (!planted)
+            test::prompts().expectMessage(u"Orvix Export completed"_s);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(QFile::exists(file), !planted);
+        EXPECT_EQ(d.statusText().contains(u"did not pass verification: nothing was written"_s), planted);
+        EXPECT_EQ(d.statusText().contains(u"Export finished"_s), !planted);
+        EXPECT_FALSE(d.statusText().contains(u"not available"_s));
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+        EXPECT_TRUE(d.cmdPrint->isEnabled());
+        if (planted) {
+            EXPECT_TRUE(report.contains(u"Table Objects, object 1: its start location 50 does not exist."_s))
+                << report.toStdString();
+            core::AdventureConnection().execute(u"UPDATE Objects SET objloc = 252 WHERE objnum = 1"_s);
+        }
+    }
 }
 
 // ImportIt and ExportIt without the window: an ACE source and a PC ORV

@@ -14,6 +14,9 @@
 #include "engine/ui/RichTextScreen.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QTest>
 
@@ -133,10 +136,17 @@ TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
     EXPECT_TRUE(lines.contains(u"Process Table 0 Entry # 9002 (TWENTY LAMP DONE)"_s));
     EXPECT_TRUE(lines.contains(u"Process Table 0 Entry # 9003 (NOWORD LAMP DONE)"_s)) << "a word with no row";
 
-    addWord(u"ODD"_s, 5, 8);
+    // Listed in the vocabulary view's order (type, number, word), not as stored.
+    addWord(u"ODD"_s, 5, 9);
+    addWord(u"EVEN"_s, 4, 9);
+    addWord(u"ALSO"_s, 4, 8);
     std::tie(ok, lines) = verify();
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(lines.contains(u"Word ODD has an invalid Word Type."_s));
+    const qsizetype at = lines.indexOf(u"Word ALSO has an invalid Word Type."_s);
+    ASSERT_GE(at, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(at, 3), (QStringList{u"Word ALSO has an invalid Word Type."_s,
+                                             u"Word EVEN has an invalid Word Type."_s,
+                                             u"Word ODD has an invalid Word Type."_s}));
     EXPECT_EQ(lines.last(), u"There may be more errors in the Process Tables."_s);
     EXPECT_FALSE(lines.contains(u"Verifying Status/Response Tables"_s));
 }
@@ -144,12 +154,115 @@ TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
 TEST_F(Verifier, BadCondActTextIsAFindingWithItsReason)
 {
     addEntry(9100, u"*"_s, u"*"_s, u"NOSUCHCONDACT 3"_s);
+    addEntry(9101, u"*"_s, u"*"_s, u"MESSAGE 999 DONE"_s);
     auto [ok, lines] = verify();
     EXPECT_FALSE(ok);
-    bool found = false;
-    for (const QString &l : lines)
-        found = found || (l.startsWith(u"Process Table 0 Entry # 9100 (* * NOSUCHCONDACT 3"_s) && l.endsWith(u")"_s));
-    EXPECT_TRUE(found) << lines.join(u'\n').toStdString();
+    // The entry, then on a line of its own the condact, the reason and the missing row.
+    const QString all = lines.join(u'\n');
+    EXPECT_TRUE(all.contains(u"Process Table 0 Entry # 9100 (* * NOSUCHCONDACT 3)\n"
+                             "    NOSUCHCONDACT: NOSUCHCONDACT is an invalid Condition/Action"_s))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(u"Process Table 0 Entry # 9101 (* * MESSAGE 999 DONE)\n"
+                             "    MESSAGE 999: Invalid number for parameter 1 (no message 999)\n"_s))
+        << all.toStdString();
+    EXPECT_EQ(all.count(u"Entry # 9101"_s), 1) << "the reference step does not report it again";
+}
+
+// What the engine would follow to a row that is not there: exits, start
+// locations and condact parameters, also where the condact check cannot see
+// it (a gap in the numbers) and in the check before an export.
+TEST_F(Verifier, ReferencesToMissingRowsAreFindings)
+{
+    // A message after a gap: the gap is within the row count, so only the
+    // reference step can tell it is missing.
+    const int gap = db().scalar(u"SELECT max(msgnum) FROM Messages"_s).toInt() + 1;
+    db().execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, 'after the gap')"_s, {gap + 1});
+    db().execute(u"UPDATE Locations SET exits = 'NORTH 9', numericexits = '2 9', numexits = 2 WHERE locnum = 0"_s);
+    db().execute(u"UPDATE Objects SET objloc = 50 WHERE objnum = 1"_s);
+    const QString n = QString::number(gap);
+    const QString entry = u"PRESENT 1 MESSAGE "_s + n + u" PLACE 1 CARRIED MES "_s + n + u" DONE"_s;
+    addEntry(9200, u"*"_s, u"*"_s, entry);
+    const QStringList expected = {
+        u"Verifying References to Locations, Messages and Objects"_s,
+        u"Table Locations, location 0: the exit NORTH leads to location 9, which does not exist."_s,
+        u"Table Objects, object 1: its start location 50 does not exist."_s,
+        u"Process Table 0 Entry # 9200 (* * "_s + entry + u")"_s,
+        u"    MESSAGE "_s + n + u": no message "_s + n,
+        u"    MES "_s + n + u": no message "_s + n,
+        u"Verify Completed"_s,
+    };
+    for (const QString &target : {QString(), u"Orvix"_s}) {
+        SCOPED_TRACE(target.toStdString());
+        ide::verifyState().SourceType = target;
+        auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines.mid(lines.size() - expected.size()).join(u'\n').toStdString(),
+                  expected.join(u'\n').toStdString());
+    }
+}
+
+// The starting adventure of every type, pictures and all, as File > New
+// Adventure makes it: nothing to report.
+TEST(VerifierOnNewAdventures, EveryTypeStartsClean)
+{
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        test::rememberProgramFiles();
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        test::createAdventure(w, tempPath(u"games/New"_s + type + u".tqx"_s), {type, true, true});
+        ide::verifyState() = ide::VerifyState();
+        QString text;
+        const bool ok = ide::VerifyAdventure(u"Verifying"_s, [&text](const QString &t, bool) { text += t; });
+        EXPECT_TRUE(ok) << text.toStdString();
+        core::CloseDatabase();
+    }
+}
+
+TEST_F(Verifier, ExtractTargetIsKnownInAnyCase)
+{
+    db().execute(u"DELETE FROM Pictures"_s);
+    for (const QString &target : {u"UnOrv"_s, u"UNORV"_s, u"unorv"_s}) {
+        ide::verifyState().SourceType = target;
+        auto [ok, lines] = verify();
+        EXPECT_FALSE(ok) << target.toStdString();
+        EXPECT_TRUE(lines.contains(u"There are not the same number of Graphics records as Location records. "
+                                   "This is not allowed in "_s + target));
+    }
+}
+
+// The window appends each line to what it shows (it does not lay the whole
+// list out again), and the check hands the window the event loop on a time
+// budget, not at every entry.
+TEST_F(Verifier, WindowAppendsLinesAndTheCheckYieldsOnATimeBudget)
+{
+    ide::frmVerify v;
+    v.AddToStatus(u"one"_s);
+    v.txtStatus->document()->firstBlock().setUserState(7);
+    v.AddToStatus(u"5 "_s, true);
+    v.AddToStatus(u"two\r\nthree"_s);
+    EXPECT_EQ(v.txtStatus->toPlainText(), u"one\n5 two\nthree\n"_s);
+    EXPECT_EQ(v.statusText(), u"one\r\n5 two\r\nthree\r\n"_s);
+    EXPECT_EQ(v.txtStatus->document()->firstBlock().userState(), 7) << "the first line was laid out again";
+
+    {
+        core::Connection::Transaction tx(db());
+        for (int i = 0; i < 3000; ++i)
+            addEntry(20000 + i, u"*"_s, u"*"_s, u"PRESENT 1 MESSAGE 1 DONE"_s);
+        tx.commit();
+    }
+    int yields = 0;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(ide::VerifyAdventure(u"Verifying"_s, [](const QString &, bool) {}, [&yields] { ++yields; }));
+    EXPECT_LE(yields, clock.elapsed() / 50 + 1);
+
+    // The window's check shows in its box every line it wrote.
+    ide::frmVerify checked;
+    checked.Timer1_Timer();
+    EXPECT_TRUE(checked.statusText().contains(u" 3000 "_s));
+    EXPECT_TRUE(checked.statusText().endsWith(u"No Errors Found\r\n"_s));
+    EXPECT_EQ(checked.txtStatus->toPlainText(), QString(checked.statusText()).replace(u"\r\n"_s, u"\n"_s));
 }
 
 TEST_F(Verifier, WindowFromFileVerifyStaysOpenWithButtonsOff)

@@ -1,0 +1,211 @@
+#include "AdventureReferences.h"
+
+#include "core/Connection.h"
+#include "core/Database.h"
+#include "core/Routines.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+// Parameter kinds of table CondActs that name rows.
+constexpr int kLocation = 1;
+constexpr int kMessage = 2;
+constexpr int kObject = 4;
+constexpr int kSystemMessage = 7;
+// Not created, worn, carried, here: places, not rows.
+constexpr int kFirstSpecial = 252;
+constexpr int kNotCreated = 252;
+constexpr int kCarried = 254;
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QSet<int> numbersOf(core::Connection &db, const QString &sql)
+{
+    QSet<int> numbers;
+    for (const auto &row : db.query(sql).rows) {
+        if (!row.front().isNull())
+            numbers.insert(row.front().toInt());
+    }
+    return numbers;
+}
+
+// The number a location word stands for, upper case only as the condact
+// check reads it; 0 for any other text.
+int locationWord(const QString &text)
+{
+    if (text == u"NOTCR"_s)
+        return 252;
+    if (text == u"WORN"_s)
+        return 253;
+    if (text == u"CARRIED"_s)
+        return 254;
+    if (text == u"HERE"_s)
+        return 255;
+    return 0;
+}
+
+void checkExits(core::Connection &db, const AdventureReferences &refs, const StatusSink &add, bool &result)
+{
+    const core::QueryResult rows =
+        db.query(u"SELECT locnum, numexits, exits, numericexits FROM Locations ORDER BY locnum"_s);
+    for (const auto &row : rows.rows) {
+        // The engine follows the numbers, as many items as the count says.
+        const QStringList numbers = textOf(row[3]).split(u' ', Qt::SkipEmptyParts);
+        const QStringList words = textOf(row[2]).split(u' ', Qt::SkipEmptyParts);
+        const qsizetype items = std::min<qsizetype>(row[1].toInt(), numbers.size());
+        for (qsizetype k = 0; k + 1 < items; k += 2) {
+            bool ok = false;
+            const int target = numbers[k + 1].toInt(&ok);
+            if (!ok || refs.hasLocation(target))
+                continue;
+            result = false;
+            const QString word = k < words.size() ? words[k] : u"word "_s + numbers[k];
+            add(u"Table Locations, location "_s + textOf(row[0]) + u": the exit "_s + word + u" leads to location "_s +
+                    QString::number(target) + u", which does not exist."_s,
+                false);
+        }
+    }
+}
+
+void checkObjects(core::Connection &db, const AdventureReferences &refs, const StatusSink &add, bool &result)
+{
+    for (const auto &row : db.query(u"SELECT objnum, objloc FROM Objects ORDER BY objnum"_s).rows) {
+        const int place = row[1].toInt();
+        if ((place >= kNotCreated && place <= kCarried) || refs.hasLocation(place))
+            continue;
+        result = false;
+        add(u"Table Objects, object "_s + textOf(row[0]) + u": its start location "_s + textOf(row[1]) +
+                u" does not exist."_s,
+            false);
+    }
+}
+
+} // namespace
+
+AdventureReferences::AdventureReferences(core::Connection &db)
+{
+    m_locations = numbersOf(db, u"SELECT locnum FROM Locations"_s);
+    m_messages = numbersOf(db, u"SELECT msgnum FROM Messages"_s);
+    m_objects = numbersOf(db, u"SELECT objnum FROM Objects"_s);
+    m_systemMessages = numbersOf(db, u"SELECT smsgnum FROM SystemMessages"_s);
+    const core::QueryResult condacts =
+        db.query(u"SELECT caname, canumparam, caparam1, caparam2, camaxval1, camaxval2 FROM CondActs ORDER BY canum"_s);
+    for (const auto &row : condacts.rows) {
+        const QString name = textOf(row[0]).toUpper();
+        if (name.isEmpty() || m_condacts.contains(name))
+            continue;
+        Shape shape;
+        shape.count = std::clamp(row[1].toInt(), 0, 2);
+        for (int i = 0; i < 2; ++i) {
+            shape.kind[i] = row[size_t(2 + i)].toInt();
+            shape.limit[i] = row[size_t(4 + i)].toInt();
+        }
+        m_condacts.insert(name, shape);
+    }
+}
+
+QStringList AdventureReferences::condactLines(const QString &condacts) const
+{
+    const QStringList tokens = core::CompressText(condacts).split(u' ', Qt::SkipEmptyParts);
+    QStringList lines;
+    for (qsizetype p = 0; p < tokens.size();) {
+        const auto it = m_condacts.constFind(tokens[p].toUpper());
+        if (it == m_condacts.cend()) {
+            lines << tokens[p];
+            break;
+        }
+        lines << tokens.mid(p, it->count + 1).join(u' ');
+        p += it->count + 1;
+    }
+    return lines;
+}
+
+QString AdventureReferences::missingFor(const Shape &shape, int parameter, const QString &text) const
+{
+    const int kind = shape.kind[parameter];
+    const int limit = shape.limit[parameter];
+    int number = kind == kLocation && limit == 255 ? locationWord(text) : 0;
+    bool ok = number != 0;
+    if (!ok)
+        number = text.toInt(&ok);
+    // What is no whole number, or below 0, the condact check refuses itself.
+    if (!ok || number < 0)
+        return {};
+    const bool special = number >= kFirstSpecial && limit == 255;
+    switch (kind) {
+    case kLocation:
+        return special || m_locations.contains(number) ? QString() : u"no location "_s + QString::number(number);
+    case kObject:
+        return special || m_objects.contains(number) ? QString() : u"no object "_s + QString::number(number);
+    case kMessage:
+        return m_messages.contains(number) ? QString() : u"no message "_s + QString::number(number);
+    case kSystemMessage:
+        // The prompt numbers and the numbers from 252 are checked by the condact check.
+        if (limit == 5 || number >= kFirstSpecial || m_systemMessages.contains(number))
+            return {};
+        return u"no system message "_s + QString::number(number);
+    default:
+        return {};
+    }
+}
+
+QStringList AdventureReferences::missingIn(const QString &condactLine) const
+{
+    const QStringList fields = condactLine.split(u' ', Qt::SkipEmptyParts);
+    QStringList missing;
+    if (fields.isEmpty())
+        return missing;
+    const auto it = m_condacts.constFind(fields.front().toUpper());
+    if (it == m_condacts.cend())
+        return missing;
+    for (int i = 0; i < it->count && i + 1 < fields.size(); ++i) {
+        const QString reason = missingFor(*it, i, fields[i + 1].toUpper());
+        if (!reason.isEmpty())
+            missing << reason;
+    }
+    return missing;
+}
+
+QString EntryFinding(const QString &estype, const QString &canum, const QString &w1, const QString &w2,
+                     const QString &condacts, const QStringList &details)
+{
+    QString finding = u"Process Table "_s + estype + u" Entry # "_s + canum + u" ("_s + w1 + u" "_s + w2 + u" "_s +
+                      condacts + u")"_s;
+    for (const QString &detail : details)
+        finding += kCrLf + u"    "_s + detail;
+    return finding;
+}
+
+void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qint64> &reported, bool &result)
+{
+    add(u"Verifying References to Locations, Messages and Objects"_s, false);
+    const AdventureReferences refs(db);
+    checkExits(db, refs, add, result);
+    checkObjects(db, refs, add, result);
+    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
+                                               "ORDER BY estype, w1num, w2num, canum"_s);
+    for (const auto &row : entries.rows) {
+        if (reported.contains(row[0].toLongLong()))
+            continue;
+        const QString condacts = textOf(row[5]);
+        QStringList details;
+        for (const QString &line : refs.condactLines(condacts)) {
+            for (const QString &reason : refs.missingIn(line))
+                details << line + u": "_s + reason;
+        }
+        if (details.isEmpty())
+            continue;
+        result = false;
+        add(EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details), false);
+    }
+}
+
+} // namespace orvix::ide
