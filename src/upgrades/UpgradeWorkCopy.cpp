@@ -69,10 +69,18 @@ bool syncToDisk(const QString &path)
     return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
 }
 
+// The file itself: a link to it stays a link, and the copy goes beside the file.
+QString realFile(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 } // namespace
 
 UpgradeWorkCopy::UpgradeWorkCopy(const QString &original, const QString &currentKey, const QString &wantedKey)
-    : m_original(original), m_path(freeWorkName(original)), m_originalKey(currentKey), m_wantedKey(wantedKey)
+    : m_original(original), m_target(realFile(original)), m_path(freeWorkName(m_target)),
+      m_originalKey(currentKey), m_wantedKey(wantedKey)
 {
     core::CloseDatabase();
     // The rename would replace a file that the user has protected.
@@ -110,9 +118,9 @@ UpgradeWorkCopy::~UpgradeWorkCopy()
 void UpgradeWorkCopy::replaceOriginal()
 {
     core::CloseDatabase();
-    QFile::setPermissions(m_path, QFile::permissions(m_original));
+    QFile::setPermissions(m_path, QFile::permissions(m_target));
     if (!syncToDisk(m_path)
-        || std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_original).constData()) != 0) {
+        || std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
         throw core::OrvixError(u"The upgraded database could not take the place of "_s + m_original
                                + u"; the database was left as it was."_s);
     }

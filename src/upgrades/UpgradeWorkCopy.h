@@ -33,7 +33,8 @@ public:
 private:
     void pointAtOriginal(const QString &key);
 
-    QString m_original;
+    QString m_original; // as the layer names it
+    QString m_target;   // the file itself, which the copy replaces
     QString m_path;
     QString m_originalKey;
     QString m_wantedKey;

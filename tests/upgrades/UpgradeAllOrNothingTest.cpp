@@ -139,6 +139,26 @@ TEST_F(AllOrNothing, AFailureAnywhereLeavesTheFileByteForByteAsItWas)
     }
 }
 
+// The copy replaces the file itself: a link to the adventure stays a link.
+TEST_F(AllOrNothing, AnAdventureOpenedThroughALinkStaysALink)
+{
+    const QString path = fixture({9});
+    QDir().mkpath(tempPath(u"links"_s));
+    const QString link = tempPath(u"links/Castle.tqx"_s);
+    ASSERT_TRUE(QFile::link(path, link));
+
+    open(link);
+    CloseDatabase();
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(path).absoluteFilePath());
+    Connection c;
+    OpenOwn(c, path);
+    EXPECT_TRUE(c.column(u"Locations"_s, u"LocShortDesc"_s).has_value());
+    EXPECT_EQ(folderFiles(link), QStringList{u"Castle.tqx"_s});
+    EXPECT_EQ(folderFiles(path), QStringList{u"Castle.tqx"_s});
+}
+
 // A real old file was last aligned with an old definitions file, so the
 // corrections copy the condacts' and commands' availability in.
 TEST_F(AllOrNothing, AFileFromAfterUpgrade20GetsTheAvailabilityOfANewOne)
