@@ -18,6 +18,10 @@ using namespace orvix::test;
 
 namespace {
 
+// One definitions line that the realignment reads and no upgrade of the cases does.
+const QByteArray kAttributeLine = "PkgPackage|advarwchar|50|N|1|0|";
+const QByteArray kBrokenAttributeLine = "PkgPackage|advarwchar|50|N|x|0|";
+
 class AllOrNothing : public UpgradeTest
 {
 protected:
@@ -62,15 +66,8 @@ protected:
             numbers << n;
         return numbers;
     }
-};
 
-// One definitions line that the realignment reads and no upgrade of the cases does.
-const QByteArray kAttributeLine = "PkgPackage|advarwchar|50|N|1|0|";
-const QByteArray kBrokenAttributeLine = "PkgPackage|advarwchar|50|N|x|0|";
-
-TEST_F(AllOrNothing, AFailureAnywhereLeavesTheFileByteForByteAsItWas)
-{
-    struct Case
+    struct FailureCase
     {
         const char *name;
         QList<int> missing;
@@ -79,38 +76,47 @@ TEST_F(AllOrNothing, AFailureAnywhereLeavesTheFileByteForByteAsItWas)
         QString messageStart;
         QString messageHas;
     };
-    const std::vector<Case> cases = {
-        // A later link overflows after the first one has done its work.
-        {"key overflow in the last link", {8, 45},
-         [](const QString &path) {
-             change(path, u"UPDATE Tables SET TableKey = 32767 WHERE TableKey = (SELECT max(TableKey) FROM Tables)"_s);
-         },
-         {}, u"The upgrade \"45 - "_s, u"the database was left as it was."_s},
-        {"a step of the last link", {3, 47},
-         [](const QString &) {
-             upgrades::setUpgradeStepObserver([](int number, upgrades::UpgradePhase phase) {
-                 if (number == 47 && phase == upgrades::UpgradePhase::Dictionary)
-                     throw OrvixError(u"injected"_s);
-             });
-         },
-         [] { upgrades::setUpgradeStepObserver({}); }, u"The upgrade \"47 - "_s, u"injected"_s},
-        // Every link passes; the corrections after them fail.
-        {"the corrections after an upgrade", {9},
-         [](const QString &) { editDefinitions(kAttributeLine, kBrokenAttributeLine); },
-         [] { editDefinitions(kBrokenAttributeLine, kAttributeLine); }, u"Orvix could not apply the correction"_s,
-         u"The adventure was left as it was before it was opened."_s},
-        // Nothing to upgrade: the corrections alone, in one transaction.
-        {"the corrections of a current file", {},
-         [](const QString &path) {
-             change(path, u"UPDATE System SET SysIniDate = ?"_s, {OldDefinitionsDate()});
-             // A correction before the failing one that has work to do.
-             change(path, u"UPDATE SystemMessages SET SMsgMsg = 'Press any key to go on' WHERE SMsgNum = 16"_s);
-             editDefinitions(kAttributeLine, kBrokenAttributeLine);
-         },
-         [] { editDefinitions(kBrokenAttributeLine, kAttributeLine); }, u"Orvix could not apply the correction"_s,
-         u"The adventure was left as it was before it was opened."_s},
-    };
-    for (const Case &c : cases) {
+
+    static std::vector<FailureCase> failureCases()
+    {
+        return {
+            // A later link overflows after the first one has done its work.
+            {"key overflow in the last link", {8, 45},
+             [](const QString &path) {
+                 change(path, u"UPDATE Tables SET TableKey = 32767 WHERE TableKey = (SELECT max(TableKey) FROM Tables)"_s);
+             },
+             {}, u"The upgrade \"45 - "_s, u"the database was left as it was."_s},
+            {"a step of the last link", {3, 47},
+             [](const QString &) {
+                 upgrades::setUpgradeStepObserver([](int number, upgrades::UpgradePhase phase) {
+                     if (number == 47 && phase == upgrades::UpgradePhase::Dictionary)
+                         throw OrvixError(u"injected"_s);
+                 });
+             },
+             [] { upgrades::setUpgradeStepObserver({}); }, u"The upgrade \"47 - "_s, u"injected"_s},
+            // Every link passes; the corrections after them fail.
+            {"the corrections after an upgrade", {9},
+             [](const QString &) { editDefinitions(kAttributeLine, kBrokenAttributeLine); },
+             [] { editDefinitions(kBrokenAttributeLine, kAttributeLine); }, u"Orvix could not apply the correction"_s,
+             u"The adventure was left as it was before it was opened."_s},
+            // Nothing to upgrade: the corrections alone, in one transaction.
+            {"the corrections of a current file", {},
+             [](const QString &path) {
+                 change(path, u"UPDATE System SET SysIniDate = ?"_s, {OldDefinitionsDate()});
+                 // A correction before the failing one that has work to do.
+                 change(path, u"UPDATE SystemMessages SET SMsgMsg = 'Press any key to go on' WHERE SMsgNum = 16"_s);
+                 editDefinitions(kAttributeLine, kBrokenAttributeLine);
+             },
+             [] { editDefinitions(kBrokenAttributeLine, kAttributeLine); }, u"Orvix could not apply the correction"_s,
+             u"The adventure was left as it was before it was opened."_s},
+        };
+    }
+};
+
+TEST_F(AllOrNothing, AFailureAnywhereLeavesTheFileByteForByteAsItWas)
+{
+    const std::vector<FailureCase> cases = failureCases();
+    for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = fixture(c.missing, u"Faulty.tqx"_s);
         c.damage(path);
