@@ -11,6 +11,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <array>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +31,26 @@ QString engineMessage(sqlite3 *db, int rc)
 
 enum class FileKind { Missing, Empty, Plain, MaybeEncrypted, NotADatabase };
 
+constexpr qint64 kSampleSize = 4096;
+
+// Encrypted pages are indistinguishable from noise: every byte value about
+// equally often. Text, pictures, archives and zero-filled files are far from
+// that, so no key can open them and they are not asked a password for. The
+// bound is many standard deviations above what noise gives.
+bool looksEncrypted(const QByteArray &sample)
+{
+    if (sample.size() < 1024)
+        return false;
+    std::array<int, 256> counts{};
+    for (const char c : sample)
+        ++counts[static_cast<unsigned char>(c)];
+    const double expected = double(sample.size()) / 256.0;
+    double chiSquare = 0.0;
+    for (const int n : counts)
+        chiSquare += (n - expected) * (n - expected) / expected;
+    return chiSquare < 600.0;
+}
+
 FileKind fileKind(const QString &path)
 {
     QFile file(path);
@@ -40,11 +61,11 @@ FileKind fileKind(const QString &path)
         return FileKind::Empty;
     if (!file.open(QIODevice::ReadOnly))
         return FileKind::MaybeEncrypted; // let the engine report why it cannot be read
-    const QByteArray head = file.read(16);
+    const QByteArray head = file.read(kSampleSize);
     if (head.startsWith(kPlainHeader))
         return FileKind::Plain;
-    // An encrypted file is whole pages of at least 1 KB each.
-    if (size < 1024 || size % 512 != 0)
+    // An encrypted file is whole pages of at least 1 KB each, and reads as noise.
+    if (size < 1024 || size % 512 != 0 || !looksEncrypted(head))
         return FileKind::NotADatabase;
     return FileKind::MaybeEncrypted;
 }
@@ -151,7 +172,7 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
         return OpenStatus::Failed;
     }
     if (kind == FileKind::NotADatabase) {
-        setError(path + u" is not an Orvix database, or it is damaged."_s);
+        setError(path + u" is not an Orvix adventure, or it is damaged."_s);
         return OpenStatus::NotADatabase;
     }
 
@@ -180,7 +201,7 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
     close();
     if (check == SQLITE_NOTADB) {
         if (kind == FileKind::Plain && key.isEmpty()) {
-            setError(path + u" is not an Orvix database, or it is damaged."_s);
+            setError(path + u" is not an Orvix adventure, or it is damaged."_s);
             return OpenStatus::NotADatabase;
         }
         setError(u"The password of "_s + path + u" was refused."_s);

@@ -109,33 +109,35 @@ void CloseDatabase()
     }
 }
 
-bool ReKeyDatabase(const QString &path, QString *error)
+bool FindDatabaseKey(const QString &path, QString *key, QString *error)
 {
     DatabaseState &s = instance();
-    const QString wanted = DerivedPassword(path);
     if (s.AdventureConnection && s.AdventureConnection->isOpen())
         CloseDatabase();
-
-    // Find the key the file has now: the one in use, the derived one, or none.
-    QString current;
-    bool found = false;
     QString lastError;
-    for (const QString &candidate : {s.DatabasePassword, wanted, QString()}) {
+    for (const QString &candidate : {s.DatabasePassword, DerivedPassword(path), QString()}) {
         Connection probe;
         const auto status = probe.open(path, candidate, &lastError);
         if (status == Connection::OpenStatus::Ok) {
-            current = candidate;
-            found = true;
-            break;
+            if (key)
+                *key = candidate;
+            return true;
         }
         if (status != Connection::OpenStatus::WrongKey)
             break;
     }
-    if (!found) {
-        if (error)
-            *error = lastError;
+    if (error)
+        *error = lastError;
+    return false;
+}
+
+bool ReKeyDatabase(const QString &path, QString *error)
+{
+    DatabaseState &s = instance();
+    const QString wanted = DerivedPassword(path);
+    QString current;
+    if (!FindDatabaseKey(path, &current, error))
         return false;
-    }
     if (current != wanted && !ExportWithKey(path, current, wanted, error))
         return false;
     s.DatabasePassword = wanted;

@@ -64,6 +64,10 @@ void OpenConnection();
 // Closes the connection and every slot recordset, discarding pending edits.
 // Keeps DatabasePath, DatabasePassword and the slot table.
 void CloseDatabase();
+// Finds the key the file at `path` has now: DatabasePassword, the derived
+// password or none. Opening it also finishes what an interrupted write left
+// (the engine rolls its journal back). False, with *error, when none opens it.
+bool FindDatabaseKey(const QString &path, QString *key, QString *error = nullptr);
 // Gives the file at `path` its derived password (safely: the file is copied
 // under the new key and the copy replaces it). False, with *error, on failure;
 // the file then keeps its old key.

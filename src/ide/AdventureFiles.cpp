@@ -32,7 +32,7 @@ void requireAdventureDatabase(const QString &path)
     const QVariant found =
         c.scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'adventure'"_s);
     if (found.toInt() == 0)
-        throw core::OrvixError(path + u" is not an Orvix database, or it is damaged."_s);
+        throw core::OrvixError(path + u" is not an Orvix adventure, or it is damaged."_s);
 }
 
 bool samePath(const QString &a, const QString &b)

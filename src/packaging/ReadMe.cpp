@@ -24,6 +24,19 @@ QString withCrLf(QString text)
     return text;
 }
 
+// Wrapping keeps the blank at which each line was broken; the file does not.
+QString withoutClosingBlanks(const QString &text)
+{
+    QStringList lines = text.split(kCrLf);
+    for (QString &l : lines) {
+        qsizetype end = l.size();
+        while (end > 0 && l.at(end - 1) == u' ')
+            --end;
+        l.truncate(end);
+    }
+    return lines.join(kCrLf);
+}
+
 // A text of blanks and line breaks only says nothing: it gets no block.
 bool blank(const QString &text)
 {
@@ -36,7 +49,7 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
 {
     QString out;
     auto line = [&out](const QString &text) { out += text + kCrLf; };
-    auto wrapped = [&line](const QString &text) { line(core::WrapText(withCrLf(text), 70)); };
+    auto wrapped = [&line](const QString &text) { line(withoutClosingBlanks(core::WrapText(withCrLf(text), 70))); };
 
     line(u"This is the Zip file for the Orvix game"_s);
     QString title = u'"' + a.advName + u'"' + u" Version "_s + a.version;

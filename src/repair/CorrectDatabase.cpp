@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
 
@@ -51,6 +53,8 @@ const std::vector<CorrectionDefinition> &CorrectionList()
         {29, u"Check CondActs for flags 256-275", DetectHighFlagReferences, ApplyHighFlagReferences},
         {30, u"Add of actions AGAIN, OOPS, AUTODEC, & AUTOINC", DetectAutoIncMissing, ApplyAutoIncMissing},
         {31, u"Add of actions MESF, MESSGF, & SYSMSGF", DetectMesfMissing, ApplyMesfMissing},
+        {32, u"Change of PkgPackage in Package to 50 characters", DetectNarrowPackageKey,
+         ApplyNarrowPackageKey},
         {50, u".Ini file changed(Table attributes or CA SubNames or Pages)", DetectDefinitionsChanged,
          ApplyDefinitionsChanged},
     };
@@ -104,17 +108,19 @@ void useDatabase(const QString &path)
 }
 
 // The log gets the correction's number; the user gets its title and what to do.
-[[noreturn]] void failCorrection(const OrvixError &e, const QString &logText, const QString &userText)
+[[noreturn]] void failCorrection(const OrvixError &e, const QString &logText, const QString &userText,
+                                 FailureUndo undo)
 {
     if (e.wasShown())
         throw e;
     qWarning().noquote() << logText + e.message();
-    throw OrvixError(userText + e.message()
-                     + u"\n\nThe adventure was left as it was before this step. If this happens again, "
-                       u"open a backup copy of the adventure."_s);
+    const QString left = undo == FailureUndo::WholeOpen ? u"The adventure was left as it was before it was opened."_s
+                                                        : u"The adventure was left as it was before this step."_s;
+    throw OrvixError(userText + e.message() + u"\n\n"_s + left
+                     + u" If this happens again, open a backup copy of the adventure."_s);
 }
 
-void applyOne(const CorrectionDefinition &c, CorrectionRun &run)
+void applyOne(const CorrectionDefinition &c, CorrectionRun &run, FailureUndo undo)
 {
     try {
         Connection::Transaction tx(AdventureConnection());
@@ -126,11 +132,12 @@ void applyOne(const CorrectionDefinition &c, CorrectionRun &run)
                        u"Correction V-"_s + QString::number(c.number) + u" ("_s + QString::fromUtf16(c.title)
                            + u") failed and was not applied: "_s,
                        u"Orvix could not apply the correction \""_s + QString::fromUtf16(c.title)
-                           + u"\" to the adventure: "_s);
+                           + u"\" to the adventure: "_s,
+                       undo);
     }
 }
 
-bool detectOne(const CorrectionDefinition &c, CorrectionRun &run)
+bool detectOne(const CorrectionDefinition &c, CorrectionRun &run, FailureUndo undo)
 {
     try {
         return c.detect(run);
@@ -139,7 +146,8 @@ bool detectOne(const CorrectionDefinition &c, CorrectionRun &run)
                        u"Checking for correction V-"_s + QString::number(c.number) + u" ("_s
                            + QString::fromUtf16(c.title) + u") failed: "_s,
                        u"Orvix could not check the adventure for \""_s + QString::fromUtf16(c.title)
-                           + u"\": "_s);
+                           + u"\": "_s,
+                       undo);
     }
 }
 
@@ -156,7 +164,7 @@ void showNotes(CorrectionRun &run)
 
 } // namespace
 
-CorrectionReport RunCorrections(const QString &path, bool showProgress)
+CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureUndo undo)
 {
     useDatabase(path);
     CoreState &cs = coreState();
@@ -165,7 +173,7 @@ CorrectionReport RunCorrections(const QString &path, bool showProgress)
 
     int highest = 0;
     for (const CorrectionDefinition &c : CorrectionList()) {
-        if (!detectOne(c, run))
+        if (!detectOne(c, run, undo))
             continue;
         highest = c.number;
         cs.UpgradeMarker = u"V-"_s + QString::number(c.number);
@@ -178,12 +186,17 @@ CorrectionReport RunCorrections(const QString &path, bool showProgress)
     if (cs.DeveloperMode)
         prompts().message(report.listing, QString(), PromptButtons::Ok, PromptIcon::Information);
     UpdatingWindow window(run.host, showProgress);
+    std::optional<Connection::Transaction> whole;
+    if (undo == FailureUndo::WholeOpen)
+        whole.emplace(AdventureConnection());
     for (const CorrectionDefinition &c : CorrectionList()) {
         if (c.number > highest)
             break;
         if (c.apply)
-            applyOne(c, run);
+            applyOne(c, run, undo);
     }
+    if (whole)
+        whole->commit();
     if (cs.DeveloperMode)
         window.setText(u"End of Corrections"_s);
     showNotes(run);
@@ -191,9 +204,9 @@ CorrectionReport RunCorrections(const QString &path, bool showProgress)
     return report;
 }
 
-void CorrectDatabase(const QString &path, bool showProgress)
+void CorrectDatabase(const QString &path, bool showProgress, FailureUndo undo)
 {
-    RunCorrections(path, showProgress);
+    RunCorrections(path, showProgress, undo);
 }
 
 } // namespace orvix::repair

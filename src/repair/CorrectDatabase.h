@@ -20,10 +20,15 @@ struct CorrectionReport
 // the Updating window when `showProgress`. A database with nothing due is not
 // written. A correction that fails is rolled back and raises core::OrvixError
 // naming it; the corrections before it stay applied.
-void CorrectDatabase(const QString &path, bool showProgress);
+//
+// `undo` WholeOpen: the run is part of an open that undoes everything it did
+// when a step fails; the bodies then run in one transaction, so a failure
+// keeps none of them, and the message says the adventure is as it was before.
+enum class FailureUndo { ThisStep, WholeOpen };
+void CorrectDatabase(const QString &path, bool showProgress, FailureUndo undo = FailureUndo::ThisStep);
 
 // The same run, returning what it found.
-CorrectionReport RunCorrections(const QString &path, bool showProgress);
+CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureUndo undo = FailureUndo::ThisStep);
 
 // The title of correction n ("" for numbers that are not corrections).
 QString CorrectionTitle(int n);

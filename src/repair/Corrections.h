@@ -109,6 +109,10 @@ void ApplySystemFlags28And255(CorrectionRun &);
 bool DetectHighFlagReferences(CorrectionRun &);  // V-29
 void ApplyHighFlagReferences(CorrectionRun &);
 
+// The package key column.
+bool DetectNarrowPackageKey(CorrectionRun &);    // V-32
+void ApplyNarrowPackageKey(CorrectionRun &);
+
 // Alignment with the definitions file.
 bool DetectDefinitionsChanged(CorrectionRun &);  // V-50
 void ApplyDefinitionsChanged(CorrectionRun &);

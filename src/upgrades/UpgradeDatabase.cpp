@@ -1,5 +1,6 @@
 #include "UpgradeDatabase.h"
 
+#include "UpgradeWorkCopy.h"
 #include "UpgradesV1To10.h"
 #include "UpgradesV11To20.h"
 #include "UpgradesV21To31.h"
@@ -13,6 +14,38 @@
 
 namespace orvix::upgrades {
 
+namespace {
+
+// Detection alone, reading only. A rule that cannot be evaluated on this
+// file counts as missing: the chain then meets it and reports it.
+bool anyUpgradeMissing()
+{
+    core::AdventureConnection(); // a file that cannot be opened is reported as such
+    for (const std::vector<Upgrade> *link : {&UpgradesV1To10(), &UpgradesV11To20(), &UpgradesV21To31(),
+                                             &UpgradesV32To44(), &UpgradesV45To50()}) {
+        for (const Upgrade &upgrade : *link) {
+            try {
+                if (upgrade.missing())
+                    return true;
+            } catch (const core::OrvixError &) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void runChain()
+{
+    UpgradeV1To10();
+    UpgradeV11To20();
+    UpgradeV21To31();
+    UpgradeV32To44();
+    UpgradeV45To50();
+}
+
+} // namespace
+
 void UpgradeDatabase(const QString &path)
 {
     core::DatabaseState &state = core::databaseState();
@@ -20,18 +53,28 @@ void UpgradeDatabase(const QString &path)
         core::CloseDatabase();
         state.DatabasePath = QFileInfo(path).absoluteFilePath();
     }
-    // Once per open: re-keying rewrites the whole file when the key changes,
-    // and does nothing when the file already has its password. A file that
-    // cannot be re-keyed is reported by the first statement that reads it.
-    core::ReKeyDatabase(state.DatabasePath);
+    const QString original = state.DatabasePath;
+    const QString wanted = core::DerivedPassword(original);
+    // The file keeps the key it has until everything has passed. A file that
+    // no key opens is reported by the first statement that reads it.
+    QString current;
+    if (core::FindDatabaseKey(original, &current))
+        state.DatabasePassword = current;
 
-    UpgradeV1To10();
-    UpgradeV11To20();
-    UpgradeV21To31();
-    UpgradeV32To44();
-    UpgradeV45To50();
+    if (anyUpgradeMissing()) {
+        // The links and the corrections work on a copy that takes the
+        // original's place only when all of them have passed.
+        UpgradeWorkCopy copy(original, state.DatabasePassword, wanted);
+        runChain();
+        repair::CorrectDatabase(copy.path(), true, repair::FailureUndo::WholeOpen);
+        copy.replaceOriginal();
+        return;
+    }
     // The hand-over: once, after every link, whether or not anything was upgraded.
-    repair::CorrectDatabase(state.DatabasePath, true);
+    repair::CorrectDatabase(original, true, repair::FailureUndo::WholeOpen);
+    // Once per open: re-keying rewrites the whole file when the key changes.
+    if (state.DatabasePassword != wanted)
+        core::ReKeyDatabase(original);
 }
 
 } // namespace orvix::upgrades

@@ -4,11 +4,14 @@
 
 namespace orvix::upgrades {
 
-// The upgrade chain that every open of an adventure database runs: it gives
-// the file its password (once), brings an older layout forward link by link,
-// each link in one transaction, and ends with the corrections. `path` becomes
-// DatabasePath. Raises core::OrvixError on failure; a failing link leaves the
-// database as it was before that link.
+// The upgrade chain that every open of an adventure database runs: it brings
+// an older layout forward link by link and ends with the corrections, and
+// gives the file its password (once). `path` becomes DatabasePath.
+// All or nothing: when an upgrade is missing, the links and the corrections
+// run on a work copy beside the file that replaces it only when all have
+// passed; otherwise the corrections run in one transaction and the key
+// changes last. Raises core::OrvixError on failure, the file then being
+// exactly as it was.
 void UpgradeDatabase(const QString &path);
 
 } // namespace orvix::upgrades

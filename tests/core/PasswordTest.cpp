@@ -112,8 +112,12 @@ TEST(Password, BadFilesAreNotPasswordProblemsAndStayUntouched)
     const QString good = CreateTestDatabase(tempPath(u"Good.tqx"_s), kTables);
     const QString truncated = tempPath(u"Cut.tqx"_s);
     writeFile(truncated, fileBytes(good).left(1500));
+    // Whole pages of something else: no key can open them either.
+    const QString longText = writeFile(tempPath(u"Story.tqx"_s), QByteArray("Once upon a time. ").repeated(512).left(8192));
+    const QString zeros = writeFile(tempPath(u"Zeros.tqx"_s), QByteArray(4096, '\0'));
+    const QString picture = writeFile(tempPath(u"Picture.tqx"_s), QByteArray("BM").append(QByteArray(1534, '\x7f')));
 
-    for (const QString &path : {text, truncated}) {
+    for (const QString &path : {text, truncated, longText, zeros, picture}) {
         const QByteArray before = fileBytes(path);
         CloseDatabase();
         UseDatabase(path);
@@ -122,7 +126,7 @@ TEST(Password, BadFilesAreNotPasswordProblemsAndStayUntouched)
             FAIL() << "opened " << path.toStdString();
         } catch (const OrvixError &e) {
             EXPECT_FALSE(e.wasShown());
-            EXPECT_TRUE(e.message().contains(u"not an Orvix database"_s)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"not an Orvix adventure"_s)) << e.message().toStdString();
         }
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_FALSE(ReKeyDatabase(path));

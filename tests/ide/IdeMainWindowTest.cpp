@@ -242,7 +242,7 @@ TEST_F(IdeWindow, AnOpenThatFailsLeavesNoAdventureOpen)
     ide::frmOrvIDEMain w;
     ASSERT_TRUE(w.Form_Load());
     const QString bad = orvix::test::writeFile(tempPath(u"Broken.tqx"_s), "not a database at all");
-    test::prompts().expectOpenFile(u"Open Existing Orvix Database"_s, bad).expectMessage(u"not an Orvix database"_s);
+    test::prompts().expectOpenFile(u"Open Existing Orvix Database"_s, bad).expectMessage(u"not an Orvix adventure"_s);
     w.action(u"mnuFileLoadAdv"_s)->trigger();
     EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
     EXPECT_EQ(w.windowTitle(), u"Orvix IDE"_s);

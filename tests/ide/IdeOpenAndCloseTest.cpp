@@ -331,7 +331,7 @@ TEST_F(IdeOpenAndClose, FilesThatAreNotAdventuresAreRefusedOnceAndLeftAlone)
         QString path;
         QString message;
     };
-    for (const Case &c : {Case{empty, u"is not an Orvix database"_s},
+    for (const Case &c : {Case{empty, u"is not an Orvix adventure"_s},
                           Case{renamed, u"Tried opening DB three times with no results"_s}}) {
         SCOPED_TRACE(c.path.toStdString());
         core::resetDatabaseState(); // as after a fresh start: no password known yet

@@ -82,6 +82,7 @@ TEST_F(PackageBuild, TheReadMeHoldsEveryBlockInOrderWithCrLfAndWrappedAt70)
     const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
     EXPECT_EQ(readMe, readAll(dataPath(u"Castle-full.ReadMe"_s)));
     EXPECT_FALSE(readMe.contains("\n\n")) << "every line ends with CR LF";
+    EXPECT_FALSE(readMe.contains(" \r\n")) << "no line ends with the blank it was wrapped at";
 }
 
 TEST_F(PackageBuild, AnAdventureWithNothingOptionalGivesTheShortReadMe)

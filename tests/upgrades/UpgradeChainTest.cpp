@@ -50,7 +50,8 @@ public:
     void showStatus() override {}
     void showUpdating() override
     {
-        promptsBefore = int(test::prompts().shown().size());
+        if (promptsBefore < 0) // the first window: the link's
+            promptsBefore = int(test::prompts().shown().size());
         updatingTexts << UpdatingText(coreState().UpgradeMarker, coreState().SearchFileName);
         updatingVisible = true;
     }
@@ -69,12 +70,15 @@ TEST_F(Chain, OnlyUpgrade3MissingListsItAndShowsItsLevel)
     OrderedWindows recorder;
     setSharedWindows(&recorder);
     coreState().DeveloperMode = true;
-    test::prompts().expectMessage(u"3 - Add of PkgPackage to Package"_s);
+    test::prompts()
+        .expectMessage(u"3 - Add of PkgPackage to Package"_s)
+        // The corrections' own list: the new column is as narrow as upgrade 3 makes it.
+        .expectMessage(u"32 - Change of PkgPackage in Package to 50 characters"_s);
 
     open(path);
     setSharedWindows(nullptr);
 
-    ASSERT_EQ(test::prompts().shown().size(), 1u);
+    ASSERT_EQ(test::prompts().shown().size(), 2u);
     EXPECT_EQ(test::prompts().shown().front().text, u"3 - Add of PkgPackage to Package\r\n"_s);
     EXPECT_EQ(recorder.promptsBefore, 1) << "the change list comes before the window";
     ASSERT_FALSE(recorder.updatingTexts.isEmpty());
@@ -115,8 +119,10 @@ TEST_F(Chain, NewDictionaryRowsTakeConsecutiveKeysAndOnlyTheGroupsTablesHas)
         OpenOwn(c, path);
         highest = c.scalar(u"SELECT max(TableKey) FROM Tables"_s).toInt();
     }
+    databaseState().DatabasePath = path;
+    ReKeyDatabase(path);
 
-    open(path);
+    upgrades::UpgradeV1To10();
 
     EXPECT_EQ(dictionaryRowsAfter(highest),
               (QStringList{QString::number(highest + 1) + u" 5 AdvDesc adlongvarwchar 0"_s,

@@ -28,7 +28,8 @@ QString CreateCurrentDatabase(const QString &name = QStringLiteral("Castle.tqx")
 // a size (16, 18, 26, 32-34) get the older declared type and dictionary row
 // back; upgrade 6 loses the catalogue entry of table 15 and upgrade 8 gets an
 // emptied numeric form. Taking out a table takes out the upgrades that add to
-// it (2: 3; 11: 14, 30, 48; 15: 44, 45; 17: 22).
+// it (2: 3; 11: 14, 30, 48; 15: 44, 45; 17: 22). The System row that stays
+// carries an old definitions date, as a real old file does.
 void RemoveUpgrades(const QString &path, const QList<int> &upgrades);
 
 // Drops columns from a table (the engine has no DROP COLUMN: the table is rebuilt).

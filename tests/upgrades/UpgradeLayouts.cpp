@@ -7,6 +7,11 @@ using namespace orvix::core;
 
 namespace orvix::test {
 
+QDateTime OldDefinitionsDate()
+{
+    return QDateTime(QDate(2006, 3, 21), QTime(10, 15));
+}
+
 void DropTableColumns(Connection &connection, const QString &table, const QStringList &columns)
 {
     std::vector<ColumnDef> kept;
@@ -156,6 +161,10 @@ void TakeOutUpgrades(Connection &c, const QList<int> &upgrades)
     Connection::Transaction tx(c);
     for (int n : upgrades)
         removeUpgrade(c, n);
+    // A file of an older layout was last aligned with the definitions file
+    // of its own time, not with today's.
+    if (!upgrades.isEmpty() && c.column(u"System"_s, u"SysIniDate"_s))
+        c.execute(u"UPDATE System SET SysIniDate = ?"_s, {OldDefinitionsDate()});
     tx.commit();
 }
 

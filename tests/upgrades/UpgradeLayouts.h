@@ -5,6 +5,7 @@
 
 #include "core/Connection.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,13 @@ namespace orvix::test {
 // recognised by; the upgrades that change a type or a size (16, 18, 26,
 // 32-34) get the older declared type and dictionary row back; upgrade 6
 // loses the catalogue entry of table 15 and upgrade 8 gets an emptied
-// numeric form. Raises core::OrvixError for a number outside 1-50.
+// numeric form. A System row that stays gets OldDefinitionsDate() as the
+// date of the definitions file it was aligned with. Raises
+// core::OrvixError for a number outside 1-50.
 void TakeOutUpgrades(core::Connection &connection, const QList<int> &upgrades);
+
+// The definitions date that an older file carries (years before any build).
+QDateTime OldDefinitionsDate();
 
 // Drops columns from a table (the engine has no DROP COLUMN: the table is rebuilt).
 void DropTableColumns(core::Connection &connection, const QString &table, const QStringList &columns);

@@ -624,7 +624,8 @@ TEST_F(SecondLink, ADatabaseBelowLevel12OpensInOneGo)
     open(path);
 
     EXPECT_EQ(windows().updatingTexts,
-              (QStringList{u"Updating Database to Level V9"_s, u"Updating Database to Level V18"_s}));
+              (QStringList{u"Updating Database to Level V9"_s, u"Updating Database to Level V18"_s,
+                           u"Correcting Database"_s}));
     const int rows = count(u"SELECT count(*) FROM Tables"_s);
     EXPECT_EQ(count(u"SELECT count(DISTINCT TableKey) FROM Tables WHERE TableKey BETWEEN 1 AND ?"_s, {rows}), rows);
     EXPECT_EQ(count(u"SELECT count(*) FROM Tables WHERE FieldName IN ('PkgPackage', 'LocShortDesc', 'TableKey')"_s), 3);

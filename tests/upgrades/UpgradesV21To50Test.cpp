@@ -455,7 +455,9 @@ TEST_F(LastLinks, TheLastLinksChangeListAndItsHandOver)
     // Only 47: its line as the program has always spelled it, then the corrections once.
     const QString path = fixture({47}, u"Flags.tqx"_s);
     coreState().DeveloperMode = true;
-    test::prompts().expectMessage(u"47 - Add of FldChg to Flags Table\r\n"_s);
+    test::prompts()
+        .expectMessage(u"47 - Add of FldChg to Flags Table\r\n"_s)
+        .expectMessage(u"50 - .Ini file changed"_s); // an old file's definitions date
     open(path);
     coreState().DeveloperMode = false;
     EXPECT_EQ(windows().updatingTexts.front(), u"Updating Database to Level V47"_s);

@@ -22,7 +22,8 @@ TEST(ProgramStartup, ADatabaseThatCannotBeOpenedIsReportedAndLeftClosed)
     const QString broken = writeFile(tempPath(u"Broken.tqx"_s), QByteArray(4096, 'x'));
     SaveSetting(u"Startup"_s, u"File"_s, broken);
 
-    orvix::test::prompts().expectMessage(u"Tried opening DB three times with no results"_s);
+    // Not a database at all: said so, not taken for a password problem.
+    orvix::test::prompts().expectMessage(u"Broken.tqx is not an Orvix adventure, or it is damaged."_s);
     EXPECT_TRUE(RunStartupSettings(u"IDE"_s));
     EXPECT_EQ(coreState().RunMode, u"IDE"_s);
     EXPECT_TRUE(databaseState().DatabasePath.isEmpty());

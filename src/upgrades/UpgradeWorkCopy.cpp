@@ -1,0 +1,139 @@
+#include "UpgradeWorkCopy.h"
+
+#include "core/Connection.h"
+#include "core/Database.h"
+#include "core/WorkFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::upgrades {
+
+namespace {
+
+// A hidden name beside the original that nothing has yet.
+QString freeWorkName(const QString &original)
+{
+    const QFileInfo info(original);
+    for (;;) {
+        const QString name = info.absolutePath() + u"/."_s + info.fileName() + u"-upgrade-"_s
+                             + QString::number(QRandomGenerator::global()->generate(), 16);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// The bytes of `from` into the new file `to`, written to the disk; no file
+// of the library's own is made on the way (a copy cut off leaves only `to`).
+bool copyBytes(const QString &from, const QString &to, QString *error)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString();
+        return false;
+    }
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = target.errorString();
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (target.write(chunk) != chunk.size()) {
+            *error = target.errorString();
+            return false;
+        }
+    }
+    if (source.error() != QFileDevice::NoError || !target.flush() || ::fsync(target.handle()) != 0) {
+        *error = source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
+        return false;
+    }
+    return true;
+}
+
+void removeWithJournal(const QString &path)
+{
+    QFile::remove(path + u"-journal"_s);
+    QFile::remove(path);
+}
+
+bool syncToDisk(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+// The file itself: a link to it stays a link, and the copy goes beside the file.
+QString realFile(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
+
+UpgradeWorkCopy::UpgradeWorkCopy(const QString &original, const QString &currentKey, const QString &wantedKey)
+    : m_original(original), m_target(realFile(original)), m_path(freeWorkName(m_target)),
+      m_originalKey(currentKey), m_wantedKey(wantedKey)
+{
+    core::CloseDatabase();
+    // The rename would replace a file that the user has protected.
+    if (!QFileInfo(original).isWritable())
+        throw core::OrvixError(original + u" is write-protected, so it cannot be upgraded; it was left as it was."_s);
+    // Registered before it exists: a crash at any moment leaves nothing unknown.
+    core::RegisterPendingFile(m_path);
+    QString error;
+    const bool copied = currentKey == wantedKey
+                            ? copyBytes(original, m_path, &error)
+                            : core::CopyDatabaseWithKey(original, currentKey, m_path, wantedKey, &error);
+    if (!copied) {
+        removeWithJournal(m_path);
+        core::ForgetPendingFile(m_path);
+        throw core::OrvixError(u"The database could not be upgraded: no work copy could be made beside it ("_s
+                               + error + u"). It was left as it was."_s);
+    }
+    core::DatabaseState &state = core::databaseState();
+    state.DatabasePath = m_path;
+    state.DatabasePassword = wantedKey;
+}
+
+UpgradeWorkCopy::~UpgradeWorkCopy()
+{
+    if (m_replaced)
+        return;
+    core::CloseDatabase();
+    removeWithJournal(m_path);
+    // What could not be removed stays registered for the next start.
+    if (!QFileInfo::exists(m_path))
+        core::ForgetPendingFile(m_path);
+    pointAtOriginal(m_originalKey);
+}
+
+void UpgradeWorkCopy::replaceOriginal()
+{
+    core::CloseDatabase();
+    QFile::setPermissions(m_path, QFile::permissions(m_target));
+    if (!syncToDisk(m_path)
+        || std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        throw core::OrvixError(u"The upgraded database could not take the place of "_s + m_original
+                               + u"; the database was left as it was."_s);
+    }
+    m_replaced = true;
+    core::ForgetPendingFile(m_path);
+    pointAtOriginal(m_wantedKey);
+}
+
+void UpgradeWorkCopy::pointAtOriginal(const QString &key)
+{
+    core::DatabaseState &state = core::databaseState();
+    state.DatabasePath = m_original;
+    state.DatabasePassword = key;
+}
+
+} // namespace orvix::upgrades
