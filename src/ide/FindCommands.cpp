@@ -122,9 +122,11 @@ void mnuEditFind_Click(frmOrvIDEMain &window)
     const core::CoreState &cs = core::coreState();
     const core::RecordsetPtr rows = window.gridModel()->recordset();
     QStringList searchable;
+    // The box shows the grid's captions; each item keeps its field's name.
     for (int i = 0; i < window.cboToolBar->count(); ++i)
-        searchable.append(window.cboToolBar->itemText(i));
-    const QString field = window.cboToolBar->currentIndex() >= 0 ? window.cboToolBar->currentText() : QString();
+        searchable.append(window.cboToolBar->itemData(i).toString());
+    const QString field =
+        window.cboToolBar->currentIndex() >= 0 ? window.cboToolBar->currentData().toString() : QString();
     const QString text = window.txtToolBar->text();
     if (!rows) {
         if (text.isEmpty())

@@ -358,7 +358,7 @@ void frmOrvEngMain::mnuToolsSound_Click()
 
 void frmOrvEngMain::showSoundStatus()
 {
-    Status2->setText(soundState().SoundOn ? u"Sound ON"_s : u"Sound OFF"_s);
+    Status2->setText(SoundStatusText());
 }
 
 void frmOrvEngMain::Debug_Click()

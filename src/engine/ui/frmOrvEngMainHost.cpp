@@ -152,10 +152,8 @@ void frmOrvEngMain::prepareScreen(bool useCharSets)
         fraStatus->hide();
         txtStatus->setEnabled(false);
     }
-    if (isVisible() && !isMaximized()) {
-        showNormal();
-        showMaximized();
-    }
+    // The window keeps the size it opened at (the one the player gave it
+    // last): maximised, the game's screen would sit small in a sea of grey.
     Form_Resize();
 }
 
