@@ -43,8 +43,13 @@ AdventureFixture exampleAdventure(const QString &type, const std::vector<Example
 {
     AdventureFixture f(type);
     f.word(20, u"GET"_s, 0).word(21, u"LOOK"_s, 0).word(50, u"LAMP"_s, 2);
-    f.location(0, u"A cold yard."_s).location(5, u"The hall."_s);
+    // Locations and objects are numbered without gaps.
+    for (int l = 0; l < 5; ++l)
+        f.location(l, u"A cold yard."_s);
+    f.location(5, u"The hall."_s);
     f.object(0, u"A brass lamp."_s, 5, 1, 0, 50);
+    f.object(1, u"A stone."_s, 0);
+    f.object(2, u"A stick."_s, 0);
     f.object(3, u"A guard."_s, 5, 1, 0, 255);
     f.message(12, u"The guard will not let you."_s);
     f.sysMessage(8, u"You cannot do that."_s);

@@ -43,7 +43,7 @@ namespace {
 class WindowLetters : public test::IdeWindowFixture
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(newAdventure(tempPath(u"games/Letters.tqx"_s), {u"Orvix"_s})); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(newAdventure(test::tempPath(u"games/Letters.tqx"_s), {u"Orvix"_s})); }
 
     // Shows the window and returns what is wrong with its letters.
     static std::string faults(QWidget &window)

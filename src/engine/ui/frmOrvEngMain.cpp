@@ -493,6 +493,9 @@ void frmOrvEngMain::Form_Resize()
         labels[i]->setGeometry(QRect(pixels(m_layout.status[i], tpp).topLeft(), QSize(StatusWidth, StatusHeight)));
     RichTextBox1->setGeometry(pixels(m_layout.richText, tpp));
     keepInputInView();
+    // The text box lays its text out again after the resize: once it has,
+    // the input line is brought into view where it then is.
+    QTimer::singleShot(0, this, [this] { keepInputInView(); });
 }
 
 void frmOrvEngMain::focusInput()

@@ -423,9 +423,10 @@ TEST_F(AdvSettingsWindow, ClosingLeavesNoFocusHandlerBehind)
     auto *w = new frmOrvAdvSettings(u"IDE"_s);
     open(*w);
     clickTab(*w, 0);
-    QList<QLineEdit *> boxes;
-    for (QLineEdit *box : w->findChildren<QLineEdit *>())
-        if (box->isVisible() && box->isEnabled())
+    QList<QWidget *> boxes;
+    for (QWidget *box : w->findChildren<QWidget *>())
+        if (box->isVisible() && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus)
+            && !qobject_cast<QPushButton *>(box) && !qobject_cast<QTabBar *>(box))
             boxes.append(box);
     ASSERT_GE(boxes.size(), 2);
     boxes[0]->setFocus();

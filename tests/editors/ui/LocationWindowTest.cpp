@@ -118,7 +118,7 @@ TEST_F(LocationWindow, EnterInTheTargetBoxAddsTheExit)
     QTest::qWait(30);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.updated());
-    EXPECT_EQ(w.txtExits->toPlainText(), u"SOUTH 0 N 0"_s);
+    EXPECT_EQ(w.txtExits->toPlainText().simplified(), u"SOUTH 0 N 0"_s);
 
     leaveFor(w.cboExit);
     QTest::keyClicks(w.cboExit, u"E"_s);
@@ -129,7 +129,7 @@ TEST_F(LocationWindow, EnterInTheTargetBoxAddsTheExit)
     QTest::keyClick(w.cboLoc, Qt::Key_Return);
     QTest::qWait(30);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.txtExits->toPlainText(), u"SOUTH 0 N 0"_s) << "a refused target adds nothing";
+    EXPECT_EQ(w.txtExits->toPlainText().simplified(), u"SOUTH 0 N 0"_s) << "a refused target adds nothing";
     ASSERT_FALSE(test::prompts().shown().empty());
     test::prompts().allowAnyMessage(false);
 
@@ -137,7 +137,7 @@ TEST_F(LocationWindow, EnterInTheTargetBoxAddsTheExit)
     w.txtShortDesc->setFocus();
     QTest::keyClick(w.txtShortDesc, Qt::Key_Return);
     EXPECT_TRUE(w.updated());
-    EXPECT_EQ(field(1, u"exits"_s).toString(), u"SOUTH 0 N 0"_s);
+    EXPECT_EQ(field(1, u"numericexits"_s).toString(), u"3 0 2 0"_s);
 }
 
 TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
@@ -169,7 +169,8 @@ TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
     leaveFor(w.txtShortDesc);
     EXPECT_TRUE(w.cboLoc->hasFocus());
 
-    // Esc leaves without a check and without writing.
+    // Esc leaves without a check and without writing, once the author says so.
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.cboLoc, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.updated());

@@ -184,6 +184,7 @@ TEST_F(MessagesWindow, TheCloseButtonAsksBeforeDroppingTyping)
     frmBothMessages w;
     open(w);
     w.txtDEscription->setFocus();
+    QTest::keyClick(w.txtDEscription, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(w.txtDEscription, u" More."_s);
     test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
     EXPECT_FALSE(w.close());
@@ -199,6 +200,7 @@ TEST_F(MessagesWindow, TheCloseButtonAsksBeforeDroppingTyping)
     frmBothMessages again;
     open(again);
     again.txtDEscription->setFocus();
+    QTest::keyClick(again.txtDEscription, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(again.txtDEscription, u" Gone."_s);
     test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     EXPECT_TRUE(again.close());

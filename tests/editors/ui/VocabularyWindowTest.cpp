@@ -7,6 +7,7 @@
 #include "editors/VocabularyEntry.h"
 #include "editors/ui/frmOrvVocabulary.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -302,7 +303,10 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
     QObject::connect(&closer, &QTimer::timeout, [&boxes] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             boxes.append(box->text());
-            box->accept();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
         }
     });
     closer.start();
@@ -317,14 +321,14 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
     QTest::qWait(300);
     EXPECT_EQ(boxes, QStringList{u"The Word # is not numeric"_s});
     EXPECT_TRUE(w.txtWordNum->hasFocus());
-    // Moving onto Exit runs no check; Esc closes.
+    // Moving onto Exit runs no check; Esc asks only whether to drop the typing.
     w.cmdExit->setFocus(Qt::TabFocusReason);
     QTest::qWait(100);
     EXPECT_EQ(boxes.size(), 1);
     QTest::keyClick(w.cmdExit, Qt::Key_Escape);
     QTest::qWait(100);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes, (QStringList{u"The Word # is not numeric"_s, u"Discard your changes?"_s}));
     core::setPromptService(&test::prompts());
 }
 
