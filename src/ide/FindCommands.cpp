@@ -136,11 +136,8 @@ void mnuEditFind_Click(frmOrvIDEMain &window)
     const QModelIndex current = window.DataGrid1->currentIndex();
     const FindOutcome outcome =
         FindInRows(*rows, searchable, field, text, current.isValid() ? current.row() : -1, cs.CurrentSet);
-    if (outcome.row >= 0) {
-        const int column = current.isValid() ? current.column() : 0;
-        window.DataGrid1->setCurrentIndex(window.gridModel()->index(outcome.row, column));
-        window.DataGrid1->selectRow(outcome.row);
-    }
+    if (outcome.row >= 0)
+        window.standOnRow(outcome.row);
     if (!outcome.message.isEmpty())
         core::prompts().message(outcome.message, outcome.title);
 }

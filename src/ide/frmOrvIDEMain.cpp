@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -923,9 +924,19 @@ void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)
         DataGrid1->selectionModel()->clear();
         return;
     }
-    const QModelIndex current = DataGrid1->currentIndex();
-    DataGrid1->setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
-    DataGrid1->selectRow(row);
+    standOnRow(row);
+}
+
+void frmOrvIDEMain::standOnRow(int row, int column)
+{
+    if (column < 0) {
+        const QModelIndex current = DataGrid1->currentIndex();
+        column = current.isValid() ? current.column() : 0;
+    }
+    // Not selectRow(): in a grid that selects several rows it reads the keys
+    // held, and the Ctrl of Ctrl+F would toggle the found row off again.
+    DataGrid1->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void frmOrvIDEMain::SetUpEdits()

@@ -122,8 +122,11 @@ TEST_F(FindWindow, FindMovesTheGridAndReportsThroughThePrompts)
         if (t.size() > 2 && t.at(0).isLetter() && !t.contains(u'_'))
             target = t.toLower();
     }
+    // Ctrl+F, as the author presses it: the held Ctrl must not toggle the found row off.
+    ASSERT_TRUE(test::showActive(w));
     w.txtToolBar->setText(target);
-    w.action(u"MnuEditFind"_s)->trigger();
+    w.txtToolBar->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(w.DataGrid1->currentIndex().isValid());
     const int found = w.DataGrid1->currentIndex().row();
     EXPECT_TRUE(rs->valueAt(found, word).toString().contains(target, Qt::CaseInsensitive));
