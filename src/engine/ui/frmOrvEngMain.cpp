@@ -456,6 +456,7 @@ void frmOrvEngMain::Form_Resize()
     in.printWidth = outputState().PrintWidth;
     in.useCharSets = cs.UseCharSets;
     in.useGraphics = cs.UseGraphics;
+    in.pictureShown = !Image1->pixmap().isNull();
     in.twipsPerPixelX = tpp;
     in.richFontSize = cs.CurrentFontSize;
     in.upDownWidth = PixelsToTwips(UpDownWidth, tpp);

@@ -164,7 +164,10 @@ bool frmOrvEngMain::showLocationPicture(const QByteArray &bytes)
     QImage picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes))
         return false;
+    const bool first = Image1->pixmap().isNull();
     Image1->setPixmap(QPixmap::fromImage(picture));
+    if (first)
+        Form_Resize(); // the text gives the first picture its place
     return true;
 }
 
