@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds Orvix into ./build (after installing what is missing).
+# With target names (e.g. orvix orvix-engine) builds only those and what they
+# need; without, builds everything, tests and benchmarks included.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$root/build" -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build "$root/build" -j"$(nproc)" --target "$@"
+else
+  cmake --build "$root/build" -j"$(nproc)"
+fi

@@ -26,6 +26,14 @@ const QString TooLong = u"A word (anything delimited by spaces) cannot be longer
 
 constexpr int MaxWordLength = 30;
 
+// A tag the Codes table does not know: often a closing tag written from
+// habit (</INK>), so the message says where the tags are listed.
+QString unknownTag(const QString &tag)
+{
+    return u"Invalid Tag: <"_s + tag
+           + u">. The tags, and how a colour ends, are in Help under \"Marked-up texts\"."_s;
+}
+
 // Every "&" must open one of the four entities.
 QString checkEntities(const QString &word)
 {
@@ -167,13 +175,13 @@ bool ValidateTag(const QString &tag, QString &message)
     const QString name = eq < 0 ? lower : lower.left(eq);
     // Codes rows that are no tags have an empty name; "<>" names none of them.
     if (name.trimmed().isEmpty()) {
-        message = u"Invalid Tag: <"_s + tag + u'>';
+        message = unknownTag(tag);
         return false;
     }
     OpenTable(Slot::Codes, u"orvixtag, orvixtagparam, orvixtagval"_s, u"orvixtag = ?"_s, QString(), {name});
     Recordset &codes = SlotRecordset(Slot::Codes);
     if (codes.RecordCount() == 0) {
-        message = u"Invalid Tag: <"_s + tag + u'>';
+        message = unknownTag(tag);
         return false;
     }
     const int param = codes.intValue(u"orvixtagparam"_s);

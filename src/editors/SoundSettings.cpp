@@ -151,10 +151,21 @@ void SoundTest::chooseVoice(int voice)
     blnTested = false;
 }
 
+bool SoundTest::outputOpen() const
+{
+    return engine::soundState().MidiIsOpen;
+}
+
 bool SoundTest::TestVoice(int voice)
 {
     if (m_testing)
         return false; // one test at a time
+    if (!outputOpen()) {
+        // Nothing to play on: the scale would only wait out its notes. The
+        // voice cannot be tried, so Update does not wait for a test either.
+        blnTested = true;
+        return false;
+    }
     m_testing = true;
     m_stop = false;
     SetVoice(voice);

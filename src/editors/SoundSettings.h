@@ -66,8 +66,11 @@ public:
     void chooseVoice(int voice);
     void setBalance(int value);
 
-    // Test Voice; false when stopped part-way (stop()).
+    // Test Voice; false when stopped part-way (stop()) or when no MIDI
+    // output is open, which plays nothing and waits for nothing.
     bool TestVoice(int voice);
+    // Whether a MIDI output is open for the test to play on.
+    bool outputOpen() const;
     void stop() { m_stop = true; }
     bool testing() const { return m_testing; }
 

@@ -1,5 +1,7 @@
 #include "Midi.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace orvix::engine {
 
 namespace {
@@ -44,6 +46,13 @@ void SetMidiVolume(int v)
     SoundState &s = instance();
     if (inTable(s.MidiChannel))
         s.ChannelVolume[size_t(s.MidiChannel)] = v;
+}
+
+QString SoundStatusText()
+{
+    const SoundState &s = instance();
+    const bool playing = s.SoundOn && s.Output && (s.MidiIsOpen || s.Output->available());
+    return playing ? u"Sound ON"_s : u"Sound OFF"_s;
 }
 
 void OpenMidiOut(const QString &name, int device)

@@ -23,6 +23,8 @@ public:
     virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
     // The names of the output devices, in device order (none known by default).
     virtual QStringList deviceNames() { return {}; }
+    // Whether there is a device to open.
+    virtual bool available() { return isOpen() || !deviceNames().isEmpty(); }
 };
 
 // The sound state, shared by the engine and the settings editor's sound test.
@@ -51,6 +53,11 @@ struct SoundState
 
 SoundState &soundState();
 void resetSoundState();
+
+// The windows' sound status: "Sound ON" while sound is on and there is a
+// MIDI output to play it, else "Sound OFF" (a switch left on without a
+// device plays nothing).
+QString SoundStatusText();
 
 // The MIDI procedures. A message whose channel, note or voice lies outside
 // MIDI's range is not sent.

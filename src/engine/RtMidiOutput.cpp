@@ -69,6 +69,17 @@ QStringList RtMidiOutput::deviceNames()
     return names;
 }
 
+bool RtMidiOutput::available()
+{
+    if (m_open)
+        return true;
+    if (m_noSequencer)
+        return false;
+    const bool any = !deviceNames().isEmpty();
+    m_noSequencer = !m_out;
+    return any;
+}
+
 void RtMidiOutput::close()
 {
     if (m_out && m_open) {

@@ -22,10 +22,14 @@ public:
     bool isOpen() const override { return m_open; }
     void send(uint8_t status, uint8_t data1, uint8_t data2) override;
     QStringList deviceNames() override;
+    // Asked each time a window shows its sound status: a machine found to
+    // have no sequencer is not asked again (ALSA reports each try aloud).
+    bool available() override;
 
 private:
     std::unique_ptr<RtMidiOut> m_out;
     bool m_open = false;
+    bool m_noSequencer = false;
 };
 
 } // namespace orvix::engine

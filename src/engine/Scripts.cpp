@@ -130,7 +130,7 @@ void Engine::nextScriptCommand()
             ++m_scriptLine;
         if (m_scriptLine >= m_scriptLines.size()) {
             // Every command has been run, the last one included.
-            core::prompts().message(u"End-of-file reached."_s, core::coreState().ProgramTitle);
+            core::prompts().message(u"End-of-file reached."_s, QString());
             closeInputScript();
             return;
         }

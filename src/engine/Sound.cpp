@@ -16,7 +16,7 @@ namespace orvix::engine {
 void Engine::showSoundStatus()
 {
     if (core::coreState().RunMode == u"Engine"_s)
-        m_host.setSoundStatus(soundState().SoundOn ? u"Sound ON"_s : u"Sound OFF"_s);
+        m_host.setSoundStatus(SoundStatusText());
 }
 
 void Engine::loadSoundDefaults()

@@ -479,7 +479,7 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
         step = skipToProcNum == 0 ? 9 : (skipToProcNum == 1 ? 13 : 3);
         if (step == 3) {
             core::prompts().message(u"Trying to skip to "_s + num(skipToProcNum) + u" in a Brenn game"_s,
-                                    core::coreState().ProgramTitle);
+                                    QString());
             // The waiting table is not continued, so its question is given up.
             dropQuestion();
         }

@@ -75,7 +75,7 @@ void loadCharacterSet(frmOrvIDEMain &window)
         return;
     core::CoreState &cs = core::coreState();
     cs.CurrentRecord = row->charkey;
-    if (!core::AskYesNo(u"Confirm Load into Set "_s + QString::number(row->charset), cs.ProgramTitle))
+    if (!core::AskYesNo(u"Confirm Load into Set "_s + QString::number(row->charset), QString()))
         return;
     editors::editorsState().CharSetFileMode = u"Load"_s;
     {

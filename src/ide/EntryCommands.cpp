@@ -86,8 +86,7 @@ void showProcessEntry(frmOrvIDEMain &window, int esNum, int canum)
     const int es = rs->fieldIndex(u"estype"_s);
     for (int row = 0; row < rs->RecordCount(); ++row) {
         if (rs->valueAt(row, key).toInt() == canum) {
-            window.DataGrid1->setCurrentIndex(window.gridModel()->index(row, 0));
-            window.DataGrid1->selectRow(row);
+            window.standOnRow(row, 0);
             core::coreState().CurrentESNum = rs->valueAt(row, es).toInt();
             return;
         }
@@ -310,8 +309,7 @@ void deleteProcessEntry(frmOrvIDEMain &window)
     window.ShowView(6, std::min(cs.CurrentESNum, 3));
     const core::RecordsetPtr shown = window.gridModel()->recordset();
     if (shown && shown->RecordCount() > 0 && !window.DataGrid1->currentIndex().isValid()) {
-        window.DataGrid1->setCurrentIndex(window.gridModel()->index(shown->RecordCount() - 1, 0));
-        window.DataGrid1->selectRow(shown->RecordCount() - 1);
+        window.standOnRow(shown->RecordCount() - 1, 0);
     }
 }
 

@@ -122,9 +122,11 @@ void mnuEditFind_Click(frmOrvIDEMain &window)
     const core::CoreState &cs = core::coreState();
     const core::RecordsetPtr rows = window.gridModel()->recordset();
     QStringList searchable;
+    // The box shows the grid's captions; each item keeps its field's name.
     for (int i = 0; i < window.cboToolBar->count(); ++i)
-        searchable.append(window.cboToolBar->itemText(i));
-    const QString field = window.cboToolBar->currentIndex() >= 0 ? window.cboToolBar->currentText() : QString();
+        searchable.append(window.cboToolBar->itemData(i).toString());
+    const QString field =
+        window.cboToolBar->currentIndex() >= 0 ? window.cboToolBar->currentData().toString() : QString();
     const QString text = window.txtToolBar->text();
     if (!rows) {
         if (text.isEmpty())
@@ -134,11 +136,8 @@ void mnuEditFind_Click(frmOrvIDEMain &window)
     const QModelIndex current = window.DataGrid1->currentIndex();
     const FindOutcome outcome =
         FindInRows(*rows, searchable, field, text, current.isValid() ? current.row() : -1, cs.CurrentSet);
-    if (outcome.row >= 0) {
-        const int column = current.isValid() ? current.column() : 0;
-        window.DataGrid1->setCurrentIndex(window.gridModel()->index(outcome.row, column));
-        window.DataGrid1->selectRow(outcome.row);
-    }
+    if (outcome.row >= 0)
+        window.standOnRow(outcome.row);
     if (!outcome.message.isEmpty())
         core::prompts().message(outcome.message, outcome.title);
 }

@@ -83,4 +83,12 @@ void MruList::SaveMRUList() const
         core::SaveSetting(u"MRUFiles"_s, QString::number(m_entries.size()), QString());
 }
 
+QString MruCaption(int index, const QString &path)
+{
+    QString caption = QString(path).replace(u"&"_s, u"&&"_s);
+    if (index >= 0 && index < 9)
+        caption.prepend(u'&' + QString::number(index + 1) + u' ');
+    return caption;
+}
+
 } // namespace orvix::ide

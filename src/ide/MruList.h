@@ -34,4 +34,9 @@ private:
     QStringList m_entries;
 };
 
+// The File menu's caption of entry `index` (0 the newest): its number 1-9,
+// which is also its key while the menu is open, then the path. A path's "&"
+// shows as itself.
+QString MruCaption(int index, const QString &path);
+
 } // namespace orvix::ide

@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,8 +410,7 @@ void frmOrvIDEMain::refreshMruMenu()
     m_mruActions.clear();
     const QStringList entries = m_mru.entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        // A path's "&" is shown, not taken as a shortcut mark.
-        auto *a = new QAction(QString(entries.at(i)).replace(u"&"_s, u"&&"_s), file);
+        auto *a = new QAction(MruCaption(int(i), entries.at(i)), file);
         a->setObjectName(u"mnuMRU_"_s + QString::number(i));
         const int index = int(i);
         connect(a, &QAction::triggered, this, [this, index] {
@@ -496,7 +496,7 @@ void frmOrvIDEMain::mnuMRU_Click(int index)
     // adventure stays, and the entry goes when the user agrees.
     if (!QFileInfo::exists(path)) {
         if (core::AskYesNo(u"The adventure "_s + path + u" cannot be found.\n\nRemove it from the list?"_s,
-                           core::coreState().ProgramTitle)) {
+                           QString())) {
             m_mru.RemoveMRUItem(index);
             refreshMruMenu();
         }
@@ -648,7 +648,7 @@ void frmOrvIDEMain::loadPictureRecords()
     if (key < 0 || row < 0 || row >= rs->RecordCount())
         return;
     cs.CurrentRecord = rs->valueAt(row, key).toInt();
-    if (!core::AskYesNo(u"Confirm Load into Picture(s)"_s, cs.ProgramTitle))
+    if (!core::AskYesNo(u"Confirm Load into Picture(s)"_s, QString()))
         return;
     {
         frmSrcImport dialog(SourceMode::LoadGraphic, this, cs.CurrentRecord);
@@ -861,8 +861,16 @@ void frmOrvIDEMain::SetUpFindComboBox()
     txtToolBar->clear();
     cboToolBar->clear();
     const core::CoreState &cs = core::coreState();
-    if (adventureOpen())
-        cboToolBar->addItems(SearchableFields(cs.CurrentSet, cs.CurrentESNum));
+    if (adventureOpen()) {
+        // Each field shows under the caption its grid column has; the item
+        // keeps the field's name, which is what Find searches.
+        const core::RecordsetPtr rows = m_model->recordset();
+        for (const QString &field : SearchableFields(cs.CurrentSet, cs.CurrentESNum)) {
+            const int column = rows ? rows->fieldIndex(field) : -1;
+            const QString caption = column >= 0 ? m_model->headerData(column, Qt::Horizontal).toString() : field;
+            cboToolBar->addItem(caption.isEmpty() ? field : caption, field);
+        }
+    }
     txtToolBar->clear();
 }
 
@@ -916,9 +924,19 @@ void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)
         DataGrid1->selectionModel()->clear();
         return;
     }
-    const QModelIndex current = DataGrid1->currentIndex();
-    DataGrid1->setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
-    DataGrid1->selectRow(row);
+    standOnRow(row);
+}
+
+void frmOrvIDEMain::standOnRow(int row, int column)
+{
+    if (column < 0) {
+        const QModelIndex current = DataGrid1->currentIndex();
+        column = current.isValid() ? current.column() : 0;
+    }
+    // Not selectRow(): in a grid that selects several rows it reads the keys
+    // held, and the Ctrl of Ctrl+F would toggle the found row off again.
+    DataGrid1->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void frmOrvIDEMain::SetUpEdits()

@@ -50,6 +50,9 @@ public:
     // settings); with `reSet`, puts the grid on the row whose key is
     // `bookmark`, else `altBookmark`.
     void LastTable(int reSet, int bookmark, int altBookmark);
+    // Makes `row` the grid's current row, selected alone, in `column` (-1:
+    // the current one), whatever keys are held while the command runs.
+    void standOnRow(int row, int column = -1);
     // Shows a table through its View command.
     void ShowView(int currentSet, int esNum);
     // Fills the find box's field list with the shown table's searchable fields.

@@ -123,12 +123,13 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
     cmdCancel = new QPushButton(u"&Cancel"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
     cmdCancel->setEnabled(false);
-    cmdPrint = new QPushButton(u"&Print Status"_s, this);
+    // Letters of their own: P is the PC ORV format's, E the Export button's.
+    cmdPrint = new QPushButton(u"P&rint Status"_s, this);
     cmdPrint->setObjectName(u"cmdPrint"_s);
     cmdPrint->setEnabled(false);
     cmdHelp = new QPushButton(u"&Help"_s, this);
     cmdHelp->setObjectName(u"cmdHelp"_s);
-    cmdExit = new QPushButton(u"&Exit"_s, this);
+    cmdExit = new QPushButton(u"E&xit"_s, this);
     cmdExit->setObjectName(u"cmdExit"_s);
 
     auto *top = new QHBoxLayout;

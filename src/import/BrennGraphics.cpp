@@ -290,7 +290,7 @@ bool FindGraphicsSection(core::TextLineStream &stream, QString &line)
                       u"\r\n"_s u"Any "_s u"version of UnBrenn without this line either does not "_s
                       u"support graphics"_s u"\r\n"_s u"or has a bug which causes the graphics "_s
                       u"commands to not list properly."_s,
-                      u"OrvixDesk"_s);
+                      QString());
     line = stream.atEnd() ? QString() : stream.readLine();
     if (!line.contains(u"Player can carry "_s) || !line.contains(u" objects."_s))
         return Refuse(u"This is probably NOT an UnBrenn file."_s u"\r\n"_s u"The second line does not contain number "_s

@@ -231,7 +231,7 @@ ImportResult ImportRun::succeed()
         dbcreate::builderHooks().LoadTreeView();
     m_reporter.ShowBar(false);
     if (m_options.showLoadedMessage)
-        core::prompts().message(QFileInfo(m_listingPath).fileName() + u" Loaded"_s, u"OrvixDesk"_s,
+        core::prompts().message(QFileInfo(m_listingPath).fileName() + u" Loaded"_s, QString(),
                                 core::PromptButtons::Ok, core::PromptIcon::None);
     ImportResult result;
     result.status = ImportResult::Status::Imported;

@@ -12,6 +12,9 @@ using namespace orvix::test;
 
 namespace {
 
+// What an unknown tag's message adds: where the tags are listed.
+const QString kTagsInHelp = u". The tags, and how a colour ends, are in Help under \"Marked-up texts\"."_s;
+
 void useCodes()
 {
     const std::vector<ColumnDef> codes = {SmallInt(u"CodeNum"_s), Text(u"OrvixTag"_s, 20), SmallInt(u"OrvixTagParam"_s),
@@ -69,10 +72,12 @@ TEST(Markup, WordsAndTheirMessages)
         {u"<ch=165>"_s, u"Invalid value of 165for # tag"_s},
         {u"<ch=-70000>"_s, u"Invalid value of -70000for # tag"_s},
         {u"<ch>"_s, u"CH MUST have an = sign"_s},
-        {u"<nosuch=1>"_s, u"Invalid Tag: <NOSUCH=1>"_s},
-        {u"<>"_s, u"Invalid Tag: <>"_s},
-        {u"a<>b"_s, u"Invalid Tag: <>"_s},
-        {u"<=5>"_s, u"Invalid Tag: <=5>"_s},
+        {u"<nosuch=1>"_s, u"Invalid Tag: <NOSUCH=1>"_s + kTagsInHelp},
+        {u"<>"_s, u"Invalid Tag: <>"_s + kTagsInHelp},
+        {u"a<>b"_s, u"Invalid Tag: <>"_s + kTagsInHelp},
+        {u"<=5>"_s, u"Invalid Tag: <=5>"_s + kTagsInHelp},
+        // A closing tag written from habit: the message says where the tags are.
+        {u"<ink=2>red</ink>"_s, u"Invalid Tag: </INK>"_s + kTagsInHelp},
         {u"<charset=10>"_s, u""_s},
         {u"<charset=11>"_s, u"Invalid Character Set 11"_s},
         {u"<charset=99>"_s, u"Invalid Character Set 99"_s},

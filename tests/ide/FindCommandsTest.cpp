@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,7 +101,14 @@ TEST_F(FindWindow, FindMovesTheGridAndReportsThroughThePrompts)
 {
     w.action(u"mnuViewVoc"_s)->trigger();
     ASSERT_GT(w.cboToolBar->count(), 0);
-    w.cboToolBar->setCurrentIndex(w.cboToolBar->findText(u"word"_s, Qt::MatchFixedString));
+    // The box offers each field under its grid column's caption.
+    const QHeaderView *header = w.DataGrid1->horizontalHeader();
+    for (int i = 0; i < w.cboToolBar->count(); ++i) {
+        const int column = w.gridModel()->recordset()->fieldIndex(w.cboToolBar->itemData(i).toString());
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(w.cboToolBar->itemText(i), header->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    w.cboToolBar->setCurrentIndex(w.cboToolBar->findData(u"word"_s, Qt::UserRole, Qt::MatchFixedString));
     ASSERT_GE(w.cboToolBar->currentIndex(), 0);
     w.txtToolBar->setText(u"O'Brien"_s);
     test::prompts().expectMessage(u"O'Brien not found"_s);
@@ -113,10 +122,17 @@ TEST_F(FindWindow, FindMovesTheGridAndReportsThroughThePrompts)
         if (t.size() > 2 && t.at(0).isLetter() && !t.contains(u'_'))
             target = t.toLower();
     }
+    // Ctrl+F, as the author presses it: the held Ctrl must not toggle the found row off.
+    ASSERT_TRUE(test::showActive(w));
     w.txtToolBar->setText(target);
-    w.action(u"MnuEditFind"_s)->trigger();
+    w.txtToolBar->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(w.DataGrid1->currentIndex().isValid());
-    EXPECT_TRUE(rs->valueAt(w.DataGrid1->currentIndex().row(), word).toString().contains(target, Qt::CaseInsensitive));
+    const int found = w.DataGrid1->currentIndex().row();
+    EXPECT_TRUE(rs->valueAt(found, word).toString().contains(target, Qt::CaseInsensitive));
+    // The found row is the one selected, and only it.
+    EXPECT_TRUE(w.DataGrid1->selectionModel()->isRowSelected(found));
+    EXPECT_EQ(w.DataGrid1->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(FindWindow, SortSequenceIsKeptInTheAdventure)

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -232,9 +233,41 @@ TEST_F(IdeWindow, RestartReopensTheRememberedAdventureAtTheTopOfTheList)
     EXPECT_EQ(core::databaseState().DatabasePath, a);
     EXPECT_EQ(w.mruList().entries(), QStringList{a});
     ASSERT_EQ(w.mruActions().size(), 1);
-    EXPECT_EQ(w.mruActions().at(0)->text(), a);
+    EXPECT_EQ(w.mruActions().at(0)->text(), u"&1 "_s + a);
     w.close();
     EXPECT_EQ(core::GetSetting(u"MRUFiles"_s, u"1"_s), QString());
+}
+
+// The recent files are numbered 1-9, and the number chooses one while the
+// File menu is open.
+TEST_F(IdeWindow, RecentFilesAreNumberedAndChosenByTheirNumber)
+{
+    const QString a = tempPath(u"A & B.tqx"_s);
+    const QString b = tempPath(u"Second.tqx"_s);
+    {
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        newAdventure(w, a, u"Orvix"_s);
+        newAdventure(w, b, u"ORV"_s);
+        w.close();
+    }
+    core::resetDatabaseState();
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.mruActions().size(), 2);
+    EXPECT_EQ(w.mruActions().at(0)->text(), u"&1 "_s + b);
+    EXPECT_EQ(w.mruActions().at(1)->text(), u"&2 "_s + QString(a).replace(u"&"_s, u"&&"_s));
+    EXPECT_EQ(core::databaseState().DatabasePath, b);
+    QMenu *file = w.menu(u"mnuFile"_s);
+    QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 1000));
+    QTest::keyClick(file, Qt::Key_2);
+    ASSERT_TRUE(QTest::qWaitFor([a] { return core::databaseState().DatabasePath == a; }, 1000));
+    EXPECT_EQ(w.mruList().entries(), (QStringList{a, b}));
+    w.close();
 }
 
 TEST_F(IdeWindow, AnOpenThatFailsLeavesNoAdventureOpen)

@@ -323,8 +323,11 @@ TEST_F(TableBrowser, EditCaptionsAndSwitches)
         return byMenu;
     };
     auto chars = captions(33, 0, allowed);
-    EXPECT_EQ(chars[u"mnufileAddEntry"_s].caption, u"Add Character Set Set"_s);
-    EXPECT_EQ(chars[u"mnufileAddEntry"_s].tip, u"Add Character Set (CTRL/N) Set"_s);
+    // The entry name ends in "Set": the captions say it once.
+    EXPECT_EQ(chars[u"mnufileAddEntry"_s].caption, u"Add Character Set"_s);
+    EXPECT_EQ(chars[u"mnufileAddEntry"_s].tip, u"Add Character Set (CTRL/N)"_s);
+    EXPECT_EQ(chars[u"mnuFileSaveEntry"_s].caption, u"Save Character Set"_s);
+    EXPECT_EQ(chars[u"mnuFilePrintPre"_s].tip, u"Print Preview Character Set"_s);
     EXPECT_TRUE(chars[u"mnufileAddEntry"_s].allowed);
     EXPECT_TRUE(chars[u"mnuFilePrint"_s].allowed);
     EXPECT_FALSE(chars[u"mnuFileEditEntry"_s].allowed);

@@ -110,7 +110,7 @@ TEST_F(TableBrowserWindow, EveryNodeShowsItsViewReadOnly)
         // The find box offers the shown table's searchable fields.
         QStringList offered;
         for (int i = 0; i < w.cboToolBar->count(); ++i)
-            offered << w.cboToolBar->itemText(i);
+            offered << w.cboToolBar->itemData(i).toString();
         EXPECT_EQ(offered, ide::SearchableFields(view->currentSet, core::coreState().CurrentESNum));
         if (!keep.isEmpty())
             w.grab().save(keep + u"/TableBrowser-"_s + QString::number(tag) + u".png"_s);

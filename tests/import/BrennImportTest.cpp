@@ -157,6 +157,7 @@ TEST_F(BrennImport, LoadedMessageNamesTheListing)
     import::StatusLog quiet;
     const auto result = import::ImportBrennListing(listing(fixture()), gamePath(), quiet);
     EXPECT_TRUE(result.ok());
+    EXPECT_EQ(prompts().shown().back().title, QString()); // the program's name
 }
 
 // Refused files: the reason in the log and the result, nothing made.

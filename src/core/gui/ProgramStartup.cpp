@@ -1,6 +1,7 @@
 #include "ProgramStartup.h"
 
 #include "WidgetPromptService.h"
+#include "WindowPlacement.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/DatabaseLibrary.h"
@@ -40,6 +41,8 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
 
     static WidgetPromptService service;
     setPromptService(&service);
+    // Every window opens whole on the screen, at the size the user gave it last.
+    InstallWindowPlacement();
 
     // Hidden files that a build or a copy of an earlier run left when it ended in the middle.
     RemoveStalePendingFiles();

@@ -2,10 +2,12 @@
 
 #include "PrinterAccess.h"
 #include "ProgramStartup.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -25,6 +27,17 @@ QWidget *parentWindow()
 QString titleOrProgram(const QString &title)
 {
     return title.isEmpty() ? ProgramDisplayName() : title;
+}
+
+// A message box is as wide as its text needs; a short text ("O'Brien not
+// found") would cut the caption. A strut in its grid keeps the caption whole.
+void widenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(CaptionWidth(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -51,6 +64,7 @@ PromptAnswer WidgetPromptService::message(const QString &text, const QString &ti
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOrProgram(title));
     box.setText(text);
+    widenForTitle(box);
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
     case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;

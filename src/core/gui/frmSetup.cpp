@@ -37,12 +37,15 @@ frmSetup::frmSetup(QWidget *parent)
 {
     setObjectName(u"frmSetup"_s);
     setWindowTitle(u"Choose Type of Adventure"_s);
-    static const char16_t *const types[] = {u"&Orvix", u"&ORV", u"&Brenn"};
-    static const char16_t *const yesNo[] = {u"&Yes", u"&No"};
+    // Each option has a letter of its own: a letter two options shared would
+    // only move the focus between them and choose neither.
+    static const char16_t *const types[] = {u"Or&vix", u"O&RV", u"&Brenn"};
+    static const char16_t *const graphics[] = {u"&Yes", u"&No"};
+    static const char16_t *const charsets[] = {u"Ye&s", u"N&o"};
     auto *groups = new QHBoxLayout;
     groups->addWidget(optionGroup(this, u"Adventure Type"_s, types, optAdven, u"optAdven"_s));
-    groups->addWidget(optionGroup(this, u"Use Graphics (Pictures)"_s, yesNo, optGraphic, u"optGraphic"_s));
-    groups->addWidget(optionGroup(this, u"Use Character Sets"_s, yesNo, optCharsets, u"optCharsets"_s));
+    groups->addWidget(optionGroup(this, u"Use Graphics (Pictures)"_s, graphics, optGraphic, u"optGraphic"_s));
+    groups->addWidget(optionGroup(this, u"Use Character Sets"_s, charsets, optCharsets, u"optCharsets"_s));
     Label1 = new QLabel(this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include "core/graphics/CharacterDrawing.h"
 #include "core/graphics/GlyphStore.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowPlacement.h"
 #include "text/TextOutput.h"
 
 #include <QApplication>
@@ -150,6 +151,9 @@ bool frmCharEditor::Form_Load()
     text::PAPER(15);
     text::INVERSE(0);
     setWindowTitle(m_edit.caption());
+    // The caption names the set and the character: the window is made wide
+    // enough to show it whole.
+    setFixedWidth(std::max(width(), core::CaptionWidth(this)));
     CharEditorSetUp();
     if (m_edit.repairedAtOpen()) {
         core::prompts().message(u"The stored glyph of this character is not eight values from 0 to 255. "

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/Markup.h"
+#include "core/PromptService.h"
 #include "core/gui/HelpWindow.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,13 @@ frmEntryEditor::frmEntryEditor(const QString &name, const QString &caption, int 
     connect(qApp, &QApplication::focusChanged, this, &frmEntryEditor::focusMoved);
 }
 
-frmEntryEditor::~frmEntryEditor() = default;
+frmEntryEditor::~frmEntryEditor()
+{
+    // The base class destroys the controls after this, and each destroyed
+    // control that had the focus moves it: the program-wide signal must not
+    // reach a window whose own part is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void frmEntryEditor::errorBox(const QString &text)
 {
@@ -171,12 +178,22 @@ void frmEntryEditor::leave()
 
 void frmEntryEditor::reject()
 {
-    // Esc and the window's close button are Exit: no check runs.
+    // Esc and the window's close button leave as Exit does, without a check;
+    // what the author typed is only dropped once they say so.
+    if (!m_closing && m_loaded && m_changed && !core::AskYesNo(u"Discard your changes?"_s, windowTitle()))
+        return;
     cmdExit_Click();
 }
 
 void frmEntryEditor::closeEvent(QCloseEvent *event)
 {
+    if (isVisible() && !m_closing && m_loaded) {
+        reject();
+        if (!m_closing) {
+            event->ignore(); // the author kept the changes: the window stays
+            return;
+        }
+    }
     m_closing = true;
     m_row.close();
     QDialog::closeEvent(event);
@@ -245,12 +262,34 @@ void frmEntryEditor::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (QComboBox *combo = editableComboWithFocus(); enter && combo) {
+        // Enter in a box the author types into finishes that box, not the entry.
+        comboEntered(combo);
+        event->accept();
+        return;
+    }
     if (enter && m_updateDefault && !(event->modifiers() & Qt::ControlModifier)) {
         cmdUpdate_Click();
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QComboBox *frmEntryEditor::editableComboWithFocus() const
+{
+    for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            return combo->isEditable() ? combo : nullptr;
+    }
+    return nullptr;
+}
+
+void frmEntryEditor::comboEntered(QComboBox *combo)
+{
+    // The typed text is the box's choice (the box has picked the item it
+    // names); its check runs as leaving the box would run it.
+    runCheck(combo);
 }
 
 bool frmEntryEditor::eventFilter(QObject *watched, QEvent *event)

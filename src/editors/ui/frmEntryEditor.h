@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -40,10 +41,12 @@ class MarkupPreview;
 //  - The caller runs Form_Load() (false: it said why; do not show), then exec().
 //
 // What the frame does: the changed mark (blnChanged, set by typing into a
-// watched control); Update ("&Update", the default button: Enter presses it)
-// runs checkEntry() and, with the mark set, writeEntry() and the store, else
-// drops a pending new row; Exit ("&Exit", Esc) drops any pending edit and
-// closes without a check; Help ("&Help") opens the program's help file at
+// watched control); Update ("&Update", the default button: Enter presses it,
+// but in an editable combo box Enter finishes that box) runs checkEntry() and, with the mark set, writeEntry() and the store, else
+// drops a pending new row; Exit ("&Exit") drops any pending edit and
+// closes without a check; Esc and the window's close button do the same, but
+// with the changed mark set they first ask "Discard your changes?" (No keeps
+// the window open); Help ("&Help") opens the program's help file at
 // the editor's context. Clicking a button leaves the focus where it is, so
 // it starts no check; Tab reaches them, and Tab onto Update runs the check
 // of the control left while Tab onto Exit or Help does not.
@@ -130,6 +133,10 @@ protected:
     // A label reading "Use CTRL/Enter for Line Feed".
     QLabel *lineFeedHint();
 
+    // Enter in an editable combo box: its text is taken and its check runs;
+    // an editor whose box adds what was typed somewhere does that too.
+    virtual void comboEntered(QComboBox *combo);
+
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -137,6 +144,7 @@ protected:
 
 private:
     void focusMoved(QWidget *old, QWidget *now);
+    QComboBox *editableComboWithFocus() const;
     void leave();
     void buttonsLastInTabOrder();
 

@@ -197,7 +197,7 @@ void frmLoadSaveSets::load(const QString &item)
         return;
     }
     refreshGlyphs();
-    core::prompts().message(LoadedMessage(item, intTargetSet), core::coreState().ProgramTitle);
+    core::prompts().message(LoadedMessage(item, intTargetSet), QString());
     accept();
 }
 

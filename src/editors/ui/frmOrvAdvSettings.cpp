@@ -329,6 +329,8 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
 
 frmOrvAdvSettings::~frmOrvAdvSettings()
 {
+    // The controls die after this and move the focus as they go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The preview moves the program's character set and font size; a game
     // in the engine, or an Exit, must find them as they were.
     if (m_loaded && (!m_updated || m_engineMode)) {
@@ -777,9 +779,13 @@ void frmOrvAdvSettings::cmdTest_Click()
 {
     if (m_sound.testing())
         return;
-    setTesting(true);
+    // Without an output the test returns at once: one message says why.
+    const bool canPlay = m_sound.outputOpen();
+    setTesting(canPlay);
     m_sound.TestVoice(std::max(0, cboVoice->currentIndex()));
     setTesting(false);
+    if (!canPlay)
+        core::prompts().message(u"No MIDI output was found, so the voice cannot be played."_s, QString());
 }
 
 MidiDeviceCaps frmOrvAdvSettings::deviceCaps() const

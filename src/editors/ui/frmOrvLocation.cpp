@@ -270,6 +270,17 @@ void frmOrvLocation::cmdAdd_Click()
     cboExit->setFocus();
 }
 
+void frmOrvLocation::comboEntered(QComboBox *combo)
+{
+    if (combo != cboLoc) {
+        frmEntryEditor::comboEntered(combo);
+        return;
+    }
+    // The target box ends the exit being built: Enter there adds it.
+    if (runCheck(cboLoc))
+        cmdAdd_Click();
+}
+
 void frmOrvLocation::cmdGetPic_Click()
 {
     take();

@@ -55,6 +55,7 @@ protected:
     bool checkEntry() override;
     void writeEntry() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void comboEntered(QComboBox *combo) override;
 
 private:
     void take();

@@ -87,6 +87,7 @@ void frmOrvVocabulary::loadEntry()
     lblVocIndex->setText(QString::number(cs.CurrentRecord));
     txtWord->clear();
     txtWordNum->clear();
+    m_proposed.clear();
     if (brenn()) {
         // Every Brenn word is a noun.
         Frame1->setEnabled(false);
@@ -112,7 +113,7 @@ bool frmOrvVocabulary::txtWord_Validate()
         return false;
     }
     if (brenn() && txtWordNum->text().isEmpty())
-        txtWordNum->setText(QString::number(ProposeWordNumber(kNoun)));
+        propose(kNoun);
     return true;
 }
 
@@ -122,8 +123,17 @@ void frmOrvVocabulary::optType_Validate(int index)
         return;
     m_type = index;
     m_typeName = WordTypeName(index);
-    txtWordNum->setText(QString::number(ProposeWordNumber(index)));
+    // A number the author typed stays: only an empty box, or one still
+    // holding the last proposal, takes the chosen type's next number.
+    if (txtWordNum->text().isEmpty() || txtWordNum->text() == m_proposed)
+        propose(index);
     setChanged();
+}
+
+void frmOrvVocabulary::propose(int type)
+{
+    m_proposed = QString::number(ProposeWordNumber(type));
+    txtWordNum->setText(m_proposed);
 }
 
 bool frmOrvVocabulary::txtWordNum_Validate()

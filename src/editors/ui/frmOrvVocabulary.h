@@ -24,7 +24,8 @@ public:
     // The checks (as leaving the control runs them): true when the value passes.
     bool txtWord_Validate();
     bool txtWordNum_Validate();
-    // A type option chosen: the type is taken and its next number proposed.
+    // A type option chosen: the type is taken and its next number proposed,
+    // unless the number box holds a number the author typed.
     void optType_Validate(int index);
 
     int chosenType() const { return m_type; }
@@ -44,10 +45,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Puts the next number of word type `type` into the number box.
+    void propose(int type);
+
     int m_addKey = 0;
     int m_type = -1;
     QString m_typeName;
     int m_number = 0;
+    QString m_proposed; // the number box's last proposal
 };
 
 // Opens the vocabulary editor on CurrentRecord (the caller has closed the

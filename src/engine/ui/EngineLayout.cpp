@@ -75,7 +75,7 @@ EngineLayout ComputeEngineLayout(const EngineLayoutInput &in)
         out.exitButton.top = out.image.bottom() + out.screen.height + 200;
     }
 
-    if (in.adventureOpen && !in.useGraphics) {
+    if (in.adventureOpen && (!in.useGraphics || !in.pictureShown)) {
         out.frame.top = out.image.top;
         out.frame.height += out.image.height;
         if (screenFits(out.frame, in.upDownWidth))

@@ -38,6 +38,10 @@ struct EngineLayoutInput
     int printWidth = 0;
     bool useCharSets = false;
     bool useGraphics = false;
+    // Whether a picture has been shown yet: until one has, the text takes
+    // the picture's place, as without pictures, rather than sit small under
+    // an empty area.
+    bool pictureShown = true;
     int twipsPerPixelX = 15;
     // Point size of the rich-text screen's current text.
     int richFontSize = 10;

@@ -9,10 +9,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
+
+QString DiagnosticsHint()
+{
+    return u"F flags, O objects, a number picks one, S sets it, C clears it, =n gives it a value, "
+           u"H help; Enter on an empty line closes."_s;
+}
 
 frmDebug::frmDebug(Engine &engine, TimeoutTimerControl *timer, QWidget *parent)
     : QDialog(parent), m_commands(engine), m_timer(timer)
@@ -26,10 +33,19 @@ frmDebug::frmDebug(Engine &engine, TimeoutTimerControl *timer, QWidget *parent)
     lblResult->setMinimumWidth(200);
     Check1 = new QCheckBox(this);
     Check1->setObjectName(u"Check1"_s);
-    auto *row = new QHBoxLayout(this);
+    // The commands, as the help page words them, so the bare command line
+    // says what it takes.
+    lblHint = new QLabel(DiagnosticsHint(), this);
+    lblHint->setObjectName(u"lblHint"_s);
+    lblHint->setWordWrap(true);
+    lblHint->setTextFormat(Qt::PlainText);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHint);
+    auto *row = new QHBoxLayout;
     row->addWidget(txtInput, 1);
     row->addWidget(lblResult, 1);
     row->addWidget(Check1);
+    layout->addLayout(row);
 
     // Typed letters become capitals.
     connect(txtInput, &QLineEdit::textEdited, this, [this](const QString &text) {

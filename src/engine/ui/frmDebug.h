@@ -21,6 +21,10 @@ public:
     virtual void setTimeoutRunning(bool running) = 0;
 };
 
+// The one-line reminder of the Diagnostics commands the window shows above
+// its command line, in the words of its help page.
+QString DiagnosticsHint();
+
 // "Diagnostics": a one-line command window over the live game (see
 // DiagnosticsCommands). While its command line has the focus the engine's
 // input time-out is held back.
@@ -39,6 +43,7 @@ public:
     QLineEdit *txtInput = nullptr;
     QLabel *lblResult = nullptr;
     QCheckBox *Check1 = nullptr;
+    QLabel *lblHint = nullptr; // one line naming the commands
 
     const DiagnosticsCommands &commands() const { return m_commands; }
 

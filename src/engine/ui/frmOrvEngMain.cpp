@@ -358,7 +358,7 @@ void frmOrvEngMain::mnuToolsSound_Click()
 
 void frmOrvEngMain::showSoundStatus()
 {
-    Status2->setText(soundState().SoundOn ? u"Sound ON"_s : u"Sound OFF"_s);
+    Status2->setText(SoundStatusText());
 }
 
 void frmOrvEngMain::Debug_Click()
@@ -456,6 +456,7 @@ void frmOrvEngMain::Form_Resize()
     in.printWidth = outputState().PrintWidth;
     in.useCharSets = cs.UseCharSets;
     in.useGraphics = cs.UseGraphics;
+    in.pictureShown = !Image1->pixmap().isNull();
     in.twipsPerPixelX = tpp;
     in.richFontSize = cs.CurrentFontSize;
     in.upDownWidth = PixelsToTwips(UpDownWidth, tpp);
@@ -493,6 +494,9 @@ void frmOrvEngMain::Form_Resize()
         labels[i]->setGeometry(QRect(pixels(m_layout.status[i], tpp).topLeft(), QSize(StatusWidth, StatusHeight)));
     RichTextBox1->setGeometry(pixels(m_layout.richText, tpp));
     keepInputInView();
+    // The text box lays its text out again after the resize: once it has,
+    // the input line is brought into view where it then is.
+    QTimer::singleShot(0, this, [this] { keepInputInView(); });
 }
 
 void frmOrvEngMain::focusInput()

@@ -152,10 +152,8 @@ void frmOrvEngMain::prepareScreen(bool useCharSets)
         fraStatus->hide();
         txtStatus->setEnabled(false);
     }
-    if (isVisible() && !isMaximized()) {
-        showNormal();
-        showMaximized();
-    }
+    // The window keeps the size it opened at (the one the player gave it
+    // last): maximised, the game's screen would sit small in a sea of grey.
     Form_Resize();
 }
 
@@ -166,7 +164,10 @@ bool frmOrvEngMain::showLocationPicture(const QByteArray &bytes)
     QImage picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes))
         return false;
+    const bool first = Image1->pixmap().isNull();
     Image1->setPixmap(QPixmap::fromImage(picture));
+    if (first)
+        Form_Resize(); // the text gives the first picture its place
     return true;
 }
 

@@ -99,6 +99,10 @@ frmGraphics::frmGraphics(int pictureNumber, QWidget *parent)
 
 frmGraphics::~frmGraphics()
 {
+    // The base class destroys the controls after this, and each destroyed
+    // control that had the focus moves it: the program-wide signal must not
+    // reach a window whose own part is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_editor.setWindow(nullptr);
 }
 

@@ -1,13 +1,16 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/gui/AdventureTypeChoice.h"
 #include "core/gui/frmSetup.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,31 @@ TEST(AdventureTypeDialog, ClicksChangeOnlyTheirOwnChoice)
     frmSetup unknown;
     unknown.optAdven[1]->click();
     unknown.cmdExecute->click();
+    expectStored(u"ORV"_s, true, true);
+}
+
+TEST(AdventureTypeDialog, EveryUnderlinedLetterChoosesItsOption)
+{
+    adventureRow(u"Brenn"_s, true, true);
+    frmSetup dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(test::MnemonicReport(&dialog), "");
+    struct Case { Qt::Key key; Shown shown; };
+    const Case cases[] = {
+        {Qt::Key_R, {1, 0, 0}}, {Qt::Key_V, {0, 0, 0}}, {Qt::Key_B, {2, 0, 0}}, {Qt::Key_N, {2, 1, 0}},
+        {Qt::Key_O, {2, 1, 1}}, {Qt::Key_Y, {2, 0, 1}}, {Qt::Key_S, {2, 0, 0}}, {Qt::Key_R, {1, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        // A shortcut clicks its button once the press has shown.
+        QTest::keyClick(&dialog, c.key, Qt::AltModifier);
+        QTest::qWaitFor([&] { return shown(dialog) == c.shown; }, 1000);
+        EXPECT_EQ(shown(dialog), c.shown) << char(c.key);
+    }
+    QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
+    QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     expectStored(u"ORV"_s, true, true);
 }
 

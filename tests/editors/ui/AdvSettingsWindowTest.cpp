@@ -4,6 +4,7 @@
 
 #include "EditingFixture.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,12 +45,13 @@ namespace {
 class RecordingMidi : public engine::MidiOutput
 {
 public:
-    bool open(int, const QString &) override { return m_open = true; }
+    bool open(int, const QString &) override { return m_open = device; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     void send(uint8_t status, uint8_t data1, uint8_t) override { sent.push_back({status, data1}); }
     QStringList deviceNames() override { return {u"Synth A"_s, u"Synth B"_s}; }
     std::vector<std::pair<int, int>> sent;
+    bool device = true; // false: no output can be opened
 
 private:
     bool m_open = false;
@@ -389,6 +392,48 @@ TEST_F(AdvSettingsWindow, ClosingDuringTheTestStopsItAndKeepsTheWindow)
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(w.soundTest().testing());
     EXPECT_TRUE(button(w, u"cmdExit_5"_s)->isEnabled());
+}
+
+// Without a MIDI output Test Voice says so once, at once, and Update does
+// not wait for a test that cannot be made.
+TEST_F(AdvSettingsWindow, TestVoiceWithoutAnOutputSaysSoAtOnce)
+{
+    midi.device = false;
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    w.waitScale = 1;
+    clickTab(w, 5);
+    w.cboVoice->setCurrentIndex(3);
+    test::prompts().expectMessage(u"No MIDI output was found"_s);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w.cmdTest, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 2000) << "no notes are waited out";
+    EXPECT_EQ(test::prompts().shown().size(), 1u);
+    EXPECT_TRUE(midi.sent.empty());
+    EXPECT_TRUE(button(w, u"cmdExit_5"_s)->isEnabled());
+    QTest::mouseClick(button(w, u"cmdUpdate_5"_s), Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(test::prompts().shown().size(), 1u) << "no \"You must Test Voice\"";
+}
+
+TEST_F(AdvSettingsWindow, ClosingLeavesNoFocusHandlerBehind)
+{
+    const int before = test::FocusWatchers();
+    auto *w = new frmOrvAdvSettings(u"IDE"_s);
+    open(*w);
+    clickTab(*w, 0);
+    QList<QWidget *> boxes;
+    for (QWidget *box : w->findChildren<QWidget *>())
+        if (box->isVisible() && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus)
+            && !qobject_cast<QPushButton *>(box) && !qobject_cast<QTabBar *>(box))
+            boxes.append(box);
+    ASSERT_GE(boxes.size(), 2);
+    boxes[0]->setFocus();
+    boxes[1]->setFocus();
+    QTest::qWait(20);
+    QTest::mouseClick(button(*w, u"cmdExit_0"_s), Qt::LeftButton);
+    EXPECT_EQ(test::FocusWatchersWhenControlsDie(w), before);
 }
 
 TEST(ColoursWindow, SwatchClicksUpdateAndExit)

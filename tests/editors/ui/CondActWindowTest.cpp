@@ -191,7 +191,8 @@ TEST_F(CondActWindow, ANewEntryNeedsAVerbAndANounFromTheLists)
     test::prompts().expectMessage(u"No parameter where there should be one"_s);
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
     test::prompts().verifyAllMet();
-    // Esc drops the new entry.
+    // Esc drops the new entry, once the author says so.
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.txtAllCAs, Qt::Key_Escape);
     QTest::qWait(10);
     EXPECT_FALSE(w.isVisible());

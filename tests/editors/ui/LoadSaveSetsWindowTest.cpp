@@ -12,6 +12,7 @@
 #include "editors/ui/frmLoadSaveSets.h"
 #include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
+#include "orvix/Version.h"
 
 #include <QFile>
 #include <QLabel>
@@ -46,7 +47,7 @@ protected:
     {
         test::CreateCharSetAdventure();
         resetEditorsState();
-        core::coreState().ProgramTitle = u"Orvix IDE"_s;
+        core::coreState().ProgramTitle = QString::fromLatin1(IdeProgramTitle);
     }
     void TearDown() override
     {
@@ -129,7 +130,8 @@ TEST_F(LoadSaveSetsWindow, LoadsOneSetOfAFileIntoTheRowsSet)
     select(w, {0});
     test::prompts().expectMessage(u"SET0002 - My Set 2 Loaded into Character Set 3"_s);
     QTest::mouseClick(w.cmdSaveLoad, Qt::LeftButton);
-    EXPECT_EQ(test::prompts().shown().back().title, u"Orvix IDE"_s);
+    // No title of its own: the box carries the program's name, not its internal title.
+    EXPECT_EQ(test::prompts().shown().back().title, QString());
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(charvals(3033), u"9 9 9 9 9 9 9 9"_s);
 }

@@ -103,6 +103,43 @@ TEST_F(LocationWindow, ExitsTypedAndAddedAreStoredInBothForms)
     EXPECT_EQ(field(1, u"locshortdesc"_s).toString(), u"The storeroom. Dusty."_s);
 }
 
+// Enter in the target box ends the exit being built: it is added, and the
+// window stays open. A bad target is refused there; Enter elsewhere is Update.
+TEST_F(LocationWindow, EnterInTheTargetBoxAddsTheExit)
+{
+    at(1);
+    frmOrvLocation w;
+    open(w);
+    leaveFor(w.cboExit);
+    QTest::keyClicks(w.cboExit, u"N"_s);
+    leaveFor(w.cboLoc);
+    QTest::keyClicks(w.cboLoc, u"0"_s);
+    QTest::keyClick(w.cboLoc, Qt::Key_Return);
+    QTest::qWait(30);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.updated());
+    EXPECT_EQ(w.txtExits->toPlainText().simplified(), u"SOUTH 0 N 0"_s);
+
+    leaveFor(w.cboExit);
+    QTest::keyClicks(w.cboExit, u"E"_s);
+    leaveFor(w.cboLoc);
+    w.cboLoc->clearEditText();
+    QTest::keyClicks(w.cboLoc, u"999"_s);
+    test::prompts().allowAnyMessage();
+    QTest::keyClick(w.cboLoc, Qt::Key_Return);
+    QTest::qWait(30);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtExits->toPlainText().simplified(), u"SOUTH 0 N 0"_s) << "a refused target adds nothing";
+    ASSERT_FALSE(test::prompts().shown().empty());
+    test::prompts().allowAnyMessage(false);
+
+    w.cboLoc->clearEditText();
+    w.txtShortDesc->setFocus();
+    QTest::keyClick(w.txtShortDesc, Qt::Key_Return);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(field(1, u"numericexits"_s).toString(), u"3 0 2 0"_s);
+}
+
 TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
 {
     at(0);
@@ -132,7 +169,8 @@ TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
     leaveFor(w.txtShortDesc);
     EXPECT_TRUE(w.cboLoc->hasFocus());
 
-    // Esc leaves without a check and without writing.
+    // Esc leaves without a check and without writing, once the author says so.
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.cboLoc, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.updated());

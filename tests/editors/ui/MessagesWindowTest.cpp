@@ -3,6 +3,7 @@
 // on leaving the text and at Update, Esc, Enter and Ctrl+Enter.
 
 #include "EntryEditorFixture.h"
+#include "WindowChecks.h"
 
 #include "core/HelpContexts.h"
 #include "core/TableCatalogue.h"
@@ -154,13 +155,83 @@ TEST_F(MessagesWindow, LeavingABadTextKeepsTheFocusAndEscClosesWithoutTheCheck)
     QTest::qWait(20);
     EXPECT_EQ(test::prompts().shown().size(), 1u);
     EXPECT_TRUE(w.txtDEscription->hasFocus());
-    // Esc closes at once, without the mark-up message, and writes nothing.
+    // Esc asks before dropping the typing, then closes without the mark-up
+    // message and writes nothing.
     const QString stored = scalar(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum=0"_s).toString();
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.txtDEscription, Qt::Key_Escape);
     QTest::qWait(20);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(test::prompts().shown().size(), 1u);
+    EXPECT_EQ(test::prompts().shown().size(), 2u);
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum=0"_s).toString(), stored);
+}
+
+// The window's close button (Alt+F4) asks before typing is dropped; with
+// nothing changed it closes at once.
+TEST_F(MessagesWindow, TheCloseButtonAsksBeforeDroppingTyping)
+{
+    const QString before = message(1).toString();
+    at(core::Slot::Messages, 1);
+    {
+        frmBothMessages w;
+        open(w);
+        w.close();
+        EXPECT_FALSE(w.isVisible()) << "nothing typed: no question";
+    }
+    EXPECT_TRUE(test::prompts().shown().empty());
+
+    at(core::Slot::Messages, 1);
+    frmBothMessages w;
+    open(w);
+    w.txtDEscription->setFocus();
+    QTest::keyClick(w.txtDEscription, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.txtDEscription, u" More."_s);
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.txtDEscription->toPlainText().endsWith(u" More."_s));
+    EXPECT_EQ(test::prompts().shown().back().title, u"Messages Editor"_s);
+    // Kept open, the editor still stores what was typed.
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(message(1).toString(), before + u" More."_s);
+
+    at(core::Slot::Messages, 1);
+    frmBothMessages again;
+    open(again);
+    again.txtDEscription->setFocus();
+    QTest::keyClick(again.txtDEscription, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(again.txtDEscription, u" Gone."_s);
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
+    EXPECT_TRUE(again.close());
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(message(1).toString(), before + u" More."_s);
+}
+
+// Closed and destroyed, an editor leaves no handler of the program's focus
+// changes behind, however it was closed.
+TEST_F(MessagesWindow, ClosedEditorsLeaveNoFocusHandlerBehind)
+{
+    const int before = test::FocusWatchers();
+    for (int round = 0; round < 3; ++round) {
+        at(core::Slot::Messages, 1);
+        auto *w = new frmBothMessages;
+        open(*w);
+        auto *other = new QLineEdit(w);
+        other->show();
+        w->txtDEscription->setFocus();
+        other->setFocus();
+        w->txtDEscription->setFocus();
+        QTest::qWait(20);
+        if (round == 0)
+            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+        else if (round == 1)
+            QTest::keyClick(w->txtDEscription, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        ASSERT_FALSE(w->isVisible()) << round;
+        EXPECT_EQ(test::FocusWatchersWhenControlsDie(w), before) << round;
+    }
 }
 
 TEST_F(MessagesWindow, AFailedStoreSaysWhyAndKeepsTheRow)

@@ -7,6 +7,8 @@
 #include "editors/VocabularyEntry.h"
 #include "editors/ui/frmOrvVocabulary.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,18 +115,51 @@ TEST_F(VocabularyWindow, BrennProposesTheNextNounWhenTheWordIsLeft)
     EXPECT_TRUE(w.cmdUpdate->hasFocus());
 }
 
-TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumber)
+TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumberButKeepsATypedOne)
 {
     db().execute(u"DELETE FROM vocabulary WHERE voctypen=0 AND vocnum>40"_s);
     addWord(u"XYZZY"_s, 40, 0);
+    const int nextNoun = scalar(u"SELECT max(vocnum) + 1 FROM vocabulary WHERE voctypen=2"_s).toInt();
     startAdd();
     frmOrvVocabulary w;
     open(w);
     type(w.txtWord, u"plugh"_s);
-    type(w.txtWordNum, u"77"_s);
+    // An empty box takes the proposal, and a proposal gives way to the next one.
     choose(w, 0);
     EXPECT_EQ(w.txtWordNum->text(), u"41"_s);
     EXPECT_EQ(w.chosenTypeName(), u"Verb"_s);
+    choose(w, 2);
+    EXPECT_EQ(w.txtWordNum->text(), QString::number(nextNoun));
+    // A number the author typed stays whatever type is chosen after it.
+    type(w.txtWordNum, u"77"_s);
+    choose(w, 0);
+    EXPECT_EQ(w.txtWordNum->text(), u"77"_s);
+    EXPECT_EQ(w.chosenTypeName(), u"Verb"_s);
+}
+
+// The author's way: the word, Tab to its type, then the number of the word
+// it is a synonym of; choosing the type after typing the number keeps it.
+TEST_F(VocabularyWindow, ASynonymsTypedNumberIsStored)
+{
+    const int lamp = scalar(u"SELECT vocnum FROM vocabulary WHERE word='LAMP'"_s).toInt();
+    ASSERT_GT(lamp, 1);
+    startAdd();
+    frmOrvVocabulary w;
+    open(w);
+    QTest::keyClicks(w.txtWord, u"lantern"_s);
+    QTest::keyClick(w.txtWord, Qt::Key_Tab);
+    QTest::qWait(20);
+    QWidget *afterWord = QApplication::focusWidget();
+    EXPECT_TRUE(qobject_cast<QRadioButton *>(afterWord) && w.Frame1->isAncestorOf(afterWord))
+        << "Tab from the word goes to its type";
+    w.txtWordNum->setFocus();
+    QTest::keyClicks(w.txtWordNum, QString::number(lamp));
+    choose(w, 2);
+    QTest::keyClick(w.optType[2], Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(stored(u"word"_s).toString(), u"LANTERN"_s);
+    EXPECT_EQ(stored(u"vocnum"_s).toInt(), lamp);
+    EXPECT_EQ(stored(u"voctypen"_s).toInt(), 2);
 }
 
 TEST_F(VocabularyWindow, NumberAndDuplicateChecksSayExactlyWhy)
@@ -213,7 +248,7 @@ TEST_F(VocabularyWindow, BlanksNoTypeAndAnApostrophe)
     EXPECT_TRUE(again.isVisible());
 }
 
-TEST_F(VocabularyWindow, ExitAddsNothingAndEscClosesWithoutACheck)
+TEST_F(VocabularyWindow, ExitAddsNothingAndEscAsksBeforeDroppingTyping)
 {
     startAdd();
     const int before = words();
@@ -221,12 +256,21 @@ TEST_F(VocabularyWindow, ExitAddsNothingAndEscClosesWithoutACheck)
     open(w);
     type(w.txtWord, u"lamp"_s);
     choose(w, 2);
+    // Esc with a change asks first: No keeps the window and what was typed.
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    QTest::keyClick(w.txtWordNum, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtWord->text(), u"LAMP"_s);
+    EXPECT_EQ(test::prompts().shown().back().title, u"Vocabulary Table Editor"_s);
+    // Yes closes without a check and adds nothing; Exit asks nothing.
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.txtWordNum, Qt::Key_Escape);
     QTest::qWait(20);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.updated());
     EXPECT_EQ(words(), before);
-    EXPECT_TRUE(test::prompts().shown().empty());
+    EXPECT_EQ(test::prompts().shown().size(), 2u);
 }
 
 TEST(VocabularyEntry, WordsAreCutByCharacters)
@@ -259,7 +303,10 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
     QObject::connect(&closer, &QTimer::timeout, [&boxes] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             boxes.append(box->text());
-            box->accept();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
         }
     });
     closer.start();
@@ -274,14 +321,14 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
     QTest::qWait(300);
     EXPECT_EQ(boxes, QStringList{u"The Word # is not numeric"_s});
     EXPECT_TRUE(w.txtWordNum->hasFocus());
-    // Moving onto Exit runs no check; Esc closes.
+    // Moving onto Exit runs no check; Esc asks only whether to drop the typing.
     w.cmdExit->setFocus(Qt::TabFocusReason);
     QTest::qWait(100);
     EXPECT_EQ(boxes.size(), 1);
     QTest::keyClick(w.cmdExit, Qt::Key_Escape);
     QTest::qWait(100);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes, (QStringList{u"The Word # is not numeric"_s, u"Discard your changes?"_s}));
     core::setPromptService(&test::prompts());
 }
 

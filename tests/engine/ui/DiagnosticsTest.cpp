@@ -12,6 +12,7 @@
 #include "core/Database.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,14 @@ TEST_F(DiagnosticsTest, WindowShowsErrorsAsWrittenAndHoldsTheTimeOutBack)
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Diagnostics"_s);
     EXPECT_EQ(window.lblResult->text(), u"Flag 38 = 0"_s);
+    // A line above the command line names the commands, as the help page words them.
+    ASSERT_NE(window.lblHint, nullptr);
+    EXPECT_TRUE(window.lblHint->isVisible());
+    QFile page(QStringLiteral(ORVIX_HELP_PAGES "/diagnostics.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(window.lblHint->text()));
+    for (const char16_t *command : {u"F ", u"O ", u"S ", u"C ", u"=n", u"H ", u"empty line"})
+        EXPECT_TRUE(window.lblHint->text().contains(QString::fromUtf16(command)));
 
     focus(window.txtInput, QEvent::FocusIn);
     EXPECT_FALSE(timer.running) << "the command line holds the time-out back";

@@ -93,6 +93,26 @@ TEST(EngineLayout, WithoutPicturesTheFrameTakesThePicturesPlace)
     EXPECT_EQ(out.richText.top, out.image.top);
 }
 
+// With pictures on but none shown yet, the text does not sit small under an
+// empty picture area: it takes that place until a picture comes.
+TEST(EngineLayout, UntilAPictureIsShownTheFrameTakesItsPlace)
+{
+    EngineLayoutInput in = window();
+    in.adventureOpen = true;
+    in.useGraphics = true;
+    in.useCharSets = true;
+    in.printWidth = 4320;
+    in.pictureShown = false;
+    const EngineLayout waiting = ComputeEngineLayout(in);
+    EXPECT_FALSE(waiting.imageVisible);
+    EXPECT_EQ(waiting.frame.top, waiting.image.top);
+    in.pictureShown = true;
+    const EngineLayout shown = ComputeEngineLayout(in);
+    EXPECT_TRUE(shown.imageVisible);
+    EXPECT_EQ(shown.frame.top, shown.image.bottom());
+    EXPECT_GT(waiting.frame.height, shown.frame.height);
+}
+
 TEST(EngineLayout, ScrollStepFollowsTheScreenHeight)
 {
     EngineLayoutInput in = window();

@@ -17,6 +17,8 @@
 #include "core/graphics/CharacterDrawing.h"
 
 #include <QAction>
+#include "engine/Midi.h"
+
 #include <QDir>
 #include <QApplication>
 #include <QLabel>
@@ -50,6 +52,21 @@ int pixelsOf(const QImage &box, int line, QRgb colour)
             n += box.pixel(x, y) == colour ? 1 : 0;
     return n;
 }
+
+// A MIDI output that opens when it has a device and plays nothing.
+class DeviceOutput : public engine::MidiOutput
+{
+public:
+    bool open(int, const QString &) override { return m_open = !devices.isEmpty(); }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    void send(uint8_t, uint8_t, uint8_t) override {}
+    QStringList deviceNames() override { return devices; }
+    QStringList devices{u"Synth"_s};
+
+private:
+    bool m_open = false;
+};
 
 int count(const QString &text, const QString &part)
 {
@@ -92,6 +109,8 @@ TEST_F(EngineWindowTest, LoadingDescribesTheStartAndLocksTheLoadingCommands)
     // The screen's colours are the adventure's: light text on black.
     EXPECT_EQ(w.RichTextBox1->palette().color(QPalette::Base), core::ToQColor(core::SpectrumColor(0)));
     EXPECT_EQ(w.Status2->text(), u"Sound OFF"_s);
+    // The window keeps the size it opened at: the game is not blown up to the whole screen.
+    EXPECT_FALSE(w.isMaximized());
 }
 
 TEST_F(EngineWindowTest, TypedLettersShowInCapitalsAndEnterRunsATurn)
@@ -259,11 +278,21 @@ TEST_F(EngineWindowTest, SoundSetUpEndsWithTheSoundStatus)
     window = std::make_unique<frmOrvEngMain>(false, nullptr);
     frmOrvEngMain &w = *window;
     w.soundSetUp = [](QWidget *, bool on) { return !on; };
+    DeviceOutput withDevice;
+    w.engine().setMidiOutput(&withDevice);
     w.show();
     w.mnuToolsSound->trigger();
     EXPECT_EQ(w.Status2->text(), u"Sound ON"_s);
     w.toolbarButton(u"Sound"_s)->trigger();
     EXPECT_EQ(w.Status2->text(), u"Sound OFF"_s);
+    // Switched on with no MIDI output to play on, the sound shows as it is: off.
+    DeviceOutput none;
+    none.devices.clear();
+    w.engine().setMidiOutput(&none);
+    w.mnuToolsSound->trigger();
+    EXPECT_TRUE(soundState().SoundOn);
+    EXPECT_EQ(w.Status2->text(), u"Sound OFF"_s);
+    w.engine().setMidiOutput(nullptr);
 }
 
 TEST_F(EngineWindowTest, ABadFileIsReportedAndAnotherMayBeChosen)

@@ -1,5 +1,6 @@
 // The editor's window driven by key events, as a user drives it.
 #include "EditorFixture.h"
+#include "WindowChecks.h"
 
 #include "core/CoreState.h"
 #include "picture/ui/frmGraphics.h"
@@ -100,6 +101,29 @@ TEST_F(EditorTest, WindowPutsTheAttributesBackOnEveryWayOut)
         EXPECT_EQ(cs.InkIndex, ink) << way;
     }
     EXPECT_EQ(field(u"SELECT drawstring FROM Pictures WHERE locnum=5"_s).toString(), u"END"_s);
+}
+
+TEST_F(EditorTest, ClosingTheWindowLeavesNoFocusHandlerBehind)
+{
+    addPicture(0, u"END"_s);
+    const int before = FocusWatchers();
+    for (int round = 0; round < 50; ++round) {
+        auto *w = new picture::frmGraphics(0);
+        w->editor().setPacer(nullptr);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClicks(w->txtCommand, u"ink 2"_s);
+        QTest::keyClick(w->txtCommand, Qt::Key_Return);
+        w->txtResult->setFocus();
+        w->txtCommand->setFocus();
+        if (round % 2)
+            QTest::keyClick(w->txtCommand, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+        ASSERT_FALSE(w->isVisible()) << round;
+        ASSERT_EQ(FocusWatchersWhenControlsDie(w), before) << round;
+    }
 }
 
 TEST_F(EditorTest, EscapeDuringAFillClosesTheWindowOnceTheFillHasEnded)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace orvix::core {
+
+// Where the program's windows open and how big, as desktop programs do it:
+// every window opens fully on its screen, at least as large as its controls
+// and its caption need, and a window the user may resize opens at the size
+// it last had (settings section "Windows", keyed by the window's object
+// name, kept when it closes).
+
+// Watches every window of the program from now on (each program calls it at
+// start); RemoveWindowPlacement() ends that (for tests).
+void InstallWindowPlacement();
+void RemoveWindowPlacement();
+
+// The frame a window opens in: `frame` grown to `needed`, cut to `available`
+// and moved until it lies wholly inside `available`.
+QRect FitOnScreen(const QRect &frame, const QSize &needed, const QRect &available);
+
+// The width a window needs for its caption to show whole beside the frame's
+// icon and buttons.
+int CaptionWidth(const QWidget *window);
+
+} // namespace orvix::core
