@@ -57,6 +57,8 @@ struct ReadState
     int procCount = 0, locCount = 0, graphicsCount = 0, objCount = 0, msgCount = 0, sysMsgCount = 0,
         charSetCount = 0;
     int externCount = 0;
+    int nextEntryNumber = -1; // the canum of the next process entry; -1 before the first
+
     bool useGraphics = false;
     bool useCharSets = false;
     int state = 0;

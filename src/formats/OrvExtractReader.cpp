@@ -398,7 +398,7 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
 
     const auto abandon = [&](const QString &message) {
         reporter.addToStatusCR(message);
-        reporter.addToStatusCR(u"Deleting bad database"_s);
+        reporter.addToStatusCR(target.discardNote());
         target.discard();
         reporter.showProgress(false);
         return ImportResult{ImportStatus::Failed, message};

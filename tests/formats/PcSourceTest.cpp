@@ -39,6 +39,10 @@ const QStringList SmallSource{
     u"/STX"_s,
     u"/0"_s,
     u"It is too dark to see."_s,
+    u"/5"_s,
+    u"> "_s,
+    u"/6"_s,
+    u"1 < 2 and <INK=2>ink<INK=7> > 0"_s,
     u"/MTX"_s,
     u"/0"_s,
     u"Welcome to the"_s,
@@ -73,6 +77,7 @@ const QStringList SmallSource{
     u"GET GET DONE"_s,
     u"/PRO 4"_s,
     u"LOOK _ BELL"_s,
+    u"LOOK LAMP PREP LAMP"_s,
 };
 
 class PcSourceTest : public ExtractTest
@@ -106,8 +111,13 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut.
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
               u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<ht>spice "_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 1"_s).toString(), u"Script IS on."_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 2"_s).toString(), u"Script IS off."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 7"_s).toString(), u"Script IS on."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 8"_s).toString(), u"Script IS off."_s);
+    // A "<" or ">" that opens or closes no tag is stored as its entity: the
+    // prompt shows as written and passes the description check.
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 5"_s).toString(), u"&gt; "_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 6"_s).toString(),
+              u"1 &lt; 2 and <INK=2>ink<INK=7> &gt; 0"_s);
     // Connections and objects.
     EXPECT_EQ(rows(u"SELECT exits, numericexits, numexits FROM Locations WHERE locnum = 1"_s)[0],
               (std::vector<QVariant>{u"S 0"_s, u"3 0"_s, 2}));
@@ -133,10 +143,26 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     EXPECT_EQ(entries[3][3].toInt(), 3);
     EXPECT_TRUE(r.status.contains(u"Word2 (GET) is not a Noun\r\nRecord GET GET DONE\r\nRecord Deleted"_s));
     EXPECT_TRUE(r.status.contains(u"All BELL Actions have been converted to BEEP 120 100"_s));
+    // A word parameter of the wrong type would leave PREP without its
+    // parameter in the numeric form: the entry is reported, not stored.
+    EXPECT_TRUE(r.status.contains(u"word LAMP Type doesn't agree with PREP\r\nRecord LOOK LAMP PREP LAMP\r\n"
+                                  u"Record Deleted"_s))
+        << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PREP LAMP%'"_s).toInt(), 0);
     // The script entries and the process descriptions 3 and 4.
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2 = 'SCRIP'"_s).toInt(), 3);
+    // Their numeric form is whole: OFF, missing from the source, was added
+    // as a preposition (ON was there), so PREP keeps its parameter.
+    const int off = scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'OFF' AND voctypen = 4"_s).toInt();
+    EXPECT_GE(off, 21);
+    const QString prep = scalar(u"SELECT canum FROM CondActs WHERE CaName = 'PREP'"_s).toString();
+    const QString script = scalar(u"SELECT canum FROM CondActs WHERE CaName = 'SCRIPT'"_s).toString();
+    EXPECT_EQ(scalar(u"SELECT numericcondacts FROM ProcessTables WHERE CondActs = 'PREP OFF SCRIPT 0'"_s).toString(),
+              prep + u" "_s + QString::number(off) + u" "_s + script + u" 0"_s);
+    EXPECT_EQ(scalar(u"SELECT numericcondacts FROM ProcessTables WHERE CondActs = 'PREP ON SCRIPT 1'"_s).toString(),
+              prep + u" 2 "_s + script + u" 1"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcDesc WHERE PMsgNum IN (3, 4) AND PMsgMsg = ' '"_s).toInt(), 2);
-    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCORV"_s);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCOrv"_s);
     EXPECT_TRUE(r.messages.contains(u": adv.sce Loaded"_s));
 }
 
