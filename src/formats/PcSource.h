@@ -56,7 +56,8 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &parameters);
 // (which reads the open database's Codes).
 QString PcSourceText(const QStringList &lines, bool ace);
 // `text` with each "<" that opens no tag and each ">" that closes none as
-// its entity.
+// its entity. A tag is "<", a letter, "/" or "#", and the text up to the
+// next ">" when no other "<" comes first.
 QString EscapeLoneBrackets(const QString &text);
 
 class PcSourceReader : public FormatReader

@@ -776,9 +776,12 @@ QString EscapeLoneBrackets(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'<') {
+            // A tag begins with a letter, "/" or "#" and ends before any other "<".
             const qsizetype close = text.indexOf(u'>', i + 1);
             const qsizetype nextOpen = text.indexOf(u'<', i + 1);
-            if (close > i + 1 && (nextOpen < 0 || close < nextOpen)) {
+            const QChar first = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            const bool opensTag = first.isLetter() || first == u'/' || first == u'#';
+            if (opensTag && close > i + 1 && (nextOpen < 0 || close < nextOpen)) {
                 out += QStringView(text).sliced(i, close - i + 1);
                 i = close;
                 continue;

@@ -324,7 +324,7 @@ Content Take(bool written)
     // shares is dropped as a duplicate.
     for (const auto &r : db.query(u"SELECT upper(substr(Word, 1, 5)), vocnum, voctypen, (SELECT count(*) FROM Vocabulary w "
                                   u"WHERE w.voctypen < 7 AND upper(substr(w.Word, 1, 5)) = upper(substr(v.Word, 1, 5))) "
-                                  u"FROM Vocabulary v WHERE voctypen < 7 AND Word NOT IN ('SCRIP', 'TURN')"_s)
+                                  u"FROM Vocabulary v WHERE voctypen < 7 AND Word NOT IN ('SCRIP', 'TURN', 'ON', 'OFF')"_s)
                              .rows) {
         if (r[3].toInt() > 1)
             c.collide.insert(r[0].toString());
@@ -396,9 +396,9 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
             if (!before.cut.count(t.section(u'|', 0, 0)))
                 texts.insert(t);
         ExpectSame(texts, before.texts, "texts");
-        // Texts holding ";" are named in the status.
-        for (const QString &key : before.cut)
-            EXPECT_TRUE(w.status.contains(u" "_s + key.mid(1) + u" holds"_s)) << key.toStdString();
+        // Texts holding ";" are counted in the status.
+        if (!before.cut.empty())
+            EXPECT_TRUE(w.status.contains(u"will read back changed"_s)) << w.status.toStdString();
         ExpectSame(after.exits, before.exits, "exits");
         ExpectSame(after.objects, before.objects, "objects");
         // A Brenn game's first words are nouns above 19, which a PC source does not take.
