@@ -79,9 +79,7 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     if (s.nextEntryNumber < 0)
         s.nextEntryNumber = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
     const int canum = s.nextEntryNumber++;
-    db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-               u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
+    s.insertEntry().run({canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
     s.progress.step();
     entry = PendingEntry{};
 }

@@ -5,6 +5,7 @@
 
 #include "ImportReporter.h"
 
+#include "core/Connection.h"
 #include "core/LineReader.h"
 
 #include <QHash>
@@ -90,8 +91,13 @@ struct ReadState
     editors::CondActChecker &checker();
     void dropCaches();
 
+    // The process entry insert, prepared once for the read.
+    core::Connection::Statement &insertEntry();
+
 private:
     QHash<QString, std::optional<int>> m_words;
+    QHash<qint64, QString> m_wordsOfNumbers; // number * 8 + type
+    std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, int> m_condacts;
     std::unique_ptr<editors::CondActChecker> m_checker;
 };

@@ -397,6 +397,7 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
     }
 
     const auto abandon = [&](const QString &message) {
+        s.dropCaches(); // lets go of the prepared statements before the database goes
         reporter.addToStatusCR(message);
         reporter.addToStatusCR(target.discardNote());
         target.discard();

@@ -67,6 +67,7 @@ public:
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
     bool sawControlSection() const { return m_sawControlSection; }
+    void releaseStatements() { m_insertEntry.reset(); }
 
 private:
     [[noreturn]] void fail(const QString &reason) const
@@ -921,14 +922,6 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     }
     reporter.addToStatus(u"Loading "_s + typeName + u" Source "_s + sourcePath + u"\r\n"_s);
     reporter.addToStatus(u"Look for a User Flag Analysis at end of Status\r\n"_s);
-    const auto abandon = [&](const QString &message) {
-        reporter.addToStatusCR(message);
-        reporter.addToStatusCR(target.discardNote());
-        target.discard();
-        restore();
-        reporter.showProgress(false);
-        return ImportResult{ImportStatus::Failed, message};
-    };
     SourceReader reader(kind, absolute, reporter);
     // An ACE read that stumbles on a PC ORV source (the ACE target is one)
     // says how to read it.
@@ -937,6 +930,15 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
                    ? message + u"\r\nThis file is a PC ORV source (it has a /CTL section): import it as "_s
                          + u"a PC ORV .sce source file."_s
                    : message;
+    };
+    const auto abandon = [&](const QString &message) {
+        reader.releaseStatements(); // before the database goes
+        reporter.addToStatusCR(message);
+        reporter.addToStatusCR(target.discardNote());
+        target.discard();
+        restore();
+        reporter.showProgress(false);
+        return ImportResult{ImportStatus::Failed, message};
     };
     try {
         auto &db = AdventureConnection();
