@@ -285,6 +285,33 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     EXPECT_FALSE(formats::ExportPcSource(core::databaseState().DatabasePath, r));
 }
 
+// What the source cannot carry is named in the status before the file is
+// read anywhere: texts cut at ";" and entries whose columns would meet or
+// that have no condacts, counted, the first few named.
+TEST_F(PcSourceTest, WriterNamesWhatWillNotReadBack)
+{
+    create(u"ORV"_s, u"losses.tqx"_s);
+    for (const QString &table : {u"Messages"_s, u"SystemMessages"_s, u"Objects"_s, u"Locations"_s, u"ProcessTables"_s})
+        exec(u"DELETE FROM "_s + table);
+    // A ";" cuts the first; the second's entities come back as plain
+    // characters; the third's would come back as a tag, so they are
+    // written as entities, which a ";" cuts.
+    exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (700, 'Saved; LOAD brings it back.'), "
+         u"(701, '1 &lt; 2 &gt; 0'), (702, 'A &lt;b&gt; tag')"_s);
+    exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) VALUES "
+         u"(800, 0, '_', '_', 255, 255, 0, '', ''), (801, 0, '_', '_', 255, 255, 3, 'EQ 123456789 1', '')"_s);
+    RecordingReporter r;
+    const QString file = tempPath(u"losses.sce"_s);
+    ASSERT_TRUE(formats::ExportPcSource(file, r)) << r.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(r.status.contains(u"2 text(s) will read back changed"_s)) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u": Message 700, Message 702\r\n"_s)) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"2 process entr(ies) cannot be written so that they read back: "_s
+                                  u"800 (_ _, no condacts), 801 (_ _, a value too wide)"_s))
+        << r.status.toStdString();
+    // The wide value is cut so that it does not run into the next column.
+    EXPECT_TRUE(readLines(file).contains(u"_       _       EQ        1234567 1"_s)) << readLines(file).join(u'\n').toStdString();
+}
+
 // Write, read back, compare: what the format carries comes back equal.
 struct Content
 {
