@@ -74,10 +74,12 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     } catch (const core::OrvixError &e) {
         s.failAt(entry.line, entry.text, e.message());
     }
-    const int canum = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
-    db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-               u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
+    // Entries are numbered in file order from the rows the table held when
+    // the section began; counted here rather than asked of the table.
+    if (s.nextEntryNumber < 0)
+        s.nextEntryNumber = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
+    const int canum = s.nextEntryNumber++;
+    s.insertEntry().run({canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
     s.progress.step();
     entry = PendingEntry{};
 }

@@ -56,7 +56,9 @@ void LoadUnOrvVocab(ReadState &s)
     while (s.next(u"the end of the vocabulary"_s) != DashLine()) {
         if (s.line.isEmpty() || s.line == u"Vocabulary"_s || s.line == u"----------"_s)
             continue;
-        QString word = SubStr(s.line, 0, 5).trimmed();
+        // The word column is six wide: the decompiler fills five letters of
+        // it, this program's writer up to six.
+        QString word = SubStr(s.line, 0, 6).trimmed().section(u' ', 0, 0);
         QString columns = s.line;
         // A word longer than its column stands alone, with its number and
         // type on the next line under their usual columns.
@@ -224,6 +226,32 @@ void LoadUnOrvConns(ReadState &s)
     s.reporter.addToStatusCR(u"Loaded UnOrv Location Connections"_s);
 }
 
+namespace {
+
+// The number of an object's noun (type 2) or adjective (type 3). A word
+// this program's writer cut to its columns is not in the vocabulary as
+// written: it is the word of the number written after it that begins with
+// the letters kept, and `word` becomes that word.
+int ObjectWord(ReadState &s, QString &word, const QString &numberText, int type, const QString &what)
+{
+    const QString condition = type == 2 ? u"voctypen = 2 OR voctypen = 7"_s : u"voctypen = 3 OR voctypen = 7"_s;
+    if (s.hasWord(word, condition) || word.size() < 5)
+        return s.wordNumber(word, condition, what);
+    bool ok = false;
+    const int number = numberText.toInt(&ok);
+    const QVariant whole = ok ? AdventureConnection().scalar(
+                                    u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? AND "
+                                    u"substr(Word, 1, ?) = ? COLLATE NOCASE ORDER BY vocindex LIMIT 1"_s,
+                                    {number, type, word.size(), word})
+                              : QVariant();
+    if (whole.isNull())
+        return s.wordNumber(word, condition, what); // fails, naming the word
+    word = whole.toString();
+    return number;
+}
+
+} // namespace
+
 void LoadUnOrvObjWord(ReadState &s)
 {
     s.progress.start(s.objCount + 25);
@@ -238,15 +266,15 @@ void LoadUnOrvObjWord(ReadState &s)
         }
         const QString compressed = CompressText(s.line);
         const int object = s.number(Field(compressed, 1), u"the object number"_s);
-        const QString noun = Field(compressed, 2);
-        const QString adjective = noun == u"_"_s ? Field(compressed, 3) : Field(compressed, 4);
-        const int nounNumber = s.wordNumber(noun, u"voctypen = 2 OR voctypen = 7"_s, u"the noun"_s);
-        QString adj;
+        QString noun = Field(compressed, 2);
+        const int adjectiveField = noun == u"_"_s ? 3 : 4;
+        QString adj = Field(compressed, adjectiveField);
+        const int nounNumber = ObjectWord(s, noun, Field(compressed, 3), 2, u"the noun"_s);
         int adjNumber = 0;
-        if (!s.brenn) {
-            adj = adjective;
-            adjNumber = s.wordNumber(adjective, u"voctypen = 3 OR voctypen = 7"_s, u"the adjective"_s);
-        }
+        if (s.brenn)
+            adj.clear();
+        else
+            adjNumber = ObjectWord(s, adj, Field(compressed, adjectiveField + 1), 3, u"the adjective"_s);
         RequireRow(s,
                    db.execute(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ? "
                               u"WHERE objnum = ?"_s,

@@ -116,12 +116,26 @@ int ReadState::wordNumber(const QString &word, const QString &typeCondition, con
 
 QString ReadState::wordOfNumber(int number, int type)
 {
+    const qint64 key = qint64(number) * 8 + type;
+    if (const auto cached = m_wordsOfNumbers.constFind(key); cached != m_wordsOfNumbers.constEnd())
+        return *cached;
     const QVariant v = core::AdventureConnection().scalar(
         u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
         {number, type});
     if (v.isNull())
         fail(u"no word numbered "_s + QString::number(number) + u" of type "_s + QString::number(type));
+    m_wordsOfNumbers.insert(key, v.toString());
     return v.toString();
+}
+
+core::Connection::Statement &ReadState::insertEntry()
+{
+    if (!m_insertEntry)
+        m_insertEntry = std::make_unique<core::Connection::Statement>(
+            core::AdventureConnection(),
+            u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+            u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    return *m_insertEntry;
 }
 
 int ReadState::condactParameters(const QString &name)
@@ -148,6 +162,8 @@ adventure::CondActChecker &ReadState::checker()
 void ReadState::dropCaches()
 {
     m_words.clear();
+    m_wordsOfNumbers.clear();
+    m_insertEntry.reset();
     m_checker.reset();
 }
 

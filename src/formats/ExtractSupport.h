@@ -5,6 +5,7 @@
 
 #include "ImportReporter.h"
 
+#include "core/Connection.h"
 #include "core/LineReader.h"
 
 #include <QHash>
@@ -57,6 +58,8 @@ struct ReadState
     int procCount = 0, locCount = 0, graphicsCount = 0, objCount = 0, msgCount = 0, sysMsgCount = 0,
         charSetCount = 0;
     int externCount = 0;
+    int nextEntryNumber = -1; // the canum of the next process entry; -1 before the first
+
     bool useGraphics = false;
     bool useCharSets = false;
     int state = 0;
@@ -88,8 +91,13 @@ struct ReadState
     adventure::CondActChecker &checker();
     void dropCaches();
 
+    // The process entry insert, prepared once for the read.
+    core::Connection::Statement &insertEntry();
+
 private:
     QHash<QString, std::optional<int>> m_words;
+    QHash<qint64, QString> m_wordsOfNumbers; // number * 8 + type
+    std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, int> m_condacts;
     std::unique_ptr<adventure::CondActChecker> m_checker;
 };

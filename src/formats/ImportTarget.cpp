@@ -30,6 +30,7 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
         *error = targetPath + u" is a folder."_s;
         return Status::Failed;
     }
+    m_targetExisted = info.exists();
     if (info.exists()) {
         const auto answer = core::prompts().message(u"All information in "_s + targetPath + u" will be deleted."_s,
                                                     u"Warning"_s, core::PromptButtons::YesNo,
@@ -89,6 +90,14 @@ void ImportTarget::discard()
     core::coreState().AdventureType = m_saved.AdventureType;
     core::coreState().AdventureTypeLower = m_saved.AdventureTypeLower;
     m_open = false;
+}
+
+QString ImportTarget::discardNote() const
+{
+    if (!m_targetExisted)
+        return u"Deleting bad database"_s;
+    return u"Deleting bad database: the new database was removed; the existing adventure "_s + m_target
+           + u" is unchanged."_s;
 }
 
 } // namespace orvix::formats

@@ -38,6 +38,9 @@ public:
     // Closes and deletes the new database and puts back the database state
     // (path, password, folder, slots, adventure type) from before create().
     void discard();
+    // The status line of a failed import: "Deleting bad database", and when
+    // a file stood at the target, that it is unchanged.
+    QString discardNote() const;
 
 private:
     struct Saved
@@ -51,6 +54,7 @@ private:
     };
     Saved m_saved;
     QString m_target;
+    bool m_targetExisted = false;
     std::unique_ptr<QTemporaryDir> m_folder;
     bool m_open = false;
 };

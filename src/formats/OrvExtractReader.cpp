@@ -397,8 +397,9 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
     }
 
     const auto abandon = [&](const QString &message) {
+        s.dropCaches(); // lets go of the prepared statements before the database goes
         reporter.addToStatusCR(message);
-        reporter.addToStatusCR(u"Deleting bad database"_s);
+        reporter.addToStatusCR(target.discardNote());
         target.discard();
         reporter.showProgress(false);
         return ImportResult{ImportStatus::Failed, message};

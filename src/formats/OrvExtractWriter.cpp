@@ -217,9 +217,9 @@ void Writer::vocabulary()
         const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
         // The type starts one column further right from level 3 on.
         const QString templ = m_level == 3 ? u"%t7!%s4! !%a"_s : u"%t7!%s4!%a"_s;
-        if (word.size() > 5) {
-            // The reader's word column holds five letters: a longer word
-            // stands alone, its number and type on the next line.
+        if (word.size() > 6) {
+            // A word longer than its six columns stands alone, its number
+            // and type on the next line.
             lines << word << FormatTemplateOf(templ, row.at(1).toInt(), typeText);
         } else {
             lines << word + FormatTemplateOf(templ, row.at(1).toInt(), typeText).mid(word.size());
@@ -257,7 +257,16 @@ void Writer::objectWords()
 {
     header(u"OBJECT WORDS"_s);
     const auto part = [](const QString &word, int number) {
-        return number == 255 || word == u"_"_s ? u"_    "_s : Cell(word, 6) + RightCell(QString::number(number), 3);
+        if (number == 255 || word == u"_"_s)
+            return u"_    "_s;
+        // The word is cut to its six columns; the reader finds the word by
+        // its number and the letters kept. A blank stays between the word
+        // and a three-digit number.
+        QString cell = word.left(6).leftJustified(6, u' ');
+        const QString digits = RightCell(QString::number(number), 3);
+        if (cell.at(5) != u' ' && digits.at(0) != u' ')
+            cell[5] = u' ';
+        return cell + digits;
     };
     for (const auto &row :
          Query(u"SELECT objnum, objnoun, objnumnoun, objadject, objnumadject FROM Objects ORDER BY objnum"_s)) {

@@ -7,6 +7,7 @@
 #include "FileFormat.h"
 #include "OrvExtract.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +20,12 @@ enum class SourceKind { PcOrv, Ace };
 // "/LNK name" continues only in a file of the source's own folder that this
 // import has not opened yet. An existing target is asked about first (No
 // gives Declined and changes nothing). On success the new database is
-// DatabasePath with source "PCORV" or "ACE"; on failure the reporter has the
+// DatabasePath with source "PCOrv" or "ACE"; on failure the reporter has the
 // reason, nothing is left at the target and the previous DatabasePath is
-// back. Never throws.
+// back. Never throws. `finish`, when given, runs on the complete new
+// database before it replaces anything (see ImportOrvExtract).
 ImportResult ImportPcSource(const QString &sourcePath, const QString &targetDatabase, SourceKind kind,
-                            ImportReporter &reporter);
+                            ImportReporter &reporter, const std::function<void()> &finish = {});
 
 // The lines of the open adventure as a PC Orv source, without line ends.
 // Raises core::OrvixError on data the format cannot take.
@@ -42,8 +44,21 @@ QString ConvertACETags(const QString &text);
 int ConvertACEColors(const QString &name);
 // The parameter keywords of a source's condact text as stored numbers
 // ("PLACE 3 carried" gives "PLACE 3 254"); names not in table CondActs
-// raise core::OrvixError.
+// raise core::OrvixError. The second form takes CaNumParam by upper-case
+// condact name.
 QString ConvertCAs(const QString &text);
+QString ConvertCAs(const QString &text, const QHash<QString, int> &parameters);
+
+// The stored text of one text entry from its source lines (comments cut):
+// lines joined with a blank, a blank line a new paragraph (the stored
+// newline mark), a TAB "<ht>", "&" "&amp;", a "<" or ">" that opens or
+// closes no tag its entity, and for an ACE source its tags converted
+// (which reads the open database's Codes).
+QString PcSourceText(const QStringList &lines, bool ace);
+// `text` with each "<" that opens no tag and each ">" that closes none as
+// its entity. A tag is "<", a letter, "/" or "#", and the text up to the
+// next ">" when no other "<" comes first.
+QString EscapeLoneBrackets(const QString &text);
 
 class PcSourceReader : public FormatReader
 {

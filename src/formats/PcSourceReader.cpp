@@ -66,6 +66,8 @@ public:
     }
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
+    bool sawControlSection() const { return m_sawControlSection; }
+    void releaseStatements() { m_insertEntry.reset(); }
 
 private:
     [[noreturn]] void fail(const QString &reason) const
@@ -117,11 +119,16 @@ private:
     QString m_textType;
     int m_procNum = 0;
     int m_bellCount = 0;
-    // The text entry in progress.
+    // The text entry in progress: its lines as the source gives them.
     bool m_inEntry = false;
     int m_entryNumber = 0;
-    QString m_entryText;
-    int m_lineCount = 0;
+    QStringList m_entryLines;
+    // Counted here rather than asked of the tables for every row.
+    int m_nextVocIndex = -1;
+    QSet<QString> m_words; // upper case, for the duplicate test
+    int m_nextEntryNumber = -1;
+    QHash<QString, std::optional<int>> m_wordNumbers; // "word|condition", once the vocabulary is read
+    std::unique_ptr<core::Connection::Statement> m_insertEntry;
     // The location in progress.
     bool m_inLocation = false;
     int m_location = 0, m_numExits = 0;
@@ -136,6 +143,7 @@ private:
     } m_pending;
     QHash<QString, int> m_params;
     adventure::CondActChecker m_checker;
+    bool m_sawControlSection = false; // an ACE read met "/CTL": the file is a PC ORV source
 };
 
 QString SourceReader::rdSrcFile()
@@ -221,6 +229,8 @@ void SourceReader::route(QString &line)
         break;
     }
     case 1:
+        if (m_ace && line.startsWith(u"/CTL"_s))
+            m_sawControlSection = true;
         if (line.startsWith(u"/VOC"_s)) {
             m_state = 2;
             m_progress.start(255);
@@ -241,8 +251,14 @@ void SourceReader::route(QString &line)
 void SourceReader::vocabulary(QString &line)
 {
     auto &db = AdventureConnection();
-    const int n = db.scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
+    if (m_nextVocIndex < 0) {
+        m_nextVocIndex = db.scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
+        for (const auto &r : db.query(u"SELECT upper(Word) FROM Vocabulary"_s).rows)
+            m_words.insert(r[0].toString());
+    }
+    const int n = m_nextVocIndex;
     if (line.contains(u"/STX"_s)) {
+        m_nextVocIndex += 2;
         db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES "
                    u"(?, 1, '*', 7, 'RESERVED'), (?, 255, '_', 7, 'RESERVED')"_s,
                    {n, n + 1});
@@ -256,8 +272,7 @@ void SourceReader::vocabulary(QString &line)
         return;
     const QStringList fields = line.split(u' ');
     const QString word = line.left(m_wordLength).split(u' ').first();
-    if (!m_ace
-        && !db.scalar(u"SELECT 1 FROM Vocabulary WHERE Word = ? COLLATE NOCASE"_s, {word}).isNull()) {
+    if (!m_ace && m_words.contains(word.toUpper())) {
         m_reporter.addToStatus(u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s);
         return;
     }
@@ -273,13 +288,14 @@ void SourceReader::vocabulary(QString &line)
     m_progress.step();
     db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
                {n, vocnum, word, type, ProperCase(typeField)});
+    ++m_nextVocIndex;
+    m_words.insert(word.toUpper());
 }
 
 void SourceReader::storeText()
 {
     auto &db = AdventureConnection();
-    QString text = m_ace ? ConvertACETags(m_entryText) : m_entryText;
-    text.replace(u"\r\n"_s, core::coreState().strCurChr);
+    const QString text = PcSourceText(m_entryLines, m_ace);
     const int n = m_entryNumber;
     const auto upsert = [&](const QString &table, const QString &key, const QString &field) {
         if (db.scalar(u"SELECT 1 FROM "_s + table + u" WHERE "_s + key + u" = ?"_s, {n}).isNull())
@@ -346,36 +362,30 @@ void SourceReader::text(QString &line)
         m_entryNumber = number(header.left(end), m_textType + u" number"_s);
         if (m_entryNumber < 0)
             fail(m_textType + u" number "_s + QString::number(m_entryNumber) + u" is below 0"_s);
-        m_entryText.clear();
-        m_lineCount = 0;
+        m_entryLines.clear();
         m_inEntry = true;
         return;
     }
-    if (line.trimmed().isEmpty() && !line.contains(u'\t')) {
-        m_entryText += u"\r\n"_s;
-        m_lineCount = 0;
-    } else if (line == u"\t"_s) {
-        m_entryText += u"\r\n"_s;
-        m_lineCount = 0;
-    } else {
-        ++m_lineCount;
-        line.replace(u'\t', u"<ht>"_s);
-        line.replace(u"&"_s, u"&amp;"_s);
-        if (m_lineCount >= 2)
-            m_entryText += u' ';
-        m_entryText += line;
-    }
+    m_entryLines << line;
 }
 
 std::optional<int> SourceReader::wordNumber(const QString &word, const QString &condition)
 {
+    // The vocabulary is complete before the first look-up; the closing
+    // steps, which add words, empty the cache.
+    const QString key = word.toUpper() + u'|' + condition;
+    const auto cached = m_wordNumbers.constFind(key);
+    if (cached != m_wordNumbers.constEnd())
+        return *cached;
     QString order = core::databaseState().VocabularyOrder;
     if (!core::IsValidSortOrder(u"vocabulary"_s, order))
         order = u"voctypen, vocnum, word"_s;
     const QVariant v = AdventureConnection().scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s
                                                         + condition + u") ORDER BY "_s + order + u" LIMIT 1"_s,
                                                     {word});
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+    const std::optional<int> n = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+    m_wordNumbers.insert(key, n);
+    return n;
 }
 
 void SourceReader::connections(QString &line)
@@ -520,21 +530,32 @@ void SourceReader::storePending()
     QString condacts, numeric;
     if (p.condacts.isEmpty())
         p.items = 0;
+    bool ok = true;
+    QString message;
     try {
-        condacts = ConvertCAs(p.condacts);
-        bool ok = true;
-        QString message;
+        caParams(QString()); // fills the table of condacts
+        condacts = ConvertCAs(p.condacts, m_params);
         numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
     } catch (const OrvixError &e) {
         m_reporter.addToStatusCR(e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
+    // A word parameter that names no word of its type would leave its
+    // condact without the parameter in the numeric form the engine runs.
+    if (!ok) {
+        m_reporter.addToStatusCR(message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        return;
+    }
     auto &db = AdventureConnection();
-    const int canum = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
+    if (m_nextEntryNumber < 0)
+        m_nextEntryNumber = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
+    if (!m_insertEntry)
+        m_insertEntry = std::make_unique<core::Connection::Statement>(
+            db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+                u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     m_progress.step();
-    db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-               u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {canum, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items, condacts, numeric});
+    m_insertEntry->run({m_nextEntryNumber++, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items,
+                        condacts, numeric});
 }
 
 void SourceReader::process(QString &line)
@@ -650,9 +671,17 @@ void SourceReader::closingSteps()
         db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
                    {index, n, word, type, typeName});
     };
+    m_insertEntry.reset();
+    m_wordNumbers.clear();
     if (!wordNumber(u"TURN"_s, u"voctypen = 0"_s))
         addWord(u"TURN"_s, 0, u"Verb"_s);
+    // The TURN entries name ON and OFF as prepositions: a source without
+    // them gets them, as an extract does, so the entries' numeric form is whole.
+    for (const QString &word : {u"ON"_s, u"OFF"_s})
+        if (!wordNumber(word, u"voctypen = 4"_s))
+            addWord(word, 4, u"Preposition"_s);
     addWord(u"SCRIP"_s, 2, u"Noun"_s);
+    m_wordNumbers.clear();
     const auto turn = wordNumber(u"TURN"_s, u"voctypen = 0"_s);
     const auto scrip = wordNumber(u"SCRIP"_s, u"voctypen = 2"_s);
     const auto load = wordNumber(u"LOAD"_s, u"voctypen = 0"_s);
@@ -679,7 +708,13 @@ void SourceReader::closingSteps()
         }
         bool ok = true;
         QString message;
-        const QString numeric = m_checker.CondActsToNumeric(e.condacts, ok, message);
+        adventure::CondActChecker checker; // sees the words added above
+        const QString numeric = checker.CondActsToNumeric(e.condacts, ok, message);
+        if (!ok) {
+            m_reporter.addToStatusCR(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
+                                     + u" is not added."_s);
+            continue;
+        }
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
                    u"VALUES (?, 0, ?, 'SCRIP', ?, ?, ?, ?, ?)"_s,
                    {++base, e.w1, *e.n1, *scrip, e.numcas, e.condacts, numeric});
@@ -742,6 +777,13 @@ QString ConvertCAs(const QString &text)
     QHash<QString, int> params;
     for (const auto &r : AdventureConnection().query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
         params.insert(r[0].toString().toUpper(), r[1].toInt());
+    return ConvertCAs(text, params);
+}
+
+QString ConvertCAs(const QString &text, const QHash<QString, int> &params)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
     static const QStringList wordCondacts{u"PREP"_s, u"NOUN2"_s, u"ADJECT1"_s, u"ADVERB"_s, u"ADJECT2"_s};
     const QStringList tokens = text.split(u' ');
     QString out;
@@ -781,7 +823,7 @@ bool PcSourceReader::read(const QString &sourcePath, const QString &targetDataba
 }
 
 ImportResult ImportPcSource(const QString &sourcePath, const QString &targetDatabase, SourceKind kind,
-                            ImportReporter &reporter)
+                            ImportReporter &reporter, const std::function<void()> &finish)
 {
     const bool ace = kind == SourceKind::Ace;
     const QString typeName = ace ? u"ACE"_s : u"PCORV"_s;
@@ -826,9 +868,19 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     }
     reporter.addToStatus(u"Loading "_s + typeName + u" Source "_s + sourcePath + u"\r\n"_s);
     reporter.addToStatus(u"Look for a User Flag Analysis at end of Status\r\n"_s);
+    SourceReader reader(kind, absolute, reporter);
+    // An ACE read that stumbles on a PC ORV source (the ACE target is one)
+    // says how to read it.
+    const auto withHint = [&](const QString &message) {
+        return reader.sawControlSection()
+                   ? message + u"\r\nThis file is a PC ORV source (it has a /CTL section): import it as "_s
+                         + u"a PC ORV .sce source file."_s
+                   : message;
+    };
     const auto abandon = [&](const QString &message) {
+        reader.releaseStatements(); // before the database goes
         reporter.addToStatusCR(message);
-        reporter.addToStatusCR(u"Deleting bad database"_s);
+        reporter.addToStatusCR(target.discardNote());
         target.discard();
         restore();
         reporter.showProgress(false);
@@ -838,23 +890,24 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
         auto &db = AdventureConnection();
         {
             core::Connection::Transaction transaction(db);
-            SourceReader reader(kind, absolute, reporter);
             if (!reader.run(stream, absolute))
-                return abandon(u"Import aborted."_s);
+                return abandon(withHint(u"Import aborted."_s));
             db.execute(u"UPDATE Adventure SET adventype = ?, graphics = 0, charsets = 0, source = ?"_s,
-                       {state.AdventureType, typeName});
+                       {state.AdventureType, ace ? u"ACE"_s : u"PCOrv"_s});
             transaction.commit();
         }
+        if (finish)
+            finish();
         if (!target.commit(&error)) {
             restore();
             return failed(error);
         }
     } catch (const ReadFailure &e) {
-        return abandon(e.message);
+        return abandon(withHint(e.message));
     } catch (const OrvixError &e) {
-        return abandon(e.message());
+        return abandon(withHint(e.message()));
     } catch (const std::exception &e) {
-        return abandon(QString::fromLocal8Bit(e.what()));
+        return abandon(withHint(QString::fromLocal8Bit(e.what())));
     }
     reporter.showProgress(false);
     reporter.message(QFileInfo(sourcePath).fileName() + u" Loaded"_s, QString());

@@ -29,11 +29,13 @@ bool ExportProgramFile(const QString &targetPath, ImportReporter &reporter, QStr
 
 // Reads an export file into a new adventure database at `targetDatabase`
 // (built from the definitions file, then overwritten row by row). The first
-// line must equal the new database's SysExportVersion. On success the new
+// line must be the new database's SysExportVersion (compared as numbers). On success the new
 // database is DatabasePath and its Adventure row has source "OrvixExp"; on
 // failure nothing is left at the target and the previous DatabasePath is
-// back. Never throws.
-ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter);
+// back. Never throws. `finish`, when given, runs on the complete new
+// database before it replaces anything (see ImportOrvExtract).
+ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter,
+                               const std::function<void()> &finish = {});
 
 class ProgramExportReader : public FormatReader
 {

@@ -11,9 +11,14 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
+#include "repair/VersionText.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+
+#include <map>
+#include <memory>
 
 #include <optional>
 
@@ -68,7 +73,7 @@ public:
     Reader(core::TextLineStream &stream, ImportReporter &reporter) : m_stream(stream), m_reporter(reporter), m_progress(reporter)
     {
     }
-    void run(const QString &version);
+    void run();
 
 private:
     [[noreturn]] void fail(const QString &reason) const
@@ -77,7 +82,10 @@ private:
     }
     void changeTable(int table);
     void keyLine(const QString &field, const QString &value);
+    void setValue(const QString &field, const QString &value);
     void store();
+    void statusOfTable(int table);
+    core::Connection::Statement &statement(const QString &sql);
     QString derived(const QString &field, const QString &value, QString &derivedName);
     QString wordOf(const QString &types, const QString &number);
     QString condactText(const QString &numeric);
@@ -87,16 +95,27 @@ private:
     ImportReporter &m_reporter;
     ProgressCounter m_progress;
     int m_table = 0;
+    QString m_tableName;
     struct Field
     {
         QString name;
         int code;
     };
     QHash<QString, Field> m_fields; // by lower-case name
-    QString m_keyName;
-    bool m_numericKey = true;
-    core::Recordset *m_row = nullptr;
+    QHash<QString, core::ColumnInfo> m_columns; // of the current table, by lower-case name
+    // The rows of the current table by key, built once when the table
+    // begins: each key line finds its row without a query of its own.
+    QHash<qint64, qint64> m_rowOfKey;
+    // The row the last key line chose: its row id (-1 for a new row), key
+    // and the values set since, stored at the next key line.
+    bool m_inRow = false;
+    qint64 m_rowId = -1;
+    qint64 m_key = 0;
+    QStringList m_names;
+    QVariantList m_values;
+    std::map<QString, std::unique_ptr<core::Connection::Statement>> m_statements; // by statement text
     QHash<int, Condact> m_condacts;
+    QHash<QString, QString> m_words; // "types|number" -> word
 };
 
 QString Reader::wordOf(const QString &types, const QString &number)
@@ -104,14 +123,20 @@ QString Reader::wordOf(const QString &types, const QString &number)
     const auto n = WholeNumber(number);
     if (!n)
         return QString();
+    const QString key = types + u'|' + QString::number(*n);
+    const auto cached = m_words.constFind(key);
+    if (cached != m_words.constEnd())
+        return *cached;
     QString order = core::databaseState().VocabularyOrder;
     if (!core::IsValidSortOrder(u"vocabulary"_s, order))
         order = u"voctypen, vocnum, word"_s;
-    return AdventureConnection()
-        .scalar(u"SELECT Word FROM Vocabulary WHERE voctypen IN ("_s + types + u") AND vocnum = ? ORDER BY "_s + order
-                    + u" LIMIT 1"_s,
-                {*n})
-        .toString();
+    const QString word = AdventureConnection()
+                             .scalar(u"SELECT Word FROM Vocabulary WHERE voctypen IN ("_s + types
+                                         + u") AND vocnum = ? ORDER BY "_s + order + u" LIMIT 1"_s,
+                                     {*n})
+                             .toString();
+    m_words.insert(key, word);
+    return word;
 }
 
 QString Reader::condactText(const QString &numeric)
@@ -220,10 +245,42 @@ QString Reader::derived(const QString &field, const QString &value, QString &der
     fail(u"the field "_s + field + u" has no rule to rebuild its derived field"_s);
 }
 
+core::Connection::Statement &Reader::statement(const QString &sql)
+{
+    auto &slot = m_statements[sql];
+    if (!slot)
+        slot = std::make_unique<core::Connection::Statement>(AdventureConnection(), sql);
+    return *slot;
+}
+
 void Reader::store()
 {
-    if (m_row && m_row->editMode() != core::Recordset::EditMode::None)
-        m_row->update();
+    if (!m_inRow)
+        return;
+    m_inRow = false;
+    if (m_names.isEmpty())
+        return;
+    QStringList columns;
+    for (const QString &name : std::as_const(m_names))
+        columns << core::QuoteIdentifier(name);
+    const QString table = core::QuoteIdentifier(m_tableName);
+    if (m_rowId >= 0) {
+        statement(u"UPDATE "_s + table + u" SET "_s + columns.join(u" = ?, "_s) + u" = ? WHERE rowid = ?"_s)
+            .run(m_values + QVariantList{m_rowId});
+        return;
+    }
+    statement(u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES (?"_s
+              + u", ?"_s.repeated(columns.size() - 1) + u")"_s)
+        .run(m_values);
+    m_rowOfKey.insert(m_key, AdventureConnection().lastInsertRowId());
+}
+
+void Reader::statusOfTable(int table)
+{
+    // One line at each change of table: the table just finished, or a blank
+    // when the first begins (no line names the pictures).
+    const QString name = TableStatusName(table);
+    m_reporter.addToStatusCR((name.isEmpty() ? QString() : u"Loaded "_s + name) + u' ');
 }
 
 void Reader::changeTable(int table)
@@ -231,52 +288,77 @@ void Reader::changeTable(int table)
     if (!ProgramExportTables().contains(table))
         fail(u"table "_s + QString::number(table) + u" is not one an export file carries"_s);
     store();
-    if (m_table != 0) {
-        const QString name = TableStatusName(m_table);
-        if (!name.isEmpty())
-            m_reporter.addToStatusCR(u"Loaded "_s + name + u' ');
-    }
+    statusOfTable(m_table);
+    if (m_table == 8)
+        m_words.clear(); // words looked up while the vocabulary was read
+    auto &db = AdventureConnection();
+    m_tableName = core::TableSlots(table).TableName;
+    if (m_tableName.isEmpty() || !db.hasTable(m_tableName))
+        fail(u"the new database has no table of number "_s + QString::number(table));
     m_fields.clear();
-    m_keyName.clear();
-    for (const auto &r : AdventureConnection()
-                             .query(u"SELECT FieldName, Export FROM Tables WHERE TableNum = ? AND Export > 0"_s, {table})
-                             .rows) {
-        const QString name = r[0].toString();
-        m_fields.insert(name.toLower(), {name, r[1].toInt()});
-        if (r[1].toInt() == 1 && m_keyName.isEmpty())
-            m_keyName = name;
+    for (const auto &r :
+         db.query(u"SELECT FieldName, Export FROM Tables WHERE TableNum = ? AND Export > 0"_s, {table}).rows)
+        m_fields.insert(r[0].toString().toLower(), {r[0].toString(), r[1].toInt()});
+    m_columns.clear();
+    for (const core::ColumnInfo &c : db.columns(m_tableName))
+        m_columns.insert(c.name.toLower(), c);
+    m_rowOfKey.clear();
+    if (table != 5) {
+        QString keyName;
+        for (const Field &f : std::as_const(m_fields))
+            if (f.code == 1)
+                keyName = f.name;
+        if (!keyName.isEmpty() && m_columns.contains(keyName.toLower())) {
+            const QString key = core::QuoteIdentifier(keyName);
+            // The first row of a key wins, as a query in table order finds it.
+            const auto rows = db.query(u"SELECT rowid, "_s + key + u" FROM "_s + core::QuoteIdentifier(m_tableName)
+                                       + u" WHERE "_s + key + u" IS NOT NULL ORDER BY rowid DESC"_s)
+                                  .rows;
+            for (const auto &r : rows)
+                m_rowOfKey.insert(r[1].toLongLong(), r[0].toLongLong());
+        }
     }
-    m_row = nullptr;
     m_table = table;
     m_progress.start(255);
 }
 
 void Reader::keyLine(const QString &field, const QString &value)
 {
-    const int table = m_table;
-    if (table != 5)
-        store();
-    if (table == 5) {
+    store();
+    m_names.clear();
+    m_values.clear();
+    m_inRow = true;
+    if (m_table == 5) {
         // The adventure has exactly one settings row: the file's key only renumbers it.
-        if (!m_row) {
-            core::OpenTable(table, u"def"_s);
-            m_row = &core::SlotRecordset(table);
-        }
+        const QVariant id = AdventureConnection().scalar(u"SELECT rowid FROM Adventure ORDER BY rowid LIMIT 1"_s);
+        m_rowId = id.isNull() ? -1 : id.toLongLong();
+        m_key = 0;
     } else {
         const auto n = WholeNumber(value);
         if (!n)
             fail(u"the key "_s + field + u" \""_s + value + u"\" is not a number"_s);
-        core::OpenTable(table, u"def"_s, core::QuoteIdentifier(field) + u" = ?"_s, QString(), {*n});
-        m_row = &core::SlotRecordset(table);
+        m_key = *n;
+        m_rowId = m_rowOfKey.value(m_key, -1);
     }
-    if (m_row->RecordCount() == 0)
-        m_row->addNew();
-    else
-        m_row->moveFirst();
     m_progress.step();
 }
 
-void Reader::run(const QString &version)
+void Reader::setValue(const QString &field, const QString &value)
+{
+    const auto column = m_columns.constFind(field.toLower());
+    if (column == m_columns.constEnd())
+        fail(u"the table "_s + m_tableName + u" has no field "_s + field);
+    const QVariant stored = core::coerceForColumn(value, column->type, column->name);
+    const qsizetype at = m_names.indexOf(column->name);
+    if (at >= 0) {
+        m_values[at] = stored;
+    } else {
+        m_names << column->name;
+        m_values << stored;
+    }
+}
+
+void Reader::run()
 {
     while (!m_stream.atEnd()) {
         const QString line = m_stream.readLine();
@@ -301,22 +383,19 @@ void Reader::run(const QString &version)
         const Field &f = *found;
         if (f.code == 1)
             keyLine(f.name, value);
-        else if (!m_row)
+        else if (!m_inRow)
             fail(u"the field "_s + f.name + u" comes before any key line of its table"_s);
         if (f.code == 3) {
             QString name;
             const QString text = derived(field, value, name);
-            m_row->setValue(name, text);
+            setValue(name, text);
         } else if (f.code == 4) {
             value.replace(u"<CR>"_s, core::coreState().strCurChr);
         }
-        m_row->setValue(f.name, value);
+        setValue(f.name, value);
     }
     store();
-    if (m_table != 0 && !TableStatusName(m_table).isEmpty())
-        m_reporter.addToStatusCR(u"Loaded "_s + TableStatusName(m_table) + u' ');
     m_reporter.addToStatusCR(u"Loaded Graphics Information"_s);
-    (void)version;
 }
 
 } // namespace
@@ -330,7 +409,8 @@ bool ProgramExportReader::read(const QString &sourcePath, const QString &targetD
     return result.ok();
 }
 
-ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
+ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter,
+                               const std::function<void()> &finish)
 {
     const auto failed = [&reporter](const QString &message) {
         reporter.addToStatusCR(message);
@@ -370,7 +450,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
 
     const auto abandon = [&](const QString &message) {
         reporter.addToStatusCR(message);
-        reporter.addToStatusCR(u"Deleting bad database"_s);
+        reporter.addToStatusCR(target.discardNote());
         target.discard();
         restoreType();
         reporter.showProgress(false);
@@ -381,13 +461,15 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         auto &db = AdventureConnection();
         const QString expected = db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
         const QString version = stream->atEnd() ? QString() : stream->readLine();
-        if (version != expected)
+        // Versions are compared as numbers: "4.00.0" is "4.0.0".
+        static const QRegularExpression versionForm(u"^\\s*[0-9]+(\\.[0-9]+)*\\s*$"_s);
+        if (!versionForm.match(version).hasMatch() || repair::CompareVersions(version, expected) != 0)
             return abandon(u"File is not a Orvix Export file or Version "_s + version + u" is incompatible."_s
                            + u" (This program reads version "_s + expected + u".)"_s);
         {
             core::Connection::Transaction transaction(db);
             Reader reader(*stream, reporter);
-            reader.run(version);
+            reader.run();
             db.execute(u"UPDATE Adventure SET source = 'OrvixExp'"_s);
             transaction.commit();
         }
@@ -395,6 +477,14 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         for (int slot : ProgramExportTables())
             if (auto rs = core::SlotRecordsetPtr(slot))
                 rs->close();
+        if (finish) {
+            // The caller's steps see the adventure's own type.
+            if (!adventureType.isEmpty()) {
+                state.AdventureType = adventureType;
+                state.AdventureTypeLower = adventureType.toLower();
+            }
+            finish();
+        }
         if (!target.commit(&error)) {
             restoreType();
             return failed(error);

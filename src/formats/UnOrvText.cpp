@@ -12,6 +12,9 @@ namespace orvix::formats {
 
 namespace {
 
+// The entities a stored text may hold.
+const QString kEntities[] = {u"&amp;"_s, u"&lt;"_s, u"&gt;"_s, u"&sp;"_s};
+
 // The number of a "{n}" parameter that directly follows position `at`, and
 // the length it takes; the closing brace must come within four characters.
 std::pair<QString, qsizetype> braceParameter(const QString &text, qsizetype at)
@@ -27,11 +30,28 @@ std::pair<QString, qsizetype> braceParameter(const QString &text, qsizetype at)
 
 } // namespace
 
+QString EscapeAmpersands(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text.at(i);
+        if (text.at(i) != u'&')
+            continue;
+        bool entity = false;
+        for (const QString &e : kEntities)
+            entity = entity || QStringView(text).sliced(i).startsWith(e);
+        if (!entity)
+            out += u"amp;"_s;
+    }
+    return out;
+}
+
 QString UnOrvText(const QString &input)
 {
     QString text = input;
     text.replace(u"^{7}"_s, u"\r\n"_s);
-    text.replace(u"&"_s, u"&amp;"_s);
+    text = EscapeAmpersands(text);
     text.replace(u"<"_s, u"&lt;"_s);
     text.replace(u">"_s, u"&gt;"_s);
     text.replace(u"{13}"_s, u"\r\n"_s);
@@ -127,11 +147,7 @@ QString OrvTextFromStored(const QString &stored)
         text.replace(open, close - open + 1, code);
         from = open + code.size();
     }
-    // The reader turns every "&", "<" and ">" into an entity, so write the characters.
-    text.replace(u"&lt;"_s, u"<"_s);
-    text.replace(u"&gt;"_s, u">"_s);
-    text.replace(u"&sp;"_s, u" "_s);
-    text.replace(u"&amp;"_s, u"&"_s);
+    // Entities stay as they are stored: the reader keeps them.
     // A line break of any kind would end the text's one line early.
     text = core::NormalizeNewlines(text);
     text.replace(core::coreState().strOldChr, core::coreState().strCurChr);

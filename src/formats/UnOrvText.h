@@ -6,13 +6,19 @@ namespace orvix::formats {
 
 // An extract text line (Spectrum control codes in braces, "^{7}" and "{13}"
 // for new lines) as the program stores it: marked-up text with the stored
-// newline mark, and "&", "<", ">" as entities.
+// newline mark, and "&", "<", ">" as entities. An entity already written
+// ("&amp;", "&lt;", "&gt;", "&sp;") is kept, so a text this program wrote
+// comes back as it was stored.
 QString UnOrvText(const QString &text);
 
+// `text` with every "&" that starts none of the stored entities written as
+// "&amp;".
+QString EscapeAmpersands(const QString &text);
+
 // The reverse, for the extract writer: a stored text with its tags turned
-// into the codes UnOrvText reads, the entities back into their characters,
-// and the stored newline mark into "^{7}". Tags the extract cannot express
-// are dropped.
+// into the codes UnOrvText reads, its entities as they are stored, and the
+// stored newline mark into "^{7}". Tags the extract cannot express are
+// dropped.
 QString OrvTextFromStored(const QString &text);
 
 } // namespace orvix::formats

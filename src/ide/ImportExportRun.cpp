@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "formats/OrvExtract.h"
@@ -166,31 +167,30 @@ void ReporterBridge::IncBar(int amount)
 
 namespace {
 
-// The settings an import of an Orv extract leaves in the new adventure's
-// rows (the Brenn listing reader writes its own).
-void WriteExtractSettings()
+// The settings an import leaves in the new adventure's rows, by its source
+// type (the Brenn listing reader writes its own). The PC ORV and ACE rows
+// name the colours by palette index: stored as the colours they name.
+void WriteImportSettings(const QString &format)
 {
     core::Connection &c = core::AdventureConnection();
     const core::CoreState &cs = core::coreState();
-    c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
-              {cs.AdventureType, cs.UseGraphics, cs.UseCharSets});
-    if (cs.AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
-        c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
-    c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
-}
-
-// The new adventure is complete and in place; a correction that stops here
-// leaves it as imported, and the next open runs the corrections again.
-void CorrectImported(formats::ImportReporter &reporter)
-{
-    reporter.addToStatusCR(u"Correcting the new database"_s);
-    try {
-        repair::CorrectDatabase(core::databaseState().DatabasePath, false);
-    } catch (const core::OrvixError &e) {
-        reporter.addToStatusCR(e.message());
-        reporter.message(u"The new database was imported, but its correction stopped: "_s + e.message(),
-                         u"Warning"_s);
+    if (format == u"Orvix"_s) {
+        c.execute(u"UPDATE Adventure SET source = 'OrvixExp'"_s);
+        c.execute(u"UPDATE System SET flagchange = ?"_s, {false});
+        return;
     }
+    if (format == u"UnOrv"_s) {
+        c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, source = 'UnOrv'"_s,
+                  {cs.AdventureType, cs.UseGraphics, cs.UseCharSets});
+        if (cs.AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
+            c.execute(u"UPDATE Adventure SET defprintwidth = 35"_s);
+    } else {
+        c.execute(u"UPDATE Adventure SET adventype = ?, graphics = ?, charsets = ?, defprintwidth = 80, "
+                  u"backcolor = ?, textcolor = ?, source = ?"_s,
+                  {cs.AdventureType, cs.UseGraphics, cs.UseCharSets, qint64(core::SpectrumColor(15)),
+                   qint64(core::SpectrumColor(0)), format == u"ACE"_s ? u"ACE"_s : u"PCOrv"_s});
+    }
+    c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
 }
 
 RunOutcome Finished(bool imported, bool declined, const QString &message)
@@ -242,31 +242,24 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
                         result.ok() ? QString() : result.message);
     }
-    if (format == u"PCORV"_s || format == u"ACE"_s || format == u"Orvix"_s) {
-        // These readers write the adventure's source themselves and offer no
-        // step before their database replaces the target, so the
-        // corrections run on the new database once it is in place.
-        const formats::ImportResult result =
-            format == u"Orvix"_s
-                ? formats::ImportProgramFile(source, target, reporter)
-                : formats::ImportPcSource(source, target,
-                                          format == u"ACE"_s ? formats::SourceKind::Ace : formats::SourceKind::PcOrv,
-                                          reporter);
-        if (result.ok())
-            CorrectImported(reporter);
-        return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
-                        result.ok() ? QString() : result.message);
-    }
-    if (format != u"UnOrv"_s) {
+    if (format != u"UnOrv"_s && format != u"PCORV"_s && format != u"ACE"_s && format != u"Orvix"_s) {
         outcome.message = u"No format chosen"_s;
         return outcome;
     }
-    const auto finish = [&reporter] {
-        WriteExtractSettings();
+    // The settings and the data corrections run on the complete new
+    // database before it replaces anything; an error there fails the import.
+    const auto finish = [&reporter, format] {
+        WriteImportSettings(format);
         reporter.addToStatusCR(u"Correcting the new database"_s);
         repair::CorrectDatabase(core::databaseState().DatabasePath, false);
     };
-    const formats::ImportResult result = formats::ImportOrvExtract(source, target, reporter, finish);
+    const formats::ImportResult result =
+        format == u"UnOrv"_s    ? formats::ImportOrvExtract(source, target, reporter, finish)
+        : format == u"Orvix"_s  ? formats::ImportProgramFile(source, target, reporter, finish)
+                                : formats::ImportPcSource(source, target,
+                                                          format == u"ACE"_s ? formats::SourceKind::Ace
+                                                                             : formats::SourceKind::PcOrv,
+                                                          reporter, finish);
     return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
                     result.ok() ? QString() : result.message);
 }

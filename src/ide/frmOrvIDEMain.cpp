@@ -611,6 +611,9 @@ void frmOrvIDEMain::mnuFileImport_Click()
     }
     if (imported)
         AddMRUItem(core::databaseState().DatabasePath);
+    // The adventure is shown on its Adventure view, imported or not.
+    core::coreState().CurrentSet = 5;
+    core::SaveSetting(u"Startup"_s, u"CurrentSet"_s, u"5"_s);
     if (adventureOpen())
         adventureOpened();
     else

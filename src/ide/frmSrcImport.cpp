@@ -241,6 +241,7 @@ void frmSrcImport::setProgress(int minimum, int maximum, int value)
 void frmSrcImport::message(const QString &text, const QString &title)
 {
     m_lastShown = text;
+    m_errorShown = m_errorShown || title == u"Error"_s;
     core::prompts().message(text, title);
 }
 
@@ -319,15 +320,14 @@ void frmSrcImport::cmdImport_Click()
         LoadGraphic();
         return;
     }
-    if (m_group->checkedId() < 0) {
-        core::prompts().message(u"No format chosen"_s, u"Error"_s);
-        return;
-    }
+    // The run takes SourceType, the format shown chosen when the dialog
+    // opened or clicked since; with none the run says so.
     const bool importing = m_mode == SourceMode::Import;
     if (importing)
         cmdPrint->setEnabled(false);
     RunOutcome outcome;
     m_lastShown.clear();
+    m_errorShown = false;
     m_flags.Clear();
     m_flagsBuilt = false;
     setRunning(true);
@@ -364,6 +364,13 @@ void frmSrcImport::cmdImport_Click()
     const bool logged = m_log.text().contains(outcome.message);
     if (!logged)
         AddToStatusCR(outcome.message);
+    if (importing) {
+        // A failed import always ends with one box saying so, unless the
+        // reader has shown its reason in one itself.
+        if (!m_errorShown)
+            core::prompts().message(u"The import failed: "_s + outcome.message, u"Error"_s);
+        return;
+    }
     if (outcome.message != m_lastShown && !logged)
         core::prompts().message(outcome.message, u"Error"_s);
 }

@@ -104,6 +104,7 @@ private:
     bool m_imported = false;
     int m_yields = 0;
     QString m_lastShown;
+    bool m_errorShown = false; // a box titled "Error" was shown during the run
     // The user-flag analysis of the run, built from its new database when
     // the reader first needs it.
     import::FlagAnalysis m_flags;

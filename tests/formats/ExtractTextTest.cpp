@@ -27,6 +27,9 @@ TEST(UnOrvText, ConvertsSpectrumCodesToMarkup)
         {u"{127}"_s, u"<#=127>"_s},
         {u"{16}{12345}"_s, u"<INK><#=12345>"_s},
         {u"A & B"_s, u"A &amp; B"_s},
+        // Entities as this program writes them stay; any other "&" is escaped.
+        {u"It holds:&sp; &gt; &lt;b&gt; &amp;amp;"_s, u"It holds:&sp; &gt; &lt;b&gt; &amp;amp;"_s},
+        {u"&nbsp; &sp &"_s, u"&amp;nbsp; &amp;sp &amp;"_s},
         {u"a < b > c"_s, u"a &lt; b &gt; c"_s},
         {u"one^{7}two{13}three"_s, u"one"_s + NL + u"two"_s + NL + u"three"_s},
         {u"{17}{5}x{6}y"_s, u"<PAPER=5>x<TAB>y"_s},
@@ -53,9 +56,11 @@ TEST(UnOrvText, WriterProducesWhatTheReaderTakesBack)
         {u"a"_s + NL + u"b"_s + NL + u"c"_s, u"a^{7}b^{7}c"_s},
         {u"<INK>x"_s, u"{16}x"_s},
         {u"<PAPER=2>Blue"_s, u"{17}{2}Blue"_s},
-        {u"A &amp; B <FLASH>x</FLASH>"_s, u"A & B {18}{1}x{18}{0}"_s},
+        // Texts are written as stored: entities stay.
+        {u"A &amp; B <FLASH>x</FLASH>"_s, u"A &amp; B {18}{1}x{18}{0}"_s},
+        {u"It holds:&sp;"_s + NL + u"&gt; "_s, u"It holds:&sp;^{7}&gt; "_s},
         {u"<INVERSE>i</INVERSE><OVER>o</OVER><TAB><#=127>"_s, u"{20}{1}i{20}{0}{21}{1}o{21}{0}{6}{127}"_s},
-        {u"<CENTER>mid</CENTER> 1 &lt; 2"_s, u"mid 1 < 2"_s},
+        {u"<CENTER>mid</CENTER> 1 &lt; 2"_s, u"mid 1 &lt; 2"_s},
         {u"raw\r\nbreak\nand\rmore"_s, u"raw^{7}break^{7}and^{7}more"_s},
     };
     for (const Case &c : cases) {

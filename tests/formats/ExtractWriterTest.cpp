@@ -30,6 +30,8 @@ protected:
             {2, 15, u"LAMP"_s, u"Noun"_s, 2},   {3, 21, u"TAKE"_s, u"Verb"_s, 0},
             {4, 30, u"EXAMINE"_s, u"Verb"_s, 0}, {5, 255, u"_"_s, u"RESERVED"_s, 7},
             {6, 9, u"ON"_s, u"Preposition"_s, 4}, {7, 3, u"RED"_s, u"Adjective"_s, 3},
+            {8, 31, u"REMOVE"_s, u"Verb"_s, 0}, {9, 120, u"LANTERNS"_s, u"Noun"_s, 2},
+            {10, 121, u"LANTERN"_s, u"Noun"_s, 2},
         };
         for (const auto &w : words)
             exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, ?)"_s, w);
@@ -39,7 +41,7 @@ protected:
              u"(5, 'The <INK=2>red<INK=7> door is <BRIGHT>open</BRIGHT>')"_s);
         exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "
              u"objweight, objattrn) VALUES (1, 'A lamp', 'LAMP', 15, '_', 255, 2, 1, 3), "
-             u"(3, 'A box', '_', 255, '_', 255, 254, 12, 1), (4, 'Air', '_', 255, '_', 255, 252, 0, 0)"_s);
+             u"(3, 'A box', '_', 255, '_', 255, 254, 12, 1), (4, 'Air', 'LANTERNS', 120, '_', 255, 252, 0, 0)"_s);
         exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs) VALUES "
              u"(0, 0, 'TAKE', 'LAMP', 21, 15, 'PRESENT 5 GET 5 OK'), "
              u"(1, 0, 'TAKE', '_', 21, 255, 'PREP ON ADJECT1 RED PLACE 3 NOTCR DONE'), "
@@ -87,11 +89,18 @@ TEST_F(ExtractWriter, WritesTheLayoutByteForByte)
         u"Snapshot type                     Orvix"_s,
         u"LAMP    15 Noun"_s,
         u"        30 Verb"_s,
+        // A six-letter word keeps its line; from seven letters it stands alone.
+        u"REMOVE  31 Verb"_s,
+        u"LANTERNS"_s,
+        u"       120 Noun"_s,
         u"Message   5"_s,
         u"The {16}{2}red{16}{7} door is {19}{1}open{19}{0}"_s,
         u"Location   1:  N      2"_s,
         u"               S      5"_s,
         u"Object   1    LAMP   15 _    "_s,
+        // The noun is cut to its six columns, and a blank kept before a
+        // three-digit number.
+        u"Object   4    LANTE 120 _    "_s,
         u"Objeto   1  2"_s,
         u"Objeto   3  C"_s,
         u"Object   4  NC"_s,
@@ -189,6 +198,10 @@ TEST_F(ExtractWriter, ReadsBackWhatItWrote)
     // The verb is still a verb, the long word whole.
     EXPECT_EQ(scalar(u"SELECT voctypen FROM Vocabulary WHERE Word = 'TAKE'"_s).toInt(), 0);
     EXPECT_EQ(scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'EXAMINE'"_s).toInt(), 30);
+    EXPECT_EQ(scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'REMOVE'"_s).toInt(), 31);
+    // The noun cut in its column is found again by its number.
+    EXPECT_EQ(rows(u"SELECT objnoun, objnumnoun FROM Objects WHERE objnum = 4"_s)[0],
+              (std::vector<QVariant>{u"LANTERNS"_s, 120}));
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'TAKE' AND w2 = '_'"_s).toString(),
               u"PREP ON ADJECT1 RED PLACE 3 252 DONE"_s);
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3"_s).toString(), u"MESSAGE 1000"_s);

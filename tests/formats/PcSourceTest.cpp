@@ -39,6 +39,10 @@ const QStringList SmallSource{
     u"/STX"_s,
     u"/0"_s,
     u"It is too dark to see."_s,
+    u"/5"_s,
+    u"> "_s,
+    u"/6"_s,
+    u"1 < 2 and <INK=2>ink<INK=7> > 0"_s,
     u"/MTX"_s,
     u"/0"_s,
     u"Welcome to the"_s,
@@ -73,6 +77,7 @@ const QStringList SmallSource{
     u"GET GET DONE"_s,
     u"/PRO 4"_s,
     u"LOOK _ BELL"_s,
+    u"LOOK LAMP PREP LAMP"_s,
 };
 
 class PcSourceTest : public ExtractTest
@@ -106,8 +111,13 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut.
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
               u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<ht>spice "_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 1"_s).toString(), u"Script IS on."_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 2"_s).toString(), u"Script IS off."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 7"_s).toString(), u"Script IS on."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 8"_s).toString(), u"Script IS off."_s);
+    // A "<" or ">" that opens or closes no tag is stored as its entity: the
+    // prompt shows as written and passes the description check.
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 5"_s).toString(), u"&gt; "_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 6"_s).toString(),
+              u"1 &lt; 2 and <INK=2>ink<INK=7> &gt; 0"_s);
     // Connections and objects.
     EXPECT_EQ(rows(u"SELECT exits, numericexits, numexits FROM Locations WHERE locnum = 1"_s)[0],
               (std::vector<QVariant>{u"S 0"_s, u"3 0"_s, 2}));
@@ -133,10 +143,26 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     EXPECT_EQ(entries[3][3].toInt(), 3);
     EXPECT_TRUE(r.status.contains(u"Word2 (GET) is not a Noun\r\nRecord GET GET DONE\r\nRecord Deleted"_s));
     EXPECT_TRUE(r.status.contains(u"All BELL Actions have been converted to BEEP 120 100"_s));
+    // A word parameter of the wrong type would leave PREP without its
+    // parameter in the numeric form: the entry is reported, not stored.
+    EXPECT_TRUE(r.status.contains(u"word LAMP Type doesn't agree with PREP\r\nRecord LOOK LAMP PREP LAMP\r\n"
+                                  u"Record Deleted"_s))
+        << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PREP LAMP%'"_s).toInt(), 0);
     // The script entries and the process descriptions 3 and 4.
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2 = 'SCRIP'"_s).toInt(), 3);
+    // Their numeric form is whole: OFF, missing from the source, was added
+    // as a preposition (ON was there), so PREP keeps its parameter.
+    const int off = scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'OFF' AND voctypen = 4"_s).toInt();
+    EXPECT_GE(off, 21);
+    const QString prep = scalar(u"SELECT canum FROM CondActs WHERE CaName = 'PREP'"_s).toString();
+    const QString script = scalar(u"SELECT canum FROM CondActs WHERE CaName = 'SCRIPT'"_s).toString();
+    EXPECT_EQ(scalar(u"SELECT numericcondacts FROM ProcessTables WHERE CondActs = 'PREP OFF SCRIPT 0'"_s).toString(),
+              prep + u" "_s + QString::number(off) + u" "_s + script + u" 0"_s);
+    EXPECT_EQ(scalar(u"SELECT numericcondacts FROM ProcessTables WHERE CondActs = 'PREP ON SCRIPT 1'"_s).toString(),
+              prep + u" 2 "_s + script + u" 1"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcDesc WHERE PMsgNum IN (3, 4) AND PMsgMsg = ' '"_s).toInt(), 2);
-    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCORV"_s);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCOrv"_s);
     EXPECT_TRUE(r.messages.contains(u": adv.sce Loaded"_s));
 }
 
@@ -259,6 +285,33 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     EXPECT_FALSE(formats::ExportPcSource(core::databaseState().DatabasePath, r));
 }
 
+// What the source cannot carry is named in the status before the file is
+// read anywhere: texts cut at ";" and entries whose columns would meet or
+// that have no condacts, counted, the first few named.
+TEST_F(PcSourceTest, WriterNamesWhatWillNotReadBack)
+{
+    create(u"ORV"_s, u"losses.tqx"_s);
+    for (const QString &table : {u"Messages"_s, u"SystemMessages"_s, u"Objects"_s, u"Locations"_s, u"ProcessTables"_s})
+        exec(u"DELETE FROM "_s + table);
+    // A ";" cuts the first; the second's entities come back as plain
+    // characters; the third's would come back as a tag, so they are
+    // written as entities, which a ";" cuts.
+    exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (700, 'Saved; LOAD brings it back.'), "
+         u"(701, '1 &lt; 2 &gt; 0'), (702, 'A &lt;b&gt; tag')"_s);
+    exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) VALUES "
+         u"(800, 0, '_', '_', 255, 255, 0, '', ''), (801, 0, '_', '_', 255, 255, 3, 'EQ 123456789 1', '')"_s);
+    RecordingReporter r;
+    const QString file = tempPath(u"losses.sce"_s);
+    ASSERT_TRUE(formats::ExportPcSource(file, r)) << r.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(r.status.contains(u"2 text(s) will read back changed"_s)) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u": Message 700, Message 702\r\n"_s)) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"2 process entr(ies) cannot be written so that they read back: "_s
+                                  u"800 (_ _, no condacts), 801 (_ _, a value too wide)"_s))
+        << r.status.toStdString();
+    // The wide value is cut so that it does not run into the next column.
+    EXPECT_TRUE(readLines(file).contains(u"_       _       EQ        1234567 1"_s)) << readLines(file).join(u'\n').toStdString();
+}
+
 // Write, read back, compare: what the format carries comes back equal.
 struct Content
 {
@@ -298,7 +351,7 @@ Content Take(bool written)
     // shares is dropped as a duplicate.
     for (const auto &r : db.query(u"SELECT upper(substr(Word, 1, 5)), vocnum, voctypen, (SELECT count(*) FROM Vocabulary w "
                                   u"WHERE w.voctypen < 7 AND upper(substr(w.Word, 1, 5)) = upper(substr(v.Word, 1, 5))) "
-                                  u"FROM Vocabulary v WHERE voctypen < 7 AND Word NOT IN ('SCRIP', 'TURN')"_s)
+                                  u"FROM Vocabulary v WHERE voctypen < 7 AND Word NOT IN ('SCRIP', 'TURN', 'ON', 'OFF')"_s)
                              .rows) {
         if (r[3].toInt() > 1)
             c.collide.insert(r[0].toString());
@@ -370,9 +423,9 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
             if (!before.cut.count(t.section(u'|', 0, 0)))
                 texts.insert(t);
         ExpectSame(texts, before.texts, "texts");
-        // Texts holding ";" are named in the status.
-        for (const QString &key : before.cut)
-            EXPECT_TRUE(w.status.contains(u" "_s + key.mid(1) + u" holds"_s)) << key.toStdString();
+        // Texts holding ";" are counted in the status.
+        if (!before.cut.empty())
+            EXPECT_TRUE(w.status.contains(u"will read back changed"_s)) << w.status.toStdString();
         ExpectSame(after.exits, before.exits, "exits");
         ExpectSame(after.objects, before.objects, "objects");
         // A Brenn game's first words are nouns above 19, which a PC source does not take.

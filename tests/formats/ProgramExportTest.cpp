@@ -199,6 +199,29 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
     }
 }
 
+// The version line is compared field by field as numbers; the status names
+// each table as the next begins, with a line of one blank when the first
+// begins, and the last is followed only by the pictures' line.
+TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
+{
+    create(u"Orvix"_s, u"ver.tqx"_s);
+    const QStringList fields = scalar(u"SELECT SysExportVersion FROM System"_s).toString().split(u'.');
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/ver.tqx"_s));
+    QStringList padded;
+    for (const QString &f : fields)
+        padded << u"0"_s + f;
+    const QString file = writeExport(u"ver.ext"_s, {u" "_s + padded.join(u'.') + u" "_s, u"5|advnum|1"_s,
+                                                    u"5|advname|Padded"_s, u"2|msgnum|7"_s, u"2|msgmsg|Seven"_s});
+    RecordingReporter r;
+    const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 7"_s).toString(), u"Seven"_s);
+    const QString tail = r.status.mid(r.status.indexOf(u"Loading Orvix Export"_s));
+    EXPECT_EQ(tail.section(u"\r\n"_s, 1), u" \r\nLoaded Adventure Settings \r\nLoaded Graphics Information\r\n"_s)
+        << r.status.toStdString();
+}
+
 // Random damage to a real export file: every read ends, quickly, with either
 // a database or none left behind.
 TEST_F(ProgramExportTest, FuzzedFilesNeverCrashOrLeaveADatabase)

@@ -11,6 +11,8 @@
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmSrcImport.h"
 #include "ide/frmUnBrennOrv.h"
+#include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,7 +373,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         {u"Orvix"_s, 2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
          u"Load an Orvix Exportfile"_s, u"OrvixExp"_s},
         {u"PCORV"_s, 1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s, 2,
-         u"Load an PC ORV source file"_s, u"PCORV"_s},
+         u"Load an PC ORV source file"_s, u"PCOrv"_s},
         {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"PC ORV Export completed"_s, -1, {}, {}},
     };
     int n = 0;
@@ -514,7 +516,7 @@ TEST_F(ImportExportDialog, NewFormatsThroughTheRuns)
 
     out = ide::ImportIt(u"PCORV"_s, pc, tempPath(u"games/Cave.tqx"_s), r);
     ASSERT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
-    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCORV"_s);
+    EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCOrv"_s);
     EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(), u"A hall."_s);
 
     // Exports: each asks before replacing a file; No keeps it, Yes writes it.
@@ -553,6 +555,88 @@ TEST_F(ImportExportDialog, NewFormatsThroughTheRuns)
     EXPECT_EQ(gamesFolder(), (QStringList{u"Cave.tqx"_s, u"Tale.tqx"_s}));
 }
 
+// Each import writes the settings of its source type into the new
+// adventure: the PC ORV and ACE rows give print width 80, background colour
+// 15 and text colour 0 of the palette (stored as the colours they name).
+TEST_F(ImportExportDialog, ImportsWriteTheSettingsOfTheirSourceType)
+{
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    const QString ext = tempPath(u"out/Game.ext"_s);
+    test::RecordingReporter r;
+    test::prompts().allowAnyMessage();
+    ASSERT_TRUE(formats::ExportProgramFile(ext, r));
+    // The export file keeps what the adventure had.
+    const auto kept = rows(u"SELECT defprintwidth, backcolor, textcolor, graphics, charsets FROM Adventure"_s)[0];
+    core::CloseDatabase();
+    const QString pc = test::writeFile(tempPath(u"src/Cave.sce"_s), "/CTL\r\n_\r\n/VOC\r\nLAMP 50 noun\r\n/STX\r\n"
+                                                                     "/MTX\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n");
+    const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s), "/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
+                                                                      "/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n");
+    struct Case
+    {
+        QString format, source, file, type, sourceValue;
+        int printWidth;
+        qint64 back, text;
+        bool graphics, charsets, flagChange;
+    };
+    const Case cases[] = {
+        {u"PCORV"_s, pc, u"Pc"_s, u"ORV"_s, u"PCOrv"_s, 80, core::SpectrumColor(15), core::SpectrumColor(0), false,
+         false, true},
+        {u"ACE"_s, ace, u"Ace"_s, u"Orvix"_s, u"ACE"_s, 80, core::SpectrumColor(15), core::SpectrumColor(0), false,
+         false, true},
+        {u"Orvix"_s, ext, u"Ext"_s, u"ORV"_s, u"OrvixExp"_s, kept[0].toInt(), kept[1].toLongLong(), kept[2].toLongLong(),
+         kept[3].toBool(), kept[4].toBool(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        const ide::RunOutcome out = ide::ImportIt(c.format, c.source, tempPath(u"games/"_s + c.file), r);
+        ASSERT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
+        EXPECT_EQ(rows(u"SELECT adventype, source, defprintwidth, backcolor, textcolor, graphics, charsets FROM Adventure"_s)[0],
+                  (std::vector<QVariant>{c.type, c.sourceValue, c.printWidth, c.back, c.text, c.graphics, c.charsets}));
+        EXPECT_EQ(scalar(u"SELECT flagchange FROM System"_s).toBool(), c.flagChange);
+        core::CloseDatabase();
+    }
+}
+
+// A failed import ends with one box titled "Error" saying so; when a file
+// stood at the target, the log says that it is unchanged. An ACE read of a
+// PC ORV source says to read it as one.
+TEST_F(ImportExportDialog, FailedImportSaysSoOnceAndKeepsTheExistingAdventure)
+{
+    const QString target = test::writeFile(tempPath(u"games/Target.tqx"_s), "OLD");
+    const QString bad = test::writeFile(tempPath(u"src/bad.sce"_s), "/CTL\r\n_\r\n/VOC\r\nLAMP many noun\r\n");
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    d.optOption[2]->click();
+    d.lblSource->setText(bad);
+    d.lblDataBase->setText(target);
+    test::prompts().expectMessage(u"All information in "_s, core::PromptAnswer::Yes)
+        .expectMessage(u"The import failed: bad.sce line 4: the word number \"many\" is not a whole number"_s);
+    d.cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(d.imported());
+    EXPECT_TRUE(d.statusText().contains(u"Deleting bad database: the new database was removed; the existing "_s
+                                        u"adventure "_s + target + u" is unchanged."_s))
+        << d.statusText().toStdString();
+    EXPECT_EQ(contents(target), "OLD");
+
+    // The ACE target is a PC ORV source: read as ACE it is refused with the way out.
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    const QString sce = tempPath(u"out/Game.txt"_s);
+    test::RecordingReporter r;
+    test::prompts().allowAnyMessage();
+    ASSERT_TRUE(formats::ExportPcSource(sce, r));
+    core::CloseDatabase();
+    ide::frmSrcImport a(ide::SourceMode::Import);
+    a.optOption[4]->click();
+    a.lblSource->setText(sce);
+    a.lblDataBase->setText(tempPath(u"games/Ace.tqx"_s));
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(u"import it as a PC ORV .sce source file."_s);
+    a.cmdImport->click();
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(a.imported());
+}
+
 // Runs `step` on the next modal window once it is up.
 void whenModalShown(std::function<void(QWidget *)> step)
 {
@@ -589,8 +673,13 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
         w.action(u"mnuFileImport"_s)->trigger();
     };
     test::prompts().allowAnyMessage();
+    w.ShowView(8, -1);
+    ASSERT_EQ(core::coreState().CurrentSet, 8);
     runImport(extract, imported);
     EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported);
+    // The imported adventure opens on its Adventure view, remembered for the next start.
+    EXPECT_EQ(core::coreState().CurrentSet, 5);
+    EXPECT_EQ(core::GetSetting(u"Startup"_s, u"CurrentSet"_s), u"5"_s);
     EXPECT_EQ(w.mruList().entries().value(0), imported);
     EXPECT_GT(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_TRUE(w.action(u"mnuFilePrint"_s)->isEnabled());

@@ -202,7 +202,10 @@ TEST_F(BrennImport, FailureKeepsTheUsersFiles)
     ASSERT_EQ(result.status, import::ImportResult::Status::Failed);
     EXPECT_EQ(result.line, 26);
     EXPECT_EQ(result.message, u"Line 26: The entry number \"x1\" is not a whole number from 0 to 255."_s);
-    EXPECT_TRUE(log.text.endsWith(u"\r\nDeleting bad database"_s));
+    // The log says the file at the target is unchanged.
+    EXPECT_TRUE(log.text.endsWith(u"\r\nDeleting bad database: the new database was removed; the existing adventure "_s
+                                  + QFileInfo(gamePath()).absoluteFilePath() + u" is unchanged."_s))
+        << log.text.toStdString();
     EXPECT_EQ(gameFiles(), QStringList{u"Cave.tqx"_s});
     QFile kept(gamePath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

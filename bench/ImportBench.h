@@ -1,0 +1,323 @@
+// What the import benchmarks share: a generated adventure of 999 locations
+// and a chosen number of process entries, the floor of an import, and the
+// run over the sizes 1k, 5k and 20k entries with its targets (20k entries
+// in under 2 s, and within 5 times the time of 5k entries).
+//
+// The floor is the same work done bare: the same new database (the builder
+// with the same key and indexes, none beyond the schema's), then every row
+// the import wrote, the same rows in the same tables, through the bare
+// SQLCipher API with one prepared statement per table, in one transaction.
+#pragma once
+
+#include "BenchSupport.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "dbcreate/CreateNewDatabase.h"
+#include "adventure/CondActText.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace bench {
+
+using namespace Qt::Literals::StringLiterals;
+
+constexpr int Locations = 999;
+constexpr int Objects = 200;
+constexpr int Messages = 200;
+inline const int EntrySizes[] = {1000, 5000, 20000};
+
+// Builds a new adventure of `type` at `path` (left open): the starting
+// adventure's words and rows, 999 locations with three exits each, 250
+// objects, 200 messages and `entries` process entries over processes 0 to 2.
+inline bool MakeAdventure(const QString &path, const QString &type, int entries)
+{
+    using namespace orvix;
+    auto &state = core::coreState();
+    state.AdventureType = type;
+    state.AdventureTypeLower = type.toLower();
+    if (!dbcreate::CreateNewDatabase(false, path).created())
+        return false;
+    auto &db = core::AdventureConnection();
+    core::Connection::Transaction transaction(db);
+    db.execute(u"DELETE FROM Locations"_s);
+    db.execute(u"DELETE FROM Objects"_s);
+    db.execute(u"DELETE FROM Messages"_s);
+    db.execute(u"DELETE FROM ProcessTables"_s);
+    int index = db.scalar(u"SELECT coalesce(max(vocindex), 0) + 1 FROM Vocabulary"_s).toInt();
+    const auto word = [&](const QString &w, int n, int t, const QString &name) {
+        db.execute(u"DELETE FROM Vocabulary WHERE vocnum = ? AND voctypen = ?"_s, {n, t});
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                   {index++, n, w, t, name});
+    };
+    word(u"N"_s, 2, 2, u"Noun"_s);
+    word(u"S"_s, 3, 2, u"Noun"_s);
+    word(u"E"_s, 4, 2, u"Noun"_s);
+    word(u"GET"_s, 20, 0, u"Verb"_s);
+    for (int o = 0; o < Objects; ++o)
+        word(u"O"_s + QString::number(o), 22 + o, 2, u"Noun"_s);
+    const QString mark = state.strCurChr;
+    core::Connection::Statement location(db, u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, "
+                                             u"numericexits, picloc, pickey, picgraphic, oldpicloc) "
+                                             u"VALUES (?, ?, '', 6, ?, ?, '', '', 1, ' ')"_s);
+    for (int i = 0; i < Locations; ++i) {
+        const int n = (i + 1) % Locations, s = (i + Locations - 1) % Locations, e = (i * 7) % Locations;
+        location.run({i, u"You are in room number "_s + QString::number(i) + u". It is <FLASH>dark</FLASH> here."_s
+                             + mark + u"Exits lead away."_s,
+                      u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e)});
+    }
+    for (int o = 0; o < Objects; ++o)
+        db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
+                   u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, '_', 255, ?, ?, 1, 'C', 1)"_s,
+                   {o, u"Object number "_s + QString::number(o), u"O"_s + QString::number(o), 22 + o,
+                    u"At "_s + QString::number(o) + u"."_s, o});
+    for (int m = 0; m < Messages; ++m)
+        db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+                   {m, u"A message <INK=2>with<INK=7> colour &amp; more."_s + mark + u"Line two."_s});
+    adventure::CondActChecker checker;
+    core::Connection::Statement entry(db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, "
+                                          u"CondActs, numericcondacts) VALUES (?, ?, 'GET', ?, 20, ?, ?, ?, ?)"_s);
+    for (int i = 0; i < entries; ++i) {
+        const int o = i % Objects;
+        const QString text = u"PRESENT %1 NOUN2 O%1 PLACE %1 254 MESSAGE %2 DONE"_s.arg(o).arg(i % Messages);
+        bool ok = true;
+        QString message;
+        const QString numeric = checker.CondActsToNumeric(text, ok, message);
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            return false;
+        }
+        entry.run({i, i % 3, u"O"_s + QString::number(o), 22 + o, 10, text, numeric});
+    }
+    transaction.commit();
+    return true;
+}
+
+// The rows an import wrote, table by table: every table whose rows differ
+// from those of the new database the builder makes.
+struct FloorPlan
+{
+    struct Table
+    {
+        std::string deleteSql, insertSql;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    std::vector<Table> tables;
+    size_t rowCount = 0;
+};
+
+inline std::map<QString, std::vector<std::vector<QVariant>>> RowsOfOpenDatabase(std::map<QString, QStringList> *columns = nullptr)
+{
+    using namespace orvix;
+    std::map<QString, std::vector<std::vector<QVariant>>> out;
+    auto &db = core::AdventureConnection();
+    for (const QString &table : db.tableNames()) {
+        const core::QueryResult r = db.query(u"SELECT * FROM "_s + core::QuoteIdentifier(table));
+        out[table] = r.rows;
+        if (columns) {
+            QStringList names;
+            for (const auto &c : r.columns)
+                names << c.name;
+            (*columns)[table] = names;
+        }
+    }
+    return out;
+}
+
+// The plan from the imported database that is open; `freshPath` gets the
+// builder's database to compare with (the adventure type set as the
+// import set it).
+inline FloorPlan PlanFloor(const QString &freshPath)
+{
+    using namespace orvix;
+    std::map<QString, QStringList> columns;
+    const auto imported = RowsOfOpenDatabase(&columns);
+    const QString importedPath = core::databaseState().DatabasePath;
+    core::CloseDatabase();
+    dbcreate::CreateNewDatabase(true, freshPath);
+    const auto fresh = RowsOfOpenDatabase();
+    core::CloseDatabase();
+    FloorPlan plan;
+    const auto text = [](const std::vector<std::vector<QVariant>> &rows) {
+        QStringList lines;
+        for (const auto &row : rows) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << v.toString();
+            lines << values.join(u'|');
+        }
+        lines.sort();
+        return lines;
+    };
+    for (const auto &[table, rows] : imported) {
+        const auto other = fresh.find(table);
+        if (other != fresh.end() && text(other->second) == text(rows))
+            continue;
+        FloorPlan::Table t;
+        t.deleteSql = (u"DELETE FROM "_s + core::QuoteIdentifier(table)).toStdString();
+        QStringList names, marks;
+        for (const QString &c : columns[table]) {
+            names << core::QuoteIdentifier(c);
+            marks << u"?"_s;
+        }
+        t.insertSql = (u"INSERT INTO "_s + core::QuoteIdentifier(table) + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
+                       + marks.join(u", "_s) + u")"_s)
+                          .toStdString();
+        t.rows = rows;
+        plan.rowCount += rows.size();
+        plan.tables.push_back(std::move(t));
+    }
+    core::databaseState().DatabasePath = importedPath;
+    return plan;
+}
+
+inline void BindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(stmt, index);
+    } else if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+    } else if (v.typeId() == QMetaType::Double) {
+        sqlite3_bind_double(stmt, index, v.toDouble());
+    } else if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    } else {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// The floor of one round: the builder's new database at `path`, then the
+// plan's rows written bare, then `after` (the corrections, for an import
+// that runs them). Milliseconds.
+inline double RunFloor(const FloorPlan &plan, const QString &path, const std::function<void()> &after = {})
+{
+    using namespace orvix;
+    QElapsedTimer timer;
+    timer.start();
+    if (!dbcreate::CreateNewDatabase(true, path).created())
+        return -1;
+    const QString key = core::databaseState().DatabasePassword;
+    core::CloseDatabase();
+    if (core::databaseState().AdventureConnection)
+        core::databaseState().AdventureConnection->close();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (!key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(db, k.constData(), int(k.size()));
+        sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const FloorPlan::Table &t : plan.tables) {
+        sqlite3_exec(db, t.deleteSql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, t.insertSql.c_str(), -1, &stmt, nullptr);
+        for (const auto &row : t.rows) {
+            for (size_t i = 0; i < row.size(); ++i)
+                BindValue(stmt, int(i + 1), row[i]);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+    }
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return -1;
+    if (after) {
+        core::databaseState().DatabasePath = path;
+        core::databaseState().DatabasePassword = key;
+        after();
+        core::CloseDatabase();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One format's import at each size: `source(entries)` writes the file (not
+// timed); `import(source, target)` is the timed work and leaves the new
+// database open; `check(entries)` tells whether it holds what it should.
+// Work and floor rounds alternate. Returns the process exit code: 0 when
+// the targets are met.
+struct ImportRun
+{
+    const char *name;
+    std::function<QString(int entries)> source;
+    std::function<bool(const QString &source, const QString &target)> import;
+    std::function<bool(int entries)> check;
+    std::function<void()> afterFloor; // what the import runs after writing (the corrections)
+    int rounds = 3;
+    int locations = Locations;
+};
+
+inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
+{
+    using namespace orvix;
+    std::map<int, double> medians;
+    bool met = true;
+    for (const int entries : EntrySizes) {
+        const QString source = run.source(entries);
+        if (source.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot write the source of %d entries\n", run.name, entries);
+            return 1;
+        }
+        QString type; // the adventure type the import set, for the floor's builder
+        FloorPlan plan;
+        std::vector<double> work, floor;
+        for (int r = 0; r < run.rounds; ++r) {
+            const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
+            const QString target = temp.filePath(prefix + u"Imported%1-%2.tqx"_s.arg(entries).arg(r));
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = run.import(source, target);
+            work.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!ok)
+                return 1;
+            if (r == 0) {
+                type = core::coreState().AdventureType;
+                // The workload does what it claims.
+                if (!run.check(entries)) {
+                    std::fprintf(stderr, "%s: the import of %d entries does not hold what it should\n", run.name,
+                                 entries);
+                    return 1;
+                }
+                plan = PlanFloor(temp.filePath(prefix + u"Fresh%1.tqx"_s.arg(entries)));
+            }
+            core::CloseDatabase();
+            core::coreState().AdventureType = type;
+            core::coreState().AdventureTypeLower = type.toLower();
+            const double f =
+                RunFloor(plan, temp.filePath(prefix + u"Floor%1-%2.tqx"_s.arg(entries).arg(r)), run.afterFloor);
+            if (f < 0) {
+                std::fprintf(stderr, "%s: the floor failed\n", run.name);
+                return 1;
+            }
+            floor.push_back(f);
+        }
+        char what[200];
+        std::snprintf(what, sizeof what, "%s, %d entries and %d locations", run.name, entries, run.locations);
+        char floorWhat[200];
+        std::snprintf(floorWhat, sizeof floorWhat, "new database + the same %zu rows written bare%s", plan.rowCount,
+                      run.afterFloor ? " + the corrections" : "");
+        report(what, work, floorWhat, floor);
+        medians[entries] = figuresOf(work).median;
+    }
+    reportPeak();
+    const double at5k = medians[5000], at20k = medians[20000];
+    std::printf("targets: 20k entries %.0f ms (under 2000 ms: %s); 20k / 5k = %.2f (within 5: %s)\n", at20k,
+                at20k < 2000 ? "met" : "NOT MET", at5k > 0 ? at20k / at5k : 0.0, at20k <= 5 * at5k ? "met" : "NOT MET");
+    met = at20k < 2000 && at20k <= 5 * at5k;
+    return met ? 0 : 2;
+}
+
+} // namespace bench

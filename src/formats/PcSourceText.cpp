@@ -1,0 +1,66 @@
+// The stored text of a PC ORV or ACE source's text entry, shared by the
+// source reader and by the writer's check of what will read back.
+
+#include "PcSource.h"
+
+#include "core/CoreState.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::formats {
+
+QString EscapeLoneBrackets(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'<') {
+            // A tag begins with a letter, "/" or "#" and ends before any other "<".
+            const qsizetype close = text.indexOf(u'>', i + 1);
+            const qsizetype nextOpen = text.indexOf(u'<', i + 1);
+            const QChar first = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            const bool opensTag = first.isLetter() || first == u'/' || first == u'#';
+            if (opensTag && close > i + 1 && (nextOpen < 0 || close < nextOpen)) {
+                out += QStringView(text).sliced(i, close - i + 1);
+                i = close;
+                continue;
+            }
+            out += u"&lt;"_s;
+        } else if (c == u'>') {
+            out += u"&gt;"_s;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString PcSourceText(const QStringList &lines, bool ace)
+{
+    // Lines join with a blank; a blank line (or one holding only a TAB)
+    // starts a new paragraph.
+    QString text;
+    int lineCount = 0;
+    for (QString line : lines) {
+        if ((line.trimmed().isEmpty() && !line.contains(u'\t')) || line == u"\t"_s) {
+            text += u"\r\n"_s;
+            lineCount = 0;
+            continue;
+        }
+        ++lineCount;
+        line.replace(u'\t', u"<ht>"_s);
+        line.replace(u"&"_s, u"&amp;"_s);
+        if (lineCount >= 2)
+            text += u' ';
+        text += line;
+    }
+    // A "<" or ">" that opens or closes no tag shows as written.
+    text = EscapeLoneBrackets(text);
+    if (ace)
+        text = ConvertACETags(text);
+    text.replace(u"\r\n"_s, core::coreState().strCurChr);
+    return text;
+}
+
+} // namespace orvix::formats

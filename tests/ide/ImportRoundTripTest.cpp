@@ -1,0 +1,122 @@
+// Every import format read as the dialog reads it, the new adventure
+// exported as the program's own file, that file imported again, and every
+// table of the two adventures compared: only what the export file cannot
+// carry may differ.
+
+#include "ExtractFixture.h"
+#include "RoundTripLosses.h"
+
+#include "adventure/CondActText.h"
+#include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
+#include "ide/ImportExportRun.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+class ImportRoundTrip : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        QDir().mkpath(tempPath(u"out"_s));
+        QDir().mkpath(tempPath(u"src"_s));
+        test::prompts().allowAnyMessage();
+    }
+
+    // A starting adventure of `type` with a few entries that name words,
+    // locations and messages, written as `file` in `write`'s format.
+    template<typename Write>
+    QString sourceFrom(const QString &type, const QString &file, Write write)
+    {
+        create(type, u"Source"_s + type + u".tqx"_s);
+        adventure::CondActChecker checker;
+        const QString condacts[] = {u"PRESENT 1 NOUN2 LAMP PLACE 1 254 DONE"_s, u"AT 0 PREP ON MESSAGE 2"_s};
+        int canum = 500;
+        for (const QString &text : condacts) {
+            bool ok = true;
+            QString message;
+            const QString numeric = checker.CondActsToNumeric(text, ok, message);
+            EXPECT_TRUE(ok) << message.toStdString();
+            exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+                 u"VALUES (?, 0, '_', '_', 255, 255, ?, ?, ?)"_s,
+                 {canum++, int(numeric.split(u' ').size()), text, numeric});
+        }
+        const QString path = tempPath(u"src/"_s + file);
+        test::RecordingReporter r;
+        EXPECT_TRUE(write(path, r)) << r.status.toStdString();
+        core::CloseDatabase();
+        return path;
+    }
+
+    // Imports `source` as `format`, exports the result as the program's
+    // own file, imports that, and compares the two imported adventures.
+    void roundTrip(const QString &format, const QString &source)
+    {
+        test::RecordingReporter r;
+        ide::RunOutcome out = ide::ImportIt(format, source, tempPath(u"games/First"_s + format + u".tqx"_s), r);
+        ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
+        const test::DatabaseDump first = test::DumpOpenDatabase();
+        const QString ext = tempPath(u"out/"_s + format + u".ext"_s);
+        ASSERT_TRUE(formats::ExportProgramFile(ext, r)) << r.status.toStdString();
+        core::CloseDatabase();
+        out = ide::ImportIt(u"Orvix"_s, ext, tempPath(u"games/Second"_s + format + u".tqx"_s), r);
+        ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
+        const test::DatabaseDump second = test::DumpOpenDatabase();
+        core::CloseDatabase();
+        std::vector<test::Loss> losses = test::ExportFileLosses(first);
+        losses.push_back(test::Becomes(u"system"_s, u"flagchange"_s,
+                                       u"an import of the export file leaves the flag-change notice off"_s,
+                                       [](const QString &, const test::DumpRow &) { return u"False"_s; }));
+        const QStringList differences = test::CompareDumps(first, second, losses);
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    }
+};
+
+TEST_F(ImportRoundTrip, BrennListing)
+{
+    const QString listing = tempPath(u"src/Cave.unb"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
+    roundTrip(u"UnBrenn"_s, listing);
+}
+
+TEST_F(ImportRoundTrip, OrvExtract)
+{
+    roundTrip(u"UnOrv"_s, sourceFrom(u"ORV"_s, u"Game.orx"_s, [](const QString &path, test::RecordingReporter &r) {
+                  return formats::ExportOrvExtract(path, r);
+              }));
+}
+
+// The PC import adds the script entries "PREP OFF SCRIPT 0" and "PREP ON
+// SCRIPT 1": their numeric form must carry PREP's word.
+TEST_F(ImportRoundTrip, PcOrvSource)
+{
+    roundTrip(u"PCORV"_s, sourceFrom(u"ORV"_s, u"Game.sce"_s, [](const QString &path, test::RecordingReporter &r) {
+                  return formats::ExportPcSource(path, r);
+              }));
+}
+
+TEST_F(ImportRoundTrip, AceSource)
+{
+    const QString ace = test::writeFile(
+        tempPath(u"src/Tale.txt"_s),
+        "# an ACE source\r\n/VOC\r\nNORTH 2 noun\r\nSOUTH 3 noun\r\nLANTERNS 51 noun\r\nTAKE 20 verb\r\n"
+        "LOAD 21 verb\r\nON 5 preposition\r\n/STX\r\n/0\r\n<color=yellow>Ready</color> > \r\n/MTX\r\n/0\r\n"
+        "A message.\r\n/OTX\r\n/0\r\nA lantern.\r\n/LTX\r\n/0\r\nA hall.\r\n/1\r\nA yard.\r\n/CON\r\n/0\r\n"
+        "NORTH 1\r\n/1\r\nSOUTH 0\r\n/OBJ\r\n/0 1 1 Y _ LANTERNS _\r\n/PRO 0\r\nTAKE LANTERNS PRESENT 0\r\n"
+        "                GET 0\r\n                PLACE 0 carried\r\n                DONE\r\n");
+    roundTrip(u"ACE"_s, ace);
+}
+
+TEST_F(ImportRoundTrip, ExportFile)
+{
+    roundTrip(u"Orvix"_s, sourceFrom(u"Orvix"_s, u"Game.ext"_s, [](const QString &path, test::RecordingReporter &r) {
+                  return formats::ExportProgramFile(path, r);
+              }));
+}
+
+} // namespace
