@@ -39,6 +39,12 @@ void copyBlock(std::vector<int16_t> &store, int from, int to)
 
 } // namespace
 
+uint64_t NewObjectStamp()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 EngineState &engineState()
 {
     return instance();
@@ -79,6 +85,11 @@ void EngineState::setObject(int obj, int attribute, int value, int slot)
         outOfRange(u"Object"_s, obj);
     checkSlot(slot);
     intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)] = int16_t(value);
+    if (slot != 0)
+        return;
+    objectsChanged = NewObjectStamp();
+    if (attribute == ObjNoun || attribute == ObjAdjective)
+        objectWordsChanged = objectsChanged;
 }
 
 int16_t EngineState::exitItem(int loc, int item, int slot) const
@@ -173,6 +184,7 @@ void EngineState::restoreSlot(int n)
     copyBlock(intFlags, n, 0);
     copyBlock(intExits, n, 0);
     copyBlock(intObjects, n, 0);
+    objectsReplaced();
 }
 
 } // namespace orvix::engine

@@ -30,24 +30,23 @@ inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
 
 // The first entry from `from` to `last` whose words fit the sentence, read
 // as processItem reads them (an entry too short reads zeros); last + 1 when
-// none does. A plain loop: the walk of a long table over and over (DOALL)
-// is most of a turn.
-int nextMatchingEntry(const ProcessTable &table, const int16_t *store, int from, int last, bool brenn, int verb,
-                      int noun)
+// none does. A plain loop over the entries' words side by side: the walk of
+// a long table over and over (DOALL) is most of a turn.
+template <bool Brenn>
+int nextMatchingEntry(const ProcessTable &table, int from, int last, int verb, int noun)
 {
-    const int count = int(table.entryStart.size());
-    for (int e = from; e <= last; ++e) {
-        int entryVerb = 0;
-        int entryNoun = 0;
-        if (e < count) {
-            const int length = table.entryLength[size_t(e)];
-            const int16_t *items = store + table.entryStart[size_t(e)];
-            entryVerb = length > 1 ? items[1] : 0;
-            entryNoun = length > 2 ? items[2] : 0;
-        }
-        if (brenn ? brennWordsMatch(entryVerb, entryNoun, verb, noun) : orvWordsMatch(entryVerb, entryNoun, verb, noun))
+    const int count = std::min(int(table.entryWords.size()), last + 1);
+    const std::array<int16_t, 2> *words = table.entryWords.data();
+    for (int e = from; e < count; ++e) {
+        const int entryVerb = words[e][0];
+        const int entryNoun = words[e][1];
+        if (Brenn ? brennWordsMatch(entryVerb, entryNoun, verb, noun) : orvWordsMatch(entryVerb, entryNoun, verb, noun))
             return e;
     }
+    // Past the entries every item reads 0.
+    const int e = std::max(from, count);
+    if (e <= last && (Brenn ? brennWordsMatch(0, 0, verb, noun) : orvWordsMatch(0, 0, verb, noun)))
+        return e;
     return last + 1;
 }
 
@@ -285,7 +284,8 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
             }
             if (!everyEntry && e != startX) {
                 // The entries the sentence does not fit run nothing and change nothing.
-                e = nextMatchingEntry(*table, store, e, last, m_brenn, sentenceVerb, sentenceNoun);
+                e = m_brenn ? nextMatchingEntry<true>(*table, e, last, sentenceVerb, sentenceNoun)
+                            : nextMatchingEntry<false>(*table, e, last, sentenceVerb, sentenceNoun);
                 if (e > last)
                     break;
             }
