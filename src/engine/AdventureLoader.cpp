@@ -469,6 +469,8 @@ void readProcesses(core::Connection &db, EngineState &s)
         s.processItems.insert(s.processItems.end(), {int16_t(counts[size_t(p)] - 1), verb, noun, numCAs});
         s.processItems.insert(s.processItems.end(), numbers.begin(), numbers.end());
     }
+    for (ProcessTable &table : s.processTables)
+        table.index();
 }
 
 // Every condact code an entry runs must have a CondActs row, so the walk over

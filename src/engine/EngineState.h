@@ -107,6 +107,17 @@ struct ProcessTable
     // The verb and noun of each entry side by side (items 1 and 2, as
     // processItem reads them): the walk over the table reads only these.
     std::vector<std::array<int16_t, 2>> entryWords;
+    // The entries by verb, so that a walk reads only the entries whose verb
+    // fits: (verb, entry) in that order; and the entries whose verb fits
+    // every sentence, by the Orv rules (1 and 255) and by the Brenn rules
+    // (255). Made by index() once the entries are in.
+    std::vector<std::pair<int16_t, int32_t>> entriesByVerb;
+    std::vector<int32_t> wildOrvEntries;
+    std::vector<int32_t> wildBrennEntries;
+    void index();
+    // The first entry from `from` to `last` whose words fit the sentence
+    // (items past the entries read 0); last + 1 when none does.
+    int nextMatchingEntry(int from, int last, bool brenn, int verb, int noun) const;
 };
 
 // A number for a change of the objects that no earlier change had.

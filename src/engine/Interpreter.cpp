@@ -28,28 +28,6 @@ inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
            && (entryNoun == 1 || entryNoun == 255 || entryNoun == noun);
 }
 
-// The first entry from `from` to `last` whose words fit the sentence, read
-// as processItem reads them (an entry too short reads zeros); last + 1 when
-// none does. A plain loop over the entries' words side by side: the walk of
-// a long table over and over (DOALL) is most of a turn.
-template <bool Brenn>
-int nextMatchingEntry(const ProcessTable &table, int from, int last, int verb, int noun)
-{
-    const int count = std::min(int(table.entryWords.size()), last + 1);
-    const std::array<int16_t, 2> *words = table.entryWords.data();
-    for (int e = from; e < count; ++e) {
-        const int entryVerb = words[e][0];
-        const int entryNoun = words[e][1];
-        if (Brenn ? brennWordsMatch(entryVerb, entryNoun, verb, noun) : orvWordsMatch(entryVerb, entryNoun, verb, noun))
-            return e;
-    }
-    // Past the entries every item reads 0.
-    const int e = std::max(from, count);
-    if (e <= last && (Brenn ? brennWordsMatch(0, 0, verb, noun) : orvWordsMatch(0, 0, verb, noun)))
-        return e;
-    return last + 1;
-}
-
 } // namespace
 
 bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
@@ -284,8 +262,7 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
             }
             if (!everyEntry && e != startX) {
                 // The entries the sentence does not fit run nothing and change nothing.
-                e = m_brenn ? nextMatchingEntry<true>(*table, e, last, sentenceVerb, sentenceNoun)
-                            : nextMatchingEntry<false>(*table, e, last, sentenceVerb, sentenceNoun);
+                e = table->nextMatchingEntry(e, last, m_brenn, sentenceVerb, sentenceNoun);
                 if (e > last)
                     break;
             }
