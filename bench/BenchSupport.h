@@ -166,8 +166,8 @@ inline void report(const char *what, const Paired &p, const char *floorWhat)
     const Figures w = figuresOf(p.work);
     const Figures f = figuresOf(p.floor);
     std::printf("%s (%zu rounds, work and floor in turns)\n", what, p.work.size());
-    std::printf("  work:  median %8.3f ms, min %8.3f ms, max %8.3f ms\n", w.median, w.min, w.max);
-    std::printf("  floor: median %8.3f ms, min %8.3f ms, max %8.3f ms  (%s)\n", f.median, f.min, f.max, floorWhat);
+    std::printf("  work:  median %9.4f ms, min %9.4f ms, max %9.4f ms\n", w.median, w.min, w.max);
+    std::printf("  floor: median %9.4f ms, min %9.4f ms, max %9.4f ms  (%s)\n", f.median, f.min, f.max, floorWhat);
     std::printf("  ratio: %.2f x the floor (medians); %.2f x (median of the pairs)\n",
                 f.median > 0 ? w.median / f.median : 0.0, medianPairRatio(p));
 }

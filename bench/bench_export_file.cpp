@@ -120,9 +120,11 @@ int main(int argc, char **argv)
     std::vector<double> both;
     for (size_t i = 0; i < writes.size(); ++i)
         both.push_back(writes[i] + reads[i]);
+    // Each round wrote, read back and ran its floor in turn.
     bench::report("export file write", writes, "", {});
-    bench::report("export file read into a new database", reads, "empty database + bare SQLite inserts", floors);
-    bench::report("write and read back", both, "empty database + bare SQLite inserts", floors);
+    bench::report("export file read into a new database", bench::Paired{reads, floors},
+                  "empty database + bare SQLite inserts");
+    bench::report("write and read back", bench::Paired{both, floors}, "empty database + bare SQLite inserts");
     bench::reportPeak();
     if (bench::figuresOf(both).median > 2000) {
         std::printf("FAIL: the median round is above 2 s\n");

@@ -166,11 +166,10 @@ int main(int argc, char **argv)
         floors.push_back(create + bench::bareInserts(temp.filePath(u"bare%1.db"_s.arg(r)), rows));
     }
     const double median = Median(imports);
-    std::printf("import of a %d-location extract, %d rounds: median %.1f ms, min %.1f ms, max %.1f ms\n", Locations,
-                rounds, median, *std::min_element(imports.begin(), imports.end()),
-                *std::max_element(imports.begin(), imports.end()));
-    std::printf("floor (empty database + bare SQLite inserts of the same rows): median %.1f ms; ratio %.2f\n",
-                Median(floors), median / Median(floors));
+    // Each round imported and ran its floor in turn.
+    char what[120];
+    std::snprintf(what, sizeof what, "import of a %d-location extract", Locations);
+    bench::report(what, bench::Paired{imports, floors}, "empty database + bare SQLite inserts of the same rows");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory (max RSS): %ld KiB\n", usage.ru_maxrss);

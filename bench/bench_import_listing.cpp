@@ -5,6 +5,8 @@
 //
 //   bench_import_listing [folder]     (default: a temporary folder)
 
+#include "BenchSupport.h"
+
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -101,12 +103,6 @@ long PeakKiB()
     return usage.ru_maxrss;
 }
 
-void Print(const char *what, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::printf("%s: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n", what, times[times.size() / 2],
-                times.front(), times.back());
-}
 
 } // namespace
 
@@ -128,6 +124,28 @@ int main(int argc, char **argv)
 
     constexpr int rounds = 5;
     std::vector<double> times;
+    // The floor: one bare row per listing line, bound, in one transaction;
+    // run in turn with each import.
+    std::vector<double> floor;
+    auto bareRound = [&](int i) {
+        const QString plain = folder + u"/floor-%1.db"_s.arg(i);
+        QElapsedTimer one;
+        one.start();
+        core::Connection connection;
+        if (!connection.create(plain, QString()))
+            return false;
+        connection.execute(u"CREATE TABLE rows (n INTEGER, line TEXT)"_s);
+        {
+            core::Connection::Transaction transaction(connection);
+            const QStringList all = text.split(u"\r\n"_s);
+            for (int n = 0; n < all.size(); ++n)
+                connection.execute(u"INSERT INTO rows (n, line) VALUES (?, ?)"_s, {n, all.at(n)});
+            transaction.commit();
+        }
+        connection.close();
+        floor.push_back(double(one.nsecsElapsed()) / 1e6);
+        return true;
+    };
     for (int i = 0; i < rounds; ++i) {
         core::CloseDatabase();
         QFile::remove(path);
@@ -156,34 +174,15 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
+        core::CloseDatabase();
+        if (!bareRound(i))
+            return 1;
     }
     core::CloseDatabase();
 
-    // The floor: one bare row per listing line, bound, in one transaction.
-    std::vector<double> floor;
-    for (int i = 0; i < rounds; ++i) {
-        const QString plain = folder + u"/floor-%1.db"_s.arg(i);
-        QElapsedTimer one;
-        one.start();
-        core::Connection connection;
-        if (!connection.create(plain, QString()))
-            return 1;
-        connection.execute(u"CREATE TABLE rows (n INTEGER, line TEXT)"_s);
-        {
-            core::Connection::Transaction transaction(connection);
-            const QStringList all = text.split(u"\r\n"_s);
-            for (int n = 0; n < all.size(); ++n)
-                connection.execute(u"INSERT INTO rows (n, line) VALUES (?, ?)"_s, {n, all.at(n)});
-            transaction.commit();
-        }
-        connection.close();
-        floor.push_back(double(one.nsecsElapsed()) / 1e6);
-    }
-
     std::printf("Brenn listing import, %d lines, %d rounds (new database, reading, word numbers, corrections)\n",
                 lines, rounds);
-    Print("  import", times);
-    Print("  floor: bare SQLite, one row per line", floor);
+    bench::report("  import", bench::Paired{times, floor}, "bare SQLite, one row per line");
     std::sort(times.begin(), times.end());
     std::sort(floor.begin(), floor.end());
     std::printf("  ratio of medians: %.1f\n", times[times.size() / 2] / floor[floor.size() / 2]);
