@@ -67,6 +67,42 @@ private:
     int m_columns = 0;
 };
 
+// The rows of the statements (the last one's columns), read through the bare
+// SQLCipher API with the adventure's key.
+std::vector<std::vector<QVariant>> readBare(const QString &path, const QString &key,
+                                            const std::vector<std::string> &statements, int &fields)
+{
+    std::vector<std::vector<QVariant>> rows;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray bytes = key.toUtf8();
+    sqlite3_key(db, bytes.constData(), int(bytes.size()));
+    for (const std::string &sql : statements) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr);
+        fields = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<QVariant> row;
+            row.reserve(size_t(fields));
+            for (int c = 0; c < fields; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: row.emplace_back(qlonglong(sqlite3_column_int64(stmt, c))); break;
+                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_TEXT:
+                    row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                       sqlite3_column_bytes(stmt, c)));
+                    break;
+                default: row.emplace_back(); break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -169,35 +205,8 @@ int main(int argc, char *argv[])
     bareView.show();
     std::vector<int> longest;
     auto bareRefresh = [&] {
-        std::vector<std::vector<QVariant>> rowsRead;
         int fields = 0;
-        sqlite3 *bareDb = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &bareDb, SQLITE_OPEN_READONLY, nullptr);
-        const QByteArray bytes = key.toUtf8();
-        sqlite3_key(bareDb, bytes.constData(), int(bytes.size()));
-        for (const std::string &sql : viewQuery) {
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(bareDb, sql.c_str(), int(sql.size()), &stmt, nullptr);
-            fields = sqlite3_column_count(stmt);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                std::vector<QVariant> row;
-                row.reserve(size_t(fields));
-                for (int c = 0; c < fields; ++c) {
-                    switch (sqlite3_column_type(stmt, c)) {
-                    case SQLITE_INTEGER: row.emplace_back(qlonglong(sqlite3_column_int64(stmt, c))); break;
-                    case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, c)); break;
-                    case SQLITE_TEXT:
-                        row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                           sqlite3_column_bytes(stmt, c)));
-                        break;
-                    default: row.emplace_back(); break;
-                    }
-                }
-                rowsRead.push_back(std::move(row));
-            }
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_close_v2(bareDb);
+        std::vector<std::vector<QVariant>> rowsRead = readBare(path, key, viewQuery, fields);
         longest.assign(size_t(fields), 0);
         for (const auto &row : rowsRead)
             for (size_t c = 0; c < row.size(); ++c)

@@ -120,6 +120,18 @@ QString words(const QString &text)
     return text.simplified();
 }
 
+// The description's words are on the screen, and the floor's screen shows the same.
+bool reachedTheScreen(const QString &shown, const QString &plain, const QString &floorShown)
+{
+    if (words(shown) != words(plain) || floorShown != shown) {
+        std::fprintf(stderr, "the description did not reach the screen:\n%s\n", qPrintable(shown.left(300)));
+        return false;
+    }
+    std::printf("checked: the description's %lld characters are on the rich-text screen and the floor's\n",
+                static_cast<long long>(plain.size()));
+    return true;
+}
+
 // The floor of the rich-text screen: a bare QTextEdit of the same size,
 // font and colours, emptied, given the same pieces through one cursor in
 // one edit, then laid out and painted.
@@ -242,17 +254,11 @@ bool measure(bool charSets, int rounds, const QString &folder)
                     static_cast<long long>(plain.size()));
     } else {
         bareText = std::make_unique<BareTextScreen>(*window.RichTextBox1);
-        const std::vector<Piece> pieces = piecesOn(*window.RichTextBox1->document());
-        floor = [&bareText, pieces] { bareText->print(pieces); };
+        floor = [&bareText, pieces = piecesOn(*window.RichTextBox1->document())] { bareText->print(pieces); };
         floorWhat = "the same pieces inserted in a bare QTextEdit and painted";
         floor();
-        const QString shown = window.RichTextBox1->toPlainText();
-        if (words(shown) != words(plain) || bareText->text() != shown) {
-            std::fprintf(stderr, "the description did not reach the screen:\n%s\n", qPrintable(shown.left(300)));
+        if (!reachedTheScreen(window.RichTextBox1->toPlainText(), plain, bareText->text()))
             return false;
-        }
-        std::printf("checked: the description's %lld characters are on the rich-text screen and the floor's\n",
-                    static_cast<long long>(plain.size()));
     }
     const bench::Paired p = bench::timePaired(rounds, work, floor);
     bench::report(charSets ? "character-set screen, 1 KB description, print + paint"
