@@ -2,6 +2,11 @@
 // memory, and a recorder that captures the SQL a piece of work issues so that
 // the same statements can be replayed through the bare SQLCipher API: the
 // floor that the work cannot go below.
+//
+// Work and floor are measured side by side (timePaired: work, floor, work,
+// floor, ...), so that both see the same load; a change of load between two
+// phases would otherwise move the ratio. The load average is printed when a
+// benchmark starts and when it ends.
 #pragma once
 
 #define SQLITE_HAS_CODEC 1
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <cctype>
 #include <functional>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +65,85 @@ inline std::vector<double> timeRounds(int rounds, const std::function<void()> &w
     return ms;
 }
 
+// The milliseconds `work` takes, once.
+inline double timed(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The machine's load average over 1, 5 and 15 minutes.
+inline std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(file >> one >> five >> fifteen))
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
+// Prints the load average when the program starts and when it ends.
+struct LoadWatch
+{
+    LoadWatch() { std::printf("load average at start: %s\n", loadAverage().c_str()); }
+    ~LoadWatch()
+    {
+        std::fflush(stdout);
+        std::printf("load average at end: %s\n", loadAverage().c_str());
+    }
+};
+inline LoadWatch loadWatch;
+
+// Rounds of work and floor taken in turns: work[i] and floor[i] ran one
+// after the other.
+struct Paired
+{
+    std::vector<double> work;
+    std::vector<double> floor;
+};
+
+// Runs `work` and `floor` in turns, `rounds` times each. Each sample is the
+// time of one call divided by `batch`: a piece of work too short for the
+// timer is run `batch` times per call.
+inline Paired timePaired(int rounds, const std::function<void()> &work, const std::function<void()> &floor,
+                         int batch = 1)
+{
+    Paired p;
+    p.work.reserve(size_t(rounds));
+    p.floor.reserve(size_t(rounds));
+    for (int i = 0; i < rounds; ++i) {
+        p.work.push_back(timed(work) / batch);
+        p.floor.push_back(timed(floor) / batch);
+    }
+    return p;
+}
+
+// The same for work whose timed part is only a piece of each call: each
+// call gives its own milliseconds (what it does around them is not counted).
+inline Paired timePairedParts(int rounds, const std::function<double()> &work, const std::function<double()> &floor)
+{
+    Paired p;
+    for (int i = 0; i < rounds; ++i) {
+        p.work.push_back(work());
+        p.floor.push_back(floor());
+    }
+    return p;
+}
+
+// The median of work[i] / floor[i].
+inline double medianPairRatio(const Paired &p)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(p.work.size(), p.floor.size()); ++i)
+        if (p.floor[i] > 0)
+            ratios.push_back(p.work[i] / p.floor[i]);
+    return figuresOf(ratios).median;
+}
+
 // One line per measured piece of work: its figures, its floor's figures and
 // the ratio of the medians.
 inline void report(const char *what, const std::vector<double> &work, const char *floorWhat,
@@ -72,6 +157,19 @@ inline void report(const char *what, const std::vector<double> &work, const char
     const Figures f = figuresOf(floor);
     std::printf("  floor: median %8.3f ms, min %8.3f ms, max %8.3f ms  (%s)\n", f.median, f.min, f.max, floorWhat);
     std::printf("  ratio: %.2f x the floor\n", f.median > 0 ? w.median / f.median : 0.0);
+}
+
+// Work and floor measured side by side: both figures, the ratio of the
+// medians and the median of the ratios of each pair.
+inline void report(const char *what, const Paired &p, const char *floorWhat)
+{
+    const Figures w = figuresOf(p.work);
+    const Figures f = figuresOf(p.floor);
+    std::printf("%s (%zu rounds, work and floor in turns)\n", what, p.work.size());
+    std::printf("  work:  median %9.4f ms, min %9.4f ms, max %9.4f ms\n", w.median, w.min, w.max);
+    std::printf("  floor: median %9.4f ms, min %9.4f ms, max %9.4f ms  (%s)\n", f.median, f.min, f.max, floorWhat);
+    std::printf("  ratio: %.2f x the floor (medians); %.2f x (median of the pairs)\n",
+                f.median > 0 ? w.median / f.median : 0.0, medianPairRatio(p));
 }
 
 // The floor of an import: `rows` rows of a number and two texts inserted

@@ -121,19 +121,21 @@ int main(int argc, char **argv)
                     "%zu statements a round\n", entries, words, objects, condacts, statements.size());
         if (entries != 5000 || words < 500 || objects != 999)
             return 1;
+        std::printf("checked: the adventure has its size and no correction is due\n");
     }
     const QString key = core::DerivedPassword(path);
     if (!bench::replay(path, key, statements, false))
         return 1;
 
-    const std::vector<double> workMs = bench::timeRounds(rounds, [&] {
-        if (!work().due.isEmpty())
-            std::fprintf(stderr, "a correction came due\n");
-    });
-    core::CloseDatabase();
-    const std::vector<double> floorMs = bench::timeRounds(rounds, [&] { bench::replay(path, key, statements, false); });
-    bench::report("open + corrections, nothing due", workMs, "the same statements through the bare SQLCipher API",
-                  floorMs);
+    const bench::Paired p = bench::timePaired(
+        rounds,
+        [&] {
+            if (!work().due.isEmpty())
+                std::fprintf(stderr, "a correction came due\n");
+            core::CloseDatabase();
+        },
+        [&] { bench::replay(path, key, statements, false); });
+    bench::report("open + corrections, nothing due", p, "the same statements through the bare SQLCipher API");
     bench::reportPeak();
     return 0;
 }

@@ -67,22 +67,25 @@ bool measure(const QString &definitions, const char *name, bool withCorrections,
                          qPrintable(check.scalar(u"SELECT group_concat(name) FROM sqlite_master"_s).toString()));
             return false;
         }
+        std::printf("checked: the new database has its %d tables and %d condacts\n",
+                    check.scalar(u"SELECT count(*) FROM sqlite_master WHERE type='table'"_s).toInt(),
+                    check.scalar(u"SELECT count(*) FROM CondActs"_s).toInt());
     }
     const QString key = core::DerivedPassword(stem + u"-check.tqx"_s);
     int n = 0;
-    const std::vector<double> work =
-        bench::timeRounds(rounds, [&] { create(stem + QString::number(n++) + u".tqx"_s); });
     bool replayed = true;
-    const std::vector<double> floor = bench::timeRounds(rounds, [&] {
-        const QString path = stem + u"-replay"_s + QString::number(n++) + u".tqx"_s;
-        replayed = bench::replay(path, key, statements, true) && replayed;
-    });
+    const bench::Paired p = bench::timePaired(
+        rounds, [&] { create(stem + QString::number(n++) + u".tqx"_s); },
+        [&] {
+            const QString path = stem + u"-replay"_s + QString::number(n++) + u".tqx"_s;
+            replayed = bench::replay(path, key, statements, true) && replayed;
+        });
     if (!replayed)
         return false;
     char what[200];
     std::snprintf(what, sizeof what, "create database from %s, %s the corrections, %zu statements", name,
                   withCorrections ? "with" : "without", statements.size());
-    bench::report(what, work, "the same statements, bare SQLCipher, one transaction", floor);
+    bench::report(what, p, "the same statements, bare SQLCipher, one transaction");
     return true;
 }
 

@@ -1,12 +1,14 @@
 // Draws pictures the way the picture editor redraws them after every change:
 // the default subroutine of a new database and a drawstring of 200 commands
 // that uses every stored command, fills included, without the fills' pacing.
-// The floor is a bare loop doing the least pixel work a drawing must do:
-// clearing both surfaces and writing each pixel the drawing leaves changed.
+// The floor, in turns with the work, is the same drawstring drawn by a bare
+// loop on plain pixel arrays (BarePicture.h): the same lines walked, the
+// same fills searched.
 //
 //   bench_draw_picture [definitions file [picture.bmp]]
 //     (default: the shipped definitions; the picture file receives the
 //     display of the 200 commands, to look at)
+#include "BarePicture.h"
 #include "BenchSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -159,34 +161,25 @@ int main(int argc, char **argv)
     const Figures empty =
         Measure(rounds, [&] { drawer.CommDraw(subroutine->drawstring, 0, 0, 9999, u"Bench"_s); });
     drawer.state.picture = EditedPicture{1, u"Location"_s, 7, 0};
-    const Figures full = Measure(rounds, [&] { drawer.CommDraw(drawstring, 0, 0, 9999, u"Bench"_s); });
-
-    // The floor: clear both surfaces, then write the changed pixels.
-    std::vector<unsigned int> display(256 * 176);
-    std::vector<unsigned int> mask(256 * 176);
-    volatile unsigned int sink = 0;
-    const Figures floor = Measure(rounds, [&] {
-        std::fill(display.begin(), display.end(), core::SpectrumColor(7));
-        std::fill(mask.begin(), mask.end(), core::SpectrumColor(1));
-        for (int p = 0; p < displayChanged; ++p)
-            display[size_t((p * 7919) % (256 * 176))] = core::SpectrumColor(p % 8);
-        for (int p = 0; p < maskChanged; ++p)
-            mask[size_t((p * 7919) % (256 * 176))] = core::SpectrumColor(7);
-        sink = sink + display[size_t(sink % 100)] + mask[0];
-    });
-
+    drawer.state.picture = EditedPicture{1, u"Location"_s, 7, 0};
+    bench::BarePicture bare(drawstring);
+    bare.draw(core::SpectrumColor(7), core::SpectrumColor(0));
+    std::printf("checked: the 200 commands draw, every box is filled; the floor sets %d pixels\n",
+                bare.setPixels());
+    const bench::Paired full = bench::timePaired(
+        rounds, [&] { drawer.CommDraw(drawstring, 0, 0, 9999, u"Bench"_s); },
+        [&] { bare.draw(core::SpectrumColor(7), core::SpectrumColor(0)); });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("default subroutine (\"%s\"), %d rounds: median %.3f ms, min %.3f ms, max %.3f ms\n",
                 qPrintable(subroutine->drawstring), rounds, empty.median, empty.min, empty.max);
-    std::printf("200 commands (%d display and %d mask pixels changed), %d rounds: median %.3f ms, min %.3f ms, "
-                "max %.3f ms\n",
-                displayChanged, maskChanged, rounds, full.median, full.min, full.max);
-    std::printf("floor (bare loop: clear both surfaces, write the changed pixels): median %.3f ms, min %.3f ms, "
-                "max %.3f ms\n",
-                floor.median, floor.min, floor.max);
-    std::printf("ratio 200 commands / floor: %.1f; limit 5 ms: %s\n", full.median / floor.median,
-                full.max < 5.0 ? "met by every round" : (full.median < 5.0 ? "met by the median" : "NOT met"));
+    char what[160];
+    std::snprintf(what, sizeof what, "200 commands (%d display and %d mask pixels changed)", displayChanged,
+                  maskChanged);
+    bench::report(what, full, "the same drawstring drawn bare: lines walked, fills searched");
+    const Figures work = bench::figuresOf(full.work);
+    std::printf("limit 5 ms: %s\n",
+                work.max < 5.0 ? "met by every round" : (work.median < 5.0 ? "met by the median" : "NOT met"));
     std::printf("peak memory (max RSS): %ld KiB\n", usage.ru_maxrss);
-    return full.median < 5.0 ? 0 : 2;
+    return work.median < 5.0 ? 0 : 2;
 }

@@ -72,38 +72,46 @@ int main(int argc, char **argv)
     core::databaseState().DatabasePassword = core::DerivedPassword(path);
     const long before = peakKilobytes();
 
-    std::vector<double> openMs;
-    std::vector<double> loadMs;
-    for (int i = 0; i < rounds; ++i) {
-        core::CloseDatabase();
-        QElapsedTimer timer;
-        timer.start();
-        core::Connection &db = core::AdventureConnection();
-        openMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        const engine::LoadOutcome outcome = engine::LoadAdventureData(db, engine::engineState());
-        loadMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!outcome.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
-            return 1;
-        }
-    }
     // The floor: the statements of one open and load, read bare.
     core::CloseDatabase();
     bench::SqlRecorder::instance().start();
-    engine::LoadAdventureData(core::AdventureConnection(), engine::engineState());
+    if (!engine::LoadAdventureData(core::AdventureConnection(), engine::engineState()).ok)
+        return 1;
     const std::vector<std::string> statements = bench::SqlRecorder::instance().stop();
     core::CloseDatabase();
-    const std::vector<double> floorMs = bench::timeRounds(
-        rounds, [&] { bench::replay(path, core::databaseState().DatabasePassword, statements, false); });
-    std::vector<double> openLoadMs;
-    for (size_t i = 0; i < openMs.size(); ++i)
-        openLoadMs.push_back(openMs[i] + loadMs[i]);
+
+    std::vector<double> openMs;
+    std::vector<double> loadMs;
+    bool loaded = true;
+    const bench::Paired p = bench::timePairedParts(
+        rounds,
+        [&] {
+            core::CloseDatabase();
+            QElapsedTimer timer;
+            timer.start();
+            core::Connection &db = core::AdventureConnection();
+            openMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
+            const engine::LoadOutcome outcome = engine::LoadAdventureData(db, engine::engineState());
+            loadMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!outcome.ok) {
+                std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
+                loaded = false;
+            }
+            return openMs.back() + loadMs.back();
+        },
+        [&] {
+            core::CloseDatabase();
+            return bench::timed(
+                [&] { bench::replay(path, core::databaseState().DatabasePassword, statements, false); });
+        });
+    if (!loaded)
+        return 1;
     std::sort(openMs.begin(), openMs.end());
     std::sort(loadMs.begin(), loadMs.end());
 
     // One pass of the response table for a sentence no entry answers early:
-    // every one of the 3,000 entries of process 0 is tried.
+    // of the 3,000 entries of process 0 only those whose verb fits are read.
     test::RecordingHost host;
     engine::Engine engine(host);
     host.setEngine(&engine);
@@ -124,8 +132,10 @@ int main(int argc, char **argv)
     std::printf("open connection: median %.2f ms\n", openMs[openMs.size() / 2]);
     std::printf("load stores:     median %.2f ms, best %.2f ms, worst %.2f ms (%d rounds)\n",
                 loadMs[loadMs.size() / 2], loadMs.front(), loadMs.back(), rounds);
-    std::printf("process 0 pass:  %.3f ms (3,000 entries tried)\n", passMs);
-    bench::report("open + load stores", openLoadMs, "the same statements through the bare SQLCipher API", floorMs);
+    std::printf("process 0 pass:  %.4f ms (3,000 entries, those whose verb fits read)\n", passMs);
+    std::printf("checked: the stores hold the adventure's %d objects and %zu process items\n", s.O,
+                s.processItems.size());
+    bench::report("open + load stores", p, "the same statements through the bare SQLCipher API");
     std::printf("peak memory:     %ld KB (%ld KB before loading)\n", peakKilobytes(), before);
     return 0;
 }

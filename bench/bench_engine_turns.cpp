@@ -2,24 +2,30 @@
 // movement, descriptions, examining, getting and dropping, and now and then
 // GET ALL / DROP ALL, whose DOALL runs the 500-entry response table once for
 // each of 100 objects; the entries the sentences need sit at the end of the
-// table, so every pass walks it. A second adventure times GET ALL and DROP
-// ALL over 800 objects. The floor is a bare loop that matches the same words
-// against the same entries in memory, as many passes as the engine makes.
+// table. A second adventure times GET ALL and DROP ALL over 800 objects.
+// The engine prints to a host that keeps nothing. The floor is the same game
+// played bare (BareGame.h), in turns with the engine; ordinary turns are
+// timed in batches of ten, too short for the timer one by one.
 //
 //   bench_engine_turns [turns]     (default 10000)
 
 #include "BenchSupport.h"
 
-#include "support/PlayHarness.h"
+#include "BareGame.h"
+
+#include "support/AdventureFixture.h"
 
 #include "core/CoreState.h"
+#include "core/Database.h"
+#include "engine/Engine.h"
 #include "engine/EngineState.h"
 
 #include <QCoreApplication>
-#include <QHash>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -88,62 +94,153 @@ test::AdventureFixture eightHundredObjects()
     return f;
 }
 
-// The floor: the same sentences split, their words looked up and matched
-// against the same entries, pass by pass, with nothing else done.
-struct MatchingLoop
+// A host that keeps nothing of what the engine prints while it is timed:
+// it counts the characters, and keeps the text only while `keep` is set.
+class QuietHost : public engine::EngineHost
 {
-    QHash<QString, int> words;
-    std::vector<std::pair<int, int>> table; // verb, noun of process 0
-    std::vector<int> nouns;                  // of the objects, for DOALL passes
-    long visited = 0;
+public:
+    void setEngine(engine::Engine *e) { m_engine = e; }
+    void printPiece(const QString &piece, bool) override
+    {
+        printed += piece.size();
+        if (keep)
+            text += piece;
+    }
+    void newLine() override
+    {
+        ++printed;
+        if (keep)
+            text += u'\n';
+    }
+    void clearScreen() override {}
+    bool breaksBefore(int) override { return false; }
+    void beginWait(int milliseconds) override { m_pending = milliseconds; }
+    void startTimeoutTimer(int) override {}
+    void stopTimeoutTimer() override {}
+    void runWaits()
+    {
+        for (int limit = 100000; m_pending > 0 && limit > 0; --limit) {
+            m_pending = 0;
+            m_engine->waitFinished();
+        }
+    }
 
-    explicit MatchingLoop(const test::AdventureFixture &f)
+    bool keep = false;
+    QString text;
+    long printed = 0;
+
+private:
+    engine::Engine *m_engine = nullptr;
+    int m_pending = 0;
+};
+
+// An engine playing one adventure on the quiet host.
+struct Game
+{
+    QuietHost host;
+    engine::Engine engine{host};
+
+    Game() { host.setEngine(&engine); }
+    bool start(const test::AdventureFixture &f, const QString &path)
     {
-        for (const auto &w : f.words)
-            words.insert(w.word, w.num);
-        const engine::EngineState &s = engine::engineState();
-        for (int e = 0; e <= s.processItem(0, 0, 0); ++e)
-            table.emplace_back(s.processItem(0, e, 1), s.processItem(0, e, 2));
-        for (int o = 0; o < s.O; ++o)
-            nouns.push_back(s.object(o, engine::ObjNoun));
-    }
-    int pass(int verb, int noun)
-    {
-        for (size_t e = 0; e < table.size(); ++e) {
-            ++visited;
-            const auto [v, n] = table[e];
-            if ((v == 1 || v == 255 || v == verb) && (n == 1 || n == 255 || n == noun))
-                return int(e);
+        engine::resetEngineState();
+        core::CloseDatabase();
+        QString error;
+        if (f.write(path, &error).isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
         }
-        return -1;
+        engine.traceLog().setFolder(QFileInfo(path).absolutePath());
+        core::databaseState().DatabasePath = path;
+        core::databaseState().DatabasePassword = core::DerivedPassword(path);
+        if (!engine.start())
+            return false;
+        host.runWaits();
+        return true;
     }
-    void turn(const QString &line)
+    void type(const QString &line)
     {
-        int verb = 255;
-        int noun = 255;
-        for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
-            const int num = words.value(word.left(5).toUpper(), -1);
-            if (num < 0)
-                continue;
-            if (verb == 255 && num >= 200)
-                verb = num;
-            else if (noun == 255)
-                noun = num;
-        }
-        pass(verb, noun);
-        if (noun == kAll)
-            for (int n : nouns)
-                pass(verb, n);
+        engine.submitLine(line);
+        host.runWaits();
+    }
+    // The text of `lines` played once.
+    QString transcript(const QStringList &lines)
+    {
+        host.keep = true;
+        host.text.clear();
+        for (const QString &line : lines)
+            type(line);
+        host.keep = false;
+        return std::exchange(host.text, QString());
     }
 };
 
-bool expect(const QString &transcript, const QString &what, int times)
+QString bareTranscript(bench::BareGame &bare, const QStringList &lines)
+{
+    QString out;
+    for (const QString &line : lines)
+        bare.type(line, out);
+    return out;
+}
+
+bool expect(const QString &transcript, const QString &what, int times, const char *who)
 {
     if (transcript.count(what) >= times)
         return true;
-    std::fprintf(stderr, "the turns did not give %d x \"%s\":\n%s\n", times, qPrintable(what),
+    std::fprintf(stderr, "%s did not give %d x \"%s\":\n%s\n", who, times, qPrintable(what),
                  qPrintable(transcript.left(2000)));
     return false;
+}
+
+// What the script of ordinary turns must show, from the engine and the floor alike.
+bool scriptDidItsWork(const QString &once, const char *who)
+{
+    // Messages read "[SMn]" in this fixture: 36 taken, 39 dropped.
+    if (!expect(once, u"It is thing 7, nothing special."_s, 1, who) || !expect(once, u"It is thing 42"_s, 1, who)
+        || !expect(once, u"It is thing 99"_s, 1, who) || !expect(once, u"A small room."_s, 2, who)
+        || !expect(once, u"A large hall full of things."_s, 4, who) || !expect(once, u"[SM36]"_s, 1, who)
+        || !expect(once, u"[SM39]"_s, 1, who))
+        return false;
+    if (once.contains(u"[SM8]"_s) || once.contains(u"[SM26]"_s) || once.contains(u"[SM28]"_s)
+        || once.contains(u"[SM6]"_s) || once.contains(u"[SM7]"_s)) {
+        std::fprintf(stderr, "%s gave failure messages:\n%s\n", who, qPrintable(once.left(2000)));
+        return false;
+    }
+    return true;
+}
+
+// GET ALL then DROP ALL over `objects` objects, on the engine and on the
+// floor in turns; both must move every object and say so.
+bool measureDoAll(Game &game, bench::BareGame &bare, int objects, int rounds)
+{
+    const QString once = game.transcript({u"GET ALL"_s});
+    const int carried = engine::engineState().flag(1);
+    const QString dropped = game.transcript({u"DROP ALL"_s});
+    QString bareOnce;
+    bare.type(u"GET ALL"_s, bareOnce);
+    const int bareCarried = bare.carried();
+    bare.type(u"DROP ALL"_s, bareOnce);
+    if (!expect(once, u"[SM36]"_s, objects, "the engine") || !expect(dropped, u"[SM39]"_s, objects, "the engine")
+        || carried != objects || engine::engineState().flag(1) != 0 || bareCarried != objects || bare.carried() != 0
+        || !expect(bareOnce, u"[SM39]"_s, objects, "the floor")) {
+        std::fprintf(stderr, "GET ALL moved %d of %d objects (the floor %d)\n", carried, objects, bareCarried);
+        return false;
+    }
+    std::printf("checked: GET ALL takes all %d objects and DROP ALL drops them, on the engine and the floor\n",
+                objects);
+    bench::Paired get, drop;
+    QString out;
+    for (int i = 0; i < rounds; ++i) {
+        get.work.push_back(bench::timed([&] { game.type(u"GET ALL"_s); }));
+        get.floor.push_back(bench::timed([&] { bare.type(u"GET ALL"_s, out); }));
+        drop.work.push_back(bench::timed([&] { game.type(u"DROP ALL"_s); }));
+        drop.floor.push_back(bench::timed([&] { bare.type(u"DROP ALL"_s, out); }));
+        out.clear();
+    }
+    const QByteArray what = "GET ALL, " + QByteArray::number(objects) + " objects";
+    bench::report(what.constData(), get, "the bare game");
+    bench::report(("DROP ALL, " + QByteArray::number(objects) + " objects").constData(), drop, "the bare game");
+    return true;
 }
 
 } // namespace
@@ -151,103 +248,53 @@ bool expect(const QString &transcript, const QString &what, int times)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int turns = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int turns = argc > 1 ? std::max(10, atoi(argv[1])) : 10000;
     QTemporaryDir temp;
     core::setRandomStart(1);
-
-    const test::AdventureFixture adventure = hundredObjects();
-    test::PlayHarness game;
-    QString error;
-    if (!game.start(adventure, temp.path() + u"/Turns.tqx"_s, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    game.output();
     const QStringList script = {u"N"_s,   u"S"_s, u"EXAMINE XAH"_s, u"LOOK"_s, u"GET XAD AND DROP XAD"_s,
                                 u"EXAMI XBQ"_s, u"N"_s, u"S"_s, u"EXAMINE XDV"_s, u"LOOK"_s};
-
-    // Once, outside the timing: the sentences give their intended answers.
     {
-        const QString once = game.play(script + QStringList{u"GET ALL"_s, u"DROP ALL"_s});
-        // Messages read "[SMn]" in this fixture: 36 taken, 39 dropped.
-        if (!expect(once, u"It is thing 7, nothing special."_s, 1) || !expect(once, u"It is thing 42"_s, 1)
-            || !expect(once, u"It is thing 99"_s, 1) || !expect(once, u"A small room."_s, 1)
-            || !expect(once, u"[SM36]"_s, 101) || !expect(once, u"[SM39]"_s, 101))
+        const test::AdventureFixture adventure = hundredObjects();
+        Game game;
+        if (!game.start(adventure, temp.path() + u"/Turns.tqx"_s))
             return 1;
-        if (once.contains(u"[SM8]"_s) || once.contains(u"[SM26]"_s) || once.contains(u"[SM28]"_s)) {
-            std::fprintf(stderr, "the turns gave failure messages:\n%s\n", qPrintable(once.left(2000)));
+        bench::BareGame bare(adventure, engine::engineState().intAutoFlags);
+        // Once, outside the timing: the sentences give their intended
+        // answers on the engine and on the floor.
+        if (!scriptDidItsWork(game.transcript(script), "the engine")
+            || !scriptDidItsWork(bareTranscript(bare, script), "the floor"))
             return 1;
-        }
+        std::printf("checked: the %lld lines move, describe, examine, take and drop on the engine and the floor\n",
+                    static_cast<long long>(script.size()));
+        QString out;
+        const long printedBefore = game.host.printed;
+        const bench::Paired ordinary = bench::timePaired(
+            turns / int(script.size()),
+            [&] {
+                for (const QString &line : script)
+                    game.type(line);
+            },
+            [&] {
+                out.clear();
+                for (const QString &line : script)
+                    bare.type(line, out);
+            },
+            int(script.size()));
+        std::printf("%d turns, %ld characters printed by the engine\n", turns, game.host.printed - printedBefore);
+        bench::report("one turn (movement, LOOK, EXAMINE, GET x AND DROP x), batches of 10", ordinary,
+                      "the bare game");
+        if (!measureDoAll(game, bare, 100, 100))
+            return 1;
     }
-
-    MatchingLoop floorLoop(adventure);
-    std::vector<double> turnMs;
-    std::vector<double> getAllMs;
-    std::vector<double> dropAllMs;
-    std::vector<QString> lines;
-    for (int i = 0; i < turns; ++i) {
-        QString line = script[i % script.size()];
-        if (i % 100 == 50)
-            line = u"GET ALL"_s;
-        else if (i % 100 == 51)
-            line = u"DROP ALL"_s;
-        lines.push_back(line);
-    }
-    for (const QString &line : lines) {
-        QElapsedTimer one;
-        one.start();
-        game.type(line);
-        const double ms = double(one.nsecsElapsed()) / 1e6;
-        (line == u"GET ALL"_s ? getAllMs : line == u"DROP ALL"_s ? dropAllMs : turnMs).push_back(ms);
-    }
-    std::vector<double> floorTurnMs;
-    std::vector<double> floorDoAllMs;
-    for (const QString &line : lines) {
-        QElapsedTimer one;
-        one.start();
-        floorLoop.turn(line);
-        (line.endsWith(u"ALL"_s) ? floorDoAllMs : floorTurnMs).push_back(double(one.nsecsElapsed()) / 1e6);
-    }
-    if (engine::engineState().flag(1) != 0) {
-        std::fprintf(stderr, "objects still carried after the last DROP ALL: %d\n", engine::engineState().flag(1));
-        return 1;
-    }
-    std::printf("%d turns, %zu entries in process 0, %ld entries visited by the floor loop\n", turns,
-                floorLoop.table.size(), floorLoop.visited);
-    bench::report("one turn (movement, LOOK, EXAMINE, GET x AND DROP x)", turnMs, "matching loop", floorTurnMs);
-    bench::report("GET ALL, 100 objects (DOALL over the table)", getAllMs, "matching loop", floorDoAllMs);
-    bench::report("DROP ALL, 100 objects", dropAllMs, "matching loop", floorDoAllMs);
-
-    // GET ALL and DROP ALL over 800 objects.
-    const test::AdventureFixture big = eightHundredObjects();
-    test::PlayHarness warehouse;
-    if (!warehouse.start(big, temp.path() + u"/Warehouse.tqx"_s, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    warehouse.output();
     {
-        const QString once = warehouse.play({u"GET ALL"_s, u"DROP ALL"_s});
-        if (!expect(once, u"[SM36]"_s, 800) || !expect(once, u"[SM39]"_s, 800))
+        const test::AdventureFixture big = eightHundredObjects();
+        Game warehouse;
+        if (!warehouse.start(big, temp.path() + u"/Warehouse.tqx"_s))
             return 1;
-        if (engine::engineState().flag(1) != 0)
+        bench::BareGame bare(big, engine::engineState().intAutoFlags);
+        if (!measureDoAll(warehouse, bare, 800, 30))
             return 1;
     }
-    MatchingLoop bigFloor(big);
-    std::vector<double> bigGetMs;
-    std::vector<double> bigDropMs;
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer one;
-        one.start();
-        warehouse.type(u"GET ALL"_s);
-        bigGetMs.push_back(double(one.nsecsElapsed()) / 1e6);
-        one.restart();
-        warehouse.type(u"DROP ALL"_s);
-        bigDropMs.push_back(double(one.nsecsElapsed()) / 1e6);
-    }
-    const std::vector<double> bigFloorMs = bench::timeRounds(20, [&] { bigFloor.turn(u"GET ALL"_s); });
-    bench::report("GET ALL, 800 objects", bigGetMs, "matching loop", bigFloorMs);
-    bench::report("DROP ALL, 800 objects", bigDropMs, "matching loop", bigFloorMs);
     bench::reportPeak();
     return 0;
 }

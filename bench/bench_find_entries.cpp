@@ -65,26 +65,36 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const auto found = bench::timeRounds(kRounds, [&] {
-        ide::FindInRows(*rows, fields, u"condacts"_s, u"needle"_s, 0, 6);
-    });
-    const auto missing = bench::timeRounds(kRounds, [&] {
-        ide::FindInRows(*rows, fields, u"condacts"_s, u"haystack"_s, 10, 6);
-    });
     std::vector<QString> texts;
     const int column = rows->fieldIndex(u"condacts"_s);
     for (int r = 0; r < rows->RecordCount(); ++r)
         texts.push_back(rows->valueAt(r, column).toString());
+    // The first row from `from` to the last holding the text, or -1.
+    auto bareFind = [&](const QString &what, int from) {
+        for (int r = from; r < kEntries; ++r)
+            if (texts[size_t(r)].contains(what, Qt::CaseInsensitive))
+                return r;
+        return -1;
+    };
+    if (bareFind(u"needle"_s, 1) != hit.row || bareFind(u"haystack"_s, 11) != -1
+        || bareFind(u"haystack"_s, 0) != -1) {
+        std::fprintf(stderr, "the floor does not find what the work finds\n");
+        return 1;
+    }
+    std::printf("checked: the needle is found on entry %d, the missing text is reported and the cursor stays\n",
+                kEntries - 1);
     int sink = 0;
-    const auto floor = bench::timeRounds(kRounds, [&] {
-        for (const QString &t : texts)
-            sink += t.contains(u"haystack"_s, Qt::CaseInsensitive) ? 1 : 0;
-    });
-    bench::report("find a text in the last of 5,000 entries", found, "bare contains loop, 5,000 texts", floor);
+    const bench::Paired found = bench::timePaired(
+        kRounds, [&] { ide::FindInRows(*rows, fields, u"condacts"_s, u"needle"_s, 0, 6); },
+        [&] { sink += bareFind(u"needle"_s, 1); });
+    const bench::Paired missing = bench::timePaired(
+        kRounds, [&] { ide::FindInRows(*rows, fields, u"condacts"_s, u"haystack"_s, 10, 6); },
+        [&] { sink += bareFind(u"haystack"_s, 11) + bareFind(u"haystack"_s, 0); });
+    bench::report("find a text in the last of 5,000 entries", found, "bare contains loop, the field searched, one pass");
     bench::report("find a text in none of 5,000 entries (with start-over)", missing,
-                  "bare contains loop, 5,000 texts", floor);
-    const bool under = bench::figuresOf(missing).max < 50.0 && bench::figuresOf(found).max < 50.0;
+                  "bare contains loop, the field searched, both passes");
+    const bool under = bench::figuresOf(missing.work).max < 50.0 && bench::figuresOf(found.work).max < 50.0;
     std::printf("target under 50 ms per find: %s\n", under ? "met" : "NOT met");
     bench::reportPeak();
-    return sink == 0 ? 0 : 1;
+    return sink != 0 ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // Showing a process view of 5,000 entries in the authoring window's grid, as
 // a click on its node does: the rows read, the columns laid out from the
 // data dictionary (every row measured for the expandable fields), the Edit
-// menu and the find box set up. The target is under 50 ms per refresh. Two
-// floors in the same run: the view's own query through the bare SQLCipher
-// API, and the same values copied into a bare Qt table model shown in a
-// plain QTableView.
+// menu and the find box set up. The target is under 50 ms per refresh. The
+// floor, in turns with the work, is the same refresh done bare: the view's
+// own query through the bare SQLCipher API (opening included) into rows in
+// memory, a second pass over every row measuring every column's longest
+// text, and the rows shown through a bare Qt table model in a plain
+// QTableView.
 //
 //   bench_grid_refresh
 
@@ -64,6 +66,42 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     int m_columns = 0;
 };
+
+// The rows of the statements (the last one's columns), read through the bare
+// SQLCipher API with the adventure's key.
+std::vector<std::vector<QVariant>> readBare(const QString &path, const QString &key,
+                                            const std::vector<std::string> &statements, int &fields)
+{
+    std::vector<std::vector<QVariant>> rows;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray bytes = key.toUtf8();
+    sqlite3_key(db, bytes.constData(), int(bytes.size()));
+    for (const std::string &sql : statements) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr);
+        fields = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<QVariant> row;
+            row.reserve(size_t(fields));
+            for (int c = 0; c < fields; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: row.emplace_back(qlonglong(sqlite3_column_int64(stmt, c))); break;
+                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_TEXT:
+                    row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                       sqlite3_column_bytes(stmt, c)));
+                    break;
+                default: row.emplace_back(); break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
 
 } // namespace
 
@@ -159,31 +197,34 @@ int main(int argc, char *argv[])
     if (!bench::replay(path, key, viewQuery, false))
         return 1;
 
-    // The bare Qt floor: the same values copied into a plain model shown in a plain table view.
-    const core::RecordsetPtr shown = window.gridModel()->recordset();
+    // The floor: the rows read bare, measured, and shown in a bare model.
     BareModel bare;
     QTableView bareView;
     bareView.setModel(&bare);
     bareView.resize(1100, 700);
     bareView.show();
-    auto bareFill = [&] {
-        std::vector<std::vector<QVariant>> copy(size_t(shown->RecordCount()));
-        for (int r = 0; r < shown->RecordCount(); ++r) {
-            copy[size_t(r)].reserve(size_t(shown->fieldCount()));
-            for (int c = 0; c < shown->fieldCount(); ++c)
-                copy[size_t(r)].push_back(shown->valueAt(r, c));
-        }
-        bare.fill(std::move(copy), shown->fieldCount());
+    std::vector<int> longest;
+    auto bareRefresh = [&] {
+        int fields = 0;
+        std::vector<std::vector<QVariant>> rowsRead = readBare(path, key, viewQuery, fields);
+        longest.assign(size_t(fields), 0);
+        for (const auto &row : rowsRead)
+            for (size_t c = 0; c < row.size(); ++c)
+                longest[c] = std::max(longest[c], int(row[c].toString().size()));
+        bare.fill(std::move(rowsRead), fields);
         QCoreApplication::processEvents();
     };
-
-    const std::vector<double> workMs = bench::timeRounds(kRounds, work);
-    const std::vector<double> sqlMs = bench::timeRounds(kRounds, [&] { bench::replay(path, key, viewQuery, false); });
-    const std::vector<double> qtMs = bench::timeRounds(kRounds, bareFill);
-    std::printf("rows shown: %d, columns: %d; %zu statements a refresh\n", rows, columns, statements.size());
-    bench::report("grid refresh of a 5,000-entry process view (target < 50 ms)", workMs,
-                  "the view's query through the bare SQLCipher API, opening included", sqlMs);
-    bench::report("  the same refresh", workMs, "the same values copied into a bare table model and shown", qtMs);
+    bareRefresh();
+    if (bare.rowCount() != rows) {
+        std::fprintf(stderr, "the floor shows %d rows, the view %d\n", bare.rowCount(), rows);
+        return 1;
+    }
+    const bench::Paired p = bench::timePaired(kRounds, work, bareRefresh);
+    std::printf("checked: the view shows all %d rows (%d columns) with their texts, captioned \"%s\"; "
+                "%zu statements a refresh\n",
+                rows, columns, qPrintable(window.gridCaption()), statements.size());
+    bench::report("grid refresh of a 5,000-entry process view (target < 50 ms)", p,
+                  "the view's query read bare, every row measured, shown in a bare table model");
     bench::reportPeak();
     return 0;
 }

@@ -112,13 +112,12 @@ int main(int argc, char **argv)
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     runBare(db, statements);
 
-    const std::vector<double> workMs = bench::timeRounds(rounds, [&] {
-        printing::PrintVerboseConditionalExits(printing::ReportArgs::CountPages(null));
-    });
-    const std::vector<double> floorMs = bench::timeRounds(rounds, [&] { runBare(db, statements); });
+    const bench::Paired p = bench::timePaired(
+        rounds, [&] { printing::PrintVerboseConditionalExits(printing::ReportArgs::CountPages(null)); },
+        [&] { runBare(db, statements); });
     sqlite3_close(db);
-    bench::report("count the pages of the verbose conditional-exit location listing", workMs,
-                  "the same statements through the bare SQLCipher API, connection open", floorMs);
+    bench::report("count the pages of the verbose conditional-exit location listing", p,
+                  "the same statements through the bare SQLCipher API, connection open");
     bench::reportPeak();
     return 0;
 }

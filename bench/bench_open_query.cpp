@@ -70,12 +70,10 @@ int main(int argc, char **argv)
 
     constexpr int rounds = 100;
     rows = 0;
-    const std::vector<double> workMs = bench::timeRounds(rounds, work);
-    const std::vector<double> floorMs =
-        bench::timeRounds(rounds, [&] { bench::replay(path, DerivedPassword(path), statements, false); });
-    std::printf("rows read: %ld (999 a round); %zu statements a round\n", rows, statements.size());
-    bench::report("open + query 999 rows + close", workMs, "the same statements through the bare SQLCipher API",
-                  floorMs);
+    const bench::Paired p = bench::timePaired(
+        rounds, work, [&] { bench::replay(path, DerivedPassword(path), statements, false); });
+    std::printf("checked: %ld rows read (999 a round); %zu statements a round\n", rows, statements.size());
+    bench::report("open + query 999 rows + close", p, "the same statements through the bare SQLCipher API");
     bench::reportPeak();
     return 0;
 }

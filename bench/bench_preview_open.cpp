@@ -6,8 +6,10 @@
 // page 1 needs only the first entry that prints). For the record it also
 // times paging the complete listing to its last page.
 //
-// The floor is the bare work under it: the locations read once on the
-// sqlite3 C API, plus one page of 60 lines drawn with a bare QPainter.
+// The floor, in turns with the work, is the same work done bare: the
+// locations read once on the sqlite3 C API, every text wrapped at the
+// page's width in characters and the pages counted at 60 lines, and one page
+// of 60 lines drawn with a bare QPainter.
 //
 //   bench_preview_open [rounds]     (default 20)
 
@@ -80,22 +82,46 @@ bool CreateAdventure(const QString &path, const QString &definitions)
     return c.scalar(u"SELECT count(*) FROM locations"_s).toInt() == LocationCount;
 }
 
-// The rows read bare, and one page of 60 lines drawn bare.
-long BareFloor(const QString &path, const QPageLayout &layout)
+// The lines a text takes wrapped at `width` characters, words kept whole.
+int WrappedLines(const QString &text, int width)
+{
+    int lines = 1;
+    int column = 0;
+    for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+        const int length = int(word.size());
+        if (column > 0 && column + 1 + length > width) {
+            ++lines;
+            column = 0;
+        }
+        column += (column > 0 ? 1 : 0) + length;
+        while (column > width) {
+            ++lines;
+            column -= width;
+        }
+    }
+    return lines;
+}
+
+// The rows read bare and wrapped, the pages counted, and one page of 60
+// lines drawn bare. Gives the pages.
+int BareFloor(const QString &path, const QPageLayout &layout)
 {
     sqlite3 *db = nullptr;
     const QByteArray file = QFile::encodeName(path);
     const QByteArray key = core::DerivedPassword(path).toUtf8();
-    long bytes = 0;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return -1;
     sqlite3_key(db, key.constData(), key.size());
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     sqlite3_stmt *rooms = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations ORDER BY locnum", -1, &rooms, nullptr);
+    int lines = 0;
     while (sqlite3_step(rooms) == SQLITE_ROW) {
-        for (int col = 0; col < sqlite3_column_count(rooms); ++col)
-            bytes += sqlite3_column_bytes16(rooms, col);
+        for (int col = 0; col < sqlite3_column_count(rooms); ++col) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rooms, col)),
+                                                   sqlite3_column_bytes(rooms, col));
+            lines += WrappedLines(text, 80);
+        }
     }
     sqlite3_finalize(rooms);
     sqlite3_close(db);
@@ -106,7 +132,7 @@ long BareFloor(const QString &path, const QPageLayout &layout)
     painter.setFont(printing::FixedPitchFont(10));
     for (int line = 0; line < 60; ++line)
         painter.drawText(QPointF(20, 40 + line * 14), Words(20, line));
-    return bytes;
+    return (lines + 59) / 60;
 }
 
 bool DrawsSomething(const QImage &image)
@@ -183,37 +209,45 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("verbose location listing: %d pages; complete verbose listing: %d pages\n", printedPages, wholePages);
-    if (BareFloor(path, layout) <= 0) {
+    const int floorPages = BareFloor(path, layout);
+    if (floorPages <= 0) {
         std::fprintf(stderr, "floor check failed\n");
         return 1;
     }
+    std::printf("checked: the preview counts %d pages as the print draws them and page 1 shows text; the complete "
+                "listing's preview reaches its print's last page; the floor counts %d pages\n",
+                printedPages, floorPages);
 
     int status = 0;
+    const char *floorWhat = "bare sqlite3 rows wrapped and counted + one page of 60 lines with a bare QPainter";
     for (const auto &[what, choice] :
          {std::pair{"open the preview of the verbose location listing, 999 locations", single},
           std::pair{"open the preview of the complete verbose listing, 999 locations", complete}}) {
-        const std::vector<double> work = bench::timeRounds(rounds, [&] {
-            printing::PreviewSession session(choice, layout);
-            session.start();
-            session.drawPage(PageDpi);
-        });
-        const std::vector<double> floor = bench::timeRounds(rounds, [&] { BareFloor(path, layout); });
-        bench::report(what, work, "bare sqlite3 rows once + one page of 60 lines with a bare QPainter", floor);
-        const double median = bench::figuresOf(work).median;
+        const bench::Paired p = bench::timePaired(
+            rounds,
+            [&] {
+                printing::PreviewSession session(choice, layout);
+                session.start();
+                session.drawPage(PageDpi);
+            },
+            [&] { BareFloor(path, layout); });
+        bench::report(what, p, floorWhat);
+        const double median = bench::figuresOf(p.work).median;
         std::printf("  limit %.0f ms to page 1: %s\n", LimitMs, median < LimitMs ? "met" : "NOT met");
         if (median >= LimitMs)
             status = 2;
     }
     // Not bound by the limit: going to the last page counts every entry.
-    const std::vector<double> toLast = bench::timeRounds(std::max(1, rounds / 4), [&] {
-        printing::PreviewSession session(complete, layout);
-        session.start();
-        session.last();
-        session.drawPage(PageDpi);
-    });
-    const std::vector<double> floor = bench::timeRounds(std::max(1, rounds / 4), [&] { BareFloor(path, layout); });
-    bench::report("page the complete verbose listing to its last page", toLast,
-                  "bare sqlite3 rows once + one page of 60 lines with a bare QPainter", floor);
+    const bench::Paired toLast = bench::timePaired(
+        std::max(1, rounds / 4),
+        [&] {
+            printing::PreviewSession session(complete, layout);
+            session.start();
+            session.last();
+            session.drawPage(PageDpi);
+        },
+        [&] { BareFloor(path, layout); });
+    bench::report("page the complete verbose listing to its last page", toLast, floorWhat);
     bench::reportPeak();
     return status;
 }

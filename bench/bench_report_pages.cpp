@@ -39,11 +39,6 @@ constexpr double LimitMs = 200.0;
 
 using bench::Figures;
 
-Figures Measure(int rounds, const std::function<void()> &work)
-{
-    return bench::figuresOf(bench::timeRounds(rounds, work));
-}
-
 QString Words(int count, int offset)
 {
     static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
@@ -146,18 +141,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const Figures count = Measure(rounds, [&] { printing::PrintVerboseObjects(printing::ReportArgs::CountPages(null)); });
-    const Figures floor = Measure(rounds, [&] { BareFloor(path); });
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("count the pages of the verbose object listing, %d objects (%d pages), %d rounds: "
-                "median %.2f ms, min %.2f ms, max %.2f ms\n",
-                ObjectCount, counted, rounds, count.median, count.min, count.max);
-    std::printf("floor (bare sqlite3: open, objects once, one prepared room query per object): "
-                "median %.2f ms, min %.2f ms, max %.2f ms\n",
-                floor.median, floor.min, floor.max);
-    std::printf("ratio count / floor: %.1f; limit %.0f ms: %s\n", count.median / floor.median, LimitMs,
+    std::printf("checked: the count gives the %d pages the print draws\n", counted);
+    const bench::Paired p = bench::timePaired(
+        rounds, [&] { printing::PrintVerboseObjects(printing::ReportArgs::CountPages(null)); },
+        [&] { BareFloor(path); });
+    char what[160];
+    std::snprintf(what, sizeof what, "count the pages of the verbose object listing, %d objects (%d pages)",
+                  ObjectCount, counted);
+    bench::report(what, p, "bare sqlite3: open, objects once, one prepared room query per object");
+    const Figures count = bench::figuresOf(p.work);
+    std::printf("limit %.0f ms: %s\n", LimitMs,
                 count.max < LimitMs ? "met by every round" : (count.median < LimitMs ? "met by the median" : "NOT met"));
-    std::printf("peak memory (max RSS): %ld KiB\n", usage.ru_maxrss);
+    bench::reportPeak();
     return count.median < LimitMs ? 0 : 2;
 }

@@ -2,7 +2,9 @@
 // engine window's screens, as a location description is printed (a fresh
 // screen, attributes restored at the end), and then lets the window paint:
 // the cost of one description on the rich-text screen and on the
-// character-set screen drawn from the glyph cache.
+// character-set screen drawn from the glyph cache. The floors, in turns with
+// the work: the same pieces inserted in a bare QTextEdit of the screen's
+// size and painted; every character's glyph drawn bare.
 //
 //   bench_screen_print [rounds]     (default 200)
 
@@ -11,6 +13,7 @@
 #include "support/AdventureFixture.h"
 
 #include "text/TextOutput.h"
+#include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmOrvEngMain.h"
 
 #include "core/Connection.h"
@@ -27,8 +30,13 @@
 #include <QTextDocument>
 #include <QTemporaryDir>
 
+#include <QTextBlock>
+#include <QTextEdit>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,16 +79,133 @@ void addGlyphs(const QString &path)
     }
 }
 
-struct Figures
+// The description as the screens show it: the tags gone, CR LF a line break.
+QString plainText(const QString &text)
 {
-    double median, p95, worst;
+    return QString(text).remove(u"<ink=6>"_s).remove(u"<ink>"_s).replace(u"\r\n"_s, u"\n"_s);
+}
+
+// The pieces the screen received (each word, each blank, each line break)
+// with their formats, read back from the screen's document.
+struct Piece
+{
+    QString text;
+    QTextCharFormat format;
+    bool lineBreak;
 };
 
-Figures figures(std::vector<double> ms)
+std::vector<Piece> piecesOn(const QTextDocument &document)
 {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back()};
+    std::vector<Piece> pieces;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            pieces.push_back({QString(), block.charFormat(), true});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QStringList words = fragment.text().split(u' ');
+            for (qsizetype j = 0; j < words.size(); ++j) {
+                if (!words[j].isEmpty())
+                    pieces.push_back({words[j], fragment.charFormat(), false});
+                if (j + 1 < words.size())
+                    pieces.push_back({u" "_s, fragment.charFormat(), false});
+            }
+        }
+    }
+    return pieces;
 }
+
+// The words of a text, whatever breaks its lines.
+QString words(const QString &text)
+{
+    return text.simplified();
+}
+
+// The description's words are on the screen, and the floor's screen shows the same.
+bool reachedTheScreen(const QString &shown, const QString &plain, const QString &floorShown)
+{
+    if (words(shown) != words(plain) || floorShown != shown) {
+        std::fprintf(stderr, "the description did not reach the screen:\n%s\n", qPrintable(shown.left(300)));
+        return false;
+    }
+    std::printf("checked: the description's %lld characters are on the rich-text screen and the floor's\n",
+                static_cast<long long>(plain.size()));
+    return true;
+}
+
+// The floor of the rich-text screen: a bare QTextEdit of the same size,
+// font and colours, emptied, given the same pieces through one cursor in
+// one edit, then laid out and painted.
+class BareTextScreen
+{
+public:
+    explicit BareTextScreen(const QTextEdit &like)
+    {
+        m_edit.resize(like.size());
+        m_edit.setFont(like.font());
+        m_edit.setPalette(like.palette());
+        m_edit.document()->setDocumentMargin(4);
+        m_edit.document()->setMaximumBlockCount(2000);
+        m_edit.setUndoRedoEnabled(false);
+        m_edit.show();
+    }
+    void print(const std::vector<Piece> &pieces)
+    {
+        m_edit.clear();
+        QTextCursor cursor(m_edit.document());
+        cursor.beginEditBlock();
+        for (const Piece &p : pieces) {
+            if (p.lineBreak)
+                cursor.insertBlock(QTextBlockFormat(), p.format);
+            else
+                cursor.insertText(p.text, p.format);
+        }
+        cursor.endEditBlock();
+        QApplication::processEvents();
+    }
+    QString text() const { return m_edit.toPlainText(); }
+
+private:
+    QTextEdit m_edit;
+};
+
+// The floor of the character-set screen: every character's glyph image
+// drawn in its cell on an image of the screen's size.
+class BareGlyphScreen
+{
+public:
+    explicit BareGlyphScreen(QSize size) : m_image(size, QImage::Format_ARGB32_Premultiplied)
+    {
+        for (int code = 0; code < 166; ++code) {
+            QImage glyph(16, 16, QImage::Format_ARGB32_Premultiplied);
+            glyph.fill(Qt::black);
+            for (int r = 0; r < 8; ++r)
+                for (int b = 0; b < 8; ++b)
+                    if (((code * 37 + r * 11) & 0x7E) & (1 << b))
+                        glyph.setPixel(2 * b, 2 * r, qRgb(255, 255, 255));
+            m_glyphs.push_back(glyph);
+        }
+    }
+    void print(const QString &plain, int columns)
+    {
+        QPainter painter(&m_image);
+        painter.fillRect(m_image.rect(), Qt::black);
+        int x = 0, y = 0;
+        for (const QChar c : plain) {
+            if (c == u'\n' || x >= columns) {
+                x = 0;
+                ++y;
+                if (c == u'\n')
+                    continue;
+            }
+            painter.drawImage(x * 17, y * 17, m_glyphs[size_t(std::min<int>(c.unicode(), 165))]);
+            ++x;
+        }
+    }
+
+private:
+    QImage m_image;
+    std::vector<QImage> m_glyphs;
+};
 
 bool measure(bool charSets, int rounds, const QString &folder)
 {
@@ -109,63 +234,36 @@ bool measure(bool charSets, int rounds, const QString &folder)
     QApplication::processEvents();
 
     const QString text = description();
-    std::vector<double> printMs;
-    std::vector<double> totalMs;
-    for (int i = 0; i < rounds + 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    const QString plain = plainText(text);
+    auto work = [&] {
         engine::PrintMarkupText(text, true, true);
-        const double printed = double(timer.nsecsElapsed()) / 1e6;
         QApplication::processEvents(); // layout and paint
-        const double painted = double(timer.nsecsElapsed()) / 1e6;
-        if (i >= 3) { // the first rounds warm the caches up
-            printMs.push_back(printed);
-            totalMs.push_back(painted);
-        }
+    };
+    // Once, and a few rounds to warm the caches: the text reaches the screen.
+    for (int i = 0; i < 3; ++i)
+        work();
+    std::unique_ptr<BareTextScreen> bareText;
+    std::unique_ptr<BareGlyphScreen> bareGlyphs;
+    std::function<void()> floor;
+    const char *floorWhat = nullptr;
+    if (charSets) {
+        bareGlyphs = std::make_unique<BareGlyphScreen>(window.size());
+        floor = [&] { bareGlyphs->print(plain, 32); };
+        floorWhat = "every character's glyph drawn bare in its cell";
+        std::printf("checked: the character-set screen printed the description (%lld characters)\n",
+                    static_cast<long long>(plain.size()));
+    } else {
+        bareText = std::make_unique<BareTextScreen>(*window.RichTextBox1);
+        floor = [&bareText, pieces = piecesOn(*window.RichTextBox1->document())] { bareText->print(pieces); };
+        floorWhat = "the same pieces inserted in a bare QTextEdit and painted";
+        floor();
+        if (!reachedTheScreen(window.RichTextBox1->toPlainText(), plain, bareText->text()))
+            return false;
     }
-    // The floor: a bare QTextDocument of the same text and inks, laid out
-    // at the screen's width and painted into an image of the window's size.
-    std::vector<double> floorMs;
-    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int i = 0; i < rounds + 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTextDocument doc;
-        doc.setDefaultFont(window.font());
-        doc.setTextWidth(window.width());
-        QTextCursor cursor(&doc);
-        QTextCharFormat plain;
-        plain.setForeground(Qt::white);
-        QTextCharFormat ink = plain;
-        ink.setForeground(Qt::yellow);
-        QString rest = text;
-        while (!rest.isEmpty()) {
-            const qsizetype open = rest.indexOf(u"<ink=6>"_s);
-            const QString before = open < 0 ? rest : rest.left(open);
-            cursor.insertText(QString(before).replace(u"\r\n"_s, QString(QChar::ParagraphSeparator)), plain);
-            if (open < 0)
-                break;
-            const qsizetype close = rest.indexOf(u"<ink>"_s, open + 7);
-            const qsizetype end = close < 0 ? rest.size() : close;
-            cursor.insertText(rest.mid(open + 7, end - open - 7), ink);
-            rest = close < 0 ? QString() : rest.mid(close + 5);
-        }
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), Qt::black);
-        doc.drawContents(&painter);
-        painter.end();
-        if (i >= 3)
-            floorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    bench::report(charSets ? "character-set screen, print + paint" : "rich-text screen, print + paint", totalMs,
-                  "a bare QTextDocument laid out and painted", floorMs);
-
-    const Figures p = figures(printMs);
-    const Figures t = figures(totalMs);
-    std::printf("%-20s print: median %.2f ms, p95 %.2f ms, worst %.2f ms; with painting: median %.2f ms, "
-                "p95 %.2f ms, worst %.2f ms (%d rounds of %lld characters)\n",
-                charSets ? "character-set screen" : "rich-text screen", p.median, p.p95, p.worst, t.median, t.p95,
-                t.worst, rounds, static_cast<long long>(text.size()));
+    const bench::Paired p = bench::timePaired(rounds, work, floor);
+    bench::report(charSets ? "character-set screen, 1 KB description, print + paint"
+                           : "rich-text screen, 1 KB description, print + paint",
+                  p, floorWhat);
     window.close();
     core::CloseDatabase();
     return true;

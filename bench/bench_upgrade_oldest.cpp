@@ -161,26 +161,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> workMs;
-    std::vector<double> floorMs;
-    for (int i = 0; i < rounds; ++i) {
-        const QString path = freshCopy(oldest, temp.path() + u"/work"_s);
-        QElapsedTimer timer;
-        timer.start();
-        openWithTheChain(path);
-        workMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    for (int i = 0; i < rounds; ++i) {
-        const QString path = freshCopy(oldest, temp.path() + u"/floor"_s);
-        const QString key = core::DerivedPassword(path);
-        QElapsedTimer timer;
-        timer.start();
-        bench::replay(path, key, statements, false);
-        floorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    bench::report("open of the oldest layout (upgrades 1-50 and the corrections), 999 locations", workMs,
-                  "the same statements through the bare SQLCipher API", floorMs);
-    const bench::Figures w = bench::figuresOf(workMs);
+    // A fresh copy for every round, made outside the timing.
+    const bench::Paired p = bench::timePairedParts(
+        rounds,
+        [&] {
+            const QString path = freshCopy(oldest, temp.path() + u"/work"_s);
+            return bench::timed([&] { openWithTheChain(path); });
+        },
+        [&] {
+            const QString path = freshCopy(oldest, temp.path() + u"/floor"_s);
+            const QString key = core::DerivedPassword(path);
+            return bench::timed([&] { bench::replay(path, key, statements, false); });
+        });
+    bench::report("open of the oldest layout (upgrades 1-50 and the corrections), 999 locations", p,
+                  "the same statements through the bare SQLCipher API");
+    const bench::Figures w = bench::figuresOf(p.work);
     std::printf("  target: under 2000 ms: %s\n", w.max < 2000 ? "met" : "NOT met");
     bench::reportPeak();
     core::setPromptService(nullptr);

@@ -1,11 +1,13 @@
 // Checks the condact texts of 5,000 process entries, as the adventure
 // verifier does: one CondActChecker over every stored entry. The target is
 // under 200 ms for the 5,000. Also times the same work through the free
-// function (fresh look-ups for each entry) and, as the floor, the bare loop
-// that normalises, splits and looks each name up in a hash, and bare SQLite
-// reading the 5,000 texts.
+// function (fresh look-ups for each entry). The floor, in turns with the
+// work: the 5,000 texts read, normalised, split and each name looked up in a
+// hash, bare.
 //
 //   bench_validate_condacts [folder]     (default: a temporary folder)
+
+#include "BenchSupport.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -85,26 +87,6 @@ void buildAdventure(const QString &path)
     tx.commit();
 }
 
-struct Timing
-{
-    double fastest = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing measure(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int r = 0; r < kRounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2], times.back()};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,47 +138,46 @@ int main(int argc, char **argv)
     }
 
     int sink = 0;
-    const Timing checker = measure([&] {
-        adventure::CondActChecker c;
-        for (const auto &row : db.query(readTexts).rows) {
-            QString message;
-            sink += c.ValidateCondAct(row.at(0).toString(), message);
-        }
-    });
-    const Timing fresh = measure([&] {
-        for (const QString &text : texts) {
-            QString message;
-            sink += adventure::ValidateCondAct(text, message);
-        }
-    });
-    // Floor: the same texts normalised, split and each name looked up in memory.
+    // Floor: the same texts read bare from the database, normalised, split
+    // and each name looked up in memory.
     QHash<QString, int> names;
     for (const auto &row : db.query(u"SELECT caname, canumparam FROM CondActs"_s).rows)
         names.insert(row.at(0).toString().toUpper(), row.at(1).toInt());
-    const Timing bareLoop = measure([&] {
-        for (const QString &text : texts) {
-            const QStringList tokens = core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
+    auto floor = [&] {
+        for (const auto &row : db.query(readTexts).rows) {
+            const QStringList tokens = core::CompressText(row.at(0).toString()).split(u' ', Qt::SkipEmptyParts);
             for (qsizetype p = 0; p < tokens.size();)
                 p += names.value(tokens.at(p).toUpper(), 0) + 1;
             sink += int(tokens.size());
         }
-    });
-    const Timing bareSqlite = measure([&] { sink += int(db.query(readTexts).rows.size()); });
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto line = [](const char *what, const Timing &t) {
-        std::printf("  %-50s median %7.2f ms, fastest %7.2f ms, slowest %7.2f ms\n", what, t.median, t.fastest,
-                    t.slowest);
     };
+    const bench::Paired checker = bench::timePaired(
+        kRounds,
+        [&] {
+            adventure::CondActChecker c;
+            for (const auto &row : db.query(readTexts).rows) {
+                QString message;
+                sink += c.ValidateCondAct(row.at(0).toString(), message);
+            }
+        },
+        floor);
+    // Seconds a round: a few rounds tell enough.
+    const bench::Paired fresh = bench::timePaired(
+        3,
+        [&] {
+            for (const QString &text : texts) {
+                QString message;
+                sink += adventure::ValidateCondAct(text, message);
+            }
+        },
+        floor);
     std::printf("validating %d process entries, %d rounds each (target: under 200 ms):\n", kEntries, kRounds);
-    line("read + one CondActChecker (the verifier's path):", checker);
-    line("ValidateCondAct per entry (fresh look-ups):", fresh);
-    line("floor, bare loop (normalise, split, hash):", bareLoop);
-    line("floor, bare SQLite (read the 5,000 texts):", bareSqlite);
-    std::printf("  checker / floor (bare SQLite + bare loop): %.1fx\n",
-                checker.median / (bareSqlite.median + bareLoop.median));
-    std::printf("peak memory (max RSS): %ld KiB (sink %d)\n", usage.ru_maxrss, sink % 10);
+    bench::report("read + one CondActChecker (the verifier's path)", checker,
+                  "the texts read, normalised, split and looked up bare");
+    bench::report("ValidateCondAct per entry (fresh look-ups, texts in memory)", fresh,
+                  "the texts read, normalised, split and looked up bare");
+    std::printf("(sink %d)\n", sink % 10);
+    bench::reportPeak();
     core::CloseDatabase();
-    return checker.median < 200.0 ? 0 : 2;
+    return bench::figuresOf(checker.work).median < 200.0 ? 0 : 2;
 }

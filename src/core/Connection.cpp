@@ -475,7 +475,13 @@ void Connection::createTable(const QString &table, const std::vector<ColumnDef> 
     QStringList defs;
     for (const ColumnDef &c : columnDefs)
         defs.append(QuoteIdentifier(c.name) + u' ' + declaredType(c.type));
+    // A new table changes no other table's columns: the builder, which
+    // creates a table and then adds its dictionary rows, keeps the columns
+    // of the dictionary it has read.
+    QHash<QString, std::vector<ColumnInfo>> kept = m_columnCache;
     execute(u"CREATE TABLE "_s + QuoteIdentifier(table) + u" ("_s + defs.join(u", "_s) + u')');
+    kept.remove(table.toLower());
+    m_columnCache = std::move(kept);
 }
 
 void Connection::addColumn(const QString &table, const ColumnDef &c)

@@ -173,17 +173,19 @@ void Build(bool importMode, const QString &path, const QString &workPath)
                          .targetPath = path,
                          .info = {}};
 
+    // One transaction for the whole build, the closing corrections included
+    // (each of them is a savepoint within it): the file is new, so nothing
+    // is gained by committing its parts one by one.
     core::Connection::Transaction transaction(connection);
     BuildTables(context);
     FillNumericCondActs();
     FillMissingFlags(connection);
     WriteSettings();
-    transaction.commit();
-
     if (builderHooks().RunCorrections)
         builderHooks().RunCorrections(workPath);
     else
         repair::CorrectDatabase(workPath, false);
+    transaction.commit();
     // Read the catalogue once here, so that a fault in it fails the build
     // before the new file replaces anything.
     core::FillTableSlots();

@@ -167,6 +167,7 @@ void readObjects(core::Connection &db, EngineState &s, bool orvix)
     checkDense(numbers, u"Objects"_s, u"object"_s);
     s.O = int(numbers.size());
     s.intObjects.assign(size_t(HistorySlots) * size_t(s.O) * ObjectAttributes, 0);
+    s.objectsReplaced();
     s.intRamObjects.assign(size_t(s.O), 0);
     s.strObjTexts.assign(orvix ? 0 : size_t(s.O), QString());
     static const QString kFields[ObjectAttributes] = {u"ObjLoc"_s, u"ObjWeight"_s, u"ObjAttrN"_s, u"ObjNumNoun"_s,
@@ -464,9 +465,12 @@ void readProcesses(core::Connection &db, EngineState &s)
         ProcessTable &table = s.processTables[size_t(p)];
         table.entryStart.push_back(int32_t(s.processItems.size()));
         table.entryLength.push_back(int32_t(length));
+        table.entryWords.push_back({verb, noun});
         s.processItems.insert(s.processItems.end(), {int16_t(counts[size_t(p)] - 1), verb, noun, numCAs});
         s.processItems.insert(s.processItems.end(), numbers.begin(), numbers.end());
     }
+    for (ProcessTable &table : s.processTables)
+        table.index();
 }
 
 // Every condact code an entry runs must have a CondActs row, so the walk over

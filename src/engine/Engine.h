@@ -278,6 +278,7 @@ private:
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);
     int weighObject(int obj, std::set<int> &weighing);
+    void followCarriedWeight(int obj, int from, int to, uint64_t before);
     void listObjectsAt(int loc, bool heading, int noneMessage);
     void recordResumePoint(const Run &run);
     bool commonChecksEndEntry(const Run &run);

@@ -39,6 +39,12 @@ void copyBlock(std::vector<int16_t> &store, int from, int to)
 
 } // namespace
 
+uint64_t NewObjectStamp()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 EngineState &engineState()
 {
     return instance();
@@ -79,6 +85,11 @@ void EngineState::setObject(int obj, int attribute, int value, int slot)
         outOfRange(u"Object"_s, obj);
     checkSlot(slot);
     intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)] = int16_t(value);
+    if (slot != 0)
+        return;
+    objectsChanged = NewObjectStamp();
+    if (attribute == ObjNoun || attribute == ObjAdjective)
+        objectWordsChanged = objectsChanged;
 }
 
 int16_t EngineState::exitItem(int loc, int item, int slot) const
@@ -127,6 +138,59 @@ void EngineState::checkLocation(int loc) const
         outOfRange(u"Location"_s, loc);
 }
 
+void ProcessTable::index()
+{
+    entriesByVerb.clear();
+    wildOrvEntries.clear();
+    wildBrennEntries.clear();
+    for (size_t e = 0; e < entryWords.size(); ++e) {
+        const int16_t verb = entryWords[e][0];
+        entriesByVerb.emplace_back(verb, int32_t(e));
+        if (verb == 1 || verb == 255)
+            wildOrvEntries.push_back(int32_t(e));
+        if (verb == 255)
+            wildBrennEntries.push_back(int32_t(e));
+    }
+    std::sort(entriesByVerb.begin(), entriesByVerb.end());
+}
+
+int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, int noun) const
+{
+    auto fits = [brenn](int entryWord, int word) {
+        return entryWord == 255 || entryWord == word || (!brenn && entryWord == 1);
+    };
+    const int count = std::min(int(entryWords.size()), last + 1);
+    // Two lists in entry order, walked side by side: the entries of the
+    // sentence's verb and those whose verb fits any sentence. A verb that
+    // is itself wild finds its entries in the second list alone.
+    const std::vector<int32_t> &wild = brenn ? wildBrennEntries : wildOrvEntries;
+    const bool wildVerb = verb == 255 || (!brenn && verb == 1);
+    const auto ofVerb = std::equal_range(entriesByVerb.begin(), entriesByVerb.end(),
+                                         std::pair<int16_t, int32_t>(int16_t(verb), 0),
+                                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto a = std::lower_bound(wild.begin(), wild.end(), from);
+    auto b = wildVerb ? ofVerb.second
+                 : std::lower_bound(ofVerb.first, ofVerb.second, std::pair<int16_t, int32_t>(int16_t(verb), from));
+    for (;;) {
+        const int nextA = a != wild.end() ? *a : count;
+        const int nextB = b != ofVerb.second ? b->second : count;
+        const int e = std::min(nextA, nextB);
+        if (e >= count)
+            break;
+        if (fits(entryWords[size_t(e)][1], noun))
+            return e;
+        if (e == nextA)
+            ++a;
+        else
+            ++b;
+    }
+    // Past the entries every item reads 0.
+    const int e = std::max(from, count);
+    if (e <= last && fits(0, verb) && fits(0, noun))
+        return e;
+    return last + 1;
+}
+
 int EngineState::entryCount(int p) const
 {
     if (!hasTable(p))
@@ -173,6 +237,7 @@ void EngineState::restoreSlot(int n)
     copyBlock(intFlags, n, 0);
     copyBlock(intExits, n, 0);
     copyBlock(intObjects, n, 0);
+    objectsReplaced();
 }
 
 } // namespace orvix::engine

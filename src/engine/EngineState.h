@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace orvix::engine {
@@ -105,7 +106,24 @@ struct ProcessTable
 {
     std::vector<int32_t> entryStart;
     std::vector<int32_t> entryLength;
+    // The verb and noun of each entry side by side (items 1 and 2, as
+    // processItem reads them): the walk over the table reads only these.
+    std::vector<std::array<int16_t, 2>> entryWords;
+    // The entries by verb, so that a walk reads only the entries whose verb
+    // fits: (verb, entry) in that order; and the entries whose verb fits
+    // every sentence, by the Orv rules (1 and 255) and by the Brenn rules
+    // (255). Made by index() once the entries are in.
+    std::vector<std::pair<int16_t, int32_t>> entriesByVerb;
+    std::vector<int32_t> wildOrvEntries;
+    std::vector<int32_t> wildBrennEntries;
+    void index();
+    // The first entry from `from` to `last` whose words fit the sentence
+    // (items past the entries read 0); last + 1 when none does.
+    int nextMatchingEntry(int from, int last, bool brenn, int verb, int noun) const;
 };
+
+// A number for a change of the objects that no earlier change had.
+uint64_t NewObjectStamp();
 
 struct EngineState
 {
@@ -121,6 +139,24 @@ struct EngineState
 
     std::vector<int16_t> intFlags;   // [slot][flag]
     std::vector<int16_t> intObjects; // [slot][object][attribute]
+    // Stamps of the last change of the live objects (slot 0): of any
+    // attribute, and of a noun or adjective. What is worked out from the
+    // objects is kept with the stamp it was worked out at and used while
+    // the stamp stays.
+    uint64_t objectsChanged = NewObjectStamp();
+    uint64_t objectWordsChanged = objectsChanged;
+    // The weight of what the player carries and wears, as WEIGHT adds it up.
+    struct CarriedWeight
+    {
+        uint64_t at = 0;
+        int total = 0;
+    } carriedWeight;
+    // The objects by noun (noun, object number), in that order.
+    struct NounIndex
+    {
+        uint64_t at = 0;
+        std::vector<std::pair<int16_t, int16_t>> objects;
+    } objectsByNoun;
     // The exits store: item 0 of each location row, its visited mark, is
     // part of the position, [slot][location 0..L+1]; items 1 onwards (the
     // count, then the exit numbers) never change in play and are kept once,
@@ -181,6 +217,8 @@ struct EngineState
     void setFlag(int f, int value, int slot = 0);
     int16_t object(int obj, int attribute, int slot = 0) const;
     void setObject(int obj, int attribute, int value, int slot = 0);
+    // The live objects were changed other than through setObject.
+    void objectsReplaced() { objectWordsChanged = objectsChanged = NewObjectStamp(); }
     int16_t exitItem(int loc, int item, int slot = 0) const;
     void setExitItem(int loc, int item, int value, int slot = 0);
     int exitItems() const { return X + 3; }

@@ -28,29 +28,6 @@ inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
            && (entryNoun == 1 || entryNoun == 255 || entryNoun == noun);
 }
 
-// The first entry from `from` to `last` whose words fit the sentence, read
-// as processItem reads them (an entry too short reads zeros); last + 1 when
-// none does. A plain loop: the walk of a long table over and over (DOALL)
-// is most of a turn.
-int nextMatchingEntry(const ProcessTable &table, const int16_t *store, int from, int last, bool brenn, int verb,
-                      int noun)
-{
-    const int count = int(table.entryStart.size());
-    for (int e = from; e <= last; ++e) {
-        int entryVerb = 0;
-        int entryNoun = 0;
-        if (e < count) {
-            const int length = table.entryLength[size_t(e)];
-            const int16_t *items = store + table.entryStart[size_t(e)];
-            entryVerb = length > 1 ? items[1] : 0;
-            entryNoun = length > 2 ? items[2] : 0;
-        }
-        if (brenn ? brennWordsMatch(entryVerb, entryNoun, verb, noun) : orvWordsMatch(entryVerb, entryNoun, verb, noun))
-            return e;
-    }
-    return last + 1;
-}
-
 } // namespace
 
 bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
@@ -285,7 +262,7 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
             }
             if (!everyEntry && e != startX) {
                 // The entries the sentence does not fit run nothing and change nothing.
-                e = nextMatchingEntry(*table, store, e, last, m_brenn, sentenceVerb, sentenceNoun);
+                e = table->nextMatchingEntry(e, last, m_brenn, sentenceVerb, sentenceNoun);
                 if (e > last)
                     break;
             }

@@ -6,6 +6,8 @@
 
 #include "BitHelpers.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
@@ -13,6 +15,26 @@ namespace orvix::engine {
 namespace {
 constexpr int kContainerBit = 0;
 constexpr int kWearableBit = 1;
+
+bool isContainer(const EngineState &s, int obj)
+{
+    return obj >= 0 && obj < s.O && IsBitSet(s.object(obj, ObjAttrBits), kContainerBit);
+}
+
+// The objects by noun, made again only when a noun or an adjective changed.
+const std::vector<std::pair<int16_t, int16_t>> &objectsByNoun(EngineState &s)
+{
+    EngineState::NounIndex &index = s.objectsByNoun;
+    if (index.at == s.objectWordsChanged)
+        return index.objects;
+    index.objects.clear();
+    index.objects.reserve(size_t(s.O));
+    for (int o = 0; o < s.O; ++o)
+        index.objects.emplace_back(s.object(o, ObjNoun), int16_t(o));
+    std::sort(index.objects.begin(), index.objects.end());
+    index.at = s.objectWordsChanged;
+    return index.objects;
+}
 } // namespace
 
 void Engine::refuse(int message, bool &done)
@@ -42,9 +64,25 @@ void Engine::SetObjectFlags(int obj)
         LET(Flag::ReferencedWearable, IsBitSet(bits, kWearableBit) ? 128 : 0);
 }
 
+// An object that is no container moved between places that are no
+// container's number changes the carried weight by its own weight alone:
+// the kept sum follows it instead of being added up again.
+void Engine::followCarriedWeight(int obj, int from, int to, uint64_t before)
+{
+    EngineState::CarriedWeight &kept = m_s.carriedWeight;
+    if (kept.at != before || isContainer(m_s, obj) || isContainer(m_s, from) || isContainer(m_s, to))
+        return;
+    auto counted = [this](int where) { return where == LocCarried || (!m_brenn && where == LocWorn); };
+    const int own = m_brenn ? 0 : m_s.object(obj, ObjWeight);
+    kept.total += (counted(to) ? own : 0) - (counted(from) ? own : 0);
+    kept.at = m_s.objectsChanged;
+}
+
 void Engine::PLACE(int obj, int loc)
 {
-    if (m_s.object(obj, ObjLocation) == LocCarried) {
+    const int from = m_s.object(obj, ObjLocation);
+    const uint64_t before = m_s.objectsChanged;
+    if (from == LocCarried) {
         MINUS(Flag::ObjectsCarried, 1);
         if (TraceOn())
             WriteTrace(objectText(obj) + u" removed from carried. Value now "_s
@@ -52,6 +90,7 @@ void Engine::PLACE(int obj, int loc)
                        TraceLog::Line);
     }
     m_s.setObject(obj, ObjLocation, loc == LocHere ? m_s.flag(Flag::Location) : loc);
+    followCarriedWeight(obj, from, m_s.object(obj, ObjLocation), before);
     if (m_s.object(obj, ObjLocation) == LocCarried) {
         PLUS(Flag::ObjectsCarried, 1);
         if (TraceOn())
@@ -198,19 +237,21 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
 {
     const int noun = m_s.flag(Flag::Noun);
     const int adjective = m_s.flag(Flag::Adjective);
-    // Read in place: every GET and DROP of a DOALL looks through all objects.
-    const int16_t *objects = m_s.intObjects.data();
-    auto wordsMatch = [&](int o) {
-        const int16_t *object = objects + size_t(o) * ObjectAttributes;
-        return object[ObjNoun] == noun
-               && (m_brenn || object[ObjAdjective] == adjective || object[ObjAdjective] == 255);
+    // Only the objects of the noun are looked at, in the order of their numbers.
+    const auto &byNoun = objectsByNoun(m_s);
+    const auto first = std::lower_bound(byNoun.begin(), byNoun.end(), std::pair<int16_t, int16_t>(noun, -32768),
+                                        [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto end = std::find_if(first, byNoun.end(), [&](const auto &entry) { return entry.first != noun; });
+    auto adjectiveMatches = [&](int o) {
+        const int a = m_s.object(o, ObjAdjective);
+        return m_brenn || a == adjective || a == 255;
     };
     // The pass -1 looks for the named object inside a container: the one
     // given (AUTOT), or any present one. It never takes an object the
     // sentence does not name.
     auto insideContainer = [&](int o) {
         const int c = m_s.object(o, ObjLocation);
-        if (c < 0 || c >= m_s.O || !IsBitSet(m_s.object(c, ObjAttrBits), kContainerBit))
+        if (!isContainer(m_s, c))
             return false;
         return container >= 0 ? c == container : PRESENT(c);
     };
@@ -218,10 +259,10 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
     for (int p = 0; p < (loc4 == -1 ? 4 : 3); ++p) {
         const int place = places[p];
         const int where = place == LocHere ? m_s.flag(Flag::Location) : place;
-        for (int o = 0; o < m_s.O; ++o) {
-            const bool found = place == -1 ? (wordsMatch(o) && insideContainer(o))
-                                           : (objects[size_t(o) * ObjectAttributes + ObjLocation] == where
-                                              && wordsMatch(o));
+        for (auto it = first; it != end; ++it) {
+            const int o = it->second;
+            const bool found = place == -1 ? (adjectiveMatches(o) && insideContainer(o))
+                                           : (m_s.object(o, ObjLocation) == where && adjectiveMatches(o));
             if (found) {
                 result = o;
                 return true;
@@ -343,11 +384,16 @@ void Engine::WEIGH(int obj, int f)
 
 void Engine::WEIGHT(int f)
 {
-    // GET asks this once for every object of a GET ALL: an object that is
-    // no container weighs what WEIGH would give it without the walk over
-    // the objects that WEIGH makes for a container.
-    // The store is read in place, and flag 1002 is left as the weighing of
-    // the last object leaves it.
+    // GET asks this once for every object of a GET ALL: the sum kept since
+    // the objects last changed (PLACE keeps it up to date) answers it.
+    // The flag 1002 is left as the weighing of the last object leaves it,
+    // which for flag 1002 itself is the sum.
+    if (f == Flag::WeightWork && m_s.carriedWeight.at == m_s.objectsChanged) {
+        m_s.setFlag(f, std::min(m_s.carriedWeight.total, 255));
+        return;
+    }
+    // An object that is no container weighs what WEIGH would give it
+    // without the walk over the objects that WEIGH makes for a container.
     int total = 0;
     int last = 0;
     bool weighed = false;
@@ -367,6 +413,7 @@ void Engine::WEIGHT(int f)
         total += last;
         weighed = true;
     }
+    m_s.carriedWeight = {m_s.objectsChanged, total};
     if (weighed)
         m_s.setFlag(Flag::WeightWork, last);
     m_s.setFlag(f, std::min(total, 255));

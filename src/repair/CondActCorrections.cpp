@@ -185,7 +185,10 @@ void ApplyBoldActions(CorrectionRun &run)
 
 bool DetectLocationWords(CorrectionRun &)
 {
-    return sql::HasRow(u"SELECT 1 FROM processtables WHERE "_s + kLocationWordsWhere);
+    // The numeric form holds no letter unless a word was left in it: the
+    // words are looked for only in such entries.
+    return sql::HasRow(u"SELECT 1 FROM processtables WHERE numericcondacts GLOB '*[A-Za-z]*' AND ("_s
+                       + kLocationWordsWhere + u") LIMIT 1"_s);
 }
 
 void ApplyLocationWords(CorrectionRun &run)

@@ -74,9 +74,17 @@ void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, 
             if (c)
                 columns << QString::fromUtf16(c);
         }
+        // A text can break a rule only with a "<", ">" or "&" or a word over
+        // 30 characters (UTF-16 units): at least 16 characters without a
+        // blank. Only the rows with such a text are read and checked.
+        QStringList suspects;
+        for (const QString &c : columns)
+            suspects << c + u" GLOB '*[<>&]*' OR "_s + c + u" GLOB '*"_s + QString(u"[^ ]"_s).repeated(16)
+                            + u"*'"_s;
         const QueryResult rows = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.key) + u", "_s
                                                  + columns.join(u", "_s) + u" FROM "_s + QString::fromUtf16(t.table)
-                                                 + u" ORDER BY "_s + sql::ViewOrder(t.slot));
+                                                 + u" WHERE "_s + suspects.join(u" OR "_s) + u" ORDER BY "_s
+                                                 + sql::ViewOrder(t.slot));
         for (const auto &row : rows.rows) {
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 if (ValidateText(valueToText(row[size_t(c) + 1]), t.tagsAllowed, false)

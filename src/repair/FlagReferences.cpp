@@ -174,8 +174,15 @@ bool HasHighFlagReferences()
     const QVariant flagChange = sql::First(u"SELECT flagchange FROM system"_s);
     if (flagChange.isValid() && !flagChange.isNull() && flagChange.toBool())
         return false;
+    // A number 256 to 275 written in any way a word is read as a number
+    // holds one of these digit runs: only the entries that hold one are
+    // read (at every open, most adventures have none).
+    const QueryResult r =
+        sql::Db().query(u"SELECT condacts FROM processtables WHERE condacts GLOB '*2[5-7][0-9]*'"_s);
+    if (r.rows.empty())
+        return false;
     const CondActLookup lookup = lookupOf(sql::CondActParameterCounts());
-    // One pass over the entries' texts at every open. The entries that
+    // The entries that
     // selectEntries() picks (a flag condact's name and a blank, with A-Z
     // folded as LIKE folds them) are picked here, and only for an entry that
     // names a high flag: the database matched two dozen patterns against
@@ -193,7 +200,6 @@ bool HasHighFlagReferences()
                 c = QChar(c.unicode() + 32);
         return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &p) { return folded.contains(p); });
     };
-    const QueryResult r = sql::Db().query(u"SELECT condacts FROM processtables"_s);
     for (const auto &row : r.rows) {
         const QString text = valueToText(row[0]);
         if (namesHighFlag(text, lookup) && picked(text))

@@ -176,10 +176,12 @@ bool DetectLineDelimiters(CorrectionRun &run)
     bool due = false;
     for (size_t p = 0; p < delimiterTables().size(); ++p) {
         const TextTable &t = delimiterTables()[p];
-        // Only the first row in the slot's order is examined.
-        const QueryResult first = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.field) + u" FROM "_s
-                                                  + QString::fromUtf16(t.table) + u" ORDER BY "_s
-                                                  + sql::ViewOrder(t.slot) + u" LIMIT 1"_s);
+        // Only the first row in the slot's order is examined: the order's
+        // columns find it, and only its text is read.
+        const QString table = QString::fromUtf16(t.table);
+        const QueryResult first = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.field) + u" FROM "_s + table
+                                                  + u" WHERE rowid = (SELECT rowid FROM "_s + table + u" ORDER BY "_s
+                                                  + sql::ViewOrder(t.slot) + u" LIMIT 1)"_s);
         if (first.rows.empty())
             continue;
         const QString text = first.rows.front().front().toString();

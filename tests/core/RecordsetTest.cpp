@@ -245,6 +245,20 @@ TEST(Schema, TablesColumnsAndRebuild)
     EXPECT_THROW(c.addColumn(u"objects"_s, SmallInt(u"x\"y"_s)), OrvixError);
 }
 
+// The columns read of a table are kept; a new table is read afresh even when
+// it was asked for (and found missing) before it was made.
+TEST(Schema, ANewTableIsReadAfreshAndTheOthersKept)
+{
+    const QString path = CreateTestDatabase(tempPath(u"Fresh.tqx"_s), {{u"objects"_s, {SmallInt(u"ObjNum"_s)}, {}}});
+    UseDatabase(path);
+    Connection &c = AdventureConnection();
+    EXPECT_EQ(c.columns(u"objects"_s).size(), 1u);
+    EXPECT_TRUE(c.columns(u"Later"_s).empty());
+    c.createTable(u"later"_s, {SmallInt(u"a"_s), Text(u"b"_s, 5)});
+    EXPECT_EQ(c.columns(u"LATER"_s).size(), 2u);
+    EXPECT_EQ(c.columns(u"objects"_s).size(), 1u);
+}
+
 TEST(Schema, DeclaredTypesReadBack)
 {
     for (AdoType t : {AdoType::SmallInt, AdoType::Integer, AdoType::Double, AdoType::Date, AdoType::Boolean,

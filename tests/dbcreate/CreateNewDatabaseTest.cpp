@@ -56,6 +56,21 @@ TEST_F(NewDatabase, TheCorrectionsRunOnTheNewDatabase)
               scalar(u"SELECT max(flgnum) FROM Flags"_s).toInt() + 1);
 }
 
+// The build and its closing corrections are one transaction: while the
+// corrections run, another connection sees nothing of the new file's tables.
+TEST_F(NewDatabase, TheCorrectionsRunInsideTheBuildsTransaction)
+{
+    int tablesSeen = -1;
+    dbcreate::builderHooks().RunCorrections = [&](const QString &work) {
+        Connection other;
+        if (other.open(work, DerivedPassword(QFileInfo(tempPath(u"games/Castle.tqx"_s)).absoluteFilePath()))
+            == Connection::OpenStatus::Ok)
+            tablesSeen = other.scalar(u"SELECT count(*) FROM sqlite_master WHERE type='table'"_s).toInt();
+    };
+    create();
+    EXPECT_EQ(tablesSeen, 0);
+}
+
 // A definitions file written in the second of the creation: the new
 // database is still aligned with it, and records the file's date.
 TEST_F(NewDatabase, IsAlignedEvenWhenTheDefinitionsFileIsFromTheSameSecond)

@@ -68,6 +68,38 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"Flag58MakesWordsCount", u"ORV", 30, 40, 20, 50, 1, true, false}),
     [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
+// The walk reads only the entries whose verb fits, from two lists (the
+// sentence's verb, the wild verbs): it must still run them in table order,
+// which the loader gives by verb and noun: 1 1, 1 50, 20 50, 20 255, 21 50,
+// 255 51, 255 255.
+TEST_F(EngineInterpreterTest, FittingEntriesRunInTableOrderWhateverTheirVerb)
+{
+    const std::pair<int, int> entries[] = {{20, 50}, {255, 255}, {1, 50}, {21, 50}, {20, 255}, {255, 51}, {1, 1}};
+    struct Case
+    {
+        const char16_t *type;
+        int verb, noun;
+        std::vector<int> order; // the place in the run of each entry, 0 when it did not run
+    };
+    const Case cases[] = {{u"ORV", 20, 50, {3, 5, 2, 0, 4, 0, 1}},
+                          {u"ORV", 1, 50, {0, 3, 2, 0, 0, 0, 1}},
+                          {u"Brenn", 20, 50, {1, 3, 0, 0, 2, 0, 0}},
+                          {u"Brenn", 1, 50, {0, 2, 1, 0, 0, 0, 0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString() + " " + std::to_string(c.verb));
+        AdventureFixture f = base(QString::fromUtf16(c.type));
+        for (size_t e = 0; e < std::size(entries); ++e)
+            f.entry(0, entries[e].first, entries[e].second,
+                    u"PLUS 200 1 COPYFF 200 "_s + QString::number(210 + e));
+        ASSERT_TRUE(load(f));
+        setFlag(33, c.verb);
+        setFlag(34, c.noun);
+        run(0);
+        for (size_t e = 0; e < std::size(entries); ++e)
+            EXPECT_EQ(flag(int(210 + e)), c.order[e]) << "entry " << e;
+    }
+}
+
 struct FlowCase
 {
     const char *name;

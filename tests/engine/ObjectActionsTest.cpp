@@ -158,6 +158,61 @@ TEST_F(EngineObjectActionTest, WeightIsCappedAndAContainerCycleEnds)
     EXPECT_EQ(flag(104), 0);
 }
 
+// GET weighs what is carried from a sum kept as objects move: every other
+// way an object changes must make it add up again. The player carries a key
+// and a hat and wears a coat (4); the box holds the small box and the coin (9).
+TEST_F(EngineObjectActionTest, TheCarriedWeightFollowsEveryChange)
+{
+    struct Case
+    {
+        const char *name;
+        int maxWeight;
+        const char16_t *condacts;
+        const char16_t *output;
+    };
+    const Case cases[] = {
+        // The stone (10) carried by a flag copy: 4 + 10 + 1 is over 10.
+        {"CopiedIntoTheHands", 10, u"WEIGHT 100 COPYFO 101 6 GET 0", u"[SM43]"},
+        // The stone put in the carried box: 4 + 9 + 10 + 1 is over 20.
+        {"PutInACarriedContainer", 20, u"PLACE 2 254 WEIGHT 100 PLACE 6 2 GET 0", u"[SM43]"},
+        // The key swapped with the stone: 1 + 2 + 10 + 1 is over 13.
+        {"Swapped", 13, u"WEIGHT 100 SWAP 5 6 GET 0", u"[SM43]"},
+        // The key dropped and the hat worn: 3 + 1 fits 4.
+        {"DroppedAndWorn", 4, u"WEIGHT 100 DROP 5 WEAR 7 GET 0", u"[SM39][SM37][SM36]"},
+        // The small box out of the box and carried: its coin comes along.
+        {"TakenOutWithWhatItHolds", 12, u"PLACE 2 254 TAKEOUT 3 2 WEIGHT 100 GET 0", u"[SM36][SM43]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureFixture f = world(u"ORV"_s);
+        f.entry(0, 255, 255, QString::fromUtf16(c.condacts));
+        ASSERT_TRUE(load(f));
+        setFlag(38, 1);
+        setFlag(52, c.maxWeight);
+        setFlag(101, 254);
+        run(0);
+        EXPECT_EQ(host.take(), QString::fromUtf16(c.output));
+    }
+}
+
+// The objects are found by their noun through an index kept while no noun
+// or adjective changes.
+TEST_F(EngineObjectActionTest, AnObjectIsFoundByTheNounItHasNow)
+{
+    AdventureFixture f = world(u"ORV"_s);
+    f.entry(0, 255, 255, u"AUTOG"_s);
+    ASSERT_TRUE(load(f));
+    setFlag(38, 1);
+    setFlag(34, 57);
+    setFlag(35, 255);
+    run(0);
+    EXPECT_EQ(host.take(), u"[SM8]"_s);
+    s().setObject(0, 3, 57); // the lamp is now the rope
+    run(0);
+    EXPECT_EQ(host.take(), u"[SM36]"_s);
+    EXPECT_EQ(s().object(0, 0), 254);
+}
+
 TEST_F(EngineObjectActionTest, BrennMarksWearablesByTheirNoun)
 {
     AdventureFixture f(u"Brenn"_s);

@@ -119,6 +119,20 @@ TEST_F(RepairTest, OnlyTheFirstRowOfATableSetsItsLineDelimiters)
     EXPECT_EQ(DbValue(u"SELECT locdesc FROM locations WHERE locnum=2"_s), u"A\r\nB"_s);
 }
 
+// A word is too long past 30 UTF-16 units: 16 characters outside the basic
+// plane are 32 of them.
+TEST_F(RepairTest, AWordOverThirtyUnitsIsListedWhateverItsCharacters)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    Sql(u"UPDATE locations SET locdesc=? WHERE locnum=0"_s, {QString(30, u'x') + u" and "_s + QString(30, u'\u00e9')});
+    Sql(u"UPDATE locations SET locdesc=? WHERE locnum=1"_s, {u"A "_s + QString(31, u'x')});
+    Sql(u"UPDATE locations SET locdesc=? WHERE locnum=2"_s, {face.repeated(16) + u" here"_s});
+    EXPECT_EQ(run().due, QStringList{u"V-21"_s});
+    ASSERT_EQ(host.statuses.size(), 1u);
+    EXPECT_TRUE(host.statuses[0].text.endsWith(u"\r\nLocation 1 field locdesc\r\nLocation 2 field locdesc\r\n"_s))
+        << host.statuses[0].text.toStdString();
+}
+
 TEST_F(RepairTest, InvalidDescriptionsAreListedInTheStatusWindow)
 {
     Sql(u"UPDATE locations SET locdesc='Salt & pepper', locshortdesc='a<b' WHERE locnum=1"_s);

@@ -25,7 +25,8 @@ TEST_F(RepairTest, FlagScanTestsOnlyTheFlagParameters)
         {u"ADD 10 270", true},       {u"SAME 1 260", true},    {u"at  5\tset 260 done", true},
         {u"PLUS 5 260", false},      {u"SET 1000 DONE", false}, {u"LET 276 1", false},
         {u"SET 255 DONE", false},    {u"COPYOF 256 3", false}, {u"FROB 2 SET 260", false},
-        {u"MESSAGE 260 SET 5", false}, {u"SET", false},
+        {u"MESSAGE 260 SET 5", false}, {u"SET", false},  {u"PLUS 0260 5", true},
+        {u"LET +275 1", true},
     };
     for (const Case &c : cases) {
         Sql(u"DELETE FROM processtables WHERE canum>=70"_s);

@@ -26,7 +26,7 @@ RichTextScreen::RichTextScreen(QWidget *parent) : QTextEdit(parent)
     document()->setDocumentMargin(4);
 }
 
-QTextCharFormat RichTextScreen::currentFormat() const
+const QTextCharFormat &RichTextScreen::currentFormat() const
 {
     const core::CoreState &s = core::coreState();
     const FormatKey key{s.CurrentCharSet, s.CurrentFontSize, s.InkColor, s.AttrBright == 1};
@@ -46,8 +46,14 @@ QTextCursor &RichTextScreen::endCursor()
         m_burst = QTextCursor(document());
         m_burst.beginEditBlock();
         QTimer::singleShot(0, this, &RichTextScreen::endBurst);
+        m_burstAtEnd = false;
     }
-    m_burst.movePosition(QTextCursor::End);
+    // Within a burst the cursor stays at the end unless a piece went in
+    // front of the line's lone blank.
+    if (!m_burstAtEnd) {
+        m_burst.movePosition(QTextCursor::End);
+        m_burstAtEnd = true;
+    }
     return m_burst;
 }
 
@@ -91,8 +97,10 @@ void RichTextScreen::resizeEvent(QResizeEvent *event)
 void RichTextScreen::printPiece(const QString &piece, bool overLoneBlank)
 {
     QTextCursor &cursor = endCursor();
-    if (overLoneBlank && !cursor.atBlockStart())
+    if (overLoneBlank && !cursor.atBlockStart()) {
         cursor.movePosition(QTextCursor::PreviousCharacter);
+        m_burstAtEnd = false;
+    }
     cursor.insertText(piece, currentFormat());
 }
 

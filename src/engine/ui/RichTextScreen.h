@@ -48,7 +48,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QTextCharFormat currentFormat() const;
+    const QTextCharFormat &currentFormat() const;
     void caretToEnd();
     // The end of the text, inside one edit of the document for the current
     // burst of output: the text is laid out once, when the burst is over.
@@ -58,6 +58,7 @@ private:
     int m_typed = 0;
     QTextCursor m_burst;
     bool m_inBurst = false;
+    bool m_burstAtEnd = false;
     // The format of the attributes last printed in, kept while they stay.
     struct FormatKey
     {

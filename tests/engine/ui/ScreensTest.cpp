@@ -246,6 +246,18 @@ TEST_F(RichTextScreenTest, PrintsInTheFontOfTheCharacterSetTheInkAndBoldForBrigh
     EXPECT_FALSE(QFontInfo(parts[1].second.font()).fixedPitch()) << "Arial stands in as a sans font";
 }
 
+// The pieces of one burst of output go to the end, the one put in front of
+// the lone blank excepted.
+TEST_F(RichTextScreenTest, ThePieceAfterOneInFrontOfTheBlankGoesToTheEnd)
+{
+    screen.printPiece(u" "_s, false);
+    screen.printPiece(u"Word"_s, true);
+    screen.printPiece(u"!"_s, false);
+    screen.newLine();
+    screen.printPiece(u"Next"_s, false);
+    EXPECT_EQ(screen.toPlainText(), u"Word !\nNext"_s);
+}
+
 TEST_F(RichTextScreenTest, PutsAPieceInFrontOfTheLonesBlankAndTakesTypedKeysBack)
 {
     screen.printPiece(u"Line"_s, false);

@@ -1,0 +1,308 @@
+// The floor of the engine benchmark: the same game played by a bare loop
+// over plain arrays. It does what a turn of the engine does for the
+// condacts the benchmark's adventures use: splits the line at its
+// conjunctions, looks every word up, keeps the ten-sentence history, counts
+// the turn and walks the automatic flags, runs every fitting entry of the
+// response table (DOALL runs the table again for each object), finds the
+// named object, checks the weight and the count, moves objects, moves the
+// player along the exits, describes the location, runs process 1 and
+// prints every text into a buffer, prompt included. It has no error checks,
+// no tracing, no markup and no coroutines.
+#pragma once
+
+#include "support/AdventureFixture.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+class BareGame
+{
+public:
+    // `autoFlags` is the automatic-flag table the engine loaded.
+    BareGame(const orvix::test::AdventureFixture &f, std::vector<int16_t> autoFlags)
+        : m_autoFlags(std::move(autoFlags)), m_flags(1025, 0), m_history(10 * 1025, 0)
+    {
+        for (const auto &w : f.words) {
+            if (w.type == 5)
+                m_conjunctions << w.word;
+            else if (!m_words.contains(w.word))
+                m_words.insert(w.word, {w.num, w.type});
+        }
+        for (const auto &l : f.locations) {
+            if (int(m_locations.size()) <= l.num)
+                m_locations.resize(size_t(l.num) + 1);
+            m_locations[size_t(l.num)].text = l.desc;
+            const QStringList exits = l.exits.split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i + 1 < exits.size(); i += 2)
+                m_locations[size_t(l.num)].exits.push_back({exits[i].toInt(), exits[i + 1].toInt()});
+        }
+        for (const auto &o : f.objects) {
+            m_byNoun[o.noun].push_back(int(m_objects.size()));
+            m_objects.push_back({o.loc, o.weight, o.noun, o.adjective});
+        }
+        m_objectHistory.resize(m_objects.size() * 10);
+        for (auto it = f.messages.cbegin(); it != f.messages.cend(); ++it)
+            message(m_messages, it.key()) = it.value();
+        for (auto it = f.sysMessages.cbegin(); it != f.sysMessages.cend(); ++it)
+            message(m_sysMessages, it.key()) = it.value();
+        for (const auto &e : f.entries)
+            (e.table == 0 ? m_response : m_process1).push_back(compile(f, e));
+        m_maxWeight = f.settings.value(QStringLiteral("maxweight"), 255).toInt();
+        m_maxCarried = f.settings.value(QStringLiteral("maxobj"), 255).toInt();
+    }
+
+    // A line typed at the prompt; what it prints is added to `out`.
+    void type(const QString &line, QString &out)
+    {
+        QString rest = line;
+        for (const QString &c : m_conjunctions)
+            rest.replace(u' ' + c + u' ', QStringLiteral("\r"), Qt::CaseInsensitive);
+        for (const QString &sentence : rest.split(u'\r', Qt::SkipEmptyParts))
+            play(sentence, out);
+        out += m_sysMessages[2];
+        out += u'\n';
+        out += m_sysMessages[33];
+        out += m_sysMessages[34];
+    }
+
+    int carried() const { return m_carried; }
+
+private:
+    enum Op { At, Present, Plus, Mes, Done, Desc, DoAll, AutoG, AutoD, NewLine };
+    struct Step
+    {
+        Op op;
+        int p1 = 0, p2 = 0;
+    };
+    struct Entry
+    {
+        int verb, noun;
+        std::vector<Step> steps;
+    };
+    struct Object
+    {
+        int loc, weight, noun, adjective;
+    };
+    struct Location
+    {
+        QString text;
+        std::vector<std::pair<int, int>> exits;
+    };
+    static constexpr int kHere = 255, kCarried = 254, kWorn = 253;
+
+    static QString &message(std::vector<QString> &texts, int n)
+    {
+        if (int(texts.size()) <= n)
+            texts.resize(size_t(n) + 1);
+        return texts[size_t(n)];
+    }
+
+    static Entry compile(const orvix::test::AdventureFixture &f, const orvix::test::AdventureFixture::Entry &e)
+    {
+        static const QHash<QString, std::pair<Op, int>> ops = {
+            {QStringLiteral("AT"), {At, 1}},       {QStringLiteral("PRESENT"), {Present, 1}},
+            {QStringLiteral("PLUS"), {Plus, 2}},   {QStringLiteral("MES"), {Mes, 1}},
+            {QStringLiteral("DONE"), {Done, 0}},   {QStringLiteral("DESC"), {Desc, 0}},
+            {QStringLiteral("DOALL"), {DoAll, 1}}, {QStringLiteral("AUTOG"), {AutoG, 0}},
+            {QStringLiteral("AUTOD"), {AutoD, 0}}, {QStringLiteral("NEWLINE"), {NewLine, 0}}};
+        Entry entry{e.verb, e.noun, {}};
+        const QStringList words = e.condacts.split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size();) {
+            const auto [op, params] = ops.value(words[i]);
+            Step step{op};
+            if (params > 0)
+                step.p1 = words[i + 1].toInt();
+            if (params > 1)
+                step.p2 = words[i + 2].toInt();
+            entry.steps.push_back(step);
+            i += 1 + params;
+        }
+        (void)f;
+        return entry;
+    }
+
+    void play(const QString &sentence, QString &out)
+    {
+        // The history of positions, as OOPS needs it.
+        std::memmove(m_history.data() + 1025, m_history.data(), 9 * 1025 * sizeof(int16_t));
+        std::copy(m_flags.begin(), m_flags.end(), m_history.begin());
+        std::memmove(m_objectHistory.data() + m_objects.size(), m_objectHistory.data(),
+                     9 * m_objects.size() * sizeof(Object));
+        std::copy(m_objects.begin(), m_objects.end(), m_objectHistory.begin());
+        m_verb = m_noun = m_adjective = 255;
+        for (const QString &word : sentence.split(u' ', Qt::SkipEmptyParts)) {
+            const auto found = m_words.constFind(word.left(5).toUpper());
+            if (found == m_words.cend())
+                continue;
+            const auto [num, type] = found.value();
+            if (type == 0 && m_verb == 255)
+                m_verb = num;
+            else if (type == 3 && m_adjective == 255)
+                m_adjective = num;
+            else if (type == 2 && m_noun == 255)
+                m_noun = num;
+        }
+        if (m_noun < 20 && m_verb == 255)
+            m_verb = m_noun;
+        autoFlags();
+        ++m_turns;
+        m_actionRun = false;
+        m_describe = false;
+        runTable(out);
+        if (!m_actionRun && !m_describe)
+            move(out);
+        if (m_describe)
+            describe(out);
+    }
+
+    void autoFlags()
+    {
+        for (size_t i = 0; i < m_autoFlags.size(); ++i)
+            if (m_autoFlags[i] != 0 && m_flags[i] != 0)
+                m_flags[i] = int16_t(m_flags[i] + (m_autoFlags[i] < 0 ? -1 : 1));
+    }
+
+    // Every fitting entry until one ends the table.
+    void runTable(QString &out)
+    {
+        const int verb = m_verb, noun = m_noun;
+        for (const Entry &e : m_response) {
+            if (!((e.verb == 1 || e.verb == 255 || e.verb == verb) && (e.noun == 1 || e.noun == 255 || e.noun == noun)))
+                continue;
+            if (runEntry(e, out))
+                return;
+        }
+    }
+
+    // True when the entry ends the table.
+    bool runEntry(const Entry &e, QString &out)
+    {
+        for (const Step &s : e.steps) {
+            switch (s.op) {
+            case At: if (m_location != s.p1) return false; break;
+            case Present: if (!present(s.p1)) return false; break;
+            case Plus: m_flags[size_t(s.p1)] = int16_t(m_flags[size_t(s.p1)] + s.p2); m_actionRun = true; break;
+            case Mes: out += m_messages[size_t(s.p1)]; out += u'\n'; m_actionRun = true; break;
+            case Done: m_actionRun = true; return true;
+            case Desc: m_describe = true; return true;
+            case DoAll: doAll(s.p1, out); m_actionRun = true; break;
+            case AutoG: autoGet(out); m_actionRun = true; break;
+            case AutoD: autoDrop(out); m_actionRun = true; break;
+            case NewLine: out += u'\n'; break;
+            }
+        }
+        return false;
+    }
+
+    bool present(int o) const
+    {
+        const int at = m_objects[size_t(o)].loc;
+        return at == m_location || at == kCarried || at == kWorn;
+    }
+
+    void doAll(int place, QString &out)
+    {
+        const int where = place == kHere ? m_location : place;
+        m_stop = false;
+        for (const Object &o : m_objects) {
+            if (o.loc != where)
+                continue;
+            m_noun = o.noun;
+            m_adjective = o.adjective;
+            runTable(out);
+            if (m_stop)
+                break;
+        }
+    }
+
+    // The named object at the first of the places that has it.
+    int find(std::initializer_list<int> places) const
+    {
+        for (int place : places) {
+            const int where = place == kHere ? m_location : place;
+            for (int o : m_byNoun.value(m_noun))
+                if (m_objects[size_t(o)].loc == where
+                    && (m_objects[size_t(o)].adjective == m_adjective || m_objects[size_t(o)].adjective == 255))
+                    return o;
+        }
+        return -1;
+    }
+
+    void autoGet(QString &out)
+    {
+        const int o = find({kHere, kCarried, kWorn});
+        Object &obj = m_objects[size_t(o)];
+        if (obj.loc == kCarried || obj.loc == kWorn) {
+            out += m_sysMessages[25];
+            return;
+        }
+        if (m_carriedWeight + obj.weight > m_maxWeight || m_carried + 1 > m_maxCarried) {
+            out += m_sysMessages[43];
+            return;
+        }
+        obj.loc = kCarried;
+        ++m_carried;
+        m_carriedWeight += obj.weight;
+        out += m_sysMessages[36];
+    }
+
+    void autoDrop(QString &out)
+    {
+        const int o = find({kCarried, kWorn, kHere});
+        Object &obj = m_objects[size_t(o)];
+        if (obj.loc != kCarried && obj.loc != kWorn) {
+            out += m_sysMessages[28];
+            return;
+        }
+        obj.loc = m_location;
+        --m_carried;
+        m_carriedWeight -= obj.weight;
+        out += m_sysMessages[39];
+    }
+
+    void move(QString &out)
+    {
+        for (const auto &[word, to] : m_locations[size_t(m_location)].exits) {
+            if (word == m_verb) {
+                m_location = to;
+                m_describe = true;
+                return;
+            }
+        }
+        out += m_sysMessages[m_verb < 20 ? 7 : 6];
+    }
+
+    void describe(QString &out)
+    {
+        out += m_locations[size_t(m_location)].text;
+        out += u'\n';
+        for (const Entry &e : m_process1)
+            runEntry(e, out);
+    }
+
+    QHash<QString, std::pair<int, int>> m_words;
+    QStringList m_conjunctions;
+    std::vector<Location> m_locations;
+    std::vector<Object> m_objects;
+    QHash<int, std::vector<int>> m_byNoun; // the objects of each noun
+    std::vector<Object> m_objectHistory;
+    std::vector<QString> m_messages;
+    std::vector<QString> m_sysMessages;
+    std::vector<Entry> m_response;
+    std::vector<Entry> m_process1;
+    std::vector<int16_t> m_autoFlags;
+    std::vector<int16_t> m_flags;
+    std::vector<int16_t> m_history;
+    int m_location = 0;
+    int m_verb = 255, m_noun = 255, m_adjective = 255;
+    int m_carried = 0, m_carriedWeight = 0, m_maxWeight = 255, m_maxCarried = 255, m_turns = 0;
+    bool m_actionRun = false, m_describe = false, m_stop = false;
+};
+
+} // namespace bench
