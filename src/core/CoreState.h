@@ -114,13 +114,6 @@ struct AdventureState
     bool DuplicateKeysFound = false;
 };
 
-// The status window's title and text, set before each show.
-struct StatusWindowState
-{
-    QString StatusTitle;
-    QString StatusText;
-};
-
 // What the authoring window shows: the table number, the record key, and for
 // process tables the process and entry numbers.
 struct IdeSelection
@@ -157,7 +150,6 @@ struct CoreState : ProgramState,
                    GeneratorState,
                    StartupState,
                    AdventureState,
-                   StatusWindowState,
                    IdeSelection,
                    TextAttributes
 {
@@ -175,7 +167,6 @@ inline ProgramState &programState() { return coreState(); }
 inline LineReaderState &lineReaderState() { return coreState(); }
 inline StartupState &startupState() { return coreState(); }
 inline AdventureState &adventureState() { return coreState(); }
-inline StatusWindowState &statusWindowState() { return coreState(); }
 inline IdeSelection &ideSelection() { return coreState(); }
 inline TextAttributes &textAttributes() { return coreState(); }
 

@@ -35,9 +35,9 @@ QString UpdatingText(const QString &upgradeMarker, const QString &searchFileName
     return u"Updating Database to Level "_s + upgradeMarker;
 }
 
-void HeadlessSharedWindows::showStatus()
+void HeadlessSharedWindows::showStatus(const QString &title, const QString &text)
 {
-    statusShown.push_back({coreState().StatusTitle, coreState().StatusText});
+    statusShown.push_back({title, text});
 }
 
 void HeadlessSharedWindows::showUpdating()

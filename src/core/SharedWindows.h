@@ -17,9 +17,9 @@ class SharedWindows
 public:
     virtual ~SharedWindows() = default;
 
-    // The status window, modal: caption StatusTitle, report StatusText.
+    // The status window, modal: caption `title`, report `text`.
     // Returns when the user has closed it.
-    virtual void showStatus() = 0;
+    virtual void showStatus(const QString &title, const QString &text) = 0;
     // The Updating window, modeless: its text is chosen once, from
     // UpgradeMarker and SearchFileName (UpdatingText()).
     virtual void showUpdating() = 0;
@@ -49,7 +49,7 @@ public:
         QString text;
     };
 
-    void showStatus() override;
+    void showStatus(const QString &title, const QString &text) override;
     void showUpdating() override;
     void setUpdatingText(const QString &text) override;
     void hideUpdating() override;

@@ -70,10 +70,7 @@ void writeBack(const QString &key, const QString &inUse)
 
 void showVersionChanges(const QString &listing)
 {
-    CoreState &state = coreState();
-    state.StatusTitle = u"Changes to DataBase System Version(s)"_s;
-    state.StatusText = listing;
-    sharedWindows().showStatus();
+    sharedWindows().showStatus(u"Changes to DataBase System Version(s)"_s, listing);
 }
 
 } // namespace
@@ -147,7 +144,6 @@ bool LoadStartupSettings()
         db.DatabasePath = GetSetting(Section, keyName(u"File"_s));
     if (!fileExists(db.DatabasePath))
         db.DatabasePath.clear();
-    state.StatusText.clear();
     ClearTableSlots();
 
     if (!db.DatabasePath.isEmpty()) {

@@ -7,7 +7,6 @@
 #include "core/Error.h"
 #include "core/PromptService.h"
 #include "core/gui/RecordsetTableModel.h"
-#include "editors/EditorsState.h"
 #include "editors/ui/frmCharEditor.h"
 #include "editors/ui/frmLoadSaveSets.h"
 
@@ -77,10 +76,9 @@ void loadCharacterSet(frmOrvIDEMain &window)
     cs.CurrentRecord = row->charkey;
     if (!core::AskYesNo(u"Confirm Load into Set "_s + QString::number(row->charset), QString()))
         return;
-    editors::editorsState().CharSetFileMode = u"Load"_s;
     {
         editors::frmLoadSaveSets dialog(&window);
-        dialog.Form_Load();
+        dialog.Form_Load(editors::frmLoadSaveSets::CharSetFileMode::Load);
         dialog.exec();
     }
     window.LastTable(1, cs.CurrentRecord, 0);
@@ -92,10 +90,9 @@ void saveCharacterSets(frmOrvIDEMain &window)
     // follows goes into the set the author sees chosen.
     const bool characters = core::coreState().CurrentSet == CharactersView;
     const auto row = characters ? currentRow(window) : std::nullopt;
-    editors::editorsState().CharSetFileMode = u"Save"_s;
     {
         editors::frmLoadSaveSets dialog(&window);
-        dialog.Form_Load();
+        dialog.Form_Load(editors::frmLoadSaveSets::CharSetFileMode::Save);
         dialog.exec();
     }
     if (row)

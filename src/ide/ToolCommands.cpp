@@ -123,9 +123,7 @@ void lastRecords(frmOrvIDEMain &window)
         return;
     }
     core::CloseDatabase();
-    cs.StatusText = LastRecordsReport();
-    cs.StatusTitle = u"Last Records"_s;
-    core::sharedWindows().showStatus();
+    core::sharedWindows().showStatus(u"Last Records"_s, LastRecordsReport());
     window.LastTable(0, 0, 0);
 }
 

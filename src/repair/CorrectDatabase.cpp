@@ -155,11 +155,8 @@ void showNotes(CorrectionRun &run)
 {
     if (run.notes.isEmpty())
         return;
-    CoreState &cs = coreState();
-    cs.StatusTitle = u"Correction Notes"_s;
-    cs.StatusText = u"The corrections left these points for you to check:\r\n\r\n"_s
-                    + run.notes.join(u"\r\n"_s);
-    run.host.showStatus();
+    run.host.showStatus(u"Correction Notes"_s, u"The corrections left these points for you to check:\r\n\r\n"_s
+                                                   + run.notes.join(u"\r\n"_s));
 }
 
 } // namespace

@@ -111,16 +111,14 @@ void ApplyInvalidDescriptions(CorrectionRun &run)
 {
     if (!run.invalidDescriptions)
         return;
-    CoreState &cs = coreState();
-    cs.StatusTitle = u"Description Errors"_s;
-    cs.StatusText.clear();
+    QString text;
     for (const char16_t *line : kHeading)
-        AppendLine(cs.StatusText, QString::fromUtf16(line));
+        AppendLine(text, QString::fromUtf16(line));
     walkFailingDescriptions([&](const DescriptionTable &t, const QString &key, const QString &column) {
-        AppendLine(cs.StatusText, QString::fromUtf16(t.kind) + u' ' + key + u" field "_s + column);
+        AppendLine(text, QString::fromUtf16(t.kind) + u' ' + key + u" field "_s + column);
         return true;
     });
-    run.host.showStatus();
+    run.host.showStatus(u"Description Errors"_s, text);
 }
 
 bool DetectUnknownAdventureType(CorrectionRun &)

@@ -140,9 +140,7 @@ void ApplyDuplicateKeys(CorrectionRun &run)
     if (blocked)
         AppendText(text, kCrLf + u"At least one of the tables shown above is not currently supported"_s + kCrLf
                              + u"in Key Change."_s);
-    cs.StatusTitle = u"Duplicate Key Errors"_s;
-    cs.StatusText = text;
-    run.host.showStatus();
+    run.host.showStatus(u"Duplicate Key Errors"_s, text);
 }
 
 } // namespace orvix::repair

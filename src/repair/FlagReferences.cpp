@@ -226,12 +226,10 @@ QStringList HighFlagReferenceLines()
 
 void ListHighFlagReferences()
 {
-    CoreState &cs = coreState();
-    cs.StatusTitle = u"Version 6 Flag Change"_s;
-    cs.StatusText = kNotice + u"\r\n\r\n"_s;
+    QString text = kNotice + u"\r\n\r\n"_s;
     for (const QString &line : HighFlagReferenceLines())
-        cs.StatusText += line + u"\r\n"_s;
-    core::sharedWindows().showStatus();
+        text += line + u"\r\n"_s;
+    core::sharedWindows().showStatus(u"Version 6 Flag Change"_s, text);
 }
 
 } // namespace orvix::repair

@@ -13,8 +13,8 @@ bool HasHighFlagReferences();
 // One listing line per process entry that names such a flag, in the order of
 // the process-table view.
 QStringList HighFlagReferenceLines();
-// Sets StatusTitle "Version 6 Flag Change" and the notice with the listing,
-// and shows the status window through the shared windows; returns when the
+// Shows the status window "Version 6 Flag Change" with the notice and the listing
+// through the shared windows; returns when the
 // author has closed it. Its Cancel sets FlagChange, which ends the notices.
 void ListHighFlagReferences();
 

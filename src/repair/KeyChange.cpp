@@ -197,9 +197,7 @@ int KeyChangeSession::checkChangedCaNums()
             continue;
         ShowError(u"The value "_s + valueToText(caNum) + u" is already used"_s);
         if (++CaNumTries() >= 3) {
-            coreState().StatusTitle = u"UnUsed CaNums"_s;
-            coreState().StatusText = UnusedCaNumsText();
-            core::sharedWindows().showStatus();
+            core::sharedWindows().showStatus(u"UnUsed CaNums"_s, UnusedCaNumsText());
         }
         return i;
     }

@@ -61,7 +61,7 @@ TEST_F(WindowLetters, EveryWindowsLettersChooseOneControlEach)
     using Make = std::function<std::unique_ptr<QWidget>()>;
     const std::vector<std::pair<const char *, Make>> windows = {
         {"frmSetup", [] { return std::make_unique<core::frmSetup>(); }},
-        {"frmStatus", [] { return std::make_unique<core::frmStatus>(); }},
+        {"frmStatus", [] { return std::make_unique<core::frmStatus>(QString(), QString()); }},
         {"frmAboutOrvix", [] { return std::make_unique<core::frmAboutOrvix>(); }},
         {"frmAboutAdventure", [] { return std::make_unique<core::frmAboutAdventure>(); }},
         {"HelpWindow", [] { return std::make_unique<core::HelpWindow>(); }},

@@ -38,12 +38,11 @@ public:
     void setUpdatingText(const QString &text) override { updatingTexts << text; }
     void hideUpdating() override { ++updatingHidden; }
 
-    void showStatus() override
+    void showStatus(const QString &title, const QString &text) override
     {
-        const core::CoreState &cs = core::coreState();
-        statuses.push_back({cs.StatusTitle, cs.StatusText});
+        statuses.push_back({title, text});
         // The status window's Cancel, offered for the flag notice only.
-        if (cancelFlagNotice && cs.StatusTitle == u"Version 6 Flag Change") {
+        if (cancelFlagNotice && title == u"Version 6 Flag Change") {
             core::OpenTable(30, QStringLiteral("def"));
             core::SlotRecordset(30).setValue(QStringLiteral("FlagChange"), true);
             core::SlotRecordset(30).update();

@@ -47,7 +47,7 @@ TEST_F(Chain, ACurrentDatabaseOpensWithNothingDetectedShownOrWritten)
 class OrderedWindows final : public SharedWindows
 {
 public:
-    void showStatus() override {}
+    void showStatus(const QString &, const QString &) override {}
     void showUpdating() override
     {
         if (promptsBefore < 0) // the first window: the link's

@@ -9,9 +9,9 @@
 
 namespace orvix::core {
 
-void WidgetSharedWindows::showStatus()
+void WidgetSharedWindows::showStatus(const QString &title, const QString &text)
 {
-    frmStatus window(QApplication::activeWindow());
+    frmStatus window(title, text, QApplication::activeWindow());
     window.exec();
 }
 

@@ -11,7 +11,7 @@ namespace orvix::core {
 class WidgetSharedWindows final : public SharedWindows
 {
 public:
-    void showStatus() override;
+    void showStatus(const QString &title, const QString &text) override;
     void showUpdating() override;
     void setUpdatingText(const QString &text) override;
     void hideUpdating() override;

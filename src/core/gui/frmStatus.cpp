@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
 
-frmStatus::frmStatus(QWidget *parent)
+frmStatus::frmStatus(const QString &title, const QString &text, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"frmStatus"_s);
@@ -48,10 +48,9 @@ frmStatus::frmStatus(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command1, &QPushButton::clicked, this, &frmStatus::Command1_Click);
 
-    const StatusWindowState &state = statusWindowState();
-    setWindowTitle(state.StatusTitle);
-    Command1->setVisible(StatusCancelVisible(state.StatusTitle));
-    AddToStatus(state.StatusText);
+    setWindowTitle(title);
+    Command1->setVisible(StatusCancelVisible(title));
+    AddToStatus(text);
 }
 
 void frmStatus::AddToStatus(const QString &Mess)

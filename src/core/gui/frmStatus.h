@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace orvix::core {
 
-// The status window: a long report (StatusTitle, StatusText) with Print and
+// The status window: a long report (its title and text) with Print and
 // OK, and Cancel for the flag-renumbering notice. Shown modally; every showing
 // is a new window.
 class frmStatus : public QDialog
@@ -15,7 +15,7 @@ class frmStatus : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmStatus(QWidget *parent = nullptr);
+    frmStatus(const QString &title, const QString &text, QWidget *parent = nullptr);
 
     // Appends Mess and CR LF to the report.
     void AddToStatus(const QString &Mess);

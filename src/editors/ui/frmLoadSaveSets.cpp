@@ -1,7 +1,6 @@
 #include "frmLoadSaveSets.h"
 
 #include "editors/CharSetTransfer.h"
-#include "editors/EditorsState.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -88,9 +87,9 @@ frmLoadSaveSets::frmLoadSaveSets(QWidget *parent)
     connect(lstSet, &QListWidget::itemDoubleClicked, this, [this] { cmdSaveLoad_Click(); });
 }
 
-void frmLoadSaveSets::Form_Load()
+void frmLoadSaveSets::Form_Load(CharSetFileMode mode)
 {
-    m_load = editorsState().CharSetFileMode == u"Load"_s;
+    m_load = mode == CharSetFileMode::Load;
     if (m_load)
         openForLoad();
     else

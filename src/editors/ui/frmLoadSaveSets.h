@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace orvix::editors {
 
-// The character-set file window. In "Save" mode (CharSetFileMode) it lists
+// The character-set file window. In "Save" mode it lists
 // the adventure's sets and saves the chosen ones into a *.chr file; in "Load"
 // mode it asks for a file at opening, lists the file's sets and loads the
 // chosen one into the set of the Characters row whose charkey is
@@ -21,9 +21,12 @@ class frmLoadSaveSets : public QDialog
 public:
     explicit frmLoadSaveSets(QWidget *parent = nullptr);
 
-    // Fills the window for its mode (in Load mode after asking for the file).
+    // What the window does: its caller says so at each opening.
+    enum class CharSetFileMode { Save, Load };
+
+    // Fills the window for `mode` (in Load mode after asking for the file).
     // Refusals are shown; the window then opens with an empty list.
-    void Form_Load();
+    void Form_Load(CharSetFileMode mode);
 
     void cmdSaveLoad_Click();
     void cmdExit_Click();

@@ -22,10 +22,12 @@ using namespace orvix::core;
 
 namespace {
 
+// The report the next status window shows.
+QString reportTitle, reportText;
 void report(const QString &title, const QString &text)
 {
-    core::coreState().StatusTitle = title;
-    core::coreState().StatusText = text;
+    reportTitle = title;
+    reportText = text;
 }
 
 TEST(StatusWindow, ShowsTheReportAndOffersCancelOnlyForTheFlagNotice)
@@ -38,7 +40,7 @@ TEST(StatusWindow, ShowsTheReportAndOffersCancelOnlyForTheFlagNotice)
     };
     for (const Case &c : cases) {
         report(c.title, u"first\r\nsecond"_s);
-        frmStatus window;
+        frmStatus window(reportTitle, reportText);
         window.show();
         EXPECT_EQ(window.windowTitle(), c.title);
         EXPECT_EQ(window.Command1->isVisible(), c.cancel) << c.title.toStdString();
@@ -46,7 +48,7 @@ TEST(StatusWindow, ShowsTheReportAndOffersCancelOnlyForTheFlagNotice)
         EXPECT_EQ(window.txtStatus->toPlainText(), u"first\nsecond\n"_s);
     }
     report(u"Empty"_s, QString());
-    frmStatus empty;
+    frmStatus empty(reportTitle, reportText);
     EXPECT_EQ(empty.statusText(), u"\r\n"_s);
 }
 
@@ -59,7 +61,7 @@ TEST(StatusWindow, PrintsWrappedAtSeventyColumnsOrNothingWhenCancelled)
         EXPECT_LE(line.size(), 71) << line.toStdString();
 
     report(u"Duplicate Key Errors"_s, longLine);
-    frmStatus window;
+    frmStatus window(reportTitle, reportText);
     core::PrinterChoice pdf;
     pdf.outputFile = orvix::test::tempPath(u"status.pdf"_s);
     core::coreState().Printer = pdf;
@@ -81,7 +83,7 @@ TEST(StatusWindow, CancelRecordsThatTheFlagNoticeIsNotWanted)
     test::UseDatabase(test::CreateTestDatabase(test::tempPath(u"Flags.tqx"_s),
         {{u"system"_s, {test::Text(u"IDEVersion"_s, 20), test::Boolean(u"FlagChange"_s)}, {{u"1.0.0"_s, false}}}}));
     report(QString::fromUtf16(FlagChangeTitle), u"PLUS 260 5"_s);
-    frmStatus window;
+    frmStatus window(reportTitle, reportText);
     window.show();
     window.Command1->click();
     EXPECT_FALSE(window.isVisible());
@@ -131,7 +133,7 @@ TEST(SharedWindows, TheProgramsShowTheRealWindows)
         seen = window->statusText();
         window->cmdOK->click();
     });
-    core::sharedWindows().showStatus();
+    core::sharedWindows().showStatus(reportTitle, reportText);
     EXPECT_EQ(seen, u"done\r\n"_s);
     core::setSharedWindows(nullptr);
 }
@@ -139,7 +141,7 @@ TEST(SharedWindows, TheProgramsShowTheRealWindows)
 TEST(SharedWindows, Screenshots)
 {
     report(u"Duplicate Key Errors"_s, u"The following tables have duplicate keys:\r\n\r\nLocations: Key 5"_s);
-    frmStatus status;
+    frmStatus status(reportTitle, reportText);
     status.show();
     const QImage statusShot = status.grab().toImage();
     core::coreState().UpgradeMarker.clear();

@@ -8,7 +8,6 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/graphics/GlyphStore.h"
-#include "editors/EditorsState.h"
 #include "editors/ui/frmLoadSaveSets.h"
 #include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
@@ -46,7 +45,6 @@ protected:
     void SetUp() override
     {
         test::CreateCharSetAdventure();
-        resetEditorsState();
         core::coreState().ProgramTitle = QString::fromLatin1(IdeProgramTitle);
     }
     void TearDown() override
@@ -64,10 +62,9 @@ protected:
     // Opens the window in Load mode on the file at `path` for the row `charKey`.
     static void openForLoad(frmLoadSaveSets &w, int charKey, const QString &path)
     {
-        editorsState().CharSetFileMode = u"Load"_s;
         core::coreState().CurrentRecord = charKey;
         test::prompts().expectOpenFile(u"Load Character Set"_s, path);
-        w.Form_Load();
+        w.Form_Load(frmLoadSaveSets::CharSetFileMode::Load);
     }
 };
 
@@ -75,9 +72,9 @@ protected:
 
 TEST_F(LoadSaveSetsWindow, SavesTheSelectedSetsInListOrder)
 {
-    editorsState().CharSetFileMode = u"Save"_s;
+    const auto mode = frmLoadSaveSets::CharSetFileMode::Save;
     frmLoadSaveSets w;
-    w.Form_Load();
+    w.Form_Load(mode);
     EXPECT_EQ(w.windowTitle(), u"Save Character Set(s)"_s);
     EXPECT_EQ(w.cmdSaveLoad->text(), u"Save"_s);
     ASSERT_EQ(w.lstSet->count(), 4);
@@ -159,12 +156,12 @@ TEST_F(LoadSaveSetsWindow, RefusalsLeaveTheWindowOpenAndTheRowsAsTheyWere)
     const QString other = test::writeFile(test::tempPath(u"notes.chr"_s), "Hello\r\n");
     for (const QString &choice : {other, QString()}) {
         frmLoadSaveSets again;
-        editorsState().CharSetFileMode = u"Load"_s;
+        const auto mode = frmLoadSaveSets::CharSetFileMode::Load;
         core::coreState().CurrentRecord = 1065;
         test::prompts().expectOpenFile(u"Load Character Set"_s, choice);
         if (!choice.isEmpty())
             test::prompts().expectMessage(u"notes.chr is not a Character Set File"_s);
-        again.Form_Load();
+        again.Form_Load(mode);
         EXPECT_EQ(again.lstSet->count(), 0);
         EXPECT_TRUE(again.isEnabled());
     }
@@ -194,11 +191,11 @@ TEST_F(LoadSaveSetsWindow, ASetSavedAndLoadedIntoAnotherSetShowsTheSameGlyphs)
     const QImage set1 = shown(1);
     ASSERT_NE(shown(2), set1) << "the sets differ before the load";
 
-    editorsState().CharSetFileMode = u"Save"_s;
+    const auto mode = frmLoadSaveSets::CharSetFileMode::Save;
     const QString path = test::tempPath(u"set1.chr"_s);
     {
         frmLoadSaveSets save;
-        save.Form_Load();
+        save.Form_Load(mode);
         select(save, {1});
         test::prompts().expectSaveFile(u"Save as a Character Set File"_s, path);
         QTest::mouseClick(save.cmdSaveLoad, Qt::LeftButton);
