@@ -1,11 +1,12 @@
 // Counts the pages of the special location listing with conditional exits
-// (verbose) of a 999-location adventure, as the print preview does before it
-// shows page 1: every location, its conditional exits (one LIKE query over
-// the process entries), the description of every exit's destination and
-// the objects present are read and wrapped, nothing is drawn.
+// (verbose) of a 5,000-location adventure, as the print preview does before
+// it shows page 1: every location, its conditional exits (found among the
+// process entries), the description of every exit's destination and the
+// objects present are read and wrapped, nothing is drawn.
 //
 // The floor is the same statements (captured once) run through the bare
-// SQLCipher API on a connection opened once, every value of every row read.
+// SQLCipher API on a connection opened once, every value of every row read:
+// the rows the listing needs, each read once.
 //
 //   bench_location_pages [rounds]     (default 10)
 
@@ -27,7 +28,7 @@ using namespace orvix;
 
 namespace {
 
-constexpr int LocationCount = 999;
+constexpr int LocationCount = 5000;
 
 void buildAdventure(const QString &path)
 {
@@ -53,7 +54,7 @@ void buildAdventure(const QString &path)
                {LocationCount - 1, LocationCount});
     db.execute(u"WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 109) "
                u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objloc) "
-               u"SELECT i, 'A small thing.', 'THING', 'SMALL', 1, '00', i * 9 FROM n"_s);
+               u"SELECT i, 'A small thing.', 'THING', 'SMALL', 1, '00', i * 45 FROM n"_s);
     tx.commit();
 }
 
@@ -83,7 +84,6 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString path = temp.path() + u"/Bench.tqx"_s;
     buildAdventure(path);
-    printing::resetReportState();
 
     // Once: the count equals the pages a full print draws, and the SQL the
     // count issues is what the floor runs.

@@ -3,11 +3,15 @@
 #include "ListingSupport.h"
 #include "ReportRun.h"
 
+#include "core/AdoTypes.h"
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "core/TableCatalogue.h"
 
+#include <QHash>
+
+#include <cmath>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,18 +81,6 @@ QString defaultPictureKey()
     return rs->eof() ? QString() : rs->text(u"defpickey"_s);
 }
 
-// The description of the location an exit leads to; empty when the
-// destination is no number or names no location.
-QString destinationText(const QString &destination)
-{
-    const std::optional<int> number = WholeNumber(destination);
-    if (!number)
-        return QString();
-    core::OpenTable(core::Slot::SecondLocations, u"*"_s, u"locnum=?"_s, QString(), {*number});
-    core::Recordset &rs = core::SlotRecordset(core::Slot::SecondLocations);
-    return rs.eof() ? QString() : rs.text(u"locdesc"_s);
-}
-
 // Item `index` of a blank-separated text; empty past the last item.
 QString itemOf(const QString &text, int index)
 {
@@ -96,35 +88,102 @@ QString itemOf(const QString &text, int index)
     return item == u" "_s ? QString() : item;
 }
 
-// The process entries that move the player from location `n`: noun "*" or
-// "_", the condact text starting with the condition AT n and holding GOTO
-// and DESC. The destination follows the first GOTO.
-std::vector<Exit> conditionalExits(int n)
+// The location number a condact text begins with: "AT", a blank, the number
+// as written and a blank (the letters of AT in either case). Empty when the
+// text does not begin so.
+QString atLocationToken(const QString &condacts)
+{
+    if (condacts.size() < 5 || condacts.at(0).toUpper() != u'A' || condacts.at(1).toUpper() != u'T'
+        || condacts.at(2) != u' ')
+        return QString();
+    const qsizetype end = condacts.indexOf(u' ', 3);
+    return end > 3 ? condacts.mid(3, end - 3) : QString();
+}
+
+// The process entries that move the player from a location, read once and
+// grouped by location: noun "*" or "_", the condact text starting with the
+// condition AT and the location's number and holding GOTO and DESC. The
+// destination follows the first GOTO. Each location's entries keep the
+// table's order (process table, verb, noun, entry).
+QHash<QString, std::vector<Exit>> conditionalExits()
 {
     core::OpenTable(core::Slot::ProcessTables, u"*"_s,
-                    u"(w2='*' or w2='_') and (condacts like ? and condacts like '%GOTO%' and condacts like '%DESC%')"_s,
-                    QString(), {u"AT "_s + QString::number(n) + u" %"_s});
+                    u"(w2='*' or w2='_') and (condacts like 'AT %' and condacts like '%GOTO%' and "
+                    u"condacts like '%DESC%')"_s);
     core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
-    std::vector<Exit> exits;
+    QHash<QString, std::vector<Exit>> exits;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString verb = rs.text(u"w1"_s);
         const QString condacts = rs.text(u"condacts"_s);
+        const QString location = atLocationToken(condacts);
+        if (location.isEmpty())
+            continue;
+        const QString verb = rs.text(u"w1"_s);
         const int gotoIndex = core::ItemIndex(u"GOTO"_s, u" "_s, condacts);
         const QString mark = (verb == u"*"_s || verb == u"_"_s) ? u"G"_s : u"C"_s;
-        exits.push_back({mark, verb, gotoIndex < 0 ? QString() : itemOf(condacts, gotoIndex + 1)});
+        exits[location].push_back({mark, verb, gotoIndex < 0 ? QString() : itemOf(condacts, gotoIndex + 1)});
     }
     return exits;
+}
+
+// The description of every location by number (the first row of a number
+// that is there twice), from the locations the report lists.
+QHash<int, QString> locationDescriptions(core::Recordset &locations)
+{
+    QHash<int, QString> descriptions;
+    for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
+        const std::optional<int> n = WholeNumber(locations.value(u"locnum"_s));
+        if (n && !descriptions.contains(*n))
+            descriptions.insert(*n, locations.text(u"locdesc"_s));
+    }
+    return descriptions;
+}
+
+// One object present, its columns as stored.
+struct ObjectRow
+{
+    QVariant number, description, noun, adjective, weight, attributes;
+};
+
+// The objects by the number of their initial location, each location's in
+// the objects grid's order. Objects without a location are in no group.
+QHash<int, std::vector<ObjectRow>> objectsByLocation()
+{
+    core::OpenTable(core::Slot::Objects, u"*"_s, u"objloc is not null"_s);
+    core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
+    QHash<int, std::vector<ObjectRow>> present;
+    for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
+        const QVariant location = objects.value(u"objloc"_s);
+        bool ok = false;
+        const double number = location.toDouble(&ok);
+        // Only a number names a location, as the comparison with one does.
+        if (!ok || number != std::floor(number) || std::abs(number) > 2147483647.0)
+            continue;
+        present[int(number)].push_back({objects.value(u"objnum"_s), objects.value(u"objdesc"_s),
+                                        objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
+                                        objects.value(u"objweight"_s), objects.value(u"objattr"_s)});
+    }
+    return present;
 }
 
 class LocationReport
 {
 public:
-    LocationReport(const ReportArgs &args, const Style &style) : m_run(args), m_style(style), m_fixed(style) {}
+    LocationReport(const ReportArgs &args, const Style &style)
+        : m_run(args, {u"Location Listing"_s}), m_style(style), m_fixed(style)
+    {
+    }
 
     int run()
     {
         core::Recordset &locations = core::SlotRecordset(core::Slot::Locations);
         m_defaultKey = defaultPictureKey();
+        // What the records look up is read once, not once a location.
+        if (m_style.verbose)
+            m_descriptions = locationDescriptions(locations);
+        if (m_style.conditional) {
+            m_moves = conditionalExits();
+            m_objects = objectsByLocation();
+        }
         for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
             if (!printLocation(locations))
                 break;
@@ -209,11 +268,18 @@ private:
         return true;
     }
 
+    // The description of the location an exit leads to; empty when the
+    // destination is no number or names no location.
+    QString destinationText(const QString &destination) const
+    {
+        const std::optional<int> number = WholeNumber(destination);
+        return number ? m_descriptions.value(*number) : QString();
+    }
+
     bool printObjects(int location)
     {
-        core::OpenTable(core::Slot::Objects, u"*"_s, u"objloc=?"_s, QString(), {location});
-        core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
-        if (objects.RecordCount() == 0)
+        const auto found = m_objects.constFind(location);
+        if (found == m_objects.cend() || found->empty())
             return true;
         if (!block(2))
             return false;
@@ -221,15 +287,14 @@ private:
             m_run.print(m_fixed.objectsHeading);
             m_run.print(m_fixed.objectsRule);
         }
-        for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
+        for (const ObjectRow &object : *found) {
             if (!block(1, m_fixed.objectsHeading, m_fixed.objectsRule))
                 return false;
             if (m_run.lineVisible())
                 m_run.print(core::FormatTemplate(
                     m_fixed.objectTemplate,
-                    {NumberColumn(objects.value(u"objnum"_s), 3), objects.text(u"objdesc"_s).left(ObjectDescriptionWidth),
-                     objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
-                     NumberColumn(objects.value(u"objweight"_s), 3), objects.value(u"objattr"_s)}));
+                    {NumberColumn(object.number, 3), core::valueToText(object.description).left(ObjectDescriptionWidth),
+                     object.noun, object.adjective, NumberColumn(object.weight, 3), object.attributes}));
         }
         return true;
     }
@@ -250,7 +315,8 @@ private:
         for (int k = 0; k <= numExits - 1; k += 2)
             own.push_back({u"U"_s, itemOf(exitsText, k), itemOf(exitsText, k + 1)});
         const std::optional<int> n = WholeNumber(number);
-        const std::vector<Exit> moves = (m_style.conditional && n) ? conditionalExits(*n) : std::vector<Exit>{};
+        const std::vector<Exit> moves = (m_style.conditional && n) ? m_moves.value(QString::number(*n))
+                                                                   : std::vector<Exit>{};
 
         const QString &legend = m_fixed.legend;
         const QStringList plain = {QString(), QString(), QString()};
@@ -300,13 +366,14 @@ private:
     Style m_style;
     FixedLines m_fixed;
     QString m_defaultKey;
+    QHash<int, QString> m_descriptions;
+    QHash<QString, std::vector<Exit>> m_moves;
+    QHash<int, std::vector<ObjectRow>> m_objects;
 };
 
 int runLocations(const ReportArgs &args, const Style &style)
 {
-    reportState().PageCount = args.PageBase;
     core::OpenTable(core::Slot::Locations, u"def"_s);
-    SetReportHeader(u"Location Listing"_s);
     return LocationReport(args, style).run();
 }
 

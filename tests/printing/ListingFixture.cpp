@@ -28,7 +28,6 @@ void UseListingAdventure(const ListingAdventure &a)
          {u"locations"_s, {SmallInt(u"locnum"_s), Memo(u"locdesc"_s)}, a.locations},
          {u"ProcessTables"_s, {SmallInt(u"estype"_s), SmallInt(u"w1num"_s), SmallInt(u"w2num"_s), SmallInt(u"canum"_s)}, processRows},
          {u"pictures"_s, {SmallInt(u"locnum"_s)}, pictureRows}}));
-    printing::resetReportState();
 }
 
 ListingAdventure GeneratedAdventure(int count)

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -134,6 +135,12 @@ bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
     QPrinter printer;
     ApplyPrinterChoice(printer, choice);
     QPrintDialog dialog(&printer, parentWindow());
+    // With a printer chosen the file box shows Qt's own proposal; put the
+    // listing's file in its place, for when the user picks the PDF entry.
+    if (choice.outputFile.isEmpty() && !choice.proposedFile.isEmpty()) {
+        if (auto *fileName = dialog.findChild<QLineEdit *>(u"filename"_s))
+            fileName->setText(choice.proposedFile);
+    }
     dialog.setOption(QAbstractPrintDialog::PrintSelection, choice.allowSelection);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice.allowPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, choice.allowPrintToFile);
@@ -142,6 +149,11 @@ bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
         return false;
     choice = PrinterChoiceOf(printer, choice);
     return true;
+}
+
+bool WidgetPromptService::printerInstalled() const
+{
+    return PrinterInstalled();
 }
 
 } // namespace orvix::core
