@@ -6,7 +6,8 @@
 //
 // The floor is the same statements (captured once) run through the bare
 // SQLCipher API on a connection opened once, every value of every row read:
-// the rows the listing needs, each read once.
+// the rows the listing needs, each read once. A second line sets the work
+// beside reading those rows once through the program's own data layer.
 //
 //   bench_location_pages [rounds]     (default 10)
 
@@ -117,8 +118,14 @@ int main(int argc, char **argv)
     });
     const std::vector<double> floorMs = bench::timeRounds(rounds, [&] { runBare(db, statements); });
     sqlite3_close(db);
+    const std::vector<double> layerMs = bench::timeRounds(rounds, [&] {
+        for (const std::string &sql : statements)
+            (void)core::AdventureConnection().query(QString::fromStdString(sql));
+    });
     bench::report("count the pages of the verbose conditional-exit location listing", workMs,
                   "the same statements through the bare SQLCipher API, connection open", floorMs);
+    bench::report("the same count", workMs, "the same statements read once through the program's data layer",
+                  layerMs);
     bench::reportPeak();
     return 0;
 }

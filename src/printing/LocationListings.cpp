@@ -44,6 +44,10 @@ struct FixedLines
     QString objectsHeading;
     QString objectsRule;
     QString objectTemplate;
+    // Page headers of exit lines: {subtitle 2, heading, rule}.
+    QStringList plainPage = {QString(), QString(), QString()};
+    QStringList exitsPage;
+    QStringList legendPage;
 
     explicit FixedLines(const Style &style)
     {
@@ -60,6 +64,8 @@ struct FixedLines
             objectsRule = FixedLine(u"%c3-! !%c40-! !%c30-! !%c30-! !%c3-! !%c4-"_s);
             objectTemplate = u"!%a3! !%a40! !%a30! !%a30! !%a3! !%a"_s;
         }
+        exitsPage = {QString(), exitsHeading, exitsRule};
+        legendPage = {legend, exitsHeading, exitsRule};
     }
 };
 
@@ -101,21 +107,25 @@ QString atLocationToken(const QString &condacts)
 }
 
 // The process entries that move the player from a location, read once and
-// grouped by location: noun "*" or "_", the condact text starting with the
+// grouped by location number (written as decimal digits, as the condition
+// names it): noun "*" or "_", the condact text starting with the
 // condition AT and the location's number and holding GOTO and DESC. The
 // destination follows the first GOTO. Each location's entries keep the
 // table's order (process table, verb, noun, entry).
-QHash<QString, std::vector<Exit>> conditionalExits()
+QHash<int, std::vector<Exit>> conditionalExits()
 {
-    core::OpenTable(core::Slot::ProcessTables, u"*"_s,
+    core::OpenTable(core::Slot::ProcessTables, u"w1, condacts"_s,
                     u"(w2='*' or w2='_') and (condacts like 'AT %' and condacts like '%GOTO%' and "
                     u"condacts like '%DESC%')"_s);
     core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
-    QHash<QString, std::vector<Exit>> exits;
+    QHash<int, std::vector<Exit>> exits;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString condacts = rs.text(u"condacts"_s);
-        const QString location = atLocationToken(condacts);
-        if (location.isEmpty())
+        const QString token = atLocationToken(condacts);
+        bool ok = false;
+        const int location = token.toInt(&ok);
+        // Only the number as a location's own is written matches it ("5", not "05").
+        if (!ok || QString::number(location) != token)
             continue;
         const QString verb = rs.text(u"w1"_s);
         const int gotoIndex = core::ItemIndex(u"GOTO"_s, u" "_s, condacts);
@@ -148,7 +158,8 @@ struct ObjectRow
 // the objects grid's order. Objects without a location are in no group.
 QHash<int, std::vector<ObjectRow>> objectsByLocation()
 {
-    core::OpenTable(core::Slot::Objects, u"*"_s, u"objloc is not null"_s);
+    core::OpenTable(core::Slot::Objects, u"objnum, objdesc, objnoun, objadject, objweight, objattr, objloc"_s,
+                    u"objloc is not null"_s);
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
     QHash<int, std::vector<ObjectRow>> present;
     for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
@@ -212,7 +223,7 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             if (!block(1, m_fixed.descHeading, m_fixed.descRule))
                 return false;
-            m_run.print(core::FormatTemplate(u"%r3!%t10!: !%a"_s, {QString(), lines.at(i)}));
+            show([&] { return core::FormatTemplate(u"%r3!%t10!: !%a"_s, {QString(), lines.at(i)}); });
         }
         return true;
     }
@@ -223,7 +234,9 @@ private:
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i == 0 ? !block(1) : !block(1, m_fixed.descHeading, m_fixed.descRule))
                 return false;
-            m_run.print(core::FormatTemplate(u"%a!%t15!%a"_s, {i == 0 ? u"Short Desc:"_s : QString(), lines.at(i)}));
+            show([&] {
+                return core::FormatTemplate(u"%a!%t15!%a"_s, {i == 0 ? u"Short Desc:"_s : QString(), lines.at(i)});
+            });
         }
         return true;
     }
@@ -251,29 +264,47 @@ private:
         if (!m_style.verbose) {
             if (!block(1, firstPage.at(1), firstPage.at(2), firstPage.at(0)))
                 return false;
-            m_run.print(core::FormatTemplate(u"%a! !%a!%t10!To!%t15!%a"_s, {exit.mark, exit.word, exit.destination}));
+            show([&] {
+                return core::FormatTemplate(u"%a! !%a!%t10!To!%t15!%a"_s, {exit.mark, exit.word, exit.destination});
+            });
             return true;
         }
-        const QStringList lines = ListingLines(destinationText(exit.destination), DestinationWidth);
+        const QStringList &lines = destinationLines(exit.destination);
         static const QString line = u"%a! !!%a!%t10!%a2!%t15!%a!%t25!%e! !%a"_s;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QStringList &page = i == 0 ? firstPage : furtherPage;
             if (!block(1, page.at(1), page.at(2), page.at(0)))
                 return false;
-            if (i == 0)
-                m_run.print(core::FormatTemplate(line, {exit.mark, exit.word, to, exit.destination, lines.at(i)}));
-            else
-                m_run.print(core::FormatTemplate(line, {QString(), QString(), QString(), QString(), lines.at(i)}));
+            show([&] {
+                return i == 0 ? core::FormatTemplate(line, {exit.mark, exit.word, to, exit.destination, lines.at(i)})
+                              : core::FormatTemplate(line, {QString(), QString(), QString(), QString(), lines.at(i)});
+            });
         }
         return true;
     }
 
-    // The description of the location an exit leads to; empty when the
-    // destination is no number or names no location.
-    QString destinationText(const QString &destination) const
+    // The description of the location an exit leads to, laid out for the
+    // exit's lines (empty when the destination is no number or names no
+    // location); laid out once for all the exits that lead there.
+    const QStringList &destinationLines(const QString &destination)
     {
+        static const QStringList none = ListingLines(QString(), DestinationWidth);
         const std::optional<int> number = WholeNumber(destination);
-        return number ? m_descriptions.value(*number) : QString();
+        if (!number)
+            return none;
+        auto found = m_destinationLines.find(*number);
+        if (found == m_destinationLines.end())
+            found = m_destinationLines.insert(*number, ListingLines(m_descriptions.value(*number), DestinationWidth));
+        return *found;
+    }
+
+    // Lays out and prints a line only when it is drawn: counting runs lay
+    // out nothing.
+    template <typename Line>
+    void show(Line line)
+    {
+        if (m_run.lineVisible())
+            m_run.print(line());
     }
 
     bool printObjects(int location)
@@ -310,18 +341,20 @@ private:
         if (!printPicture(location, numExits))
             return false;
 
-        const QString exitsText = location.text(u"exits"_s);
+        // The exits text's items as GetField takes them, split once.
+        const QStringList items = location.text(u"exits"_s).split(u' ');
         std::vector<Exit> own;
         for (int k = 0; k <= numExits - 1; k += 2)
-            own.push_back({u"U"_s, itemOf(exitsText, k), itemOf(exitsText, k + 1)});
+            own.push_back({u"U"_s, items.value(k), items.value(k + 1)});
         const std::optional<int> n = WholeNumber(number);
-        const std::vector<Exit> moves = (m_style.conditional && n) ? m_moves.value(QString::number(*n))
-                                                                   : std::vector<Exit>{};
+        static const std::vector<Exit> noMoves;
+        const auto found = (m_style.conditional && n) ? m_moves.constFind(*n) : m_moves.cend();
+        const std::vector<Exit> &moves = found == m_moves.cend() ? noMoves : *found;
 
         const QString &legend = m_fixed.legend;
-        const QStringList plain = {QString(), QString(), QString()};
-        const QStringList exitsPage = {QString(), m_fixed.exitsHeading, m_fixed.exitsRule};
-        const QStringList legendPage = {legend, m_fixed.exitsHeading, m_fixed.exitsRule};
+        const QStringList &plain = m_fixed.plainPage;
+        const QStringList &exitsPage = m_fixed.exitsPage;
+        const QStringList &legendPage = m_fixed.legendPage;
         if (!m_style.conditional) {
             if (numExits > 0) {
                 if (!block(2, m_fixed.exitsHeading, m_fixed.exitsRule))
@@ -367,7 +400,8 @@ private:
     FixedLines m_fixed;
     QString m_defaultKey;
     QHash<int, QString> m_descriptions;
-    QHash<QString, std::vector<Exit>> m_moves;
+    QHash<int, QStringList> m_destinationLines;
+    QHash<int, std::vector<Exit>> m_moves;
     QHash<int, std::vector<ObjectRow>> m_objects;
 };
 
