@@ -12,6 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
@@ -137,9 +139,12 @@ bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
     QPrintDialog dialog(&printer, parentWindow());
     // With a printer chosen the file box shows Qt's own proposal; put the
     // listing's file in its place, for when the user picks the PDF entry.
-    if (choice.outputFile.isEmpty() && !choice.proposedFile.isEmpty()) {
-        if (auto *fileName = dialog.findChild<QLineEdit *>(u"filename"_s))
+    if (auto *fileName = dialog.findChild<QLineEdit *>(u"filename"_s)) {
+        if (choice.outputFile.isEmpty() && !choice.proposedFile.isEmpty())
             fileName->setText(choice.proposedFile);
+        // Wide enough to read the file's whole name.
+        const int wanted = fileName->fontMetrics().horizontalAdvance(fileName->text()) + 24;
+        fileName->setMinimumWidth(std::min(wanted, 640));
     }
     dialog.setOption(QAbstractPrintDialog::PrintSelection, choice.allowSelection);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice.allowPageRange);
