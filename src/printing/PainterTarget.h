@@ -52,8 +52,10 @@ public:
 
     // Physical lines one sheet holds room for.
     static constexpr int LinesPerSheet = 68;
-    // The pitch from one line to the next, in device pixels (after begin).
+    // The pitch from one line to the next, in device pixels, and the font
+    // the lines are drawn in (after the first line).
     qreal linePitch() const { return m_pitch; }
+    const QFont &font() const { return m_font; }
 
 private:
     bool begin();

@@ -7,6 +7,7 @@
 #include "printing/ReportTarget.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFontInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -146,6 +147,48 @@ TEST_F(PdfListingTest, PreviewPageImageShowsTheDrawnPage)
     };
     EXPECT_GT(darkIn(0, 300), 100);
     EXPECT_EQ(darkIn(600, 842), 0);
+}
+
+// No line is taller than the pitch it is printed at, so no line reaches
+// into the next (or into a row of glyphs under it), whatever the font.
+TEST_F(PdfListingTest, LinesFitTheirPitchAtEveryFontSize)
+{
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    for (const int points : {7, 10, 12}) {
+        QImage page = PreviewPageImage(layout, 300);
+        PainterTarget target(page, layout);
+        target.setFontSize(points);
+        target.printLine(u"Mgjpqy"_s);
+        const QFontMetricsF metrics(target.font(), &page);
+        EXPECT_LE(metrics.ascent() + metrics.descent(), target.linePitch() + 1.0) << points << " points";
+        target.endDoc();
+    }
+}
+
+// The page header sits at one height whatever the listing's font: the top
+// margin is the same for listings at 7, 10 and 12 points.
+TEST_F(PdfListingTest, PageHeadersSitAtOneHeightWhateverTheFont)
+{
+    UseListingAdventure(GeneratedAdventure(3));
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    auto titleTop = [&](int points, bool preview) {
+        QImage page = PreviewPageImage(layout, 100);
+        PainterTarget target(page, layout);
+        target.setFontSize(points);
+        PrintNonVerboseObjects(preview ? ReportArgs::DrawPreviewPage(target, 1) : ReportArgs::PrintAll(target));
+        target.endDoc();
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    return y;
+        return -1;
+    };
+    for (const bool preview : {false, true}) {
+        const int at10 = titleTop(10, preview);
+        ASSERT_GT(at10, 0);
+        EXPECT_NEAR(titleTop(7, preview), at10, 2) << (preview ? "preview" : "printed");
+        EXPECT_NEAR(titleTop(12, preview), at10, 2) << (preview ? "preview" : "printed");
+    }
 }
 
 } // namespace
