@@ -330,6 +330,59 @@ private:
         return true;
     }
 
+    // The exits of the location's own exits text, "U" lines.
+    static std::vector<Exit> ownExits(const core::Recordset &location, int numExits)
+    {
+        // The exits text's items as GetField takes them, split once.
+        const QStringList items = location.text(u"exits"_s).split(u' ');
+        std::vector<Exit> own;
+        for (int k = 0; k <= numExits - 1; k += 2)
+            own.push_back({u"U"_s, items.value(k), items.value(k + 1)});
+        return own;
+    }
+
+    bool printPlainExits(const std::vector<Exit> &own)
+    {
+        if (!own.empty()) {
+            if (!block(2, m_fixed.exitsHeading, m_fixed.exitsRule))
+                return false;
+            if (m_run.lineVisible()) {
+                m_run.print(m_fixed.exitsHeading);
+                m_run.print(m_fixed.exitsRule);
+            }
+        }
+        for (const Exit &exit : own)
+            if (!printExit(exit, u"To"_s, m_fixed.exitsPage, m_fixed.exitsPage))
+                return false;
+        return true;
+    }
+
+    // The "C" and "G" lines of the process entries, then the "U" lines,
+    // under the legend; then the objects present.
+    bool printConditionalExits(const std::vector<Exit> &own, int numExits, const std::optional<int> &n)
+    {
+        static const std::vector<Exit> noMoves;
+        const auto found = n ? m_moves.constFind(*n) : m_moves.cend();
+        const std::vector<Exit> &moves = found == m_moves.cend() ? noMoves : *found;
+        const QStringList &legendPage = m_fixed.legendPage;
+        if (numExits + int(moves.size()) > 0) {
+            if (!block(3, m_fixed.exitsHeading, m_fixed.exitsRule, m_fixed.legend))
+                return false;
+            if (m_run.lineVisible()) {
+                m_run.print(m_fixed.legend);
+                m_run.print(m_fixed.exitsHeading);
+                m_run.print(m_fixed.exitsRule);
+            }
+        }
+        for (const Exit &exit : moves)
+            if (!printExit(exit, u"TO"_s, m_style.verbose ? legendPage : m_fixed.plainPage, legendPage))
+                return false;
+        for (const Exit &exit : own)
+            if (!printExit(exit, u"To"_s, legendPage, m_fixed.exitsPage))
+                return false;
+        return !n || printObjects(*n);
+    }
+
     bool printLocation(const core::Recordset &location)
     {
         const QVariant number = location.value(u"locnum"_s);
@@ -340,52 +393,9 @@ private:
             return false;
         if (!printPicture(location, numExits))
             return false;
-
-        // The exits text's items as GetField takes them, split once.
-        const QStringList items = location.text(u"exits"_s).split(u' ');
-        std::vector<Exit> own;
-        for (int k = 0; k <= numExits - 1; k += 2)
-            own.push_back({u"U"_s, items.value(k), items.value(k + 1)});
-        const std::optional<int> n = WholeNumber(number);
-        static const std::vector<Exit> noMoves;
-        const auto found = (m_style.conditional && n) ? m_moves.constFind(*n) : m_moves.cend();
-        const std::vector<Exit> &moves = found == m_moves.cend() ? noMoves : *found;
-
-        const QString &legend = m_fixed.legend;
-        const QStringList &plain = m_fixed.plainPage;
-        const QStringList &exitsPage = m_fixed.exitsPage;
-        const QStringList &legendPage = m_fixed.legendPage;
-        if (!m_style.conditional) {
-            if (numExits > 0) {
-                if (!block(2, m_fixed.exitsHeading, m_fixed.exitsRule))
-                    return false;
-                if (m_run.lineVisible()) {
-                    m_run.print(m_fixed.exitsHeading);
-                    m_run.print(m_fixed.exitsRule);
-                }
-            }
-            for (const Exit &exit : own)
-                if (!printExit(exit, u"To"_s, exitsPage, exitsPage))
-                    return false;
-        } else {
-            if (numExits + int(moves.size()) > 0) {
-                if (!block(3, m_fixed.exitsHeading, m_fixed.exitsRule, legend))
-                    return false;
-                if (m_run.lineVisible()) {
-                    m_run.print(legend);
-                    m_run.print(m_fixed.exitsHeading);
-                    m_run.print(m_fixed.exitsRule);
-                }
-            }
-            for (const Exit &exit : moves)
-                if (!printExit(exit, u"TO"_s, m_style.verbose ? legendPage : plain, legendPage))
-                    return false;
-            for (const Exit &exit : own)
-                if (!printExit(exit, u"To"_s, legendPage, exitsPage))
-                    return false;
-            if (n && !printObjects(*n))
-                return false;
-        }
+        const std::vector<Exit> own = ownExits(location, numExits);
+        if (!(m_style.conditional ? printConditionalExits(own, numExits, WholeNumber(number)) : printPlainExits(own)))
+            return false;
         if (!block(2))
             return false;
         if (m_run.lineVisible()) {

@@ -65,6 +65,39 @@ frmPrintPreview::frmPrintPreview(const PrintChoice &choice, QWidget *parent)
     setWindowTitle(u"Print Preview"_s);
     setSizeGripEnabled(true);
 
+    buildToolbar();
+
+    Label1 = new QLabel(u"Calculating length of report. Some reports will take longer to calculate than others."_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setWordWrap(true);
+
+    buildPageView();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(Toolbar1);
+    layout->addWidget(Label1);
+    layout->addWidget(PageView, 1);
+    // Every key stays in view, none folded into the toolbar's overflow menu.
+    setMinimumWidth(Toolbar1->sizeHint().width() + layout->contentsMargins().left() +
+                    layout->contentsMargins().right());
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        resize(PreviewWindowSize(screen->availableGeometry().size(),
+                                 m_session.layout().fullRect(QPageLayout::Inch).size(), minimumWidth()));
+
+    // An empty white page until the first count has drawn page 1.
+    m_page = PreviewPageImage(m_session.layout(), PageDpi);
+    showPage();
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &frmPrintPreview::Timer1_Timer);
+    Timer1->start();
+}
+
+void frmPrintPreview::buildToolbar()
+{
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(u"Toolbar1"_s);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -99,11 +132,10 @@ frmPrintPreview::frmPrintPreview(const PrintChoice &choice, QWidget *parent)
         m_buttons.value(QString::fromUtf16(key))->setCheckable(true);
     m_buttons.value(u"Page"_s)->setChecked(true);
     m_buttons.value(u"Minus"_s)->setEnabled(false);
+}
 
-    Label1 = new QLabel(u"Calculating length of report. Some reports will take longer to calculate than others."_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setWordWrap(true);
-
+void frmPrintPreview::buildPageView()
+{
     Picture1 = new QLabel;
     Picture1->setObjectName(u"Picture1"_s);
     Picture1->setFrameShape(QFrame::Box);
@@ -125,28 +157,6 @@ frmPrintPreview::frmPrintPreview(const PrintChoice &choice, QWidget *parent)
                 m_centre = part.center();
         });
     }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(Toolbar1);
-    layout->addWidget(Label1);
-    layout->addWidget(PageView, 1);
-    // Every key stays in view, none folded into the toolbar's overflow menu.
-    setMinimumWidth(Toolbar1->sizeHint().width() + layout->contentsMargins().left() +
-                    layout->contentsMargins().right());
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        resize(PreviewWindowSize(screen->availableGeometry().size(),
-                                 m_session.layout().fullRect(QPageLayout::Inch).size(), minimumWidth()));
-
-    // An empty white page until the first count has drawn page 1.
-    m_page = PreviewPageImage(m_session.layout(), PageDpi);
-    showPage();
-
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &frmPrintPreview::Timer1_Timer);
-    Timer1->start();
 }
 
 void frmPrintPreview::Timer1_Timer()

@@ -60,6 +60,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildToolbar();
+    void buildPageView();
     void showPage();
     void setFit(Fit fit, double zoom = 1.0);
     double wholePageScale() const;
