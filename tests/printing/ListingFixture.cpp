@@ -2,9 +2,22 @@
 
 #include "core/Database.h"
 
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
+
+QString ToolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 void UseListingAdventure(const ListingAdventure &a)
 {

@@ -2,6 +2,7 @@
 // preview run it (the choice as one value), carries the title of the
 // listing chosen: the table, the print type and the special box.
 
+#include "ListingFixture.h"
 #include "ShippedListingFixture.h"
 
 #include "core/CoreState.h"
@@ -148,15 +149,6 @@ TEST_F(ListingTitlesTest, EveryListingIsTitledForTheListingChosen)
     EXPECT_TRUE(expected.empty()) << expected.size() << " title cases without a listing";
 }
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString oneBlank(QString line)
 {
     static const QRegularExpression blanks(u"\\s+"_s);
@@ -214,16 +206,16 @@ TEST_F(ListingTitlesTest, EveryListingPrintsToAPdfFile)
         const int pages = int(recording.pages().size());
         ASSERT_GE(pages, 1);
         static const QRegularExpression pagesLine(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption);
-        EXPECT_EQ(pagesLine.match(run(pdfinfo, {pdf})).captured(1).toInt(), pages);
+        EXPECT_EQ(pagesLine.match(ToolOutput(pdfinfo, {pdf})).captured(1).toInt(), pages);
         // Every line of the first page is on the page: none runs past its edge.
-        const QString first = oneBlank(run(pdftotext, {u"-layout"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s}));
+        const QString first = oneBlank(ToolOutput(pdftotext, {u"-layout"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s}));
         for (const QString &line : recording.pages().front())
             EXPECT_TRUE(first.contains(oneBlank(line))) << line.toStdString();
         QString lastLine;
         for (const QString &line : recording.pages().back())
             if (!oneBlank(line).isEmpty())
                 lastLine = oneBlank(line);
-        const QString last = run(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(pages), u"-l"_s,
+        const QString last = ToolOutput(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(pages), u"-l"_s,
                                              QString::number(pages), pdf, u"-"_s});
         EXPECT_TRUE(oneBlank(last).contains(lastLine)) << lastLine.toStdString();
     }

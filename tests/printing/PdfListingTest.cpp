@@ -27,15 +27,6 @@ namespace {
 
 using Listing = int (*)(const ReportArgs &);
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Lines as text: blanks runs made one, no empty lines, no form feeds.
 QStringList comparable(const QStringList &lines)
 {
@@ -98,13 +89,13 @@ TEST_F(PdfListingTest, PdfPagesHoldTheRecordedLines)
         ASSERT_GE(pages, 2);
 
         static const QRegularExpression pagesLine(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption);
-        const auto match = pagesLine.match(run(pdfinfo, {path}));
+        const auto match = pagesLine.match(ToolOutput(pdfinfo, {path}));
         ASSERT_TRUE(match.hasMatch());
         EXPECT_EQ(match.captured(1).toInt(), pages);
 
         ASSERT_EQ(int(recording.pages().size()), pages);
         for (int k = 1; k <= pages; ++k) {
-            const QString text = run(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(k), u"-l"_s,
+            const QString text = ToolOutput(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(k), u"-l"_s,
                                                  QString::number(k), path, u"-"_s});
             EXPECT_EQ(comparable(text.split(u'\n')), comparable(recording.pages().at(k - 1)))
                 << "page " << k << " at " << c.fontSize << " points";
