@@ -1,11 +1,13 @@
 // Counts the pages of the special location listing with conditional exits
-// (verbose) of a 999-location adventure, as the print preview does before it
-// shows page 1: every location, its conditional exits (one LIKE query over
-// the process entries), the description of every exit's destination and
-// the objects present are read and wrapped, nothing is drawn.
+// (verbose) of a 5,000-location adventure, as the print preview does before
+// it shows page 1: every location, its conditional exits (found among the
+// process entries), the description of every exit's destination and the
+// objects present are read and wrapped, nothing is drawn.
 //
 // The floor is the same statements (captured once) run through the bare
-// SQLCipher API on a connection opened once, every value of every row read.
+// SQLCipher API on a connection opened once, every value of every row read:
+// the rows the listing needs, each read once. A second line sets the work
+// beside reading those rows once through the program's own data layer.
 //
 //   bench_location_pages [rounds]     (default 10)
 
@@ -27,7 +29,7 @@ using namespace orvix;
 
 namespace {
 
-constexpr int LocationCount = 999;
+constexpr int LocationCount = 5000;
 
 void buildAdventure(const QString &path)
 {
@@ -53,7 +55,7 @@ void buildAdventure(const QString &path)
                {LocationCount - 1, LocationCount});
     db.execute(u"WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 109) "
                u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objloc) "
-               u"SELECT i, 'A small thing.', 'THING', 'SMALL', 1, '00', i * 9 FROM n"_s);
+               u"SELECT i, 'A small thing.', 'THING', 'SMALL', 1, '00', i * 45 FROM n"_s);
     tx.commit();
 }
 
@@ -83,7 +85,6 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString path = temp.path() + u"/Bench.tqx"_s;
     buildAdventure(path);
-    printing::resetReportState();
 
     // Once: the count equals the pages a full print draws, and the SQL the
     // count issues is what the floor runs.
@@ -112,12 +113,16 @@ int main(int argc, char **argv)
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     runBare(db, statements);
 
-    const bench::Paired p = bench::timePaired(
-        rounds, [&] { printing::PrintVerboseConditionalExits(printing::ReportArgs::CountPages(null)); },
-        [&] { runBare(db, statements); });
+    const auto work = [&] { printing::PrintVerboseConditionalExits(printing::ReportArgs::CountPages(null)); };
+    const bench::Paired p = bench::timePaired(rounds, work, [&] { runBare(db, statements); });
+    const bench::Paired layer = bench::timePaired(rounds, work, [&] {
+        for (const std::string &sql : statements)
+            (void)core::AdventureConnection().query(QString::fromStdString(sql));
+    });
     sqlite3_close(db);
     bench::report("count the pages of the verbose conditional-exit location listing", p,
                   "the same statements through the bare SQLCipher API, connection open");
+    bench::report("the same count", layer, "the same statements read once through the program's data layer");
     bench::reportPeak();
     return 0;
 }

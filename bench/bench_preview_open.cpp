@@ -165,7 +165,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the adventure was not made with %d locations\n", LocationCount);
         return 1;
     }
-    printing::resetReportState();
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                              QPageLayout::Millimeter);
 
@@ -191,10 +190,10 @@ int main(int argc, char **argv)
     printing::RecordingTarget whole;
     int wholePages = 0;
     {
-        const std::vector<printing::PrintTableEntry> list = printing::CompleteTableList(u"Complete"_s);
-        printing::reportState().PrintTableList = list;
-        for (size_t i = 0; i < list.size(); ++i)
-            wholePages = printing::RunListing(complete, int(i), printing::ReportArgs::PrintListEntry(whole, wholePages));
+        printing::PrintChoice list = complete;
+        list.Tables = printing::CompleteListingTables(list.PrintType);
+        for (size_t i = 0; i < list.Tables.size(); ++i)
+            wholePages = printing::RunListing(list, int(i), printing::ReportArgs::PrintListEntry(whole, wholePages));
     }
     printing::PreviewSession checkComplete(complete, layout);
     checkComplete.start();

@@ -123,7 +123,6 @@ int main(int argc, char **argv)
         return 1;
     core::databaseState().DatabasePath = path;
     core::databaseState().DatabasePassword = core::DerivedPassword(path);
-    printing::resetReportState();
 
     // Once: the count equals the pages a full print draws, and the print
     // starts a sheet for every page after the first.

@@ -8,6 +8,9 @@ namespace orvix::core {
 // name ("" for the system's default printer), orientation, copies, duplex,
 // and the parts of the dialog that are shown. A non-empty `outputFile` prints
 // to that PDF file instead of a printer.
+// The printer dialog always offers a PDF file: on this platform printing to
+// a file is how many users print, and with no printer installed it is the
+// only way.
 struct PrinterChoice
 {
     QString printerName;
@@ -19,6 +22,9 @@ struct PrinterChoice
     int fromPage = 0;
     int toPage = 0;
     QString outputFile;
+    // The PDF file the dialog proposes for this print when the user picks a
+    // file rather than a printer.
+    QString proposedFile;
 
     // Parts of the dialog offered to the user.
     bool allowSelection = true;

@@ -47,6 +47,8 @@ public:
     // with `choice` changed to what was chosen. Cancelling changes nothing.
     // Services that offer no printer dialog answer as cancelled.
     virtual bool choosePrinter(PrinterChoice &choice) { return false; }
+    // Whether the system has a printer at all (a PDF file is printed without one).
+    virtual bool printerInstalled() const { return false; }
 };
 
 // The service in use. Without one installed, every question is answered as

@@ -208,46 +208,59 @@ QString WrapText(const QString &text, int width)
     // A line must hold at least one character and its closing blank, or the
     // wrapping would never move on.
     const qsizetype measure = qsizetype(std::max(width, 2)) + 1;
-    QString rest = trimBlanks(text);
+    const QString all = trimBlanks(text);
+    const QStringView whole(all);
+    const qsizetype end = all.size();
     QString result;
-    QString line;
+    result.reserve(end + end / 16 + 4);
+    // The line being built is the text from lineBegin to at; the rest of the
+    // text starts at at. Walking by position keeps long texts linear.
+    qsizetype at = 0;
+    qsizetype lineBegin = 0;
+    qsizetype nextCr = all.indexOf(u'\r');
 
     for (;;) {
-        const qsizetype lineLen = line.size();
-        const qsizetype blankPos = rest.indexOf(u' ') + 1; // 1-based, 0 when none
-        const qsizetype crPos = rest.indexOf(u'\r') + 1;
+        const qsizetype lineLen = at - lineBegin;
+        if (nextCr >= 0 && nextCr < at)
+            nextCr = all.indexOf(u'\r', at);
+        const qsizetype blank = all.indexOf(u' ', at);
+        const qsizetype blankPos = blank < 0 ? 0 : blank - at + 1; // 1-based, 0 when none
+        const qsizetype crPos = nextCr < 0 ? 0 : nextCr - at + 1;
 
         if (crPos != 0 && lineLen + crPos <= measure) {
-            result += line + rest.left(crPos);
-            line.clear();
-            rest = rest.mid(crPos);
+            result += whole.sliced(lineBegin, lineLen + crPos);
+            at += crPos;
+            lineBegin = at;
             continue;
         }
         if (blankPos == 0) {
-            if (line.isEmpty())
-                result += rest + kCrLf;
-            else if (lineLen + rest.size() <= measure)
-                result += line + rest + kCrLf;
-            else
-                result += line + kCrLf + rest + kCrLf;
-            result.chop(2);
+            const qsizetype restLen = end - at;
+            if (lineLen == 0 || lineLen + restLen <= measure) {
+                result += whole.sliced(lineBegin);
+            } else {
+                result += whole.sliced(lineBegin, lineLen);
+                result += kCrLf;
+                result += whole.sliced(at);
+            }
             return result;
         }
         if (lineLen + blankPos <= measure) {
-            line += rest.left(blankPos);
-            rest = rest.mid(blankPos);
+            at += blankPos;
         } else if (blankPos <= measure) {
-            result += line + kCrLf;
-            line.clear();
+            result += whole.sliced(lineBegin, lineLen);
+            result += kCrLf;
+            lineBegin = at;
         } else {
             // A word longer than a whole line: close the line being built, then
             // cut the word into pieces of a full line each.
-            if (!line.isEmpty()) {
-                result += line + kCrLf;
-                line.clear();
+            if (lineLen != 0) {
+                result += whole.sliced(lineBegin, lineLen);
+                result += kCrLf;
             }
-            result += rest.left(measure) + kCrLf;
-            rest = rest.mid(measure);
+            result += whole.sliced(at, measure);
+            result += kCrLf;
+            at += measure;
+            lineBegin = at;
         }
     }
 }

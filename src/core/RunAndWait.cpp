@@ -1,11 +1,13 @@
 #include "RunAndWait.h"
 
 #include "CoreState.h"
+#include "Database.h"
 #include "PromptService.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -17,7 +19,6 @@ namespace orvix::core {
 namespace {
 constexpr int PD_NOSELECTION = 0x4;
 constexpr int PD_NOPAGENUMS = 0x8;
-constexpr int PD_HIDEPRINTTOFILE = 0x100000;
 } // namespace
 
 int RunAndWait(const QString &program, const QStringList &arguments, const RunOptions &options)
@@ -95,12 +96,31 @@ void WaitForTimer(QTimer *timer, int intervalMs)
     QObject::disconnect(fired);
 }
 
-bool PrinterSetup(int flags)
+QString ProposedPrintFile(const QString &listingName)
+{
+    QString listing = listingName.trimmed().isEmpty() ? u"Print"_s : listingName.trimmed();
+    for (QChar &c : listing) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32)
+            c = u'-';
+    }
+    const QString path = databaseState().DatabasePath;
+    const QString adventure = path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
+    const QString folder = adventure.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+    const QString name = adventure.isEmpty() ? listing : adventure + u" - "_s + listing;
+    return QDir(folder).absoluteFilePath(name + u".pdf"_s);
+}
+
+bool PrinterSetup(int flags, const QString &listingName)
 {
     PrinterChoice choice = coreState().Printer;
     choice.allowSelection = !(flags & PD_NOSELECTION);
     choice.allowPageRange = !(flags & PD_NOPAGENUMS);
-    choice.allowPrintToFile = !(flags & PD_HIDEPRINTTOFILE);
+    // The flag that hides print-to-file is not applied (see PrinterDialogFlags).
+    choice.allowPrintToFile = true;
+    choice.proposedFile = ProposedPrintFile(listingName);
+    // Each print to a file gets the file of its own listing.
+    if (!choice.outputFile.isEmpty() || !prompts().printerInstalled())
+        choice.outputFile = choice.proposedFile;
     if (!prompts().choosePrinter(choice))
         return false;
     coreState().Printer = choice;

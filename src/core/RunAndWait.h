@@ -34,12 +34,21 @@ void WaitSeconds(int seconds);
 void WaitForTimer(QTimer *timer, int intervalMs);
 
 // The Windows print-dialog flags the callers pass: no selection, no page
-// numbers, copies in the printer settings, no print-to-file.
+// numbers, copies in the printer settings, no print-to-file. The last is
+// not applied: the dialog always offers a PDF file.
 inline constexpr int PrinterDialogFlags = 0x14000C;
 
 // Shows the printer dialog on the program's printer (CoreState::Printer),
-// offering what `flags` allow. True when the user confirmed: the program's
-// printer is then the choice. Cancel changes nothing.
-bool PrinterSetup(int flags = PrinterDialogFlags);
+// offering what `flags` allow and always a PDF file, proposed beside the
+// adventure and named for the listing (ProposedPrintFile). The file is the
+// dialog's choice when the last print went to a file or no printer is
+// installed. True when the user confirmed: the program's printer is then
+// the choice. Cancel changes nothing.
+bool PrinterSetup(int flags = PrinterDialogFlags, const QString &listingName = QString());
+
+// "<adventure> - <listing>.pdf" in the open adventure's folder, or
+// "<listing>.pdf" in the home folder when none is open. Characters that
+// cannot stand in a file name become "-".
+QString ProposedPrintFile(const QString &listingName);
 
 } // namespace orvix::core

@@ -10,9 +10,14 @@ namespace orvix::ide {
 const std::vector<MenuDef> &IdeMenuBar()
 {
     static const std::vector<MenuDef> menus = {
-        {u"mnuFile"_s, u"&File"_s, true},    {u"mnuEdit"_s, u"&Edit"_s, false},
-        {u"mnuView"_s, u"&View"_s, false},   {u"mnuTools"_s, u"&My Tools"_s, false},
-        {u"mnuUTools"_s, u"&Tools"_s, true}, {u"mnuHelp"_s, u"&Help"_s, true},
+        {u"mnuFile"_s, u"&File"_s, true},
+        {u"mnuEdit"_s, u"&Edit"_s, false},
+        {u"mnuView"_s, u"&View"_s, false},
+        // The developer's own tools.
+        {u"mnuTools"_s, u"&My Tools"_s, false, {}, true},
+        {u"mnuToolsSpecPrints"_s, u"&Special Prints"_s, true, u"mnuTools"_s},
+        {u"mnuUTools"_s, u"&Tools"_s, true},
+        {u"mnuHelp"_s, u"&Help"_s, true},
     };
     return menus;
 }
@@ -26,7 +31,7 @@ const std::vector<MenuEntryDef> &IdeMenuEntries()
         {u"mnuFile"_s, u"mnuFileSave"_s, u"&Save as..."_s, {}},
         {u"mnuFile"_s, u"-"_s, {}, {}},
         {u"mnuFile"_s, u"mnuFilePrint"_s, u"&Print"_s, u"Ctrl+P"_s},
-        {u"mnuFile"_s, u"mnuFilePrintPre"_s, u"P&RintPreview"_s, {}},
+        {u"mnuFile"_s, u"mnuFilePrintPre"_s, u"P&rint Preview"_s, {}},
         {u"mnuFile"_s, u"-"_s, {}, {}},
         {u"mnuFile"_s, u"mnuFileUnBrenn"_s, u"Decompile Spectrum &Game "_s, {}},
         {u"mnuFile"_s, u"mnuFileExport"_s, u"&Export Adventure"_s, {}},
@@ -73,7 +78,7 @@ const std::vector<MenuEntryDef> &IdeMenuEntries()
         {u"mnuView"_s, u"mnuViewCommands"_s, u"Grap&hics Commands Table"_s, {}, false},
         {u"mnuView"_s, u"mnuViewTemplate"_s, u"Key&board Template Table"_s, {}, false},
 
-        {u"mnuTools"_s, u"mnuToolElse"_s, u"&ELSE Template Print"_s, {}},
+        {u"mnuToolsSpecPrints"_s, u"mnuToolElse"_s, u"&ELSE Template Print"_s, {}},
         {u"mnuUTools"_s, u"mnuUToolKeyChg"_s, u"&Key Change"_s, {}, false, false},
         {u"mnuUTools"_s, u"mnuUToolLstRecs"_s, u"&Last Records"_s, {}},
         {u"mnuUTools"_s, u"mnuUToolDecomp"_s, u"&Decompile"_s, {}},

@@ -10,7 +10,7 @@ namespace orvix::ide {
 // One entry of the authoring window's menus, as the window's design has it.
 struct MenuEntryDef
 {
-    QString menu;     // "mnuFile", "mnuEdit", "mnuView", "mnuTools", "mnuUTools", "mnuHelp"
+    QString menu;     // "mnuFile", "mnuEdit", "mnuView", "mnuToolsSpecPrints", "mnuUTools", "mnuHelp"
     QString name;     // "mnuFileNewAdv", ... ; "-" for a separator
     QString caption;
     QString shortcut; // "Ctrl+P", or empty
@@ -23,9 +23,14 @@ struct MenuDef
     QString name;
     QString caption;
     bool visible = true;
+    // The menu it opens from: "" for the menu bar.
+    QString parent = {};
+    // Shown only in developer mode (from start-up on).
+    bool developer = false;
 };
 
-// The menus of the authoring window in menu-bar order, and their entries in menu order.
+// The menus of the authoring window in menu-bar order (each submenu after
+// the menu that holds it), and their entries in menu order.
 const std::vector<MenuDef> &IdeMenuBar();
 const std::vector<MenuEntryDef> &IdeMenuEntries();
 

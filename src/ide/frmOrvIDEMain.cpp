@@ -199,9 +199,10 @@ frmOrvIDEMain::~frmOrvIDEMain() = default;
 void frmOrvIDEMain::buildMenus()
 {
     for (const MenuDef &def : IdeMenuBar()) {
-        QMenu *menu = menuBar()->addMenu(def.caption);
+        QMenu *menu = def.parent.isEmpty() ? menuBar()->addMenu(def.caption)
+                                           : m_menus.value(def.parent)->addMenu(def.caption);
         menu->setObjectName(def.name);
-        menu->menuAction()->setVisible(def.visible);
+        menu->menuAction()->setVisible(def.visible || (def.developer && core::coreState().DeveloperMode));
         m_menus.insert(def.name, menu);
     }
     for (const MenuEntryDef &def : IdeMenuEntries()) {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int ProcessTablesSet = 6;
 constexpr int CleanTextLength = 80;
+// The objects' description ends under its rule, so that the line fits the page.
+constexpr int ObjectTextLength = 48;
 
 struct BriefLayout
 {
@@ -80,7 +82,7 @@ QString pictureFlag(const QVariant &location)
 
 } // namespace
 
-void BuildPrintTableList(const QString &kind)
+std::vector<PrintTableEntry> BuildPrintTableList(const QString &kind)
 {
     std::vector<PrintTableEntry> list;
     QString tables;
@@ -103,7 +105,7 @@ void BuildPrintTableList(const QString &kind)
     }
     if (!list.empty())
         list.front().FirstPage = 1;
-    reportState().PrintTableList = std::move(list);
+    return list;
 }
 
 int PrintBriefListing(const ReportArgs &args, int tableNum)
@@ -111,15 +113,13 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
     const BriefLayout *layout = layoutOf(tableNum);
     if (!layout)
         throw core::OrvixError(u"There is no brief listing of table "_s + QString::number(tableNum));
-    reportState().PageCount = args.PageBase;
     if (tableNum == 9)
         core::OpenTable(core::Slot::Flags, u"*"_s, u"flgdesc<>''"_s);
     else
         core::OpenTable(tableNum, u"def"_s);
-    SetReportHeader(u"Brief "_s + layout->titleWord + u" Listing "_s, QString(), QString(),
-                    core::FormatTemplate(layout->heading, {QString()}), FixedLine(layout->rule));
     core::Recordset &rows = core::SlotRecordset(tableNum);
-    ReportRun run(args);
+    ReportRun run(args, {u"Brief "_s + layout->titleWord + u" Listing "_s, QString(), QString(),
+                         core::FormatTemplate(layout->heading, {QString()}), FixedLine(layout->rule)});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         if (!run.countFirst(1))
             break;
@@ -136,7 +136,7 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
         } else if (tableNum == 4) {
             values << core::FormatTemplate(u"%a30! !%a30! !%a12"_s, {rows.value(u"objnoun"_s), rows.value(u"objadject"_s),
                                                                     rows.value(u"objlocdesc"_s)})
-                   << text;
+                   << text.left(ObjectTextLength);
         } else {
             values << text;
         }

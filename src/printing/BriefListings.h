@@ -4,15 +4,17 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace orvix::printing {
 
-// Rebuilds PrintTableList for a listing of the whole adventure: "Complete"
+// The list of reports of a listing of the whole adventure: "Complete"
 // lists tables 5, 8, 1, 4, 2, 7, 9, 15, then table 6 once for every process
 // table from 0 to the highest in use (none when there is no process entry),
 // then 33 and 34; "Brief" lists 1, 4, 2, 7 and 9. Entry 0 has FirstPage 1,
-// every other entry FirstPage 0; LastPage is 0. Any other kind empties the
-// list.
-void BuildPrintTableList(const QString &kind);
+// every other entry FirstPage 0; LastPage is 0. Any other kind gives an
+// empty list.
+std::vector<PrintTableEntry> BuildPrintTableList(const QString &kind);
 
 // The brief listing of table 1, 2, 4, 7 or 9 ("Brief ... Listing "): one
 // line per location, message, object, system message or described flag,

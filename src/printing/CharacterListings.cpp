@@ -128,17 +128,6 @@ void printOtherSet(ReportTarget &target, int set, const QString &name)
     }
 }
 
-void startReport(const ReportArgs &args, const QString &title)
-{
-    ReportState &st = reportState();
-    st.PageCount = args.PageBase;
-    st.PrintTitle = title;
-    st.PrintSubTitle1.clear();
-    st.PrintSubTitle2.clear();
-    st.PrintHeading.clear();
-    st.PrintUnderline.clear();
-}
-
 } // namespace
 
 int GlyphBlockCost(int counted, int textLines, int rowsTwips)
@@ -162,12 +151,11 @@ QImage ShadeImage(int value)
 
 int PrintCharacterSets(const ReportArgs &args)
 {
-    startReport(args, u"Listing of Character Sets"_s);
     const int highest = core::AdventureConnection()
                             .scalar(u"SELECT max(charset) FROM characters WHERE charnum=32"_s)
                             .toInt();
     chooseCellSize(args);
-    ReportRun run(args);
+    ReportRun run(args, {u"Listing of Character Sets"_s});
     ReportTarget &target = *args.PrintObj;
     for (int set = 0; set <= highest; ++set) {
         text::CHARSET(set);
@@ -192,16 +180,13 @@ int PrintCharacterSetsFull(const ReportArgs &args)
     core::CoreState &cs = core::coreState();
     const int rememberedSet = cs.CurrentCharSet;
     const int rememberedSize = cs.CurrentFontSize;
-    startReport(args, u"Full Listing of Character Sets"_s);
     chooseCellSize(args);
     text::FNTSIZE(10);
     const core::QueryResult rows = core::AdventureConnection().query(
         u"SELECT charset, charsetname, charnum, charvals FROM characters ORDER BY charkey"_s);
-    ReportState &st = reportState();
-    st.PrintSubTitle2 = core::FormatTemplateOf(u"Char!%t27!Char"_s, 0);
-    st.PrintHeading = core::FormatTemplateOf(u" Set Char Set Name!%t28!Num Char Character Values"_s, 0);
-    st.PrintUnderline = core::FormatTemplateOf(u"---- !%c20-! ---- ---- !%c32-"_s, 0);
-    ReportRun run(args);
+    ReportRun run(args, {u"Full Listing of Character Sets"_s, QString(), core::FormatTemplateOf(u"Char!%t27!Char"_s, 0),
+                         core::FormatTemplateOf(u" Set Char Set Name!%t28!Num Char Character Values"_s, 0),
+                         core::FormatTemplateOf(u"---- !%c20-! ---- ---- !%c32-"_s, 0)});
     ReportTarget &target = *args.PrintObj;
     const QString lineStart = u" !%s3! !%a20!  !%s3!   !"_s;
     bool going = true;
@@ -220,7 +205,8 @@ int PrintCharacterSetsFull(const ReportArgs &args)
         // Codes outside the store have no image; the line still lists the row.
         if (code >= 0 && code <= core::GlyphStore::LastCode)
             paintCell(target, code, GlyphImage(code));
-        target.printLine(core::FormatTemplate(u" !%a"_s, {row[3]}));
+        // The values start under their heading, clear of the glyph's column.
+        target.printLine(core::FormatTemplate(u"   !%a"_s, {row[3]}));
     }
     for (int v = 1; going && v <= ShadeCount; ++v) {
         if (!run.countFirst(1))
@@ -229,7 +215,7 @@ int PrintCharacterSetsFull(const ReportArgs &args)
             continue;
         target.printPart(core::FormatTemplateOf(lineStart, 999, u"KSHADEs"_s, v));
         paintCell(target, core::GlyphStore::LastCode, ShadeImage(v));
-        target.printLine(core::FormatTemplateOf(u" !%a"_s, core::ShadePattern(v)));
+        target.printLine(core::FormatTemplateOf(u"   !%a"_s, core::ShadePattern(v)));
     }
     const int last = run.finish();
     if (cs.CurrentCharSet != rememberedSet)

@@ -19,14 +19,14 @@ int PrintCompleteEntry(const ReportArgs &args, const PrintTableEntry &entry, int
     ReportParams params;
     params.TableNum = entry.TableNum;
     params.ProcNum = entry.ProcNum;
+    params.PrintType = printType;
     return report->proc(args, params);
 }
+
 int PrintCompleteList(ReportTarget &printer, int printType)
 {
-    BuildPrintTableList(printType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
+    const std::vector<PrintTableEntry> list = BuildPrintTableList(printType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
     int page = 0;
-    // A copy: the reports do not touch the list, but nothing here relies on that.
-    const std::vector<PrintTableEntry> list = reportState().PrintTableList;
     for (const PrintTableEntry &entry : list)
         page = PrintCompleteEntry(ReportArgs::PrintListEntry(printer, page), entry, printType);
     printer.endDoc();

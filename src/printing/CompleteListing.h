@@ -4,8 +4,8 @@
 
 namespace orvix::printing {
 
-// Runs the report of one entry of a whole-adventure list (PrintTableList,
-// built by BuildPrintTableList) for print type 0 ("Non-Verbose"), 1
+// Runs the report of one entry of a whole-adventure list (built by
+// BuildPrintTableList) for print type 0 ("Non-Verbose"), 1
 // ("Verbose") or 5 ("Brief"), the report the print dispatch table holds for
 // it, and returns its last page, which is the PageBase of the next entry.
 // The font size of that report (7 points before the verbose objects and
@@ -14,7 +14,7 @@ namespace orvix::printing {
 // nothing and returns args.PageBase.
 int PrintCompleteEntry(const ReportArgs &args, const PrintTableEntry &entry, int printType);
 
-// Prints the list as one document: each entry with the list arguments
+// Prints the list of `printType` as one document: each entry with the list arguments
 // (PrintListEntry), then one endDoc. Returns the last page.
 int PrintCompleteList(ReportTarget &printer, int printType);
 

@@ -179,9 +179,7 @@ QString centred(const QString &text)
 
 int PrintGraphicsTable(const ReportArgs &args)
 {
-    reportState().PageCount = args.PageBase;
     core::OpenTable(core::Slot::Pictures, u"def"_s);
-    SetReportHeader(u"Listing of Graphics Table"_s);
     const QHash<QString, int> commands = loadCommands();
     core::Recordset &pictures = core::SlotRecordset(core::Slot::Pictures);
     static const QString recordHeading = u"Num  Type       Paper Ink Picture Name         RoomNum"_s;
@@ -189,7 +187,7 @@ int PrintGraphicsTable(const ReportArgs &args)
     static const QString commandsHeading = u"Graphics Picture Commands"_s;
     const QString commandsRule(35, u'-');
 
-    ReportRun run(args);
+    ReportRun run(args, {u"Listing of Graphics Table"_s});
     for (pictures.moveFirst(); !pictures.eof(); pictures.moveNext()) {
         if (!run.countFirst(RecordBlockCost))
             break;
@@ -245,9 +243,7 @@ int PrintGosubExtraction(const ReportArgs &args, const QString &recordList)
         computeMarks(state, recordList);
 
     const QStringList echo = echoLines(recordList);
-    reportState().PageCount = args.PageBase;
-    SetReportHeader(u"GOSUB Report for Extraction of Graphics Record(s)"_s);
-    ReportRun run(args);
+    ReportRun run(args, {u"GOSUB Report for Extraction of Graphics Record(s)"_s});
     if (run.countFirst(int(echo.size()) + 3)) {
         if (run.lineVisible()) {
             run.print(centred(u"Graphics Records which must be extracted"_s));

@@ -1,7 +1,5 @@
 #include "ListingSupport.h"
 
-#include "ReportState.h"
-
 #include "core/TemplateFormatter.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,17 +48,6 @@ QString NaturalNumber(const QVariant &value)
 {
     const std::optional<int> n = WholeNumber(value);
     return n ? QString::number(*n) : QString();
-}
-
-void SetReportHeader(const QString &title, const QString &subTitle1, const QString &subTitle2, const QString &heading,
-                     const QString &underline)
-{
-    ReportState &st = reportState();
-    st.PrintTitle = title;
-    st.PrintSubTitle1 = subTitle1;
-    st.PrintSubTitle2 = subTitle2;
-    st.PrintHeading = heading;
-    st.PrintUnderline = underline;
 }
 
 } // namespace orvix::printing

@@ -27,10 +27,6 @@ QString NumberColumn(const QVariant &value, int width);
 // The same for the "%n" directive (natural width); blank for no number.
 QString NaturalNumber(const QVariant &value);
 
-// Begins a report: PageCount from PageBase and the five header texts.
-void SetReportHeader(const QString &title, const QString &subTitle1 = QString(), const QString &subTitle2 = QString(),
-                     const QString &heading = QString(), const QString &underline = QString());
-
 // Prints the lines of a wrapped text as blocks of one line each, in the
 // count-first form (or check-first when `checkFirst`), `line(i, text)` giving
 // the listing line of piece i. False when the run stops.

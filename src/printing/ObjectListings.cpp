@@ -37,16 +37,15 @@ QString descriptionLine(const QVariant &number, const QString &text)
     return core::FormatTemplate(u"!%a!%t5!%a"_s, {number, text});
 }
 
-void startObjectReport(const ReportArgs &args)
+void openObjects()
 {
-    ReportState &st = reportState();
-    st.PageCount = args.PageBase;
     core::OpenTable(core::Slot::Objects, u"*"_s);
-    st.PrintTitle = u"Object Listing"_s;
-    st.PrintSubTitle1.clear();
-    st.PrintSubTitle2.clear();
-    st.PrintHeading.clear();
-    st.PrintUnderline.clear();
+}
+
+const ReportHeader &objectHeader()
+{
+    static const ReportHeader header{u"Object Listing"_s};
+    return header;
 }
 
 // The description block and its further lines; false when the run stops.
@@ -85,13 +84,13 @@ QString roomDescription(const QVariant &location)
 
 int PrintNonVerboseObjects(const ReportArgs &args)
 {
-    startObjectReport(args);
+    openObjects();
     const ObjectLines fixed;
     const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !Wt. Attr Initially At"_s);
     const QString recordRule = fixedLine(u"%c30-! !%c30-! --- ---- !%c12-"_s);
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
-    ReportRun run(args);
+    ReportRun run(args, objectHeader());
     // Only further description lines continue under the description heading.
     auto test = [&](int cost, bool blockStart) {
         return blockStart ? run.testFirst(cost, QString(), QString())
@@ -117,7 +116,7 @@ int PrintNonVerboseObjects(const ReportArgs &args)
 
 int PrintVerboseObjects(const ReportArgs &args)
 {
-    startObjectReport(args);
+    openObjects();
     const ObjectLines fixed;
     const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !Wt. Attr Initially At!%t92"_s
                                             u"!Room Description"_s);
@@ -125,7 +124,7 @@ int PrintVerboseObjects(const ReportArgs &args)
     static const QString recordTemplate = u"%a30! !%a30! !%r3! !%a4! !%a12!%t90!%e! !%a"_s;
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
-    ReportRun run(args);
+    ReportRun run(args, objectHeader());
     auto test = [&](int cost, bool) { return run.countFirst(cost, QString(), QString()); };
     for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
         if (!printDescription(run, objects, fixed, test))

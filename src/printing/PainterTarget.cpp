@@ -40,8 +40,12 @@ bool PainterTarget::begin()
     if (m_ended)
         return false;
     const bool ok = m_printer ? m_painter.begin(m_printer) : m_painter.begin(m_image);
-    if (!ok)
+    if (!ok) {
+        // Nothing can be drawn on this document: the rest of it is dropped.
+        m_failed = true;
+        m_ended = true;
         return false;
+    }
     if (m_image)
         m_area = m_imageArea.value_or(QRectF(QPointF(0, 0), QSizeF(m_image->size())));
     else
@@ -53,14 +57,54 @@ bool PainterTarget::begin()
     return true;
 }
 
+namespace {
+
+// A font's line spacing, ascent and advance in device pixels, measured at
+// a printer's resolution and scaled to the device's: a page image at a low
+// resolution is then laid out line for line as the printer lays it out,
+// whatever the font's hinting does at that resolution.
+struct LineMetrics
+{
+    qreal spacing = 0;
+    qreal ascent = 0;
+    qreal advance = 0;
+};
+
+LineMetrics lineMetrics(const QFont &font, const QPaintDevice *device)
+{
+    constexpr int ReferenceDpi = 1200;
+    static const QImage reference = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(ReferenceDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    const QFontMetricsF m(font, &reference);
+    const qreal x = device->logicalDpiX() / qreal(ReferenceDpi);
+    const qreal y = device->logicalDpiY() / qreal(ReferenceDpi);
+    return {m.lineSpacing() * y, m.ascent() * y, m.horizontalAdvance(u'M') * x};
+}
+
+} // namespace
+
 void PainterTarget::layOut()
 {
+    const QPaintDevice *device = m_painter.device();
     m_font = FixedPitchFont(fontSize());
+    const qreal room = m_area.height() / LinesPerSheet;
+    const qreal spacing = lineMetrics(m_font, device).spacing;
+    // A font taller than the lines a sheet has room for is drawn a little
+    // smaller, so that no line reaches into the next one (or into a row of
+    // glyph pictures under it).
+    if (spacing > room)
+        m_font.setPointSizeF(m_font.pointSizeF() * room / spacing);
     m_painter.setFont(m_font);
-    const QFontMetricsF metrics(m_font, m_painter.device());
-    m_ascent = metrics.ascent();
-    m_pitch = std::min(metrics.lineSpacing(), m_area.height() / LinesPerSheet);
-    m_advance = metrics.horizontalAdvance(u'M');
+    const LineMetrics metrics = lineMetrics(m_font, device);
+    m_ascent = metrics.ascent;
+    m_pitch = std::min(metrics.spacing, room);
+    m_topPitch = std::min(lineMetrics(FixedPitchFont(10), device).spacing, room);
+    m_advance = metrics.advance;
     m_painter.setPen(Qt::black);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
@@ -155,7 +199,15 @@ void PainterTarget::cls()
     if (m_image)
         m_painter.fillRect(QRectF(QPointF(0, 0), QSizeF(m_image->size())), Qt::white);
     m_x = 0;
-    m_y = m_topLines * m_pitch;
+    m_y = m_topLines * m_topPitch;
+}
+
+void PainterTarget::pageTop(int lines)
+{
+    if (!begin())
+        return;
+    m_x = 0;
+    m_y += lines * m_topPitch;
 }
 
 void PainterTarget::newPage()
@@ -174,8 +226,11 @@ void PainterTarget::endDoc()
 {
     if (m_painter.isActive())
         m_painter.end();
-    if (m_printer)
+    if (m_printer) {
         m_ended = true;
+        if (m_printer->printerState() == QPrinter::Error)
+            m_failed = true;
+    }
 }
 
 void PainterTarget::killDoc()

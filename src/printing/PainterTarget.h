@@ -33,6 +33,8 @@ public:
     void printLine(const QString &text) override;
     void drawRule(double inches) override;
     void cls() override;
+    // The top lines are lines of the 10-point font whatever the font in use.
+    void pageTop(int lines) override;
     void newPage() override;
     void endDoc() override;
     void killDoc() override;
@@ -44,10 +46,16 @@ public:
     void setCurrentY(int twips) override;
     void paintGlyph(int code, const QImage &image, int width, int height) override;
 
+    // A printer that could not start the document (the painter would not
+    // begin on it) or that reported an error; nothing was printed then.
+    bool failed() const { return m_failed; }
+
     // Physical lines one sheet holds room for.
     static constexpr int LinesPerSheet = 68;
-    // The pitch from one line to the next, in device pixels (after begin).
+    // The pitch from one line to the next, in device pixels, and the font
+    // the lines are drawn in (after the first line).
     qreal linePitch() const { return m_pitch; }
+    const QFont &font() const { return m_font; }
 
 private:
     bool begin();
@@ -59,9 +67,12 @@ private:
     QImage *m_image = nullptr;
     QPainter m_painter;
     bool m_ended = false;
+    bool m_failed = false;
     QFont m_font;
     QRectF m_area;
     qreal m_pitch = 0;
+    // The pitch of the 10-point font: the page top's lines.
+    qreal m_topPitch = 0;
     qreal m_ascent = 0;
     qreal m_advance = 0;
     // Drawing position in device pixels from the top left of the area; the

@@ -7,15 +7,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::printing {
 
-namespace {
-
-std::vector<PrintTableEntry> &entries()
-{
-    return reportState().PrintTableList;
-}
-
-} // namespace
-
 QString PreviewTableName(int currentSet, int esNum)
 {
     switch (currentSet) {
@@ -46,50 +37,49 @@ PreviewSession::PreviewSession(const PrintChoice &choice, const QPageLayout &lay
 
 void PreviewSession::start()
 {
-    reportState().LinesPerPage = 60;
     PreviewPage = 1;
     if (m_choice.Complete)
-        entries() = CompleteTableList(m_choice.PrintType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
+        m_choice.Tables = CompleteListingTables(m_choice.PrintType);
     if (!m_multi) {
         NullTarget counter;
         intCurrTable = -1;
         intLastPage = RunListing(m_choice, -1, ReportArgs::CountPages(counter));
         return;
     }
-    for (PrintTableEntry &e : entries())
+    for (PrintTableEntry &e : m_choice.Tables)
         e.FirstPage = e.LastPage = 0;
     intLastPage = NoTargetPage;
     intCurrTable = 0;
-    if (entries().empty()) {
+    if (m_choice.Tables.empty()) {
         intLastPage = 0;
         return;
     }
     GetPageInfo(0);
     // The first entries may list nothing: page 1 is on the first that does.
-    while (entryEmpty(intCurrTable) && size_t(intCurrTable) + 1 < entries().size())
+    while (entryEmpty(intCurrTable) && size_t(intCurrTable) + 1 < m_choice.Tables.size())
         GetPageInfo(++intCurrTable);
 }
 
 bool PreviewSession::entryEmpty(int index) const
 {
-    const PrintTableEntry &e = entries()[size_t(index)];
+    const PrintTableEntry &e = m_choice.Tables[size_t(index)];
     return e.LastPage < e.FirstPage;
 }
 
 void PreviewSession::noteLastEntry(int index)
 {
-    if (size_t(index) + 1 == entries().size())
-        intLastPage = entries()[size_t(index)].LastPage;
+    if (size_t(index) + 1 == m_choice.Tables.size())
+        intLastPage = m_choice.Tables[size_t(index)].LastPage;
 }
 
 void PreviewSession::GetPageInfo(int index)
 {
-    if (index < 0 || size_t(index) >= entries().size())
+    if (index < 0 || size_t(index) >= m_choice.Tables.size())
         return;
-    PrintTableEntry &e = entries()[size_t(index)];
+    PrintTableEntry &e = m_choice.Tables[size_t(index)];
     if (e.FirstPage != 0)
         return;
-    const int before = index > 0 ? entries()[size_t(index) - 1].LastPage : 0;
+    const int before = index > 0 ? m_choice.Tables[size_t(index) - 1].LastPage : 0;
     e.FirstPage = before + 1;
     NullTarget counter;
     e.LastPage = RunListing(m_choice, index, ReportArgs::CountPages(counter, before));
@@ -99,10 +89,10 @@ void PreviewSession::GetPageInfo(int index)
 void PreviewSession::first()
 {
     PreviewPage = 1;
-    if (!m_multi || entries().empty())
+    if (!m_multi || m_choice.Tables.empty())
         return;
     intCurrTable = 0;
-    while (entryEmpty(intCurrTable) && size_t(intCurrTable) + 1 < entries().size())
+    while (entryEmpty(intCurrTable) && size_t(intCurrTable) + 1 < m_choice.Tables.size())
         ++intCurrTable;
 }
 
@@ -112,7 +102,7 @@ void PreviewSession::previous()
         --PreviewPage;
     if (!m_multi || intCurrTable < 0)
         return;
-    while (intCurrTable > 0 && PreviewPage < entries()[size_t(intCurrTable)].FirstPage)
+    while (intCurrTable > 0 && PreviewPage < m_choice.Tables[size_t(intCurrTable)].FirstPage)
         --intCurrTable;
 }
 
@@ -122,8 +112,8 @@ void PreviewSession::next()
         ++PreviewPage;
     if (!m_multi || intCurrTable < 0)
         return;
-    while (PreviewPage > entries()[size_t(intCurrTable)].LastPage) {
-        if (size_t(intCurrTable) + 1 >= entries().size()) {
+    while (PreviewPage > m_choice.Tables[size_t(intCurrTable)].LastPage) {
+        if (size_t(intCurrTable) + 1 >= m_choice.Tables.size()) {
             // Past the last page of the last entry: stay on it.
             --PreviewPage;
             intLastPage = PreviewPage;
@@ -135,24 +125,24 @@ void PreviewSession::next()
 
 void PreviewSession::last()
 {
-    if (!m_multi || entries().empty()) {
+    if (!m_multi || m_choice.Tables.empty()) {
         PreviewPage = std::max(intLastPage, 1);
         return;
     }
-    for (size_t i = 0; i < entries().size(); ++i)
+    for (size_t i = 0; i < m_choice.Tables.size(); ++i)
         GetPageInfo(int(i));
-    intCurrTable = int(entries().size()) - 1;
+    intCurrTable = int(m_choice.Tables.size()) - 1;
     while (intCurrTable > 0 && entryEmpty(intCurrTable))
         --intCurrTable;
-    intLastPage = entries().back().LastPage;
+    intLastPage = m_choice.Tables.back().LastPage;
     PreviewPage = std::max(intLastPage, 1);
 }
 
 int PreviewSession::pageBase() const
 {
-    if (!m_multi || intCurrTable < 0 || entries().empty())
+    if (!m_multi || intCurrTable < 0 || m_choice.Tables.empty())
         return 0;
-    return entries()[size_t(intCurrTable)].FirstPage - 1;
+    return m_choice.Tables[size_t(intCurrTable)].FirstPage - 1;
 }
 
 QImage PreviewSession::drawPage(int dpi) const
@@ -172,8 +162,9 @@ void PreviewSession::printPage(ReportTarget &printer) const
 
 QString PreviewSession::caption() const
 {
-    return u"Print Preview for "_s + PreviewTableName(m_choice.CurrentSet, m_choice.CurrentESNum) + u": Page "_s +
-           QString::number(PreviewPage);
+    const QString shown = m_choice.Complete ? u"Complete Adventure Listing"_s
+                                            : PreviewTableName(m_choice.CurrentSet, m_choice.CurrentESNum);
+    return u"Print Preview for "_s + shown + u": Page "_s + QString::number(PreviewPage);
 }
 
 } // namespace orvix::printing

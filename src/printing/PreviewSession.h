@@ -32,7 +32,7 @@ public:
     int PreviewPage = 1;
     // The last page; NoTargetPage while a list is not counted to its end.
     int intLastPage = 0;
-    // The entry of PrintTableList on view; -1 for a single report.
+    // The entry of the list of reports on view; -1 for a single report.
     int intCurrTable = -1;
 
     bool multiEntry() const { return m_multi; }
@@ -44,13 +44,17 @@ public:
     // The page on view printed as a document of its own.
     void printPage(ReportTarget &printer) const;
 
-    // "Print Preview for <table>: Page <n>".
+    // "Print Preview for <table>: Page <n>"; for a complete listing
+    // "Print Preview for Complete Adventure Listing: Page <n>".
     QString caption() const;
-    // First and Prev; Next and Last.
-    bool backEnabled() const { return PreviewPage != 1; }
-    bool forwardEnabled() const { return PreviewPage == 1 || PreviewPage != intLastPage; }
+    // First and Prev; Next and Last: only what can move is enabled (Next
+    // stays enabled while the last page of a list is not known).
+    bool backEnabled() const { return PreviewPage > 1; }
+    bool forwardEnabled() const { return PreviewPage < intLastPage; }
 
     const PrintChoice &choice() const { return m_choice; }
+    // The reports of a list with the pages counted so far.
+    const std::vector<PrintTableEntry> &entries() const { return m_choice.Tables; }
     const QPageLayout &layout() const { return m_layout; }
 
 private:

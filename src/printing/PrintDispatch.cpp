@@ -90,7 +90,7 @@ int verboseProcessWords(const ReportArgs &args, const ReportParams &p)
 template <const char16_t *Order, bool OfType>
 int vocabulary(const ReportArgs &args, const ReportParams &p)
 {
-    return PrintVocabulary(args, QString::fromUtf16(Order), OfType ? p.WordType : -1);
+    return PrintVocabulary(args, QString::fromUtf16(Order), OfType ? p.WordType : -1, p.PrintType);
 }
 
 constexpr char16_t ByTypeNumberWord[] = u"voctypen,vocnum,word";
@@ -132,7 +132,8 @@ ChosenReport chosenReport(const PrintChoice &choice, int entryIndex)
 {
     ChosenReport chosen;
     ReportParams &p = chosen.params;
-    const std::vector<PrintTableEntry> &list = reportState().PrintTableList;
+    p.PrintType = choice.PrintType;
+    const std::vector<PrintTableEntry> &list = choice.Tables;
     if (entryIndex >= 0) {
         if (size_t(entryIndex) >= list.size())
             return chosen;
@@ -181,7 +182,8 @@ const std::vector<ReportEntry> &ListingReports()
         {K::Regular, 2, R3, 0, briefOfTable},
         {K::Regular, 4, R2, 0, plain<PrintNonVerboseObjects>},
         {K::Regular, 4, R3, 7, plain<PrintVerboseObjects>},
-        {K::Regular, 4, R4, 0, briefObjects},
+        // The brief objects' columns fit the page at 7 points only.
+        {K::Regular, 4, R4, 7, briefObjects},
         // The settings listing loads its own look-ups at every run.
         {K::Regular, 5, R2, 0, plain<PrintAdventureSettings>},
         {K::Regular, 5, R3, 0, plain<PrintAdventureSettings>},
@@ -204,7 +206,8 @@ const std::vector<ReportEntry> &ListingReports()
         {K::Regular, 34, R3, 0, plain<PrintGraphicsTable>},
         {K::Regular, 34, R4, 0, plain<PrintGraphicsTable>},
 
-        {K::Special, 1, R2, 0, plain<PrintNonVerboseConditionalExits>},
+        // The objects' 30-column noun and adjective fit the page at 7 points.
+        {K::Special, 1, R2, 7, plain<PrintNonVerboseConditionalExits>},
         {K::Special, 1, R3, 0, plain<PrintVerboseConditionalExits>},
         {K::Special, 6, R2, 0, nonVerboseProcessWords},
         {K::Special, 6, R3, 7, verboseProcessWords},
@@ -219,10 +222,11 @@ const std::vector<ReportEntry> &ListingReports()
         {K::Complete, 1, C5, 0, briefOfTable},
         {K::Complete, 2, C0, 0, messagesOfTable},
         {K::Complete, 2, C1, 0, messagesOfTable},
-        {K::Complete, 2, C5, 0, briefOfTable},
+        // After the brief objects the brief listings are at 10 points again.
+        {K::Complete, 2, C5, 10, briefOfTable},
         {K::Complete, 4, C0, 0, plain<PrintNonVerboseObjects>},
         {K::Complete, 4, C1, 7, plain<PrintVerboseObjects>},
-        {K::Complete, 4, C5, 0, briefObjects},
+        {K::Complete, 4, C5, 7, briefObjects},
         {K::Complete, 5, C0, 0, plain<PrintAdventureSettings>},
         {K::Complete, 5, C1, 0, plain<PrintAdventureSettings>},
         {K::Complete, 5, C5, 0, plain<PrintAdventureSettings>},
@@ -230,13 +234,13 @@ const std::vector<ReportEntry> &ListingReports()
         {K::Complete, 6, C1, 7, verboseProcess},
         {K::Complete, 7, C0, 0, messagesOfTable},
         {K::Complete, 7, C1, 0, messagesOfTable},
-        {K::Complete, 7, C5, 0, briefOfTable},
+        {K::Complete, 7, C5, 10, briefOfTable},
         {K::Complete, 8, C0, 0, vocabulary<ByTypeNumberWord, false>},
         {K::Complete, 8, C1, 0, vocabulary<ByTypeNumberWord, false>},
         {K::Complete, 8, C5, 0, vocabulary<ByTypeNumberWord, false>},
         {K::Complete, 9, C0, 0, plain<PrintFlagDescriptions>},
         {K::Complete, 9, C1, 0, plain<PrintFlagDescriptions>},
-        {K::Complete, 9, C5, 0, briefFlags},
+        {K::Complete, 9, C5, 10, briefFlags},
         {K::Complete, 15, C0, 0, processDescriptions},
         {K::Complete, 15, C1, 0, processDescriptions},
         {K::Complete, 15, C5, 0, processDescriptions},
@@ -271,10 +275,9 @@ bool IsMultiEntry(const PrintChoice &choice)
     return !choice.Special && choice.CurrentSet == 6 && choice.CurrentESNum >= 3;
 }
 
-std::vector<PrintTableEntry> CompleteTableList(const QString &kind)
+std::vector<PrintTableEntry> CompleteListingTables(int printType)
 {
-    BuildPrintTableList(kind);
-    return reportState().PrintTableList;
+    return BuildPrintTableList(printType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
 }
 
 int StartFontSize(const PrintChoice &choice)

@@ -27,11 +27,17 @@ struct PrintChoice
     // The range box: picture records (table 34 special), a count of lines
     // after flag 60 (table 9) or of extra entries (table 15).
     QString TxtNum;
+    // The reports of a list printed with one run of page numbers: the
+    // process tables the range box chose (the other process tables), or
+    // the tables of a complete listing. The preview fills in their pages.
+    std::vector<PrintTableEntry> Tables;
 };
 
-// The arguments of a report's own, after the seven protocol arguments.
+// The arguments of a report's own, after the seven protocol arguments, and
+// the print type the listing was chosen with (its title may follow it).
 struct ReportParams
 {
+    int PrintType = RegularFirst;
     int TableNum = 0;
     int ProcNum = 0;
     int Verb = -1;
@@ -69,9 +75,9 @@ int &PrinterFontSize();
 // complete listing, or the regular listing of the other process tables.
 bool IsMultiEntry(const PrintChoice &choice);
 
-// The reports of a complete listing: "Complete" (print types 0 and 1) or
-// "Brief" (5), in print order.
-std::vector<PrintTableEntry> CompleteTableList(const QString &kind);
+// The reports of the complete listing of `printType`: "Complete" for print
+// types 0 and 1, "Brief" for 5, in print order.
+std::vector<PrintTableEntry> CompleteListingTables(int printType);
 
 // The font size the print starts with: for the Characters table 12 points
 // for print types 0 and 2, 10 for 1 and 3, the printer's for the others;
@@ -79,7 +85,7 @@ std::vector<PrintTableEntry> CompleteTableList(const QString &kind);
 int StartFontSize(const PrintChoice &choice);
 
 // Runs the report of the choice (entryIndex -1) or of entry `entryIndex` of
-// PrintTableList on args.PrintObj, its font size set first: the font set by
+// choice.Tables on args.PrintObj, its font size set first: the font set by
 // an entry stays in force for the entries after it, as on paper, so a page
 // drawn alone has the font it has in the whole print. Returns the report's
 // result, or args.PageBase when the listing has no report.

@@ -84,7 +84,7 @@ std::optional<QString> checkItem(const QString &item, bool inList, int highest, 
     return std::nullopt;
 }
 
-bool validateProcessTables(QString &text, bool specialListing)
+bool validateProcessTables(QString &text, bool specialListing, std::vector<PrintTableEntry> *tables)
 {
     text = core::CollapseText(text);
     if (text.isEmpty())
@@ -110,7 +110,8 @@ bool validateProcessTables(QString &text, bool specialListing)
         if (core::SlotRecordset(core::Slot::SecondProcessTables).RecordCount() > 0)
             list.push_back({ProcessTablesSet, n, 0, 0});
     }
-    reportState().PrintTableList = std::move(list);
+    if (tables)
+        *tables = std::move(list);
     text = RangeListText(check.numbers);
     return true;
 }
@@ -141,14 +142,14 @@ bool validatePictureRecords(QString &text)
     return true;
 }
 
-// A count of extra lines or entries: digits only; for the flags the lines
-// after flag 60 must stay within the flag table.
-bool validateCount(const QString &text, int currentSet)
+// The count of extra lines after flag 60: digits only, and the lines must
+// stay within the flag table.
+bool validateFlagCount(const QString &text)
 {
     const auto value = digitsValue(text);
     if (!value)
         return refuse(text + u" is not numeric"_s);
-    if (currentSet == FlagsSet && *value + FlagsBeforeNotes > HighestFlag)
+    if (*value + FlagsBeforeNotes > HighestFlag)
         return refuse(text + u" extra entries would take it out of the table"_s);
     return true;
 }
@@ -195,22 +196,24 @@ int HighestProcessTable()
     return rs.eof() ? -1 : rs.intValue(u"estype"_s);
 }
 
-bool ParsePrintRanges(QString &rangeText, bool specialListing)
+bool ParsePrintRanges(QString &rangeText, bool specialListing, std::vector<PrintTableEntry> *tables)
 {
-    return validateProcessTables(rangeText, specialListing);
+    return validateProcessTables(rangeText, specialListing, tables);
 }
 
-bool ValidateTxtNum(QString &options, int currentSet, bool specialListing)
+bool ValidateTxtNum(QString &options, int currentSet, bool specialListing, std::vector<PrintTableEntry> *tables)
 {
     options = core::CollapseText(options);
     switch (currentSet) {
     case ProcessTablesSet:
-        return validateProcessTables(options, specialListing);
+        return validateProcessTables(options, specialListing, tables);
     case PicturesSet:
         return validatePictureRecords(options);
     case FlagsSet:
+        return validateFlagCount(options);
     case ProcDescSet:
-        return validateCount(options, currentSet);
+        // Any text: what is no number asks for no extra entries.
+        return true;
     default:
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/ReportState.h"
+
 #include <QString>
 
 #include <optional>
@@ -40,18 +42,21 @@ int HighestProcessTable();
 
 // Checks a range of process tables typed by the user ("ALL", N, M-N, comma
 // lists) and, when accepted, replaces `rangeText` with the normalised list
-// and rebuilds PrintTableList with one entry per chosen table that has
+// and, given `tables`, fills it with one report per chosen table that has
 // entries. A refusal is shown in a message box titled "Error" (through the
 // prompt service) and returns false; `rangeText` then holds the collapsed
-// text ("ALL" expanded) and PrintTableList is unchanged. With
-// `specialListing`, a text naming more than one table is refused.
-bool ParsePrintRanges(QString &rangeText, bool specialListing = false);
+// text ("ALL" expanded) and `tables` is unchanged. With `specialListing`, a
+// text naming more than one table is refused.
+bool ParsePrintRanges(QString &rangeText, bool specialListing = false,
+                      std::vector<PrintTableEntry> *tables = nullptr);
 
 // The print options dialog's check of its range or count box for table
-// `currentSet`: process tables (6), picture records (34), extra lines after
-// flag 60 (9) or extra entries (15). Other tables are refused without a
-// message. Replaces `options` with the collapsed text, and for tables 6 and
-// 34 on success with the normalised list.
-bool ValidateTxtNum(QString &options, int currentSet, bool specialListing);
+// `currentSet`: process tables (6, filling `tables` as ParsePrintRanges
+// does), picture records (34), extra lines after flag 60 (9) or extra
+// entries (15, where any text is taken). Other tables are refused without
+// a message. Replaces `options` with the collapsed text, and for tables 6
+// and 34 on success with the normalised list.
+bool ValidateTxtNum(QString &options, int currentSet, bool specialListing,
+                    std::vector<PrintTableEntry> *tables = nullptr);
 
 } // namespace orvix::printing

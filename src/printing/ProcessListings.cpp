@@ -102,7 +102,6 @@ struct Entry
 
 int runProcessTable(const ReportArgs &args, int processTableNum, int verbNum, int nounNum, bool verbose)
 {
-    reportState().PageCount = args.PageBase;
     core::OpenTable(core::Slot::ProcDesc, u"*"_s, u"pmsgnum=?"_s, QString(), {processTableNum});
     core::Recordset &desc = core::SlotRecordset(core::Slot::ProcDesc);
     // A process table without a description row has no subtitle.
@@ -131,13 +130,12 @@ int runProcessTable(const ReportArgs &args, int processTableNum, int verbNum, in
                                     : FixedLine(u"Verb!%c27 !Noun!%c27 !Condition/Action"_s);
     const QString underline = verbose ? FixedLine(u"%c30-! !%c30-! !%c25-!%t93!%c40-"_s)
                                       : FixedLine(u"%c30-! !%c30-! !%c25-"_s);
-    SetReportHeader(u"Process Table "_s + QString::number(processTableNum) + u" Listing"_s, subTitle, QString(),
-                    heading, underline);
     const QHash<QString, CondActInfo> condActs = loadCondActs();
     static const QString plainLine = u"%a30! !%a30! !%a7! !%a7 !%a"_s;
     static const QString verboseLine = u"%a30! !%a30! !%a7! !%a7 !%a!%t90!%e!%a1! !%a"_s;
 
-    ReportRun run(args);
+    ReportRun run(args, {u"Process Table "_s + QString::number(processTableNum) + u" Listing"_s, subTitle, QString(),
+                         heading, underline});
     auto line = [&](const QVariantList &values) {
         if (!run.countFirst(1))
             return false;

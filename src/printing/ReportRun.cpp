@@ -85,52 +85,47 @@ QString PageTitleLine(const QString &title, int pageCount)
     return line;
 }
 
-void PrintPageHeader(const ReportArgs &args, const QString &title, const QString &subTitle1,
-                     const QString &subTitle2, const QString &heading, const QString &underline,
-                     bool headerVisible)
+void ReportRun::pageHeader(const QString &subTitle2, const QString &heading, const QString &underline)
 {
-    ReportState &st = reportState();
-    ++st.PageCount;
+    ++m_pageCount;
     const QString name = adventureName();
-    ReportTarget &target = *args.PrintObj;
-    if (headerVisible) {
-        if (args.PrintWhere) {
+    ReportTarget &target = *m_args.PrintObj;
+    const bool drawn = m_headerVisible;
+    if (drawn) {
+        // A printed page has a top margin; a preview page shows it already.
+        if (m_args.PrintWhere) {
             target.cls();
+            target.pageTop(1);
         } else {
-            if (st.PageCount > 1 && (!args.OnlyTargetPage || args.KeepDocOpen))
+            if (m_pageCount > 1 && (!m_args.OnlyTargetPage || m_args.KeepDocOpen))
                 target.newPage();
-            for (int i = 0; i < TopMarginLines; ++i)
-                target.printLine(QString());
+            target.pageTop(TopMarginLines + 1);
         }
     }
-    st.LineCount = 0;
-    if (headerVisible) {
-        target.printLine(QString());
-        target.printLine(PageTitleLine(title, st.PageCount));
+    m_lineCount = 0;
+    if (drawn) {
+        target.printLine(PageTitleLine(m_header.title, m_pageCount));
         QString nameLine;
         appendAtColumn(nameLine, CentredColumn(int(name.size())), name);
         target.printLine(nameLine);
         target.printLine(QString());
     }
-    for (const QString *line : {&subTitle1, &subTitle2, &heading, &underline}) {
+    for (const QString *line : {static_cast<const QString *>(&m_header.subTitle1), &subTitle2, &heading, &underline}) {
         if (line->isEmpty())
             continue;
-        if (headerVisible)
+        if (drawn)
             target.printLine(*line);
-        ++st.LineCount;
+        ++m_lineCount;
     }
-    if (headerVisible)
+    if (drawn)
         target.printLine(QString());
-    st.LineCount += HeaderFixedLines;
+    m_lineCount += HeaderFixedLines;
 }
 
-ReportRun::ReportRun(const ReportArgs &args)
-    : m_args(args), m_exceptionsAtStart(std::uncaught_exceptions())
+ReportRun::ReportRun(const ReportArgs &args, ReportHeader header)
+    : m_args(args), m_header(std::move(header)), m_pageCount(args.PageBase), m_lineCount(LinesPerPage),
+      m_exceptionsAtStart(std::uncaught_exceptions())
 {
-    ReportState &st = reportState();
-    st.PageCount = args.PageBase;
-    st.LineCount = st.LinesPerPage;
-    st.LineVisible = false;
 }
 
 ReportRun::~ReportRun()
@@ -146,60 +141,53 @@ ReportRun::~ReportRun()
 
 bool ReportRun::pageBreak(const QString &subTitle2, const QString &heading, const QString &underline)
 {
-    ReportState &st = reportState();
-    st.HeaderVisible = m_args.OnlyTargetPage ? st.PageCount + 1 == m_args.TargetPage
-                                             : st.PageCount <= m_args.TargetPage;
-    PrintPageHeader(m_args, st.PrintTitle, st.PrintSubTitle1, subTitle2, heading, underline, st.HeaderVisible);
-    if (st.PageCount > m_args.TargetPage)
+    m_headerVisible = m_args.OnlyTargetPage ? m_pageCount + 1 == m_args.TargetPage : m_pageCount <= m_args.TargetPage;
+    pageHeader(subTitle2, heading, underline);
+    if (m_pageCount > m_args.TargetPage)
         m_stopped = true;
     return !m_stopped;
 }
 
 void ReportRun::updateVisibility()
 {
-    const ReportState &st = reportState();
-    reportState().LineVisible = !m_args.OnlyTargetPage || st.PageCount == m_args.TargetPage;
+    m_lineVisible = !m_args.OnlyTargetPage || m_pageCount == m_args.TargetPage;
 }
 
 bool ReportRun::testFirst(int cost)
 {
-    const ReportState &st = reportState();
-    return testFirst(cost, st.PrintHeading, st.PrintUnderline);
+    return testFirst(cost, m_header.heading, m_header.underline);
 }
 
 bool ReportRun::testFirst(int cost, const QString &heading, const QString &underline)
 {
-    ReportState &st = reportState();
     if (m_stopped)
         return false;
-    if (st.LineCount >= st.LinesPerPage && !pageBreak(st.PrintSubTitle2, heading, underline))
+    if (m_lineCount >= LinesPerPage && !pageBreak(m_header.subTitle2, heading, underline))
         return false;
-    st.LineCount += cost;
+    m_lineCount += cost;
     updateVisibility();
     return true;
 }
 
 bool ReportRun::countFirst(int cost)
 {
-    const ReportState &st = reportState();
-    return countFirst(cost, st.PrintHeading, st.PrintUnderline);
+    return countFirst(cost, m_header.heading, m_header.underline);
 }
 
 bool ReportRun::countFirst(int cost, const QString &heading, const QString &underline)
 {
-    return countFirst(cost, reportState().PrintSubTitle2, heading, underline);
+    return countFirst(cost, m_header.subTitle2, heading, underline);
 }
 
 bool ReportRun::countFirst(int cost, const QString &subTitle2, const QString &heading, const QString &underline)
 {
-    ReportState &st = reportState();
     if (m_stopped)
         return false;
-    st.LineCount += cost;
-    if (st.LineCount >= st.LinesPerPage) {
+    m_lineCount += cost;
+    if (m_lineCount >= LinesPerPage) {
         if (!pageBreak(subTitle2, heading, underline))
             return false;
-        st.LineCount += cost;
+        m_lineCount += cost;
     }
     updateVisibility();
     return true;
@@ -207,8 +195,7 @@ bool ReportRun::countFirst(int cost, const QString &subTitle2, const QString &he
 
 bool ReportRun::pageBreakDue() const
 {
-    const ReportState &st = reportState();
-    return st.LineCount >= st.LinesPerPage;
+    return m_lineCount >= LinesPerPage;
 }
 
 bool ReportRun::breakPage(const QString &subTitle2, const QString &heading, const QString &underline)
@@ -218,22 +205,12 @@ bool ReportRun::breakPage(const QString &subTitle2, const QString &heading, cons
 
 void ReportRun::addLines(int count)
 {
-    reportState().LineCount += count;
-}
-
-bool ReportRun::headerVisible() const
-{
-    return reportState().HeaderVisible;
-}
-
-bool ReportRun::lineVisible() const
-{
-    return reportState().LineVisible;
+    m_lineCount += count;
 }
 
 void ReportRun::print(const QString &line) const
 {
-    if (reportState().LineVisible)
+    if (m_lineVisible)
         m_args.PrintObj->printLine(line);
 }
 
@@ -246,7 +223,7 @@ int ReportRun::finish()
         else if (!m_args.KeepDocOpen)
             m_args.PrintObj->endDoc();
     }
-    return reportState().PageCount;
+    return m_pageCount;
 }
 
 } // namespace orvix::printing

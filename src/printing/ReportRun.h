@@ -24,31 +24,34 @@ int CentredColumn(int length);
 // line when the title reaches past column 69).
 QString PageTitleLine(const QString &title, int pageCount);
 
-// Begins a page of the running report: counts it, draws the page top when
-// `headerVisible` (clearing a preview page, or a new sheet after page 1 and
-// a five-line top margin on a printer), and sets LineCount to the header's
-// lines: 5 plus one per non-empty subtitle, heading and underline. Reads the
-// adventure's name from the Adventure row (slot 5, opened when closed);
-// database errors raise core::OrvixError.
-void PrintPageHeader(const ReportArgs &args, const QString &title, const QString &subTitle1,
-                     const QString &subTitle2, const QString &heading, const QString &underline,
-                     bool headerVisible);
+// The lines a report's page header prints under the title and the
+// adventure's name: two optional subtitles, the column heading and its rule
+// (each printed on a line of its own when not empty).
+struct ReportHeader
+{
+    QString title;
+    QString subTitle1;
+    QString subTitle2;
+    QString heading;
+    QString underline;
+};
 
 // One run of a report procedure: the page-break machinery, the filters, the
 // stop rule and the end of the run shared by every listing.
 //
-//   ReportRun run(args);            // PageCount := PageBase, LineCount := LinesPerPage
+//   ReportRun run(args, header);    // PageCount := PageBase, LineCount := LinesPerPage
 //   for each block:
 //       if (!run.testFirst(cost)) break;   // or countFirst
 //       run.print(line) ...                // drawn only while LineVisible
 //   return run.finish();
 //
-// When an error leaves the run unfinished (an exception passes through it),
-// a printer document is thrown away rather than left open.
+// The run keeps its own counters and header: nothing of one report is seen
+// by the next. When an error leaves the run unfinished (an exception passes
+// through it), a printer document is thrown away rather than left open.
 class ReportRun
 {
 public:
-    explicit ReportRun(const ReportArgs &args);
+    ReportRun(const ReportArgs &args, ReportHeader header);
     ~ReportRun();
     ReportRun(const ReportRun &) = delete;
     ReportRun &operator=(const ReportRun &) = delete;
@@ -76,11 +79,14 @@ public:
     void addLines(int count);
     void updateVisibility();
     // Whether the header of the page begun last was drawn.
-    bool headerVisible() const;
+    bool headerVisible() const { return m_headerVisible; }
+    // The number of the page begun last (PageBase before the first).
+    int pageCount() const { return m_pageCount; }
+    const ReportHeader &header() const { return m_header; }
 
     // Prints the line when the current block is visible.
     void print(const QString &line) const;
-    bool lineVisible() const;
+    bool lineVisible() const { return m_lineVisible; }
     bool stopped() const { return m_stopped; }
     const ReportArgs &args() const { return m_args; }
 
@@ -90,8 +96,19 @@ public:
 
 private:
     bool pageBreak(const QString &subTitle2, const QString &heading, const QString &underline);
+    // Begins a page: counts it, draws the page top when the header is
+    // visible (a cleared preview page, or a new sheet after page 1 and the
+    // top margin on a printer), and sets LineCount to the header's lines: 5
+    // plus one per non-empty subtitle, heading and underline. Reads the
+    // adventure's name from the Adventure row (slot 5, opened when closed).
+    void pageHeader(const QString &subTitle2, const QString &heading, const QString &underline);
 
     ReportArgs m_args;
+    ReportHeader m_header;
+    int m_pageCount = 0;
+    int m_lineCount = 0;
+    bool m_headerVisible = false;
+    bool m_lineVisible = false;
     bool m_stopped = false;
     bool m_finished = false;
     int m_exceptionsAtStart = 0;

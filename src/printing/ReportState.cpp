@@ -2,17 +2,6 @@
 
 namespace orvix::printing {
 
-ReportState &reportState()
-{
-    static ReportState state;
-    return state;
-}
-
-void resetReportState()
-{
-    reportState() = ReportState{};
-}
-
 ReportArgs ReportArgs::CountPages(ReportTarget &target, int pageBase)
 {
     return {false, &target, true, pageBase, NoTargetPage, false, false};

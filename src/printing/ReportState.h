@@ -28,26 +28,8 @@ enum PrintTypes : int {
     CompleteBrief = 5,
 };
 
-// The state every report shares: counters, header lines, filters and the
-// list of reports. One report runs at a time; each sets what it uses.
-struct ReportState
-{
-    int PageCount = 0;
-    int LineCount = 0;
-    int LinesPerPage = 60;
-    QString PrintTitle;
-    QString PrintSubTitle1;
-    QString PrintSubTitle2;
-    QString PrintHeading;
-    QString PrintUnderline;
-    bool HeaderVisible = false;
-    bool LineVisible = false;
-    int PrintType = RegularFirst;
-    std::vector<PrintTableEntry> PrintTableList;
-};
-
-ReportState &reportState();
-void resetReportState();
+// The page length of every print and preview, in counted lines.
+inline constexpr int LinesPerPage = 60;
 
 // "No stop": the TargetPage of runs that count or print every page.
 inline constexpr int NoTargetPage = 32000;

@@ -28,6 +28,15 @@ public:
     virtual void drawRule(double inches) { (void)inches; }
     // Preview page: clear it and start again at the top.
     virtual void cls() = 0;
+    // The empty lines at the top of a page, above its header: as many empty
+    // lines as asked, though a target that lays pages out may make them the
+    // same height whatever the font, so that every listing's header sits at
+    // one place on the page.
+    virtual void pageTop(int lines)
+    {
+        for (int i = 0; i < lines; ++i)
+            printLine(QString());
+    }
     // Printer: start the next sheet.
     virtual void newPage() = 0;
     // Printer: finish the document and send it.

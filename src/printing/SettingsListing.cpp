@@ -11,7 +11,9 @@
 #include "core/TemplateFormatter.h"
 #include "core/TableCatalogue.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -186,7 +188,10 @@ qint64 pictureFileLength(const QString &name)
 class SettingsReport
 {
 public:
-    explicit SettingsReport(const ReportArgs &args) : m_run(args), m_target(*args.PrintObj) {}
+    SettingsReport(const ReportArgs &args, SettingsLookups lookups)
+        : m_run(args, {u"Adventure Settings Listing"_s}), m_target(*args.PrintObj), m_lookups(std::move(lookups))
+    {
+    }
 
     int run()
     {
@@ -269,7 +274,7 @@ private:
         const std::optional<int> color = WholeNumber(value);
         if (!color)
             return QString();
-        return QString::number(*color) + u" - "_s + SettingsColorName(unsigned(*color));
+        return QString::number(*color) + u" - "_s + SettingsColorName(m_lookups, unsigned(*color));
     }
 
     bool print(core::Recordset &adv);
@@ -277,6 +282,7 @@ private:
 
     ReportRun m_run;
     ReportTarget &m_target;
+    SettingsLookups m_lookups;
 };
 
 bool SettingsReport::print(core::Recordset &adv)
@@ -290,7 +296,7 @@ bool SettingsReport::print(core::Recordset &adv)
         return false;
     m_run.print(fieldLine(u"SaveName"_s, adv.value(u"savename"_s)));
     m_run.print(fieldLine(u"Version"_s, adv.value(u"Version"_s)));
-    m_run.print(fieldLine(u"Date Created"_s, adv.value(u"DateCreated"_s)));
+    m_run.print(fieldLine(u"Date Created"_s, SettingsDateText(adv.value(u"DateCreated"_s))));
 
     const QString aboutPicture = adv.text(u"advpicloc"_s);
     QString defaultPicture = adv.text(u"defpicloc"_s);
@@ -329,7 +335,7 @@ bool SettingsReport::print(core::Recordset &adv)
         return false;
 
     const std::optional<int> voice = WholeNumber(adv.value(u"defsndvoice"_s));
-    const QString voiceName = (voice && *voice >= 0 && *voice < 128) ? settingsLookups().VoiceNames[size_t(*voice)]
+    const QString voiceName = (voice && *voice >= 0 && *voice < 128) ? m_lookups.VoiceNames[size_t(*voice)]
                                                                      : QString();
     return heading(u"Sound Information"_s, 4, true) && field(u"Balance"_s, adv.value(u"defsndbal"_s))
            && field(u"Bass"_s, adv.value(u"defsndbass"_s)) && field(u"Channel"_s, adv.value(u"defsndchan"_s))
@@ -397,16 +403,9 @@ bool SettingsReport::printCounts(core::Recordset &adv)
 
 } // namespace
 
-SettingsLookups &settingsLookups()
+SettingsLookups LoadSettingsLookups()
 {
-    static SettingsLookups lookups;
-    return lookups;
-}
-
-void LoadSettingsLookups()
-{
-    SettingsLookups &lookups = settingsLookups();
-    lookups.VoiceNames.fill(QString());
+    SettingsLookups lookups;
     core::OpenTable(core::Slot::Codes, u"*"_s, u"voicename <> ''"_s);
     core::Recordset &codes = core::SlotRecordset(core::Slot::Codes);
     for (codes.moveFirst(); !codes.eof(); codes.moveNext()) {
@@ -417,23 +416,40 @@ void LoadSettingsLookups()
         lookups.VoiceNames[size_t(*n)] = QString::number(*n) + u" - "_s + codes.text(u"voicename"_s);
     }
     std::copy(std::begin(kNamedColors), std::end(kNamedColors), lookups.NamedColors.begin());
+    return lookups;
 }
 
-QString SettingsColorName(unsigned int color)
+QString SettingsColorName(const SettingsLookups &lookups, unsigned int color)
 {
-    for (const NamedColor &c : settingsLookups().NamedColors)
+    for (const NamedColor &c : lookups.NamedColors)
         if (!c.name.isEmpty() && core::RgbValue(c.red, c.green, c.blue) == (color & 0xFFFFFFu))
             return c.name;
     return core::ColorName(color, 0);
 }
 
+QString SettingsDateText(const QVariant &stored)
+{
+    if (!stored.isValid() || stored.isNull())
+        return QString();
+    QDateTime when;
+    if (stored.typeId() == QMetaType::QDateTime)
+        when = stored.toDateTime();
+    else if (stored.typeId() == QMetaType::QDate)
+        when = stored.toDate().startOfDay();
+    if (!when.isValid())
+        return stored.toString();
+    const QLocale locale;
+    QString text = locale.toString(when.date(), QLocale::LongFormat);
+    if (when.time() != QTime(0, 0))
+        text += u' ' + locale.toString(when.time(), QLocale::ShortFormat);
+    return text;
+}
+
 int PrintAdventureSettings(const ReportArgs &args)
 {
-    LoadSettingsLookups();
-    reportState().PageCount = args.PageBase;
+    SettingsLookups lookups = LoadSettingsLookups();
     core::OpenTable(core::Slot::Adventure, u"def"_s);
-    SetReportHeader(u"Adventure Settings Listing"_s);
-    return SettingsReport(args).run();
+    return SettingsReport(args, std::move(lookups)).run();
 }
 
 } // namespace orvix::printing

@@ -42,13 +42,11 @@ QString messageLine(const QVariant &number, const QString &text)
 
 int PrintUserFlagNotes(const ReportArgs &args, int highestFlag)
 {
-    reportState().PageCount = args.PageBase;
     core::OpenTable(core::Slot::Flags, u"*"_s, u"flgmod>0 and flgnum<=?"_s, QString(), {highestFlag});
-    SetReportHeader(u"Listing of User Flags"_s, QString(), QString(),
-                    FixedLine(u"!Number!%T10!Use!%T20!Description"_s),
-                    FixedLine(u"!%C6-!%T10!%c9-!%T20!%C60-"_s));
     core::Recordset &flags = core::SlotRecordset(core::Slot::Flags);
-    ReportRun run(args);
+    ReportRun run(args, {u"Listing of User Flags"_s, QString(), QString(),
+                         FixedLine(u"!Number!%T10!Use!%T20!Description"_s),
+                         FixedLine(u"!%C6-!%T10!%c9-!%T20!%C60-"_s)});
     for (flags.moveFirst(); !flags.eof(); flags.moveNext()) {
         const QString use = flags.text(u"flguse"_s);
         const QString desc = flags.text(u"flgdesc"_s);
@@ -68,13 +66,11 @@ int PrintUserFlagNotes(const ReportArgs &args, int highestFlag)
 
 int PrintFlagDescriptions(const ReportArgs &args)
 {
-    reportState().PageCount = args.PageBase;
     core::OpenTable(core::Slot::Flags, u"def"_s);
-    SetReportHeader(u"Listing of Flag Descriptions"_s, QString(), QString(),
-                    FixedLine(u"!Number!%T10!Type!%T20!Use!%t30!Description"_s),
-                    FixedLine(u"!%C6-!%T10!%c6-!%T20!%c9-!%t30!%C50-"_s));
     core::Recordset &flags = core::SlotRecordset(core::Slot::Flags);
-    ReportRun run(args);
+    ReportRun run(args, {u"Listing of Flag Descriptions"_s, QString(), QString(),
+                         FixedLine(u"!Number!%T10!Type!%T20!Use!%t30!Description"_s),
+                         FixedLine(u"!%C6-!%T10!%c6-!%T20!%c9-!%t30!%C50-"_s)});
     for (flags.moveFirst(); !flags.eof(); flags.moveNext()) {
         const QString desc = flags.text(u"flgdesc"_s);
         const QStringList pieces = desc.isEmpty() ? QStringList{u"Not Described"_s}
@@ -110,11 +106,9 @@ int PrintMessageTable(const ReportArgs &args, int tableNumber)
     if (!kind)
         throw core::OrvixError(u"The message listing lists tables 2, 7 and 15, not "_s + QString::number(tableNumber));
 
-    reportState().PageCount = args.PageBase;
     core::OpenTable(kind->table, u"def"_s);
-    SetReportHeader(kind->title, QString(), QString(), messageHeading(), messageUnderline());
     core::Recordset &rows = core::SlotRecordset(kind->table);
-    ReportRun run(args);
+    ReportRun run(args, {kind->title, QString(), QString(), messageHeading(), messageUnderline()});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         const QVariant number = rows.value(kind->number);
         // An empty text still gives one line, so the row shows its number.
@@ -129,13 +123,11 @@ int PrintMessageTable(const ReportArgs &args, int tableNumber)
 
 int PrintProcDescNotes(const ReportArgs &args, int extraEntries)
 {
-    reportState().PageCount = args.PageBase;
     core::OpenTable(core::Slot::ProcDesc, u"def"_s);
-    SetReportHeader(u"Process Descriptions Table User Listing"_s, QString(), QString(), messageHeading(),
-                    messageUnderline());
     core::Recordset &rows = core::SlotRecordset(core::Slot::ProcDesc);
     const QString blankEntry(65, u'_');
-    ReportRun run(args);
+    ReportRun run(args, {u"Process Descriptions Table User Listing"_s, QString(), QString(), messageHeading(),
+                         messageUnderline()});
     int next = FirstExtraEntryWithoutRows;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         const QVariant number = rows.value(u"pmsgnum"_s);
@@ -161,26 +153,27 @@ int PrintProcDescNotes(const ReportArgs &args, int extraEntries)
     return run.finish();
 }
 
-int PrintVocabulary(const ReportArgs &args, const QString &sortOrder, int wordType)
+QString VocabularyTitle(int printType)
 {
-    ReportState &st = reportState();
-    st.PageCount = args.PageBase;
+    switch (printType) {
+    case RegularSecond: return u"Vocabulary Listing by Type and Word"_s;
+    case RegularThird: return u"Vocabulary Listing by Word and Type"_s;
+    default: return u"Vocabulary Listing by Type and Word Num"_s;
+    }
+}
+
+int PrintVocabulary(const ReportArgs &args, const QString &sortOrder, int wordType, int printType)
+{
     // The order goes into the statement as written, so only a real sort order of the table is taken.
     const QString order = core::IsValidSortOrder(u"vocabulary"_s, sortOrder) ? sortOrder : u"voctypen,vocnum,word"_s;
     if (wordType == -1)
         core::OpenTable(core::Slot::Vocabulary, u"*"_s, u"vocindex>=0"_s, order);
     else
         core::OpenTable(core::Slot::Vocabulary, u"*"_s, u"vocindex>=0 and voctypen=?"_s, order, {wordType});
-    QString title;
-    switch (st.PrintType) {
-    case RegularSecond: title = u"Vocabulary Listing by Type and Word"_s; break;
-    case RegularThird: title = u"Vocabulary Listing by Word and Type"_s; break;
-    default: title = u"Vocabulary Listing by Type and Word Num"_s; break;
-    }
-    SetReportHeader(title, QString(), FixedLine(u"!%t20!Word!%t55!Word!%t65!Word"_s),
-                    FixedLine(u"!%t20!Name!%t55!Num!%t65!Type"_s), FixedLine(u"!%t20!%C30-!%t55!%c5-!%T65!%c11-"_s));
     core::Recordset &words = core::SlotRecordset(core::Slot::Vocabulary);
-    ReportRun run(args);
+    ReportRun run(args, {VocabularyTitle(printType), QString(), FixedLine(u"!%t20!Word!%t55!Word!%t65!Word"_s),
+                         FixedLine(u"!%t20!Name!%t55!Num!%t65!Type"_s),
+                         FixedLine(u"!%t20!%C30-!%t55!%c5-!%T65!%c11-"_s)});
     for (words.moveFirst(); !words.eof(); words.moveNext()) {
         if (!run.countFirst(1))
             break;

@@ -24,7 +24,11 @@ int PrintMessageTable(const ReportArgs &args, int tableNumber);
 int PrintProcDescNotes(const ReportArgs &args, int extraEntries);
 // The vocabulary (VocIndex 0 and up, of one type unless `wordType` is -1) in
 // `sortOrder`, a sort order of the Vocabulary table (anything else lists in
-// type, number and word order); titled by PrintType; count-first.
-int PrintVocabulary(const ReportArgs &args, const QString &sortOrder, int wordType);
+// type, number and word order); titled for the print type the listing was
+// chosen with (VocabularyTitle); count-first.
+int PrintVocabulary(const ReportArgs &args, const QString &sortOrder, int wordType, int printType);
+// "Vocabulary Listing by Type and Word Num" (print types 0 to 2), "... by
+// Type and Word" (3) or "... by Word and Type" (4).
+QString VocabularyTitle(int printType);
 
 } // namespace orvix::printing

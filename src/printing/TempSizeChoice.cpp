@@ -41,12 +41,6 @@ bool sameOrder(const QString &a, const QString &b)
 
 } // namespace
 
-TempSizeState &tempSizeState()
-{
-    static TempSizeState state;
-    return state;
-}
-
 TempSizeSetup TempSizeDesign()
 {
     TempSizeSetup s;

@@ -6,17 +6,6 @@
 
 namespace orvix::printing {
 
-// The choice dialog's shared strings: the caller sets the mode ("Temp",
-// "Sort" or "Export") before showing the dialog and reads the answer, the
-// tag of the option selected last, after it has closed.
-struct TempSizeState
-{
-    QString TempSizeMode;
-    QString TempSizeResult;
-};
-
-TempSizeState &tempSizeState();
-
 // What the dialog shows for a mode: captions, the three options with their
 // tags, the option selected at the start and the first answer.
 struct TempSizeOption

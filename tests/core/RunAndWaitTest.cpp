@@ -106,7 +106,8 @@ TEST(PrinterSetup, CancelChangesNothingAndOkTakesTheChoice)
     EXPECT_EQ(coreState().Printer.printerName, u"Office"_s);
     EXPECT_FALSE(orvix::test::prompts().lastPrinterOffer().allowSelection);
     EXPECT_FALSE(orvix::test::prompts().lastPrinterOffer().allowPageRange);
-    EXPECT_FALSE(orvix::test::prompts().lastPrinterOffer().allowPrintToFile);
+    // A PDF file is always offered, whatever the flags say.
+    EXPECT_TRUE(orvix::test::prompts().lastPrinterOffer().allowPrintToFile);
 
     PrinterChoice chosen;
     chosen.printerName = u"Laser 2"_s;

@@ -4,11 +4,16 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Settings.h"
+#include "ide/IdeMenus.h"
+#include "orvix/Version.h"
 #include "ide/frmOrvIDEMain.h"
 #include "printing/ui/frmPrint.h"
 #include "printing/ui/frmPrintPreview.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -154,6 +159,55 @@ TEST_F(PrintMenu, PrintWritesTheVerboseLocationListing)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(u"Location Listing"_s));
     EXPECT_TRUE(text.contains(QRegularExpression(u"Page\\s+1\\b"_s)));
+}
+
+// The File menu names Print Preview alike whether or not an adventure is
+// open (the shown table adds its name).
+TEST_F(PrintMenu, PrintPreviewIsCaptionedAlikeInEveryState)
+{
+    auto plain = [&] { return ide::MenuTextPlain(main.action(u"mnuFilePrintPre"_s)->text()); };
+    EXPECT_EQ(plain(), u"Print Preview Object Set"_s);
+    main.action(u"mnuFileCloseAdv"_s)->trigger();
+    EXPECT_EQ(plain(), u"Print Preview"_s);
+    EXPECT_EQ(ide::MenuTextPlain(main.action(u"mnuFilePrint"_s)->text()), u"Print"_s);
+}
+
+// In developer mode My Tools shows, and its Special Prints submenu holds
+// the ELSE template print, reached from the menu bar by its access keys.
+TEST(PrintMenuDeveloper, MyToolsHoldsTheElseTemplatePrint)
+{
+    for (const bool developer : {false, true}) {
+        core::coreState().DeveloperMode = developer;
+        test::rememberProgramFiles();
+        // Developer mode keeps the program's files under keys of its own.
+        const QString prefix = u"V"_s + QString::number(orvix::VersionMajor);
+        core::SaveSetting(u"Startup"_s, prefix + u"DefaultName"_s, QString::fromUtf8(ORVIX_SOURCE_DIR "/data/Orvix.ini"));
+        core::SaveSetting(u"Startup"_s, prefix + u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+        ide::frmOrvIDEMain window;
+        ASSERT_TRUE(window.Form_Load());
+        QMenu *tools = window.menu(u"mnuTools"_s);
+        ASSERT_NE(tools, nullptr);
+        EXPECT_EQ(tools->menuAction()->isVisible(), developer);
+        if (!developer)
+            continue;
+        EXPECT_EQ(tools->title(), u"&My Tools"_s);
+        QMenu *special = window.menu(u"mnuToolsSpecPrints"_s);
+        ASSERT_NE(special, nullptr);
+        EXPECT_EQ(special->title(), u"&Special Prints"_s);
+        EXPECT_TRUE(tools->actions().contains(special->menuAction()));
+        EXPECT_TRUE(special->actions().contains(window.action(u"mnuToolElse"_s)));
+
+        // Alt+M, S, E as a user types them: the printer dialog opens.
+        test::showActive(window);
+        prompts().expectPrinter(std::nullopt);
+        QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(tools->isVisible(), 2000);
+        QTest::keyClick(tools, Qt::Key_S);
+        QTRY_VERIFY_WITH_TIMEOUT(special->isVisible(), 2000);
+        QTest::keyClick(special, Qt::Key_E);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompts().pending(), 2000);
+    }
+    core::coreState().DeveloperMode = false;
 }
 
 // File > Print Preview from the Response table view shows its listing.

@@ -33,21 +33,18 @@ protected:
 TEST_F(BriefListingsTest, TableLists)
 {
     // No process entry at all: no process table to list.
-    BuildPrintTableList(u"Complete"_s);
-    EXPECT_EQ(listText(reportState().PrintTableList), u"5,8,1,4,2,7,9,15,33,34"_s);
+    EXPECT_EQ(listText(BuildPrintTableList(u"Complete"_s)), u"5,8,1,4,2,7,9,15,33,34"_s);
     for (const int estype : {0, 1, 2, 5})
         exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, CondActs) VALUES (?, ?, '_', '_', 'DESC')"_s,
              {estype, estype});
-    BuildPrintTableList(u"Complete"_s);
-    const auto &list = reportState().PrintTableList;
+    const std::vector<PrintTableEntry> list = BuildPrintTableList(u"Complete"_s);
     EXPECT_EQ(listText(list), u"5,8,1,4,2,7,9,15,6(0),6(1),6(2),6(3),6(4),6(5),33,34"_s);
     EXPECT_EQ(list.front().FirstPage, 1);
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].FirstPage, i == 0 ? 1 : 0);
         EXPECT_EQ(list[i].LastPage, 0);
     }
-    BuildPrintTableList(u"Brief"_s);
-    EXPECT_EQ(listText(reportState().PrintTableList), u"1,4,2,7,9"_s);
+    EXPECT_EQ(listText(BuildPrintTableList(u"Brief"_s)), u"1,4,2,7,9"_s);
 }
 
 TEST_F(BriefListingsTest, GoldenPages)

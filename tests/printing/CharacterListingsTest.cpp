@@ -78,7 +78,7 @@ TEST_F(CharacterListingsTest, FullListingHasALinePerGlyphAndPutsTheSetBack)
     const int rows = 165 + 111;
     EXPECT_EQ(out.glyphs().size(), size_t(rows + 255));
     EXPECT_EQ(lines.filter(u"999 KSHADEs"_s).size(), 255);
-    EXPECT_TRUE(lines.contains(u"   1 Set 1                  65    0 24 36 66 126 66 66 0"_s));
+    EXPECT_TRUE(lines.contains(u"   1 Set 1                  65      0 24 36 66 126 66 66 0"_s));
     EXPECT_EQ(core::coreState().CurrentCharSet, 0);
     EXPECT_EQ(core::coreState().CurrentFontSize, 12);
 }

@@ -53,8 +53,6 @@ protected:
         printer.setPageSize(QPageSize(QPageSize::A4));
         PainterTarget target(printer);
         target.setFontSize(10);
-        reportState().LinesPerPage = 60;
-        reportState().PrintType = printType;
         const int pages = PrintCompleteList(target, printType);
         ASSERT_GT(pages, 1);
 

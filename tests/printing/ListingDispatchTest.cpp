@@ -24,7 +24,6 @@ protected:
     {
         ShippedListingTest::SetUp();
         createAdventure(u"Orvix"_s, false);
-        reportState().LinesPerPage = 60;
     }
 
     // The pages the preview counts for the choice, and the pages the print
@@ -41,11 +40,11 @@ protected:
         RecordingTarget out;
         int printed = 0;
         if (IsMultiEntry(choice)) {
-            if (choice.Complete)
-                reportState().PrintTableList
-                    = CompleteTableList(choice.PrintType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
-            for (size_t i = 0; i < reportState().PrintTableList.size(); ++i)
-                printed = RunListing(choice, int(i), ReportArgs::PrintListEntry(out, printed));
+            PrintChoice list = choice;
+            if (list.Complete)
+                list.Tables = CompleteListingTables(list.PrintType);
+            for (size_t i = 0; i < list.Tables.size(); ++i)
+                printed = RunListing(list, int(i), ReportArgs::PrintListEntry(out, printed));
             out.endDoc();
         } else {
             printed = RunListing(choice, -1, ReportArgs::PrintAll(out));
@@ -164,11 +163,11 @@ TEST_F(ListingDispatchTest, ACompleteListingRunsItsPageNumbersOnAndKeepsTheFontO
 
 TEST_F(ListingDispatchTest, TheCompleteListIsTheOneTheListingsBuild)
 {
-    const std::vector<PrintTableEntry> list = CompleteTableList(u"Complete"_s);
+    const std::vector<PrintTableEntry> list = CompleteListingTables(CompleteNonVerbose);
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front().TableNum, 5);
     EXPECT_EQ(list.back().TableNum, 34);
-    EXPECT_EQ(CompleteTableList(u"Brief"_s).size(), 5u);
+    EXPECT_EQ(CompleteListingTables(CompleteBrief).size(), 5u);
     // Every table of the complete list has a report for both full print types.
     for (const PrintTableEntry &e : list) {
         EXPECT_NE(FindReport(ListingKind::Complete, e.TableNum, CompleteNonVerbose), nullptr) << e.TableNum;
@@ -196,7 +195,7 @@ TEST_F(ListingPagingTest, PagingACompleteListStepsOverEntriesWithoutPages)
     choice.Complete = true;
     PreviewSession session(choice, printer.pageLayout());
     session.start();
-    const std::vector<PrintTableEntry> &list = reportState().PrintTableList;
+    const std::vector<PrintTableEntry> &list = session.entries();
     auto table = [&] { return list.at(size_t(session.intCurrTable)).TableNum; };
     EXPECT_EQ(session.PreviewPage, 1);
     EXPECT_EQ(table(), 5);

@@ -2,9 +2,22 @@
 
 #include "core/Database.h"
 
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
+
+QString ToolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 void UseListingAdventure(const ListingAdventure &a)
 {
@@ -28,7 +41,6 @@ void UseListingAdventure(const ListingAdventure &a)
          {u"locations"_s, {SmallInt(u"locnum"_s), Memo(u"locdesc"_s)}, a.locations},
          {u"ProcessTables"_s, {SmallInt(u"estype"_s), SmallInt(u"w1num"_s), SmallInt(u"w2num"_s), SmallInt(u"canum"_s)}, processRows},
          {u"pictures"_s, {SmallInt(u"locnum"_s)}, pictureRows}}));
-    printing::resetReportState();
 }
 
 ListingAdventure GeneratedAdventure(int count)

@@ -6,6 +6,7 @@
 #include "printing/ReportState.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <vector>
@@ -28,6 +29,10 @@ struct ListingAdventure
 // Creates the adventure in the test's folder and makes it the open one, with
 // a fresh report state of 60 lines a page.
 void UseListingAdventure(const ListingAdventure &adventure);
+
+// The standard output of a tool (pdfinfo, pdftotext) run on `arguments`;
+// the test fails when it does not end well.
+QString ToolOutput(const QString &program, const QStringList &arguments);
 
 // `count` objects with descriptions of varying length, in rooms 1-5 or
 // carried, and five rooms with descriptions of one to four lines.

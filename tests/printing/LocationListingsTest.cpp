@@ -48,6 +48,10 @@ protected:
             {3, 0, u"GO"_s, u"DOOR"_s, u"AT 5 GOTO 3 DESC"_s},
             {4, 0, u"GO"_s, u"*"_s, u"PRESENT 1 AT 5 GOTO 3 DESC"_s},
             {5, 0, u"GO"_s, u"*"_s, u"AT 5 GOTO 3 DONE"_s},
+            // The words match in either case; a number with a leading zero
+            // names no location.
+            {6, 2, u"JUMP"_s, u"*"_s, u"at 50 goto 5 desc"_s},
+            {7, 2, u"JUMP"_s, u"*"_s, u"AT 05 GOTO 1 DESC"_s},
         };
         for (const QVariantList &e : entries)
             exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs) "

@@ -7,6 +7,7 @@
 #include "printing/ReportTarget.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFontInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -25,15 +26,6 @@ using namespace orvix::test;
 namespace {
 
 using Listing = int (*)(const ReportArgs &);
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Lines as text: blanks runs made one, no empty lines, no form feeds.
 QStringList comparable(const QStringList &lines)
@@ -97,13 +89,13 @@ TEST_F(PdfListingTest, PdfPagesHoldTheRecordedLines)
         ASSERT_GE(pages, 2);
 
         static const QRegularExpression pagesLine(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption);
-        const auto match = pagesLine.match(run(pdfinfo, {path}));
+        const auto match = pagesLine.match(ToolOutput(pdfinfo, {path}));
         ASSERT_TRUE(match.hasMatch());
         EXPECT_EQ(match.captured(1).toInt(), pages);
 
         ASSERT_EQ(int(recording.pages().size()), pages);
         for (int k = 1; k <= pages; ++k) {
-            const QString text = run(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(k), u"-l"_s,
+            const QString text = ToolOutput(pdftotext, {u"-layout"_s, u"-f"_s, QString::number(k), u"-l"_s,
                                                  QString::number(k), path, u"-"_s});
             EXPECT_EQ(comparable(text.split(u'\n')), comparable(recording.pages().at(k - 1)))
                 << "page " << k << " at " << c.fontSize << " points";
@@ -146,6 +138,48 @@ TEST_F(PdfListingTest, PreviewPageImageShowsTheDrawnPage)
     };
     EXPECT_GT(darkIn(0, 300), 100);
     EXPECT_EQ(darkIn(600, 842), 0);
+}
+
+// No line is taller than the pitch it is printed at, so no line reaches
+// into the next (or into a row of glyphs under it), whatever the font.
+TEST_F(PdfListingTest, LinesFitTheirPitchAtEveryFontSize)
+{
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    for (const int points : {7, 10, 12}) {
+        QImage page = PreviewPageImage(layout, 300);
+        PainterTarget target(page, layout);
+        target.setFontSize(points);
+        target.printLine(u"Mgjpqy"_s);
+        const QFontMetricsF metrics(target.font(), &page);
+        EXPECT_LE(metrics.ascent() + metrics.descent(), target.linePitch() + 1.0) << points << " points";
+        target.endDoc();
+    }
+}
+
+// The page header sits at one height whatever the listing's font: the top
+// margin is the same for listings at 7, 10 and 12 points.
+TEST_F(PdfListingTest, PageHeadersSitAtOneHeightWhateverTheFont)
+{
+    UseListingAdventure(GeneratedAdventure(3));
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    auto titleTop = [&](int points, bool preview) {
+        QImage page = PreviewPageImage(layout, 100);
+        PainterTarget target(page, layout);
+        target.setFontSize(points);
+        PrintNonVerboseObjects(preview ? ReportArgs::DrawPreviewPage(target, 1) : ReportArgs::PrintAll(target));
+        target.endDoc();
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    return y;
+        return -1;
+    };
+    for (const bool preview : {false, true}) {
+        const int at10 = titleTop(10, preview);
+        ASSERT_GT(at10, 0);
+        EXPECT_NEAR(titleTop(7, preview), at10, 2) << (preview ? "preview" : "printed");
+        EXPECT_NEAR(titleTop(12, preview), at10, 2) << (preview ? "preview" : "printed");
+    }
 }
 
 } // namespace

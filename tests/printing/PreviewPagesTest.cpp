@@ -119,8 +119,9 @@ TEST_F(PreviewPagesTest, SingleListingOfOnePage)
     PreviewSession session(listing(4, RegularFirst), printer.pageLayout());
     session.start();
     EXPECT_EQ(session.intLastPage, 1);
+    // One page: nothing to move to either way.
     EXPECT_FALSE(session.backEnabled());
-    EXPECT_TRUE(session.forwardEnabled());
+    EXPECT_FALSE(session.forwardEnabled());
     session.next();
     session.last();
     EXPECT_EQ(session.PreviewPage, 1);

@@ -74,7 +74,6 @@ void UsePrintAdventure(const PrintAdventure &a)
          {u"tables"_s, {SmallInt(u"tablenum"_s)}, tables},
          {u"Templates"_s, {Text(u"TempName"_s, 50), Memo(u"Commands"_s)}, a.templates},
          {u"pictures"_s, {SmallInt(u"locnum"_s)}, {{0}, {5}, {9}}}}));
-    printing::resetReportState();
     core::ResetCharacterHost();
     core::coreState().UseCharSets = true;
 }

@@ -12,10 +12,10 @@ using namespace orvix::test;
 
 namespace {
 
-std::vector<int> listedTables()
+std::vector<int> listedTables(const std::vector<PrintTableEntry> &tables)
 {
     std::vector<int> numbers;
-    for (const PrintTableEntry &e : reportState().PrintTableList) {
+    for (const PrintTableEntry &e : tables) {
         EXPECT_EQ(e.TableNum, 6);
         EXPECT_EQ(e.FirstPage, 0);
         EXPECT_EQ(e.LastPage, 0);
@@ -41,16 +41,17 @@ protected:
     void expectRefused(QString text, const QString &message, const QString &left, bool special = false,
                        int set = 6)
     {
-        reportState().PrintTableList = {{6, 99, 0, 0}};
+        std::vector<PrintTableEntry> tables = {{6, 99, 0, 0}};
         prompts().expectMessage(message);
         const size_t before = prompts().shown().size();
-        const bool ok = set == 6 && !special ? ParsePrintRanges(text) : ValidateTxtNum(text, set, special);
+        const bool ok = set == 6 && !special ? ParsePrintRanges(text, false, &tables)
+                                             : ValidateTxtNum(text, set, special, &tables);
         EXPECT_FALSE(ok) << message.toStdString();
         ASSERT_EQ(prompts().shown().size(), before + 1) << message.toStdString();
         EXPECT_EQ(prompts().shown().back().text, message);
         EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
         EXPECT_EQ(text, left);
-        EXPECT_EQ(listedTables(), std::vector<int>{99});
+        EXPECT_EQ(listedTables(tables), std::vector<int>{99});
         prompts().verifyAllMet();
     }
 };
@@ -74,9 +75,10 @@ TEST_F(PrintRangesTest, AcceptedTextsAreNormalised)
     };
     for (const auto &c : cases) {
         QString text = c.typed;
-        EXPECT_TRUE(ParsePrintRanges(text)) << c.typed.toStdString();
+        std::vector<PrintTableEntry> tables;
+        EXPECT_TRUE(ParsePrintRanges(text, false, &tables)) << c.typed.toStdString();
         EXPECT_EQ(text, c.normalised);
-        EXPECT_EQ(listedTables(), c.listed) << c.typed.toStdString();
+        EXPECT_EQ(listedTables(tables), c.listed) << c.typed.toStdString();
     }
     EXPECT_TRUE(prompts().shown().empty());
 }
@@ -116,11 +118,11 @@ TEST_F(PrintRangesTest, WithoutProcessEntriesNothingIsInRange)
 
 TEST_F(PrintRangesTest, PictureRecordsWordTheirRefusalsByCase)
 {
-    reportState().PrintTableList = {{6, 99, 0, 0}};
+    std::vector<PrintTableEntry> tables = {{6, 99, 0, 0}};
     QString text = u"4, 0-1"_s;
-    EXPECT_TRUE(ValidateTxtNum(text, 34, false));
+    EXPECT_TRUE(ValidateTxtNum(text, 34, false, &tables));
     EXPECT_EQ(text, u"0,1,4"_s);
-    EXPECT_EQ(listedTables(), std::vector<int>{99}) << "the picture list leaves the print list alone";
+    EXPECT_EQ(listedTables(tables), std::vector<int>{99}) << "the picture list leaves the print list alone";
 
     expectRefused(u"5"_s, u"5 is outside range of Graphics Table"_s, u"5"_s, false, 34);
     expectRefused(u"1,5"_s, u"5 is outside range of  Graphics table"_s, u"1,5"_s, false, 34);
@@ -132,13 +134,15 @@ TEST_F(PrintRangesTest, PictureRecordsWordTheirRefusalsByCase)
 
 TEST_F(PrintRangesTest, CountsOfExtraLines)
 {
-    for (const auto &[set, typed] : {std::pair{9, u"195"_s}, {9, u"0"_s}, {15, u"10"_s}, {15, u"500"_s}}) {
+    // The count of extra entries of the process descriptions takes any text.
+    for (const auto &[set, typed] : {std::pair{9, u"195"_s}, {9, u"0"_s}, {15, u"10"_s}, {15, u"500"_s},
+                                     {15, u"abc"_s}, {15, u"-3"_s}, {15, QString()}}) {
         QString text = typed;
         EXPECT_TRUE(ValidateTxtNum(text, set, false)) << set << typed.toStdString();
     }
+    EXPECT_TRUE(prompts().shown().empty());
     expectRefused(u"196"_s, u"196 extra entries would take it out of the table"_s, u"196"_s, false, 9);
     expectRefused(u"x"_s, u"x is not numeric"_s, u"x"_s, false, 9);
-    expectRefused(u"ten"_s, u"ten is not numeric"_s, u"ten"_s, false, 15);
     // A table without a range box refuses without a word.
     const size_t before = prompts().shown().size();
     QString text = u"1"_s;

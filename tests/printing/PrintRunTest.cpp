@@ -1,9 +1,14 @@
 #include "PrintAdventure.h"
 #include "TestSupport.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/gui/PrinterAccess.h"
 #include "printing/ReportTarget.h"
 #include "printing/ui/PrintRun.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,69 @@ TEST_F(PrintRunTest, KeypadTemplateOfAChosenSizeOrNone)
     prompts().expectMessage(u"That size is not made up."_s);
     EXPECT_EQ(RunPrint(v, none), PrintOutcome::KeepOpen);
     EXPECT_EQ(other.printedLines(), 0);
+}
+
+// The printer dialog always offers a PDF file, named for the listing and
+// proposed beside the adventure; with no printer installed it is the choice.
+TEST_F(PrintRunTest, TheDialogOffersAPdfFileBesideTheAdventure)
+{
+    const QFileInfo adventure(core::databaseState().DatabasePath);
+    const QString proposed = adventure.absoluteDir().absoluteFilePath(adventure.completeBaseName() +
+                                                                      u" - Object Table Listing.pdf"_s);
+    PrintDialogValues v = choice(4, RegularFirst);
+    v.listingName = u"Object Table Listing"_s;
+
+    core::coreState().Printer = {};
+    prompts().expectPrinter(std::nullopt);
+    EXPECT_EQ(RunPrint(v, hooks), PrintOutcome::Cancelled);
+    EXPECT_TRUE(prompts().lastPrinterOffer().allowPrintToFile);
+    EXPECT_EQ(prompts().lastPrinterOffer().outputFile, proposed) << "no printer: the file is the default";
+
+    // With a printer the printer stays the choice; the file is still offered.
+    prompts().setPrinterInstalled(true);
+    core::coreState().Printer.printerName = u"Office"_s;
+    prompts().expectPrinter(std::nullopt);
+    RunPrint(v, hooks);
+    EXPECT_TRUE(prompts().lastPrinterOffer().allowPrintToFile);
+    EXPECT_EQ(prompts().lastPrinterOffer().printerName, u"Office"_s);
+    EXPECT_TRUE(prompts().lastPrinterOffer().outputFile.isEmpty());
+    EXPECT_EQ(prompts().lastPrinterOffer().proposedFile, proposed);
+
+    // After a print to a file, the next listing gets a file of its own.
+    core::coreState().Printer.outputFile = tempPath(u"earlier.pdf"_s);
+    v.listingName = u"Complete Adventure Listing"_s;
+    prompts().expectPrinter(std::nullopt);
+    RunPrint(v, hooks);
+    EXPECT_TRUE(prompts().lastPrinterOffer().outputFile.endsWith(u" - Complete Adventure Listing.pdf"_s));
+    core::coreState().Printer = {};
+}
+
+// A print that cannot start says so, naming the file or the printer and
+// why, and does not claim success.
+TEST_F(PrintRunTest, APrintThatCannotStartSaysWhy)
+{
+    PrintRunHooks real; // the printer the dialog chose, not a recording
+    const QString missing = tempPath(u"no such folder/objects.pdf"_s);
+    PrintDialogValues v = choice(4, RegularFirst);
+    core::PrinterChoice file;
+    file.outputFile = missing;
+    prompts().expectPrinter(file);
+    prompts().expectMessage(QDir::toNativeSeparators(missing) + u" cannot be written because the folder"_s);
+    EXPECT_EQ(RunPrint(v, real), PrintOutcome::Failed);
+    prompts().verifyAllMet();
+    EXPECT_TRUE(prompts().shown().back().text.contains(u"does not exist"_s));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // A printer that is not there; only where no printer at all is
+    // installed, so that no test ever prints on a real one.
+    if (core::PrinterInstalled())
+        return;
+    core::PrinterChoice printer;
+    printer.printerName = u"NoSuchPrinter"_s;
+    prompts().expectPrinter(printer);
+    prompts().expectMessage(u"the printer NoSuchPrinter is not installed"_s);
+    EXPECT_EQ(RunPrint(v, real), PrintOutcome::Failed);
+    core::coreState().Printer = {};
 }
 
 } // namespace

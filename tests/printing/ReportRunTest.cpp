@@ -19,13 +19,7 @@ namespace {
 // seven-line header), counted in either form.
 int RowsReport(const ReportArgs &args, int rows, bool countFirst)
 {
-    ReportState &st = reportState();
-    st.PrintTitle = u"Rows Listing"_s;
-    st.PrintSubTitle1.clear();
-    st.PrintSubTitle2.clear();
-    st.PrintHeading = u"Row"_s;
-    st.PrintUnderline = u"---"_s;
-    ReportRun run(args);
+    ReportRun run(args, {u"Rows Listing"_s, QString(), QString(), u"Row"_s, u"---"_s});
     for (int i = 1; i <= rows; ++i) {
         if (!(countFirst ? run.countFirst(1) : run.testFirst(1)))
             break;
@@ -159,11 +153,9 @@ TEST_F(ReportRunTest, ListContinuesPageNumbersOnNewSheets)
 TEST_F(ReportRunTest, ErrorInsideARunDiscardsThePrinterDocument)
 {
     RecordingTarget printer;
-    ReportState &st = reportState();
-    st.PrintTitle = u"T"_s;
     EXPECT_THROW(
         {
-            ReportRun run(ReportArgs::PrintAll(printer));
+            ReportRun run(ReportArgs::PrintAll(printer), {u"T"_s});
             run.testFirst(1);
             core::OpenTable(4, u"nosuchfield"_s);
         },

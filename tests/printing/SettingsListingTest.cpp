@@ -6,7 +6,10 @@
 #include "printing/ReportState.h"
 #include "printing/SettingsListing.h"
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
+#include <QTime>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -73,6 +76,30 @@ TEST_F(SettingsListingTest, SectionsFieldsAndCounts)
         EXPECT_FALSE(lines.join(u'\n').contains(absent)) << absent.toStdString();
 }
 
+// The stored day in the locale's long form; a time only where one is stored.
+TEST_F(SettingsListingTest, DateCreatedInTheLocalesLongForm)
+{
+    const QLocale locale;
+    const QString day = locale.toString(QDate(2026, 12, 13), QLocale::LongFormat);
+    const struct
+    {
+        QVariant stored;
+        QString shown;
+    } cases[] = {
+        {u"2026-12-13 00:00:00"_s, day},
+        {u"2026-12-13 14:30:00"_s, day + u' ' + locale.toString(QTime(14, 30), QLocale::ShortFormat)},
+        {QVariant(), QString()},
+    };
+    for (const auto &c : cases) {
+        exec(u"UPDATE Adventure SET DateCreated=?"_s, {c.stored});
+        const QStringList lines = print();
+        const QString expected = QString(18, u' ') + u"Date Created: "_s + c.shown;
+        EXPECT_TRUE(lines.contains(expected))
+            << c.stored.toString().toStdString() << " not shown as " << expected.toStdString() << "\n"
+            << lines.filter(u"Date Created"_s).join(u'|').toStdString();
+    }
+}
+
 TEST_F(SettingsListingTest, DeveloperModeTypeAndPictures)
 {
     core::coreState().DeveloperMode = true;
@@ -97,9 +124,9 @@ TEST_F(SettingsListingTest, DeveloperModeTypeAndPictures)
 
 TEST_F(SettingsListingTest, ColourNames)
 {
-    LoadSettingsLookups();
-    EXPECT_EQ(settingsLookups().NamedColors.front().name, u"aliceblue"_s);
-    EXPECT_EQ(settingsLookups().NamedColors.back().name, u"yellowgreen"_s);
+    const SettingsLookups lookups = LoadSettingsLookups();
+    EXPECT_EQ(lookups.NamedColors.front().name, u"aliceblue"_s);
+    EXPECT_EQ(lookups.NamedColors.back().name, u"yellowgreen"_s);
     const struct
     {
         int r, g, b;
@@ -109,7 +136,7 @@ TEST_F(SettingsListingTest, ColourNames)
                  {0, 255, 255, u"aqua"_s},  {255, 0, 255, u"fuchsia"_s}, {211, 211, 211, u"lightgrey"_s},
                  {128, 128, 128, u"gray"_s}, {1, 2, 3, u"White"_s}};
     for (const auto &c : cases)
-        EXPECT_EQ(SettingsColorName(core::RgbValue(c.r, c.g, c.b)), c.name) << c.name.toStdString();
+        EXPECT_EQ(SettingsColorName(lookups, core::RgbValue(c.r, c.g, c.b)), c.name) << c.name.toStdString();
 }
 
 TEST_F(SettingsListingTest, PagesOfALongListing)

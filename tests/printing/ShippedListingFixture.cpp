@@ -22,7 +22,6 @@ void ShippedListingTest::SetUp()
         ASSERT_TRUE(QFile::copy(templates.filePath(name), tempPath(u"defs/"_s + name)));
     core::coreState().DefinitionsPath = definitions;
     QDir().mkpath(tempPath(u"games"_s));
-    printing::resetReportState();
 }
 
 void ShippedListingTest::TearDown()

@@ -95,9 +95,8 @@ TEST_F(TableListingsTest, NotesWithoutDescriptionsStartAfterTheStandardTables)
 
 TEST_F(TableListingsTest, VocabularyOrdersTypesAndTitles)
 {
-    reportState().PrintType = RegularFirst;
     RecordingTarget all;
-    PrintVocabulary(ReportArgs::PrintAll(all), u"voctypen,vocnum,word"_s, -1);
+    PrintVocabulary(ReportArgs::PrintAll(all), u"voctypen,vocnum,word"_s, -1, RegularFirst);
     ExpectGolden(PagesText(all), u"vocabulary.txt"_s);
 
     const struct
@@ -115,9 +114,8 @@ TEST_F(TableListingsTest, VocabularyOrdersTypesAndTitles)
         {RegularFirst, u"word; drop table flags"_s, 2, u"Vocabulary Listing by Type and Word Num"_s, {u"LAMP"_s}},
     };
     for (const auto &c : cases) {
-        reportState().PrintType = c.printType;
         RecordingTarget printer;
-        PrintVocabulary(ReportArgs::PrintAll(printer), c.order, c.type);
+        PrintVocabulary(ReportArgs::PrintAll(printer), c.order, c.type, c.printType);
         const QStringList page = printer.pages().front();
         EXPECT_EQ(page.at(6).trimmed().left(c.title.size()), c.title);
         QStringList words;

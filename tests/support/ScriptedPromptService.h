@@ -37,6 +37,10 @@ public:
     // printer (the dialog's offer is kept in lastPrinterOffer()).
     ScriptedPromptService &expectPrinter(std::optional<core::PrinterChoice> answer);
     const core::PrinterChoice &lastPrinterOffer() const { return m_printerOffer; }
+    // Whether the system has a printer (by default none, as on a machine
+    // without a print server).
+    void setPrinterInstalled(bool installed) { m_printerInstalled = installed; }
+    bool printerInstalled() const override { return m_printerInstalled; }
 
     // Answer every message box with OK/Yes without an expectation, for tests
     // that do not care about messages (they are still recorded in shown()).
@@ -79,6 +83,7 @@ private:
     std::vector<Shown> m_shown;
     bool m_allowAnyMessage = false;
     core::PrinterChoice m_printerOffer;
+    bool m_printerInstalled = false;
 };
 
 } // namespace orvix::test

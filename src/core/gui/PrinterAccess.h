@@ -2,6 +2,8 @@
 
 #include "core/PromptService.h"
 
+#include <QString>
+
 class QPrinter;
 
 namespace orvix::core {
@@ -10,5 +12,14 @@ namespace orvix::core {
 // output file prints to that PDF file), and read back from one.
 void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice);
 PrinterChoice PrinterChoiceOf(const QPrinter &printer, const PrinterChoice &offer);
+
+// Whether the system has a printer installed.
+bool PrinterInstalled();
+
+// Why a print on `choice` could not start or was refused, in the user's
+// words: the file and what keeps it from being written (a missing folder,
+// no permission), or the printer and what is wrong with it (not installed,
+// refused the document).
+QString PrintFailure(const PrinterChoice &choice);
 
 } // namespace orvix::core

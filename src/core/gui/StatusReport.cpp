@@ -1,5 +1,8 @@
 #include "StatusReport.h"
 
+#include "PrinterAccess.h"
+
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
@@ -31,7 +34,7 @@ bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error)
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = u"The printer could not be started."_s;
+            *error = PrintFailure(coreState().Printer);
         return false;
     }
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -49,6 +52,11 @@ bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error)
         y += lineHeight;
     }
     painter.end();
+    if (printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = PrintFailure(coreState().Printer);
+        return false;
+    }
     return true;
 }
 

@@ -17,8 +17,9 @@ bool StatusCancelVisible(const QString &title);
 // The report as printed: wrapped at 70 columns, one printed line per piece.
 QStringList StatusPrintLines(const QString &text);
 
-// Prints the lines on the printer, a new page whenever one is full. False,
-// with *error, when the printer cannot be started.
+// Prints the lines on the printer (the program's printer choice applied to
+// it), a new page whenever one is full. False, with *error saying why
+// (PrintFailure), when the printer cannot be started or refuses the print.
 bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error = nullptr);
 
 // The notice's Cancel: records in the System row (flagchange) that the notice

@@ -9,9 +9,12 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,6 +151,15 @@ bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
     QPrinter printer;
     ApplyPrinterChoice(printer, choice);
     QPrintDialog dialog(&printer, parentWindow());
+    // With a printer chosen the file box shows Qt's own proposal; put the
+    // listing's file in its place, for when the user picks the PDF entry.
+    if (auto *fileName = dialog.findChild<QLineEdit *>(u"filename"_s)) {
+        if (choice.outputFile.isEmpty() && !choice.proposedFile.isEmpty())
+            fileName->setText(choice.proposedFile);
+        // Wide enough to read the file's whole name.
+        const int wanted = fileName->fontMetrics().horizontalAdvance(fileName->text()) + 24;
+        fileName->setMinimumWidth(std::min(wanted, 640));
+    }
     dialog.setOption(QAbstractPrintDialog::PrintSelection, choice.allowSelection);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice.allowPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, choice.allowPrintToFile);
@@ -156,6 +168,11 @@ bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
         return false;
     choice = PrinterChoiceOf(printer, choice);
     return true;
+}
+
+bool WidgetPromptService::printerInstalled() const
+{
+    return PrinterInstalled();
 }
 
 } // namespace orvix::core

@@ -21,6 +21,7 @@ public:
     QString chooseFolder(const QString &title, const QString &folder) override;
     std::optional<unsigned int> chooseColour(const QString &title, unsigned int initial) override;
     bool choosePrinter(PrinterChoice &choice) override;
+    bool printerInstalled() const override;
 };
 
 // "Orvix Database|*.tqx|All|*.*" in the form Qt's file dialogs take.

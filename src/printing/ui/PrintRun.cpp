@@ -1,5 +1,7 @@
 #include "PrintRun.h"
 
+#include "PrintJob.h"
+
 #include "printing/PainterTarget.h"
 #include "printing/PrintRanges.h"
 #include "printing/ReportTarget.h"
@@ -9,11 +11,8 @@
 #include "core/Error.h"
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"
-#include "core/gui/PrinterAccess.h"
 
-#include <QPrinter>
-
-#include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,10 +34,10 @@ bool refuse(const QString &text)
 bool choiceAccepted(PrintDialogValues &v)
 {
     PrintChoice &c = v.choice;
-    if (v.txtNumActive && !ValidateTxtNum(c.TxtNum, c.CurrentSet, c.Special))
+    if (v.txtNumActive && !ValidateTxtNum(c.TxtNum, c.CurrentSet, c.Special, &c.Tables))
         return false;
-    reportState().LinesPerPage = 60;
-    if (c.CurrentSet == ProcessTables && c.CurrentESNum >= 3 && !ValidateTxtNum(c.TxtNum, c.CurrentSet, c.Special))
+    if (c.CurrentSet == ProcessTables && c.CurrentESNum >= 3
+        && !ValidateTxtNum(c.TxtNum, c.CurrentSet, c.Special, &c.Tables))
         return false;
     if (!c.Special)
         return true;
@@ -86,16 +85,17 @@ bool printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
 
 void PrintListing(const PrintChoice &choice, ReportTarget &printer)
 {
-    ReportState &st = reportState();
-    if (choice.Complete)
-        st.PrintTableList = CompleteTableList(choice.PrintType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
-    if (IsMultiEntry(choice)) {
-        int pageBase = 0;
-        for (size_t i = 0; i < st.PrintTableList.size(); ++i)
-            pageBase = RunListing(choice, int(i), ReportArgs::PrintListEntry(printer, pageBase));
-    } else {
+    if (!IsMultiEntry(choice)) {
         RunListing(choice, -1, ReportArgs::PrintAll(printer));
+        printer.endDoc();
+        return;
     }
+    PrintChoice list = choice;
+    if (list.Complete)
+        list.Tables = CompleteListingTables(list.PrintType);
+    int pageBase = 0;
+    for (size_t i = 0; i < list.Tables.size(); ++i)
+        pageBase = RunListing(list, int(i), ReportArgs::PrintListEntry(printer, pageBase));
     printer.endDoc();
 }
 
@@ -112,16 +112,13 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
     if (values.previewFlag)
         return previewAccepted(c) ? PrintOutcome::Preview : PrintOutcome::Refused;
 
-    if (!core::PrinterSetup(core::PrinterDialogFlags))
+    if (!core::PrinterSetup(core::PrinterDialogFlags, values.listingName))
         return PrintOutcome::Cancelled;
-    std::unique_ptr<QPrinter> qprinter;
-    std::unique_ptr<PainterTarget> painter;
+    std::optional<ChosenPrinter> chosen;
     ReportTarget *printer = hooks.printer;
     if (!printer) {
-        qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        core::ApplyPrinterChoice(*qprinter, core::coreState().Printer);
-        painter = std::make_unique<PainterTarget>(*qprinter);
-        printer = painter.get();
+        chosen.emplace();
+        printer = &chosen->target();
     }
     printer->setFontSize(StartFontSize(c));
     try {
@@ -136,6 +133,11 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
         printer->killDoc();
         refuse(e.message());
         return PrintOutcome::Refused;
+    }
+    // The listing has ended its document; whether the printer took it shows now.
+    if (chosen && chosen->failed()) {
+        refuse(chosen->failure());
+        return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;
 }

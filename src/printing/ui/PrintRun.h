@@ -20,6 +20,8 @@ struct PrintDialogValues
     // The special listing's lists: the selected texts ("" when none).
     QString verb;
     QString noun;
+    // What the listing is called in the name of the PDF file proposed for it.
+    QString listingName;
 };
 
 enum class PrintOutcome {
@@ -28,6 +30,7 @@ enum class PrintOutcome {
     Printed,   // the listing went to the printer
     Preview,   // the choice is ready for the preview window
     KeepOpen,  // the keypad template of a size not made up
+    Failed,    // the print could not start or was refused (its message was shown)
 };
 
 struct PrintRunHooks
@@ -43,7 +46,8 @@ struct PrintRunHooks
 // box, the special listing's words, the preview's refusals), then either
 // readies `values.choice` for the preview or asks for the printer and prints
 // the listing as one document. Refusals are message boxes titled "Error".
-// An error while printing discards the document and is shown the same way.
+// An error while printing discards the document and is shown the same way,
+// as is a printer or file that cannot take the print.
 PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks = {});
 
 // Prints the listing of `choice` on `printer` as one document (the reports

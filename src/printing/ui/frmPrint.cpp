@@ -2,6 +2,7 @@
 
 #include "frmPrintPreview.h"
 #include "frmTempSize.h"
+#include "PrintJob.h"
 
 #include "printing/PainterTarget.h"
 #include "printing/TemplatePrinter.h"
@@ -306,6 +307,7 @@ PrintDialogValues FrmPrint::values() const
     v.txtNumActive = !txtNum->isHidden() && txtNum->isEnabled();
     v.verb = cboVerbType->currentIndex() >= 0 ? cboVerbType->currentText() : QString();
     v.noun = cboNoun->currentIndex() >= 0 ? cboNoun->currentText() : QString();
+    v.listingName = v.choice.Complete ? Frame1->title() : FraTableName->title();
     return v;
 }
 
@@ -318,6 +320,7 @@ void FrmPrint::cmdPrint_Click()
     switch (outcome) {
     case PrintOutcome::Refused:
     case PrintOutcome::Cancelled:
+    case PrintOutcome::Failed:
         return;
     case PrintOutcome::KeepOpen: {
         cmdPrint->setText(u"Printing"_s);
@@ -352,16 +355,7 @@ void ShowPrintDialog(int currentSet, int esNum, bool preview, QWidget *parent)
 
 void PrintElseTemplate()
 {
-    if (!core::PrinterSetup(core::PrinterDialogFlags))
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    core::ApplyPrinterChoice(printer, core::coreState().Printer);
-    PainterTarget target(printer);
-    try {
-        PrintTemplate(target, u"Else"_s);
-    } catch (const core::OrvixError &e) {
-        core::prompts().message(e.message(), u"Error"_s);
-    }
+    PrintOnChosenPrinter(u"ELSE Template"_s, [](ReportTarget &target) { PrintTemplate(target, u"Else"_s); });
 }
 
 } // namespace orvix::printing

@@ -11,12 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::printing {
 
-frmTempSize::frmTempSize(QWidget *parent) : QDialog(parent)
+frmTempSize::frmTempSize(const QString &mode, QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"frmTempSize"_s);
-    TempSizeState &state = tempSizeState();
-    m_setup = TempSizeSetupFor(state.TempSizeMode, core::coreState().CurrentSet, state.TempSizeResult);
-    state.TempSizeResult = m_setup.result;
+    m_setup = TempSizeSetupFor(mode, core::coreState().CurrentSet, QString());
+    m_answer = m_setup.result;
 
     setWindowTitle(m_setup.windowCaption);
     Frame1 = new QGroupBox(m_setup.frameCaption, this);
@@ -47,7 +46,7 @@ frmTempSize::frmTempSize(QWidget *parent) : QDialog(parent)
 
 void frmTempSize::optSize_Click(int index)
 {
-    tempSizeState().TempSizeResult = m_setup.options.at(index).tag;
+    m_answer = m_setup.options.at(index).tag;
 }
 
 void frmTempSize::Command1_Click()
@@ -57,10 +56,9 @@ void frmTempSize::Command1_Click()
 
 QString AskTempSize(const QString &mode, QWidget *parent)
 {
-    tempSizeState().TempSizeMode = mode;
-    frmTempSize dialog(parent);
+    frmTempSize dialog(mode, parent);
     dialog.exec();
-    return tempSizeState().TempSizeResult;
+    return dialog.answer();
 }
 
 } // namespace orvix::printing

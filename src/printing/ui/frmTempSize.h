@@ -12,16 +12,17 @@ class QRadioButton;
 
 namespace orvix::printing {
 
-// The small choice dialog: up to three options, set up by the mode in
-// tempSizeState().TempSizeMode when it is created. The answer, the tag of
-// the option selected last, is kept in tempSizeState().TempSizeResult;
-// closing the window answers as Continue does.
+// The small choice dialog: up to three options, set up for the mode it is
+// created with ("Temp", "Sort" or "Export"). The answer is the tag of the
+// option selected last; closing the window answers as Continue does.
 class frmTempSize : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmTempSize(QWidget *parent = nullptr);
+    explicit frmTempSize(const QString &mode, QWidget *parent = nullptr);
+
+    const QString &answer() const { return m_answer; }
 
     void optSize_Click(int index);
     void Command1_Click();
@@ -32,6 +33,7 @@ public:
 
 private:
     TempSizeSetup m_setup;
+    QString m_answer;
 };
 
 // Shows the dialog modally for `mode` and returns its answer.

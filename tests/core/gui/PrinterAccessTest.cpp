@@ -1,8 +1,17 @@
 #include "TestSupport.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/RunAndWait.h"
 #include "core/gui/PrinterAccess.h"
+#include "core/gui/WidgetPromptService.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +41,57 @@ TEST(PrinterAccess, AChoiceReachesTheQtPrinterAndComesBack)
     EXPECT_EQ(back.copies, 2);
     EXPECT_EQ(back.fromPage, 2);
     EXPECT_EQ(back.toPage, 3);
+}
+
+// The system's print dialog, opened as every print opens it, offers a PDF
+// file named for the listing beside the adventure; with no printer
+// installed that file is what it prints to.
+TEST(PrinterAccess, ThePrintDialogOffersAPdfFileBesideTheAdventure)
+{
+    databaseState().DatabasePath = orvix::test::tempPath(u"Castle.tqx"_s);
+    const QString proposed = orvix::test::tempPath(u"Castle - Object Table Listing.pdf"_s);
+    WidgetPromptService widgets;
+    setPromptService(&widgets);
+    QString offeredFile;
+    bool pdfOffered = false;
+    bool pdfChosen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *printers = dialog->findChild<QComboBox *>(u"printers"_s);
+        auto *file = dialog->findChild<QLineEdit *>(u"filename"_s);
+        ASSERT_NE(printers, nullptr);
+        ASSERT_NE(file, nullptr);
+        pdfOffered = printers->findText(u"PDF"_s, Qt::MatchContains) >= 0;
+        pdfChosen = printers->currentText().contains(u"PDF"_s);
+        offeredFile = file->text();
+        dialog->accept();
+    });
+    const bool confirmed = PrinterSetup(PrinterDialogFlags, u"Object Table Listing"_s);
+    setPromptService(&orvix::test::prompts());
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(pdfOffered) << "the dialog's flags do not hide the PDF file";
+    EXPECT_EQ(offeredFile, proposed);
+    if (!PrinterInstalled()) {
+        EXPECT_TRUE(pdfChosen);
+        EXPECT_EQ(coreState().Printer.outputFile, proposed);
+    }
+    coreState().Printer = {};
+    resetDatabaseState();
+}
+
+// A print that cannot start is told with the file or the printer and why.
+TEST(PrinterAccess, FailuresNameTheFileOrThePrinter)
+{
+    PrinterChoice file;
+    file.outputFile = orvix::test::tempPath(u"gone/out.pdf"_s);
+    EXPECT_TRUE(PrintFailure(file).contains(u"gone"_s));
+    EXPECT_TRUE(PrintFailure(file).contains(u"does not exist"_s));
+    file.outputFile = orvix::test::tempPath(QString());
+    EXPECT_TRUE(PrintFailure(file).contains(u"is a folder"_s));
+    PrinterChoice printer;
+    printer.printerName = u"NoSuchPrinter"_s;
+    EXPECT_EQ(PrintFailure(printer), u"The print could not start: the printer NoSuchPrinter is not installed."_s);
 }
 
 } // namespace

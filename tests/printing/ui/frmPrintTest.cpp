@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -118,12 +119,8 @@ TEST_F(FrmPrintTest, PreviewOpensOnPageOnePagesAndZooms)
         EXPECT_EQ(preview->windowTitle(), u"Print Preview for Object Table: Page 2"_s);
         preview->button(u"Plus"_s)->trigger();
         EXPECT_TRUE(preview->zoomed());
-        EXPECT_TRUE(preview->HScroll2->isVisible());
-        EXPECT_FALSE(preview->button(u"Plus"_s)->isEnabled());
-        preview->HScroll2->setValue(2);
-        preview->VScroll1->setValue(3);
         preview->button(u"Minus"_s)->trigger();
-        EXPECT_FALSE(preview->HScroll2->isVisible());
+        EXPECT_FALSE(preview->zoomed());
         // Printing the page on view, cancelled: nothing happens.
         prompts().expectPrinter(std::nullopt);
         preview->button(u"Print"_s)->trigger();
@@ -133,6 +130,90 @@ TEST_F(FrmPrintTest, PreviewOpensOnPageOnePagesAndZooms)
     QTest::mouseClick(dialog.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(checked);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+// Lets the layouts follow a change of size, as the event loop would.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(FrmPrintTest, PreviewPageFitsTheWindowAndKeepsTheViewOnResize)
+{
+    PrintAdventure a;
+    a.objects = 40;
+    UsePrintAdventure(a);
+    PrintChoice choice;
+    choice.CurrentSet = 4;
+    frmPrintPreview preview(choice);
+    preview.resize(700, 900);
+    preview.show();
+    preview.Timer1_Timer();
+    settle();
+    auto room = [&] { return preview.PageView->maximumViewportSize(); };
+    const double aspect = double(preview.pageImage().width()) / preview.pageImage().height();
+
+    // The whole page: as large as the view allows, in the page's proportions.
+    auto expectWholePage = [&] {
+        const QSize shown = preview.shownPageSize();
+        EXPECT_TRUE(std::abs(shown.height() - (room().height() - 16)) <= 2
+                    || std::abs(shown.width() - (room().width() - 16)) <= 2)
+            << shown.width() << "x" << shown.height() << " in " << room().width() << "x" << room().height();
+        EXPECT_LE(shown.height(), room().height());
+        EXPECT_NEAR(double(shown.width()) / shown.height(), aspect, 0.01);
+    };
+    EXPECT_EQ(preview.fit(), frmPrintPreview::Fit::WholePage);
+    expectWholePage();
+    const int small = preview.shownPageSize().height();
+    preview.resize(1000, 1300);
+    settle();
+    expectWholePage();
+    EXPECT_GT(preview.shownPageSize().height(), small + 300);
+
+    // The page's width: the page fills the view across and scrolls down.
+    preview.button(u"Width"_s)->trigger();
+    settle();
+    EXPECT_EQ(preview.fit(), frmPrintPreview::Fit::PageWidth);
+    EXPECT_GE(preview.shownPageSize().width(), room().width() - 16 - 30);
+    EXPECT_LE(preview.shownPageSize().width(), room().width() - 16);
+
+    // Zoom in from the whole page, look at the middle, change the window:
+    // the middle stays in view.
+    preview.button(u"Page"_s)->trigger();
+    const int whole = preview.shownPageSize().width();
+    EXPECT_FALSE(preview.button(u"Minus"_s)->isEnabled());
+    preview.button(u"Plus"_s)->trigger();
+    preview.button(u"Plus"_s)->trigger();
+    settle();
+    EXPECT_TRUE(preview.zoomed());
+    EXPECT_NEAR(preview.shownPageSize().width(), whole * frmPrintPreview::ZoomStep * frmPrintPreview::ZoomStep, 3);
+    QScrollBar *down = preview.PageView->verticalScrollBar();
+    down->setValue(down->maximum() / 2);
+    const QPointF middle = preview.visiblePart().center();
+    preview.resize(800, 1000);
+    settle();
+    EXPECT_TRUE(preview.zoomed());
+    EXPECT_NEAR(preview.visiblePart().center().y(), middle.y(), 0.02);
+    EXPECT_NEAR(preview.visiblePart().center().x(), middle.x(), 0.02);
+    preview.button(u"Minus"_s)->trigger();
+    preview.button(u"Minus"_s)->trigger();
+    EXPECT_EQ(preview.fit(), frmPrintPreview::Fit::WholePage);
+    EXPECT_FALSE(preview.button(u"Minus"_s)->isEnabled());
+    preview.button(u"Exit"_s)->trigger();
+}
+
+TEST_F(FrmPrintTest, PreviewOfOnePageCannotPage)
+{
+    PrintChoice choice;
+    choice.CurrentSet = 4;
+    frmPrintPreview preview(choice);
+    preview.show();
+    preview.Timer1_Timer();
+    ASSERT_EQ(preview.session().intLastPage, 1);
+    for (const char16_t *key : {u"First", u"Prev", u"Next", u"Last"})
+        EXPECT_FALSE(preview.button(QString::fromUtf16(key))->isEnabled()) << QString::fromUtf16(key).toStdString();
+    preview.button(u"Exit"_s)->trigger();
 }
 
 } // namespace
