@@ -5,6 +5,7 @@
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
+#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/PromptService.h"
@@ -89,6 +90,12 @@ void Engine::SCRIPT(int n, bool &done)
         if (path.isEmpty())
             return;
         auto file = std::make_unique<QFile>(path);
+        const QString notAScript = u"The file "_s + QFileInfo(path).fileName() + u" is not a script file."_s;
+        // A pipe or a device would block the game or never end.
+        if (!QFileInfo(path).isFile()) {
+            core::prompts().message(notAScript, u"Error"_s);
+            return;
+        }
         if (!file->open(QIODevice::ReadOnly)) {
             core::prompts().message(file->errorString(), u"Error"_s);
             return;
@@ -96,14 +103,22 @@ void Engine::SCRIPT(int n, bool &done)
         const QByteArray bytes = file->read(kLargestScript + 1);
         // A script is text: binary data or a huge file is refused whole.
         if (bytes.size() > kLargestScript || bytes.contains('\0')) {
-            core::prompts().message(u"The file "_s + QFileInfo(path).fileName() + u" is not a script file."_s,
-                                    u"Error"_s);
+            core::prompts().message(notAScript, u"Error"_s);
             return;
         }
-        m_scriptLines = core::fromCp1252(bytes).split(u'\n');
-        for (QString &line : m_scriptLines)
-            if (line.endsWith(u'\r'))
-                line.chop(1);
+        QStringList lines = core::fromCp1252(bytes).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].size() > core::LongestTextLine) {
+                core::prompts().message(u"Line "_s + QString::number(i + 1) + u" of "_s + QFileInfo(path).fileName()
+                                            + u" is longer than "_s + QString::number(core::LongestTextLine)
+                                            + u" characters."_s,
+                                        u"Error"_s);
+                return;
+            }
+            if (lines[i].endsWith(u'\r'))
+                lines[i].chop(1);
+        }
+        m_scriptLines = std::move(lines);
         m_scriptLine = 0;
         m_scriptIn = std::move(file);
         m_host.setNextScriptEnabled(true);
