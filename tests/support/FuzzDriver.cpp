@@ -219,6 +219,75 @@ QString FolderState(const QString &folder)
     return entries.join(u'\n');
 }
 
+namespace {
+
+// Damage is measured from good inputs: each is read as it stands first.
+void readSeeds(const FuzzReader &reader)
+{
+    EXPECT_FALSE(reader.seeds.isEmpty()) << reader.name.toStdString() << " has no inputs";
+    for (qsizetype i = 0; i < reader.seeds.size(); ++i) {
+        const FuzzOutcome outcome = reader.read(reader.seeds.at(i));
+        EXPECT_TRUE(outcome.accepted) << reader.name.toStdString() << " input " << i
+                                      << " is refused as it stands: " << outcome.message.toStdString();
+        if (outcome.accepted && reader.undo)
+            reader.undo();
+    }
+}
+
+// Reads one damaged input and checks what it left.
+void runCase(const FuzzReader &reader, const QByteArray &input, const std::string &where, qint64 limit,
+             FuzzTally &tally)
+{
+    const QString target = reader.target ? reader.target() : QString();
+    QStringList folders;
+    for (const QString &folder : reader.watched)
+        folders.append(FolderState(folder));
+    const QString pending = pendingRegistrations();
+
+    QElapsedTimer clock;
+    clock.start();
+    const FuzzOutcome outcome = reader.read(input);
+    const qint64 took = clock.elapsed();
+    ++tally.cases;
+    tally.totalMs += took;
+    tally.slowestMs = std::max(tally.slowestMs, took);
+    EXPECT_LE(took, limit) << where << " took " << took << " ms";
+    if (outcome.accepted) {
+        ++tally.accepted;
+        if (reader.undo)
+            reader.undo();
+    } else {
+        ++tally.refused;
+        QString fault = unclear(outcome.message);
+        if (fault.isEmpty() && reader.checkMessage)
+            fault = reader.checkMessage(outcome.message);
+        EXPECT_TRUE(fault.isEmpty()) << where << ": " << fault.toStdString();
+        if (reader.target) {
+            const QString after = reader.target();
+            EXPECT_TRUE(after == target) << where << ": the refusal changed the target: "
+                                         << difference(target, after);
+        }
+    }
+    for (qsizetype i = 0; i < reader.watched.size(); ++i) {
+        EXPECT_EQ(FolderState(reader.watched.at(i)), folders.at(i)) << where << ": files were left or lost";
+    }
+    EXPECT_EQ(pendingRegistrations(), pending) << where << ": work files stay registered";
+}
+
+// The input of a failing case, kept where ORVIX_FUZZ_KEEP says.
+void keepInput(const FuzzReader &reader, int n, const QByteArray &input)
+{
+    const QString keep = qEnvironmentVariable("ORVIX_FUZZ_KEEP");
+    if (keep.isEmpty())
+        return;
+    QDir().mkpath(keep);
+    QFile kept(keep + u'/' + QString(reader.name).replace(u' ', u'-') + u'-' + QString::number(n));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(input);
+}
+
+} // namespace
+
 FuzzTally RunFuzz(const FuzzReader &reader, int shard, int shards)
 {
     FuzzTally tally;
@@ -226,64 +295,19 @@ FuzzTally RunFuzz(const FuzzReader &reader, int shard, int shards)
     const int only = environmentNumber("ORVIX_FUZZ_CASE", -1);
     const qint64 limit = reader.caseLimitMs * std::max(1, environmentNumber("ORVIX_FUZZ_SLOWDOWN", 1));
     const quint32 base = nameSeed(reader.name);
-    // Damage is measured from good inputs: each is read as it stands first.
-    EXPECT_FALSE(reader.seeds.isEmpty()) << reader.name.toStdString() << " has no inputs";
-    for (qsizetype i = 0; i < reader.seeds.size() && shard == 0; ++i) {
-        const FuzzOutcome outcome = reader.read(reader.seeds.at(i));
-        EXPECT_TRUE(outcome.accepted) << reader.name.toStdString() << " input " << i
-                                      << " is refused as it stands: " << outcome.message.toStdString();
-        if (outcome.accepted && reader.undo)
-            reader.undo();
-    }
+    if (shard == 0 && only < 0)
+        readSeeds(reader);
     for (int n = shard; n < count && !reader.seeds.isEmpty(); n += shards) {
         if (only >= 0 && n != only)
             continue;
         std::mt19937 random(base ^ (quint32(n) * 2654435761u));
         const QByteArray input = MutateInput(reader.seeds.at(pick(random, reader.seeds.size())), random);
-        const std::string where = reader.name.toStdString() + " case " + std::to_string(n)
-                                  + " (repeat with ORVIX_FUZZ_CASE=" + std::to_string(n) + ")";
-        const QString target = reader.target ? reader.target() : QString();
-        QStringList folders;
-        for (const QString &folder : reader.watched)
-            folders.append(FolderState(folder));
-        const QString pending = pendingRegistrations();
-
-        QElapsedTimer clock;
-        clock.start();
-        const FuzzOutcome outcome = reader.read(input);
-        const qint64 took = clock.elapsed();
-        ++tally.cases;
-        tally.totalMs += took;
-        tally.slowestMs = std::max(tally.slowestMs, took);
-        EXPECT_LE(took, limit) << where << " took " << took << " ms";
-        if (outcome.accepted) {
-            ++tally.accepted;
-            if (reader.undo)
-                reader.undo();
-        } else {
-            ++tally.refused;
-            QString fault = unclear(outcome.message);
-            if (fault.isEmpty() && reader.checkMessage)
-                fault = reader.checkMessage(outcome.message);
-            EXPECT_TRUE(fault.isEmpty()) << where << ": " << fault.toStdString();
-            if (reader.target) {
-                const QString after = reader.target();
-                EXPECT_TRUE(after == target) << where << ": the refusal changed the target: " << difference(target, after);
-            }
-        }
-        for (qsizetype i = 0; i < reader.watched.size(); ++i) {
-            EXPECT_EQ(FolderState(reader.watched.at(i)), folders.at(i)) << where << ": files were left or lost";
-        }
-        EXPECT_EQ(pendingRegistrations(), pending) << where << ": work files stay registered";
+        runCase(reader, input,
+                reader.name.toStdString() + " case " + std::to_string(n) + " (repeat with ORVIX_FUZZ_CASE="
+                    + std::to_string(n) + ")",
+                limit, tally);
         if (::testing::Test::HasFailure()) {
-            // The first failing case is the one to look at: its input is kept on request.
-            const QString keep = qEnvironmentVariable("ORVIX_FUZZ_KEEP");
-            if (!keep.isEmpty()) {
-                QDir().mkpath(keep);
-                QFile kept(keep + u'/' + QString(reader.name).replace(u' ', u'-') + u'-' + QString::number(n));
-                if (kept.open(QIODevice::WriteOnly))
-                    kept.write(input);
-            }
+            keepInput(reader, n, input); // the first failing case is the one to look at
             break;
         }
     }
