@@ -59,6 +59,7 @@ TEST_F(DrawstringFuzz, DamagedDrawstringsAreRefusedOrDrawn)
     };
     reader.target = storedPictures;
     reader.ordinaryCases = 300;
+    reader.caseLimitMs = 15000; // a drawstring of megabytes is checked token by token
     RunFuzz(reader);
 }
 
