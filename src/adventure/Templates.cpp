@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
+#include "core/Paths.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
 
@@ -28,8 +29,14 @@ QString TemplateCommandsOfLines(const QStringList &lines)
 
 void ImportTemplateFile(const QString &path)
 {
+    // A template is a page of commands; a link is read only where it stays in its folder.
+    constexpr qint64 largestTemplate = 1024 * 1024;
+    const QFileInfo info(path);
+    const QString resolved = core::ResolveInFolder(info.absolutePath(), info.fileName());
+    if (resolved.isEmpty())
+        throw core::OrvixError(u"The template "_s + path + u" leads out of its folder."_s);
     QString error;
-    const auto stream = core::TextLineStream::open(path, &error);
+    const auto stream = core::TextLineStream::open(resolved, &error, nullptr, largestTemplate);
     if (!stream)
         throw core::OrvixError(error);
     QStringList lines;

@@ -1,10 +1,10 @@
 #include "FieldPictures.h"
 
+#include "BoundedFile.h"
 #include "Database.h"
 #include "Paths.h"
 
 #include <QDir>
-#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,16 +21,12 @@ QString adventureFolder()
 QByteArray readPictureFile(const QString &path)
 {
     QString error;
-    const QString resolved = ResolveInFolder(adventureFolder(), path, &error);
-    if (resolved.isEmpty())
+    const std::optional<QByteArray> bytes = ReadFileInFolder(adventureFolder(), path, LargestPictureFile, &error);
+    if (!bytes)
         throw OrvixError(error);
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly))
-        throw OrvixError(u"Cannot read the picture "_s + path + u": "_s + file.errorString());
-    QByteArray bytes = file.readAll();
-    if (!LooksLikePicture(bytes))
+    if (!LooksLikePicture(*bytes))
         throw OrvixError(u"The file "_s + path + u" is not a picture."_s);
-    return bytes;
+    return *bytes;
 }
 
 } // namespace

@@ -31,22 +31,29 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-std::shared_ptr<TextLineStream> TextLineStream::open(const QString &path, QString *error)
+std::shared_ptr<TextLineStream> TextLineStream::open(const QString &path, QString *error, int *longLine,
+                                                     qint64 largest)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = u"Cannot open "_s + path + u": "_s + file.errorString();
+    const std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error);
+    if (!bytes)
         return nullptr;
-    }
-    const QByteArray bytes = file.readAll();
     QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes->startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes->constData() + 3, bytes->size() - 3);
     else
-        text = fromCp1252(bytes);
+        text = fromCp1252(*bytes);
     auto stream = fromText(text);
     stream->m_path = path;
+    for (qsizetype i = 0; i < stream->m_lines.size(); ++i) {
+        if (stream->m_lines.at(i).size() <= LongestTextLine)
+            continue;
+        if (error)
+            *error = u"Line "_s + QString::number(i + 1) + u" of "_s + path + u" is longer than "_s
+                     + QString::number(LongestTextLine) + u" characters."_s;
+        if (longLine)
+            *longLine = int(i + 1);
+        return nullptr;
+    }
     return stream;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundedFile.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,12 @@ namespace orvix::core {
 class TextLineStream
 {
 public:
-    // Opens and decodes the whole file; nullptr and *error set when it cannot be read.
-    static std::shared_ptr<TextLineStream> open(const QString &path, QString *error = nullptr);
+    // Opens and decodes the whole file; nullptr and *error set when it cannot
+    // be read: not a regular file, larger than `largest` bytes, or a line
+    // longer than LongestTextLine (*longLine, when given, is then its 1-based
+    // number).
+    static std::shared_ptr<TextLineStream> open(const QString &path, QString *error = nullptr,
+                                                int *longLine = nullptr, qint64 largest = LargestTextFile);
     // A stream over text already in memory (line ends as above).
     static std::shared_ptr<TextLineStream> fromText(const QString &text);
 

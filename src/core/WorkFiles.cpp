@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QSettings>
 
 #include <cerrno>
@@ -21,6 +23,9 @@ namespace {
 
 const QString kKey = u"WorkFiles/Files"_s;
 const QString kPendingKey = u"WorkFiles/Pending"_s;
+const QString kTempsKey = u"WorkFiles/PendingTemps"_s;
+// A file's time may lag the clock that stamps its registration a little.
+constexpr qint64 kClockSlackMs = 2000;
 
 QSettings settings()
 {
@@ -94,42 +99,186 @@ void ForgetPendingFile(const QString &path)
         storePending(list);
 }
 
-QStringList RemoveStalePendingFiles(const QString &folder)
+namespace {
+
+// Removes a registered hidden file with its journals, or a hidden folder
+// whole; false when something stays.
+bool removeStaleEntry(const QString &path, QStringList &removed)
 {
-    const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
-    const QStringList list = settings().value(kPendingKey).toStringList();
+    const QFileInfo info(path);
+    // Only hidden files and folders are ever registered; anything else is left alone.
+    if (!info.fileName().startsWith(u'.'))
+        return true;
+    if (info.isDir() && !info.isSymLink()) {
+        if (!QDir(path).removeRecursively())
+            return false;
+        removed.append(path);
+        return true;
+    }
+    bool gone = true;
+    for (const QString &suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+        const QString file = path + suffix;
+        if (!QFileInfo(file).isFile())
+            continue;
+        if (QFile::remove(file))
+            removed.append(file);
+        else
+            gone = false;
+    }
+    return gone;
+}
+
+// "Game.zip.Ab12Cd" for "Game.zip": the name, a dot and six letters or digits.
+bool isTempNameOf(const QString &name, const QString &base)
+{
+    if (name.size() != base.size() + 7 || !name.startsWith(base) || name.at(base.size()) != u'.')
+        return false;
+    for (qsizetype i = base.size() + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files of one "pid|msecs|path" entry; false when one stays.
+bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed)
+{
+    const QFileInfo target(path);
+    const QDir dir(target.absolutePath());
+    bool gone = true;
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!isTempNameOf(file.fileName(), target.fileName())
+            || file.lastModified().toMSecsSinceEpoch() < since - kClockSlackMs)
+            continue;
+        if (QFile::remove(file.absoluteFilePath()))
+            removed.append(file.absoluteFilePath());
+        else
+            gone = false;
+    }
+    return gone;
+}
+
+// Goes through one list of entries ("pid|path" or "pid|msecs|path"), removing
+// what the processes that ended left in `inFolder` (any folder when empty).
+// `pathOf` finds the path in what follows the process number.
+template<typename PathOf, typename Remove>
+QStringList removeStale(const QString &key, const QString &inFolder, PathOf pathOf, Remove remove)
+{
+    const QStringList list = settings().value(key).toStringList();
     QStringList kept;
     QStringList removed;
     for (const QString &entry : list) {
         const qsizetype bar = entry.indexOf(u'|');
-        const QString path = bar < 0 ? QString() : entry.mid(bar + 1);
-        const QFileInfo info(path);
+        const QString rest = bar < 0 ? QString() : entry.mid(bar + 1);
+        const QString path = pathOf(rest);
         if (path.isEmpty()) // not an entry of ours: dropped
             continue;
-        if ((!inFolder.isEmpty() && canonicalOrAbsolute(info.absolutePath()) != inFolder)
+        if ((!inFolder.isEmpty() && canonicalOrAbsolute(QFileInfo(path).absolutePath()) != inFolder)
             || processRuns(entry.left(bar).toLongLong())) {
             kept.append(entry);
             continue;
         }
-        // Only hidden files are ever registered; anything else is left alone.
-        bool gone = true;
-        if (info.fileName().startsWith(u'.')) {
-            for (const QString &suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
-                const QString file = path + suffix;
-                if (!QFileInfo(file).isFile())
-                    continue;
-                if (QFile::remove(file))
-                    removed.append(file);
-                else
-                    gone = false;
-            }
-        }
-        if (!gone)
+        if (!remove(rest, removed))
             kept.append(entry);
     }
-    if (kept != list)
-        storePending(kept);
+    if (kept != list) {
+        QSettings s = settings();
+        if (kept.isEmpty())
+            s.remove(key);
+        else
+            s.setValue(key, kept);
+    }
     return removed;
+}
+
+QString tempEntryPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return canonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
+}
+
+} // namespace
+
+void RegisterPendingTempFiles(const QString &path)
+{
+    QSettings s = settings();
+    QStringList list = s.value(kTempsKey).toStringList();
+    list.append(QString::number(QCoreApplication::applicationPid()) + u'|'
+                + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'|' + tempEntryPath(path));
+    s.setValue(kTempsKey, list);
+}
+
+void ForgetPendingTempFiles(const QString &path)
+{
+    const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
+    const QString tail = u'|' + tempEntryPath(path);
+    QStringList list = settings().value(kTempsKey).toStringList();
+    const qsizetype before = list.size();
+    list.removeIf([&](const QString &e) { return e.startsWith(mine) && e.endsWith(tail); });
+    if (list.size() == before)
+        return;
+    QSettings s = settings();
+    if (list.isEmpty())
+        s.remove(kTempsKey);
+    else
+        s.setValue(kTempsKey, list);
+}
+
+QStringList RemoveStalePendingFiles(const QString &folder)
+{
+    const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
+    QStringList removed = removeStale(
+        kPendingKey, inFolder, [](const QString &rest) { return rest; }, removeStaleEntry);
+    // A temporary-files entry holds the time of its registration, then the path.
+    removed += removeStale(
+        kTempsKey, inFolder,
+        [](const QString &rest) {
+            const qsizetype bar = rest.indexOf(u'|');
+            return bar < 0 ? QString() : rest.mid(bar + 1);
+        },
+        [](const QString &rest, QStringList &out) {
+            const qsizetype bar = rest.indexOf(u'|');
+            return removeStaleTemps(rest.mid(bar + 1), rest.left(bar).toLongLong(), out);
+        });
+    return removed;
+}
+
+PendingWorkFolder::PendingWorkFolder(const QString &templatePath)
+    : m_dir(std::make_unique<QTemporaryDir>(templatePath))
+{
+    if (m_dir->isValid())
+        RegisterPendingFile(m_dir->path());
+}
+
+PendingWorkFolder::~PendingWorkFolder()
+{
+    if (!m_dir->isValid())
+        return;
+    const QString path = m_dir->path();
+    m_dir.reset(); // removes the folder and what it holds
+    if (!QFileInfo::exists(path))
+        ForgetPendingFile(path);
+}
+
+bool PendingWorkFolder::isValid() const
+{
+    return m_dir->isValid();
+}
+
+QString PendingWorkFolder::errorString() const
+{
+    return m_dir->errorString();
+}
+
+QString PendingWorkFolder::path() const
+{
+    return m_dir->path();
+}
+
+QString PendingWorkFolder::filePath(const QString &name) const
+{
+    return m_dir->filePath(name);
 }
 
 QString WorkFilePatterns()

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryDir;
+
 namespace orvix::core {
 
 // Work files are what the program writes into an adventure folder for its own
@@ -32,9 +36,39 @@ QStringList DeleteOldWorkFiles(const QString &folder);
 // at the next start of the program or the next build into its folder.
 void RegisterPendingFile(const QString &path);
 void ForgetPendingFile(const QString &path);
+// A registered hidden folder (an import's ".Castle.tqx-import-*") goes whole.
+
+// Files that a library writes beside `path` under names it makes itself,
+// `path` + "." + six letters or digits (libzip's "Game.zip.Ab12Cd"), are
+// registered by `path` for the time the library may write them. Only such
+// files changed since the registration are ever removed for it.
+void RegisterPendingTempFiles(const QString &path);
+void ForgetPendingTempFiles(const QString &path);
+
 // Removes, in `folder` (every folder when empty), the registered hidden files
-// of processes that no longer run, with the database's journal files beside
-// them, and forgets them. Returns the paths removed.
+// and folders and the libraries' temporary files of processes that no longer
+// run, with the database's journal files beside them, and forgets them.
+// Returns the paths removed.
 QStringList RemoveStalePendingFiles(const QString &folder = QString());
+
+// A hidden work folder made from `templatePath` (".Castle.tqx-import-XXXXXX"),
+// registered as pending while it exists and removed with all it holds when
+// the object ends.
+class PendingWorkFolder
+{
+public:
+    explicit PendingWorkFolder(const QString &templatePath);
+    ~PendingWorkFolder();
+    PendingWorkFolder(const PendingWorkFolder &) = delete;
+    PendingWorkFolder &operator=(const PendingWorkFolder &) = delete;
+
+    bool isValid() const;
+    QString errorString() const;
+    QString path() const;
+    QString filePath(const QString &name) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
 
 } // namespace orvix::core

@@ -77,14 +77,14 @@ std::optional<CharSetFileContents> ParseCharSetFile(const QStringList &lines, co
         CharSetBlock block;
         block.setLine = lines.at(i);
         if (i + 1 >= lines.size())
-            return fail(fileName + u" ends before the name of "_s + block.setLine);
+            return fail(fileName + u" ends before the name of "_s + core::QuotedStart(block.setLine));
         block.name = lines.at(i + 1);
         i += 2;
         block.firstCharacterLine = int(i + 1);
         while (i < lines.size() && lines.at(i) != end)
             block.characterLines.append(lines.at(i++));
         if (i >= lines.size())
-            return fail(fileName + u" ends before the ENDSET of "_s + block.setLine);
+            return fail(fileName + u" ends before the ENDSET of "_s + core::QuotedStart(block.setLine));
         ++i;
         contents.blocks.push_back(std::move(block));
     }

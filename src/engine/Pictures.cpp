@@ -3,11 +3,10 @@
 
 #include "Engine.h"
 
+#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,31 +15,15 @@ namespace orvix::engine {
 
 namespace {
 
-// The largest picture file the engine reads: more than an uncompressed
-// 4096 x 2048 picture of 32-bit pixels.
-constexpr qint64 kLargestPicture = 32 * 1024 * 1024;
-
 // The bytes of a picture file named relative to the adventure's folder;
-// empty when the file cannot be read. Only a regular file inside the folder
-// (after "..", links and absolute paths are resolved) is read, and only up to
-// the size a picture can have: a stored path never makes the engine read a
-// device, a pipe or a file elsewhere.
+// empty when the file cannot be read. A stored path never makes the engine
+// read a device, a pipe, a file elsewhere or more than a picture can hold.
 QByteArray readPicture(const QString &stored)
 {
     const QString folder = core::databaseState().AdventureFolder.isEmpty()
                                ? QFileInfo(core::databaseState().DatabasePath).absolutePath()
                                : core::databaseState().AdventureFolder;
-    const QString resolved = core::ResolveInFolder(folder, stored.trimmed());
-    if (resolved.isEmpty())
-        return {};
-    const QFileInfo info(resolved);
-    if (!info.isFile() || info.size() > kLargestPicture)
-        return {};
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return {};
-    const QByteArray bytes = file.read(kLargestPicture + 1);
-    return bytes.size() > kLargestPicture ? QByteArray() : bytes;
+    return core::ReadFileInFolder(folder, stored, core::LargestPictureFile).value_or(QByteArray());
 }
 
 } // namespace

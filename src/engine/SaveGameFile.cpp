@@ -1,5 +1,6 @@
 #include "SaveGameFile.h"
 
+#include "core/BoundedFile.h"
 #include "core/Cp1252.h"
 
 #include <QStringList>
@@ -85,9 +86,12 @@ std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineS
     if (bytes.size() > kLargestFile || bytes.contains('\0'))
         return std::nullopt;
     QStringList lines = core::fromCp1252(bytes).split(u'\n');
-    for (QString &line : lines)
+    for (QString &line : lines) {
+        if (line.size() > core::LongestTextLine)
+            return std::nullopt;
         if (line.endsWith(u'\r'))
             line.chop(1);
+    }
     if (lines.size() < 2 + 3 * HistorySlots)
         return std::nullopt;
 

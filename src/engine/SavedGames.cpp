@@ -51,8 +51,10 @@ void Engine::LOAD(bool &done)
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        core::prompts().message(file.errorString(), u"Error"_s);
+    // A pipe or a device would block the game or never end: only a file is read.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential()) {
+        core::prompts().message(QFileInfo(path).isFile() ? file.errorString() : path + u" is not a file."_s,
+                                u"Error"_s);
         return;
     }
     m_s.blnRestart = false;

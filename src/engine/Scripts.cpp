@@ -5,6 +5,7 @@
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
+#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/PromptService.h"
@@ -20,6 +21,33 @@ namespace orvix::engine {
 namespace {
 const QString kScriptFilter = u"Orvix Script|*.scr"_s;
 constexpr qint64 kLargestScript = 16 * 1024 * 1024;
+
+// Opens `file` and reads its lines (without line ends) into `lines`; the
+// message of a refusal otherwise. A script is text of a bounded size in a
+// regular file: a pipe or a device would block the game or never end, and
+// binary data, a huge file or an endless line are refused whole.
+QString ReadScriptLines(QFile &file, QStringList &lines)
+{
+    const QString name = QFileInfo(file.fileName()).fileName();
+    const QString notAScript = u"The file "_s + name + u" is not a script file."_s;
+    if (!QFileInfo(file.fileName()).isFile())
+        return notAScript;
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.read(kLargestScript + 1);
+    if (bytes.size() > kLargestScript || bytes.contains('\0'))
+        return notAScript;
+    lines = core::fromCp1252(bytes).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() > core::LongestTextLine)
+            return u"Line "_s + QString::number(i + 1) + u" of "_s + name + u" is longer than "_s
+                   + QString::number(core::LongestTextLine) + u" characters."_s;
+        if (lines[i].endsWith(u'\r'))
+            lines[i].chop(1);
+    }
+    return {};
+}
+
 } // namespace
 
 bool Engine::ScriptOutputOn() const
@@ -89,21 +117,13 @@ void Engine::SCRIPT(int n, bool &done)
         if (path.isEmpty())
             return;
         auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadOnly)) {
-            core::prompts().message(file->errorString(), u"Error"_s);
+        QStringList lines;
+        const QString problem = ReadScriptLines(*file, lines);
+        if (!problem.isEmpty()) {
+            core::prompts().message(problem, u"Error"_s);
             return;
         }
-        const QByteArray bytes = file->read(kLargestScript + 1);
-        // A script is text: binary data or a huge file is refused whole.
-        if (bytes.size() > kLargestScript || bytes.contains('\0')) {
-            core::prompts().message(u"The file "_s + QFileInfo(path).fileName() + u" is not a script file."_s,
-                                    u"Error"_s);
-            return;
-        }
-        m_scriptLines = core::fromCp1252(bytes).split(u'\n');
-        for (QString &line : m_scriptLines)
-            if (line.endsWith(u'\r'))
-                line.chop(1);
+        m_scriptLines = std::move(lines);
         m_scriptLine = 0;
         m_scriptIn = std::move(file);
         m_host.setNextScriptEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "adventure/CondActText.h"
+#include "core/Error.h"
 
 #include <QRegularExpression>
 
@@ -72,13 +73,14 @@ const QString &ReadState::next(const QString &expected)
 
 void ReadState::fail(const QString &reason) const
 {
-    throw ExtractError(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + reason + u": '"_s + line
-                       + u"'"_s);
+    throw ExtractError(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + reason + u": '"_s
+                       + core::QuotedStart(line) + u"'"_s);
 }
 
 void ReadState::failAt(int lineNumber, const QString &text, const QString &reason) const
 {
-    throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + reason + u": '"_s + text + u"'"_s);
+    throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + reason + u": '"_s
+                       + core::QuotedStart(text) + u"'"_s);
 }
 
 int ReadState::number(const QString &text, const QString &what) const
@@ -146,7 +148,7 @@ int ReadState::condactParameters(const QString &name)
         const QVariant v = core::AdventureConnection().scalar(
             u"SELECT CaNumParam FROM CondActs WHERE CaName = ? COLLATE NOCASE ORDER BY CaNum LIMIT 1"_s, {name});
         if (v.isNull())
-            fail(u"the condact "_s + name + u" is not known"_s);
+            fail(u"the condact "_s + core::QuotedStart(name) + u" is not known"_s);
         it = m_condacts.insert(key, qBound(0, v.toInt(), 2));
     }
     return *it;

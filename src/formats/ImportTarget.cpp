@@ -2,11 +2,11 @@
 
 #include "core/CoreState.h"
 #include "core/PromptService.h"
+#include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -42,7 +42,10 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
     m_saved = {db.DatabasePath, db.DatabasePassword, db.AdventureFolder, core::coreState().AdventureType,
                core::coreState().AdventureTypeLower, db.TableSlots};
 
-    m_folder = std::make_unique<QTemporaryDir>(info.absolutePath() + u"/."_s + info.fileName() + u"-import-XXXXXX"_s);
+    // What an import or a build that ended in the middle left here goes first.
+    core::RemoveStalePendingFiles(info.absolutePath());
+    m_folder = std::make_unique<core::PendingWorkFolder>(info.absolutePath() + u"/."_s + info.fileName()
+                                                         + u"-import-XXXXXX"_s);
     if (!m_folder->isValid()) {
         *error = u"Cannot write in the folder of "_s + targetPath + u": "_s + m_folder->errorString();
         m_folder.reset();

@@ -7,7 +7,9 @@
 #include <array>
 #include <memory>
 
-class QTemporaryDir;
+namespace orvix::core {
+class PendingWorkFolder;
+}
 
 namespace orvix::formats {
 
@@ -55,7 +57,7 @@ private:
     Saved m_saved;
     QString m_target;
     bool m_targetExisted = false;
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<core::PendingWorkFolder> m_folder;
     bool m_open = false;
 };
 

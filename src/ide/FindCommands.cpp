@@ -67,7 +67,9 @@ FindOutcome FindInRows(const core::Recordset &rows, const QStringList &searchabl
             return !v.isNull() && v.toDouble() == wanted;
         };
     } else if (isText(type)) {
-        if (text.contains(u'%') || text.contains(u'_') || text.contains(u'*'))
+        // The match is literal, so "%" and "_" (the null word) are searched as
+        // they stand; "*" keeps its refusal, as the find box has always had it.
+        if (text.contains(u'*'))
             return {-1, u"Wild cards are not necessary in "_s + text, u"Error"_s};
         match = [&rows, index, &text](int row) {
             const QVariant v = rows.valueAt(row, index);

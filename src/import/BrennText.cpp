@@ -19,65 +19,95 @@ constexpr int ScreenColumns = 32;
 constexpr int LargestTabCount = 255;
 const QString Crlf = u"\r\n"_s;
 
+// A tab count or an escape's digits are a few characters: a longer stretch
+// up to the closing mark is plain text, looked at no further.
+constexpr qsizetype LongestTagBody = 32;
+
 // Replaces each "<TAB n>" by n blanks. A tag whose count is not a number (such
-// as a "<TAB>" the listing wrote itself) is left as it stands.
-QString ExpandTabCounts(QString text)
+// as a "<TAB>" the listing wrote itself) is left as it stands. One pass over
+// the text, so a long line costs no more than its length.
+QString ExpandTabCounts(const QString &text)
 {
+    QString out;
+    qsizetype copied = 0;
     qsizetype from = 0;
+    qsizetype close = -1; // the first ">" at or after the last tag looked at
     while (true) {
         const qsizetype start = text.indexOf(u"<TAB"_s, from);
         if (start < 0)
             break;
-        const qsizetype end = text.indexOf(u'>', start);
-        if (end < 0)
+        if (close < start)
+            close = text.indexOf(u'>', start);
+        if (close < 0)
             break;
-        const auto count = ParseWhole(text.mid(start + 4, end - start - 4), 0, LargestTabCount);
+        const qsizetype length = close - start - 4;
+        const auto count = length <= LongestTagBody ? ParseWhole(text.mid(start + 4, length), 0, LargestTabCount)
+                                                    : std::nullopt;
         if (!count) {
             from = start + 1;
             continue;
         }
-        text.replace(start, end - start + 1, QString(*count, u' '));
-        from = start;
+        out += QStringView(text).mid(copied, start - copied);
+        out += QString(*count, u' ');
+        copied = close + 1;
+        from = copied;
     }
-    return text;
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 // Replaces each "%hh;" by the character-code tag "<#=n>". A "%" without a
 // hexadecimal number before the next ";" is plain text.
-QString ExpandPercentEscapes(QString text)
+QString ExpandPercentEscapes(const QString &text)
 {
+    QString out;
+    qsizetype copied = 0;
     qsizetype from = 0;
+    qsizetype end = -1; // the first ";" at or after the last "%" looked at
     while (true) {
         const qsizetype start = text.indexOf(u'%', from);
         if (start < 0)
             break;
-        const qsizetype end = text.indexOf(u';', start);
+        if (end < start)
+            end = text.indexOf(u';', start);
         if (end < 0)
             break;
-        const QString digits = text.mid(start + 1, end - start - 1);
+        const QStringView digits = QStringView(text).mid(start + 1, end - start - 1);
         bool ok = digits.size() >= 1 && digits.size() <= 4;
-        for (const QChar c : digits)
-            ok = ok && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
+        for (qsizetype i = 0; ok && i < digits.size(); ++i) {
+            const QChar c = digits.at(i);
+            ok = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        }
         if (!ok) {
             from = start + 1;
             continue;
         }
-        const int code = digits.toInt(nullptr, 16);
-        text.replace(start, end - start + 1, u"<#="_s + QString::number(code) + u">"_s);
-        from = start;
+        out += QStringView(text).mid(copied, start - copied);
+        out += u"<#="_s + QString::number(digits.toInt(nullptr, 16)) + u">"_s;
+        copied = end + 1;
+        from = copied;
     }
-    return text;
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
-// The layout's column counter and output text.
+// The layout's column counter and output text. It walks the text by index
+// and never copies what is still to come, so its work grows with the text's
+// length alone, however long a line or a word is.
 class Layout
 {
 public:
     QString run(const QString &text);
 
 private:
-    void place(QString piece);
-    QString processTag(QString &word);
+    void layLine(QStringView line);
+    void layWord(QStringView word);
+    void place(QStringView piece);
+    qsizetype takeTags(QStringView word, qsizetype at);
 
     int m_column = 0;
     QString m_out;
@@ -88,81 +118,103 @@ QString Layout::run(const QString &text)
     const QString mark = core::coreState().strCurChr;
     m_out.clear();
     m_column = 0;
-    const QStringList lines = text.split(mark);
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        const QString &line = lines.at(l);
-        if (!line.isEmpty()) {
-            const QStringList words = line.split(u' ');
-            for (qsizetype w = 0; w < words.size(); ++w) {
-                QString word = words.at(w);
-                while (word.contains(u'<')) {
-                    if (word.startsWith(u'<')) {
-                        m_out += processTag(word);
-                    } else {
-                        const qsizetype at = word.indexOf(u'<');
-                        place(word.left(at));
-                        word = word.mid(at);
-                    }
-                }
-                if (!word.isEmpty())
-                    place(word);
-                if (m_column + 1 > ScreenColumns) {
-                    m_out += Crlf + u" "_s;
-                    m_column = 0;
-                } else {
-                    m_out += u" "_s;
-                }
-                if (w + 1 < words.size())
-                    m_column += 1;
-            }
-        }
-        if (l + 1 < lines.size()) {
-            m_column = 0;
-            m_out += Crlf;
-        }
+    qsizetype lineStart = 0;
+    while (true) {
+        qsizetype lineEnd = mark.isEmpty() ? -1 : text.indexOf(mark, lineStart);
+        const bool last = lineEnd < 0;
+        if (last)
+            lineEnd = text.size();
+        if (lineEnd > lineStart)
+            layLine(QStringView(text).mid(lineStart, lineEnd - lineStart));
+        if (last)
+            break;
+        m_column = 0;
+        m_out += Crlf;
+        lineStart = lineEnd + mark.size();
     }
     return m_out.replace(Crlf, mark);
 }
 
-// A piece that does not fit is broken at the last column, as the screen
-// breaks it; a rest longer than a whole line is broken again.
-void Layout::place(QString piece)
+void Layout::layLine(QStringView line)
 {
-    while (piece.size() + m_column > ScreenColumns) {
-        const int room = ScreenColumns - m_column;
-        m_out += piece.left(room) + Crlf;
-        piece = piece.mid(room);
-        m_column = 0;
+    qsizetype wordStart = 0;
+    while (true) {
+        qsizetype wordEnd = line.indexOf(u' ', wordStart);
+        const bool last = wordEnd < 0;
+        if (last)
+            wordEnd = line.size();
+        layWord(line.mid(wordStart, wordEnd - wordStart));
+        if (m_column + 1 > ScreenColumns) {
+            m_out += Crlf + u" "_s;
+            m_column = 0;
+        } else {
+            m_out += u" "_s;
+        }
+        if (last)
+            break;
+        m_column += 1;
+        wordStart = wordEnd + 1;
     }
-    m_out += piece;
-    m_column += int(piece.size());
 }
 
-QString Layout::processTag(QString &word)
+// Text between tags is placed; each run of tags is taken as it comes.
+void Layout::layWord(QStringView word)
+{
+    qsizetype at = 0;
+    while (at < word.size()) {
+        const qsizetype open = word.indexOf(u'<', at);
+        if (open < 0) {
+            place(word.mid(at));
+            return;
+        }
+        if (open > at)
+            place(word.mid(at, open - at));
+        at = takeTags(word, open);
+    }
+}
+
+// A piece that does not fit is broken at the last column, as the screen
+// breaks it; a rest longer than a whole line is broken again.
+void Layout::place(QStringView piece)
+{
+    qsizetype from = 0;
+    while (piece.size() - from + m_column > ScreenColumns) {
+        const int room = ScreenColumns - m_column;
+        m_out += piece.mid(from, room);
+        m_out += Crlf;
+        from += room;
+        m_column = 0;
+    }
+    m_out += piece.mid(from);
+    m_column += int(piece.size() - from);
+}
+
+// Takes the tags that follow one another from `at` (a "<"); returns where
+// the text after them starts.
+qsizetype Layout::takeTags(QStringView word, qsizetype at)
 {
     static const QString tags = u"<BRI,<CHA,<FNT,<INK,</BR,<FLA,</FL,<PAP,<INV,</IN,<OVE,</OV,<TAB"_s;
-    QString output;
-    while (word.startsWith(u'<')) {
-        const qsizetype close = word.indexOf(u'>');
-        const qsizetype length = close < 0 ? word.size() : close + 1;
-        const QString tag = word.left(length).toUpper();
-        word = word.mid(length);
+    while (at < word.size() && word.at(at) == u'<') {
+        const qsizetype close = word.indexOf(u'>', at);
+        const qsizetype length = close < 0 ? word.size() - at : close + 1 - at;
+        const QString tag = word.mid(at, length).toString().toUpper();
+        at += length;
         const int entry = core::ItemIndex(tag.left(4), u","_s, tags);
         if (entry >= 0 && entry <= 11) {
-            output += tag;
+            m_out += tag;
         } else if (entry == 12) {
             if (m_column <= 15) {
-                output += tag;
+                m_out += tag;
                 m_column = 16;
             } else {
-                output += Crlf;
+                m_out += Crlf;
                 m_column = 0;
             }
         }
         if (tag.startsWith(u"<#"_s))
-            output += tag;
+            m_out += tag;
     }
-    return output;
+    return at;
 }
 
 } // namespace

@@ -9,12 +9,12 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/PromptService.h"
+#include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "repair/CorrectDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -111,7 +111,14 @@ std::optional<ImportResult> ImportRun::checkSource()
         return Failure(u"Database file not specified"_s);
     }
     QString error;
-    m_stream = core::TextLineStream::open(QFileInfo(m_listingPath).absoluteFilePath(), &error);
+    int longLine = 0;
+    m_stream = core::TextLineStream::open(QFileInfo(m_listingPath).absoluteFilePath(), &error, &longLine);
+    if (longLine > 0) {
+        const QString message = u"Line "_s + QString::number(longLine) + u": the line is longer than "_s
+                                + QString::number(core::LongestTextLine) + u" characters."_s;
+        m_reporter.AddToStatusCR(message);
+        return Failure(message, longLine);
+    }
     if (!m_stream) {
         const QString message = u"The listing "_s + m_listingPath + u" cannot be read: "_s + error;
         m_reporter.AddToStatusCR(message);
@@ -179,7 +186,9 @@ ImportResult ImportRun::run()
         return *refused;
     // The work folder beside the target holds the new database under the
     // target's own name, so its key is the one the target's name gives it.
-    QTemporaryDir work(m_target.absolutePath() + u"/."_s + m_target.fileName() + u"-import-XXXXXX"_s);
+    // What an import or a build that ended in the middle left here goes first.
+    core::RemoveStalePendingFiles(m_target.absolutePath());
+    core::PendingWorkFolder work(m_target.absolutePath() + u"/."_s + m_target.fileName() + u"-import-XXXXXX"_s);
     if (!work.isValid()) {
         const QString message = u"Cannot write in the folder of "_s + m_path + u"."_s;
         m_reporter.AddToStatusCR(message);

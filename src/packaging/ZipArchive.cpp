@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "core/PromptService.h"
+#include "core/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,17 @@ ZipResult ZipFiles(const ZipJob &job)
             return {16, name + u" is the archive itself."_s};
         entries.push_back({info.canonicalFilePath(), entry});
     }
+
+    // libzip's work file of a packaging that ended in the middle goes first.
+    // This one is registered while libzip may write it, so a kill leaves
+    // nothing that the next start or packaging here does not remove.
+    core::RemoveStalePendingFiles(target.absolutePath());
+    struct TempFilesRegistration
+    {
+        explicit TempFilesRegistration(const QString &path) : path(path) { core::RegisterPendingTempFiles(path); }
+        ~TempFilesRegistration() { core::ForgetPendingTempFiles(path); }
+        QString path;
+    } registration(target.absoluteFilePath());
 
     int openError = 0;
     // TRUNCATE starts an empty archive; libzip writes it into a work file of

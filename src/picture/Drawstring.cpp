@@ -2,6 +2,7 @@
 
 #include "PictureData.h"
 
+#include "core/Error.h"
 #include "core/Routines.h"
 
 #include <QRegularExpression>
@@ -180,7 +181,7 @@ DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool edi
         const QString &c = tokens.at(i);
         const std::optional<CommandRow> row = data.command(c);
         if (!row)
-            return refused(u"Invalid command: "_s + c);
+            return refused(u"Invalid command: "_s + core::QuotedStart(c));
         const int count = std::max(row->codrwparam, 0);
         for (int j = 1; j <= count; ++j) {
             // The END that closes every drawstring stops a command whose parameters run short.
@@ -196,7 +197,7 @@ DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool edi
             if (v.status == DrawNumber::Status::NotNumeric)
                 return refused(u"Non-numeric parameter for "_s + c + u" command"_s);
             if (v.status == DrawNumber::Status::OutOfRange)
-                return refused(p + u" is too large a number for command "_s + c);
+                return refused(core::QuotedStart(p) + u" is too large a number for command "_s + c);
             const QString previous = j > 1 ? tokens.at(i + j - 1) : QString();
             const QString code = j <= 5 ? row->dval[size_t(j - 1)] : QString();
             if (const auto message = checkCode(code, v.value, c, previous, data, editedIsSubroutine))

@@ -1,9 +1,16 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "core/BoundedFile.h"
 #include "core/Database.h"
 #include "core/FieldPictures.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
@@ -50,6 +57,41 @@ TEST(FieldPictures, StoreLoadAndClear)
         EXPECT_THROW(LoadFieldPictureBytes(SlotRecordset(1), u"picgraphic"_s, false, bad), OrvixError);
     }
     EXPECT_EQ(SlotRecordset(1).value(u"picgraphic"_s).toInt(), 1);
+}
+
+// A stored path naming a pipe must not block the settings editor or the
+// About box, nor one naming a huge file fill the memory: only regular files
+// up to the picture size limit are read, and the message says why.
+TEST(FieldPictures, OnlyRegularFilesOfAPicturesSize)
+{
+    const QString folder = tempPath(u"game"_s);
+    UseDatabase(CreateTestDatabase(folder + u"/Castle.tqx"_s,
+        {{u"locations"_s, {SmallInt(u"locnum"_s), Binary(u"picgraphic"_s), Text(u"picloc"_s, 255)}, {{1}}}}));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/pipe.bmp"_s).constData(), 0600), 0);
+    QFile huge(writeFile(folder + u"/huge.bmp"_s, kPicture));
+    ASSERT_TRUE(huge.resize(LargestPictureFile + 1)); // sparse: no disk is filled
+    QDir().mkpath(folder + u"/folder.bmp"_s);
+    OpenTable(1, u"*"_s);
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const struct
+    {
+        QString stored;
+        QString message;
+    } cases[] = {
+        {u"pipe.bmp"_s, real + u"/pipe.bmp is not a file."_s},
+        {u"folder.bmp"_s, real + u"/folder.bmp is not a file."_s},
+        {u"huge.bmp"_s, real + u"/huge.bmp is larger than 33554432 bytes."_s},
+    };
+    for (const auto &c : cases) {
+        try {
+            LoadFieldPictureBytes(SlotRecordset(1), u"picgraphic"_s, false, c.stored);
+            ADD_FAILURE() << c.stored.toStdString() << " was read";
+        } catch (const OrvixError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_THROW(StoreFieldPicture(SlotRecordset(1), u"picgraphic"_s, c.stored, u"picloc"_s), OrvixError);
+    }
+    EXPECT_TRUE(SlotRecordset(1).value(u"picgraphic"_s).isNull());
 }
 
 } // namespace

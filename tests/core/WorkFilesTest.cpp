@@ -1,9 +1,12 @@
+#include "LeftoverFiles.h"
 #include "TestSupport.h"
 #include "core/Settings.h"
 #include "core/WorkFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,61 @@ TEST(PendingFiles, WhatEndedProcessesLeftIsRemovedAndNothingElse)
     ForgetPendingFile(running);
     EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(running));
+}
+
+// What a killed import (its hidden work folder) and a killed packaging
+// (libzip's "Game.zip.XXXXXX") leave goes when their process has ended; what
+// a running process is writing stays, and so does a file of the user's that
+// merely looks like a temporary file but is older than the packaging.
+TEST(PendingFiles, WorkFoldersAndLibraryTempsOfEndedProcessesGo)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QString deadImport = folder + u"/.Castle.tqx-import-Ab12Cd"_s;
+    const QString liveImport = folder + u"/.Castle.tqx-import-Xy34Zw"_s;
+    writeFile(deadImport + u"/Castle.tqx"_s, "half a database");
+    writeFile(deadImport + u"/Castle.tqx-journal"_s, "journal");
+    writeFile(liveImport + u"/Castle.tqx"_s, "being imported now");
+    const QString userFile = writeFile(folder + u"/Game.zip.backup"_s, "the user's own copy");
+    QFile old(userFile);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    old.close();
+    const QString deadZip = writeFile(folder + u"/Game.zip.Qw12Er"_s, "half an archive");
+    const QString liveZip = writeFile(folder + u"/Other.zip.Ty34Ui"_s, "an archive being written");
+    const QString notATemp = writeFile(folder + u"/Game.zip.toolong1"_s, "not libzip's name");
+
+    const qint64 ended = EndedProcessId();
+    RunningProcess running;
+    RegisterLeftover(ended, deadImport);
+    RegisterLeftover(running.id(), liveImport);
+    RegisterLeftoverTemps(ended, folder + u"/Game.zip"_s);
+    RegisterLeftoverTemps(running.id(), folder + u"/Other.zip"_s);
+
+    QStringList removed = RemoveStalePendingFiles(folder);
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{deadImport, deadZip}));
+    EXPECT_FALSE(QFileInfo::exists(deadImport));
+    for (const QString &kept : {liveImport + u"/Castle.tqx"_s, userFile, liveZip, notATemp})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    EXPECT_EQ(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().size(), 1);
+    EXPECT_EQ(UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList().size(), 1);
+}
+
+// A work folder is registered while it exists and forgotten when it goes.
+TEST(PendingFiles, AWorkFolderIsPendingForItsLifetime)
+{
+    QString path;
+    {
+        PendingWorkFolder work(tempPath(u".Castle.tqx-import-XXXXXX"_s));
+        ASSERT_TRUE(work.isValid());
+        path = work.path();
+        writeFile(work.filePath(u"Castle.tqx"_s), "a database");
+        const QStringList pending = UserSettings().value(u"WorkFiles/Pending"_s).toStringList();
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_TRUE(pending.first().endsWith(u"/.Castle.tqx-import-"_s + path.right(6)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
 }
 
 } // namespace

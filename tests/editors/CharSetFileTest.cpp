@@ -70,6 +70,9 @@ TEST(CharSetFile, RefusesFilesWhoseStructureIsBroken)
         {"no name", {u"CHARSETS"_s, u"Delim=|"_s, u"SET0001"_s}, u"f.chr ends before the name of SET0001"},
         {"no ENDSET", {u"CHARSETS"_s, u"Delim=|"_s, u"SET0001"_s, u"A"_s, u"65|0|0|0|0|0|0|0|0"_s},
          u"f.chr ends before the ENDSET of SET0001"},
+        // A set line of megabytes is quoted by its start.
+        {"long set line", {u"CHARSETS"_s, u"Delim=|"_s, u"SET"_s + QString(100000, u'9'), u"A"_s},
+         u"f.chr ends before the ENDSET of SET999999999999999999999999999999999999999999999999999999999..."},
     };
     for (const auto &c : cases) {
         QString error;

@@ -15,8 +15,8 @@ using namespace orvix::editors;
 
 namespace {
 
-const QByteArray kBmp("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 16);
-const QByteArray kOtherBmp("BM\x40\0\0\0\0\0\0\0\x36\0\0\0", 16);
+const QByteArray kBmp("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14);
+const QByteArray kOtherBmp("BM\x40\0\0\0\0\0\0\0\x36\0\0\0", 14);
 
 class LocationEditingTest : public test::EditingTest
 {

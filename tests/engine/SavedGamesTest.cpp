@@ -11,6 +11,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -179,6 +181,28 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
     }
     ASSERT_FALSE(prompts().shown().empty());
     EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
+}
+
+// A pipe named as the saved game must not block the game; a saved game with a
+// line of megabytes is not one of this adventure.
+TEST_F(EngineSavedGamesTest, OnlyAFileOfSaneLinesIsRead)
+{
+    scramble(7);
+    const engine::EngineState before = s();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath(u"pipe.sav"_s)).constData(), 0600), 0);
+    prompts().expectOpenFile(u"Open Existing Orvix Save File"_s, tempPath(u"pipe.sav"_s));
+    prompts().expectMessage(u"pipe.sav is not a file."_s);
+    setFlag(200, 0);
+    run(1);
+    expectSamePosition(before, "pipe");
+
+    QByteArray padded = engine::WriteSaveGame(s());
+    padded.insert(padded.indexOf("\r\n"), QByteArray(2 * 1024 * 1024, '0').prepend(','));
+    writeFile(savePath(), padded);
+    scramble(8);
+    const engine::EngineState scrambled = s();
+    loadFile(u"Invalid Save File for this Adventure"_s);
+    expectSamePosition(scrambled, "long line");
 }
 
 TEST_F(EngineSavedGamesTest, DamagedFilesNeverPassHalfRead)

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -192,6 +194,17 @@ TEST_F(EngineScriptsTest, DamagedScriptFilesAreRefusedOrPlayedSafely)
     writeFile(tempPath(u"binary.scr"_s), QByteArray("\x00\x01>>GET\xff\x00LAMP", 12).repeated(100));
     prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"binary.scr"_s));
     prompts().expectMessage(u"The file binary.scr is not a script file."_s);
+    game.type(u"REPLAY"_s);
+    EXPECT_EQ(flag(1001), 0);
+
+    // A pipe would block the game; a line of megabytes is no command.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath(u"pipe.scr"_s)).constData(), 0600), 0);
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"pipe.scr"_s));
+    prompts().expectMessage(u"The file pipe.scr is not a script file."_s);
+    game.type(u"REPLAY"_s);
+    writeFile(tempPath(u"long.scr"_s), ">>LOOK\r\n>>" + QByteArray(2 * 1024 * 1024, 'A') + "\r\n");
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"long.scr"_s));
+    prompts().expectMessage(u"Line 2 of long.scr is longer than 1048576 characters."_s);
     game.type(u"REPLAY"_s);
     EXPECT_EQ(flag(1001), 0);
 

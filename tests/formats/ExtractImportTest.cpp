@@ -1,13 +1,11 @@
-// Reading extracts: a hand-made extract section by section, the refusals,
-// malformed input and a bounded fuzz run.
+// Reading extracts: a hand-made extract section by section, the refusals
+// and malformed input.
 
 #include "ExtractFixture.h"
 
 #include "formats/OrvExtractReader.h"
 
-#include <QElapsedTimer>
 
-#include <random>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -314,56 +312,6 @@ TEST_F(ExtractImport, ExtractWithoutPicturesOrCharacterSetsFails)
     EXPECT_TRUE(reporter.status.contains(u"Character sets and graphics not found. -C -G option not on UnOrv"_s
                                          u"\r\nLoad aborted"_s));
     EXPECT_TRUE(gamesFolder().isEmpty());
-}
-
-// Deterministic mutations of a valid extract: every import ends, either
-// imported or failed, and a failed one leaves no database behind.
-TEST_F(ExtractImport, FuzzedExtractsNeverCrashHangOrLeaveADatabase)
-{
-    prompts().allowAnyMessage();
-    const QStringList base = SampleExtract();
-    std::mt19937 random(20261212u);
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0, imported = 0;
-    const QString junk = u"{}<>&-_ 0123456789xX:;=^"_s;
-    while (runs < 400 && timer.elapsed() < 25000) {
-        QStringList lines = base;
-        const int edits = 1 + int(random() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const int at = int(random() % lines.size());
-            switch (random() % 6) {
-            case 0: lines.removeAt(at); break;
-            case 1: lines.insert(at, lines.at(int(random() % lines.size()))); break;
-            case 2: lines[at] = lines[at].left(int(random() % (lines[at].size() + 1))); break;
-            case 3: {
-                QString &l = lines[at];
-                if (!l.isEmpty())
-                    l[int(random() % l.size())] = junk.at(int(random() % junk.size()));
-                break;
-            }
-            case 4: lines = lines.mid(0, at); break;
-            default: lines[at] = QString(int(random() % 80), junk.at(int(random() % junk.size()))); break;
-            }
-            if (lines.isEmpty())
-                lines << QString();
-        }
-        const QString name = u"Fuzz"_s + QString::number(runs) + u".tqx"_s;
-        const auto result = import(lines, name);
-        if (result.ok()) {
-            ++imported;
-            core::CloseDatabase();
-            QFile::remove(target);
-        } else {
-            EXPECT_FALSE(QFile::exists(target)) << runs;
-        }
-        EXPECT_TRUE(gamesFolder().isEmpty()) << runs << ' ' << result.message.toStdString();
-        ++runs;
-    }
-    RecordProperty("runs", runs);
-    RecordProperty("imported", imported);
-    EXPECT_GT(runs, 20);
-    EXPECT_GT(imported, 0);
 }
 
 } // namespace

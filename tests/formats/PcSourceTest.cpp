@@ -1,13 +1,11 @@
 // PC Orv and ACE sources: the reader's sections, linked files and refusals,
-// the ACE tags, the writer, round trips and fuzzed sources.
+// the ACE tags, the writer and round trips.
 
 #include "ExtractFixture.h"
 
 #include "adventure/CondActText.h"
 #include "formats/PcSource.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -498,42 +496,6 @@ TEST_F(PcSourceTest, LargerAdventureComesBackEqual)
             roomsBefore.insert(t);
     ExpectSame(rooms, roomsBefore, "locations");
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3 AND w2 = '_'"_s).toString(), texts[0]);
-}
-
-// Random damage to a real source: every read ends, quickly, with either a
-// database or none left behind.
-TEST_F(PcSourceTest, FuzzedSourcesNeverCrashOrLeaveADatabase)
-{
-    QRandomGenerator random(3412);
-    QElapsedTimer timer;
-    timer.start();
-    const QString noise = u"/ ;_\t&<>0123456789VOCPRO"_s;
-    for (int round = 0; round < 16; ++round) {
-        QStringList mutated = SmallSource;
-        const int cuts = 1 + int(random.bounded(3));
-        for (int c = 0; c < cuts; ++c) {
-            const int at = int(random.bounded(int(mutated.size())));
-            QString &line = mutated[at];
-            switch (random.bounded(4)) {
-            case 0: line.truncate(int(random.bounded(line.size() + 1))); break;
-            case 1: line.insert(int(random.bounded(line.size() + 1)), noise[int(random.bounded(int(noise.size())))]); break;
-            case 2: mutated.removeAt(at); break;
-            default: mutated.insert(at, mutated[int(random.bounded(int(mutated.size())))]); break;
-            }
-        }
-        RecordingReporter r;
-        const auto result = import(writeSource(u"fuzz.sce"_s, mutated), r, round % 2 ? SourceKind::Ace : SourceKind::PcOrv,
-                                   u"out.tqx"_s);
-        const QStringList left = gamesFolder();
-        if (result.ok()) {
-            EXPECT_EQ(left, QStringList{u"out.tqx"_s});
-            core::CloseDatabase();
-            QFile::remove(tempPath(u"games/out.tqx"_s));
-        } else {
-            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-        }
-    }
-    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 } // namespace

@@ -1,13 +1,11 @@
 // The program's export file: its shape, round trips of the starting
-// adventures and of a larger one, the derived fields, refusals and fuzzing.
+// adventures and of a larger one, the derived fields and refusals.
 
 #include "ExtractFixture.h"
 
 #include "core/AdoTypes.h"
 #include "formats/ProgramExport.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
 
 #include <map>
 
@@ -220,49 +218,6 @@ TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
     const QString tail = r.status.mid(r.status.indexOf(u"Loading Orvix Export"_s));
     EXPECT_EQ(tail.section(u"\r\n"_s, 1), u" \r\nLoaded Adventure Settings \r\nLoaded Graphics Information\r\n"_s)
         << r.status.toStdString();
-}
-
-// Random damage to a real export file: every read ends, quickly, with either
-// a database or none left behind.
-TEST_F(ProgramExportTest, FuzzedFilesNeverCrashOrLeaveADatabase)
-{
-    create(u"ORV"_s, u"fuzz.tqx"_s);
-    const QString file = tempPath(u"fuzz.ext"_s);
-    RecordingReporter r;
-    ASSERT_TRUE(formats::ExportProgramFile(file, r));
-    core::CloseDatabase();
-    QFile::remove(tempPath(u"games/fuzz.tqx"_s));
-    const QStringList lines = readLines(file);
-    QRandomGenerator random(34);
-    QElapsedTimer timer;
-    timer.start();
-    const QString noise = u"|0123456789 -<>CR"_s;
-    for (int round = 0; round < 12; ++round) {
-        QStringList mutated = lines;
-        const int cuts = 1 + int(random.bounded(3));
-        for (int c = 0; c < cuts; ++c) {
-            const int at = 1 + int(random.bounded(int(mutated.size()) - 1));
-            QString &line = mutated[at];
-            switch (random.bounded(4)) {
-            case 0: line.truncate(int(random.bounded(line.size() + 1))); break;
-            case 1: line.insert(int(random.bounded(line.size() + 1)), noise[int(random.bounded(int(noise.size())))]); break;
-            case 2: mutated.removeAt(at); break;
-            default: mutated.insert(at, mutated[int(random.bounded(int(mutated.size())))]); break;
-            }
-        }
-        const QString source = writeExport(u"fuzzed.ext"_s, mutated);
-        RecordingReporter rr;
-        const auto result = formats::ImportProgramFile(source, tempPath(u"games/out.tqx"_s), rr);
-        const QStringList left = gamesFolder();
-        if (result.ok()) {
-            EXPECT_EQ(left, QStringList{u"out.tqx"_s});
-            core::CloseDatabase();
-            QFile::remove(tempPath(u"games/out.tqx"_s));
-        } else {
-            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-        }
-    }
-    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 } // namespace

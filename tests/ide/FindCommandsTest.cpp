@@ -39,7 +39,9 @@ core::RecordsetPtr sampleRows()
          {1, u"the chest"_s, false},
          {2, u"Lamp's glass"_s, false},
          {3, QVariant(), false},
-         {12, u"a LAMP"_s, false}});
+         {12, u"a LAMP"_s, false},
+         {13, u"50% off"_s, false},
+         {14, u"_"_s, false}});
 }
 
 TEST(FindInRows, RefusalsMatchesAndTheWrapRound)
@@ -61,7 +63,9 @@ TEST(FindInRows, RefusalsMatchesAndTheWrapRound)
         {"field not in the find box's list", u"objweight"_s, u"lamp"_s, 1, -1, u"No Field to find 'lamp' in"_s,
          u"Error"_s},
         {"not numeric", u"objnum"_s, u"12a"_s, 1, -1, u"The value for objnum is not numeric"_s, u"Error"_s},
-        {"wild cards", u"objdesc"_s, u"50%"_s, 1, -1, u"Wild cards are not necessary in 50%"_s, u"Error"_s},
+        {"percent is literal", u"objdesc"_s, u"50%"_s, 1, 5, {}, {}},
+        {"the null word", u"objdesc"_s, u"_"_s, 1, 6, {}, {}},
+        {"underscore is literal", u"objdesc"_s, u"a_lamp"_s, 1, 1, u"a_lamp not found"_s, {}},
         {"wild card star", u"objdesc"_s, u"la*"_s, 1, -1, u"Wild cards are not necessary in la*"_s, u"Error"_s},
         {"boolean field", u"objcrt"_s, u"1"_s, 1, -1, u"objcrt cannot be searched"_s, u"Error"_s},
         {"anywhere, any case", u"objdesc"_s, u"lamp"_s, 0, 2, {}, {}},
@@ -133,6 +137,22 @@ TEST_F(FindWindow, FindMovesTheGridAndReportsThroughThePrompts)
     // The found row is the one selected, and only it.
     EXPECT_TRUE(w.DataGrid1->selectionModel()->isRowSelected(found));
     EXPECT_EQ(w.DataGrid1->selectionModel()->selectedRows().size(), 1);
+}
+
+// The null word "_" stands in many rows; typed in the find box it is found
+// as it stands, with no message.
+TEST_F(FindWindow, TheNullWordCanBeFound)
+{
+    w.action(u"mnuViewObjects"_s)->trigger();
+    const int field = w.cboToolBar->findText(u"objadject"_s, Qt::MatchFixedString);
+    ASSERT_GE(field, 0);
+    w.cboToolBar->setCurrentIndex(field);
+    w.txtToolBar->setText(u"_"_s);
+    w.action(u"MnuEditFind"_s)->trigger();
+    test::prompts().verifyAllMet();
+    const core::RecordsetPtr rs = w.gridModel()->recordset();
+    ASSERT_TRUE(w.DataGrid1->currentIndex().isValid());
+    EXPECT_EQ(rs->valueAt(w.DataGrid1->currentIndex().row(), rs->fieldIndex(u"objadject"_s)).toString(), u"_"_s);
 }
 
 TEST_F(FindWindow, SortSequenceIsKeptInTheAdventure)

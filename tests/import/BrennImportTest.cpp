@@ -1,11 +1,15 @@
 #include "ImportTestSupport.h"
+#include "LeftoverFiles.h"
 
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/Settings.h"
 #include "import/FlagAnalysis.h"
 #include "picture/PictureData.h"
 #include "picture/PictureDrawer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -211,6 +215,57 @@ TEST_F(BrennImport, FailureKeepsTheUsersFiles)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), old);
     EXPECT_EQ(core::databaseState().DatabasePath, u"/somewhere/Before.tqx"_s);
+}
+
+// A killed import leaves its hidden work folder beside the target. The next
+// import into the folder removes it, but not the work folder of an import
+// that still runs; its own work folder is registered while it exists.
+TEST_F(BrennImport, AKilledImportsWorkFolderGoesWithTheNextImport)
+{
+    const QString dead = gamesDir() + u"/.Cave.tqx-import-Ab12Cd"_s;
+    const QString live = gamesDir() + u"/.Other.tqx-import-Cd34Ef"_s;
+    writeFile(dead + u"/Cave.tqx"_s, "half a database");
+    writeFile(live + u"/Other.tqx"_s, "being imported now");
+    RunningProcess running;
+    RegisterLeftover(EndedProcessId(), dead);
+    RegisterLeftover(running.id(), live);
+
+    QStringList whileImporting;
+    import::ImportOptions options;
+    options.createDatabase = [&whileImporting](const QString &path, QString *error) {
+        whileImporting = core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList();
+        const dbcreate::CreateResult created = dbcreate::CreateNewDatabase(true, path);
+        *error = created.message;
+        return created.created();
+    };
+    ASSERT_TRUE(run(listing(fixture()), gamePath(), options).ok());
+    EXPECT_EQ(gameFiles(), (QStringList{u".Other.tqx-import-Cd34Ef"_s, u"Cave.tqx"_s}));
+    ASSERT_EQ(whileImporting.size(), 2) << whileImporting.join(u' ').toStdString();
+    EXPECT_TRUE(whileImporting.at(1).startsWith(QString::number(QCoreApplication::applicationPid()) + u'|'));
+    EXPECT_TRUE(whileImporting.at(1).contains(u"/.Cave.tqx-import-"_s));
+    EXPECT_EQ(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().size(), 1);
+}
+
+// A line longer than any real listing has is refused before anything is
+// built, at once and naming the line; a long line within the limit is read.
+TEST_F(BrennImport, AnOverlongLineIsRefusedAndALongOneRead)
+{
+    const QByteArray line = "      Nothing happens.\r\n";
+    const QByteArray huge = "      " + QByteArray(10 * 1024 * 1024, 'x') + "\r\n";
+    QElapsedTimer clock;
+    clock.start();
+    const auto refused = run(listing(Edited(fixture(), line, huge)));
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(refused.status, import::ImportResult::Status::Failed);
+    EXPECT_EQ(refused.line, 37);
+    EXPECT_EQ(refused.message, u"Line 37: the line is longer than 1048576 characters."_s);
+    EXPECT_TRUE(gameFiles().isEmpty());
+
+    const QByteArray words = QByteArray("word ").repeated(200000);
+    const auto read = run(listing(Edited(fixture(), line, "      " + words + "\r\n")));
+    ASSERT_TRUE(read.ok()) << read.message.toStdString();
+    const QString stored = scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString();
+    EXPECT_EQ(stored.count(u'w'), 200000); // every word, some broken at the 32nd column
 }
 
 TEST_F(BrennImport, DecliningTheOverwriteChangesNothing)

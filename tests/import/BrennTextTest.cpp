@@ -1,6 +1,8 @@
 #include "core/CoreState.h"
 #include "import/BrennText.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,6 +53,36 @@ TEST(BrennText, Conversions)
     for (const Case &c : cases)
         EXPECT_EQ(import::ConvertUnBrennDesc(Marked(c.listing), c.version), Marked(c.stored))
             << c.listing.toStdString();
+}
+
+// Texts near the longest line a listing may have cost time in proportion to
+// their length, whatever they are made of: a word far wider than the screen,
+// runs of tags, tab counts and escapes that never close.
+TEST(BrennText, LongTextsTakeTimeInProportionToTheirLength)
+{
+    constexpr int Size = 1000000;
+    const QString prefix = u"      "_s;
+    const QString texts[] = {
+        QString(Size, u'z'),
+        u"<BRIGHT>"_s.repeated(Size / 8),
+        u"<BRIGHT"_s.repeated(Size / 7),
+        u"<TAB"_s.repeated(Size / 4) + u">"_s,
+        u"<TAB 1>"_s.repeated(Size / 7),
+        QString(Size, u'%') + u";"_s,
+        u"%41;"_s.repeated(Size / 4),
+        u"ab "_s.repeated(Size / 3),
+    };
+    for (const QString &text : texts) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString stored = import::ConvertUnBrennDesc(prefix + text, u"0.8.2"_s);
+        EXPECT_LT(clock.elapsed(), 3000) << text.left(10).toStdString(); // about 0.1 s on a quiet machine
+        EXPECT_FALSE(stored.isEmpty());
+    }
+    // The wide word is broken at every 32nd column, and nothing is lost.
+    const QString broken = import::ConvertUnBrennDesc(prefix + QString(Size, u'z'), u"0.8.2"_s);
+    EXPECT_EQ(broken.count(QChar(core::StoredNewlineMark)), Size / 32);
+    EXPECT_EQ(broken.count(u'z'), Size);
 }
 
 } // namespace

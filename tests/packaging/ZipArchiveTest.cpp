@@ -1,9 +1,12 @@
 // The zip writer: entry names, failures that leave no partial archive, and
 // the error messages.
 
+#include "LeftoverFiles.h"
 #include "PackagingFixture.h"
+#include "core/Settings.h"
 #include "packaging/ZipArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -114,6 +117,33 @@ TEST_F(ZipArchive, AFileThatVanishesWhileTheArchiveIsWrittenLeavesTheOldArchive)
     QFile old(tempPath(u"out/t.zip"_s));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older"));
+}
+
+// libzip writes the archive into "t.zip.XXXXXX" first. A packaging that was
+// killed leaves it; the next packaging into the folder removes it, but not the
+// work file of a packaging that still runs. While libzip writes, this one's
+// own work file is registered, so a kill now would be cleaned up as well.
+TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
+{
+    const QString folder = tempPath(u"out"_s);
+    const QString dead = writeFile(folder + u"/t.zip.Ab12Cd"_s, "half an archive");
+    const QString live = writeFile(folder + u"/u.zip.Cd34Ef"_s, "an archive being written");
+    orvix::test::RunningProcess running;
+    orvix::test::RegisterLeftoverTemps(orvix::test::EndedProcessId(), dead.left(dead.size() - 7));
+    orvix::test::RegisterLeftoverTemps(running.id(), live.left(live.size() - 7));
+
+    ZipJob j = job({u"a.txt"_s, u"sub/b.txt"_s});
+    QStringList whileWriting;
+    j.progress = [&] {
+        if (whileWriting.isEmpty())
+            whileWriting = orvix::core::UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList();
+    };
+    ASSERT_EQ(ZipFiles(j).code, 0);
+    EXPECT_EQ(outFiles(), QStringList({u"t.zip"_s, u"u.zip.Cd34Ef"_s}));
+    ASSERT_EQ(whileWriting.size(), 2) << whileWriting.join(u' ').toStdString();
+    EXPECT_TRUE(whileWriting.at(1).startsWith(QString::number(QCoreApplication::applicationPid()) + u'|'));
+    EXPECT_TRUE(whileWriting.at(1).endsWith(u"/out/t.zip"_s));
+    EXPECT_EQ(orvix::core::UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList().size(), 1);
 }
 
 TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)

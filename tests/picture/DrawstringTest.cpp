@@ -87,6 +87,11 @@ TEST_F(DrawstringCheckTest, RefusesTheFirstFaultWithItsMessage)
         EXPECT_EQ(check.ok, expected.isEmpty()) << text.toStdString();
         EXPECT_EQ(check.message.toStdString(), expected.toStdString()) << text.toStdString();
     }
+    // A name or a number of megabytes is quoted by its start.
+    const QString name(100000, u'Q');
+    EXPECT_EQ(CheckDrawstring(name + u" END"_s, *data, false).message,
+              u"Invalid command: "_s + name.left(60) + u"..."_s);
+    EXPECT_LT(CheckDrawstring(u"PLOT 0 "_s + QString(100000, u'9') + u" 1 END"_s, *data, false).message.size(), 120);
 }
 
 TEST_F(DrawstringCheckTest, APassingDrawstringIsWrittenBackWithSingleBlanks)

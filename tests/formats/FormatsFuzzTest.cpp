@@ -1,0 +1,106 @@
+// Damaged sources of every format this library reads, through the one
+// mutation driver: each import ends in time, with a database or with a clear
+// message and nothing left behind.
+
+#include "ExtractFixture.h"
+#include "FuzzDriver.h"
+
+#include "formats/OrvExtract.h"
+#include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+
+namespace {
+
+enum class Format { Extract, PcOrv, Ace, ProgramFile };
+
+class FormatsFuzz : public ExtractTest, public ::testing::WithParamInterface<std::tuple<Format, int>>
+{
+protected:
+    static constexpr int Shards = 2;
+
+    // The starting adventure written in the format by the program's own writer.
+    static QByteArray seed(Format format)
+    {
+        create(u"ORV"_s, u"Seed.tqx"_s);
+        const QString file = tempPath(u"seed.txt"_s);
+        RecordingReporter reporter;
+        QString error;
+        bool written = false;
+        switch (format) {
+        case Format::Extract: written = formats::ExportOrvExtract(file, reporter, &error); break;
+        case Format::PcOrv:
+        case Format::Ace: written = formats::ExportPcSource(file, reporter, &error); break;
+        case Format::ProgramFile: written = formats::ExportProgramFile(file, reporter, &error); break;
+        }
+        EXPECT_TRUE(written) << error.toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/Seed.tqx"_s));
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        // An ACE source marks its comments with "#" where a PC Orv source has ";".
+        return format == Format::Ace ? in.readAll().replace(';', '#') : in.readAll();
+    }
+
+    static formats::ImportResult read(Format format, const QString &source, const QString &target)
+    {
+        RecordingReporter reporter;
+        switch (format) {
+        case Format::Extract: return formats::ImportOrvExtract(source, target, reporter);
+        case Format::PcOrv: return formats::ImportPcSource(source, target, formats::SourceKind::PcOrv, reporter);
+        case Format::Ace: return formats::ImportPcSource(source, target, formats::SourceKind::Ace, reporter);
+        case Format::ProgramFile: break;
+        }
+        return formats::ImportProgramFile(source, target, reporter);
+    }
+};
+
+// A refusal quotes the line at fault by its start: a line of 100,000
+// characters makes a message of a few lines, not of a book.
+TEST_F(FormatsFuzz, ARefusedLongLineIsQuotedByItsStart)
+{
+    QByteArray extract = seed(Format::Extract);
+    const qsizetype at = extract.indexOf("AUTOD");
+    ASSERT_GE(at, 0);
+    extract.insert(at + 5, QByteArray(100000, 'Q'));
+    prompts().allowAnyMessage();
+    const auto result = read(Format::Extract, writeFile(tempPath(u"src/long.uno"_s), extract),
+                             tempPath(u"games/Out.tqx"_s));
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.startsWith(u"Line "_s)) << result.message.left(200).toStdString();
+    EXPECT_LT(result.message.size(), 300) << result.message.left(200).toStdString();
+    EXPECT_TRUE(gamesFolder().isEmpty());
+}
+
+TEST_P(FormatsFuzz, DamagedSourcesFailCleanly)
+{
+    const auto [format, shard] = GetParam();
+    static const char *const names[] = {"Orv extract", "PC Orv source", "ACE source", "export file"};
+    prompts().allowAnyMessage();
+    FuzzReader reader;
+    reader.name = QString::fromLatin1(names[int(format)]);
+    reader.seeds = {seed(format)};
+    const QString target = tempPath(u"games/Out.tqx"_s);
+    reader.read = [format, target](const QByteArray &bytes) {
+        const auto result = read(format, writeFile(tempPath(u"src/fuzzed.txt"_s), bytes), target);
+        return FuzzOutcome{result.ok(), result.message};
+    };
+    reader.undo = [target] {
+        core::CloseDatabase();
+        QFile::remove(target);
+    };
+    reader.watched = {tempPath(u"games"_s)};
+    reader.ordinaryCases = 24;
+    reader.caseLimitMs = 15000; // a whole new database is built for every case
+    RunFuzz(reader, shard, Shards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FormatsFuzz,
+                         ::testing::Combine(::testing::Values(Format::Extract, Format::PcOrv, Format::Ace,
+                                                              Format::ProgramFile),
+                                            ::testing::Range(0, 2)));
+
+} // namespace

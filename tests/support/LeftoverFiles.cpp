@@ -1,0 +1,65 @@
+#include "LeftoverFiles.h"
+
+#include "core/Settings.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+
+namespace {
+
+void append(const QString &key, const QString &entry)
+{
+    QSettings settings = core::UserSettings();
+    settings.setValue(key, settings.value(key).toStringList() << entry);
+}
+
+QString canonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return QFileInfo(info.absolutePath()).canonicalFilePath() + u'/' + info.fileName();
+}
+
+} // namespace
+
+qint64 EndedProcessId()
+{
+    QProcess process;
+    process.start(u"true"_s, {});
+    EXPECT_TRUE(process.waitForStarted());
+    const qint64 pid = process.processId();
+    EXPECT_TRUE(process.waitForFinished());
+    return pid;
+}
+
+RunningProcess::RunningProcess()
+{
+    m_process.start(u"sleep"_s, {u"600"_s});
+    EXPECT_TRUE(m_process.waitForStarted());
+}
+
+RunningProcess::~RunningProcess()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+void RegisterLeftover(qint64 pid, const QString &path)
+{
+    append(u"WorkFiles/Pending"_s, QString::number(pid) + u'|' + canonicalPath(path));
+}
+
+void RegisterLeftoverTemps(qint64 pid, const QString &path)
+{
+    append(u"WorkFiles/PendingTemps"_s, QString::number(pid) + u'|'
+                                            + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'|'
+                                            + canonicalPath(path));
+}
+
+} // namespace orvix::test
