@@ -144,7 +144,7 @@ TEST_F(FindWindow, FindMovesTheGridAndReportsThroughThePrompts)
 TEST_F(FindWindow, TheNullWordCanBeFound)
 {
     w.action(u"mnuViewObjects"_s)->trigger();
-    const int field = w.cboToolBar->findText(u"objadject"_s, Qt::MatchFixedString);
+    const int field = w.cboToolBar->findData(u"objadject"_s, Qt::UserRole, Qt::MatchFixedString);
     ASSERT_GE(field, 0);
     w.cboToolBar->setCurrentIndex(field);
     w.txtToolBar->setText(u"_"_s);

@@ -84,7 +84,7 @@ TEST_F(WindowLetters, EveryWindowsLettersChooseOneControlEach)
         {"frmVerify", [] { return std::make_unique<ide::frmVerify>(); }},
         {"frmGraphics", [] { return std::make_unique<picture::frmGraphics>(0); }},
         {"frmPrint", [] { return std::make_unique<printing::FrmPrint>(8, 0, false); }},
-        {"frmTempSize", [] { return std::make_unique<printing::frmTempSize>(); }},
+        {"frmTempSize", [] { return std::make_unique<printing::frmTempSize>(QString()); }},
         {"frmKeySelect", [] { return std::make_unique<repair::frmKeySelect>(); }},
     };
     for (const auto &[name, make] : windows) {
