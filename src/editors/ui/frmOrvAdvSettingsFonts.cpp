@@ -28,13 +28,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::editors {
 
 namespace {
-constexpr int kPreviewWidth = 360;
-constexpr int kPreviewHeight = 90;
-
 QString plainSample(const QString &markup)
 {
     return QString(markup).replace(u"&sp;"_s, u" "_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
 }
+
+// The preview of the chosen font and colours, in pixels.
+constexpr int kPreviewWidth = 360;
+constexpr int kPreviewHeight = 90;
 } // namespace
 
 // Fonts/Colors.
