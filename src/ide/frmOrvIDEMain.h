@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -101,6 +102,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The tree's and toolbar's pictures, by their key.
+    static QIcon iconFor(const QString &key);
+    static bool adventureOpen();
     void buildMenus();
     void buildToolbar();
     void runCommand(const QString &name);

@@ -1,3 +1,6 @@
+// The adventure settings editor: the window and its tabs, the Adventure
+// Settings, Starting Info, 'About' and Source pages, loading the row, the
+// checks as the focus moves, and Update.
 #include "frmOrvAdvSettings.h"
 
 #include "frmColors.h"
@@ -5,15 +8,10 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
-#include "core/FieldPictures.h"
 #include "core/HelpContexts.h"
-#include "core/Palette.h"
 #include "core/PromptService.h"
-#include "core/graphics/CharacterDrawing.h"
-#include "core/graphics/ScreenFonts.h"
 #include "core/gui/HelpWindow.h"
 #include "engine/Midi.h"
-#include "engine/RtMidiOutput.h"
 #include "text/TextOutput.h"
 
 #include <QApplication>
@@ -27,14 +25,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -45,8 +40,6 @@ namespace orvix::editors {
 
 namespace {
 constexpr int kSoundPage = 5;
-constexpr int kPreviewWidth = 360;
-constexpr int kPreviewHeight = 90;
 
 // The print width: a number typed beyond the range is taken and brought
 // into it when editing ends, so 55 can be typed digit by digit and 100
@@ -74,11 +67,6 @@ protected:
         text = QString::number(ok ? std::clamp(value, minimum(), maximum()) : this->value());
     }
 };
-
-QString plainSample(const QString &markup)
-{
-    return QString(markup).replace(u"&sp;"_s, u" "_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
-}
 } // namespace
 
 frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
@@ -91,9 +79,48 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(u"TabStrip1"_s);
     layout->addWidget(TabStrip1);
-    QVBoxLayout *body = nullptr;
+    buildSettingsPage();
+    buildStartingInfoPage();
+    buildFontsPage();
+    buildPicturesPage();
+    buildAboutPage();
+    buildSoundPage();
+    buildSourcePage();
 
-    // Adventure Settings.
+    connect(TabStrip1, &QTabWidget::currentChanged, this, &frmOrvAdvSettings::TabStrip1_Click);
+    connect(chkCharSets, &QCheckBox::clicked, this, &frmOrvAdvSettings::chkCharSets_Click);
+    connect(chkGraphics, &QCheckBox::clicked, this, &frmOrvAdvSettings::chkGraphics_Click);
+    connect(cboFont, &QComboBox::activated, this, [this] { cboFont_Validate(); });
+    connect(cboFontSize, &QComboBox::activated, this, [this] { cboFontSize_Validate(); });
+    connect(cmdGetPic, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdGetPic_Click);
+    connect(cmdGetAbout, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdGetAbout_Click);
+    connect(cboDevice, &QComboBox::currentIndexChanged, this, &frmOrvAdvSettings::cboDevice_Click);
+    connect(cboChannel, &QComboBox::currentIndexChanged, this, &frmOrvAdvSettings::cboChannel_Click);
+    connect(cboVoice, &QComboBox::currentIndexChanged, this, &frmOrvAdvSettings::cboVoice_Click);
+    connect(hsVolume, &QSlider::valueChanged, this, [this](int v) { m_sound.SetVolume(v); });
+    connect(hsBalance, &QSlider::valueChanged, this, [this](int v) { m_sound.setBalance(v); });
+    connect(chkOnOff, &QCheckBox::toggled, this,
+            [this](bool on) { chkOnOff->setText(on ? u"Sound ON"_s : u"Sound OFF"_s); });
+    connect(cmdTest, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdTest_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdInfo_Click);
+
+    // Wide enough for every tab's caption side by side.
+    setMinimumSize(820, 560);
+
+    connect(qApp, &QApplication::focusChanged, this, &frmOrvAdvSettings::focusMoved);
+
+    pickColour = [this](int type, unsigned int color) -> std::optional<unsigned int> {
+        frmColors picker(type, color, this);
+        if (picker.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return picker.intFormColor();
+    };
+}
+
+// Adventure Settings.
+void frmOrvAdvSettings::buildSettingsPage()
+{
+    QVBoxLayout *body = nullptr;
     addPage(u"Adventure Settings"_s, u"Adventure type/use pics/char sets/Save Pics/Print Width"_s,
             u"Adventure Settings"_s, core::HelpSettingsType, body);
     auto *typeBox = new QGroupBox(u"Type Information"_s);
@@ -120,8 +147,12 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     widthForm->addRow(u"Print Width:"_s, cboPrintWidth);
     body->addLayout(widthForm);
     body->addStretch();
+}
 
-    // Starting Info.
+// Starting Info.
+void frmOrvAdvSettings::buildStartingInfoPage()
+{
+    QVBoxLayout *body = nullptr;
     addPage(u"Starting Info"_s, u"Adventure starting information"_s, u"Adventure Starting Information"_s,
             core::HelpSettingsStart, body);
     auto *startForm = new QFormLayout;
@@ -134,85 +165,12 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     startForm->addRow(Label8, txtMaxWeight);
     body->addLayout(startForm);
     body->addStretch();
+}
 
-    // Fonts/Colors.
-    addPage(u"Fonts/Colors"_s, u"Fonts and colors"_s, u"Fonts and Colors"_s, core::HelpSettingsFonts, body);
-    auto *fonts = new QGroupBox(u"Fonts"_s);
-    auto *fontForm = new QFormLayout(fonts);
-    cboFont = new QComboBox;
-    cboFont->setObjectName(u"cboFont"_s);
-    cboFontSize = new QComboBox;
-    cboFontSize->setObjectName(u"cboFontSize"_s);
-    fontForm->addRow(u"Font:"_s, cboFont);
-    fontForm->addRow(u"Font Size:"_s, cboFontSize);
-    body->addWidget(fonts);
-    auto *colours = new QGroupBox(u"Colors"_s);
-    auto *colourLayout = new QVBoxLayout(colours);
-    auto *swatches = new QHBoxLayout;
-    lblBackColor = new QLabel;
-    lblBackColor->setObjectName(u"lblBackColor"_s);
-    lblTextColor = new QLabel;
-    lblTextColor->setObjectName(u"lblTextColor"_s);
-    for (QLabel *swatch : {lblBackColor, lblTextColor}) {
-        swatch->setMinimumSize(60, 24);
-        swatch->setFrameShape(QFrame::Box);
-        swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setToolTip(u"Click to choose the colour"_s);
-        swatch->installEventFilter(this);
-    }
-    swatches->addWidget(new QLabel(u"Background"_s));
-    swatches->addWidget(lblBackColor);
-    swatches->addSpacing(20);
-    swatches->addWidget(new QLabel(u"Text"_s));
-    swatches->addWidget(lblTextColor);
-    swatches->addStretch();
-    colourLayout->addLayout(swatches);
-    auto *result = new QGroupBox(u"Color && Font Result"_s);
-    auto *resultLayout = new QVBoxLayout(result);
-    lblColor = new QLabel;
-    lblColor->setObjectName(u"lblColor"_s);
-    lblColor->setFixedSize(kPreviewWidth, kPreviewHeight);
-    RichTextBox1 = new QTextEdit;
-    RichTextBox1->setObjectName(u"RichTextBox1"_s);
-    RichTextBox1->setReadOnly(true);
-    RichTextBox1->setFixedSize(kPreviewWidth, kPreviewHeight);
-    resultLayout->addWidget(lblColor);
-    resultLayout->addWidget(RichTextBox1);
-    colourLayout->addWidget(result);
-    body->addWidget(colours);
-    body->addStretch();
-
-    // Pictures.
-    addPage(u"Pictures"_s, u"About and Default Location pictures"_s, u"Pictures"_s, core::HelpSettingsPictures,
-            body);
-    auto *pictures = new QHBoxLayout;
-    auto makePicture = [&](const QString &frameCaption, const QString &label, const QString &button,
-                           QLabel *&image, QPushButton *&browse, const QString &imageName, const QString &buttonName) {
-        auto *frame = new QGroupBox(frameCaption);
-        auto *v = new QVBoxLayout(frame);
-        v->addWidget(new QLabel(label));
-        image = new QLabel;
-        image->setObjectName(imageName);
-        image->setFixedSize(200, 150);
-        image->setFrameShape(QFrame::Box);
-        image->setAlignment(Qt::AlignCenter);
-        v->addWidget(image);
-        browse = new QPushButton(button);
-        browse->setObjectName(buttonName);
-        browse->setAutoDefault(false);
-        v->addWidget(browse);
-        pictures->addWidget(frame);
-    };
-    makePicture(u"Default Location"_s, u"Default Location Picture"_s, u"Browse..."_s, Image1, cmdGetPic,
-                u"Image1"_s, u"cmdGetPic"_s);
-    makePicture(u"About"_s, u"About Picture"_s, u"Browse"_s, Image2, cmdGetAbout, u"Image2"_s, u"cmdGetAbout"_s);
-    body->addLayout(pictures);
-    chkGraphicInDB = new QCheckBox(u"Keep Pictures in DataBase"_s);
-    chkGraphicInDB->setObjectName(u"chkGraphicInDB"_s);
-    body->addWidget(chkGraphicInDB);
-    body->addStretch();
-
-    // 'About' Settings.
+// 'About' Settings.
+void frmOrvAdvSettings::buildAboutPage()
+{
+    QVBoxLayout *body = nullptr;
     addPage(u"'About' Settings"_s, u"General settings for this adventure"_s, u"'About' Settings"_s,
             core::HelpSettingsAbout, body);
     auto *aboutForm = new QFormLayout;
@@ -245,45 +203,12 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
     aboutForm->addRow(u"Adventure Desc:"_s, txtAdvDesc);
     aboutForm->addRow(u"Contact Info:"_s, txtContactInfo);
     body->addLayout(aboutForm);
+}
 
-    // Sound.
-    addPage(u"Sound"_s, u"Sound information"_s, u"Sound"_s, core::HelpSettingsSound, body);
-    auto *soundForm = new QFormLayout;
-    cboDevice = new QComboBox;
-    cboDevice->setObjectName(u"cboDevice"_s);
-    cboChannel = new QComboBox;
-    cboChannel->setObjectName(u"cboChannel"_s);
-    cboVoice = new QComboBox;
-    cboVoice->setObjectName(u"cboVoice"_s);
-    hsVolume = new QSlider(Qt::Horizontal);
-    hsVolume->setObjectName(u"hsVolume"_s);
-    hsVolume->setRange(0, 127);
-    hsBalance = new QSlider(Qt::Horizontal);
-    hsBalance->setObjectName(u"hsBalance"_s);
-    hsBalance->setRange(0, 127);
-    chkOnOff = new QCheckBox(u"Sound OFF"_s);
-    chkOnOff->setObjectName(u"chkOnOff"_s);
-    soundForm->addRow(u"Device:"_s, cboDevice);
-    soundForm->addRow(u"Channel:"_s, cboChannel);
-    soundForm->addRow(u"Voice:"_s, cboVoice);
-    soundForm->addRow(u"Volume:"_s, hsVolume);
-    soundForm->addRow(u"Balance:"_s, hsBalance);
-    soundForm->addRow(chkOnOff);
-    body->addLayout(soundForm);
-    auto *soundButtons = new QHBoxLayout;
-    cmdTest = new QPushButton(u"&Test Voice"_s);
-    cmdTest->setObjectName(u"cmdTest"_s);
-    cmdInfo = new QPushButton(u"Device &Info"_s);
-    cmdInfo->setObjectName(u"cmdInfo"_s);
-    for (QPushButton *b : {cmdTest, cmdInfo}) {
-        b->setAutoDefault(false);
-        soundButtons->addWidget(b);
-    }
-    soundButtons->addStretch();
-    body->addLayout(soundButtons);
-    body->addStretch();
-
-    // Source, in developer mode only.
+// Source, in developer mode only.
+void frmOrvAdvSettings::buildSourcePage()
+{
+    QVBoxLayout *body = nullptr;
     if (core::coreState().DeveloperMode) {
         QWidget *page = addPage(u"Source"_s, u"Source of the Adventure"_s, u"Source"_s, core::HelpSettingsType, body);
         page->setProperty("key", u"Source"_s);
@@ -296,35 +221,6 @@ frmOrvAdvSettings::frmOrvAdvSettings(const QString &runMode, QWidget *parent)
         body->addStretch();
     } else
         cboSource->hide();
-
-    connect(TabStrip1, &QTabWidget::currentChanged, this, &frmOrvAdvSettings::TabStrip1_Click);
-    connect(chkCharSets, &QCheckBox::clicked, this, &frmOrvAdvSettings::chkCharSets_Click);
-    connect(chkGraphics, &QCheckBox::clicked, this, &frmOrvAdvSettings::chkGraphics_Click);
-    connect(cboFont, &QComboBox::activated, this, [this] { cboFont_Validate(); });
-    connect(cboFontSize, &QComboBox::activated, this, [this] { cboFontSize_Validate(); });
-    connect(cmdGetPic, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdGetPic_Click);
-    connect(cmdGetAbout, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdGetAbout_Click);
-    connect(cboDevice, &QComboBox::currentIndexChanged, this, &frmOrvAdvSettings::cboDevice_Click);
-    connect(cboChannel, &QComboBox::currentIndexChanged, this, &frmOrvAdvSettings::cboChannel_Click);
-    connect(cboVoice, &QComboBox::currentIndexChanged, this, &frmOrvAdvSettings::cboVoice_Click);
-    connect(hsVolume, &QSlider::valueChanged, this, [this](int v) { m_sound.SetVolume(v); });
-    connect(hsBalance, &QSlider::valueChanged, this, [this](int v) { m_sound.setBalance(v); });
-    connect(chkOnOff, &QCheckBox::toggled, this,
-            [this](bool on) { chkOnOff->setText(on ? u"Sound ON"_s : u"Sound OFF"_s); });
-    connect(cmdTest, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdTest_Click);
-    connect(cmdInfo, &QPushButton::clicked, this, &frmOrvAdvSettings::cmdInfo_Click);
-
-    // Wide enough for every tab's caption side by side.
-    setMinimumSize(820, 560);
-
-    connect(qApp, &QApplication::focusChanged, this, &frmOrvAdvSettings::focusMoved);
-
-    pickColour = [this](int type, unsigned int color) -> std::optional<unsigned int> {
-        frmColors picker(type, color, this);
-        if (picker.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return picker.intFormColor();
-    };
 }
 
 frmOrvAdvSettings::~frmOrvAdvSettings()
@@ -394,6 +290,27 @@ bool frmOrvAdvSettings::Form_Load()
     const bool brenn = core::coreState().AdventureType == u"Brenn"_s;
     const bool rowBrenn = m_row.AdvenType == u"Brenn"_s;
 
+    loadTypeAndTexts(brenn, rowBrenn);
+    loadPicturesAndFonts(rowBrenn);
+    loadSoundPage();
+
+    cboSource->setCurrentIndex(cboSource->findText(m_row.Source));
+
+    if (m_engineMode) {
+        m_curPage = kSoundPage;
+        for (int i = 0; i < TabStrip1->count(); ++i)
+            TabStrip1->setTabVisible(i, i == kSoundPage);
+    }
+    {
+        const QSignalBlocker block(TabStrip1);
+        TabStrip1->setCurrentIndex(m_curPage);
+    }
+    FontTest();
+    return true;
+}
+
+void frmOrvAdvSettings::loadTypeAndTexts(bool brenn, bool rowBrenn)
+{
     txtAdventureName->setText(m_row.AdvName);
     txtAuthor->setPlainText(m_row.Author);
     txtSaveName->setText(m_row.SaveName);
@@ -432,7 +349,10 @@ bool frmOrvAdvSettings::Form_Load()
     core::coreState().UseGraphics = m_row.Graphics;
     core::coreState().UseCharSets = m_row.CharSets;
     chkGraphicInDB->setChecked(m_row.GraphicsInDB);
+}
 
+void frmOrvAdvSettings::loadPicturesAndFonts(bool rowBrenn)
+{
     showPicture(Image1, u"defpicgraphic"_s, m_row.DefPicLoc);
     m_defPic = m_row.DefPicLoc;
 
@@ -452,54 +372,6 @@ bool frmOrvAdvSettings::Form_Load()
         m_aboutPic = m_row.AdvPicLoc;
     }
     txtContactInfo->setPlainText(m_row.AdvContactInfo);
-
-    // Sound: the page starts from the stored defaults, so an Update made on
-    // another page keeps them.
-    engine::SoundState &s = engine::soundState();
-    if (!s.Output) {
-        m_ownOutput = std::make_unique<engine::RtMidiOutput>();
-        m_previousOutput = s.Output;
-        s.Output = m_ownOutput.get();
-    }
-    s.MidiDeviceName = m_row.DefSndDevName;
-    const QSignalBlocker blockDevice(cboDevice), blockChannel(cboChannel), blockVoice(cboVoice);
-    cboDevice->addItem(u"MIDI Mapper"_s);
-    cboDevice->addItems(s.Output->deviceNames());
-    for (int c = 0; c < 16; ++c)
-        cboChannel->addItem(QString::number(c).rightJustified(2));
-    cboVoice->addItems(VoiceEntries());
-    cboVoice->setCurrentIndex(0);
-    hsVolume->setValue(102);
-    hsBalance->setValue(64);
-    const int channel = std::clamp(m_row.DefSndChan, 0, 15);
-    s.ChannelVoice[size_t(channel)] = m_row.DefSndVoice;
-    s.ChannelVolume[size_t(channel)] = m_row.DefSndVol;
-    s.ChannelBalance[size_t(channel)] = m_row.DefSndBal;
-    const int device = cboDevice->findText(m_row.DefSndDevName);
-    cboDevice->setCurrentIndex(device < 0 ? 0 : device);
-    m_loaded = true;
-    cboDevice_Click();
-    cboChannel->setCurrentIndex(channel);
-    cboChannel_Click();
-    s.ChannelBase[size_t(m_sound.intChannel)] = 60;
-    // In the engine the switch in force counts; the IDE has only the stored one.
-    chkOnOff->setChecked(m_engineMode ? s.SoundOn : m_row.Sound);
-    chkOnOff->setText(chkOnOff->isChecked() ? u"Sound ON"_s : u"Sound OFF"_s);
-    m_sound.blnTested = true;
-
-    cboSource->setCurrentIndex(cboSource->findText(m_row.Source));
-
-    if (m_engineMode) {
-        m_curPage = kSoundPage;
-        for (int i = 0; i < TabStrip1->count(); ++i)
-            TabStrip1->setTabVisible(i, i == kSoundPage);
-    }
-    {
-        const QSignalBlocker block(TabStrip1);
-        TabStrip1->setCurrentIndex(m_curPage);
-    }
-    FontTest();
-    return true;
 }
 
 bool frmOrvAdvSettings::validate(QWidget *control)
@@ -555,255 +427,6 @@ void frmOrvAdvSettings::TabStrip1_Click(int index)
         return;
     }
     m_curPage = index;
-}
-
-void frmOrvAdvSettings::paintSwatch(QLabel *label, unsigned int color)
-{
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, core::ToQColor(color));
-    label->setPalette(pal);
-    label->setProperty("rgb", color);
-}
-
-void frmOrvAdvSettings::fillFonts(bool charSets, int select)
-{
-    const ListEntries fonts = FontEntries(charSets);
-    cboFont->clear();
-    cboFont->addItems(fonts.texts);
-    if (select < 0)
-        select = int(fonts.codes.indexOf(m_fontCode));
-    // A short list has no second entry to select.
-    cboFont->setCurrentIndex(select < cboFont->count() ? select : cboFont->count() > 0 ? 0 : -1);
-}
-
-QImage frmOrvAdvSettings::charSetPreview(int width, int height) const
-{
-    QImage box(width, height, QImage::Format_RGB32);
-    box.fill(core::ToQColor(m_back));
-    const QString text = plainSample(m_sample);
-    const int scale = std::max(1, m_fontSize / 5);
-    const int cell = 8 * scale;
-    int x = 0;
-    const int y = (height - cell) / 2;
-    QPainter painter(&box);
-    for (const QChar ch : text) {
-        const QString vals = core::AdventureConnection()
-                                 .scalar(u"SELECT charvals FROM characters WHERE charset=? AND charnum=?"_s,
-                                         {m_fontCode, int(ch.unicode())})
-                                 .toString();
-        if (!vals.isEmpty()) {
-            try {
-                const std::array<uint8_t, 8> rows = core::ParseCharVals(vals);
-                for (int r = 0; r < 8; ++r)
-                    for (int b = 0; b < 8; ++b)
-                        if (rows[size_t(r)] & (0x80 >> b))
-                            painter.fillRect(x + b * scale, y + r * scale, scale, scale, core::ToQColor(m_text));
-            } catch (const core::OrvixError &) {
-            }
-        }
-        x += cell;
-    }
-    return box;
-}
-
-void frmOrvAdvSettings::FontTest()
-{
-    const bool charSets = core::coreState().UseCharSets;
-    lblColor->setVisible(charSets);
-    RichTextBox1->setVisible(!charSets);
-    text::CHARSET(m_fontCode);
-    const int twips = core::TwipsPerPixel();
-    const int glyph = charSets ? 8 * std::max(1, m_fontSize / 5) * twips : core::coreState().GlyphSize;
-    m_sample = PreviewSample(kPreviewWidth * twips, glyph);
-    if (charSets) {
-        lblColor->setPixmap(QPixmap::fromImage(charSetPreview(kPreviewWidth, kPreviewHeight)));
-        return;
-    }
-    RichTextBox1->clear();
-    QPalette pal = RichTextBox1->palette();
-    pal.setColor(QPalette::Base, core::ToQColor(m_back));
-    RichTextBox1->setPalette(pal);
-    RichTextBox1->setTextColor(core::ToQColor(m_text));
-    RichTextBox1->setCurrentFont(core::ScreenFont(CodeFontNameOf(m_fontCode), m_fontSize));
-    RichTextBox1->setPlainText(plainSample(m_sample));
-}
-
-bool frmOrvAdvSettings::cboFont_Validate()
-{
-    if (cboFont->currentIndex() < 0) {
-        core::prompts().message(u"No font is set"_s, u"Error"_s);
-        cboFont->setFocus();
-        return false;
-    }
-    m_fontCode = FontCodeFromEntry(cboFont->currentText());
-    FontTest();
-    return true;
-}
-
-bool frmOrvAdvSettings::cboFontSize_Validate()
-{
-    if (cboFontSize->currentIndex() < 0) {
-        core::prompts().message(u"No font size is set"_s, u"Error"_s);
-        cboFontSize->setFocus();
-        return false;
-    }
-    m_fontSize = cboFontSize->currentText().toInt();
-    text::FNTSIZE(m_fontSize);
-    FontTest();
-    return true;
-}
-
-void frmOrvAdvSettings::chkCharSets_Click()
-{
-    const bool on = chkCharSets->isChecked();
-    core::coreState().UseCharSets = on;
-    fillFonts(on, on ? 0 : 1);
-    FontTest();
-}
-
-void frmOrvAdvSettings::lblBackColor_Click()
-{
-    const unsigned int start = core::SpectrumColor(core::ColorIndex(m_back, 0));
-    const std::optional<unsigned int> chosen = pickColour(2, start);
-    m_back = chosen.value_or(start);
-    paintSwatch(lblBackColor, m_back);
-    FontTest();
-}
-
-void frmOrvAdvSettings::lblTextColor_Click()
-{
-    const unsigned int start = core::SpectrumColor(core::ColorIndex(m_text, 1));
-    const std::optional<unsigned int> chosen = pickColour(1, start);
-    m_text = chosen.value_or(start);
-    paintSwatch(lblTextColor, m_text);
-    FontTest();
-}
-
-void frmOrvAdvSettings::showPicture(QLabel *image, const QString &pictureField, const QString &path)
-{
-    image->clear();
-    if (path.isEmpty())
-        return;
-    try {
-        const QString folder = core::databaseState().AdventureFolder;
-        const std::optional<QByteArray> bytes = core::LoadFieldPictureBytes(
-            core::SlotRecordset(5), pictureField, chkGraphicInDB->isChecked(), folder + u'/' + path);
-        QPixmap pixmap;
-        if (bytes && pixmap.loadFromData(*bytes))
-            image->setPixmap(pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        else
-            image->setText(u"(picture not found)"_s);
-    } catch (const std::exception &) {
-        // The stored path stays; only the picture cannot be shown.
-        image->setText(u"(picture not found)"_s);
-    }
-}
-
-void frmOrvAdvSettings::applyPicture(QLabel *image, QString &path, const QString &title)
-{
-    const PictureChoice choice = ChoosePicture(title, core::databaseState().AdventureFolder);
-    if (!choice.changed)
-        return;
-    QPixmap pixmap(choice.file);
-    if (pixmap.isNull()) {
-        core::ShowError(u"The file "_s + choice.file + u" cannot be shown as a picture."_s);
-        return;
-    }
-    image->setPixmap(pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    path = choice.storedPath;
-}
-
-void frmOrvAdvSettings::cmdGetPic_Click()
-{
-    applyPicture(Image1, m_defPic, u"Load Room Picture"_s);
-}
-
-void frmOrvAdvSettings::cmdGetAbout_Click()
-{
-    applyPicture(Image2, m_aboutPic, u"Load About Adventure Picture"_s);
-}
-
-void frmOrvAdvSettings::chkGraphics_Click()
-{
-    if (!chkGraphics->isChecked() && chkGraphicInDB->isChecked())
-        chkGraphicInDB->setChecked(false);
-}
-
-void frmOrvAdvSettings::cboDevice_Click()
-{
-    if (!m_loaded)
-        return;
-    m_sound.chooseDevice(cboDevice->currentIndex(), cboDevice->currentText());
-}
-
-void frmOrvAdvSettings::cboChannel_Click()
-{
-    if (!m_loaded)
-        return;
-    const SoundTest::ChannelView v = m_sound.chooseChannel(cboChannel->currentIndex());
-    if (v.voice >= 0 && v.voice < cboVoice->count() && v.voice != cboVoice->currentIndex())
-        cboVoice->setCurrentIndex(v.voice); // sends the program change
-    hsVolume->setValue(v.volume);
-    hsBalance->setValue(v.balance);
-    m_sound.blnTested = false;
-}
-
-void frmOrvAdvSettings::cboVoice_Click()
-{
-    if (!m_loaded)
-        return;
-    m_sound.chooseVoice(cboVoice->currentIndex());
-}
-
-void frmOrvAdvSettings::waitMs(int ms)
-{
-    QEventLoop loop;
-    m_wait = &loop;
-    QTimer::singleShot(int(ms * waitScale), &loop, &QEventLoop::quit);
-    loop.exec();
-    m_wait = nullptr;
-}
-
-void frmOrvAdvSettings::setTesting(bool testing)
-{
-    // While the notes play the window must stay: closing it under the
-    // waiting loop would pull it away from under the test.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b != cmdInfo)
-            b->setEnabled(!testing);
-    TabStrip1->tabBar()->setEnabled(!testing);
-}
-
-void frmOrvAdvSettings::cmdTest_Click()
-{
-    if (m_sound.testing())
-        return;
-    // Without an output the test returns at once: one message says why.
-    const bool canPlay = m_sound.outputOpen();
-    setTesting(canPlay);
-    m_sound.TestVoice(std::max(0, cboVoice->currentIndex()));
-    setTesting(false);
-    if (!canPlay)
-        core::prompts().message(u"No MIDI output was found, so the voice cannot be played."_s, QString());
-}
-
-MidiDeviceCaps frmOrvAdvSettings::deviceCaps() const
-{
-    MidiDeviceCaps caps;
-    caps.nameOnly = true;
-    caps.noDevice = cboDevice->count() <= 1;
-    const int device = m_sound.intDevNum;
-    if (device >= 0 && device + 1 < cboDevice->count())
-        caps.szPname = cboDevice->itemText(device + 1);
-    else if (device < 0 && cboDevice->count() > 1)
-        caps.szPname = cboDevice->itemText(1); // the default output is the first device
-    return caps;
-}
-
-void frmOrvAdvSettings::cmdInfo_Click()
-{
-    core::prompts().message(DeviceInfoText(deviceCaps()), DeviceInfoTitle);
 }
 
 bool frmOrvAdvSettings::cmdUpdate_Click()

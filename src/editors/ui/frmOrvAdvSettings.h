@@ -141,6 +141,18 @@ private:
 
     QWidget *addPage(const QString &caption, const QString &tip, const QString &heading, int help,
                      QVBoxLayout *&body);
+    // The pages, in the order of their tabs.
+    void buildSettingsPage();
+    void buildStartingInfoPage();
+    void buildFontsPage();
+    void buildPicturesPage();
+    void buildAboutPage();
+    void buildSoundPage();
+    void buildSourcePage();
+    // Form_Load's steps after the row is read, in this order.
+    void loadTypeAndTexts(bool brenn, bool rowBrenn);
+    void loadPicturesAndFonts(bool rowBrenn);
+    void loadSoundPage();
     void fillFonts(bool charSets, int select);
     void showPicture(QLabel *image, const QString &pictureField, const QString &path);
     void applyPicture(QLabel *image, QString &path, const QString &title);

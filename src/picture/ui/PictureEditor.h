@@ -23,11 +23,6 @@ public:
 // The keys of the command box that move the graphics cursor or step the drawstring.
 enum class EditorKey { Left, Right, Up, Down, Insert, Home, Delete, End, PageDown, PageUp };
 
-// Writes the display as a 24-bit Windows bitmap (256 by 176, rows bottom-up).
-// The file is replaced only once the whole image has been written. False,
-// with *error, when it cannot be written.
-bool SavePictureBmp(const PictureBox &box, const QString &path, QString *error = nullptr);
-
 // The picture editor without its window: the edited Pictures row, the
 // drawstring box, the command line and its handlers, stepping, the save
 // information and Update. The window shows the fields below and hands every

@@ -1,0 +1,101 @@
+// The conversions of a source's texts and condacts: ACE tags and colours,
+// condact parameter keywords as stored numbers.
+
+#include "PcSource.h"
+
+#include "core/Database.h"
+#include "core/Error.h"
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::OrvixError;
+
+namespace orvix::formats {
+
+int ConvertACEColors(const QString &name)
+{
+    static const QStringList names{u"black"_s,        u"blue"_s,          u"red"_s,          u"magenta"_s,
+                                   u"green"_s,        u"cyan"_s,          u"yellow"_s,       u"white"_s,
+                                   u"bright black"_s, u"bright blue"_s,   u"bright red"_s,   u"bright magenta"_s,
+                                   u"bright green"_s, u"bright cyan"_s,   u"bright yellow"_s, u"bright white"_s};
+    return int(names.indexOf(name.toLower()));
+}
+
+QString ConvertACETags(const QString &source)
+{
+    const QChar open(229), close(230);
+    QString text = source;
+    auto &db = AdventureConnection();
+    for (;;) {
+        const qsizetype p1 = text.indexOf(u'<');
+        if (p1 < 0)
+            break;
+        // A stray ">" before the tag is left as it stands: pair "<" with the next ">".
+        const qsizetype p2 = text.indexOf(u'>', p1);
+        if (p2 < 0)
+            break;
+        QString tag = text.mid(p1, p2 - p1 + 1);
+        const QString inner = tag.mid(1, tag.size() - 2);
+        const qsizetype eq = inner.indexOf(u'=');
+        const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+        const auto rows = db.query(u"SELECT OrvixTag, OrvixTagVal FROM Codes WHERE ACETag = ? COLLATE NOCASE LIMIT 1"_s,
+                                   {name})
+                              .rows;
+        if (!rows.empty() && !name.isEmpty()) {
+            tag.replace(name, rows[0][0].toString());
+            if (rows[0][1].toString() == u"CO"_s && eq >= 0) {
+                const QString value = inner.mid(eq + 1);
+                if (!value.isEmpty())
+                    tag.replace(value, QString::number(ConvertACEColors(value)));
+            }
+        }
+        tag.replace(u'<', open).replace(u'>', close);
+        text = text.left(p1) + tag + text.mid(p2 + 1);
+    }
+    return text.replace(open, u'<').replace(close, u'>');
+}
+
+QString ConvertCAs(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    QHash<QString, int> params;
+    for (const auto &r : AdventureConnection().query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
+        params.insert(r[0].toString().toUpper(), r[1].toInt());
+    return ConvertCAs(text, params);
+}
+
+QString ConvertCAs(const QString &text, const QHash<QString, int> &params)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    static const QStringList wordCondacts{u"PREP"_s, u"NOUN2"_s, u"ADJECT1"_s, u"ADVERB"_s, u"ADJECT2"_s};
+    const QStringList tokens = text.split(u' ');
+    QString out;
+    for (qsizetype i = 0; i < tokens.size();) {
+        const QString &name = tokens.at(i);
+        out += name + u' ';
+        const auto found = params.constFind(name.toUpper());
+        if (found == params.constEnd())
+            throw OrvixError(u"Condact ("_s + name + u") is not known"_s);
+        const int n = *found;
+        for (int k = 1; k <= n && i + k < tokens.size(); ++k) {
+            const QString &p = tokens.at(i + k);
+            const QString up = p.toUpper();
+            QString replacement = p;
+            if (up == u"_"_s)
+                replacement = wordCondacts.contains(name) ? p : u"252"_s;
+            else if (up == u"CARRIED"_s)
+                replacement = u"254"_s;
+            else if (up == u"HERE"_s)
+                replacement = u"255"_s;
+            else if (up == u"WORN"_s)
+                replacement = u"253"_s;
+            out += replacement + u' ';
+        }
+        i += n + 1;
+    }
+    return out.trimmed();
+}
+
+} // namespace orvix::formats

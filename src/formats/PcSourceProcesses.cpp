@@ -1,0 +1,232 @@
+// The PC Orv and ACE source reader's process tables: the entries and their
+// condacts, and the closing steps that add the script entries.
+
+#include "PcSourceReading.h"
+
+#include "core/Database.h"
+#include "core/Error.h"
+#include "core/Routines.h"
+
+using namespace Qt::Literals::StringLiterals;
+using orvix::core::AdventureConnection;
+using orvix::core::OrvixError;
+
+namespace orvix::formats::pcsource {
+
+int SourceReader::caParams(const QString &name)
+{
+    if (m_params.isEmpty())
+        for (const auto &r : AdventureConnection().query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
+            m_params.insert(r[0].toString().toUpper(), r[1].toInt());
+    return m_params.value(name.toUpper(), -1);
+}
+
+void SourceReader::storePending()
+{
+    Pending &p = m_pending;
+    if (!p.inEntry)
+        return;
+    const QString record = u"Record "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts;
+    if (!p.valid) {
+        m_reporter.addToStatusCR(p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        return;
+    }
+    QString condacts, numeric;
+    if (p.condacts.isEmpty())
+        p.items = 0;
+    bool ok = true;
+    QString message;
+    try {
+        caParams(QString()); // fills the table of condacts
+        condacts = ConvertCAs(p.condacts, m_params);
+        numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
+    } catch (const OrvixError &e) {
+        m_reporter.addToStatusCR(e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        return;
+    }
+    // A word parameter that names no word of its type would leave its
+    // condact without the parameter in the numeric form the engine runs.
+    if (!ok) {
+        m_reporter.addToStatusCR(message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        return;
+    }
+    auto &db = AdventureConnection();
+    if (m_nextEntryNumber < 0)
+        m_nextEntryNumber = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
+    if (!m_insertEntry)
+        m_insertEntry = std::make_unique<core::Connection::Statement>(
+            db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+                u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    m_progress.step();
+    m_insertEntry->run({m_nextEntryNumber++, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items,
+                        condacts, numeric});
+}
+
+void SourceReader::process(QString &line)
+{
+    Pending &p = m_pending;
+    if (line.isEmpty()) {
+        storePending();
+        p.inEntry = false;
+        p.valid = true;
+        return;
+    }
+    line = core::CompressText(line);
+    const QStringList f = line.split(u' ');
+    // A condact of the entry: its name and as many parameters as it takes.
+    const auto addCondact = [&](const QString &name, const QString &p1, const QString &p2, bool first) {
+        m_reporter.checkForFlags(name + u" "_s + p1 + u" "_s + p2);
+        if (name == u"BELL"_s) {
+            p.items = first ? 3 : p.items + 3;
+            ++m_bellCount;
+            p.condacts += (first ? QString() : u" "_s) + u"BEEP 120 100"_s;
+            return;
+        }
+        const int n = caParams(name);
+        if (n < 0) {
+            p.valid = false;
+            p.problem += (p.problem.isEmpty() ? QString() : u" and "_s) + u"Condact ("_s + name + u") is not known"_s;
+            p.condacts += (first ? QString() : u" "_s) + name;
+            return;
+        }
+        if ((n >= 1 && p1.isEmpty()) || (n >= 2 && p2.isEmpty())) {
+            p.valid = false;
+            p.problem += (p.problem.isEmpty() ? QString() : u" and "_s) + u"Condact ("_s + name + u") needs "_s
+                         + QString::number(n) + u" parameters"_s;
+        }
+        p.items += n + (first ? 0 : 1);
+        p.condacts += (first ? QString() : u" "_s) + name;
+        if (n >= 1)
+            p.condacts += u' ' + p1;
+        if (n >= 2)
+            p.condacts += u' ' + p2;
+    };
+    if (!line.startsWith(u' ')) {
+        if (p.inEntry)
+            storePending();
+        if (line.startsWith(u"/PRO"_s)) {
+            m_reporter.addToStatusCR(u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
+            m_procNum = number(FieldOf(f, 1), u"the process number"_s);
+            p.inEntry = false;
+            return;
+        }
+        p = Pending{};
+        p.inEntry = true;
+        const auto word = [&](const QString &field) {
+            QString w = field.left(m_wordLength);
+            if (m_nullWord != u"_"_s && w == m_nullWord)
+                w = u"_"_s;
+            return w;
+        };
+        p.verb = word(FieldOf(f, 0));
+        const auto v = wordNumber(p.verb, u"(voctypen = 0 OR (voctypen = 2 AND vocnum < 20)) OR voctypen = 7"_s);
+        if (!v) {
+            p.problem = u"Word1 ("_s + p.verb + u") not a verb"_s;
+            p.valid = false;
+        } else {
+            p.verbNumber = *v;
+        }
+        p.noun = word(FieldOf(f, 1));
+        const auto n = wordNumber(p.noun, u"voctypen = 2 OR voctypen = 7"_s);
+        if (!n) {
+            if (!p.problem.isEmpty())
+                p.problem += u" and "_s;
+            p.problem += u"Word2 ("_s + p.noun + u") is not a Noun"_s;
+            p.valid = false;
+        } else {
+            p.nounNumber = *n;
+        }
+        // The first condact counts as one item with its parameters, each later one as its
+        // parameters and one more.
+        p.items = 1;
+        if (!FieldOf(f, 2).isEmpty())
+            addCondact(FieldOf(f, 2), FieldOf(f, 3), FieldOf(f, 4), true);
+        return;
+    }
+    const QString name = FieldOf(f, 1);
+    if (name.isEmpty())
+        return;
+    addCondact(name, FieldOf(f, 2), FieldOf(f, 3), p.condacts.isEmpty());
+}
+
+int SourceReader::freeNumber(int type)
+{
+    // 255 means "no word", so it is never handed out.
+    const QVariant free = AdventureConnection().scalar(
+        u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
+        u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
+        {type});
+    return free.isNull() ? -1 : free.toInt();
+}
+
+void SourceReader::closingSteps()
+{
+    auto &db = AdventureConnection();
+    m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Process Tables.\r\n"_s);
+    if (m_bellCount > 0)
+        m_reporter.addToStatusCR(u"All BELL Actions have been converted to BEEP 120 100"_s);
+    const auto addWord = [&](const QString &word, int type, const QString &typeName) {
+        const int n = freeNumber(type);
+        if (n < 0) {
+            m_reporter.addToStatusCR(u"No free word number for "_s + word + u"; its commands are not added."_s);
+            return;
+        }
+        const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                   {index, n, word, type, typeName});
+    };
+    m_insertEntry.reset();
+    m_wordNumbers.clear();
+    if (!wordNumber(u"TURN"_s, u"voctypen = 0"_s))
+        addWord(u"TURN"_s, 0, u"Verb"_s);
+    // The TURN entries name ON and OFF as prepositions: a source without
+    // them gets them, as an extract does, so the entries' numeric form is whole.
+    for (const QString &word : {u"ON"_s, u"OFF"_s})
+        if (!wordNumber(word, u"voctypen = 4"_s))
+            addWord(word, 4, u"Preposition"_s);
+    addWord(u"SCRIP"_s, 2, u"Noun"_s);
+    m_wordNumbers.clear();
+    const auto turn = wordNumber(u"TURN"_s, u"voctypen = 0"_s);
+    const auto scrip = wordNumber(u"SCRIP"_s, u"voctypen = 2"_s);
+    const auto load = wordNumber(u"LOAD"_s, u"voctypen = 0"_s);
+    int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
+    if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
+        base = 0;
+        m_reporter.addToStatus(u"No status records generated from file"_s);
+    }
+    struct Entry
+    {
+        QString w1;
+        std::optional<int> n1;
+        int numcas;
+        QString condacts;
+    };
+    const Entry entries[] = {{u"TURN"_s, turn, 4, u"PREP OFF SCRIPT 0"_s},
+                             {u"TURN"_s, turn, 4, u"PREP ON SCRIPT 1"_s},
+                             {u"LOAD"_s, load, 2, u"SCRIPT 2"_s}};
+    for (const Entry &e : entries) {
+        if (!e.n1 || !scrip) {
+            m_reporter.addToStatusCR(u"No word "_s + (e.n1 ? u"SCRIP"_s : e.w1) + u": the entry "_s + e.w1
+                                     + u" SCRIP "_s + e.condacts + u" is not added."_s);
+            continue;
+        }
+        bool ok = true;
+        QString message;
+        adventure::CondActChecker checker; // sees the words added above
+        const QString numeric = checker.CondActsToNumeric(e.condacts, ok, message);
+        if (!ok) {
+            m_reporter.addToStatusCR(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
+                                     + u" is not added."_s);
+            continue;
+        }
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+                   u"VALUES (?, 0, ?, 'SCRIP', ?, ?, ?, ?, ?)"_s,
+                   {++base, e.w1, *e.n1, *scrip, e.numcas, e.condacts, numeric});
+    }
+    const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
+    for (int n = 3; n <= highest; ++n)
+        db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ' ')"_s, {n});
+    m_reporter.printFlagAnalysis();
+}
+
+} // namespace orvix::formats::pcsource
