@@ -73,9 +73,9 @@ core::ColumnDef ColumnOfLine(DefinitionsReader &reader, const QString &line)
     const QString sizeText = DefinitionsReader::field(2, line);
     int size = 0;
     if (sizeText != u"0"_s) {
-        size = reader.smallInt(sizeText, u"the size of "_s + name);
+        size = reader.smallInt(sizeText, u"the size of "_s + core::QuotedStart(name));
         if (size < 0)
-            reader.fail(u"The size of "_s + name + u" cannot be negative."_s);
+            reader.fail(u"The size of "_s + core::QuotedStart(name) + u" cannot be negative."_s);
     }
     return core::ColumnDef{name, core::ColumnType{type, type == core::AdoType::VarWChar ? size : 0}};
 }
@@ -103,7 +103,7 @@ std::vector<core::ColumnDef> DefineTableFromSection(DefinitionsReader &reader, c
     for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine()) {
         core::ColumnDef column = ColumnOfLine(reader, line);
         if (seen.contains(column.name.toLower()))
-            reader.fail(u"The column "_s + column.name + u" is declared twice."_s);
+            reader.fail(u"The column "_s + core::QuotedStart(column.name) + u" is declared twice."_s);
         seen.insert(column.name.toLower());
         columns.push_back(column);
         if (tableName != kDictionary)

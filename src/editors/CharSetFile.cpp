@@ -163,7 +163,7 @@ std::optional<std::vector<LoadedCharacter>> CheckCharacterLines(const CharSetBlo
         if (fields.size() != 9) {
             if (error)
                 *error = where + u"a character needs its number and eight row values separated by \""_s
-                         + delimiter + u"\", not \""_s + core::QuotedStart(line) + u'"';
+                         + core::QuotedStart(delimiter) + u"\", not \""_s + core::QuotedStart(line) + u'"';
             return std::nullopt;
         }
         LoadedCharacter c;

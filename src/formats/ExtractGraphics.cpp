@@ -3,6 +3,7 @@
 #include "ExtractSupport.h"
 
 #include "core/Database.h"
+#include "core/Error.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 
@@ -144,7 +145,7 @@ bool LoadUnOrvGraphics(ReadState &s)
         const QString name = CommandName(s.line);
         QString stored = StoredCommand(name);
         if (stored.isEmpty()) {
-            s.reporter.message(u"Command "_s + name + u" not found in Command Table"_s, u"Error"_s);
+            s.reporter.message(u"Command "_s + core::QuotedStart(name) + u" not found in Command Table"_s, u"Error"_s);
             refused = true;
             break;
         }
@@ -235,7 +236,7 @@ bool LoadUnOrvCharacters(ReadState &s)
             s.progress.step();
             LoadCharSet(s, block.at(10).digitValue(), 32, 127);
         } else {
-            s.reporter.message(u"Invalid data "_s + block, QString());
+            s.reporter.message(u"Invalid data "_s + core::QuotedStart(block), QString());
         }
     }
     s.useCharSets = AdventureConnection().scalar(u"SELECT count(*) FROM Characters"_s).toInt() > 0;

@@ -38,8 +38,8 @@ int LevelOfBanner(const QString &versionLine)
 
 QString UnknownVersionText(const QString &versionLine)
 {
-    return u"Incorrect version of DiRodi. Let support"_s + u"\r\n"_s + u"know about '"_s + versionLine.trimmed()
-           + u"'"_s;
+    return u"Incorrect version of DiRodi. Let support"_s + u"\r\n"_s + u"know about '"_s
+           + core::QuotedStart(versionLine.trimmed()) + u"'"_s;
 }
 
 QString OldVersionText(bool brenn)
@@ -112,7 +112,7 @@ bool ReadState::hasWord(const QString &word, const QString &typeCondition)
 int ReadState::wordNumber(const QString &word, const QString &typeCondition, const QString &what)
 {
     if (!hasWord(word, typeCondition))
-        fail(what + u" "_s + word + u" is not in the vocabulary"_s);
+        fail(what + u" "_s + core::QuotedStart(word) + u" is not in the vocabulary"_s);
     return *m_words.value(word.toUpper() + u'\n' + typeCondition);
 }
 

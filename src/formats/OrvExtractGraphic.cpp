@@ -82,7 +82,7 @@ QString ReadRecord(ReadState &s, int &gosubs, std::map<int, int> &called)
                                      {name})
                              .toString();
         if (stored.isEmpty()) {
-            s.reporter.message(u"Command "_s + name + u" not found in Command Table"_s, u"Error"_s);
+            s.reporter.message(u"Command "_s + core::QuotedStart(name) + u" not found in Command Table"_s, u"Error"_s);
             break;
         }
         if (s.brenn && stored.compare(u"SHADE"_s, Qt::CaseInsensitive) == 0)

@@ -77,7 +77,7 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &params)
         out += name + u' ';
         const auto found = params.constFind(name.toUpper());
         if (found == params.constEnd())
-            throw OrvixError(u"Condact ("_s + name + u") is not known"_s);
+            throw OrvixError(u"Condact ("_s + core::QuotedStart(name) + u") is not known"_s);
         const int n = *found;
         for (int k = 1; k <= n && i + k < tokens.size(); ++k) {
             const QString &p = tokens.at(i + k);

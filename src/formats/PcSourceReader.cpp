@@ -86,16 +86,16 @@ void SourceReader::link(QString &line)
     const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s
                       && name != u".."_s && !name.contains(u':');
     if (!bare)
-        fail(u"ERROR: linked file not allowed: "_s + name);
+        fail(u"ERROR: linked file not allowed: "_s + core::QuotedStart(name));
     QString file = name;
     if (!file.contains(u'.'))
         file += u'.' + m_extension;
     const QFileInfo info(m_folder.filePath(file));
     const QString canonical = info.canonicalFilePath();
     if (canonical.isEmpty() || !info.isFile())
-        fail(u"ERROR: linked file not found: "_s + name);
+        fail(u"ERROR: linked file not found: "_s + core::QuotedStart(name));
     if (m_opened.contains(canonical) || QFileInfo(canonical).dir() != QDir(m_folder.canonicalPath()))
-        fail(u"ERROR: linked file not allowed: "_s + name);
+        fail(u"ERROR: linked file not allowed: "_s + core::QuotedStart(name));
     QString error;
     auto next = core::TextLineStream::open(info.absoluteFilePath(), &error);
     if (!next)

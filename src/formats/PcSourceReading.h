@@ -7,6 +7,7 @@
 #include "PcSource.h"
 
 #include "core/Connection.h"
+#include "core/Error.h"
 #include "core/LineReader.h"
 #include "adventure/CondActText.h"
 
@@ -62,7 +63,7 @@ private:
     {
         const auto n = Number16(text);
         if (!n)
-            fail(what + u" \""_s + text + u"\" is not a whole number"_s);
+            fail(what + u" \""_s + core::QuotedStart(text) + u"\" is not a whole number"_s);
         return *n;
     }
     QString rdSrcFile();

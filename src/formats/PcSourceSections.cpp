@@ -197,7 +197,7 @@ void SourceReader::connections(QString &line)
         return;
     const QStringList fields = line.split(u' ');
     const QString word = fields.at(0);
-    const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + word);
+    const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + core::QuotedStart(word));
     const auto n = wordNumber(word, u"voctypen = 0 OR (voctypen = 2 AND vocnum < 20)"_s);
     if (!n) {
         m_reporter.addToStatusCR(u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)

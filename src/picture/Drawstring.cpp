@@ -112,7 +112,7 @@ std::optional<QString> checkCode(const QString &code, int v, const QString &c, c
             return n(v) + u" is an invalid character number for command "_s + c;
         const DrawNumber set = ParseDrawNumber(previous);
         if (!set.ok() || !data.glyph(set.value, v))
-            return n(v) + u" is an invalid character number for set "_s + previous;
+            return n(v) + u" is an invalid character number for set "_s + core::QuotedStart(previous);
         return inRange(v >= 32 && v <= 164, u"Characters must be between 32 and 164 inclusive for command "_s + c);
     }
     if (code == u"CO")

@@ -148,6 +148,15 @@ TEST_F(DefinitionsFaults, LongLinesAreQuotedByTheirStart)
         {"header number", u"::ORVMESSAGES\r\n/0"_s, u"::ORVMESSAGES\r\n/0"_s + longText, u"/0ooo"_s},
         {"unknown type word", u"sndfreq|addouble"_s, u"sndfreq|ad"_s + longText, u"sndfreq|"_s},
         {"unknown condact in a default entry", u"|1|DONE"_s, u"|1|DONE "_s + longText, QString()},
+        // A column name of any length is a name; a fault of its column quotes its start.
+        {"long column name, size not a number", u"sndfreq|addouble|0|"_s,
+         u"sndfreq"_s + longText + u"|addouble|x|"_s, u"sndfreqo"_s},
+        {"long column name, negative size", u"sndfreq|addouble|0|"_s, u"sndfreq"_s + longText + u"|addouble|-1|"_s,
+         u"sndfreqo"_s},
+        {"long column name declared twice", u"sndfreq|addouble|0|Y"_s,
+         u"sndfreq"_s + longText + u"|addouble|0|Y|1|0|N|Y|Y|Y|Y|N|N|Y|Y|N|N|Y|0|1|x|N\r\nsndfreq"_s + longText
+             + u"|addouble|0|Y"_s,
+         QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

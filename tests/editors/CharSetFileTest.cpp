@@ -124,6 +124,14 @@ TEST(CharSetFile, ChecksEveryCharacterLine)
         EXPECT_FALSE(lines);
         EXPECT_EQ(error, QString::fromUtf16(c.error));
     }
+    // A delimiter of megabytes is quoted by its start.
+    CharSetBlock block;
+    block.characterLines = {u"65;0;0;0;0;0;0;0;0"_s};
+    block.firstCharacterLine = 5;
+    QString error;
+    EXPECT_FALSE(CheckCharacterLines(block, QString(100000, u'#'), u"f.chr"_s, &error));
+    EXPECT_EQ(error, u"f.chr, line 5: a character needs its number and eight row values separated by \""_s
+                         + QString(60, u'#') + u"...\", not \"65;0;0;0;0;0;0;0;0\""_s);
 }
 
 TEST(CharSetFile, ReadsOnlyFiles)

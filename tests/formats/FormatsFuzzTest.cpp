@@ -58,21 +58,41 @@ protected:
     }
 };
 
-// A refusal quotes the line at fault by its start: a line of 100,000
-// characters makes a message of a few lines, not of a book.
-TEST_F(FormatsFuzz, ARefusedLongLineIsQuotedByItsStart)
+// A refusal quotes the line or value at fault by its start: a value of
+// 100,000 characters makes a message of a few lines, not of a book.
+TEST_F(FormatsFuzz, ARefusedLongValueIsQuotedByItsStart)
 {
-    QByteArray extract = seed(Format::Extract);
-    const qsizetype at = extract.indexOf("AUTOD");
-    ASSERT_GE(at, 0);
-    extract.insert(at + 5, QByteArray(100000, 'Q'));
+    const QByteArray longText(100000, 'Q');
+    const struct
+    {
+        Format format;
+        const char *after; // the long text goes in after the first of these ("": at the start)
+        QByteArray inserted;
+        const char16_t *reason; // what the message must say
+    } cases[] = {
+        {Format::Extract, "AUTOD", longText, u"is not known"},
+        {Format::PcOrv, "", "/LNK " + longText + "\n", u"linked file not found: QQQ"},
+        {Format::ProgramFile, "", longText, u"is incompatible"},
+        {Format::ProgramFile, "\n", longText, u"is not a table number"},
+        {Format::ProgramFile, "\n9|flgnum", longText, u"takes no field flgnumqqq"},
+        {Format::ProgramFile, "\n9|flgnum|", longText, u"the key flgnum \"QQQ"},
+        {Format::ProgramFile, "\n4|objloc|", longText, u"the object location \"QQQ"},
+        {Format::ProgramFile, "|numericcondacts|", longText, u"\"QQQ"},
+    };
     prompts().allowAnyMessage();
-    const auto result = read(Format::Extract, writeFile(tempPath(u"src/long.uno"_s), extract),
-                             tempPath(u"games/Out.tqx"_s));
-    ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.message.startsWith(u"Line "_s)) << result.message.left(200).toStdString();
-    EXPECT_LT(result.message.size(), 300) << result.message.left(200).toStdString();
-    EXPECT_TRUE(gamesFolder().isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        QByteArray source = seed(c.format);
+        const qsizetype at = source.indexOf(c.after);
+        ASSERT_GE(at, 0);
+        source.insert(at + qsizetype(qstrlen(c.after)), c.inserted);
+        const auto result =
+            read(c.format, writeFile(tempPath(u"src/long.txt"_s), source), tempPath(u"games/Out.tqx"_s));
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.reason))) << result.message.left(300).toStdString();
+        EXPECT_LT(result.message.size(), 300) << result.message.left(300).toStdString();
+        EXPECT_TRUE(gamesFolder().isEmpty());
+    }
 }
 
 TEST_P(FormatsFuzz, DamagedSourcesFailCleanly)

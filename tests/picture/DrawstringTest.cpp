@@ -92,6 +92,9 @@ TEST_F(DrawstringCheckTest, RefusesTheFirstFaultWithItsMessage)
     EXPECT_EQ(CheckDrawstring(name + u" END"_s, *data, false).message,
               u"Invalid command: "_s + name.left(60) + u"..."_s);
     EXPECT_LT(CheckDrawstring(u"PLOT 0 "_s + QString(100000, u'9') + u" 1 END"_s, *data, false).message.size(), 120);
+    const QString set = QString(100000, u'0') + u'1';
+    EXPECT_EQ(CheckDrawstring(u"TEXT 0 "_s + set + u" 65 3 5 END"_s, *data, false).message,
+              u"65 is an invalid character number for set "_s + set.left(60) + u"..."_s);
 }
 
 TEST_F(DrawstringCheckTest, APassingDrawstringIsWrittenBackWithSingleBlanks)
