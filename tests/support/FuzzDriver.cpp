@@ -297,8 +297,21 @@ FuzzTally RunFuzz(const FuzzReader &reader, int shard, int shards)
     const quint32 base = nameSeed(reader.name);
     if (shard == 0 && only < 0)
         readSeeds(reader);
+    // ORVIX_FUZZ_PART=i/p runs every p-th case of this shard from the i-th: a long run split over processes.
+    int part = 0;
+    int parts = 1;
+    if (const QStringList split = qEnvironmentVariable("ORVIX_FUZZ_PART").split(u'/'); split.size() == 2) {
+        const int p = split.at(1).toInt();
+        const int i = split.at(0).toInt();
+        if (p > 0 && i >= 1 && i <= p) {
+            part = i - 1;
+            parts = p;
+        }
+    }
     for (int n = shard; n < count && !reader.seeds.isEmpty(); n += shards) {
         if (only >= 0 && n != only)
+            continue;
+        if (only < 0 && (n / shards) % parts != part)
             continue;
         std::mt19937 random(base ^ (quint32(n) * 2654435761u));
         const QByteArray input = MutateInput(reader.seeds.at(pick(random, reader.seeds.size())), random);
@@ -311,8 +324,8 @@ FuzzTally RunFuzz(const FuzzReader &reader, int shard, int shards)
             break;
         }
     }
-    std::printf("fuzz %s shard %d/%d: %d cases, %d read, %d refused, slowest %lld ms, total %lld ms\n",
-                qPrintable(reader.name), shard + 1, shards, tally.cases, tally.accepted, tally.refused,
+    std::printf("fuzz %s shard %d/%d part %d/%d: %d cases, %d read, %d refused, slowest %lld ms, total %lld ms\n",
+                qPrintable(reader.name), shard + 1, shards, part + 1, parts, tally.cases, tally.accepted, tally.refused,
                 static_cast<long long>(tally.slowestMs), static_cast<long long>(tally.totalMs));
     std::fflush(stdout);
     ::testing::Test::RecordProperty("cases", tally.cases);
