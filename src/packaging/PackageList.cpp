@@ -85,17 +85,21 @@ AdventureFields readAdventure()
 QStringList pictureNames(const AdventureFields &f)
 {
     QStringList names;
-    if (!f.defPicLoc.isEmpty())
-        names << f.defPicLoc;
-    if (!f.advPicLoc.isEmpty())
-        names << f.advPicLoc;
+    // The location editor stores a single blank for "no picture": a name that
+    // is all blanks names no file.
+    const auto add = [&names](const QString &name) {
+        if (!name.trimmed().isEmpty())
+            names << name;
+    };
+    add(f.defPicLoc);
+    add(f.advPicLoc);
     core::OpenTable(core::Slot::Locations, u"*"_s, u"picloc<>''"_s, u"locnum"_s);
     for (core::Recordset &rs = core::SlotRecordset(core::Slot::Locations); !rs.eof(); rs.moveNext())
-        names << rs.text(u"PicLoc"_s);
+        add(rs.text(u"PicLoc"_s));
     if (core::AdventureConnection().hasTable(core::TableSlots(core::Slot::Pictures).TableName)) {
         core::OpenTable(core::Slot::Pictures, u"*"_s, u"picname<>''"_s);
         for (core::Recordset &rs = core::SlotRecordset(core::Slot::Pictures); !rs.eof(); rs.moveNext())
-            names << rs.text(u"PicName"_s);
+            add(rs.text(u"PicName"_s));
     }
     return names;
 }

@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
+#include "dbcreate/CreateNewDatabase.h"
 #include "packaging/PackageBuild.h"
 #include "packaging/ReadMe.h"
 
@@ -193,4 +194,32 @@ TEST_F(PackageBuild, AMissingFileStopsTheArchiveAndNamesItself)
     EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
     EXPECT_EQ(readAll(archive), QByteArray("an older archive"));
     EXPECT_EQ(QDir(tempPath(u"out"_s)).entryList(QDir::Files), QStringList({u"Castle.zip"_s}));
+}
+
+// A starting adventure, packaged as File > New Adventure made it and the
+// location editor wrote it, gives an archive that holds the adventure.
+TEST_F(PackageBuild, AStartingAdventureOfEachTypePackagesAsMade)
+{
+    core::CloseDatabase();
+    for (const QString &type : {u"Orvix"_s, u"ORV"_s, u"Brenn"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        core::coreState().AdventureType = type;
+        core::coreState().AdventureTypeLower = type.toLower();
+        core::coreState().UseGraphics = true;
+        core::coreState().UseCharSets = true;
+        const QString made = inFolder(type + u"/Start.tqx"_s);
+        QDir().mkpath(QFileInfo(made).absolutePath());
+        ASSERT_TRUE(dbcreate::CreateNewDatabase(false, made).created());
+        // What the location editor stores for a location it wrote without a picture.
+        exec(u"UPDATE Locations SET PicLoc = ' ' WHERE locnum = 0"_s);
+        PackageSession session = open();
+        for (const QString &row : rowsOf(session.PackageName))
+            EXPECT_FALSE(row.section(u':', 1).trimmed().isEmpty()) << row.toStdString();
+        const QString archive = inFolder(type + u"/Start.zip"_s);
+        prompts().expectSaveFile(u"Save Name for Package Zip File"_s, archive).expectMessage(u"has been ZIPped into"_s);
+        EXPECT_EQ(build(session), BuildOutcome::Finished);
+        const QStringList entries = zipEntries(archive);
+        EXPECT_TRUE(entries.contains(u"Start.tqx:8"_s)) << entries.join(u' ').toStdString();
+        core::CloseDatabase();
+    }
 }
