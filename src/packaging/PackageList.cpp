@@ -7,6 +7,7 @@
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,11 +132,57 @@ QString minimumVersion(const PackageSession &session)
     return session.minimumEngineVersion.isEmpty() ? MinimumEngineVersion() : session.minimumEngineVersion;
 }
 
+QStringList programEngineFolders(const PackageSession &session)
+{
+    if (!session.programEngineFolders.isEmpty())
+        return session.programEngineFolders;
+    // Installed, the player sits beside this program; in a build tree, in
+    // its own folder next to this program's.
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program, QDir::cleanPath(program + u"/../orvix-engine"_s)};
+}
+
+// A package may only hold files of the adventure folder, so the player that
+// came with this program is offered as a copy into it; true when copied.
+bool copyProgramEngine(const PackageSession &session, const QString &folder)
+{
+    QString own;
+    for (const QString &candidate : programEngineFolders(session)) {
+        const QString path = QDir(candidate).filePath(QString::fromLatin1(EngineFileName));
+        const QString version = QFileInfo(path).isFile() ? ReadEngineVersion(path) : QString();
+        if (!version.isEmpty() && CompareVersions(version, minimumVersion(session)) >= 0) {
+            own = path;
+            break;
+        }
+    }
+    if (own.isEmpty())
+        return false;
+    const QString target = QDir(folder).filePath(QString::fromLatin1(EngineFileName));
+    if (!core::AskYesNo(u"The adventure folder has no engine.\r\nCopy the engine that came with Orvix ("_s
+                            + QDir::toNativeSeparators(own) + u") into "_s + QDir::toNativeSeparators(folder)
+                            + u'?',
+                        u"Include Engine"_s))
+        return false;
+    // Copied under a work name first, so a failed copy leaves nothing that
+    // a later search would take for the engine.
+    const QString work = target + u".orvixcopy"_s;
+    QFile::remove(work);
+    if (QFileInfo::exists(target) || !QFile::copy(own, work) || !QFile::rename(work, target)) {
+        QFile::remove(work);
+        core::ShowError(u"The engine could not be copied to "_s + QDir::toNativeSeparators(target) + u"."_s);
+        return false;
+    }
+    return true;
+}
+
 // Looks for the engine and adds its row; false (with the message shown) when
 // no good engine is there.
 bool addEngineRow(PackageSession &session, const QString &notFoundTitle)
 {
-    const EngineSearch found = FindEngine(QFileInfo(session.databasePath).absolutePath(), minimumVersion(session));
+    const QString folder = QFileInfo(session.databasePath).absolutePath();
+    EngineSearch found = FindEngine(folder, minimumVersion(session));
+    if (found.status == EngineStatus::NotFound && copyProgramEngine(session, folder))
+        found = FindEngine(folder, minimumVersion(session));
     if (found.status == EngineStatus::NotFound) {
         core::prompts().message(QString::fromLatin1(EngineNotFoundMessage), notFoundTitle, core::PromptButtons::Ok,
                                 core::PromptIcon::Information);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -46,6 +47,9 @@ struct PackageSession
     QString readMeName; // SaveName + ".ReadMe"
     bool blnSubDirs = false;
     QString minimumEngineVersion; // "" means MinimumEngineVersion()
+    // Where the player that came with this program is looked for when the
+    // adventure folder has none; empty means beside the running program.
+    QStringList programEngineFolders;
 };
 
 enum class OpenOutcome {

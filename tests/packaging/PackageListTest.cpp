@@ -159,6 +159,37 @@ TEST_F(PackagingTest, TheEngineBoxAddsAndRemovesTheEngineRow)
     EXPECT_TRUE(rowsOf(u"Castle"_s).filter(u"Engine:"_s).isEmpty());
 }
 
+// With no engine in the adventure folder, the player that came with the
+// program is offered as a copy (a package holds only the folder's files).
+TEST_F(PackagingTest, TheProgramsOwnEngineIsOfferedAsACopyIntoTheFolder)
+{
+    PackageSession session = openSession();
+    session.programEngineFolders = {tempPath(u"none"_s), tempPath(u"program"_s)};
+    const QString own = fakeEngine(tempPath(u"program/orvix-engine"_s), u"6.1.0.0"_s);
+
+    prompts()
+        .expectMessage(u"Copy the engine that came with Orvix"_s, core::PromptAnswer::No)
+        .expectMessage(u"Engine not found on folder for this database"_s);
+    EXPECT_FALSE(SetEngineIncluded(session, true));
+    EXPECT_FALSE(QFile::exists(inFolder(u"orvix-engine"_s)));
+
+    prompts().expectMessage(u"Copy the engine that came with Orvix"_s, core::PromptAnswer::Yes);
+    EXPECT_TRUE(SetEngineIncluded(session, true));
+    EXPECT_EQ(rowsOf(u"Castle"_s).filter(u"Engine:"_s), QStringList({u"Engine:"_s + inFolder(u"orvix-engine"_s)}));
+    QFile copy(inFolder(u"orvix-engine"_s));
+    QFile original(own);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
+    EXPECT_TRUE(QFileInfo(inFolder(u"orvix-engine"_s)).isExecutable() == QFileInfo(own).isExecutable());
+
+    // An own engine too old to play the adventure is not offered.
+    QFile::remove(inFolder(u"orvix-engine"_s));
+    EXPECT_FALSE(SetEngineIncluded(session, false));
+    fakeEngine(own, u"5.0.0.0"_s);
+    prompts().expectMessage(u"Engine not found on folder for this database"_s);
+    EXPECT_FALSE(SetEngineIncluded(session, true));
+}
+
 TEST_F(PackagingTest, AFailedEngineSearchAtOpeningKeepsTheRowsAndTheWindowUsable)
 {
     prompts().expectMessage(u"Engine not found on folder for this database"_s);
