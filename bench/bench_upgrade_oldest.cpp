@@ -37,21 +37,6 @@ using namespace orvix;
 
 namespace {
 
-// The one box of the chain (upgrade 17's notice) is read and closed at once.
-class ClosingPrompts final : public core::PromptService
-{
-public:
-    core::PromptAnswer message(const QString &, const QString &, core::PromptButtons, core::PromptIcon) override
-    {
-        return core::PromptAnswer::Ok;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
-};
-
 // A fresh copy of the old file under the same name (the key comes from it).
 QString freshCopy(const QString &oldest, const QString &folder)
 {
@@ -82,16 +67,7 @@ int main(int argc, char **argv)
     const QString oldest = temp.path() + u"/old/Bench.tqx"_s;
     QFile::copy(QStringLiteral(ORVIX_SHIPPED_DEFINITIONS), definitions);
     core::coreState().DefinitionsPath = definitions;
-    ClosingPrompts prompts;
-    core::setPromptService(&prompts);
-    // The corrections ask for the type of the untyped adventure.
-    core::headlessSharedWindows().onChooseAdventureType = [] {
-        core::CoreState &cs = core::coreState();
-        cs.AdventureType = u"ORV"_s;
-        cs.AdventureTypeLower = u"orv"_s;
-        cs.UseGraphics = true;
-        cs.UseCharSets = true;
-    };
+    test::PrepareUnattendedOpen();
     try {
         QDir().mkpath(temp.path() + u"/old"_s);
         test::BuildCurrentDatabase(oldest, definitions, {999, 999, 999});

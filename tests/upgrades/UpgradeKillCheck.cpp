@@ -39,21 +39,6 @@ namespace {
 
 constexpr int kEntries = 5000;
 
-// The one box of the chain (upgrade 17's notice) is answered at once.
-class AnsweringPrompts final : public core::PromptService
-{
-public:
-    core::PromptAnswer message(const QString &, const QString &, core::PromptButtons, core::PromptIcon) override
-    {
-        return core::PromptAnswer::Ok;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
-};
-
 void useSettingsIn(const QString &folder)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
@@ -65,15 +50,7 @@ int openAdventure(const QString &settings, const QString &definitions, const QSt
 {
     useSettingsIn(settings);
     core::coreState().DefinitionsPath = definitions;
-    AnsweringPrompts prompts;
-    core::setPromptService(&prompts);
-    core::headlessSharedWindows().onChooseAdventureType = [] {
-        core::CoreState &cs = core::coreState();
-        cs.AdventureType = u"ORV"_s;
-        cs.AdventureTypeLower = u"orv"_s;
-        cs.UseGraphics = true;
-        cs.UseCharSets = true;
-    };
+    test::PrepareUnattendedOpen();
     std::fputs("open\n", stdout);
     std::fflush(stdout);
     try {

@@ -1,6 +1,9 @@
 #include "UpgradeLayouts.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/PromptService.h"
+#include "core/SharedWindows.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
@@ -166,6 +169,37 @@ void TakeOutUpgrades(Connection &c, const QList<int> &upgrades)
     if (!upgrades.isEmpty() && c.column(u"System"_s, u"SysIniDate"_s))
         c.execute(u"UPDATE System SET SysIniDate = ?"_s, {OldDefinitionsDate()});
     tx.commit();
+}
+
+namespace {
+
+class AnsweringPrompts final : public core::PromptService
+{
+public:
+    core::PromptAnswer message(const QString &, const QString &, core::PromptButtons, core::PromptIcon) override
+    {
+        return core::PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
+};
+
+} // namespace
+
+void PrepareUnattendedOpen()
+{
+    static AnsweringPrompts prompts;
+    core::setPromptService(&prompts);
+    core::headlessSharedWindows().onChooseAdventureType = [] {
+        core::CoreState &cs = core::coreState();
+        cs.AdventureType = u"ORV"_s;
+        cs.AdventureTypeLower = u"orv"_s;
+        cs.UseGraphics = true;
+        cs.UseCharSets = true;
+    };
 }
 
 } // namespace orvix::test

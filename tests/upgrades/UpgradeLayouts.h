@@ -25,6 +25,11 @@ void TakeOutUpgrades(core::Connection &connection, const QList<int> &upgrades);
 // The definitions date that an older file carries (years before any build).
 QDateTime OldDefinitionsDate();
 
+// Makes an open of an old file run without a user: every message box is
+// answered OK (the one box of the chain is upgrade 17's notice) and an
+// untyped adventure is taken as ORV with graphics and character sets.
+void PrepareUnattendedOpen();
+
 // Drops columns from a table (the engine has no DROP COLUMN: the table is rebuilt).
 void DropTableColumns(core::Connection &connection, const QString &table, const QStringList &columns);
 
