@@ -260,6 +260,25 @@ struct ImportRun
     int locations = Locations;
 };
 
+// The check of an import of what MakeAdventure wrote: every location and
+// every process entry came in.
+inline bool ImportedWhole(int entries)
+{
+    auto &db = orvix::core::AdventureConnection();
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Locations WHERE numexits = 6")).toInt() == Locations
+           && db.scalar(QStringLiteral("SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PRESENT %'")).toInt()
+                  == entries;
+}
+
+// Whether an import succeeded; says why when it did not.
+template <class Result>
+bool Succeeded(const Result &result)
+{
+    if (!result.ok())
+        std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
+    return result.ok();
+}
+
 inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
 {
     using namespace orvix;

@@ -35,10 +35,7 @@ int main(int argc, char **argv)
         return ok ? path : QString();
     };
     run.import = [&](const QString &source, const QString &target) {
-        const auto result = formats::ImportProgramFile(source, target, quiet);
-        if (!result.ok())
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-        return result.ok();
+        return bench::Succeeded(formats::ImportProgramFile(source, target, quiet));
     };
     run.check = [](int entries) {
         auto &db = core::AdventureConnection();

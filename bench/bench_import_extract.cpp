@@ -31,15 +31,8 @@ int main(int argc, char **argv)
         return ok ? path : QString();
     };
     run.import = [&](const QString &source, const QString &target) {
-        const auto result = formats::ImportOrvExtract(source, target, quiet);
-        if (!result.ok())
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-        return result.ok();
+        return bench::Succeeded(formats::ImportOrvExtract(source, target, quiet));
     };
-    run.check = [](int entries) {
-        auto &db = core::AdventureConnection();
-        return db.scalar(u"SELECT count(*) FROM Locations WHERE numexits = 6"_s).toInt() == bench::Locations
-               && db.scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PRESENT %'"_s).toInt() == entries;
-    };
+    run.check = bench::ImportedWhole;
     return bench::RunImportSizes(run, temp);
 }

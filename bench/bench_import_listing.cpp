@@ -113,10 +113,7 @@ int main(int argc, char **argv)
         import::StatusLog log;
         import::ImportOptions options;
         options.showLoadedMessage = false;
-        const import::ImportResult result = import::ImportBrennListing(source, target, log, options);
-        if (!result.ok())
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-        return result.ok();
+        return bench::Succeeded(import::ImportBrennListing(source, target, log, options));
     };
     run.check = [](int entries) {
         core::Connection &db = core::AdventureConnection();

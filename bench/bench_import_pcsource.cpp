@@ -62,17 +62,9 @@ int main(int argc, char **argv)
             return !ace ? pc : AsAceSource(pc, path) ? path : QString();
         };
         run.import = [&](const QString &source, const QString &target) {
-            const auto result = formats::ImportPcSource(source, target, kind, quiet);
-            if (!result.ok())
-                std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-            return result.ok();
+            return bench::Succeeded(formats::ImportPcSource(source, target, kind, quiet));
         };
-        run.check = [](int entries) {
-            auto &db = core::AdventureConnection();
-            return db.scalar(u"SELECT count(*) FROM Locations WHERE numexits = 6"_s).toInt() == bench::Locations
-                   && db.scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PRESENT %'"_s).toInt()
-                          == entries;
-        };
+        run.check = bench::ImportedWhole;
         code = std::max(code, bench::RunImportSizes(run, temp));
     }
     return code;
