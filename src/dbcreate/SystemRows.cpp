@@ -108,10 +108,11 @@ void LoadCommands(BuildContext &context)
     DefinitionsReader &reader = context.reader;
     LoadLines(context, u"COMMANDS"_s, u"Commands"_s, [&](const QString &line) {
         RowValues values{{u"CONum"_s, reader.smallInt(DefinitionsReader::field(0, line), u"CONum"_s)}};
-        // Fields 16-18 (availability) are the alignment's to write.
+        // Fields 16-18 (availability) too, as the alignment with the file writes them.
         const RowValues rest = FieldsOfLine(line, {u"CONum", u"COName", u"CCSubName", u"CDSubName", u"COCmdParam",
                                                    u"CODrwParam", u"CVal1", u"CVal2", u"CVal3", u"DVal1", u"DVal2",
-                                                   u"DVal3", u"DVal4", u"DVal5", u"PageNum", u"HTMLPage"});
+                                                   u"DVal3", u"DVal4", u"DVal5", u"PageNum", u"HTMLPage", u"Orvix",
+                                                   u"Orv", u"Brenn"});
         values.append(rest.mid(1));
         return values;
     });

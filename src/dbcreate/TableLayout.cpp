@@ -29,11 +29,9 @@ const char16_t *const kLineColumns[] = {
     u"TqbExp", u"AltName", u"AllowChgSort",
 };
 
-// The table permissions a new dictionary row starts with, all refused.
-const char16_t *const kPermissions[] = {
-    u"AllowAdd", u"AllowAddBef", u"AllowDelete", u"AllowEdit", u"AllowLoad", u"AllowPrint",
-    u"AllowPrPre", u"AllowSave", u"AllowKeyChg", u"AllowImpExp", u"AllowExp", u"AllowChgSort",
-};
+// The layout line's field that GridWidth would take: the grid stores its own
+// widths, so a new row starts at 0 whatever the file says.
+constexpr int kGridWidthField = 18;
 
 // The highest dictionary key so far plus 1; 1 for the first row.
 int NextTableKey(core::Connection &connection)
@@ -50,13 +48,15 @@ void AddDictionaryRow(DefinitionsReader &reader, RowWriter &writer, const QStrin
         {u"TableName"_s, tableName},
         {u"TableNum"_s, tableNum},
     };
-    for (int i = 0; i <= 6; ++i)
-        values.append({QString::fromUtf16(kLineColumns[i]), DefinitionsReader::field(i, line)});
-    for (const char16_t *permission : kPermissions)
-        values.append({QString::fromUtf16(permission), u"N"_s});
-    values.append({u"GridWidth"_s, 0});
-    values.append({u"TqbExp"_s, 0});
-    values.append({u"AltName"_s, QString()});
+    // Every attribute the alignment with the definitions file would copy in
+    // (fields 3 to 17 and 19 to 21) is the line's already: a new database is
+    // aligned with the file it was built from.
+    for (int i = 0; i < int(std::size(kLineColumns)); ++i) {
+        if (i == kGridWidthField)
+            values.append({u"GridWidth"_s, 0});
+        else
+            values.append({QString::fromUtf16(kLineColumns[i]), DefinitionsReader::field(i, line)});
+    }
     AddRow(reader, writer, values);
 }
 
