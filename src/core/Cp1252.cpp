@@ -38,8 +38,11 @@ QString fromCp1252(QByteArrayView bytes)
     QString out;
     out.resize(bytes.size());
     QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        dst[i] = ansiChar(static_cast<unsigned char>(bytes[i]));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char code = static_cast<unsigned char>(bytes[i]);
+        // Plain ASCII, most of any file, maps to itself.
+        dst[i] = code < 0x80 ? QChar(char16_t(code)) : ansiChar(code);
+    }
     return out;
 }
 

@@ -91,8 +91,7 @@ void BuildTables(BuildContext &context)
     }
 
     // A second pass gives the dictionary the rows of its own columns.
-    reader.close();
-    reader.open();
+    reader.rewind();
     reader.findSection(DefinitionsReader::header(context.prefix, u"TABLESDB"_s));
     RegisterDictionaryColumns(reader, context.connection);
     reader.close();
