@@ -79,13 +79,26 @@ struct NewDatabaseCase
     }
 };
 
-// The shipped definitions file and the tests' small one (which lacks what
-// several corrections add), every type and both modes.
+// The shipped file with an export version whose alignment escapes the texts' mark-up.
+QString oldExportVersionDefinitions()
+{
+    QFile shipped(dataPath(u"../../../data/Orvix.ini"_s));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = shipped.readAll();
+    text.replace("ExportVersion=4.0.0", "ExportVersion=2.0.5");
+    return writeFile(tempPath(u"old/Orvix-2.0.5.ini"_s), text);
+}
+
+// The shipped definitions file, the tests' small one (which lacks what
+// several corrections add) and one of an old export version, every type and
+// both modes.
 std::vector<NewDatabaseCase> newDatabaseCases()
 {
     std::vector<NewDatabaseCase> cases;
-    for (const QString &definitions :
-         {dataPath(u"../../../data/Orvix.ini"_s), dataPath(u"../../dbcreate/data/Orvix-test.ini"_s)}) {
+    for (const QString &definitions : {dataPath(u"../../../data/Orvix.ini"_s),
+                                       dataPath(u"../../dbcreate/data/Orvix-test.ini"_s),
+                                       oldExportVersionDefinitions()}) {
         for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
             // The small file has no rows of the Orvix type.
             if (type == u"Orvix"_s && definitions.endsWith(u"-test.ini"_s))
@@ -167,10 +180,18 @@ TEST_F(NewDatabaseAlignment, ANewDatabaseEndsAsARealignedOne)
 {
     for (const NewDatabaseCase &c : newDatabaseCases()) {
         SCOPED_TRACE(c.definitions.toStdString() + " " + c.type.toStdString() + (c.importMode ? " import" : ""));
-        dbcreate::builderHooks().RunCorrections = nullptr;
+        repair::CorrectionReport closing;
+        dbcreate::builderHooks().RunCorrections = [&](const QString &path) {
+            closing = repair::CorrectNewDatabase(path);
+        };
         createFor(c);
         const QStringList made = allRows(core::AdventureConnection());
         core::CloseDatabase();
+        // The shipped file's database needs nothing; the others are realigned last.
+        if (c.definitions.endsWith(u"/Orvix.ini"_s))
+            EXPECT_TRUE(closing.due.isEmpty()) << closing.listing.toStdString();
+        else
+            EXPECT_EQ(closing.due.value(closing.due.size() - 1), u"V-50"_s);
 
         dbcreate::builderHooks().RunCorrections = [](const QString &) {};
         const QString path = createFor(c);
