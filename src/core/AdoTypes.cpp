@@ -64,6 +64,11 @@ std::optional<double> numberOf(const QVariant &value)
             return -1.0;
         if (text.compare(u"false"_s, Qt::CaseInsensitive) == 0)
             return 0.0;
+        // Whole numbers, most of what is read, without the general conversion.
+        const qlonglong whole = text.toLongLong(&ok);
+        // ("-0" is left to it: its double is negative zero.)
+        if (ok && whole > -(qlonglong(1) << 53) && whole < (qlonglong(1) << 53) && !(whole == 0 && text.startsWith(u'-')))
+            return double(whole);
         d = text.toDouble(&ok);
     } else {
         d = value.toDouble(&ok);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
@@ -45,7 +47,12 @@ std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, Q
         setError(error, path + u" is not a file."_s);
         return std::nullopt;
     }
-    QByteArray bytes = file.read(largest + 1);
+    // Read what the file holds (plus one byte to see it grew); asking for the
+    // whole bound at once would make room for it first, megabytes per read.
+    const qint64 expected = std::min(info.size(), largest);
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() > expected)
+        bytes += file.read(largest + 1 - bytes.size());
     if (bytes.size() > largest) {
         setError(error, tooLarge);
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include <algorithm>
+
 namespace orvix::core {
 
 namespace {
@@ -35,11 +37,17 @@ int ansiCode(QChar ch)
 
 QString fromCp1252(QByteArrayView bytes)
 {
-    QString out;
-    out.resize(bytes.size());
+    // Windows-1252 is Latin-1 but for 0x80-0x9F: the fast Latin-1 decoding,
+    // then those few bytes mended.
+    QString out = QString::fromLatin1(bytes);
+    const auto high = [](char b) { return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F; };
+    if (std::none_of(bytes.begin(), bytes.end(), high))
+        return out;
     QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        dst[i] = ansiChar(static_cast<unsigned char>(bytes[i]));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (high(bytes[i]))
+            dst[i] = ansiChar(static_cast<unsigned char>(bytes[i]));
+    }
     return out;
 }
 

@@ -37,6 +37,20 @@ void DefinitionsReader::open()
     state.DefEncoding = core::StringFunctions(first, u"trim"_s);
 }
 
+void DefinitionsReader::rewind()
+{
+    core::CoreState &state = core::coreState();
+    if (!state.SharedTextStream || state.SharedTextStream->path() != m_path) {
+        open();
+        return;
+    }
+    m_section.clear();
+    state.SharedTextStream->rewind();
+    const QString first = state.SharedTextStream->atEnd() ? QString() : state.SharedTextStream->readLine();
+    state.CurrentLine = first;
+    state.DefEncoding = core::StringFunctions(first, u"trim"_s);
+}
+
 void DefinitionsReader::close()
 {
     core::CoreState &state = core::coreState();

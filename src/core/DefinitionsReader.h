@@ -39,6 +39,9 @@ public:
     void open();
     // Lets go of the shared stream.
     void close();
+    // Reads the file again from line 1, as open() does, from the lines
+    // already read into memory.
+    void rewind();
 
     // Reads on to "::INFO" and through its block. Keys are compared exactly;
     // "Tables" must be a whole number.

@@ -28,6 +28,8 @@ public:
     bool atEnd() const { return m_next >= m_lines.size(); }
     // The next line; raises OrvixError past the end.
     QString readLine();
+    // Starts again at the first line.
+    void rewind() { m_next = 0; }
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
     const QString &path() const { return m_path; }

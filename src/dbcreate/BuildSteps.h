@@ -41,13 +41,30 @@ inline void AddRow(DefinitionsReader &reader, RowWriter &writer, const RowValues
     }
 }
 
+// A line split at DefDelimiter once; at(i) is what DefinitionsReader::field(i, line)
+// gives (the delimiter itself past the last field), without walking the line
+// again for every field.
+class LineFields
+{
+public:
+    explicit LineFields(const QString &line);
+    QString at(int index) const;
+
+private:
+    QString m_line;
+    QString m_separator;
+    QStringList m_fields;
+};
+
 // The fields of a line, named by the table's columns in field order (0, 1, ...).
 inline RowValues FieldsOfLine(const QString &line, std::initializer_list<const char16_t *> columns)
 {
+    const LineFields fields(line);
     RowValues values;
+    values.reserve(qsizetype(columns.size()));
     int index = 0;
     for (const char16_t *column : columns)
-        values.append({QString::fromUtf16(column), DefinitionsReader::field(index++, line)});
+        values.append({QString::fromUtf16(column), fields.at(index++)});
     return values;
 }
 

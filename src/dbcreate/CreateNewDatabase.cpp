@@ -91,8 +91,7 @@ void BuildTables(BuildContext &context)
     }
 
     // A second pass gives the dictionary the rows of its own columns.
-    reader.close();
-    reader.open();
+    reader.rewind();
     reader.findSection(DefinitionsReader::header(context.prefix, u"TABLESDB"_s));
     RegisterDictionaryColumns(reader, context.connection);
     reader.close();
@@ -137,18 +136,8 @@ void FillMissingFlags(core::Connection &connection)
 void WriteSettings()
 {
     core::CoreState &state = core::coreState();
-    // A date unlike the file's makes the closing corrections align the
-    // database with it; without that alignment the dictionary would keep the
-    // builder's defaults for good. A file written in this same second would
-    // match the moment, so the moment before is written then.
-    QDateTime now = builderHooks().Now ? builderHooks().Now() : QDateTime::currentDateTime();
-    if (core::dateToStorage(now) == core::dateToStorage(repair::DefinitionsFileDate()))
-        now = now.addSecs(-1);
-    core::OpenTable(core::Slot::System, u"def"_s);
-    core::Recordset &system = core::SlotRecordset(core::Slot::System);
-    system.setValue(u"sysinidate"_s, now);
-    system.update();
-
+    // The System row keeps the definitions file's date: the rows written are
+    // the file's own, so the database is aligned with it from the start.
     core::OpenTable(core::Slot::Adventure, u"def"_s);
     core::Recordset &adventure = core::SlotRecordset(core::Slot::Adventure);
     adventure.setValue(u"adventype"_s, state.AdventureType);
@@ -184,7 +173,7 @@ void Build(bool importMode, const QString &path, const QString &workPath)
     if (builderHooks().RunCorrections)
         builderHooks().RunCorrections(workPath);
     else
-        repair::CorrectDatabase(workPath, false);
+        repair::CorrectNewDatabase(workPath);
     transaction.commit();
     // Read the catalogue once here, so that a fault in it fails the build
     // before the new file replaces anything.

@@ -26,11 +26,9 @@ struct BuilderHooks
 {
     std::function<void(const QString &caption)> SetCaption;
     std::function<void()> LoadTreeView;
-    // Stands in for the closing correction run (repair::CorrectDatabase),
+    // Stands in for the closing correction run (repair::CorrectNewDatabase),
     // for tests that look at the builder's own rows.
     std::function<void(const QString &path)> RunCorrections;
-    // Stands in for the clock, for tests of a creation in a given second.
-    std::function<QDateTime()> Now;
 };
 BuilderHooks &builderHooks();
 

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -108,10 +107,11 @@ void LoadCommands(BuildContext &context)
     DefinitionsReader &reader = context.reader;
     LoadLines(context, u"COMMANDS"_s, u"Commands"_s, [&](const QString &line) {
         RowValues values{{u"CONum"_s, reader.smallInt(DefinitionsReader::field(0, line), u"CONum"_s)}};
-        // Fields 16-18 (availability) are the alignment's to write.
+        // Fields 16-18 (availability) too, as the alignment with the file writes them.
         const RowValues rest = FieldsOfLine(line, {u"CONum", u"COName", u"CCSubName", u"CDSubName", u"COCmdParam",
                                                    u"CODrwParam", u"CVal1", u"CVal2", u"CVal3", u"DVal1", u"DVal2",
-                                                   u"DVal3", u"DVal4", u"DVal5", u"PageNum", u"HTMLPage"});
+                                                   u"DVal3", u"DVal4", u"DVal5", u"PageNum", u"HTMLPage", u"Orvix",
+                                                   u"Orv", u"Brenn"});
         values.append(rest.mid(1));
         return values;
     });
@@ -119,11 +119,17 @@ void LoadCommands(BuildContext &context)
 
 QString GlyphRowsToDecimal(DefinitionsReader &reader, const QString &line)
 {
-    static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
+    // One to four hexadecimal digits, nothing else.
+    auto isHex = [](const QString &digits) {
+        return !digits.isEmpty() && digits.size() <= 4 && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+        });
+    };
+    const LineFields fields(line);
     QStringList rows;
     for (int i = 3; i <= 10; ++i) {
-        const QString digits = DefinitionsReader::field(i, line);
-        if (!hex.match(digits).hasMatch())
+        const QString digits = fields.at(i);
+        if (!isHex(digits))
             reader.fail(u"Type mismatch: glyph row "_s + QString::number(i - 2) + u" (\""_s + core::QuotedStart(digits)
                         + u"\") is not a hexadecimal number."_s);
         int value = digits.toInt(nullptr, 16);

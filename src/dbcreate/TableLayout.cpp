@@ -3,6 +3,7 @@
 #include "BuildSteps.h"
 
 #include "core/AdoTypes.h"
+#include "core/CoreState.h"
 
 #include <QSet>
 
@@ -29,11 +30,9 @@ const char16_t *const kLineColumns[] = {
     u"TqbExp", u"AltName", u"AllowChgSort",
 };
 
-// The table permissions a new dictionary row starts with, all refused.
-const char16_t *const kPermissions[] = {
-    u"AllowAdd", u"AllowAddBef", u"AllowDelete", u"AllowEdit", u"AllowLoad", u"AllowPrint",
-    u"AllowPrPre", u"AllowSave", u"AllowKeyChg", u"AllowImpExp", u"AllowExp", u"AllowChgSort",
-};
+// The layout line's field that GridWidth would take: the grid stores its own
+// widths, so a new row starts at 0 whatever the file says.
+constexpr int kGridWidthField = 18;
 
 // The highest dictionary key so far plus 1; 1 for the first row.
 int NextTableKey(core::Connection &connection)
@@ -50,13 +49,16 @@ void AddDictionaryRow(DefinitionsReader &reader, RowWriter &writer, const QStrin
         {u"TableName"_s, tableName},
         {u"TableNum"_s, tableNum},
     };
-    for (int i = 0; i <= 6; ++i)
-        values.append({QString::fromUtf16(kLineColumns[i]), DefinitionsReader::field(i, line)});
-    for (const char16_t *permission : kPermissions)
-        values.append({QString::fromUtf16(permission), u"N"_s});
-    values.append({u"GridWidth"_s, 0});
-    values.append({u"TqbExp"_s, 0});
-    values.append({u"AltName"_s, QString()});
+    // Every attribute the alignment with the definitions file would copy in
+    // (fields 3 to 17 and 19 to 21) is the line's already: a new database is
+    // aligned with the file it was built from.
+    const LineFields fields(line);
+    for (int i = 0; i < int(std::size(kLineColumns)); ++i) {
+        if (i == kGridWidthField)
+            values.append({u"GridWidth"_s, 0});
+        else
+            values.append({QString::fromUtf16(kLineColumns[i]), fields.at(i)});
+    }
     AddRow(reader, writer, values);
 }
 
@@ -81,6 +83,21 @@ core::ColumnDef ColumnOfLine(DefinitionsReader &reader, const QString &line)
 }
 
 } // namespace
+
+LineFields::LineFields(const QString &line) : m_line(line), m_separator(core::coreState().DefDelimiter)
+{
+    if (!line.isEmpty() && !m_separator.isEmpty())
+        m_fields = line.split(m_separator);
+}
+
+QString LineFields::at(int index) const
+{
+    if (index < 0 || m_fields.isEmpty())
+        return DefinitionsReader::field(index, m_line);
+    if (index < m_fields.size())
+        return m_fields.at(index);
+    return m_separator == QStringView(u"\0", 1) ? QString() : m_separator;
+}
 
 core::AdoType LayoutTypeFromName(const QString &name)
 {
@@ -137,8 +154,9 @@ void RegisterDictionaryColumns(DefinitionsReader &reader, core::Connection &conn
             {u"TableNum"_s, kDictionaryNumber},
             {u"TableName"_s, kDictionary},
         };
+        const LineFields fields(line);
         for (int i = 0; i < int(std::size(kLineColumns)); ++i)
-            values.append({QString::fromUtf16(kLineColumns[i]), DefinitionsReader::field(i, line)});
+            values.append({QString::fromUtf16(kLineColumns[i]), fields.at(i)});
         AddRow(reader, writer, values);
     }
 }

@@ -161,7 +161,16 @@ void showNotes(CorrectionRun &run)
 
 } // namespace
 
-CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureUndo undo)
+namespace {
+
+void noteDue(const CorrectionDefinition &c, CorrectionReport &report)
+{
+    coreState().UpgradeMarker = u"V-"_s + QString::number(c.number);
+    report.due << coreState().UpgradeMarker;
+    report.listing += QString::number(c.number) + u" - "_s + QString::fromUtf16(c.title) + u"\r\n"_s;
+}
+
+CorrectionReport runCorrections(const QString &path, bool showProgress, FailureUndo undo, bool newDatabase)
 {
     useDatabase(path);
     CoreState &cs = coreState();
@@ -173,9 +182,16 @@ CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureU
         if (!detectOne(c, run, undo))
             continue;
         highest = c.number;
-        cs.UpgradeMarker = u"V-"_s + QString::number(c.number);
-        report.due << cs.UpgradeMarker;
-        report.listing += QString::number(c.number) + u" - "_s + QString::fromUtf16(c.title) + u"\r\n"_s;
+        noteDue(c, report);
+    }
+    // A new database is aligned with its definitions file already; the
+    // realignment still runs, last as ever, after other corrections have
+    // changed it or when it would change something itself.
+    const CorrectionDefinition &alignment = CorrectionList().back();
+    if (newDatabase && highest < alignment.number && (highest != 0 || NewDatabaseAlignmentPending())) {
+        MarkDefinitionsChanged();
+        highest = alignment.number;
+        noteDue(alignment, report);
     }
     if (highest == 0)
         return report;
@@ -199,6 +215,18 @@ CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureU
     showNotes(run);
     report.notes = run.notes;
     return report;
+}
+
+} // namespace
+
+CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureUndo undo)
+{
+    return runCorrections(path, showProgress, undo, false);
+}
+
+CorrectionReport CorrectNewDatabase(const QString &path)
+{
+    return runCorrections(path, false, FailureUndo::ThisStep, true);
 }
 
 void CorrectDatabase(const QString &path, bool showProgress, FailureUndo undo)

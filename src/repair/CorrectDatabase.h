@@ -30,6 +30,14 @@ void CorrectDatabase(const QString &path, bool showProgress, FailureUndo undo = 
 // The same run, returning what it found.
 CorrectionReport RunCorrections(const QString &path, bool showProgress, FailureUndo undo = FailureUndo::ThisStep);
 
+// The closing run of a database just built from the definitions file, whose
+// rows are already the file's: the realignment (V-50) is not due. When any
+// other correction is due, or the alignment would still change something (the
+// escape pass of an old export version, templates of the adventure's folder
+// that Templates lacks), the realignment runs after them, as for any database
+// whose recorded date differs from the file's.
+CorrectionReport CorrectNewDatabase(const QString &path);
+
 // The title of correction n ("" for numbers that are not corrections).
 QString CorrectionTitle(int n);
 

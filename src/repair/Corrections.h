@@ -116,5 +116,12 @@ void ApplyNarrowPackageKey(CorrectionRun &);
 // Alignment with the definitions file.
 bool DetectDefinitionsChanged(CorrectionRun &);  // V-50
 void ApplyDefinitionsChanged(CorrectionRun &);
+// For a database just built from the definitions file (its export version
+// the file's): true when the alignment would still change it, through the
+// escape pass of an old export version or templates of the adventure's
+// folder that Templates lacks.
+bool NewDatabaseAlignmentPending();
+// Records a date unlike the definitions file's, so that the realignment runs.
+void MarkDefinitionsChanged();
 
 } // namespace orvix::repair

@@ -281,13 +281,17 @@ void alignCommands(DefinitionsFile &file)
     });
 }
 
-// Step 9: the file's date and version; texts of a database older than 2.1.0
-// become the escaped mark-up form once.
+// Texts of a database older than 2.1.0 become the escaped mark-up form once.
+bool escapePassDue(const QVariant &stored, const QString &exportVersion)
+{
+    return stored.isValid() && !stored.isNull() && CompareVersions(stored.toString(), u"2.1.0"_s) < 0
+           && CompareVersions(exportVersion, u"2.0.0"_s) > 0;
+}
+
+// Step 9: the file's date and version, and the escape pass.
 void recordDefinitions(const QString &exportVersion)
 {
-    const QVariant stored = sql::First(u"SELECT sysexportversion FROM system"_s);
-    if (stored.isValid() && !stored.isNull() && CompareVersions(stored.toString(), u"2.1.0"_s) < 0
-        && CompareVersions(exportVersion, u"2.0.0"_s) > 0)
+    if (escapePassDue(sql::First(u"SELECT sysexportversion FROM system"_s), exportVersion))
         EscapeMarkupChars();
     OpenTable(Slot::System, u"def"_s);
     Recordset &rs = SlotRecordset(Slot::System);
@@ -299,20 +303,28 @@ void recordDefinitions(const QString &exportVersion)
 }
 
 // Step 10: template files of the adventure's folder that Templates lacks.
-void loadNewTemplates()
+QStringList newTemplateFiles()
 {
     if (!sql::HasRow(u"SELECT 1 FROM tables WHERE tablenum=35"_s))
-        return;
+        return {};
     const QString folder = databaseState().AdventureFolder;
     QStringList names;
     for (QString name = GetDirectoryList(folder + u"/*.tpl"_s, 2, 0); !name.isEmpty();
          name = GetDirectoryList(u"NoDir"_s, 2, 0))
         names << name;
+    QStringList lacking;
     for (const QString &name : names) {
         const QString base = QFileInfo(name).completeBaseName();
         if (base.toLower() != u"else"_s && !sql::HasRow(u"SELECT 1 FROM templates WHERE tempname = ?"_s, {base}))
-            adventure::ImportTemplateFile(folder + u'/' + name);
+            lacking << folder + u'/' + name;
     }
+    return lacking;
+}
+
+void loadNewTemplates()
+{
+    for (const QString &file : newTemplateFiles())
+        adventure::ImportTemplateFile(file);
 }
 
 // Step 11: the tag columns of the codes, compared without surrounding blanks.
@@ -352,6 +364,24 @@ bool DetectDefinitionsChanged(CorrectionRun &)
     if (r.rows.empty() || r.rows.front().front().isNull())
         return false;
     return valueToText(r.rows.front().front()) != dateToStorage(DefinitionsFileDate());
+}
+
+bool NewDatabaseAlignmentPending()
+{
+    if (!DefinitionsFileAvailable())
+        return false;
+    const QVariant stored = sql::First(u"SELECT sysexportversion FROM system"_s);
+    return escapePassDue(stored, stored.toString()) || !newTemplateFiles().isEmpty();
+}
+
+void MarkDefinitionsChanged()
+{
+    OpenTable(Slot::System, u"def"_s);
+    Recordset &rs = SlotRecordset(Slot::System);
+    if (rs.eof())
+        return;
+    rs.setValue(u"SysIniDate"_s, DefinitionsFileDate().addSecs(-1));
+    rs.update();
 }
 
 void ApplyDefinitionsChanged(CorrectionRun &run)

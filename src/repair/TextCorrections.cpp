@@ -87,7 +87,8 @@ bool flagMissing(int n)
 // row whose table number and field name repeat those of the row before it.
 int walkRepeatedFieldNames(bool deleteRepeats)
 {
-    OpenTable(Slot::Tables, u"def"_s);
+    // Counting reads only the two columns compared; every new database is counted.
+    OpenTable(Slot::Tables, deleteRepeats ? u"def"_s : u"tablenum, fieldname"_s);
     Recordset &rs = SlotRecordset(Slot::Tables);
     int repeats = 0;
     QVariant previousNum;

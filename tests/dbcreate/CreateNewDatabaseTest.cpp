@@ -77,11 +77,9 @@ TEST_F(NewDatabase, IsAlignedEvenWhenTheDefinitionsFileIsFromTheSameSecond)
 {
     dbcreate::builderHooks().RunCorrections = nullptr;
     const QDateTime fileDate = QFileInfo(coreState().DefinitionsPath).lastModified();
-    dbcreate::builderHooks().Now = [fileDate] { return fileDate; };
     test::prompts().allowAnyMessage();
     create();
-    // The builder registers every column with permissions "N"; the file gives
-    // locnum "Y" to AllowAdd.
+    // The file gives locnum "Y" to AllowAdd.
     EXPECT_EQ(scalar(u"SELECT allowadd FROM tables WHERE tablenum=1 and fieldname='locnum'"_s).toString(), u"Y"_s);
     EXPECT_EQ(scalar(u"SELECT sysinidate FROM system"_s).toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
               fileDate.toString(u"yyyy-MM-dd HH:mm:ss"_s));
@@ -239,16 +237,17 @@ TEST_F(NewDatabase, DictionaryHasARowPerColumnAndItsOwnRowsLast)
     EXPECT_LT(scalar(u"SELECT max(TableKey) FROM Tables WHERE TableNum <> 12"_s).toInt(),
               scalar(u"SELECT min(TableKey) FROM Tables WHERE TableNum = 12"_s).toInt());
 
-    // The first row: the first column of the first table, with the permissions
-    // refused until the alignment copies the file's in.
+    // The first row: the first column of the first table, with the file's
+    // attributes (as the alignment with the file would copy them) and no
+    // grid width.
     const QueryResult first = AdventureConnection().query(
         u"SELECT TableName, TableNum, FieldName, FieldType, FieldSize, Search, See, Export, AllowAdd, AllowChgSort, "
         "GridWidth, TqbExp, AltName FROM Tables WHERE TableKey = 1"_s);
     const QVariantList expected = {u"Locations"_s, 1, u"locnum"_s, u"adsmallint"_s, 0, u"Y"_s, 1, 1,
-                                   u"N"_s, u"N"_s, 0, 0, QString()};
+                                   u"Y"_s, u"N"_s, 0, 1, u"locnum"_s};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(first.rows.front()[size_t(i)].toString(), expected[i].toString()) << i;
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM Tables WHERE TableNum <> 12 AND AllowEdit <> 'N'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Tables WHERE TableNum <> 12 AND GridWidth <> 0"_s).toInt(), 0);
 
     // The dictionary's own rows carry every field of their lines.
     EXPECT_EQ(scalar(u"SELECT AllowEdit || AltName || TqbExp FROM Tables WHERE TableNum = 12 AND FieldName = 'See'"_s)
@@ -264,7 +263,6 @@ TEST_F(NewDatabase, DictionaryHasARowPerColumnAndItsOwnRowsLast)
 
 TEST_F(NewDatabase, SystemTablesGetTheirRows)
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     create();
     EXPECT_EQ(count(u"CondActs"_s), 5);
     EXPECT_TRUE(scalar(u"SELECT PCOrv FROM CondActs WHERE CaName = 'PLACE'"_s).toBool());
@@ -279,9 +277,8 @@ TEST_F(NewDatabase, SystemTablesGetTheirRows)
         u"SELECT SystemNum, SysIniDate, SysExportVersion, IDEVersion, FlagChange FROM System"_s);
     ASSERT_EQ(system.rows.size(), 1u);
     EXPECT_EQ(system.rows[0][0].toInt(), 0);
-    // About the moment of creation, and never the file's date, for the alignment to find.
-    EXPECT_GE(system.rows[0][1].toDateTime(), before);
-    EXPECT_NE(system.rows[0][1].toDateTime(), repair::DefinitionsFileDate());
+    // The definitions file's date: the rows are the file's, so nothing is left to align.
+    EXPECT_EQ(system.rows[0][1].toDateTime(), repair::DefinitionsFileDate());
     EXPECT_EQ(system.rows[0][2].toString(), u"4.0.0"_s);
     EXPECT_EQ(system.rows[0][3].toString(), QString());
     EXPECT_FALSE(system.rows[0][4].toBool());
