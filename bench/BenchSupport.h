@@ -331,4 +331,30 @@ inline bool replay(const QString &path, const QString &key, const std::vector<st
     return ok;
 }
 
+// Opens a keyed file once more with the cipher settings a recording starts
+// with (among its leading PRAGMAs) and reads its first page, as a program
+// does that closes a new file and opens it again: the cost of the open and
+// of the key derivation, bare.
+inline bool openAgain(const QString &path, const QString &key, const std::vector<std::string> &recording)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok && !key.isEmpty()) {
+        const QByteArray bytes = key.toUtf8();
+        ok = sqlite3_key(db, bytes.constData(), int(bytes.size())) == SQLITE_OK;
+    }
+    for (const std::string &sql : recording) {
+        if (!ok || sql.rfind("PRAGMA", 0) != 0)
+            break;
+        // Only the cipher's settings: the others may write.
+        if (sql.rfind("PRAGMA kdf_iter", 0) == 0 || sql.rfind("PRAGMA cipher", 0) == 0)
+            ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "openAgain: %s\n", sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    return ok;
+}
+
 } // namespace bench

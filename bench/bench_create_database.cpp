@@ -2,7 +2,8 @@
 // definitions file and from the tests' small one, with the closing
 // corrections and without. The floor is the SQL the creation issues,
 // replayed through the bare SQLCipher API in one transaction into a new file
-// with the same key derivation.
+// with the same key derivation, and the file opened once more, as the work
+// opens the new file again under its name.
 //
 //   bench_create_database [rounds]   (default 20)
 //
@@ -78,14 +79,16 @@ bool measure(const QString &definitions, const char *name, bool withCorrections,
         rounds, [&] { create(stem + QString::number(n++) + u".tqx"_s); },
         [&] {
             const QString path = stem + u"-replay"_s + QString::number(n++) + u".tqx"_s;
-            replayed = bench::replay(path, key, statements, true) && replayed;
+            // The work closes the new file and opens it again under its
+            // name: the floor opens its file again too.
+            replayed = bench::replay(path, key, statements, true) && bench::openAgain(path, key, statements) && replayed;
         });
     if (!replayed)
         return false;
     char what[200];
     std::snprintf(what, sizeof what, "create database from %s, %s the corrections, %zu statements", name,
                   withCorrections ? "with" : "without", statements.size());
-    bench::report(what, p, "the same statements, bare SQLCipher, one transaction");
+    bench::report(what, p, "the same statements, bare SQLCipher, one transaction, the file opened again");
     return true;
 }
 
