@@ -422,8 +422,9 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
                 texts.insert(t);
         ExpectSame(texts, before.texts, "texts");
         // Texts holding ";" are counted in the status.
-        if (!before.cut.empty())
+        if (!before.cut.empty()) {
             EXPECT_TRUE(w.status.contains(u"will read back changed"_s)) << w.status.toStdString();
+        }
         ExpectSame(after.exits, before.exits, "exits");
         ExpectSame(after.objects, before.objects, "objects");
         // A Brenn game's first words are nouns above 19, which a PC source does not take.
