@@ -30,10 +30,10 @@ QString PageTitleLine(const QString &title, int pageCount);
 struct ReportHeader
 {
     QString title;
-    QString subTitle1;
-    QString subTitle2;
-    QString heading;
-    QString underline;
+    QString subTitle1 = {};
+    QString subTitle2 = {};
+    QString heading = {};
+    QString underline = {};
 };
 
 // One run of a report procedure: the page-break machinery, the filters, the
