@@ -122,7 +122,7 @@ private:
     void writeRow(Row &row, bool insert);
     void reloadRow(Row &row);
     QString baseTable() const;
-    void load(const QueryResult &result, bool hasRowId);
+    void load(QueryResult &&result, bool hasRowId);
 
     Connection *m_connection = nullptr;
     QString m_source;

@@ -15,7 +15,12 @@ std::optional<int> WholeNumber(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
-    const QString text = value.toString().trimmed();
+    return WholeNumber(QStringView(value.toString()));
+}
+
+std::optional<int> WholeNumber(QStringView token)
+{
+    const QStringView text = token.trimmed();
     if (text.isEmpty())
         return std::nullopt;
     qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;

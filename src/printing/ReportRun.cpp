@@ -65,6 +65,28 @@ QStringList ListingLines(const QString &text, int width)
     return WrapListingText(text, width).split(u"\r\n"_s);
 }
 
+ListingText::ListingText(const QString &text, int width)
+    : m_wrapped(WrapListingText(text, width))
+{
+    static const QString lineEnd = u"\r\n"_s;
+    m_lines = core::CountOccurrences(m_wrapped, lineEnd) + 1;
+}
+
+QString ListingText::line(int index) const
+{
+    if (m_starts.empty() && m_lines > 0) {
+        m_starts.reserve(size_t(m_lines));
+        m_starts.push_back(0);
+        for (qsizetype at = m_wrapped.indexOf(u"\r\n"_s); at >= 0; at = m_wrapped.indexOf(u"\r\n"_s, at + 2))
+            m_starts.push_back(at + 2);
+    }
+    if (index < 0 || size_t(index) >= m_starts.size())
+        return QString();
+    const qsizetype begin = m_starts[size_t(index)];
+    const qsizetype end = size_t(index) + 1 < m_starts.size() ? m_starts[size_t(index) + 1] - 2 : m_wrapped.size();
+    return m_wrapped.mid(begin, end - begin);
+}
+
 int CentredColumn(int length)
 {
     const int room = HeaderWidth - length;

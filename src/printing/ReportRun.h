@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace orvix::printing {
 
 // Lays out a stored text for a listing column of `width` characters: split at
@@ -14,6 +16,25 @@ namespace orvix::printing {
 QString WrapListingText(const QString &text, int width);
 // The same, split into its lines.
 QStringList ListingLines(const QString &text, int width);
+
+// A text laid out as WrapListingText does, kept whole: a count of pages
+// needs only how many lines it makes, and a line is taken out only when it
+// is drawn. line(i) equals ListingLines(text, width).at(i).
+class ListingText
+{
+public:
+    ListingText() = default;
+    ListingText(const QString &text, int width);
+
+    int lineCount() const { return m_lines; }
+    QString line(int index) const;
+
+private:
+    QString m_wrapped;
+    int m_lines = 0;
+    // Where each line begins, found when a line is first asked for.
+    mutable std::vector<qsizetype> m_starts;
+};
 
 // The column (from 1) at which a text of `length` characters is centred on
 // 80 columns: half the room left, rounded half to even, at least 1.
