@@ -262,11 +262,21 @@ QVariant Recordset::value(const QString &name) const
 
 QVariant Recordset::value(int index) const
 {
+    return valueRef(index);
+}
+
+const QVariant &Recordset::valueRef(int index) const
+{
     field(index);
     return currentRow().values[size_t(index)];
 }
 
 QVariant Recordset::valueAt(int row, int index) const
+{
+    return valueRefAt(row, index);
+}
+
+const QVariant &Recordset::valueRefAt(int row, int index) const
 {
     field(index);
     if (row < 0 || row >= int(m_rows.size()))

@@ -15,6 +15,11 @@ std::optional<int> WholeNumber(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
+    // Stored whole numbers, read as their decimal text would be.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+        const qlonglong n = value.toLongLong();
+        return n > 2147483647LL || n < -2147483647LL ? std::nullopt : std::optional<int>(int(n));
+    }
     return WholeNumber(QStringView(value.toString()));
 }
 

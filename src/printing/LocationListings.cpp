@@ -187,11 +187,11 @@ Moves conditionalExits()
     Moves moves;
     moves.reserve(size_t(rs.RecordCount()));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString condacts = core::valueToText(rs.value(condactsColumn));
+        const QString condacts = core::valueToText(rs.valueRef(condactsColumn));
         const std::optional<int> location = locationNumber(atLocationToken(condacts));
         if (!location)
             continue;
-        const QString verb = core::valueToText(rs.value(verbColumn));
+        const QString verb = core::valueToText(rs.valueRef(verbColumn));
         const int gotoIndex = core::ItemIndex(gotoWord, u" "_s, condacts);
         const QString mark = (verb == u"*"_s || verb == u"_"_s) ? u"G"_s : u"C"_s;
         moves.emplace_back(*location, Exit(mark, verb, {0, verb.size()}, condacts,
@@ -215,7 +215,7 @@ QHash<int, Destination> locationRows(core::Recordset &locations, int numberColum
     QHash<int, Destination> rows;
     rows.reserve(locations.RecordCount());
     for (int row = 0; row < locations.RecordCount(); ++row) {
-        const std::optional<int> n = WholeNumber(locations.valueAt(row, numberColumn));
+        const std::optional<int> n = WholeNumber(locations.valueRefAt(row, numberColumn));
         if (n && !rows.contains(*n))
             rows.insert(*n, {row, std::nullopt});
     }
@@ -336,8 +336,8 @@ private:
         if (!block(3))
             return false;
         if (m_run.lineVisible()) {
-            const QString picture = core::valueToText(location.value(m_columns->picture));
-            const QString key = picture.isEmpty() ? m_defaultKey : core::valueToText(location.value(m_columns->pictureKey));
+            const QString picture = core::valueToText(location.valueRef(m_columns->picture));
+            const QString key = picture.isEmpty() ? m_defaultKey : core::valueToText(location.valueRef(m_columns->pictureKey));
             m_run.print(m_fixed.picHeading);
             m_run.print(m_fixed.picRule);
             const QVariant exits = numExits % 2 == 0 ? QVariant(numExits / 2) : QVariant(numExits / 2.0);
@@ -387,7 +387,7 @@ private:
         if (found == m_destinations.end())
             return none;
         if (!found->lines)
-            found->lines.emplace(core::valueToText(m_locations->valueAt(found->row, m_columns->description)),
+            found->lines.emplace(core::valueToText(m_locations->valueRefAt(found->row, m_columns->description)),
                                  DestinationWidth);
         return *found->lines;
     }
@@ -432,7 +432,7 @@ private:
         m_own.clear();
         if (numExits <= 0)
             return;
-        const QString text = core::valueToText(location.value(m_columns->exits));
+        const QString text = core::valueToText(location.valueRef(m_columns->exits));
         const QStringView items(text);
         qsizetype from = 0;
         bool past = false;
@@ -501,12 +501,12 @@ private:
 
     bool printLocation(const core::Recordset &location)
     {
-        const QVariant number = location.value(m_columns->number);
-        const int numExits = WholeNumber(location.value(m_columns->numExits)).value_or(0);
-        if (!printText(number, core::valueToText(location.value(m_columns->description))))
+        const QVariant &number = location.valueRef(m_columns->number);
+        const int numExits = WholeNumber(location.valueRef(m_columns->numExits)).value_or(0);
+        if (!printText(number, core::valueToText(location.valueRef(m_columns->description))))
             return false;
         if (m_style.shortDescription
-            && !printShortText(core::valueToText(location.value(m_columns->shortDescription))))
+            && !printShortText(core::valueToText(location.valueRef(m_columns->shortDescription))))
             return false;
         if (!printPicture(location, numExits))
             return false;

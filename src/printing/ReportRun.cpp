@@ -65,26 +65,29 @@ QStringList ListingLines(const QString &text, int width)
     return WrapListingText(text, width).split(u"\r\n"_s);
 }
 
-ListingText::ListingText(const QString &text, int width)
-    : m_wrapped(WrapListingText(text, width))
+int ListingLineCount(const QString &text, int width)
 {
-    static const QString lineEnd = u"\r\n"_s;
-    m_lines = core::CountOccurrences(m_wrapped, lineEnd) + 1;
+    if (text.isEmpty())
+        return 1;
+    const QString &mark = core::coreState().strCurChr;
+    if (mark.isEmpty())
+        return int(ListingLines(text, width).size());
+    // Each piece between marks is wrapped on its own; CR LF joins them.
+    const QStringView whole(text);
+    int lineEnds = 0;
+    qsizetype from = 0;
+    for (qsizetype at = whole.indexOf(mark); at >= 0; at = whole.indexOf(mark, from)) {
+        lineEnds += core::WrapTextLineEnds(whole.sliced(from, at - from), width) + 1;
+        from = at + mark.size();
+    }
+    return lineEnds + core::WrapTextLineEnds(whole.sliced(from), width) + 1;
 }
 
 QString ListingText::line(int index) const
 {
-    if (m_starts.empty() && m_lines > 0) {
-        m_starts.reserve(size_t(m_lines));
-        m_starts.push_back(0);
-        for (qsizetype at = m_wrapped.indexOf(u"\r\n"_s); at >= 0; at = m_wrapped.indexOf(u"\r\n"_s, at + 2))
-            m_starts.push_back(at + 2);
-    }
-    if (index < 0 || size_t(index) >= m_starts.size())
-        return QString();
-    const qsizetype begin = m_starts[size_t(index)];
-    const qsizetype end = size_t(index) + 1 < m_starts.size() ? m_starts[size_t(index) + 1] - 2 : m_wrapped.size();
-    return m_wrapped.mid(begin, end - begin);
+    if (m_laidOut.isEmpty() && m_lines > 0)
+        m_laidOut = ListingLines(m_text, m_width);
+    return m_laidOut.value(index);
 }
 
 int CentredColumn(int length)
