@@ -79,12 +79,14 @@ struct Piece
     qsizetype length = -1;
 
     QString of(const QString &text) const { return length < 0 ? QString() : text.mid(at, length); }
+    QStringView in(QStringView text) const { return length < 0 ? QStringView() : text.sliced(at, length); }
 };
 
 // Item `index` of a blank-separated text, each blank ending an item (two
 // blanks enclose an empty item), as splitting at every blank gives them.
-Piece itemOf(QStringView text, int index, qsizetype from = 0)
+Piece itemOf(QStringView text, int index)
 {
+    qsizetype from = 0;
     for (int i = 0; i < index; ++i) {
         const qsizetype blank = text.indexOf(u' ', from);
         if (blank < 0)
@@ -109,8 +111,7 @@ struct Exit
 
     Exit(const QString &mark, const QString &words, Piece word, const QString &destinations, Piece destination)
         : mark(mark), words(words), word(word), destinations(destinations), destination(destination),
-          to(WholeNumber(destination.length < 0 ? QStringView() : QStringView(destinations).mid(destination.at,
-                                                                                               destination.length)))
+          to(WholeNumber(destination.in(destinations)))
     {
     }
 
@@ -151,7 +152,7 @@ QStringView atLocationToken(QStringView condacts)
 }
 
 // A location's number as its own is written: decimal digits without a
-// leading zero, a minus before any but zero.
+// leading zero ("5", not "05"), a minus before any but zero.
 std::optional<int> locationNumber(QStringView token)
 {
     const QStringView digits = token.startsWith(u'-') ? token.mid(1) : token;
@@ -337,7 +338,8 @@ private:
             return false;
         if (m_run.lineVisible()) {
             const QString picture = core::valueToText(location.valueRef(m_columns->picture));
-            const QString key = picture.isEmpty() ? m_defaultKey : core::valueToText(location.valueRef(m_columns->pictureKey));
+            const QString key =
+                picture.isEmpty() ? m_defaultKey : core::valueToText(location.valueRef(m_columns->pictureKey));
             m_run.print(m_fixed.picHeading);
             m_run.print(m_fixed.picRule);
             const QVariant exits = numExits % 2 == 0 ? QVariant(numExits / 2) : QVariant(numExits / 2.0);
