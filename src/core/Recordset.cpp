@@ -75,7 +75,7 @@ std::shared_ptr<Recordset> Recordset::fromRows(std::vector<FieldInfo> fields, st
     return rs;
 }
 
-void Recordset::load(const QueryResult &result, bool hasRowId)
+void Recordset::load(QueryResult &&result, bool hasRowId)
 {
     const QString table = writableTableOf(m_source);
     m_hasRowId = hasRowId;
@@ -95,15 +95,15 @@ void Recordset::load(const QueryResult &result, bool hasRowId)
     }
     m_rows.clear();
     m_rows.reserve(result.rows.size());
-    for (const auto &values : result.rows) {
+    // The values move from the result: copying each would cost as much as reading it.
+    for (auto &values : result.rows) {
         Row row;
         row.mark = m_nextMark++;
         if (hasRowId) {
             row.rowId = values.front().toLongLong();
-            row.values.assign(values.begin() + 1, values.end());
-        } else {
-            row.values = values;
+            values.erase(values.begin());
         }
+        row.values = std::move(values);
         m_rows.push_back(std::move(row));
     }
 }
@@ -262,11 +262,21 @@ QVariant Recordset::value(const QString &name) const
 
 QVariant Recordset::value(int index) const
 {
+    return valueRef(index);
+}
+
+const QVariant &Recordset::valueRef(int index) const
+{
     field(index);
     return currentRow().values[size_t(index)];
 }
 
 QVariant Recordset::valueAt(int row, int index) const
+{
+    return valueRefAt(row, index);
+}
+
+const QVariant &Recordset::valueRefAt(int row, int index) const
 {
     field(index);
     if (row < 0 || row >= int(m_rows.size()))

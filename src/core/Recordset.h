@@ -69,6 +69,10 @@ public:
     QVariant value(int index) const;
     // A value of any row (0-based), without moving the cursor; for views of the rows.
     QVariant valueAt(int row, int index) const;
+    // The same without a copy, for loops over many rows: the reference holds
+    // until the recordset moves, changes or closes.
+    const QVariant &valueRef(int index) const;
+    const QVariant &valueRefAt(int row, int index) const;
     QString text(const QString &name) const { return valueToText(value(name)); }
     int intValue(const QString &name) const { return value(name).toInt(); }
     bool boolValue(const QString &name) const { return value(name).toBool(); }
@@ -122,7 +126,7 @@ private:
     void writeRow(Row &row, bool insert);
     void reloadRow(Row &row);
     QString baseTable() const;
-    void load(const QueryResult &result, bool hasRowId);
+    void load(QueryResult &&result, bool hasRowId);
 
     Connection *m_connection = nullptr;
     QString m_source;

@@ -203,32 +203,35 @@ int RandomInt(int n)
     return int(std::floor(uniform(generator()) * n)) + 1;
 }
 
-QString WrapText(const QString &text, int width)
+namespace {
+
+// Walks the wrapping of `text` (already trimmed of blanks), handing each
+// piece of the result to `add` in order. One walk serves the text and the
+// count of its line ends, so that both always agree.
+template <typename Add>
+void walkWrap(QStringView whole, int width, Add &&add)
 {
     // A line must hold at least one character and its closing blank, or the
     // wrapping would never move on.
     const qsizetype measure = qsizetype(std::max(width, 2)) + 1;
-    const QString all = trimBlanks(text);
-    const QStringView whole(all);
-    const qsizetype end = all.size();
-    QString result;
-    result.reserve(end + end / 16 + 4);
+    const qsizetype end = whole.size();
+    const QStringView crLf(kCrLf);
     // The line being built is the text from lineBegin to at; the rest of the
     // text starts at at. Walking by position keeps long texts linear.
     qsizetype at = 0;
     qsizetype lineBegin = 0;
-    qsizetype nextCr = all.indexOf(u'\r');
+    qsizetype nextCr = whole.indexOf(u'\r');
 
     for (;;) {
         const qsizetype lineLen = at - lineBegin;
         if (nextCr >= 0 && nextCr < at)
-            nextCr = all.indexOf(u'\r', at);
-        const qsizetype blank = all.indexOf(u' ', at);
+            nextCr = whole.indexOf(u'\r', at);
+        const qsizetype blank = whole.indexOf(u' ', at);
         const qsizetype blankPos = blank < 0 ? 0 : blank - at + 1; // 1-based, 0 when none
         const qsizetype crPos = nextCr < 0 ? 0 : nextCr - at + 1;
 
         if (crPos != 0 && lineLen + crPos <= measure) {
-            result += whole.sliced(lineBegin, lineLen + crPos);
+            add(whole.sliced(lineBegin, lineLen + crPos));
             at += crPos;
             lineBegin = at;
             continue;
@@ -236,33 +239,73 @@ QString WrapText(const QString &text, int width)
         if (blankPos == 0) {
             const qsizetype restLen = end - at;
             if (lineLen == 0 || lineLen + restLen <= measure) {
-                result += whole.sliced(lineBegin);
+                add(whole.sliced(lineBegin));
             } else {
-                result += whole.sliced(lineBegin, lineLen);
-                result += kCrLf;
-                result += whole.sliced(at);
+                add(whole.sliced(lineBegin, lineLen));
+                add(crLf);
+                add(whole.sliced(at));
             }
-            return result;
+            return;
         }
         if (lineLen + blankPos <= measure) {
             at += blankPos;
         } else if (blankPos <= measure) {
-            result += whole.sliced(lineBegin, lineLen);
-            result += kCrLf;
+            add(whole.sliced(lineBegin, lineLen));
+            add(crLf);
             lineBegin = at;
         } else {
             // A word longer than a whole line: close the line being built, then
             // cut the word into pieces of a full line each.
             if (lineLen != 0) {
-                result += whole.sliced(lineBegin, lineLen);
-                result += kCrLf;
+                add(whole.sliced(lineBegin, lineLen));
+                add(crLf);
             }
-            result += whole.sliced(at, measure);
-            result += kCrLf;
+            add(whole.sliced(at, measure));
+            add(crLf);
             at += measure;
             lineBegin = at;
         }
     }
+}
+
+QStringView trimmedOfBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.sliced(first, last - first);
+}
+
+} // namespace
+
+QString WrapText(const QString &text, int width)
+{
+    const QStringView whole = trimmedOfBlanks(text);
+    QString result;
+    result.reserve(whole.size() + whole.size() / 16 + 4);
+    walkWrap(whole, width, [&](QStringView piece) { result += piece; });
+    return result;
+}
+
+int WrapTextLineEnds(QStringView text, int width)
+{
+    // CR LF pairs of the result, those that two pieces make between them too.
+    int count = 0;
+    bool afterCr = false;
+    walkWrap(trimmedOfBlanks(text), width, [&](QStringView piece) {
+        if (piece.isEmpty())
+            return;
+        if (afterCr && piece.front() == u'\n')
+            ++count;
+        for (qsizetype cr = piece.indexOf(u'\r'); cr >= 0; cr = piece.indexOf(u'\r', cr + 1))
+            if (cr + 1 < piece.size() && piece.at(cr + 1) == u'\n')
+                ++count;
+        afterCr = piece.back() == u'\r';
+    });
+    return count;
 }
 
 int CountOccurrences(const QString &text, const QString &sub)

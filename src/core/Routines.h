@@ -46,6 +46,9 @@ int RandomInt(int n);
 // between them; each line keeps the blank that closes it. A width below 2
 // wraps as 2.
 QString WrapText(const QString &text, int width);
+// The number of CR LF pairs WrapText(text, width) holds, found without
+// building the text: a count of lines needs no lines.
+int WrapTextLineEnds(QStringView text, int width);
 
 int CountOccurrences(const QString &text, const QString &sub);
 QString RepeatText(int count, const QString &text);

@@ -15,7 +15,17 @@ std::optional<int> WholeNumber(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
-    const QString text = value.toString().trimmed();
+    // Stored whole numbers, read as their decimal text would be.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+        const qlonglong n = value.toLongLong();
+        return n > 2147483647LL || n < -2147483647LL ? std::nullopt : std::optional<int>(int(n));
+    }
+    return WholeNumber(QStringView(value.toString()));
+}
+
+std::optional<int> WholeNumber(QStringView token)
+{
+    const QStringView text = token.trimmed();
     if (text.isEmpty())
         return std::nullopt;
     qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;

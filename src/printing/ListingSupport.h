@@ -19,6 +19,12 @@ QString FixedLine(const QString &templateText);
 // decimal digits, blanks around ignored); nullopt for anything else. Tokens
 // of stored texts go through this before they reach a query.
 std::optional<int> WholeNumber(const QVariant &value);
+// The same for a text (a Null value reads as an empty text).
+std::optional<int> WholeNumber(QStringView text);
+inline std::optional<int> WholeNumber(const QString &text)
+{
+    return WholeNumber(QStringView(text));
+}
 
 // A number column as the "%s" directive of `width` lays it out; a value that
 // is no number (Null included) leaves the column blank instead of ending the

@@ -11,7 +11,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,12 +71,52 @@ struct FixedLines
     }
 };
 
-// An exit of the record: its mark, word and destination as stored.
+// A piece of a stored text: `length` characters from `at`; a piece past the
+// text's last item is no text at all (as a list's missing item).
+struct Piece
+{
+    qsizetype at = 0;
+    qsizetype length = -1;
+
+    QString of(const QString &text) const { return length < 0 ? QString() : text.mid(at, length); }
+    QStringView in(QStringView text) const { return length < 0 ? QStringView() : text.sliced(at, length); }
+};
+
+// Item `index` of a blank-separated text, each blank ending an item (two
+// blanks enclose an empty item), as splitting at every blank gives them.
+Piece itemOf(QStringView text, int index)
+{
+    qsizetype from = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype blank = text.indexOf(u' ', from);
+        if (blank < 0)
+            return {};
+        from = blank + 1;
+    }
+    const qsizetype end = text.indexOf(u' ', from);
+    return {from, (end < 0 ? text.size() : end) - from};
+}
+
+// An exit: its mark, word and destination. Word and destination stay pieces
+// of the stored texts until a line is drawn; the destination's number is
+// read once.
 struct Exit
 {
     QString mark;
-    QString word;
-    QString destination;
+    QString words;
+    Piece word;
+    QString destinations;
+    Piece destination;
+    std::optional<int> to;
+
+    Exit(const QString &mark, const QString &words, Piece word, const QString &destinations, Piece destination)
+        : mark(mark), words(words), word(word), destinations(destinations), destination(destination),
+          to(WholeNumber(destination.in(destinations)))
+    {
+    }
+
+    QString wordText() const { return word.of(words); }
+    QString destinationText() const { return destination.of(destinations); }
 };
 
 QString defaultPictureKey()
@@ -87,24 +129,46 @@ QString defaultPictureKey()
     return rs->eof() ? QString() : rs->text(u"defpickey"_s);
 }
 
-// Item `index` of a blank-separated text; empty past the last item.
-QString itemOf(const QString &text, int index)
+// The index of a field the listing reads; a field that is not there raises
+// the recordset's own error.
+int columnOf(const core::Recordset &rs, const QString &name)
 {
-    const QString item = core::GetField(index, u" "_s, text);
-    return item == u" "_s ? QString() : item;
+    const int index = rs.fieldIndex(name);
+    if (index < 0)
+        (void)rs.value(name);
+    return index;
 }
 
 // The location number a condact text begins with: "AT", a blank, the number
 // as written and a blank (the letters of AT in either case). Empty when the
 // text does not begin so.
-QString atLocationToken(const QString &condacts)
+QStringView atLocationToken(QStringView condacts)
 {
     if (condacts.size() < 5 || condacts.at(0).toUpper() != u'A' || condacts.at(1).toUpper() != u'T'
         || condacts.at(2) != u' ')
-        return QString();
+        return {};
     const qsizetype end = condacts.indexOf(u' ', 3);
-    return end > 3 ? condacts.mid(3, end - 3) : QString();
+    return end > 3 ? condacts.mid(3, end - 3) : QStringView();
 }
+
+// A location's number as its own is written: decimal digits without a
+// leading zero ("5", not "05"), a minus before any but zero.
+std::optional<int> locationNumber(QStringView token)
+{
+    const QStringView digits = token.startsWith(u'-') ? token.mid(1) : token;
+    if (digits.isEmpty() || (digits.at(0) == u'0' && (digits.size() > 1 || digits.size() < token.size())))
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int n = token.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// The moves of the process entries, each with the location it leaves from,
+// ordered by location; a location's moves keep the table's order.
+using Moves = std::vector<std::pair<int, Exit>>;
 
 // The process entries that move the player from a location, read once and
 // grouped by location number (written as decimal digits, as the condition
@@ -112,40 +176,51 @@ QString atLocationToken(const QString &condacts)
 // condition AT and the location's number and holding GOTO and DESC. The
 // destination follows the first GOTO. Each location's entries keep the
 // table's order (process table, verb, noun, entry).
-QHash<int, std::vector<Exit>> conditionalExits()
+Moves conditionalExits()
 {
     core::OpenTable(core::Slot::ProcessTables, u"w1, condacts"_s,
                     u"(w2='*' or w2='_') and (condacts like 'AT %' and condacts like '%GOTO%' and "
                     u"condacts like '%DESC%')"_s);
     core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
-    QHash<int, std::vector<Exit>> exits;
+    const int verbColumn = columnOf(rs, u"w1"_s);
+    const int condactsColumn = columnOf(rs, u"condacts"_s);
+    static const QString gotoWord = u"GOTO"_s;
+    Moves moves;
+    moves.reserve(size_t(rs.RecordCount()));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString condacts = rs.text(u"condacts"_s);
-        const QString token = atLocationToken(condacts);
-        bool ok = false;
-        const int location = token.toInt(&ok);
-        // Only the number as a location's own is written matches it ("5", not "05").
-        if (!ok || QString::number(location) != token)
+        const QString condacts = core::valueToText(rs.valueRef(condactsColumn));
+        const std::optional<int> location = locationNumber(atLocationToken(condacts));
+        if (!location)
             continue;
-        const QString verb = rs.text(u"w1"_s);
-        const int gotoIndex = core::ItemIndex(u"GOTO"_s, u" "_s, condacts);
+        const QString verb = core::valueToText(rs.valueRef(verbColumn));
+        const int gotoIndex = core::ItemIndex(gotoWord, u" "_s, condacts);
         const QString mark = (verb == u"*"_s || verb == u"_"_s) ? u"G"_s : u"C"_s;
-        exits[location].push_back({mark, verb, gotoIndex < 0 ? QString() : itemOf(condacts, gotoIndex + 1)});
+        moves.emplace_back(*location, Exit(mark, verb, {0, verb.size()}, condacts,
+                                           gotoIndex < 0 ? Piece{} : itemOf(condacts, gotoIndex + 1)));
     }
-    return exits;
+    std::stable_sort(moves.begin(), moves.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return moves;
 }
 
-// The description of every location by number (the first row of a number
-// that is there twice), from the locations the report lists.
-QHash<int, QString> locationDescriptions(core::Recordset &locations)
+// The row of every location by number (the first row of a number that is
+// there twice), from the locations the report lists; its description is
+// laid out for the exits that lead there when one is first drawn or counted.
+struct Destination
 {
-    QHash<int, QString> descriptions;
-    for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
-        const std::optional<int> n = WholeNumber(locations.value(u"locnum"_s));
-        if (n && !descriptions.contains(*n))
-            descriptions.insert(*n, locations.text(u"locdesc"_s));
+    int row = 0;
+    std::optional<ListingText> lines;
+};
+
+QHash<int, Destination> locationRows(core::Recordset &locations, int numberColumn)
+{
+    QHash<int, Destination> rows;
+    rows.reserve(locations.RecordCount());
+    for (int row = 0; row < locations.RecordCount(); ++row) {
+        const std::optional<int> n = WholeNumber(locations.valueRefAt(row, numberColumn));
+        if (n && !rows.contains(*n))
+            rows.insert(*n, {row, std::nullopt});
     }
-    return descriptions;
+    return rows;
 }
 
 // One object present, its columns as stored.
@@ -176,6 +251,19 @@ QHash<int, std::vector<ObjectRow>> objectsByLocation()
     return present;
 }
 
+// The columns of a location the listing reads, found once.
+struct LocationColumns
+{
+    int number, description, shortDescription, numExits, exits, picture, pictureKey;
+
+    explicit LocationColumns(const core::Recordset &rs)
+        : number(columnOf(rs, u"locnum"_s)), description(columnOf(rs, u"locdesc"_s)),
+          shortDescription(columnOf(rs, u"locshortdesc"_s)), numExits(columnOf(rs, u"numexits"_s)),
+          exits(columnOf(rs, u"exits"_s)), picture(columnOf(rs, u"picloc"_s)), pictureKey(columnOf(rs, u"pickey"_s))
+    {
+    }
+};
+
 class LocationReport
 {
 public:
@@ -187,10 +275,13 @@ public:
     int run()
     {
         core::Recordset &locations = core::SlotRecordset(core::Slot::Locations);
+        const LocationColumns columns(locations);
+        m_locations = &locations;
+        m_columns = &columns;
         m_defaultKey = defaultPictureKey();
         // What the records look up is read once, not once a location.
         if (m_style.verbose)
-            m_descriptions = locationDescriptions(locations);
+            m_destinations = locationRows(locations, columns.number);
         if (m_style.conditional) {
             m_moves = conditionalExits();
             m_objects = objectsByLocation();
@@ -212,30 +303,30 @@ private:
 
     bool printText(const QVariant &number, const QString &text)
     {
-        const QStringList lines = ListingLines(text, DescriptionWidth);
+        const ListingText lines(text, DescriptionWidth);
         if (!block(3))
             return false;
         if (m_run.lineVisible()) {
             m_run.print(m_fixed.descHeading);
             m_run.print(m_fixed.descRule);
-            m_run.print(core::FormatTemplate(u"%r3!%t10!: !%a"_s, {number, lines.first()}));
+            m_run.print(core::FormatTemplate(u"%r3!%t10!: !%a"_s, {number, lines.line(0)}));
         }
-        for (qsizetype i = 1; i < lines.size(); ++i) {
+        for (int i = 1; i < lines.lineCount(); ++i) {
             if (!block(1, m_fixed.descHeading, m_fixed.descRule))
                 return false;
-            show([&] { return core::FormatTemplate(u"%r3!%t10!: !%a"_s, {QString(), lines.at(i)}); });
+            show([&] { return core::FormatTemplate(u"%r3!%t10!: !%a"_s, {QString(), lines.line(i)}); });
         }
         return true;
     }
 
     bool printShortText(const QString &text)
     {
-        const QStringList lines = ListingLines(text, ShortDescriptionWidth);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ListingText lines(text, ShortDescriptionWidth);
+        for (int i = 0; i < lines.lineCount(); ++i) {
             if (i == 0 ? !block(1) : !block(1, m_fixed.descHeading, m_fixed.descRule))
                 return false;
             show([&] {
-                return core::FormatTemplate(u"%a!%t15!%a"_s, {i == 0 ? u"Short Desc:"_s : QString(), lines.at(i)});
+                return core::FormatTemplate(u"%a!%t15!%a"_s, {i == 0 ? u"Short Desc:"_s : QString(), lines.line(i)});
             });
         }
         return true;
@@ -243,11 +334,12 @@ private:
 
     bool printPicture(const core::Recordset &location, int numExits)
     {
-        const QString picture = location.text(u"picloc"_s);
-        const QString key = picture.isEmpty() ? m_defaultKey : location.text(u"pickey"_s);
         if (!block(3))
             return false;
         if (m_run.lineVisible()) {
+            const QString picture = core::valueToText(location.valueRef(m_columns->picture));
+            const QString key =
+                picture.isEmpty() ? m_defaultKey : core::valueToText(location.valueRef(m_columns->pictureKey));
             m_run.print(m_fixed.picHeading);
             m_run.print(m_fixed.picRule);
             const QVariant exits = numExits % 2 == 0 ? QVariant(numExits / 2) : QVariant(numExits / 2.0);
@@ -265,19 +357,21 @@ private:
             if (!block(1, firstPage.at(1), firstPage.at(2), firstPage.at(0)))
                 return false;
             show([&] {
-                return core::FormatTemplate(u"%a! !%a!%t10!To!%t15!%a"_s, {exit.mark, exit.word, exit.destination});
+                return core::FormatTemplate(u"%a! !%a!%t10!To!%t15!%a"_s,
+                                            {exit.mark, exit.wordText(), exit.destinationText()});
             });
             return true;
         }
-        const QStringList &lines = destinationLines(exit.destination);
+        const ListingText &lines = destinationLines(exit.to);
         static const QString line = u"%a! !!%a!%t10!%a2!%t15!%a!%t25!%e! !%a"_s;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (int i = 0; i < lines.lineCount(); ++i) {
             const QStringList &page = i == 0 ? firstPage : furtherPage;
             if (!block(1, page.at(1), page.at(2), page.at(0)))
                 return false;
             show([&] {
-                return i == 0 ? core::FormatTemplate(line, {exit.mark, exit.word, to, exit.destination, lines.at(i)})
-                              : core::FormatTemplate(line, {QString(), QString(), QString(), QString(), lines.at(i)});
+                return i == 0 ? core::FormatTemplate(line, {exit.mark, exit.wordText(), to, exit.destinationText(),
+                                                            lines.line(i)})
+                              : core::FormatTemplate(line, {QString(), QString(), QString(), QString(), lines.line(i)});
             });
         }
         return true;
@@ -286,16 +380,18 @@ private:
     // The description of the location an exit leads to, laid out for the
     // exit's lines (empty when the destination is no number or names no
     // location); laid out once for all the exits that lead there.
-    const QStringList &destinationLines(const QString &destination)
+    const ListingText &destinationLines(const std::optional<int> &number)
     {
-        static const QStringList none = ListingLines(QString(), DestinationWidth);
-        const std::optional<int> number = WholeNumber(destination);
+        static const ListingText none(QString(), DestinationWidth);
         if (!number)
             return none;
-        auto found = m_destinationLines.find(*number);
-        if (found == m_destinationLines.end())
-            found = m_destinationLines.insert(*number, ListingLines(m_descriptions.value(*number), DestinationWidth));
-        return *found;
+        const auto found = m_destinations.find(*number);
+        if (found == m_destinations.end())
+            return none;
+        if (!found->lines)
+            found->lines.emplace(core::valueToText(m_locations->valueRefAt(found->row, m_columns->description)),
+                                 DestinationWidth);
+        return *found->lines;
     }
 
     // Lays out and prints a line only when it is drawn: counting runs lay
@@ -330,20 +426,36 @@ private:
         return true;
     }
 
-    // The exits of the location's own exits text, "U" lines.
-    static std::vector<Exit> ownExits(const core::Recordset &location, int numExits)
+    // The exits of the location's own exits text, "U" lines: word and
+    // destination are the items of the text in pairs (an item past the
+    // text's end is empty).
+    void readOwnExits(const core::Recordset &location, int numExits)
     {
-        // The exits text's items as GetField takes them, split once.
-        const QStringList items = location.text(u"exits"_s).split(u' ');
-        std::vector<Exit> own;
-        for (int k = 0; k <= numExits - 1; k += 2)
-            own.push_back({u"U"_s, items.value(k), items.value(k + 1)});
-        return own;
+        m_own.clear();
+        if (numExits <= 0)
+            return;
+        const QString text = core::valueToText(location.valueRef(m_columns->exits));
+        const QStringView items(text);
+        qsizetype from = 0;
+        bool past = false;
+        const auto next = [&] {
+            if (past)
+                return Piece{};
+            const qsizetype blank = items.indexOf(u' ', from);
+            const Piece item{from, (blank < 0 ? items.size() : blank) - from};
+            past = blank < 0;
+            from = blank + 1;
+            return item;
+        };
+        for (int k = 0; k <= numExits - 1; k += 2) {
+            const Piece word = next();
+            m_own.emplace_back(u"U"_s, text, word, text, next());
+        }
     }
 
-    bool printPlainExits(const std::vector<Exit> &own)
+    bool printPlainExits()
     {
-        if (!own.empty()) {
+        if (!m_own.empty()) {
             if (!block(2, m_fixed.exitsHeading, m_fixed.exitsRule))
                 return false;
             if (m_run.lineVisible()) {
@@ -351,7 +463,7 @@ private:
                 m_run.print(m_fixed.exitsRule);
             }
         }
-        for (const Exit &exit : own)
+        for (const Exit &exit : m_own)
             if (!printExit(exit, u"To"_s, m_fixed.exitsPage, m_fixed.exitsPage))
                 return false;
         return true;
@@ -359,13 +471,19 @@ private:
 
     // The "C" and "G" lines of the process entries, then the "U" lines,
     // under the legend; then the objects present.
-    bool printConditionalExits(const std::vector<Exit> &own, int numExits, const std::optional<int> &n)
+    bool printConditionalExits(int numExits, const std::optional<int> &n)
     {
-        static const std::vector<Exit> noMoves;
-        const auto found = n ? m_moves.constFind(*n) : m_moves.cend();
-        const std::vector<Exit> &moves = found == m_moves.cend() ? noMoves : *found;
+        auto first = m_moves.cend();
+        auto last = m_moves.cend();
+        if (n) {
+            const auto byLocation = [](const auto &move, int location) { return move.first < location; };
+            first = std::lower_bound(m_moves.cbegin(), m_moves.cend(), *n, byLocation);
+            last = first;
+            while (last != m_moves.cend() && last->first == *n)
+                ++last;
+        }
         const QStringList &legendPage = m_fixed.legendPage;
-        if (numExits + int(moves.size()) > 0) {
+        if (numExits + int(last - first) > 0) {
             if (!block(3, m_fixed.exitsHeading, m_fixed.exitsRule, m_fixed.legend))
                 return false;
             if (m_run.lineVisible()) {
@@ -374,10 +492,10 @@ private:
                 m_run.print(m_fixed.exitsRule);
             }
         }
-        for (const Exit &exit : moves)
-            if (!printExit(exit, u"TO"_s, m_style.verbose ? legendPage : m_fixed.plainPage, legendPage))
+        for (auto move = first; move != last; ++move)
+            if (!printExit(move->second, u"TO"_s, m_style.verbose ? legendPage : m_fixed.plainPage, legendPage))
                 return false;
-        for (const Exit &exit : own)
+        for (const Exit &exit : m_own)
             if (!printExit(exit, u"To"_s, legendPage, m_fixed.exitsPage))
                 return false;
         return !n || printObjects(*n);
@@ -385,16 +503,17 @@ private:
 
     bool printLocation(const core::Recordset &location)
     {
-        const QVariant number = location.value(u"locnum"_s);
-        const int numExits = WholeNumber(location.value(u"numexits"_s)).value_or(0);
-        if (!printText(number, location.text(u"locdesc"_s)))
+        const QVariant &number = location.valueRef(m_columns->number);
+        const int numExits = WholeNumber(location.valueRef(m_columns->numExits)).value_or(0);
+        if (!printText(number, core::valueToText(location.valueRef(m_columns->description))))
             return false;
-        if (m_style.shortDescription && !printShortText(location.text(u"locshortdesc"_s)))
+        if (m_style.shortDescription
+            && !printShortText(core::valueToText(location.valueRef(m_columns->shortDescription))))
             return false;
         if (!printPicture(location, numExits))
             return false;
-        const std::vector<Exit> own = ownExits(location, numExits);
-        if (!(m_style.conditional ? printConditionalExits(own, numExits, WholeNumber(number)) : printPlainExits(own)))
+        readOwnExits(location, numExits);
+        if (!(m_style.conditional ? printConditionalExits(numExits, WholeNumber(number)) : printPlainExits()))
             return false;
         if (!block(2))
             return false;
@@ -408,11 +527,14 @@ private:
     ReportRun m_run;
     Style m_style;
     FixedLines m_fixed;
+    const core::Recordset *m_locations = nullptr;
+    const LocationColumns *m_columns = nullptr;
     QString m_defaultKey;
-    QHash<int, QString> m_descriptions;
-    QHash<int, QStringList> m_destinationLines;
-    QHash<int, std::vector<Exit>> m_moves;
+    QHash<int, Destination> m_destinations;
+    Moves m_moves;
     QHash<int, std::vector<ObjectRow>> m_objects;
+    // The current location's own exits (kept to spare an allocation a location).
+    std::vector<Exit> m_own;
 };
 
 int runLocations(const ReportArgs &args, const Style &style)

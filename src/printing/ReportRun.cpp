@@ -65,6 +65,31 @@ QStringList ListingLines(const QString &text, int width)
     return WrapListingText(text, width).split(u"\r\n"_s);
 }
 
+int ListingLineCount(const QString &text, int width)
+{
+    if (text.isEmpty())
+        return 1;
+    const QString &mark = core::coreState().strCurChr;
+    if (mark.isEmpty())
+        return int(ListingLines(text, width).size());
+    // Each piece between marks is wrapped on its own; CR LF joins them.
+    const QStringView whole(text);
+    int lineEnds = 0;
+    qsizetype from = 0;
+    for (qsizetype at = whole.indexOf(mark); at >= 0; at = whole.indexOf(mark, from)) {
+        lineEnds += core::WrapTextLineEnds(whole.sliced(from, at - from), width) + 1;
+        from = at + mark.size();
+    }
+    return lineEnds + core::WrapTextLineEnds(whole.sliced(from), width) + 1;
+}
+
+QString ListingText::line(int index) const
+{
+    if (m_laidOut.isEmpty() && m_lines > 0)
+        m_laidOut = ListingLines(m_text, m_width);
+    return m_laidOut.value(index);
+}
+
 int CentredColumn(int length)
 {
     const int room = HeaderWidth - length;

@@ -15,6 +15,32 @@ QString WrapListingText(const QString &text, int width);
 // The same, split into its lines.
 QStringList ListingLines(const QString &text, int width);
 
+// How many lines WrapListingText(text, width) makes, counted without laying
+// the text out.
+int ListingLineCount(const QString &text, int width);
+
+// A text laid out as WrapListingText does, line by line: a count of pages
+// needs only how many lines it makes, so the text is laid out only when a
+// line is first asked for. line(i) equals ListingLines(text, width).at(i).
+class ListingText
+{
+public:
+    ListingText() = default;
+    ListingText(const QString &text, int width)
+        : m_text(text), m_width(width), m_lines(ListingLineCount(text, width))
+    {
+    }
+
+    int lineCount() const { return m_lines; }
+    QString line(int index) const;
+
+private:
+    QString m_text;
+    int m_width = 0;
+    int m_lines = 0;
+    mutable QStringList m_laidOut;
+};
+
 // The column (from 1) at which a text of `length` characters is centred on
 // 80 columns: half the room left, rounded half to even, at least 1.
 int CentredColumn(int length);

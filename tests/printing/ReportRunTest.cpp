@@ -176,4 +176,39 @@ TEST(WrapListingText, SplitsAtTheStoredMarkAndWraps)
     EXPECT_EQ(ListingLines(u"A"_s + QChar(0x7F) + u"B"_s, 40).size(), 1);
 }
 
+// A count of pages lays out no text: the counted lines and the lines taken
+// one by one must be those of the laid-out text, whatever the text holds.
+TEST(WrapListingText, CountedLinesAreTheLaidOutLines)
+{
+    const QString mark = core::coreState().strCurChr;
+    const QStringList words = {u"a"_s, u"room"_s, u"  "_s, u"\r\n"_s, u"\r"_s, u"\n"_s, mark, mark + mark,
+                               u"wordlongerthananyofthewidthsthatthecasesbelowwrapthetextto"_s, QString(11, u'x'),
+                               u"end\r"_s, u"\nstart"_s};
+    QStringList texts = {QString(), u" "_s, u"   "_s, mark, u"\r\n"_s, u"one\r\ntwo"_s, u"\r\r\n\n"_s};
+    quint32 seed = 47;
+    for (int t = 0; t < 400; ++t) {
+        QString text;
+        const int count = int(seed % 30);
+        for (int w = 0; w < count; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            text += words.at(int((seed >> 8) % quint32(words.size())));
+            if ((seed >> 20) % 3 != 0)
+                text += u' ';
+        }
+        seed = seed * 1103515245u + 12345u;
+        texts << text;
+    }
+    for (const QString &text : texts) {
+        for (const int width : {1, 2, 5, 12, 40, 60}) {
+            const QString wrapped = core::WrapText(text, width);
+            EXPECT_EQ(core::WrapTextLineEnds(text, width), wrapped.count(u"\r\n"_s)) << text.toStdString();
+            const QStringList lines = ListingLines(text, width);
+            const ListingText laidOut(text, width);
+            ASSERT_EQ(laidOut.lineCount(), lines.size()) << text.toStdString() << " width " << width;
+            for (int i = 0; i < lines.size(); ++i)
+                EXPECT_EQ(laidOut.line(i), lines.at(i));
+        }
+    }
+}
+
 } // namespace
