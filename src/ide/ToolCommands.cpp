@@ -117,7 +117,6 @@ namespace {
 
 void lastRecords(frmOrvIDEMain &window)
 {
-    core::CoreState &cs = core::coreState();
     if (core::databaseState().DatabasePath.isEmpty()) {
         core::ShowMessage(u"Open an adventure before listing its last records."_s);
         return;

@@ -138,11 +138,10 @@ TEST(AdventureTypeDialog, EveryUnderlinedLetterChoosesItsOption)
     for (const Case &c : cases) {
         // A shortcut clicks its button once the press has shown.
         QTest::keyClick(&dialog, c.key, Qt::AltModifier);
-        QTest::qWaitFor([&] { return shown(dialog) == c.shown; }, 1000);
-        EXPECT_EQ(shown(dialog), c.shown) << char(c.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(dialog) == c.shown; }, 1000)) << char(c.key);
     }
     QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
-    QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     expectStored(u"ORV"_s, true, true);
 }
