@@ -10,10 +10,12 @@
 #include "editors/ui/frmOrvLocation.h"
 #include "editors/ui/frmOrvObjects.h"
 #include "ide/frmOrvIDEMain.h"
+#include "ide/frmPackage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,6 +82,34 @@ TEST_F(IdeObjectLocationEditors, AnAddedLocationWithATypedExitIsShown)
     EXPECT_EQ(gridValue(u"exits"_s).toString(), u"S 0"_s);
     EXPECT_EQ(gridValue(u"numexits"_s).toInt(), 2);
     EXPECT_EQ(gridValue(u"locdesc"_s).toString(), u"A cellar."_s);
+}
+
+// The location editor stores a single blank as the picture of a location
+// without one; the package must not take that for a file to pack.
+TEST_F(IdeObjectLocationEditors, AnAdventureWithALocationTheEditorWroteIsPackaged)
+{
+    w.action(u"mnuViewLocs"_s)->trigger();
+    whenShown<editors::frmOrvLocation>([](editors::frmOrvLocation &e) {
+        e.txtDEscription->setFocus();
+        QTest::keyClicks(e.txtDEscription, u"A cellar."_s);
+        QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+    });
+    w.action(u"mnufileAddEntry"_s)->trigger();
+
+    const QString archive = tempPath(u"games/Places.zip"_s);
+    bool packaged = false;
+    whenShown<ide::frmPackage>([&](ide::frmPackage &p) {
+        test::prompts()
+            .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+            .expectMessage(u"has been ZIPped into "_s + archive);
+        QTest::mouseClick(p.cmdPackage, Qt::LeftButton);
+        packaged = true;
+        if (p.isVisible())
+            p.close();
+    });
+    w.action(u"mnuFilePackage"_s)->trigger();
+    EXPECT_TRUE(packaged);
+    EXPECT_TRUE(QFile::exists(archive));
 }
 
 } // namespace
