@@ -30,7 +30,7 @@ TEST(TemplateFuzz, DamagedTemplatesAreStoredWholeOrNotAtAll)
     for (const QString &name : shipped.entryList({u"*.tpl"_s}, QDir::Files)) {
         QFile file(shipped.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        reader.seeds << file.readAll();
+        reader.goodInputs << file.readAll();
     }
     const QString path = tempPath(u"tpl/Fuzzed.tpl"_s);
     reader.read = [path](const QByteArray &bytes) {

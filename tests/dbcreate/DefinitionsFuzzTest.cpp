@@ -20,7 +20,7 @@ TEST_F(DefinitionsFuzz, DamagedDefinitionsFilesBuildNothingHalfway)
     prompts().allowAnyMessage();
     FuzzReader reader;
     reader.name = u"definitions file"_s;
-    reader.seeds = {baseDefinitions.toLatin1()};
+    reader.goodInputs = {baseDefinitions.toLatin1()};
     const QString target = tempPath(u"games/Castle.tqx"_s);
     QDir().mkpath(tempPath(u"games"_s));
     reader.read = [this, target](const QByteArray &bytes) {

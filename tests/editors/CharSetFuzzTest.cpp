@@ -37,14 +37,14 @@ TEST(CharSetFuzz, DamagedSetFilesLoadWholeOrNotAtAll)
     CreateCharSetAdventure();
     FuzzReader reader;
     reader.name = u"character-set file"_s;
-    const QString seed = tempPath(u"seed.chr"_s);
+    const QString saved = tempPath(u"saved.chr"_s);
     QString error;
-    ASSERT_TRUE(editors::SaveCharacterSets(seed, {u"2 - Other"_s, u"0 - Default"_s, u"3 - Small"_s}, &error))
+    ASSERT_TRUE(editors::SaveCharacterSets(saved, {u"2 - Other"_s, u"0 - Default"_s, u"3 - Small"_s}, &error))
         << error.toStdString();
-    for (const QString &path : {seed, dataPath(u"sets-1-and-0.chr"_s)}) {
+    for (const QString &path : {saved, dataPath(u"sets-1-and-0.chr"_s)}) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        reader.seeds << file.readAll();
+        reader.goodInputs << file.readAll();
     }
     const auto original = core::AdventureConnection().query(u"SELECT * FROM characters"_s);
     const QString path = tempPath(u"in.chr"_s);

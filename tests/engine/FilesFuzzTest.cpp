@@ -70,7 +70,7 @@ TEST_F(SavedGameFuzz, DamagedSavedGamesChangeNothing)
             for (int o = 0; o < s().O; ++o)
                 s().setObject(o, 0, (o + variant + slot) % 5, slot);
         }
-        reader.seeds << engine::WriteSaveGame(s());
+        reader.goodInputs << engine::WriteSaveGame(s());
     }
     const engine::EngineState start = s();
     const QString file = tempPath(u"game.sav"_s);
@@ -102,7 +102,7 @@ TEST(ScriptFuzz, DamagedScriptsLoadWholeOrNotAtAll)
     prompts().allowAnyMessage();
     FuzzReader reader;
     reader.name = u"script"_s;
-    reader.seeds = {">>GET LAMP\r\nYou take it.\r\n>>N\r\n>>EXAMI RED BALL\r\n>>GET ALL\r\n>>S\r\n>>I\r\n>>FOO\r\n"};
+    reader.goodInputs = {">>GET LAMP\r\nYou take it.\r\n>>N\r\n>>EXAMI RED BALL\r\n>>GET ALL\r\n>>S\r\n>>I\r\n>>FOO\r\n"};
     const QString file = tempPath(u"in.scr"_s);
     std::unique_ptr<PlayHarness> game;
     auto fresh = [&game] {

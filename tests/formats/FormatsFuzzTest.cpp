@@ -23,10 +23,10 @@ protected:
     static constexpr int Shards = 2;
 
     // The starting adventure written in the format by the program's own writer.
-    static QByteArray seed(Format format)
+    static QByteArray goodInput(Format format)
     {
-        create(u"ORV"_s, u"Seed.tqx"_s);
-        const QString file = tempPath(u"seed.txt"_s);
+        create(u"ORV"_s, u"Good.tqx"_s);
+        const QString file = tempPath(u"good.txt"_s);
         RecordingReporter reporter;
         QString error;
         bool written = false;
@@ -38,7 +38,7 @@ protected:
         }
         EXPECT_TRUE(written) << error.toStdString();
         core::CloseDatabase();
-        QFile::remove(tempPath(u"games/Seed.tqx"_s));
+        QFile::remove(tempPath(u"games/Good.tqx"_s));
         QFile in(file);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         // An ACE source marks its comments with "#" where a PC Orv source has ";".
@@ -82,7 +82,7 @@ TEST_F(FormatsFuzz, ARefusedLongValueIsQuotedByItsStart)
     prompts().allowAnyMessage();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.after);
-        QByteArray source = seed(c.format);
+        QByteArray source = goodInput(c.format);
         const qsizetype at = source.indexOf(c.after);
         ASSERT_GE(at, 0);
         source.insert(at + qsizetype(qstrlen(c.after)), c.inserted);
@@ -102,7 +102,7 @@ TEST_P(FormatsFuzz, DamagedSourcesFailCleanly)
     prompts().allowAnyMessage();
     FuzzReader reader;
     reader.name = QString::fromLatin1(names[int(format)]);
-    reader.seeds = {seed(format)};
+    reader.goodInputs = {goodInput(format)};
     const QString target = tempPath(u"games/Out.tqx"_s);
     reader.read = [format, target](const QByteArray &bytes) {
         const auto result = read(format, writeFile(tempPath(u"src/fuzzed.txt"_s), bytes), target);

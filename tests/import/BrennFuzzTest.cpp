@@ -51,7 +51,7 @@ TEST_P(BrennFuzz, DamagedListingsFailCleanly)
 {
     FuzzReader reader;
     reader.name = u"Brenn listing"_s;
-    reader.seeds = {fixture()};
+    reader.goodInputs = {fixture()};
     reader.read = [this](const QByteArray &bytes) {
         const auto result = run(listing(bytes, u"variant.unb"_s), gamePath(), options());
         return FuzzOutcome{result.ok(), result.message};

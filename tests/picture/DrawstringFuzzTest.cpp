@@ -43,7 +43,7 @@ TEST_F(DrawstringFuzz, DamagedDrawstringsAreRefusedOrDrawn)
     FuzzReader reader;
     reader.name = u"drawstring"_s;
     // One command a line, so that the line damage works command by command.
-    reader.seeds = {
+    reader.goodInputs = {
         "INK 2\nPAPER 6\nABSMOVE 10 20\nLINE 0 50 0\nLINE 0 0 40\nLINE 0 -50 0\nLINE 0 0 -40\nFILL 2 2\n"
         "GOSUB sc=4 12\nEND",
         "ABSMOVE 3 3\nLINE 0 17 0\nLINE 0 0 11\nLINE 0 -17 0\nLINE 0 0 -11\nPAPER 5\nINK 2\nSHADE 0 6 5 51\nEND",

@@ -27,7 +27,7 @@ int environmentNumber(const char *name, int fallback)
 }
 
 // FNV-1a of the reader's name: each reader has its own cases.
-quint32 nameSeed(const QString &name)
+quint32 nameHash(const QString &name)
 {
     quint32 hash = 2166136261u;
     for (const char c : name.toUtf8()) {
@@ -222,11 +222,11 @@ QString FolderState(const QString &folder)
 namespace {
 
 // Damage is measured from good inputs: each is read as it stands first.
-void readSeeds(const FuzzReader &reader)
+void readGoodInputs(const FuzzReader &reader)
 {
-    EXPECT_FALSE(reader.seeds.isEmpty()) << reader.name.toStdString() << " has no inputs";
-    for (qsizetype i = 0; i < reader.seeds.size(); ++i) {
-        const FuzzOutcome outcome = reader.read(reader.seeds.at(i));
+    EXPECT_FALSE(reader.goodInputs.isEmpty()) << reader.name.toStdString() << " has no inputs";
+    for (qsizetype i = 0; i < reader.goodInputs.size(); ++i) {
+        const FuzzOutcome outcome = reader.read(reader.goodInputs.at(i));
         EXPECT_TRUE(outcome.accepted) << reader.name.toStdString() << " input " << i
                                       << " is refused as it stands: " << outcome.message.toStdString();
         if (outcome.accepted && reader.undo)
@@ -294,9 +294,9 @@ FuzzTally RunFuzz(const FuzzReader &reader, int shard, int shards)
     const int count = FuzzCaseCount(reader.ordinaryCases);
     const int only = environmentNumber("ORVIX_FUZZ_CASE", -1);
     const qint64 limit = reader.caseLimitMs * std::max(1, environmentNumber("ORVIX_FUZZ_SLOWDOWN", 1));
-    const quint32 base = nameSeed(reader.name);
+    const quint32 base = nameHash(reader.name);
     if (shard == 0 && only < 0)
-        readSeeds(reader);
+        readGoodInputs(reader);
     // ORVIX_FUZZ_PART=i/p runs every p-th case of this shard from the i-th: a long run split over processes.
     int part = 0;
     int parts = 1;
@@ -308,13 +308,13 @@ FuzzTally RunFuzz(const FuzzReader &reader, int shard, int shards)
             parts = p;
         }
     }
-    for (int n = shard; n < count && !reader.seeds.isEmpty(); n += shards) {
+    for (int n = shard; n < count && !reader.goodInputs.isEmpty(); n += shards) {
         if (only >= 0 && n != only)
             continue;
         if (only < 0 && (n / shards) % parts != part)
             continue;
         std::mt19937 random(base ^ (quint32(n) * 2654435761u));
-        const QByteArray input = MutateInput(reader.seeds.at(pick(random, reader.seeds.size())), random);
+        const QByteArray input = MutateInput(reader.goodInputs.at(pick(random, reader.goodInputs.size())), random);
         runCase(reader, input,
                 reader.name.toStdString() + " case " + std::to_string(n) + " (repeat with ORVIX_FUZZ_CASE="
                     + std::to_string(n) + ")",

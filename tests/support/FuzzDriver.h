@@ -10,7 +10,7 @@
 
 namespace orvix::test {
 
-// One seeded, reproducible mutation driver for every reader of files. Each
+// One reproducible mutation driver for every reader of files. Each
 // case takes one of the reader's good inputs, damages it in a few random ways
 // and has the reader read it. Whatever it is given, a reader must
 //  - not crash and finish the case within its time limit,
@@ -19,7 +19,7 @@ namespace orvix::test {
 //  - leave no work file behind, refused or read.
 //
 // Case n of a reader is the same on every run and machine: its random
-// numbers are seeded from the reader's name and n. The environment sets the
+// numbers start from the reader's name and n. The environment sets the
 // size of a run:
 //   ORVIX_FUZZ_CASES=n     n cases per reader instead of the ordinary count
 //   ORVIX_FUZZ_CASE=n      case n alone (to repeat one that failed)
@@ -36,7 +36,7 @@ struct FuzzOutcome
 struct FuzzReader
 {
     QString name;
-    QList<QByteArray> seeds;
+    QList<QByteArray> goodInputs;
     // Reads one input.
     std::function<FuzzOutcome(const QByteArray &input)> read;
     // The state of the target as text; a refusal must leave it the same.
