@@ -63,6 +63,15 @@ QString ReadEngineVersion(const QString &path)
     return {};
 }
 
+EngineStatus CheckEngineFile(const QString &path, const QString &minimumVersion, QString *version)
+{
+    const QString stamp = ReadEngineVersion(path);
+    if (version)
+        *version = stamp;
+    return !stamp.isEmpty() && CompareVersions(stamp, minimumVersion) >= 0 ? EngineStatus::Found
+                                                                             : EngineStatus::TooOld;
+}
+
 EngineSearch FindEngine(const QString &folder, const QString &minimumVersion)
 {
     EngineSearch result;
@@ -73,10 +82,7 @@ EngineSearch FindEngine(const QString &folder, const QString &minimumVersion)
         if (QFileInfo(path).fileName() != name)
             continue;
         result.path = path;
-        result.version = ReadEngineVersion(path);
-        result.status = !result.version.isEmpty() && CompareVersions(result.version, minimumVersion) >= 0
-                            ? EngineStatus::Found
-                            : EngineStatus::TooOld;
+        result.status = CheckEngineFile(path, minimumVersion, &result.version);
         return result;
     }
     return result;

@@ -26,6 +26,11 @@ struct EngineSearch
     QString version; // its stamp ("" when it has none)
 };
 
+// What one engine file is worth: Found when it carries a stamp of at least
+// `minimumVersion`, TooOld when its stamp is lower or missing; its stamp in
+// `version`.
+EngineStatus CheckEngineFile(const QString &path, const QString &minimumVersion, QString *version = nullptr);
+
 // Looks for the engine in `folder` and the folders below it, in the order of
 // the directory tree sorted by name; the first file named exactly
 // EngineFileName is the engine. An engine without a stamp counts as too old.

@@ -132,6 +132,22 @@ QString minimumVersion(const PackageSession &session)
     return session.minimumEngineVersion.isEmpty() ? MinimumEngineVersion() : session.minimumEngineVersion;
 }
 
+// Copies through a work file beside the target, so a failed copy leaves the
+// old target (or none) and nothing half written under the target's name.
+bool copyThroughWorkFile(const QString &from, const QString &target)
+{
+    const QString work = target + u".orvixcopy"_s;
+    QFile::remove(work);
+    if (!QFile::copy(from, work))
+        return false;
+    QFile::remove(target);
+    if (!QFile::rename(work, target)) {
+        QFile::remove(work);
+        return false;
+    }
+    return true;
+}
+
 QStringList programEngineFolders(const PackageSession &session)
 {
     if (!session.programEngineFolders.isEmpty())
@@ -149,8 +165,7 @@ bool copyProgramEngine(const PackageSession &session, const QString &folder)
     QString own;
     for (const QString &candidate : programEngineFolders(session)) {
         const QString path = QDir(candidate).filePath(QString::fromLatin1(EngineFileName));
-        const QString version = QFileInfo(path).isFile() ? ReadEngineVersion(path) : QString();
-        if (!version.isEmpty() && CompareVersions(version, minimumVersion(session)) >= 0) {
+        if (QFileInfo(path).isFile() && CheckEngineFile(path, minimumVersion(session)) == EngineStatus::Found) {
             own = path;
             break;
         }
@@ -163,12 +178,7 @@ bool copyProgramEngine(const PackageSession &session, const QString &folder)
                             + u'?',
                         u"Include Engine"_s))
         return false;
-    // Copied under a work name first, so a failed copy leaves nothing that
-    // a later search would take for the engine.
-    const QString work = target + u".orvixcopy"_s;
-    QFile::remove(work);
-    if (QFileInfo::exists(target) || !QFile::copy(own, work) || !QFile::rename(work, target)) {
-        QFile::remove(work);
+    if (QFileInfo::exists(target) || !copyThroughWorkFile(own, target)) {
         core::ShowError(u"The engine could not be copied to "_s + QDir::toNativeSeparators(target) + u"."_s);
         return false;
     }
@@ -335,16 +345,7 @@ bool AddPackageFile(PackageSession &session, const QString &chosen)
                 && !core::AskYesNo(target + u" already exists.\r\nDo you want to replace it?"_s,
                                    u"Save Name for Orvix Directory Tree"_s))
                 return false;
-            // Copy into a work file first, so a failed copy leaves the old file.
-            const QString work = target + u".orvixcopy"_s;
-            QFile::remove(work);
-            if (!QFile::copy(chosen, work)) {
-                core::ShowError(u"The file could not be copied to "_s + target + u"."_s);
-                return false;
-            }
-            QFile::remove(target);
-            if (!QFile::rename(work, target)) {
-                QFile::remove(work);
+            if (!copyThroughWorkFile(chosen, target)) {
                 core::ShowError(u"The file could not be copied to "_s + target + u"."_s);
                 return false;
             }
