@@ -2,12 +2,15 @@
 
 #include "Corrections.h"
 
+#include "core/CheckMemo.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
 
 #include <QDebug>
 #include <QFileInfo>
+
+#include "orvix/Version.h"
 
 #include <optional>
 
@@ -163,6 +166,28 @@ void showNotes(CorrectionRun &run)
 
 namespace {
 
+// The detections that read every entry of a table rather than a row or two.
+// Opening an adventure they found nothing in, unchanged since, skips them.
+bool readsEveryEntry(int number)
+{
+    switch (number) {
+    case 8: case 11: case 18: case 21: case 26: case 29: return true;
+    default: return false;
+    }
+}
+
+// Everything outside the file those detections depend on. Raise the revision
+// whenever one of them comes to find something it did not find before.
+QString detectionRules()
+{
+    const CoreState &cs = coreState();
+    const DatabaseState &db = databaseState();
+    return QStringList{u"detections 1"_s, QString::fromLatin1(orvix::VersionText), cs.strOldChr, cs.strCurChr,
+                       cs.UseCharSets ? u"charsets"_s : u"fonts"_s, db.ObjectsOrder, db.VocabularyOrder,
+                       db.CondActsOrder, db.TablesOrder, db.CommandsOrder}
+        .join(u'\n');
+}
+
 void noteDue(const CorrectionDefinition &c, CorrectionReport &report)
 {
     coreState().UpgradeMarker = u"V-"_s + QString::number(c.number);
@@ -178,12 +203,26 @@ CorrectionReport runCorrections(const QString &path, bool showProgress, FailureU
     CorrectionReport report;
 
     int highest = 0;
+    CheckMemo memo(databaseState().DatabasePath, detectionRules());
+    std::optional<bool> remembered; // looked up once the cheap detections have opened the file
+    bool entriesDue = false;
     for (const CorrectionDefinition &c : CorrectionList()) {
+        const bool everyEntry = readsEveryEntry(c.number);
+        if (everyEntry) {
+            if (!remembered)
+                remembered = memo.foundNothingBefore();
+            if (*remembered)
+                continue;
+        }
         if (!detectOne(c, run, undo))
             continue;
+        entriesDue = entriesDue || everyEntry;
         highest = c.number;
         noteDue(c, report);
     }
+    report.entryChecksRemembered = remembered.value_or(false);
+    if (remembered && !*remembered && !entriesDue)
+        memo.rememberNothingFound();
     // A new database is aligned with its definitions file already; the
     // realignment still runs, last as ever, after other corrections have
     // changed it or when it would change something itself.

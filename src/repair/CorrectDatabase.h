@@ -11,6 +11,9 @@ struct CorrectionReport
     QStringList due;   // the markers of the corrections found due, "V-1" ... "V-50"
     QString listing;   // one line per due correction: number, " - ", title, CR LF
     QStringList notes; // what a correction could not repair by itself
+    // The detections that read every entry were skipped: they had found
+    // nothing in this very file before (core::CheckMemo).
+    bool entryChecksRemembered = false;
 };
 
 // Brings the database at `path` into line with the current rules and the
@@ -18,7 +21,8 @@ struct CorrectionReport
 // detections run first (reading only); when something is due, the bodies run
 // from 1 up to the highest due number, each in a transaction of its own, with
 // the Updating window when `showProgress`. A database with nothing due is not
-// written. A correction that fails is rolled back and raises core::OrvixError
+// written. The detections that read every entry are skipped when they found
+// nothing in the same, unchanged file before (remembered outside the file). A correction that fails is rolled back and raises core::OrvixError
 // naming it; the corrections before it stay applied.
 //
 // `undo` WholeOpen: the run is part of an open that undoes everything it did

@@ -1,6 +1,9 @@
 #include "RepairTestBase.h"
 
+#include "core/CheckMemo.h"
+
 #include <QCryptographicHash>
+#include <QThread>
 
 #include <functional>
 
@@ -29,6 +32,131 @@ TEST_F(RepairTest, CleanDatabaseHasNothingDueShowsNothingAndWritesNothing)
     EXPECT_TRUE(host.statuses.empty());
     core::CloseDatabase();
     EXPECT_EQ(fileHash(database), before);
+}
+
+// Opening an unchanged adventure again skips the detections that read every
+// entry; any change to the file, or to what they depend on, brings them back.
+class RememberedChecksTest : public RepairTest
+{
+protected:
+    void SetUp() override
+    {
+        RepairTest::SetUp();
+        core::SetCheckMemoSettleTime(kSettle);
+    }
+    void TearDown() override
+    {
+        core::SetCheckMemoSettleTime(2000);
+        RepairTest::TearDown();
+    }
+    // Lets the file's times fall behind the settle time.
+    static void settle() { QThread::msleep(kSettle + 50); }
+    // An open whose checks found nothing, remembered.
+    void openClean()
+    {
+        settle();
+        const auto first = run();
+        ASSERT_TRUE(first.due.isEmpty()) << first.listing.toStdString();
+        EXPECT_FALSE(first.entryChecksRemembered);
+        core::CloseDatabase();
+    }
+    static constexpr qint64 kSettle = 100;
+};
+
+TEST_F(RememberedChecksTest, AnUnchangedCleanAdventureIsNotReadAgainAndStaysUnwritten)
+{
+    openClean();
+    const QByteArray before = fileHash(database);
+    for (int i = 0; i < 2; ++i) {
+        const auto again = run(true);
+        EXPECT_TRUE(again.due.isEmpty()) << again.listing.toStdString();
+        EXPECT_TRUE(again.entryChecksRemembered);
+        EXPECT_EQ(host.updatingShown, 0);
+        core::CloseDatabase();
+    }
+    EXPECT_EQ(fileHash(database), before);
+}
+
+struct ChangeCase
+{
+    const char *name;
+    std::function<void(const QString &database)> change;
+    QString due; // "" when the full checks run again and find nothing
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChangedAdventureTest : public RememberedChecksTest, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(ChangedAdventureTest, IsCheckedInFullAgain)
+{
+    const ChangeCase &c = GetParam();
+    openClean();
+    c.change(database);
+    core::CloseDatabase();
+    settle();
+    const auto report = run();
+    EXPECT_FALSE(report.entryChecksRemembered);
+    if (c.due.isEmpty())
+        EXPECT_TRUE(report.due.isEmpty()) << report.listing.toStdString();
+    else
+        EXPECT_TRUE(report.due.contains(c.due)) << report.listing.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChange, ChangedAdventureTest,
+    ::testing::Values(
+        ChangeCase{"EntryWrittenInPlace", [](const QString &) { ApplyDamage(Damage::LocationWords); }, u"V-8"_s},
+        ChangeCase{"FileReplacedByADamagedCopy",
+                   [](const QString &db) {
+                       const QString copy = db + u".copy"_s;
+                       ASSERT_TRUE(QFile::copy(db, copy));
+                       // The copy keeps its key: it is renamed to the original's name below.
+                       core::databaseState().DatabasePath = copy;
+                       ApplyDamage(Damage::HighFlagReference);
+                       core::CloseDatabase();
+                       ASSERT_TRUE(QFile::remove(db));
+                       ASSERT_TRUE(QFile::rename(copy, db));
+                       UseDatabase(db);
+                   },
+                   u"V-29"_s},
+        ChangeCase{"CharacterSetsSwitched", [](const QString &) { core::coreState().UseCharSets ^= true; }, QString()},
+        ChangeCase{"ViewOrderChanged",
+                   [](const QString &) { core::databaseState().ObjectsOrder = u"objnum DESC"_s; }, QString()},
+        ChangeCase{"JournalBesideTheFile",
+                   [](const QString &db) { writeFile(db + u"-journal"_s, QByteArray()); }, QString()}),
+    [](const ::testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RememberedChecksTest, AFileWrittenAMomentAgoOrAnUnreadableMemoMeansFullChecks)
+{
+    core::SetCheckMemoSettleTime(60 * 1000);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(run().entryChecksRemembered);
+        core::CloseDatabase();
+    }
+    core::SetCheckMemoSettleTime(kSettle);
+    const QString memo = core::CheckMemoFolder() + u"/checked-adventures"_s;
+    // Damaged, a folder in its place, too large: none stops the open.
+    for (const auto &damage : std::vector<std::function<void()>>{
+             [&] { writeFile(memo, QByteArray(100, '\xff') + "\n" + QByteArray(64, 'z')); },
+             [&] { QFile::remove(memo); QDir().mkpath(memo); },
+             [&] { QDir(memo).removeRecursively(); writeFile(memo, QByteArray(300 * 1024, 'a')); }}) {
+        damage();
+        settle();
+        const auto report = run();
+        EXPECT_TRUE(report.due.isEmpty());
+        EXPECT_FALSE(report.entryChecksRemembered);
+        core::CloseDatabase();
+    }
+    // An ordinary file again: the next clean open is remembered.
+    QFile::remove(memo);
+    openClean();
+    EXPECT_TRUE(run().entryChecksRemembered);
 }
 
 struct DamageCase

@@ -2,6 +2,7 @@
 // and settings of its own, and a fresh scripted prompt service for each test.
 
 #include "TestSupport.h"
+#include "core/CheckMemo.h"
 #include "core/CoreState.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
         s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/orvix-test-XXXXXX"_s);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
+        core::SetCheckMemoFolder(s.dir->path() + u"/cache"_s);
         core::resetCoreState();
         s.prompts = std::make_unique<ScriptedPromptService>();
         core::setPromptService(s.prompts.get());
