@@ -185,17 +185,17 @@ TEST(WrapListingText, CountedLinesAreTheLaidOutLines)
                                u"wordlongerthananyofthewidthsthatthecasesbelowwrapthetextto"_s, QString(11, u'x'),
                                u"end\r"_s, u"\nstart"_s};
     QStringList texts = {QString(), u" "_s, u"   "_s, mark, u"\r\n"_s, u"one\r\ntwo"_s, u"\r\r\n\n"_s};
-    quint32 seed = 47;
+    quint32 state = 47; // a fixed pseudo-random walk, the same every run
     for (int t = 0; t < 400; ++t) {
         QString text;
-        const int count = int(seed % 30);
+        const int count = int(state % 30);
         for (int w = 0; w < count; ++w) {
-            seed = seed * 1103515245u + 12345u;
-            text += words.at(int((seed >> 8) % quint32(words.size())));
-            if ((seed >> 20) % 3 != 0)
+            state = state * 1103515245u + 12345u;
+            text += words.at(int((state >> 8) % quint32(words.size())));
+            if ((state >> 20) % 3 != 0)
                 text += u' ';
         }
-        seed = seed * 1103515245u + 12345u;
+        state = state * 1103515245u + 12345u;
         texts << text;
     }
     for (const QString &text : texts) {
