@@ -24,6 +24,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 
@@ -57,6 +59,16 @@ void buildAdventure(const QString &path)
                u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objloc) "
                u"SELECT i, 'A small thing.', 'THING', 'SMALL', 1, '00', i * 45 FROM n"_s);
     tx.commit();
+}
+
+// Whether any printed line passes `test`.
+bool anyLine(const printing::RecordingTarget &printed, const std::function<bool(const QString &)> &test)
+{
+    for (const QStringList &page : printed.pages())
+        for (const QString &line : page)
+            if (test(line))
+                return true;
+    return false;
 }
 
 // Runs the statements on an open handle, reading every value.
@@ -98,11 +110,19 @@ int main(int argc, char **argv)
     const int counted = printing::PrintVerboseConditionalExits(printing::ReportArgs::CountPages(null));
     std::vector<std::string> statements = recorder.stop();
     std::erase_if(statements, [](const std::string &sql) { return sql.rfind("SELECT", 0) != 0 && sql.rfind("Select", 0) != 0; });
+    // The conditional exits ("C" lines) and the objects present are printed.
+    if (!anyLine(printed, [](const QString &line) { return line.startsWith(u"C JUMP"_s); })
+        || !anyLine(printed, [](const QString &line) { return line.contains(u"THING"_s); })) {
+        std::fprintf(stderr, "workload check failed: no conditional exit or no object present printed\n");
+        return 1;
+    }
     if (counted != printedPages || int(printed.pages().size()) != printedPages || counted < 100) {
         std::fprintf(stderr, "workload check failed: counted %d, printed %d pages (%zu recorded)\n", counted,
                      printedPages, printed.pages().size());
         return 1;
     }
+    std::printf("checked: the count gives the %d pages the print draws, with conditional exits and objects\n",
+                counted);
     std::printf("adventure: %d locations, %d pages, %zu statements a count\n", LocationCount, counted,
                 statements.size());
 

@@ -13,6 +13,7 @@
 #include "support/AdventureFixture.h"
 
 #include "text/TextOutput.h"
+#include "engine/ui/CharSetScreen.h"
 #include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmOrvEngMain.h"
 
@@ -129,6 +130,25 @@ bool reachedTheScreen(const QString &shown, const QString &plain, const QString 
     }
     std::printf("checked: the description's %lld characters are on the rich-text screen and the floor's\n",
                 static_cast<long long>(plain.size()));
+    return true;
+}
+
+// The description's lines are on the character-set screen: its pen has
+// moved down past the first line and its box holds ink besides the paper.
+bool reachedTheGlyphScreen(const engine::CharSetScreen &screen, qsizetype characters)
+{
+    const QImage box = screen.boxImage();
+    bool inked = false;
+    for (int y = 0; !inked && y < box.height(); ++y)
+        for (int x = 0; !inked && x < box.width(); ++x)
+            inked = box.pixel(x, y) != box.pixel(0, 0);
+    if (screen.penY() <= 0 || !inked) {
+        std::fprintf(stderr, "the description did not reach the character-set screen (pen at %d, %s)\n",
+                     screen.penY(), inked ? "inked" : "no ink");
+        return false;
+    }
+    std::printf("checked: the description's %lld characters are drawn on the character-set screen\n",
+                static_cast<long long>(characters));
     return true;
 }
 
@@ -250,8 +270,8 @@ bool measure(bool charSets, int rounds, const QString &folder)
         bareGlyphs = std::make_unique<BareGlyphScreen>(window.size());
         floor = [&] { bareGlyphs->print(plain, 32); };
         floorWhat = "every character's glyph drawn bare in its cell";
-        std::printf("checked: the character-set screen printed the description (%lld characters)\n",
-                    static_cast<long long>(plain.size()));
+        if (!reachedTheGlyphScreen(*window.txtStatus, plain.size()))
+            return false;
     } else {
         bareText = std::make_unique<BareTextScreen>(*window.RichTextBox1);
         floor = [&bareText, pieces = piecesOn(*window.RichTextBox1->document())] { bareText->print(pieces); };

@@ -1,10 +1,7 @@
 #include "CompleteListing.h"
 
-#include "BriefListings.h"
 #include "PrintDispatch.h"
 #include "ReportTarget.h"
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::printing {
 
@@ -25,9 +22,8 @@ int PrintCompleteEntry(const ReportArgs &args, const PrintTableEntry &entry, int
 
 int PrintCompleteList(ReportTarget &printer, int printType)
 {
-    const std::vector<PrintTableEntry> list = BuildPrintTableList(printType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
     int page = 0;
-    for (const PrintTableEntry &entry : list)
+    for (const PrintTableEntry &entry : CompleteListingTables(printType))
         page = PrintCompleteEntry(ReportArgs::PrintListEntry(printer, page), entry, printType);
     printer.endDoc();
     return page;

@@ -82,19 +82,38 @@ struct Piece
     QStringView in(QStringView text) const { return length < 0 ? QStringView() : text.sliced(at, length); }
 };
 
-// Item `index` of a blank-separated text, each blank ending an item (two
-// blanks enclose an empty item), as splitting at every blank gives them.
+// The items of a blank-separated text in turn, each blank ending an item
+// (two blanks enclose an empty item), as splitting at every blank gives
+// them; past the last item, no text at all.
+class ItemCursor
+{
+public:
+    explicit ItemCursor(QStringView text) : m_text(text) {}
+
+    Piece next()
+    {
+        if (m_past)
+            return {};
+        const qsizetype blank = m_text.indexOf(u' ', m_from);
+        const Piece item{m_from, (blank < 0 ? m_text.size() : blank) - m_from};
+        m_past = blank < 0;
+        m_from = blank + 1;
+        return item;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_from = 0;
+    bool m_past = false;
+};
+
+// Item `index` of a blank-separated text.
 Piece itemOf(QStringView text, int index)
 {
-    qsizetype from = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype blank = text.indexOf(u' ', from);
-        if (blank < 0)
-            return {};
-        from = blank + 1;
-    }
-    const qsizetype end = text.indexOf(u' ', from);
-    return {from, (end < 0 ? text.size() : end) - from};
+    ItemCursor items(text);
+    for (int i = 0; i < index; ++i)
+        items.next();
+    return items.next();
 }
 
 // An exit: its mark, word and destination. Word and destination stay pieces
@@ -435,21 +454,10 @@ private:
         if (numExits <= 0)
             return;
         const QString text = core::valueToText(location.valueRef(m_columns->exits));
-        const QStringView items(text);
-        qsizetype from = 0;
-        bool past = false;
-        const auto next = [&] {
-            if (past)
-                return Piece{};
-            const qsizetype blank = items.indexOf(u' ', from);
-            const Piece item{from, (blank < 0 ? items.size() : blank) - from};
-            past = blank < 0;
-            from = blank + 1;
-            return item;
-        };
+        ItemCursor items(text);
         for (int k = 0; k <= numExits - 1; k += 2) {
-            const Piece word = next();
-            m_own.emplace_back(u"U"_s, text, word, text, next());
+            const Piece word = items.next();
+            m_own.emplace_back(u"U"_s, text, word, text, items.next());
         }
     }
 

@@ -9,6 +9,7 @@
 #include "core/TableCatalogue.h"
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -115,8 +116,7 @@ void ReportRun::pageHeader(const QString &subTitle2, const QString &heading, con
     ++m_pageCount;
     const QString name = adventureName();
     ReportTarget &target = *m_args.PrintObj;
-    const bool drawn = m_headerVisible;
-    if (drawn) {
+    if (m_headerVisible) {
         // A printed page has a top margin; a preview page shows it already.
         if (m_args.PrintWhere) {
             target.cls();
@@ -126,25 +126,22 @@ void ReportRun::pageHeader(const QString &subTitle2, const QString &heading, con
                 target.newPage();
             target.pageTop(TopMarginLines + 1);
         }
-    }
-    m_lineCount = 0;
-    if (drawn) {
         target.printLine(PageTitleLine(m_header.title, m_pageCount));
         QString nameLine;
         appendAtColumn(nameLine, CentredColumn(int(name.size())), name);
         target.printLine(nameLine);
         target.printLine(QString());
     }
-    for (const QString *line : {static_cast<const QString *>(&m_header.subTitle1), &subTitle2, &heading, &underline}) {
+    m_lineCount = HeaderFixedLines;
+    for (const QString *line : {&std::as_const(m_header).subTitle1, &subTitle2, &heading, &underline}) {
         if (line->isEmpty())
             continue;
-        if (drawn)
+        if (m_headerVisible)
             target.printLine(*line);
         ++m_lineCount;
     }
-    if (drawn)
+    if (m_headerVisible)
         target.printLine(QString());
-    m_lineCount += HeaderFixedLines;
 }
 
 ReportRun::ReportRun(const ReportArgs &args, ReportHeader header)

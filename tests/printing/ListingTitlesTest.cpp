@@ -12,9 +12,6 @@
 #include "printing/ReportTarget.h"
 #include "printing/ui/PrintRun.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 

@@ -2,12 +2,10 @@
 
 #include "PrintJob.h"
 
-#include "printing/PainterTarget.h"
 #include "printing/PrintRanges.h"
 #include "printing/ReportTarget.h"
 #include "printing/TemplatePrinter.h"
 
-#include "core/CoreState.h"
 #include "core/Error.h"
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"

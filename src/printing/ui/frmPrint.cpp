@@ -4,16 +4,10 @@
 #include "frmTempSize.h"
 #include "PrintJob.h"
 
-#include "printing/PainterTarget.h"
 #include "printing/TemplatePrinter.h"
 
-#include "core/CoreState.h"
-#include "core/Error.h"
 #include "core/HelpContexts.h"
-#include "core/PromptService.h"
-#include "core/RunAndWait.h"
 #include "core/gui/HelpWindow.h"
-#include "core/gui/PrinterAccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>

@@ -8,7 +8,6 @@
 #include "core/Error.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
-#include "core/RunAndWait.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/PrinterAccess.h"
 
