@@ -162,10 +162,6 @@ void showNotes(CorrectionRun &run)
                                                    + run.notes.join(u"\r\n"_s));
 }
 
-} // namespace
-
-namespace {
-
 // The detections that read every entry of a table rather than a row or two.
 // Opening an adventure they found nothing in, unchanged since, skips them.
 bool readsEveryEntry(int number)
