@@ -1,5 +1,5 @@
 // What every benchmark shares: the figures of a set of rounds, the peak
-// memory, and a recorder that captures the SQL a piece of work issues so that
+// memory, and a recorder that captures the SQL some work issues so that
 // the same statements can be replayed through the bare SQLCipher API: the
 // floor that the work cannot go below.
 //
@@ -51,20 +51,6 @@ inline long peakKiB()
     return usage.ru_maxrss;
 }
 
-// Runs `work` `rounds` times and gives the milliseconds of each round.
-inline std::vector<double> timeRounds(int rounds, const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    ms.reserve(size_t(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return ms;
-}
-
 // The milliseconds `work` takes, once.
 inline double timed(const std::function<void()> &work)
 {
@@ -72,6 +58,16 @@ inline double timed(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs `work` `rounds` times and gives the milliseconds of each round.
+inline std::vector<double> timeRounds(int rounds, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    ms.reserve(size_t(rounds));
+    for (int i = 0; i < rounds; ++i)
+        ms.push_back(timed(work));
+    return ms;
 }
 
 // The machine's load average over 1, 5 and 15 minutes.
@@ -106,32 +102,29 @@ struct Paired
     std::vector<double> floor;
 };
 
-// Runs `work` and `floor` in turns, `rounds` times each. Each sample is the
-// time of one call divided by `batch`: a piece of work too short for the
-// timer is run `batch` times per call.
-inline Paired timePaired(int rounds, const std::function<void()> &work, const std::function<void()> &floor,
-                         int batch = 1)
+// Runs `work` and `floor` in turns, `rounds` times each, for work whose
+// timed part is only some of each call: each call gives its own
+// milliseconds (what it does around them is not counted).
+inline Paired timePairedParts(int rounds, const std::function<double()> &work, const std::function<double()> &floor)
 {
     Paired p;
     p.work.reserve(size_t(rounds));
     p.floor.reserve(size_t(rounds));
     for (int i = 0; i < rounds; ++i) {
-        p.work.push_back(timed(work) / batch);
-        p.floor.push_back(timed(floor) / batch);
-    }
-    return p;
-}
-
-// The same for work whose timed part is only a piece of each call: each
-// call gives its own milliseconds (what it does around them is not counted).
-inline Paired timePairedParts(int rounds, const std::function<double()> &work, const std::function<double()> &floor)
-{
-    Paired p;
-    for (int i = 0; i < rounds; ++i) {
         p.work.push_back(work());
         p.floor.push_back(floor());
     }
     return p;
+}
+
+// The same with each whole call timed. Each sample is the time of one call
+// divided by `batch`: work too short for the timer is run `batch` times per
+// call.
+inline Paired timePaired(int rounds, const std::function<void()> &work, const std::function<void()> &floor,
+                         int batch = 1)
+{
+    return timePairedParts(
+        rounds, [&] { return timed(work) / batch; }, [&] { return timed(floor) / batch; });
 }
 
 // The median of work[i] / floor[i].
@@ -144,7 +137,7 @@ inline double medianPairRatio(const Paired &p)
     return figuresOf(ratios).median;
 }
 
-// One line per measured piece of work: its figures, its floor's figures and
+// One line per measured work: its figures, its floor's figures and
 // the ratio of the medians.
 inline void report(const char *what, const std::vector<double> &work, const char *floorWhat,
                    const std::vector<double> &floor)

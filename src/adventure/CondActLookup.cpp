@@ -82,13 +82,13 @@ int RequiredWordType(const QString &condactName)
 int LocationWordNumber(QStringView text)
 {
     if (text == u"NOTCR")
-        return 252;
+        return LocNotCreated;
     if (text == u"WORN")
-        return 253;
+        return LocWorn;
     if (text == u"CARRIED")
-        return 254;
+        return LocCarried;
     if (text == u"HERE")
-        return 255;
+        return LocHere;
     return 0;
 }
 

@@ -12,13 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
 
-namespace {
-
-constexpr int kLocationKind = 1;
-constexpr int kWordKind = 8;
-
-} // namespace
-
 int WordLengthOfType(const QString &adventureType)
 {
     if (adventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
@@ -41,7 +34,7 @@ QString CondActChecker::LocationWordsToNumbers(const QString &text)
         if (!condact)
             break;
         for (int f = 1; f <= condact->parameterCount && f <= 2; ++f) {
-            if (condact->kindOf(f) != kLocationKind || condact->limitOf(f) != 255 || p + f >= tokens.size())
+            if (condact->kindOf(f) != detail::LocationKind || condact->limitOf(f) != 255 || p + f >= tokens.size())
                 continue;
             if (const int number = detail::LocationWordNumber(tokens.at(p + f)))
                 tokens[p + f] = QString::number(number);
@@ -69,7 +62,7 @@ QString CondActChecker::CondActsToNumeric(const QString &text, bool &ok, QString
             throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters in \""_s + core::QuotedStart(text)
                                    + u"\""_s);
         for (int i = 1; i <= count; ++i) {
-            if (i != 1 || condact->kindOf(1) != kWordKind) {
+            if (i != 1 || condact->kindOf(1) != detail::WordKind) {
                 result += u' ' + tokens.at(c + i);
                 continue;
             }

@@ -21,8 +21,8 @@ using detail::kTraceFlag;
 
 // The numbers the IDE never gives a location or object: "not created",
 // "worn", "carried", "here".
-constexpr int kFirstSpecialNumber = 252;
-constexpr int kSetOrClearFlag = 1005;
+constexpr int kFirstSpecialNumber = LocNotCreated;
+constexpr int kSetOrClearFlag = Flag::TraceSecond;
 
 // The value of a parameter written as a whole number ("7", "007", "-3")
 // that fits the 16 bits the engine reads it into; none for anything else

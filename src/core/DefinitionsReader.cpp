@@ -13,6 +13,14 @@ namespace {
 
 const QString kEnd = u"::END"_s;
 
+// Line 1 is the encoding's name and is never decoded itself.
+void readEncodingLine(core::CoreState &state)
+{
+    const QString first = state.SharedTextStream->atEnd() ? QString() : state.SharedTextStream->readLine();
+    state.CurrentLine = first;
+    state.DefEncoding = core::StringFunctions(first, u"trim"_s);
+}
+
 } // namespace
 
 DefinitionsReader::~DefinitionsReader()
@@ -31,10 +39,7 @@ void DefinitionsReader::open()
     state.SharedTextStream = core::TextLineStream::open(m_path, &error);
     if (!state.SharedTextStream)
         throw DefinitionsError(error);
-    // Line 1 is the encoding's name and is never decoded itself.
-    const QString first = state.SharedTextStream->atEnd() ? QString() : state.SharedTextStream->readLine();
-    state.CurrentLine = first;
-    state.DefEncoding = core::StringFunctions(first, u"trim"_s);
+    readEncodingLine(state);
 }
 
 void DefinitionsReader::rewind()
@@ -46,9 +51,7 @@ void DefinitionsReader::rewind()
     }
     m_section.clear();
     state.SharedTextStream->rewind();
-    const QString first = state.SharedTextStream->atEnd() ? QString() : state.SharedTextStream->readLine();
-    state.CurrentLine = first;
-    state.DefEncoding = core::StringFunctions(first, u"trim"_s);
+    readEncodingLine(state);
 }
 
 void DefinitionsReader::close()

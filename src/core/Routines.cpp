@@ -43,7 +43,7 @@ QChar requireOneChar(const QString &ch, const char *routine)
     return ch.at(0);
 }
 
-QString trimBlanks(const QString &text)
+QStringView trimmedOfBlanks(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -51,7 +51,12 @@ QString trimBlanks(const QString &text)
         ++first;
     while (last > first && text.at(last - 1) == u' ')
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
+}
+
+QString trimBlanks(const QString &text)
+{
+    return trimmedOfBlanks(text).toString();
 }
 
 std::mt19937 &generator()
@@ -206,7 +211,7 @@ int RandomInt(int n)
 namespace {
 
 // Walks the wrapping of `text` (already trimmed of blanks), handing each
-// piece of the result to `add` in order. One walk serves the text and the
+// stretch of the result to `add` in order. One walk serves the text and the
 // count of its line ends, so that both always agree.
 template <typename Add>
 void walkWrap(QStringView whole, int width, Add &&add)
@@ -255,7 +260,7 @@ void walkWrap(QStringView whole, int width, Add &&add)
             lineBegin = at;
         } else {
             // A word longer than a whole line: close the line being built, then
-            // cut the word into pieces of a full line each.
+            // cut the word into lengths of a full line each.
             if (lineLen != 0) {
                 add(whole.sliced(lineBegin, lineLen));
                 add(crLf);
@@ -268,17 +273,6 @@ void walkWrap(QStringView whole, int width, Add &&add)
     }
 }
 
-QStringView trimmedOfBlanks(QStringView text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.sliced(first, last - first);
-}
-
 } // namespace
 
 QString WrapText(const QString &text, int width)
@@ -286,24 +280,24 @@ QString WrapText(const QString &text, int width)
     const QStringView whole = trimmedOfBlanks(text);
     QString result;
     result.reserve(whole.size() + whole.size() / 16 + 4);
-    walkWrap(whole, width, [&](QStringView piece) { result += piece; });
+    walkWrap(whole, width, [&](QStringView stretch) { result += stretch; });
     return result;
 }
 
 int WrapTextLineEnds(QStringView text, int width)
 {
-    // CR LF pairs of the result, those that two pieces make between them too.
+    // CR LF pairs of the result, those that two stretches make between them too.
     int count = 0;
     bool afterCr = false;
-    walkWrap(trimmedOfBlanks(text), width, [&](QStringView piece) {
-        if (piece.isEmpty())
+    walkWrap(trimmedOfBlanks(text), width, [&](QStringView stretch) {
+        if (stretch.isEmpty())
             return;
-        if (afterCr && piece.front() == u'\n')
+        if (afterCr && stretch.front() == u'\n')
             ++count;
-        for (qsizetype cr = piece.indexOf(u'\r'); cr >= 0; cr = piece.indexOf(u'\r', cr + 1))
-            if (cr + 1 < piece.size() && piece.at(cr + 1) == u'\n')
+        for (qsizetype cr = stretch.indexOf(u'\r'); cr >= 0; cr = stretch.indexOf(u'\r', cr + 1))
+            if (cr + 1 < stretch.size() && stretch.at(cr + 1) == u'\n')
                 ++count;
-        afterCr = piece.back() == u'\r';
+        afterCr = stretch.back() == u'\r';
     });
     return count;
 }

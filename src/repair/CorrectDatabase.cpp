@@ -29,9 +29,9 @@ const std::vector<CorrectionDefinition> &CorrectionList()
         {5, u"Invalid TableName for Table 14", DetectPackageTableName, ApplyPackageTableName},
         {6, u"Invalid TableName for Table 15", DetectProcDescTableName, ApplyProcDescTableName},
         {7, u"Setting Allow Zero Length in Table 12", DetectAllowZeroLength, ApplyAllowZeroLength},
-        {8, u"Invalid Location Words in CondActs", DetectLocationWords, ApplyLocationWords},
+        {8, u"Invalid Location Words in CondActs", DetectLocationWords, ApplyLocationWords, true},
         {10, u"Removed", DetectFlag260Missing, nullptr},
-        {11, u"Invalid Line delimiters in Descriptions", DetectLineDelimiters, ApplyLineDelimiters},
+        {11, u"Invalid Line delimiters in Descriptions", DetectLineDelimiters, ApplyLineDelimiters, true},
         {12, u"Removed", DetectFlag261Missing, nullptr},
         {13, u"Removed", DetectFlag267Missing, nullptr},
         {14, u"Colors, Font Name or Size not correct for new default fonts & colors", DetectFontSettings,
@@ -39,21 +39,21 @@ const std::vector<CorrectionDefinition> &CorrectionList()
         {15, u"Action FNTSIZE needs added", DetectFntSizeMissing, ApplyFntSizeMissing},
         {16, u"Action CHARSET needs parameter 1 maxval changed", DetectCharsetMaximum, ApplyCharsetMaximum},
         {17, u"Remove the BOLD, ITALIC, UNDLINE, & FONT Actions", DetectBoldActions, ApplyBoldActions},
-        {18, u"Change of strOldChr to strCurChr", DetectOldNewlineMark, ApplyOldNewlineMark},
+        {18, u"Change of strOldChr to strCurChr", DetectOldNewlineMark, ApplyOldNewlineMark, true},
         {19, u"Action BRIGHT needs added", DetectBrightMissing, ApplyBrightMissing},
         {20, u"Change in MaxVal1 for PAPER", DetectPaperMaximum, ApplyPaperMaximum},
-        {21, u"Check for Invalid descriptions", DetectInvalidDescriptions, ApplyInvalidDescriptions},
+        {21, u"Check for Invalid descriptions", DetectInvalidDescriptions, ApplyInvalidDescriptions, true},
         {22, u"Add of Characters & Pictures option to DataBases Table", DetectCatalogueEntries,
          ApplyCatalogueEntries},
         {23, u"Add of FLASH, INVERSE, & OVER Actions", DetectOverMissing, ApplyOverMissing},
         {24, u"Add of Special Font Sizes", DetectSpecialFontSizes, ApplySpecialFontSizes},
         {25, u"Setting up Adventype & Graphics", DetectUnknownAdventureType, ApplyUnknownAdventureType},
-        {26, u"Duplicate keys in datasets", DetectDuplicateKeys, ApplyDuplicateKeys},
+        {26, u"Duplicate keys in datasets", DetectDuplicateKeys, ApplyDuplicateKeys, true},
         {27, u"Moved flags 256-275 to 1000-1019 and added more flags up to 1024", DetectSystemFlag260,
          ApplySystemFlag260},
         {28, u"Corrected flags 28 & 255 If they were 'System'", DetectSystemFlags28And255,
          ApplySystemFlags28And255},
-        {29, u"Check CondActs for flags 256-275", DetectHighFlagReferences, ApplyHighFlagReferences},
+        {29, u"Check CondActs for flags 256-275", DetectHighFlagReferences, ApplyHighFlagReferences, true},
         {30, u"Add of actions AGAIN, OOPS, AUTODEC, & AUTOINC", DetectAutoIncMissing, ApplyAutoIncMissing},
         {31, u"Add of actions MESF, MESSGF, & SYSMSGF", DetectMesfMissing, ApplyMesfMissing},
         {32, u"Change of PkgPackage in Package to 50 characters", DetectNarrowPackageKey,
@@ -162,20 +162,6 @@ void showNotes(CorrectionRun &run)
                                                    + run.notes.join(u"\r\n"_s));
 }
 
-} // namespace
-
-namespace {
-
-// The detections that read every entry of a table rather than a row or two.
-// Opening an adventure they found nothing in, unchanged since, skips them.
-bool readsEveryEntry(int number)
-{
-    switch (number) {
-    case 8: case 11: case 18: case 21: case 26: case 29: return true;
-    default: return false;
-    }
-}
-
 // Everything outside the file those detections depend on. Raise the revision
 // whenever one of them comes to find something it did not find before.
 QString detectionRules()
@@ -207,7 +193,7 @@ CorrectionReport runCorrections(const QString &path, bool showProgress, FailureU
     std::optional<bool> remembered; // looked up once the cheap detections have opened the file
     bool entriesDue = false;
     for (const CorrectionDefinition &c : CorrectionList()) {
-        const bool everyEntry = readsEveryEntry(c.number);
+        const bool everyEntry = c.readsEveryEntry;
         if (everyEntry) {
             if (!remembered)
                 remembered = memo.foundNothingBefore();

@@ -22,8 +22,9 @@ struct CorrectionReport
 // from 1 up to the highest due number, each in a transaction of its own, with
 // the Updating window when `showProgress`. A database with nothing due is not
 // written. The detections that read every entry are skipped when they found
-// nothing in the same, unchanged file before (remembered outside the file). A correction that fails is rolled back and raises core::OrvixError
-// naming it; the corrections before it stay applied.
+// nothing in the same, unchanged file before (remembered outside the file).
+// A correction that fails is rolled back and raises core::OrvixError naming
+// it; the corrections before it stay applied.
 //
 // `undo` WholeOpen: the run is part of an open that undoes everything it did
 // when a step fails; the bodies then run in one transaction, so a failure

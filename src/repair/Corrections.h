@@ -35,6 +35,9 @@ struct CorrectionDefinition
     const char16_t *title;
     bool (*detect)(CorrectionRun &);
     void (*apply)(CorrectionRun &); // nullptr: detected only
+    // The detection reads every entry of a table rather than a row or two:
+    // opening an adventure it found nothing in, unchanged since, skips it.
+    bool readsEveryEntry = false;
 };
 
 // Every correction in the order of detection and application.

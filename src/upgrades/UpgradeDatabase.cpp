@@ -16,14 +16,18 @@ namespace orvix::upgrades {
 
 namespace {
 
+// The links of the chain, in the order they run.
+using Link = const std::vector<Upgrade> &(*)();
+constexpr Link kLinks[] = {&UpgradesV1To10, &UpgradesV11To20, &UpgradesV21To31, &UpgradesV32To44,
+                           &UpgradesV45To50};
+
 // Detection alone, reading only. A rule that cannot be evaluated on this
 // file counts as missing: the chain then meets it and reports it.
 bool anyUpgradeMissing()
 {
     core::AdventureConnection(); // a file that cannot be opened is reported as such
-    for (const std::vector<Upgrade> *link : {&UpgradesV1To10(), &UpgradesV11To20(), &UpgradesV21To31(),
-                                             &UpgradesV32To44(), &UpgradesV45To50()}) {
-        for (const Upgrade &upgrade : *link) {
+    for (const Link link : kLinks) {
+        for (const Upgrade &upgrade : link()) {
             try {
                 if (upgrade.missing())
                     return true;
@@ -37,11 +41,8 @@ bool anyUpgradeMissing()
 
 void runChain()
 {
-    UpgradeV1To10();
-    UpgradeV11To20();
-    UpgradeV21To31();
-    UpgradeV32To44();
-    UpgradeV45To50();
+    for (const Link link : kLinks)
+        RunUpgradeLink(link());
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace orvix::test {
 
 // Answers the program's questions from a script. Each expected prompt names
-// its kind, a piece of text it must contain (in its text or title) and the
+// its kind, a bit of text it must contain (in its text or title) and the
 // answer. A prompt nobody expected fails the running test and is answered as
 // cancelled; expectations left over fail it when the test ends.
 class ScriptedPromptService final : public core::PromptService

@@ -49,16 +49,6 @@ protected:
         return QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden);
     }
 
-    static void chooseOrv()
-    {
-        windows().onChooseAdventureType = [] {
-            coreState().AdventureType = u"ORV"_s;
-            coreState().AdventureTypeLower = u"orv"_s;
-            coreState().UseGraphics = true;
-            coreState().UseCharSets = true;
-        };
-    }
-
     static QList<int> range(int from, int to)
     {
         QList<int> numbers;
@@ -186,7 +176,7 @@ TEST_F(AllOrNothing, AFileFromAfterUpgrade20GetsTheAvailabilityOfANewOne)
     };
     const QString fresh = CreateCurrentDatabase(u"New.tqx"_s);
     const QString path = fixture(range(21, 50));
-    chooseOrv();
+    AnswerAdventureTypeAsOrv();
 
     open(path);
     CloseDatabase();
@@ -201,7 +191,7 @@ TEST_F(AllOrNothing, AnOldAdventureWithALongSaveNameCanBePackaged)
     const QString path = fixture(range(1, 50));
     change(path, u"UPDATE Adventure SET SaveName = 'TheCastleOfTheNorth'"_s);
     test::prompts().expectMessage(u"Your Database is being updated to Version 4."_s);
-    chooseOrv();
+    AnswerAdventureTypeAsOrv();
 
     open(path);
 

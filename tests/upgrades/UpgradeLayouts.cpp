@@ -189,10 +189,8 @@ public:
 
 } // namespace
 
-void PrepareUnattendedOpen()
+void AnswerAdventureTypeAsOrv()
 {
-    static AnsweringPrompts prompts;
-    core::setPromptService(&prompts);
     core::headlessSharedWindows().onChooseAdventureType = [] {
         core::CoreState &cs = core::coreState();
         cs.AdventureType = u"ORV"_s;
@@ -200,6 +198,13 @@ void PrepareUnattendedOpen()
         cs.UseGraphics = true;
         cs.UseCharSets = true;
     };
+}
+
+void PrepareUnattendedOpen()
+{
+    static AnsweringPrompts prompts;
+    core::setPromptService(&prompts);
+    AnswerAdventureTypeAsOrv();
 }
 
 } // namespace orvix::test

@@ -25,9 +25,13 @@ void TakeOutUpgrades(core::Connection &connection, const QList<int> &upgrades);
 // The definitions date that an older file carries (years before any build).
 QDateTime OldDefinitionsDate();
 
+// Takes an untyped adventure, when the open asks for its type, as ORV with
+// graphics and character sets.
+void AnswerAdventureTypeAsOrv();
+
 // Makes an open of an old file run without a user: every message box is
 // answered OK (the one box of the chain is upgrade 17's notice) and an
-// untyped adventure is taken as ORV with graphics and character sets.
+// untyped adventure is taken as ORV (AnswerAdventureTypeAsOrv).
 void PrepareUnattendedOpen();
 
 // Drops columns from a table (the engine has no DROP COLUMN: the table is rebuilt).

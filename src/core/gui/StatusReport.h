@@ -14,7 +14,7 @@ namespace orvix::core {
 inline constexpr const char16_t FlagChangeTitle[] = u"Version 6 Flag Change";
 bool StatusCancelVisible(const QString &title);
 
-// The report as printed: wrapped at 70 columns, one printed line per piece.
+// The report as printed: wrapped at 70 columns, one printed line per wrapped line.
 QStringList StatusPrintLines(const QString &text);
 
 // Prints the lines on the printer (the program's printer choice applied to
