@@ -52,7 +52,7 @@ public:
         for (auto it = f.sysMessages.cbegin(); it != f.sysMessages.cend(); ++it)
             message(m_sysMessages, it.key()) = it.value();
         for (const auto &e : f.entries)
-            (e.table == 0 ? m_response : m_process1).push_back(compile(f, e));
+            (e.table == 0 ? m_response : m_process1).push_back(compile(e));
         m_maxWeight = f.settings.value(QStringLiteral("maxweight"), 255).toInt();
         m_maxCarried = f.settings.value(QStringLiteral("maxobj"), 255).toInt();
     }
@@ -103,7 +103,7 @@ private:
         return texts[size_t(n)];
     }
 
-    static Entry compile(const orvix::test::AdventureFixture &f, const orvix::test::AdventureFixture::Entry &e)
+    static Entry compile(const orvix::test::AdventureFixture::Entry &e)
     {
         static const QHash<QString, std::pair<Op, int>> ops = {
             {QStringLiteral("AT"), {At, 1}},       {QStringLiteral("PRESENT"), {Present, 1}},
@@ -123,7 +123,6 @@ private:
             entry.steps.push_back(step);
             i += 1 + params;
         }
-        (void)f;
         return entry;
     }
 
@@ -209,15 +208,12 @@ private:
     void doAll(int place, QString &out)
     {
         const int where = place == kHere ? m_location : place;
-        m_stop = false;
         for (const Object &o : m_objects) {
             if (o.loc != where)
                 continue;
             m_noun = o.noun;
             m_adjective = o.adjective;
             runTable(out);
-            if (m_stop)
-                break;
         }
     }
 
@@ -302,7 +298,7 @@ private:
     int m_location = 0;
     int m_verb = 255, m_noun = 255, m_adjective = 255;
     int m_carried = 0, m_carriedWeight = 0, m_maxWeight = 255, m_maxCarried = 255, m_turns = 0;
-    bool m_actionRun = false, m_describe = false, m_stop = false;
+    bool m_actionRun = false, m_describe = false;
 };
 
 } // namespace bench

@@ -87,7 +87,6 @@ private:
         case Line: case Plot: case RPlot: return 3;
         case Text: return 5;
         case Shade: return 4;
-        case Ink: return 1;
         default: return 1;
         }
     }

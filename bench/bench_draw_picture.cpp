@@ -161,7 +161,6 @@ int main(int argc, char **argv)
     const Figures empty =
         Measure(rounds, [&] { drawer.CommDraw(subroutine->drawstring, 0, 0, 9999, u"Bench"_s); });
     drawer.state.picture = EditedPicture{1, u"Location"_s, 7, 0};
-    drawer.state.picture = EditedPicture{1, u"Location"_s, 7, 0};
     bench::BarePicture bare(drawstring);
     bare.draw(core::SpectrumColor(7), core::SpectrumColor(0));
     std::printf("checked: the 200 commands draw, every box is filled; the floor sets %d pixels\n",

@@ -30,11 +30,6 @@ using namespace orvix;
 
 namespace {
 
-long peakKilobytes()
-{
-    return bench::peakKiB();
-}
-
 test::AdventureFixture largeAdventure()
 {
     test::AdventureFixture f(u"ORV"_s);
@@ -70,7 +65,7 @@ int main(int argc, char **argv)
     }
     core::databaseState().DatabasePath = path;
     core::databaseState().DatabasePassword = core::DerivedPassword(path);
-    const long before = peakKilobytes();
+    const long before = bench::peakKiB();
 
     // The floor: the statements of one open and load, read bare.
     core::CloseDatabase();
@@ -136,6 +131,6 @@ int main(int argc, char **argv)
     std::printf("checked: the stores hold the adventure's %d objects and %zu process items\n", s.O,
                 s.processItems.size());
     bench::report("open + load stores", p, "the same statements through the bare SQLCipher API");
-    std::printf("peak memory:     %ld KB (%ld KB before loading)\n", peakKilobytes(), before);
+    std::printf("peak memory:     %ld KB (%ld KB before loading)\n", bench::peakKiB(), before);
     return 0;
 }

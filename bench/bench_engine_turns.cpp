@@ -237,9 +237,9 @@ bool measureDoAll(Game &game, bench::BareGame &bare, int objects, int rounds)
         drop.floor.push_back(bench::timed([&] { bare.type(u"DROP ALL"_s, out); }));
         out.clear();
     }
-    const QByteArray what = "GET ALL, " + QByteArray::number(objects) + " objects";
-    bench::report(what.constData(), get, "the bare game");
-    bench::report(("DROP ALL, " + QByteArray::number(objects) + " objects").constData(), drop, "the bare game");
+    const QByteArray count = QByteArray::number(objects) + " objects";
+    bench::report(("GET ALL, " + count).constData(), get, "the bare game");
+    bench::report(("DROP ALL, " + count).constData(), drop, "the bare game");
     return true;
 }
 

@@ -156,9 +156,6 @@ void ProcessTable::index()
 
 int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, int noun) const
 {
-    auto fits = [brenn](int entryWord, int word) {
-        return entryWord == 255 || entryWord == word || (!brenn && entryWord == 1);
-    };
     const int count = std::min(int(entryWords.size()), last + 1);
     // Two lists in entry order, walked side by side: the entries of the
     // sentence's verb and those whose verb fits any sentence. A verb that
@@ -177,7 +174,7 @@ int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, in
         const int e = std::min(nextA, nextB);
         if (e >= count)
             break;
-        if (fits(entryWords[size_t(e)][1], noun))
+        if (EntryWordFits(entryWords[size_t(e)][1], noun, brenn))
             return e;
         if (e == nextA)
             ++a;
@@ -186,7 +183,7 @@ int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, in
     }
     // Past the entries every item reads 0.
     const int e = std::max(from, count);
-    if (e <= last && fits(0, verb) && fits(0, noun))
+    if (e <= last && EntryWordFits(0, verb, brenn) && EntryWordFits(0, noun, brenn))
         return e;
     return last + 1;
 }

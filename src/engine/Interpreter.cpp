@@ -19,13 +19,12 @@ QString num(int n)
 // The word matches, here so that the table walk has them inline.
 inline bool brennWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
 {
-    return (entryVerb == 255 || entryVerb == verb) && (entryNoun == 255 || entryNoun == noun);
+    return EntryWordFits(entryVerb, verb, true) && EntryWordFits(entryNoun, noun, true);
 }
 
 inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
 {
-    return (entryVerb == 1 || entryVerb == 255 || entryVerb == verb)
-           && (entryNoun == 1 || entryNoun == 255 || entryNoun == noun);
+    return EntryWordFits(entryVerb, verb, false) && EntryWordFits(entryNoun, noun, false);
 }
 
 } // namespace

@@ -239,9 +239,8 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
     const int adjective = m_s.flag(Flag::Adjective);
     // Only the objects of the noun are looked at, in the order of their numbers.
     const auto &byNoun = objectsByNoun(m_s);
-    const auto first = std::lower_bound(byNoun.begin(), byNoun.end(), std::pair<int16_t, int16_t>(noun, -32768),
-                                        [](const auto &a, const auto &b) { return a.first < b.first; });
-    const auto end = std::find_if(first, byNoun.end(), [&](const auto &entry) { return entry.first != noun; });
+    const auto [first, end] = std::equal_range(byNoun.begin(), byNoun.end(), std::pair<int16_t, int16_t>(noun, 0),
+                                               [](const auto &a, const auto &b) { return a.first < b.first; });
     auto adjectiveMatches = [&](int o) {
         const int a = m_s.object(o, ObjAdjective);
         return m_brenn || a == adjective || a == 255;

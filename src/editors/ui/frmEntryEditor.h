@@ -42,8 +42,9 @@ class MarkupPreview;
 //
 // What the frame does: the changed mark (blnChanged, set by typing into a
 // watched control); Update ("&Update", the default button: Enter presses it,
-// but in an editable combo box Enter finishes that box) runs checkEntry() and, with the mark set, writeEntry() and the store, else
-// drops a pending new row; Exit ("&Exit") drops any pending edit and
+// but in an editable combo box Enter finishes that box) runs checkEntry()
+// and, with the mark set, writeEntry() and the store, else drops a pending
+// new row; Exit ("&Exit") drops any pending edit and
 // closes without a check; Esc and the window's close button do the same, but
 // with the changed mark set they first ask "Discard your changes?" (No keeps
 // the window open); Help ("&Help") opens the program's help file at

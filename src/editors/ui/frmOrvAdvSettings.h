@@ -157,6 +157,9 @@ private:
     void showPicture(QLabel *image, const QString &pictureField, const QString &path);
     void applyPicture(QLabel *image, QString &path, const QString &title);
     void paintSwatch(QLabel *label, unsigned int color);
+    // A swatch clicked: `color` becomes the colour chosen in the picker of
+    // `pickerType` (the one it starts from when none is chosen).
+    void chooseSwatchColor(QLabel *swatch, unsigned int &color, int pickerType, int fallbackMode);
     void setTesting(bool testing);
     void waitMs(int ms);
     QImage charSetPreview(int width, int height) const;

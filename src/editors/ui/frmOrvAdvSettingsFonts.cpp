@@ -194,22 +194,22 @@ void frmOrvAdvSettings::chkCharSets_Click()
     FontTest();
 }
 
+void frmOrvAdvSettings::chooseSwatchColor(QLabel *swatch, unsigned int &color, int pickerType, int fallbackMode)
+{
+    const unsigned int start = core::SpectrumColor(core::ColorIndex(color, fallbackMode));
+    color = pickColour(pickerType, start).value_or(start);
+    paintSwatch(swatch, color);
+    FontTest();
+}
+
 void frmOrvAdvSettings::lblBackColor_Click()
 {
-    const unsigned int start = core::SpectrumColor(core::ColorIndex(m_back, 0));
-    const std::optional<unsigned int> chosen = pickColour(2, start);
-    m_back = chosen.value_or(start);
-    paintSwatch(lblBackColor, m_back);
-    FontTest();
+    chooseSwatchColor(lblBackColor, m_back, 2, 0);
 }
 
 void frmOrvAdvSettings::lblTextColor_Click()
 {
-    const unsigned int start = core::SpectrumColor(core::ColorIndex(m_text, 1));
-    const std::optional<unsigned int> chosen = pickColour(1, start);
-    m_text = chosen.value_or(start);
-    paintSwatch(lblTextColor, m_text);
-    FontTest();
+    chooseSwatchColor(lblTextColor, m_text, 1, 1);
 }
 
 } // namespace orvix::editors

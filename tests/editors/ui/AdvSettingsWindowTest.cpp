@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +31,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>

@@ -72,9 +72,8 @@ protected:
 
 TEST_F(LoadSaveSetsWindow, SavesTheSelectedSetsInListOrder)
 {
-    const auto mode = frmLoadSaveSets::CharSetFileMode::Save;
     frmLoadSaveSets w;
-    w.Form_Load(mode);
+    w.Form_Load(frmLoadSaveSets::CharSetFileMode::Save);
     EXPECT_EQ(w.windowTitle(), u"Save Character Set(s)"_s);
     EXPECT_EQ(w.cmdSaveLoad->text(), u"Save"_s);
     ASSERT_EQ(w.lstSet->count(), 4);
@@ -156,12 +155,11 @@ TEST_F(LoadSaveSetsWindow, RefusalsLeaveTheWindowOpenAndTheRowsAsTheyWere)
     const QString other = test::writeFile(test::tempPath(u"notes.chr"_s), "Hello\r\n");
     for (const QString &choice : {other, QString()}) {
         frmLoadSaveSets again;
-        const auto mode = frmLoadSaveSets::CharSetFileMode::Load;
         core::coreState().CurrentRecord = 1065;
         test::prompts().expectOpenFile(u"Load Character Set"_s, choice);
         if (!choice.isEmpty())
             test::prompts().expectMessage(u"notes.chr is not a Character Set File"_s);
-        again.Form_Load(mode);
+        again.Form_Load(frmLoadSaveSets::CharSetFileMode::Load);
         EXPECT_EQ(again.lstSet->count(), 0);
         EXPECT_TRUE(again.isEnabled());
     }
@@ -191,11 +189,10 @@ TEST_F(LoadSaveSetsWindow, ASetSavedAndLoadedIntoAnotherSetShowsTheSameGlyphs)
     const QImage set1 = shown(1);
     ASSERT_NE(shown(2), set1) << "the sets differ before the load";
 
-    const auto mode = frmLoadSaveSets::CharSetFileMode::Save;
     const QString path = test::tempPath(u"set1.chr"_s);
     {
         frmLoadSaveSets save;
-        save.Form_Load(mode);
+        save.Form_Load(frmLoadSaveSets::CharSetFileMode::Save);
         select(save, {1});
         test::prompts().expectSaveFile(u"Save as a Character Set File"_s, path);
         QTest::mouseClick(save.cmdSaveLoad, Qt::LeftButton);

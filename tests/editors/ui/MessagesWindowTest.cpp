@@ -34,6 +34,13 @@ protected:
     int nextMessage() { return scalar(u"SELECT max(msgnum) + 1 FROM messages"_s).toInt(); }
     QVariant message(int n) { return scalar(u"SELECT msgmsg FROM messages WHERE msgnum=?"_s, {n}); }
     int messageCount() { return scalar(u"SELECT count(*) FROM messages"_s).toInt(); }
+    // Types `text` at the end of the message, as the author would.
+    static void typeAtEnd(frmBothMessages &w, const QString &text)
+    {
+        w.txtDEscription->setFocus();
+        QTest::keyClick(w.txtDEscription, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w.txtDEscription, text);
+    }
 };
 
 TEST_F(MessagesWindow, AddTwoLinesStoresTheMarkAndShowsThemAgain)
@@ -183,9 +190,7 @@ TEST_F(MessagesWindow, TheCloseButtonAsksBeforeDroppingTyping)
     at(core::Slot::Messages, 1);
     frmBothMessages w;
     open(w);
-    w.txtDEscription->setFocus();
-    QTest::keyClick(w.txtDEscription, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w.txtDEscription, u" More."_s);
+    typeAtEnd(w, u" More."_s);
     test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
@@ -199,9 +204,7 @@ TEST_F(MessagesWindow, TheCloseButtonAsksBeforeDroppingTyping)
     at(core::Slot::Messages, 1);
     frmBothMessages again;
     open(again);
-    again.txtDEscription->setFocus();
-    QTest::keyClick(again.txtDEscription, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(again.txtDEscription, u" Gone."_s);
+    typeAtEnd(again, u" Gone."_s);
     test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     EXPECT_TRUE(again.close());
     EXPECT_FALSE(again.isVisible());

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
+#include "engine/Midi.h"
 #include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
 #include "engine/ui/RichTextScreen.h"
@@ -17,8 +18,6 @@
 #include "core/graphics/CharacterDrawing.h"
 
 #include <QAction>
-#include "engine/Midi.h"
-
 #include <QDir>
 #include <QApplication>
 #include <QLabel>
