@@ -37,7 +37,7 @@ constexpr int Messages = 200;
 inline const int EntrySizes[] = {1000, 5000, 20000};
 
 // Builds a new adventure of `type` at `path` (left open): the starting
-// adventure's words and rows, 999 locations with three exits each, 250
+// adventure's words and rows, 999 locations with three exits each, 200
 // objects, 200 messages and `entries` process entries over processes 0 to 2.
 inline bool MakeAdventure(const QString &path, const QString &type, int entries)
 {
@@ -283,7 +283,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
 {
     using namespace orvix;
     std::map<int, double> medians;
-    bool met = true;
+    const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
     for (const int entries : EntrySizes) {
         const QString source = run.source(entries);
         if (source.isEmpty()) {
@@ -294,7 +294,6 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         FloorPlan plan;
         std::vector<double> work, floor;
         for (int r = 0; r < run.rounds; ++r) {
-            const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
             const QString target = temp.filePath(prefix + u"Imported%1-%2.tqx"_s.arg(entries).arg(r));
             QElapsedTimer timer;
             timer.start();
@@ -335,7 +334,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     const double at5k = medians[5000], at20k = medians[20000];
     std::printf("targets: 20k entries %.0f ms (under 2000 ms: %s); 20k / 5k = %.2f (within 5: %s)\n", at20k,
                 at20k < 2000 ? "met" : "NOT MET", at5k > 0 ? at20k / at5k : 0.0, at20k <= 5 * at5k ? "met" : "NOT MET");
-    met = at20k < 2000 && at20k <= 5 * at5k;
+    const bool met = at20k < 2000 && at20k <= 5 * at5k;
     return met ? 0 : 2;
 }
 

@@ -253,9 +253,12 @@ void SourceReader::objects(QString &line)
         attrN += 2;
         attr += u"WR"_s;
     }
-    QString noun = FieldOf(f, 5).left(m_wordLength);
-    if (m_nullWord != u"_"_s && noun == m_nullWord)
-        noun = u"_"_s;
+    // A word cut to the word length; the source's null word is stored as "_".
+    const auto wordAt = [&](int n) {
+        const QString word = FieldOf(f, n).left(m_wordLength);
+        return m_nullWord != u"_"_s && word == m_nullWord ? u"_"_s : word;
+    };
+    QString noun = wordAt(5);
     QString adjective = u"_"_s;
     int nounNumber = 255, adjectiveNumber = 255;
     const auto n = wordNumber(noun, u"voctypen = 2 OR voctypen = 7"_s);
@@ -265,9 +268,7 @@ void SourceReader::objects(QString &line)
         noun = u"_"_s;
     } else {
         nounNumber = *n;
-        adjective = FieldOf(f, 6).left(m_wordLength);
-        if (m_nullWord != u"_"_s && adjective == m_nullWord)
-            adjective = u"_"_s;
+        adjective = wordAt(6);
         const auto a = wordNumber(adjective, u"voctypen = 3 OR voctypen = 7"_s);
         if (!a) {
             m_reporter.addToStatusCR(u"ERROR: Adjective shown for object "_s + QString::number(obj)

@@ -58,6 +58,11 @@ QString CreatedMessage(const QString &path)
     return QFileInfo(path).fileName() + u" DataBase Created"_s;
 }
 
+QString WithDatabaseSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u".tqx"_s : path;
+}
+
 FileResult OpenAdventure(const QString &path)
 {
     FileResult result;

@@ -45,4 +45,7 @@ void ReadAdventureSettings();
 // "<name> DataBase Created".
 QString CreatedMessage(const QString &path);
 
+// A database name as typed: ".tqx" added when it has no extension.
+QString WithDatabaseSuffix(const QString &path);
+
 } // namespace orvix::ide

@@ -1,5 +1,6 @@
 #include "AdventureReferences.h"
 
+#include "adventure/CondActLookup.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Routines.h"
@@ -12,15 +13,13 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-// Parameter kinds of table CondActs that name rows.
-constexpr int kLocation = 1;
-constexpr int kMessage = 2;
-constexpr int kObject = 4;
-constexpr int kSystemMessage = 7;
+using adventure::detail::LocationKind;
+using adventure::detail::MessageKind;
+using adventure::detail::ObjectKind;
+using adventure::detail::SystemMessageKind;
+
 // Not created, worn, carried, here: places, not rows.
-constexpr int kFirstSpecial = 252;
-constexpr int kNotCreated = 252;
-constexpr int kCarried = 254;
+constexpr int kFirstSpecial = adventure::LocNotCreated;
 
 QString textOf(const QVariant &v)
 {
@@ -35,21 +34,6 @@ QSet<int> numbersOf(core::Connection &db, const QString &sql)
             numbers.insert(row.front().toInt());
     }
     return numbers;
-}
-
-// The number a location word stands for, upper case only as the condact
-// check reads it; 0 for any other text.
-int locationWord(const QString &text)
-{
-    if (text == u"NOTCR"_s)
-        return 252;
-    if (text == u"WORN"_s)
-        return 253;
-    if (text == u"CARRIED"_s)
-        return 254;
-    if (text == u"HERE"_s)
-        return 255;
-    return 0;
 }
 
 void checkExits(core::Connection &db, const AdventureReferences &refs, const StatusSink &add, bool &result)
@@ -79,7 +63,7 @@ void checkObjects(core::Connection &db, const AdventureReferences &refs, const S
 {
     for (const auto &row : db.query(u"SELECT objnum, objloc FROM Objects ORDER BY objnum"_s).rows) {
         const int place = row[1].toInt();
-        if ((place >= kNotCreated && place <= kCarried) || refs.hasLocation(place))
+        if ((place >= adventure::LocNotCreated && place <= adventure::LocCarried) || refs.hasLocation(place))
             continue;
         result = false;
         add(u"Table Objects, object "_s + textOf(row[0]) + u": its start location "_s + textOf(row[1]) +
@@ -132,7 +116,7 @@ QString AdventureReferences::missingFor(const Shape &shape, int parameter, const
 {
     const int kind = shape.kind[parameter];
     const int limit = shape.limit[parameter];
-    int number = kind == kLocation && limit == 255 ? locationWord(text) : 0;
+    int number = kind == LocationKind && limit == 255 ? adventure::detail::LocationWordNumber(text) : 0;
     bool ok = number != 0;
     if (!ok)
         number = text.toInt(&ok);
@@ -141,13 +125,13 @@ QString AdventureReferences::missingFor(const Shape &shape, int parameter, const
         return {};
     const bool special = number >= kFirstSpecial && limit == 255;
     switch (kind) {
-    case kLocation:
+    case LocationKind:
         return special || m_locations.contains(number) ? QString() : u"no location "_s + QString::number(number);
-    case kObject:
+    case ObjectKind:
         return special || m_objects.contains(number) ? QString() : u"no object "_s + QString::number(number);
-    case kMessage:
+    case MessageKind:
         return m_messages.contains(number) ? QString() : u"no message "_s + QString::number(number);
-    case kSystemMessage:
+    case SystemMessageKind:
         // The prompt numbers and the numbers from 252 are checked by the condact check.
         if (limit == 5 || number >= kFirstSpecial || m_systemMessages.contains(number))
             return {};

@@ -222,9 +222,7 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         outcome.message = u"Database file not specified"_s;
         return outcome;
     }
-    if (QFileInfo(target).suffix().isEmpty())
-        target += u".tqx"_s;
-    target = QFileInfo(target).absoluteFilePath();
+    target = QFileInfo(WithDatabaseSuffix(target)).absoluteFilePath();
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile()) {
         outcome.message = source + u" does not exist."_s;

@@ -85,6 +85,7 @@ bool VerifyForExport(QWidget *parent, const QString &sourceType)
     vs.VerifyDone = false;
     vs.SourceType = sourceType;
     showVerifier(parent);
+    // The verifier sets VerifyDone however it closes; the wait ends at once.
     while (!vs.VerifyDone)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return vs.VerifyPassed;
@@ -92,16 +93,9 @@ bool VerifyForExport(QWidget *parent, const QString &sourceType)
 
 void mnuFileRunTest_Click(frmOrvIDEMain &window)
 {
-    VerifyState &vs = verifyState();
-    vs.RunTestMode = true;
-    vs.VerifyPassed = false;
-    vs.SourceType.clear();
-    vs.VerifyDone = false;
-    showVerifier(&window);
-    // The verifier sets VerifyDone however it closes; the wait ends at once.
-    while (!vs.VerifyDone)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (vs.VerifyPassed) {
+    // No export target: the verifier checks the adventure for playing.
+    if (VerifyForExport(&window, QString())) {
+        VerifyState &vs = verifyState();
         vs.StartedFromIDE = true;
         playAdventure(window);
     }

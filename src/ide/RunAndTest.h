@@ -28,7 +28,8 @@ void mnuFileVerify_Click(frmOrvIDEMain &window);
 // The verification before an export to `sourceType`: the verifier window
 // checks the open adventure for that target and closes itself when it
 // passes; on findings it stays until the user is done with it. True when the
-// adventure passed.
+// adventure passed. With no target it checks the adventure for playing, as
+// Run & Test does.
 bool VerifyForExport(QWidget *parent, const QString &sourceType);
 
 // True while an engine window of an earlier run is still loaded (hidden

@@ -120,9 +120,7 @@ void frmOrvIDEMain::mnuFileNewAdv_Click()
     const QString path = core::prompts().newFile(u"Create a Orvix Database"_s, kFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
-    QString target = path;
-    if (QFileInfo(target).suffix().isEmpty())
-        target += u".tqx"_s;
+    const QString target = WithDatabaseSuffix(path);
     // The type is chosen before anything is closed, so a declined overwrite
     // or a closed type dialog leaves all as it was.
     core::CoreState &cs = core::coreState();
@@ -155,9 +153,7 @@ void frmOrvIDEMain::mnuFileSave_Click()
     const QString path = core::prompts().saveFile(u"Save as a Orvix Database"_s, kFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
-    QString target = path;
-    if (QFileInfo(target).suffix().isEmpty())
-        target += u".tqx"_s;
+    const QString target = WithDatabaseSuffix(path);
     const FileResult result = SaveAdventureAs(target);
     if (!result.ok) {
         if (!result.error.isEmpty())

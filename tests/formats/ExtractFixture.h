@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "adventure/CondActText.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
@@ -102,6 +103,20 @@ protected:
     static void exec(const QString &sql, const QVariantList &params = {})
     {
         core::AdventureConnection().execute(sql, params);
+    }
+
+    // A process entry of the open adventure, stored with the numeric form
+    // the condact check makes of `condacts`.
+    static void addEntry(int canum, int estype, const QString &w1, const QString &w2, int w1num, int w2num,
+                         const QString &condacts)
+    {
+        bool ok = true;
+        QString message;
+        const QString numeric = adventure::CondActsToNumeric(condacts, ok, message);
+        EXPECT_TRUE(ok) << message.toStdString();
+        exec(QStringLiteral("INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
+                            "numericcondacts) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {canum, estype, w1, w2, w1num, w2num, int(numeric.split(u' ').size()), condacts, numeric});
     }
 
     // No database file and no work folder of an import left in the games folder.

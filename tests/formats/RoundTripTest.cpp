@@ -6,7 +6,6 @@
 #include "ExtractFixture.h"
 #include "RoundTripLosses.h"
 
-#include "adventure/CondActText.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 
@@ -60,19 +59,8 @@ protected:
              u"objweight, objattr, objattrn) VALUES (200, 'A brass key.', 'KEY', 61, 'BRASS', 40, 'Carried.', 254, 3, "
              u"'CWR', 3), (201, 'Dust.', '_', 255, '_', 255, 'Not created.', 252, 0, '', 0)"_s);
         exec(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
-        const QStringList entries = {u"PRESENT 200 NOUN2 KEY PLACE 200 254 DONE"_s, u"AT 0 MESSAGE 903"_s};
-        adventure::CondActChecker checker;
-        int canum = 9000;
-        for (const QString &condacts : entries) {
-            bool ok = true;
-            QString message;
-            const QString numeric = checker.CondActsToNumeric(condacts, ok, message);
-            EXPECT_TRUE(ok) << message.toStdString();
-            exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-                 u"VALUES (?, ?, 'UNLOC', 'KEY', 62, 61, ?, ?, ?)"_s,
-                 {canum, canum - 9000 + 2, int(numeric.split(u' ').size()), condacts, numeric});
-            ++canum;
-        }
+        addEntry(9000, 2, u"UNLOC"_s, u"KEY"_s, 62, 61, u"PRESENT 200 NOUN2 KEY PLACE 200 254 DONE"_s);
+        addEntry(9001, 3, u"UNLOC"_s, u"KEY"_s, 62, 61, u"AT 0 MESSAGE 903"_s);
         transaction.commit();
     }
 

@@ -6,7 +6,6 @@
 #include "ExtractFixture.h"
 #include "RoundTripLosses.h"
 
-#include "adventure/CondActText.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 #include "ide/ImportExportRun.h"
@@ -34,18 +33,8 @@ protected:
     QString sourceFrom(const QString &type, const QString &file, Write write)
     {
         create(type, u"Source"_s + type + u".tqx"_s);
-        adventure::CondActChecker checker;
-        const QString condacts[] = {u"PRESENT 1 NOUN2 LAMP PLACE 1 254 DONE"_s, u"AT 0 PREP ON MESSAGE 2"_s};
-        int canum = 500;
-        for (const QString &text : condacts) {
-            bool ok = true;
-            QString message;
-            const QString numeric = checker.CondActsToNumeric(text, ok, message);
-            EXPECT_TRUE(ok) << message.toStdString();
-            exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-                 u"VALUES (?, 0, '_', '_', 255, 255, ?, ?, ?)"_s,
-                 {canum++, int(numeric.split(u' ').size()), text, numeric});
-        }
+        addEntry(500, 0, u"_"_s, u"_"_s, 255, 255, u"PRESENT 1 NOUN2 LAMP PLACE 1 254 DONE"_s);
+        addEntry(501, 0, u"_"_s, u"_"_s, 255, 255, u"AT 0 PREP ON MESSAGE 2"_s);
         const QString path = tempPath(u"src/"_s + file);
         test::RecordingReporter r;
         EXPECT_TRUE(write(path, r)) << r.status.toStdString();
