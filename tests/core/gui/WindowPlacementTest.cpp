@@ -74,7 +74,7 @@ TEST_F(PlacedWindows, AWindowOpensWholeOnTheScreenAndWideEnoughForItsCaption)
     auto narrow = dialog(u"frmNarrow"_s, caption);
     narrow->resize(120, 80);
     narrow->show();
-    EXPECT_GE(narrow->width(), QApplication::fontMetrics().horizontalAdvance(caption));
+    EXPECT_GE(narrow->width(), QFontMetrics(QApplication::font()).horizontalAdvance(caption));
     EXPECT_EQ(narrow->width(), CaptionWidth(narrow.get()));
 }
 
