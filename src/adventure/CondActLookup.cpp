@@ -196,8 +196,7 @@ const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
     if (!word.isEmpty()) {
         const core::QueryResult r =
             db().query(u"SELECT voctypen, vocnum FROM Vocabulary WHERE word = ? COLLATE NOCASE ORDER BY "_s
-                           + order(u"Vocabulary"_s, core::databaseState().VocabularyOrder,
-                                   u"voctypen, vocnum, word"_s),
+                           + core::VocabularyViewOrder(),
                        {word});
         for (const auto &row : r.rows)
             rows.push_back({row.at(0).toInt(), row.at(1).toInt()});

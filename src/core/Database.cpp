@@ -230,6 +230,13 @@ bool IsValidSortOrder(const QString &table, const QString &order)
     return true;
 }
 
+QString VocabularyViewOrder()
+{
+    const QString order = instance().VocabularyOrder;
+    // The view's default, the order DatabaseState starts with.
+    return IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
+}
+
 void FillTableSlots()
 {
     DatabaseState &s = instance();

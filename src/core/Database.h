@@ -96,6 +96,9 @@ TableSlot &TableSlots(int slot);
 // optionally followed by "asc" or "desc", separated by commas. Sort orders
 // that come from the data must pass this before they reach a statement.
 bool IsValidSortOrder(const QString &table, const QString &order);
+// The vocabulary view's order: the adventure's own when it is a real sort
+// order of the table, else the view's default.
+QString VocabularyViewOrder();
 
 // Copies the catalogue (table DataBases) into the slot table.
 void FillTableSlots();

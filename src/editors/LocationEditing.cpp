@@ -31,18 +31,12 @@ QString adventureFolder()
     return db.AdventureFolder.isEmpty() ? QFileInfo(db.DatabasePath).absolutePath() : db.AdventureFolder;
 }
 
-QString vocabularyOrder()
-{
-    const QString wanted = core::databaseState().VocabularyOrder;
-    return core::IsValidSortOrder(u"Vocabulary"_s, wanted) ? wanted : u"voctypen, vocnum, word"_s;
-}
-
 // The first verb or noun of that number, in the vocabulary view's order.
 QString movementWordOf(int number)
 {
     return core::AdventureConnection()
         .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND (voctypen = ? OR voctypen = ?) ORDER BY "_s
-                    + vocabularyOrder() + u" LIMIT 1"_s,
+                    + core::VocabularyViewOrder() + u" LIMIT 1"_s,
                 {number, kVerbType, kNounType})
         .toString();
 }

@@ -40,9 +40,7 @@ ListItems wordEntries(int type)
 // The first word of that number and type (or reserved) in the vocabulary view's order.
 QString firstWordOf(int number, int type)
 {
-    const QString wanted = core::databaseState().VocabularyOrder;
-    const QString order =
-        core::IsValidSortOrder(u"Vocabulary"_s, wanted) ? wanted : u"voctypen, vocnum, word"_s;
+    const QString order = core::VocabularyViewOrder();
     return core::AdventureConnection()
         .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND (voctypen = ? OR voctypen = ?) ORDER BY "_s + order
                     + u" LIMIT 1"_s,

@@ -34,13 +34,6 @@ bool isBrenn()
     return core::coreState().AdventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0;
 }
 
-// The vocabulary view's order, when it is a real order of the table.
-QString vocabularyOrder()
-{
-    const QString wanted = core::databaseState().VocabularyOrder;
-    return core::IsValidSortOrder(u"Vocabulary"_s, wanted) ? wanted : u"voctypen, vocnum, word"_s;
-}
-
 // The highest value of a key field at or above 0; none for an empty table.
 std::optional<int> highestKey(const QString &statement)
 {
@@ -114,7 +107,7 @@ std::vector<int> VocIndexesOfWord(const QString &word)
 {
     std::vector<int> found;
     const core::QueryResult r =
-        db().query(u"SELECT vocindex FROM Vocabulary WHERE word = ? COLLATE NOCASE ORDER BY "_s + vocabularyOrder(),
+        db().query(u"SELECT vocindex FROM Vocabulary WHERE word = ? COLLATE NOCASE ORDER BY "_s + core::VocabularyViewOrder(),
                    {word});
     for (const auto &row : r.rows)
         found.push_back(row.at(0).toInt());
@@ -324,7 +317,7 @@ std::optional<StoredWord> StoredWordOf(int vocIndex)
     const int type = chosen.rows.front().at(1).toInt();
     // A synonym is stored as the first word of its number.
     stored.word = db().scalar(u"SELECT word FROM Vocabulary WHERE vocnum=? AND voctypen=? ORDER BY "_s
-                                  + vocabularyOrder() + u" LIMIT 1"_s,
+                                  + core::VocabularyViewOrder() + u" LIMIT 1"_s,
                               {stored.vocNum, type})
                       .toString();
     return stored;

@@ -153,9 +153,7 @@ std::optional<int> SourceReader::wordNumber(const QString &word, const QString &
     const auto cached = m_wordNumbers.constFind(key);
     if (cached != m_wordNumbers.constEnd())
         return *cached;
-    QString order = core::databaseState().VocabularyOrder;
-    if (!core::IsValidSortOrder(u"vocabulary"_s, order))
-        order = u"voctypen, vocnum, word"_s;
+    const QString order = core::VocabularyViewOrder();
     const QVariant v = AdventureConnection().scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s
                                                         + condition + u") ORDER BY "_s + order + u" LIMIT 1"_s,
                                                     {word});

@@ -147,9 +147,7 @@ QStringList Writer::run()
             << u"; This is an export of Orvix DataBase "_s + QFileInfo(core::databaseState().DatabasePath).fileName()
             << u"; Adventure Name: "_s + db.scalar(u"SELECT advname FROM Adventure LIMIT 1"_s).toString()
             << u"/CTL"_s << u"_ ; Null word character is an underline"_s;
-    QString vocOrder = core::databaseState().VocabularyOrder;
-    if (!core::IsValidSortOrder(u"vocabulary"_s, vocOrder))
-        vocOrder = u"voctypen, vocnum, word"_s;
+    const QString vocOrder = core::VocabularyViewOrder();
     QString objOrder = core::databaseState().ObjectsOrder;
     if (!core::IsValidSortOrder(u"Objects"_s, objOrder))
         objOrder = u"objnum"_s;

@@ -127,9 +127,7 @@ QString Reader::wordOf(const QString &types, const QString &number)
     const auto cached = m_words.constFind(key);
     if (cached != m_words.constEnd())
         return *cached;
-    QString order = core::databaseState().VocabularyOrder;
-    if (!core::IsValidSortOrder(u"vocabulary"_s, order))
-        order = u"voctypen, vocnum, word"_s;
+    const QString order = core::VocabularyViewOrder();
     const QString word = AdventureConnection()
                              .scalar(u"SELECT Word FROM Vocabulary WHERE voctypen IN ("_s + types
                                          + u") AND vocnum = ? ORDER BY "_s + order + u" LIMIT 1"_s,

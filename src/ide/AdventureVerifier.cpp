@@ -32,14 +32,6 @@ QString containsPattern(const QString &text)
     return u"%"_s + escaped + u"%"_s;
 }
 
-// The vocabulary view's order: the adventure's own when it is a real sort
-// order of the table, else the view's default.
-QString vocabularyOrder()
-{
-    const QString order = core::databaseState().VocabularyOrder;
-    return core::IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
-}
-
 // Hands the window to the event loop about every 50 ms: enough for it to
 // paint and take a click, while a row costs no more than a clock reading.
 class Yielder
@@ -79,7 +71,7 @@ public:
     explicit WordTypes(core::Connection &db)
         : m_db(db)
     {
-        m_order = vocabularyOrder();
+        m_order = core::VocabularyViewOrder();
     }
     WordInfo of(const QString &word)
     {
@@ -131,7 +123,7 @@ bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
     }
     add(u"Verifying Vocabulary for Vocabulary Type > 7"_s, false);
     bool badWords = false;
-    const core::QueryResult bad = db.query(u"SELECT word FROM Vocabulary WHERE voctypen>7 ORDER BY "_s + vocabularyOrder());
+    const core::QueryResult bad = db.query(u"SELECT word FROM Vocabulary WHERE voctypen>7 ORDER BY "_s + core::VocabularyViewOrder());
     for (const auto &row : bad.rows) {
         result = false;
         badWords = true;

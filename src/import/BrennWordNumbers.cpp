@@ -23,19 +23,13 @@ namespace {
 
 constexpr int NoWord = 255;
 
-QString VocabularyOrder()
-{
-    const QString order = core::databaseState().VocabularyOrder;
-    return core::IsValidSortOrder(u"Vocabulary"_s, order) ? order : u"voctypen, vocnum, word"_s;
-}
-
 // The first row of each word in the vocabulary's order, as a look-up by word
 // (words compare without letter case, as the table's column does).
 QHash<QString, int> WordNumbers()
 {
     QHash<QString, int> numbers;
     const core::QueryResult rows = core::AdventureConnection().query(
-        u"SELECT Word, vocnum FROM Vocabulary ORDER BY "_s + VocabularyOrder());
+        u"SELECT Word, vocnum FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder());
     for (const auto &row : rows.rows) {
         const QString word = row.at(0).toString().toUpper();
         if (!numbers.contains(word))
@@ -54,7 +48,7 @@ std::optional<int> LookUp(const QString &word, const QString &typeCondition)
 {
     const core::QueryResult rows = core::AdventureConnection().query(
         u"SELECT vocnum FROM Vocabulary WHERE Word = ? AND ("_s + typeCondition + u") ORDER BY "_s
-            + VocabularyOrder() + u" LIMIT 1"_s,
+            + core::VocabularyViewOrder() + u" LIMIT 1"_s,
         {word});
     if (rows.rows.empty())
         return std::nullopt;
@@ -139,7 +133,7 @@ void BrennListingReader::loadDefaultVocabulary()
                                       + core::QuotedStart(line));
         const QString typeName = core::GetField(3, delimiter, line);
         const core::QueryResult found = db.query(
-            u"SELECT rowid FROM Vocabulary WHERE Word = ? ORDER BY "_s + VocabularyOrder() + u" LIMIT 1"_s, {word});
+            u"SELECT rowid FROM Vocabulary WHERE Word = ? ORDER BY "_s + core::VocabularyViewOrder() + u" LIMIT 1"_s, {word});
         if (!found.rows.empty()) {
             db.execute(u"UPDATE Vocabulary SET voctypen = ?, voctype = ? WHERE rowid = ?"_s,
                        {*type, typeName, found.rows.front().at(0)});
