@@ -334,4 +334,12 @@ QStringList DeleteOldWorkFiles(const QString &folder)
     return deleted;
 }
 
+QString DiscardedImportNote(const QString &target, bool targetExisted)
+{
+    if (!targetExisted)
+        return u"Deleting bad database"_s;
+    return u"Deleting bad database: the new database was removed; the existing adventure "_s + target
+           + u" is unchanged."_s;
+}
+
 } // namespace orvix::core

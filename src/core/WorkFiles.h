@@ -51,6 +51,10 @@ void ForgetPendingTempFiles(const QString &path);
 // Returns the paths removed.
 QStringList RemoveStalePendingFiles(const QString &folder = QString());
 
+// The status line of an import that failed and was discarded: "Deleting bad
+// database", and when an adventure stood at `target`, that it is unchanged.
+QString DiscardedImportNote(const QString &target, bool targetExisted);
+
 // A hidden work folder made from `templatePath` (".Castle.tqx-import-XXXXXX"),
 // registered as pending while it exists and removed with all it holds when
 // the object ends.

@@ -97,10 +97,7 @@ void ImportTarget::discard()
 
 QString ImportTarget::discardNote() const
 {
-    if (!m_targetExisted)
-        return u"Deleting bad database"_s;
-    return u"Deleting bad database: the new database was removed; the existing adventure "_s + m_target
-           + u" is unchanged."_s;
+    return core::DiscardedImportNote(m_target, m_targetExisted);
 }
 
 } // namespace orvix::formats

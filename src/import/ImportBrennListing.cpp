@@ -214,10 +214,7 @@ ImportResult ImportRun::fail(const QString &message, int line)
 {
     m_reporter.AddToStatusCR(message);
     // The new database goes; a file that stood at the target was never touched.
-    m_reporter.AddToStatus(u"\r\nDeleting bad database"_s
-                           + (m_target.exists() ? u": the new database was removed; the existing adventure "_s
-                                                      + m_target.absoluteFilePath() + u" is unchanged."_s
-                                                : QString()));
+    m_reporter.AddToStatus(u"\r\n"_s + core::DiscardedImportNote(m_target.absoluteFilePath(), m_target.exists()));
     core::DatabaseState &db = core::databaseState();
     core::CloseDatabase();
     if (db.AdventureConnection)
