@@ -76,6 +76,8 @@ public:
     // SystemMessages (7) and Flags (9).
     int rowCount(int table);
     // The vocabulary rows whose Word is `word`, in the vocabulary view's order.
+    // The reference lasts until the next wordRows call: a new word may move
+    // the cache's entries.
     const std::vector<WordRow> &wordRows(const QString &word);
     // ObjAttrN of the first object numbered `number`; none when there is no such object.
     std::optional<int> objectAttributes(int number);

@@ -25,6 +25,7 @@ namespace orvix::test {
 //   ORVIX_FUZZ_CASE=n      case n alone (to repeat one that failed)
 //   ORVIX_FUZZ_SLOWDOWN=k  time limits k times longer (sanitizer builds)
 //   ORVIX_FUZZ_KEEP=folder the input of a failing case is written there
+//   ORVIX_FUZZ_PART=i/p    every p-th case from the i-th: a long run split over processes
 
 // What reading one input came to.
 struct FuzzOutcome
