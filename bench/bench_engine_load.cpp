@@ -128,6 +128,11 @@ int main(int argc, char **argv)
     std::printf("load stores:     median %.2f ms, best %.2f ms, worst %.2f ms (%d rounds)\n",
                 loadMs[loadMs.size() / 2], loadMs.front(), loadMs.back(), rounds);
     std::printf("process 0 pass:  %.4f ms (3,000 entries, those whose verb fits read)\n", passMs);
+    // Each entry is four header items and its ten condact numbers (AT x, PRESENT x, PLUS 100 1, MES x, DONE).
+    if (s.O != 999 || s.L + 1 != 999 || s.M != 999 || s.processItems.size() != 5000 * 14) {
+        std::fprintf(stderr, "the stores do not hold the generated adventure\n");
+        return 1;
+    }
     std::printf("checked: the stores hold the adventure's %d objects and %zu process items\n", s.O,
                 s.processItems.size());
     bench::report("open + load stores", p, "the same statements through the bare SQLCipher API");
