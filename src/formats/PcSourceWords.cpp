@@ -160,10 +160,9 @@ std::optional<int> ReadBackWords::numberOf(const QString &word, int length, Word
 
 QString ChangeText(const QString &word, const ReadBackWords::Choice &choice)
 {
-    const QString cut = word.left(PcWordLength);
     if (!choice.becomes)
-        return word + u" becomes "_s + cut + u", not a word of its kind"_s;
-    return word + u" becomes "_s + choice.becomes->text + u", word "_s + QString::number(choice.becomes->number);
+        return word + u" as "_s + word.left(PcWordLength) + u": no word of its kind"_s;
+    return word + u" as "_s + choice.becomes->text + u": word "_s + QString::number(choice.becomes->number);
 }
 
 } // namespace orvix::formats::pcsource

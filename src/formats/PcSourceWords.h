@@ -104,7 +104,7 @@ private:
 };
 
 // What a choice that does not keep its word reads back as, for a report:
-// "becomes NORTH, word 2" or "becomes INSER, not a word of its kind".
+// "NORTHEAST as NORTH: word 2" or "INSERTION as INSER: no word of its kind".
 QString ChangeText(const QString &word, const ReadBackWords::Choice &choice);
 
 } // namespace orvix::formats::pcsource
