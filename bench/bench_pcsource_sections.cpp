@@ -65,15 +65,10 @@ QString WriteSource(const QString &path, const Section &section, int n)
     return path;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Each section at its length, the others empty.
+const std::vector<Section> &Sections()
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir temp;
-    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-    formats::ImportReporter &quiet = formats::silentReporter();
-    const Section sections[] = {
+    static const std::vector<Section> sections{
         {"system messages",
          [](int n) {
              return QStringList{u"/STX"_s} + Entries(n, [](int i) {
@@ -111,8 +106,19 @@ int main(int argc, char **argv)
          [](int n) { return Entries(n, [](int i) { return QStringList{WordOf(i) + u"  %1   verb"_s.arg(i % 256)}; }); },
          "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
     };
+    return sections;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    formats::ImportReporter &quiet = formats::silentReporter();
     int code = 0;
-    for (const Section &section : sections) {
+    for (const Section &section : Sections()) {
         bench::ImportRun run;
         run.name = section.name;
         run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;

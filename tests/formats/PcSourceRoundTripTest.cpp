@@ -103,18 +103,17 @@ protected:
         return TakeWordUse();
     }
 
-    // An Orvix adventure grown by a seeded script: words of six letters and
-    // more, some of which have a short synonym and some of which meet an
-    // earlier word in their first five letters with none; 80 locations whose
-    // exits use long direction words, 40 objects and 300 process entries.
-    static void AddGeneratedRows()
+    struct W
     {
-        struct W
-        {
-            QString text;
-            int number;
-        };
-        AddWord(u"NORTHWARDS"_s, 14, 2); // NORTH has its five letters, and no synonym
+        QString text;
+        int number;
+    };
+    // INSERTION meets the verb INSERT, GLITTERY the adjective GLITTERING and
+    // NORTHWARDS the noun NORTH in their first five letters, with no
+    // synonym; LANTERNFISH meets LANTERN and has FISH.
+    static void AddGeneratedWords()
+    {
+        AddWord(u"NORTHWARDS"_s, 14, 2);
         AddWord(u"UPSTAIRS"_s, 15, 2);
         AddWord(u"INSPECT"_s, 40, 0);
         for (const W &w : {W{u"LANTERN"_s, 60}, W{u"LANTERNS"_s, 60}, W{u"LANTERNFISH"_s, 61}, W{u"FISH"_s, 61},
@@ -122,6 +121,15 @@ protected:
             AddWord(w.text, w.number, 2);
         for (const W &w : {W{u"GLITTERING"_s, 10}, W{u"GLITTERY"_s, 11}, W{u"SPARKLING"_s, 12}, W{u"SHINY"_s, 12}})
             AddWord(w.text, w.number, 3);
+    }
+
+    // An Orvix adventure grown by a seeded script: words of six letters and
+    // more, some of which have a short synonym and some of which meet an
+    // earlier word in their first five letters with none; 80 locations whose
+    // exits use long direction words, 40 objects and 300 process entries.
+    static void AddGeneratedRows()
+    {
+        AddGeneratedWords();
         const std::vector<W> exits{{u"NORTH"_s, 2},     {u"SOUTH"_s, 3},      {u"NORTHEAST"_s, 6},  {u"NORTHWEST"_s, 7},
                                    {u"SOUTHEAST"_s, 8}, {u"SOUTHWEST"_s, 9},  {u"SE"_s, 8},         {u"UP"_s, 10},
                                    {u"DOWN"_s, 11},     {u"NORTHWARDS"_s, 14}, {u"UPSTAIRS"_s, 15}, {u"INSPECT"_s, 40}};
@@ -166,11 +174,84 @@ protected:
                 }
             }
             condacts << u"DONE"_s;
-            addEntry(1000 + e, random.bounded(5), verb.text, noun.text, verb.number, noun.number,
-                                  condacts.join(u' '));
+            addEntry(1000 + e, random.bounded(5), verb.text, noun.text, verb.number, noun.number, condacts.join(u' '));
         }
     }
 
+    // Each exit the report does not name keeps its direction, and each it
+    // names changes. Gives the number changed.
+    int expectExitsKeptOrNamed(const WordUse &before, const WordUse &after) const
+    {
+        const QStringList named = Reported(status, u"exit(s) "_s + Why);
+        int changed = 0;
+        for (const auto &[location, exits] : before.exits) {
+            const QStringList back = after.exits.count(location) ? after.exits.at(location) : QStringList();
+            for (qsizetype i = 0; i < exits.size(); ++i) {
+                const QString item = u"location "_s + location + u' ' + before.exitWords.at(location).at(i) + u" ("_s;
+                const bool isNamed =
+                    std::any_of(named.begin(), named.end(), [&](const QString &n) { return n.startsWith(item); });
+                const bool kept = back.contains(exits.at(i));
+                changed += kept ? 0 : 1;
+                EXPECT_TRUE(kept != isNamed) << item.toStdString() << (kept ? " named, yet kept" : " changed unnamed");
+            }
+        }
+        return changed;
+    }
+
+    // The entries not named come back, and those named do not. Gives the
+    // number named.
+    qsizetype expectEntriesKeptOrNamed(const WordUse &before, const WordUse &after) const
+    {
+        const QStringList named = Reported(status, u"process entr(ies) "_s + Why);
+        std::multiset<QString> kept = before.entries, lost;
+        for (const QString &item : named) {
+            const QString key = before.entryOf.at(item.section(u' ', 1, 1));
+            EXPECT_TRUE(kept.count(key)) << item.toStdString();
+            if (kept.count(key))
+                kept.erase(kept.find(key));
+            lost.insert(key);
+        }
+        for (const QString &key : kept)
+            EXPECT_GE(after.entries.count(key), kept.count(key)) << "not named, yet changed: " << key.toStdString();
+        for (const QString &key : lost)
+            EXPECT_LT(after.entries.count(key), before.entries.count(key)) << "named, yet kept: " << key.toStdString();
+        return named.size();
+    }
+
+    qsizetype expectObjectsKeptOrNamed(const WordUse &before, const WordUse &after) const
+    {
+        const QStringList named = Reported(status, u"object(s) "_s + Why);
+        for (const auto &[object, words] : before.objectWords) {
+            const bool isNamed = std::any_of(named.begin(), named.end(), [&](const QString &item) {
+                return item.startsWith(u"object "_s + object + u" ("_s);
+            });
+            EXPECT_TRUE((after.objectWords.count(object) && after.objectWords.at(object) == words) != isNamed)
+                << "object " << object.toStdString();
+        }
+        return named.size();
+    }
+
+    // Each word comes back with its first five letters, number and type,
+    // named when cut, or is named as left out (also when an earlier synonym
+    // has its five letters).
+    void expectWordsKeptOrNamed(const WordUse &before, const WordUse &after) const
+    {
+        const QStringList cut = Reported(status, u"word(s) will read back cut to five letters"_s);
+        const QStringList dropped = Reported(status, u"word(s) will be left out"_s);
+        for (const VocabularyWord &w : before.words) {
+            const bool back = std::any_of(after.words.begin(), after.words.end(), [&](const VocabularyWord &a) {
+                return a.text.compare(w.text.left(5), Qt::CaseInsensitive) == 0 && a.number == w.number && a.type == w.type;
+            });
+            const bool isDropped = std::any_of(dropped.begin(), dropped.end(),
+                                               [&](const QString &item) { return item.startsWith(w.text + u" ("_s); });
+            EXPECT_TRUE(back || isDropped) << w.text.toStdString();
+            if (!isDropped && w.text.size() > 5) {
+                EXPECT_TRUE(cut.contains(w.text + u" as "_s + w.text.left(5))) << w.text.toStdString();
+            }
+        }
+    }
+
+    static inline const QString Why = u"will read back changed (no word of the same number and type"_s;
     QString status;
     QStringList lines;
 };
@@ -195,68 +276,19 @@ TEST_F(PcSourceRoundTrip, WordsKeepTheirNumbersOrAreNamed)
         }
         const WordUse before = TakeWordUse();
         const WordUse after = roundTrip(QString::fromLatin1(c.name));
-        const QString why = u"will read back changed (no word of the same number and type"_s;
-
-        // Exits: each one the report does not name keeps its direction.
-        const QStringList namedExits = Reported(status, u"exit(s) "_s + why);
-        int exitsChanged = 0;
-        for (const auto &[location, exits] : before.exits) {
-            const QStringList back = after.exits.count(location) ? after.exits.at(location) : QStringList();
-            for (qsizetype i = 0; i < exits.size(); ++i) {
-                const QString named = u"location "_s + location + u' ' + before.exitWords.at(location).at(i) + u" ("_s;
-                const bool isNamed = std::any_of(namedExits.begin(), namedExits.end(),
-                                                 [&](const QString &item) { return item.startsWith(named); });
-                const bool kept = back.contains(exits.at(i));
-                exitsChanged += kept ? 0 : 1;
-                EXPECT_TRUE(kept != isNamed) << named.toStdString() << (kept ? " named, yet kept" : " changed unnamed");
-            }
-        }
-        // Entries: those not named come back, and those that do not are named.
-        const QStringList namedEntries = Reported(status, u"process entr(ies) "_s + why);
-        std::multiset<QString> kept = before.entries, lostNamed;
-        for (const QString &item : namedEntries) {
-            const QString key = before.entryOf.at(item.section(u' ', 1, 1));
-            ASSERT_TRUE(kept.count(key)) << item.toStdString();
-            kept.erase(kept.find(key));
-            lostNamed.insert(key);
-        }
-        for (const QString &key : kept)
-            EXPECT_GE(after.entries.count(key), kept.count(key)) << "not named, yet changed: " << key.toStdString();
-        for (const QString &key : lostNamed)
-            EXPECT_LT(after.entries.count(key), before.entries.count(key)) << "named, yet kept: " << key.toStdString();
-        // Objects.
-        const QStringList namedObjects = Reported(status, u"object(s) "_s + why);
-        for (const auto &[object, words] : before.objectWords) {
-            const bool isNamed = std::any_of(namedObjects.begin(), namedObjects.end(), [&](const QString &item) {
-                return item.startsWith(u"object "_s + object + u" ("_s);
-            });
-            EXPECT_TRUE((after.objectWords.count(object) && after.objectWords.at(object) == words) != isNamed)
-                << "object " << object.toStdString();
-        }
-        // Words: each comes back with its first five letters, number and
-        // type, named when cut, or is named as left out (also when an
-        // earlier synonym has its five letters).
-        const QStringList cut = Reported(status, u"word(s) will read back cut to five letters"_s);
-        const QStringList dropped = Reported(status, u"word(s) will be left out"_s);
-        for (const VocabularyWord &w : before.words) {
-            const bool back = std::any_of(after.words.begin(), after.words.end(), [&](const VocabularyWord &a) {
-                return a.text.compare(w.text.left(5), Qt::CaseInsensitive) == 0 && a.number == w.number && a.type == w.type;
-            });
-            const bool isDropped = std::any_of(dropped.begin(), dropped.end(),
-                                               [&](const QString &item) { return item.startsWith(w.text + u" ("_s); });
-            EXPECT_TRUE(back || isDropped) << w.text.toStdString();
-            if (!isDropped && w.text.size() > 5)
-                EXPECT_TRUE(cut.contains(w.text + u" as "_s + w.text.left(5))) << w.text.toStdString();
-        }
+        const int exitsChanged = expectExitsKeptOrNamed(before, after);
+        const qsizetype namedEntries = expectEntriesKeptOrNamed(before, after);
+        const qsizetype namedObjects = expectObjectsKeptOrNamed(before, after);
+        expectWordsKeptOrNamed(before, after);
         if (c.generated) {
             // The script met both kinds: words written as a synonym, and words
             // with none, whose exits and entries are named.
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"NE      "_s); }));
             EXPECT_GT(exitsChanged, 0);
-            EXPECT_GT(namedEntries.size(), 0);
-            EXPECT_LT(namedEntries.size(), 150);
+            EXPECT_GT(namedEntries, 0);
+            EXPECT_LT(namedEntries, 150);
         } else {
-            EXPECT_TRUE(namedExits.isEmpty() && namedEntries.isEmpty() && namedObjects.isEmpty()) << status.toStdString();
+            EXPECT_TRUE(exitsChanged == 0 && namedEntries == 0 && namedObjects == 0) << status.toStdString();
         }
         core::CloseDatabase();
     }
