@@ -1,7 +1,8 @@
 // What the import benchmarks share: a generated adventure of 999 locations
 // and a chosen number of process entries, the floor of an import, and the
-// run over the sizes 1k, 5k and 20k entries with its targets (20k entries
-// in under 2 s, and within 5 times the time of 5k entries).
+// run over the sizes (1k, 5k and 20k entries unless a run names others) with
+// its targets (the largest in under 2 s unless a run names another limit,
+// and within 5 times the time of the size before it).
 //
 // The floor is the same work done bare: the same new database (the builder
 // with the same key and indexes, none beyond the schema's), then every row
@@ -257,7 +258,11 @@ struct ImportRun
     std::function<bool(int entries)> check;
     std::function<void()> afterFloor; // what the import runs after writing (the corrections)
     int rounds = 3;
-    int locations = Locations;
+    int locations = Locations; // named in the figures' title; below 0 not named
+    // The sizes run, smallest first; the targets compare the last two.
+    std::vector<int> sizes{std::begin(EntrySizes), std::end(EntrySizes)};
+    double limitMs = 2000; // the largest size's median must stay under it
+    const char *unit = "entries";
 };
 
 // The check of an import of what MakeAdventure wrote: every location and
@@ -284,7 +289,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     using namespace orvix;
     std::map<int, double> medians;
     const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
-    for (const int entries : EntrySizes) {
+    for (const int entries : run.sizes) {
         const QString source = run.source(entries);
         if (source.isEmpty()) {
             std::fprintf(stderr, "%s: cannot write the source of %d entries\n", run.name, entries);
@@ -323,7 +328,10 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
             floor.push_back(f);
         }
         char what[200];
-        std::snprintf(what, sizeof what, "%s, %d entries and %d locations", run.name, entries, run.locations);
+        if (run.locations >= 0)
+            std::snprintf(what, sizeof what, "%s, %d %s and %d locations", run.name, entries, run.unit, run.locations);
+        else
+            std::snprintf(what, sizeof what, "%s, %d %s", run.name, entries, run.unit);
         char floorWhat[200];
         std::snprintf(floorWhat, sizeof floorWhat, "new database + the same %zu rows written bare%s", plan.rowCount,
                       run.afterFloor ? " + the corrections" : "");
@@ -331,10 +339,12 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         medians[entries] = figuresOf(work).median;
     }
     reportPeak();
-    const double at5k = medians[5000], at20k = medians[20000];
-    std::printf("targets: 20k entries %.0f ms (under 2000 ms: %s); 20k / 5k = %.2f (within 5: %s)\n", at20k,
-                at20k < 2000 ? "met" : "NOT MET", at5k > 0 ? at20k / at5k : 0.0, at20k <= 5 * at5k ? "met" : "NOT MET");
-    const bool met = at20k < 2000 && at20k <= 5 * at5k;
+    const int large = run.sizes.back(), small = run.sizes.size() > 1 ? run.sizes[run.sizes.size() - 2] : large;
+    const double atSmall = medians[small], atLarge = medians[large];
+    std::printf("targets: %d %s %.0f ms (under %.0f ms: %s); %d / %d = %.2f (within 5: %s)\n", large, run.unit,
+                atLarge, run.limitMs, atLarge < run.limitMs ? "met" : "NOT MET", large, small,
+                atSmall > 0 ? atLarge / atSmall : 0.0, atLarge <= 5 * atSmall ? "met" : "NOT MET");
+    const bool met = atLarge < run.limitMs && atLarge <= 5 * atSmall;
     return met ? 0 : 2;
 }
 

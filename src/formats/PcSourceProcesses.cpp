@@ -119,7 +119,7 @@ void SourceReader::process(QString &line)
             return w;
         };
         p.verb = word(FieldOf(f, 0));
-        const auto v = wordNumber(p.verb, u"(voctypen = 0 OR (voctypen = 2 AND vocnum < 20)) OR voctypen = 7"_s);
+        const auto v = wordNumber(p.verb, WordPlace::EntryVerb);
         if (!v) {
             p.problem = u"Word1 ("_s + p.verb + u") not a verb"_s;
             p.valid = false;
@@ -127,7 +127,7 @@ void SourceReader::process(QString &line)
             p.verbNumber = *v;
         }
         p.noun = word(FieldOf(f, 1));
-        const auto n = wordNumber(p.noun, u"voctypen = 2 OR voctypen = 7"_s);
+        const auto n = wordNumber(p.noun, WordPlace::Noun);
         if (!n) {
             if (!p.problem.isEmpty())
                 p.problem += u" and "_s;
@@ -176,19 +176,19 @@ void SourceReader::closingSteps()
                    {index, n, word, type, typeName});
     };
     m_insertEntry.reset();
-    m_wordNumbers.clear();
-    if (!wordNumber(u"TURN"_s, u"voctypen = 0"_s))
+    m_statements.clear();
+    if (!wordNumber(u"TURN"_s, WordPlace::VerbOnly))
         addWord(u"TURN"_s, 0, u"Verb"_s);
     // The TURN entries name ON and OFF as prepositions: a source without
     // them gets them, as an extract does, so the entries' numeric form is whole.
     for (const QString &word : {u"ON"_s, u"OFF"_s})
-        if (!wordNumber(word, u"voctypen = 4"_s))
+        if (!wordNumber(word, WordPlace::PrepositionOnly))
             addWord(word, 4, u"Preposition"_s);
     addWord(u"SCRIP"_s, 2, u"Noun"_s);
-    m_wordNumbers.clear();
-    const auto turn = wordNumber(u"TURN"_s, u"voctypen = 0"_s);
-    const auto scrip = wordNumber(u"SCRIP"_s, u"voctypen = 2"_s);
-    const auto load = wordNumber(u"LOAD"_s, u"voctypen = 0"_s);
+    m_wordsIndexed = false;
+    const auto turn = wordNumber(u"TURN"_s, WordPlace::VerbOnly);
+    const auto scrip = wordNumber(u"SCRIP"_s, WordPlace::NounOnly);
+    const auto load = wordNumber(u"LOAD"_s, WordPlace::VerbOnly);
     int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
     if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
         base = 0;

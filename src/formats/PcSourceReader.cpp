@@ -201,15 +201,21 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     SourceReader reader(kind, absolute, reporter);
     // An ACE read that stumbles on a PC ORV source (the ACE target is one)
     // says how to read it.
-    const auto withHint = [&](const QString &message) {
-        return reader.sawControlSection()
-                   ? message + u"\r\nThis file is a PC ORV source (it has a /CTL section): import it as "_s
-                         + u"a PC ORV .sce source file."_s
-                   : message;
+    const auto hint = [&] {
+        return reader.sawControlSection() ? u"This file is a PC ORV source (it has a /CTL section): import it as "_s
+                                                + u"a PC ORV .sce source file."_s
+                                          : QString();
     };
-    const auto abandon = [&](const QString &message) {
+    const auto withHint = [&](const QString &message) {
+        return hint().isEmpty() ? message : message + u"\r\n"_s + hint();
+    };
+    // `shown`: the reader wrote the refusal into the status already.
+    const auto abandon = [&](const QString &message, bool shown = false) {
         reader.releaseStatements(); // before the database goes
-        reporter.addToStatusCR(message);
+        if (!shown)
+            reporter.addToStatusCR(message);
+        else if (!hint().isEmpty())
+            reporter.addToStatusCR(hint());
         reporter.addToStatusCR(target.discardNote());
         target.discard();
         restore();
@@ -221,7 +227,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
         {
             core::Connection::Transaction transaction(db);
             if (!reader.run(stream, absolute))
-                return abandon(withHint(u"Import aborted."_s));
+                return abandon(withHint(u"Import aborted."_s), true);
             db.execute(u"UPDATE Adventure SET adventype = ?, graphics = 0, charsets = 0, source = ?"_s,
                        {state.AdventureType, ace ? u"ACE"_s : u"PCOrv"_s});
             transaction.commit();

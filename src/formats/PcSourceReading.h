@@ -5,6 +5,7 @@
 
 #include "ImportReporter.h"
 #include "PcSource.h"
+#include "PcSourceWords.h"
 
 #include "core/Connection.h"
 #include "core/Error.h"
@@ -51,7 +52,11 @@ public:
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
     bool sawControlSection() const { return m_sawControlSection; }
-    void releaseStatements() { m_insertEntry.reset(); }
+    void releaseStatements()
+    {
+        m_insertEntry.reset();
+        m_statements.clear();
+    }
 
 private:
     [[noreturn]] void fail(const QString &reason) const
@@ -84,7 +89,14 @@ private:
     void process(QString &line);
     void storePending();
     int caParams(const QString &name);
-    std::optional<int> wordNumber(const QString &word, const QString &condition);
+    std::optional<int> wordNumber(const QString &word, WordPlace place);
+    // The rowid of the row of `table` whose `key` is n, from the keys read
+    // once per table, or none; addRow inserts a row and remembers its key.
+    std::optional<qint64> rowOf(const QString &table, const QString &key, int n);
+    void addRow(const QString &table, int n, const QString &sql, const QVariantList &values);
+    // The rowid of that row, added by `insertSql` (its one value the key) when none has the key.
+    qint64 rowFor(const QString &table, const QString &key, int n, const QString &insertSql);
+    void run(const QString &sql, const QVariantList &values);
     void closingSteps();
     int freeNumber(int type);
 
@@ -111,8 +123,20 @@ private:
     int m_nextVocIndex = -1;
     QSet<QString> m_words; // upper case, for the duplicate test
     int m_nextEntryNumber = -1;
-    QHash<QString, std::optional<int>> m_wordNumbers; // "word|condition", once the vocabulary is read
+    // The vocabulary by upper-case word, each word's rows in the view's
+    // order, read once the vocabulary is complete; the closing steps, which
+    // add words, read it again.
+    struct WordRow
+    {
+        int number, type;
+    };
+    QHash<QString, std::vector<WordRow>> m_wordIndex;
+    bool m_wordsIndexed = false;
+    // Each entry's key is looked up here, not in the table, so that a long
+    // section reads in linear time.
+    QHash<QString, QHash<int, qint64>> m_keys; // table -> key -> rowid
     std::unique_ptr<core::Connection::Statement> m_insertEntry;
+    QHash<QString, std::shared_ptr<core::Connection::Statement>> m_statements; // by their SQL
     // The location in progress.
     bool m_inLocation = false;
     int m_location = 0, m_numExits = 0;

@@ -46,57 +46,104 @@ void SourceReader::vocabulary(QString &line)
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
-    const QStringList fields = line.split(u' ');
-    const QString word = line.left(m_wordLength).split(u' ').first();
+    const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
+    const QString &word = v.word;
+    const QStringList &fields = v.fields;
     if (!m_ace && m_words.contains(word.toUpper())) {
         m_reporter.addToStatus(u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s);
         return;
     }
-    const QString typeField = fields.size() > 2 ? fields.at(2) : u" "_s;
-    static const QStringList types{u"verb"_s, u"adverb"_s, u"noun"_s, u"adjective"_s, u"preposition"_s,
-                                   u"conjugation"_s, u"pronoun"_s};
-    const int type = std::max(0, int(types.indexOf(typeField.toLower())));
+    const QString &typeField = v.typeField;
+    const int type = v.type;
     if (type == 0 && typeField.toLower() == u"reserved"_s)
         m_reporter.addToStatusCR(u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
     const int vocnum = number(FieldOf(fields, 1), u"the word number"_s);
     if (vocnum < 0 || vocnum > 255)
         fail(u"the word number "_s + QString::number(vocnum) + u" is not 0 to 255"_s);
     m_progress.step();
-    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
-               {n, vocnum, word, type, ProperCase(typeField)});
+    run(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+        {n, vocnum, word, type, ProperCase(typeField)});
     ++m_nextVocIndex;
     m_words.insert(word.toUpper());
 }
 
 void SourceReader::storeText()
 {
-    auto &db = AdventureConnection();
+    // The text, and for objects and locations the fields that hold until
+    // /OBJ and /CON, over an existing row or in a new one.
+    struct TextTable
+    {
+        QString table, key, field;
+        std::vector<std::pair<QString, QString>> defaults; // column and its value as SQL
+    };
+    static const TextTable tables[] = {
+        {u"SystemMessages"_s, u"smsgnum"_s, u"smsgmsg"_s, {}},
+        {u"Messages"_s, u"msgnum"_s, u"msgmsg"_s, {}},
+        {u"Objects"_s, u"objnum"_s, u"objdesc"_s,
+         {{u"objnoun"_s, u"'_'"_s}, {u"objnumnoun"_s, u"255"_s}, {u"objadject"_s, u"'_'"_s},
+          {u"objnumadject"_s, u"255"_s}, {u"objlocdesc"_s, u"'Not Created'"_s}, {u"objloc"_s, u"252"_s},
+          {u"objweight"_s, u"0"_s}, {u"objattr"_s, u"''"_s}, {u"objattrn"_s, u"0"_s}}},
+        {u"Locations"_s, u"locnum"_s, u"locdesc"_s,
+         {{u"numexits"_s, u"0"_s}, {u"exits"_s, u"''"_s}, {u"numericexits"_s, u"''"_s}, {u"picloc"_s, u"''"_s},
+          {u"pickey"_s, u"''"_s}, {u"locshortdesc"_s, u"''"_s}, {u"picgraphic"_s, u"1"_s},
+          {u"oldpicloc"_s, u"' '"_s}}},
+    };
+    if (m_state < 3 || m_state > 6)
+        return;
+    const TextTable &t = tables[m_state - 3];
     const QString text = PcSourceText(m_entryLines, m_ace);
     const int n = m_entryNumber;
-    const auto upsert = [&](const QString &table, const QString &key, const QString &field) {
-        if (db.scalar(u"SELECT 1 FROM "_s + table + u" WHERE "_s + key + u" = ?"_s, {n}).isNull())
-            db.execute(u"INSERT INTO "_s + table + u" ("_s + key + u", "_s + field + u") VALUES (?, ?)"_s, {n, text});
-        else
-            db.execute(u"UPDATE "_s + table + u" SET "_s + field + u" = ? WHERE "_s + key + u" = ?"_s, {text, n});
-    };
-    switch (m_state) {
-    case 3: upsert(u"SystemMessages"_s, u"smsgnum"_s, u"smsgmsg"_s); break;
-    case 4: upsert(u"Messages"_s, u"msgnum"_s, u"msgmsg"_s); break;
-    case 5:
-        upsert(u"Objects"_s, u"objnum"_s, u"objdesc"_s);
-        db.execute(u"UPDATE Objects SET objnoun = '_', objnumnoun = 255, objadject = '_', objnumadject = 255, "
-                   u"objlocdesc = 'Not Created', objloc = 252, objweight = 0, objattr = '', objattrn = 0 "
-                   u"WHERE objnum = ?"_s,
-                   {n});
-        break;
-    case 6:
-        upsert(u"Locations"_s, u"locnum"_s, u"locdesc"_s);
-        db.execute(u"UPDATE Locations SET numexits = 0, exits = '', numericexits = '', picloc = '', pickey = '', "
-                   u"locshortdesc = '', picgraphic = 1, oldpicloc = ' ' WHERE locnum = ?"_s,
-                   {n});
-        break;
-    default: break;
+    if (const auto row = rowOf(t.table, t.key, n)) {
+        QString set = t.field + u" = ?"_s;
+        for (const auto &[column, value] : t.defaults)
+            set += u", "_s + column + u" = "_s + value;
+        run(u"UPDATE "_s + t.table + u" SET "_s + set + u" WHERE rowid = ?"_s, {text, *row});
+        return;
     }
+    QString columns = t.key + u", "_s + t.field, values = u"?, ?"_s;
+    for (const auto &[column, value] : t.defaults) {
+        columns += u", "_s + column;
+        values += u", "_s + value;
+    }
+    addRow(t.table, n, u"INSERT INTO "_s + t.table + u" ("_s + columns + u") VALUES ("_s + values + u")"_s, {n, text});
+}
+
+std::optional<qint64> SourceReader::rowOf(const QString &table, const QString &key, int n)
+{
+    auto found = m_keys.find(table);
+    if (found == m_keys.end()) {
+        QHash<int, qint64> keys;
+        for (const auto &r : AdventureConnection().query(u"SELECT rowid, "_s + key + u" FROM "_s + table).rows)
+            if (!r[1].isNull() && !keys.contains(r[1].toInt()))
+                keys.insert(r[1].toInt(), r[0].toLongLong());
+        found = m_keys.insert(table, keys);
+    }
+    const auto row = found->constFind(n);
+    return row == found->constEnd() ? std::nullopt : std::optional<qint64>(*row);
+}
+
+void SourceReader::addRow(const QString &table, int n, const QString &sql, const QVariantList &values)
+{
+    run(sql, values);
+    const auto found = m_keys.find(table);
+    if (found != m_keys.end())
+        found->insert(n, AdventureConnection().lastInsertRowId());
+}
+
+qint64 SourceReader::rowFor(const QString &table, const QString &key, int n, const QString &insertSql)
+{
+    if (const auto row = rowOf(table, key, n))
+        return *row;
+    addRow(table, n, insertSql, {n});
+    return AdventureConnection().lastInsertRowId();
+}
+
+void SourceReader::run(const QString &sql, const QVariantList &values)
+{
+    auto &statement = m_statements[sql];
+    if (!statement)
+        statement = std::make_shared<core::Connection::Statement>(AdventureConnection(), sql);
+    statement->run(values);
 }
 
 void SourceReader::text(QString &line)
@@ -113,6 +160,7 @@ void SourceReader::text(QString &line)
             const int h = db.scalar(u"SELECT coalesce(max(smsgnum), -1) FROM SystemMessages WHERE smsgnum >= 0"_s).toInt();
             db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, 'Script IS on.'), (?, 'Script IS off.')"_s,
                        {h + 1, h + 2});
+            m_keys.remove(u"SystemMessages"_s);
             m_textType = u"Message"_s;
         } else if (m_state == 5) {
             m_textType = u"Object"_s;
@@ -135,7 +183,15 @@ void SourceReader::text(QString &line)
             if (at >= 0 && at < end)
                 end = at;
         }
-        m_entryNumber = number(header.left(end), m_textType + u" number"_s);
+        // A text line that begins with "/" is read as a header: the refusal
+        // names the text whose line it must be.
+        const auto n = Number16(header.left(end));
+        if (!n)
+            fail(m_textType + u" number \""_s + core::QuotedStart(header.left(end)) + u"\" is not a whole number"_s
+                 + (m_inEntry ? u" (a line of the text of "_s + m_textType + u" "_s + QString::number(m_entryNumber)
+                                    + u" starts with \"/\", which starts an entry)"_s
+                              : QString()));
+        m_entryNumber = *n;
         if (m_entryNumber < 0)
             fail(m_textType + u" number "_s + QString::number(m_entryNumber) + u" is below 0"_s);
         m_entryLines.clear();
@@ -145,34 +201,36 @@ void SourceReader::text(QString &line)
     m_entryLines << line;
 }
 
-std::optional<int> SourceReader::wordNumber(const QString &word, const QString &condition)
+std::optional<int> SourceReader::wordNumber(const QString &word, WordPlace place)
 {
     // The vocabulary is complete before the first look-up; the closing
-    // steps, which add words, empty the cache.
-    const QString key = word.toUpper() + u'|' + condition;
-    const auto cached = m_wordNumbers.constFind(key);
-    if (cached != m_wordNumbers.constEnd())
-        return *cached;
-    const QString order = core::VocabularyViewOrder();
-    const QVariant v = AdventureConnection().scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s
-                                                        + condition + u") ORDER BY "_s + order + u" LIMIT 1"_s,
-                                                    {word});
-    const std::optional<int> n = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-    m_wordNumbers.insert(key, n);
-    return n;
+    // steps, which add words, have it read again.
+    if (!m_wordsIndexed) {
+        m_wordIndex.clear();
+        for (const auto &r : AdventureConnection()
+                                 .query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder())
+                                 .rows)
+            m_wordIndex[r[0].toString().toUpper()].push_back(WordRow{r[1].toInt(), r[2].toInt()});
+        m_wordsIndexed = true;
+    }
+    const auto found = m_wordIndex.constFind(word.toUpper());
+    if (found != m_wordIndex.constEnd())
+        for (const WordRow &row : *found)
+            if (Takes(place, row.number, row.type))
+                return row.number;
+    return std::nullopt;
 }
 
 void SourceReader::connections(QString &line)
 {
-    auto &db = AdventureConnection();
     if (line.startsWith(u'/')) {
         if (m_inLocation) {
-            if (db.scalar(u"SELECT 1 FROM Locations WHERE locnum = ?"_s, {m_location}).isNull())
-                db.execute(u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, pickey, "
-                           u"locshortdesc, picgraphic, oldpicloc) VALUES (?, '', 0, '', '', '', '', '', 1, ' ')"_s,
-                           {m_location});
-            db.execute(u"UPDATE Locations SET numexits = ?, exits = ?, numericexits = ? WHERE locnum = ?"_s,
-                       {m_numExits, m_exits, m_numericExits, m_location});
+            const qint64 row = rowFor(u"Locations"_s, u"locnum"_s, m_location,
+                                      u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, "
+                                      u"pickey, locshortdesc, picgraphic, oldpicloc) "
+                                      u"VALUES (?, '', 0, '', '', '', '', '', 1, ' ')"_s);
+            run(u"UPDATE Locations SET numexits = ?, exits = ?, numericexits = ? WHERE rowid = ?"_s,
+                {m_numExits, m_exits, m_numericExits, row});
             m_progress.step();
         }
         if (line.startsWith(u"/OBJ"_s)) {
@@ -196,7 +254,7 @@ void SourceReader::connections(QString &line)
     const QStringList fields = line.split(u' ');
     const QString word = fields.at(0);
     const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + core::QuotedStart(word));
-    const auto n = wordNumber(word, u"voctypen = 0 OR (voctypen = 2 AND vocnum < 20)"_s);
+    const auto n = wordNumber(word, WordPlace::Exit);
     if (!n) {
         m_reporter.addToStatusCR(u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
                                  + u" is not a verb or a noun below 20.\r\nExit deleted"_s);
@@ -210,7 +268,6 @@ void SourceReader::connections(QString &line)
 
 void SourceReader::objects(QString &line)
 {
-    auto &db = AdventureConnection();
     if (line.startsWith(u"/PRO"_s)) {
         m_procNum = number(FieldOf(CompressTrim(line).split(u' '), 1), u"the process number"_s);
         m_state = 9;
@@ -259,7 +316,7 @@ void SourceReader::objects(QString &line)
     QString noun = wordAt(5);
     QString adjective = u"_"_s;
     int nounNumber = 255, adjectiveNumber = 255;
-    const auto n = wordNumber(noun, u"voctypen = 2 OR voctypen = 7"_s);
+    const auto n = wordNumber(noun, WordPlace::Noun);
     if (!n) {
         m_reporter.addToStatusCR(u"ERROR: Noun shown for object "_s + QString::number(obj)
                                  + u" is not a Noun.\r\nNoun and Adjective set to _"_s);
@@ -267,7 +324,7 @@ void SourceReader::objects(QString &line)
     } else {
         nounNumber = *n;
         adjective = wordAt(6);
-        const auto a = wordNumber(adjective, u"voctypen = 3 OR voctypen = 7"_s);
+        const auto a = wordNumber(adjective, WordPlace::Adjective);
         if (!a) {
             m_reporter.addToStatusCR(u"ERROR: Adjective shown for object "_s + QString::number(obj)
                                      + u" is not an Adjective.\r\nAdjective set to _"_s);
@@ -277,11 +334,10 @@ void SourceReader::objects(QString &line)
         }
     }
     m_progress.step();
-    if (db.scalar(u"SELECT 1 FROM Objects WHERE objnum = ?"_s, {obj}).isNull())
-        db.execute(u"INSERT INTO Objects (objnum, objdesc) VALUES (?, '')"_s, {obj});
-    db.execute(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ?, objlocdesc = ?, "
-               u"objloc = ?, objweight = ?, objattr = ?, objattrn = ? WHERE objnum = ?"_s,
-               {noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN, obj});
+    const qint64 row = rowFor(u"Objects"_s, u"objnum"_s, obj, u"INSERT INTO Objects (objnum, objdesc) VALUES (?, '')"_s);
+    run(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ?, objlocdesc = ?, "
+        u"objloc = ?, objweight = ?, objattr = ?, objattrn = ? WHERE rowid = ?"_s,
+        {noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN, row});
 }
 
 } // namespace orvix::formats::pcsource

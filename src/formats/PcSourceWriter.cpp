@@ -2,6 +2,10 @@
 // reader takes, for the PC Orv and the ACE target alike.
 
 #include "PcSource.h"
+#include "PcSourceWords.h"
+
+#include "adventure/CondActLookup.h"
+#include "adventure/CondActText.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -32,6 +36,9 @@ QString Num(int n, int width)
     return s.size() > width ? QString(width, u'*') : s.rightJustified(width, u' ');
 }
 
+using pcsource::ReadBackWords;
+using pcsource::WordPlace;
+
 class Writer
 {
 public:
@@ -39,18 +46,31 @@ public:
     QStringList run();
 
 private:
+    void section(const QString &header, bool afterText);
+    void vocabulary(const QString &order);
+    void texts(const QString &objectOrder);
+    void connections();
+    void objects(const QString &objectOrder);
+    void processes();
+    void notes();
     // One stored text: its tags removed, each paragraph wrapped to 60
     // columns, an empty line between paragraphs. `what` names it in the
     // list of texts that will not read back as stored.
     void showDesc(const QString &stored, bool asComments, const QString &what);
     void entry(const std::vector<QVariant> &row);
+    // The word to write for a word of the adventure (see ReadBackWords);
+    // what will not read back is added to `changes`.
+    QString wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes);
     void reportLosses();
 
     ImportReporter &m_reporter;
     QStringList m_lines;
     QHash<QString, int> m_params;
+    ReadBackWords m_words;
+    int m_wordLength = 5; // the written adventure's
     QStringList m_changedTexts; // texts the reader will not give back as stored
     QStringList m_lostEntries;  // entries the reader will not give back
+    QStringList m_changedExits, m_changedObjects, m_changedEntries; // a word of theirs reads back as another
 };
 
 // The text without its tags, as the source can carry it: a TAB for "<ht>"
@@ -90,6 +110,44 @@ QString PlainParagraph(const QString &paragraph)
     return EscapeLoneBrackets(back) == expected ? characters : plain;
 }
 
+// A text line that begins with "/" would start the next entry. A wrapped
+// line never does: its break moves before the last word of the line above
+// (the reader joins the two with a blank, so the text is the same), or one
+// character back where a word too long for a line was cut, or the two
+// lines become one. A paragraph that begins with "/" is written after a
+// blank, which it then keeps.
+void KeepSlashFromLineStarts(QStringList &lines, std::vector<bool> &cutInWord)
+{
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString &above = lines[i - 1];
+        while (lines.at(i).startsWith(u'/') && cutInWord[size_t(i - 1)] && above.size() > 1) {
+            lines[i].prepend(above.back());
+            above.chop(1);
+        }
+        if (!lines.at(i).startsWith(u'/'))
+            continue;
+        // The last run of blanks in the line above that a word not beginning
+        // "/" follows; all but one of its blanks go down with the word.
+        qsizetype blank = above.lastIndexOf(u' ');
+        while (blank > 0 && above.at(blank + 1) == u'/')
+            blank = above.lastIndexOf(u' ', blank - 1);
+        while (blank > 0 && above.at(blank - 1) == u' ')
+            --blank;
+        if (blank > 0) {
+            lines[i] = above.mid(blank + 1) + u' ' + lines.at(i);
+            above.truncate(blank);
+            continue;
+        }
+        above += (cutInWord[size_t(i - 1)] ? QString() : u" "_s) + lines.at(i);
+        cutInWord[size_t(i - 1)] = cutInWord[size_t(i)];
+        lines.removeAt(i);
+        cutInWord.erase(cutInWord.begin() + i);
+        --i;
+    }
+    if (lines.first().startsWith(u'/'))
+        lines.first().prepend(u' ');
+}
+
 void Writer::showDesc(const QString &stored, bool asComments, const QString &what)
 {
     const QString text = WithoutTags(stored);
@@ -104,13 +162,18 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
             // The reader joins lines with a blank of its own, so the wrap's
             // closing blanks go; the paragraph's own last blanks stay.
             QStringList lines = core::WrapText(plain, 60).split(u"\r\n"_s);
-            for (QString &line : lines)
+            std::vector<bool> cutInWord;
+            for (QString &line : lines) {
+                cutInWord.push_back(!line.endsWith(u' '));
                 while (line.endsWith(u' '))
                     line.chop(1);
+            }
             qsizetype trailing = 0;
             while (trailing < plain.size() && plain.at(plain.size() - 1 - trailing) == u' ')
                 ++trailing;
             lines.last() += QString(trailing, u' ');
+            if (!asComments)
+                KeepSlashFromLineStarts(lines, cutInWord);
             written << lines;
         }
         if (i + 1 < paragraphs.size())
@@ -142,34 +205,67 @@ QStringList Writer::run()
     auto &db = AdventureConnection();
     for (const auto &r : db.query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
         m_params.insert(r[0].toString().toUpper(), r[1].toInt());
+    m_wordLength = adventure::WordLengthOfType(db.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString());
     m_lines << u"; Exported in PC ORV format by Orvix Export Version "_s
                    + db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString()
             << u"; This is an export of Orvix DataBase "_s + QFileInfo(core::databaseState().DatabasePath).fileName()
             << u"; Adventure Name: "_s + db.scalar(u"SELECT advname FROM Adventure LIMIT 1"_s).toString()
             << u"/CTL"_s << u"_ ; Null word character is an underline"_s;
-    const QString vocOrder = core::VocabularyViewOrder();
-    QString objOrder = core::databaseState().ObjectsOrder;
-    if (!core::IsValidSortOrder(u"Objects"_s, objOrder))
-        objOrder = u"objnum"_s;
-    // Before each section a dash line and an empty line; inside the text
-    // sections the empty line would become a line break of the last text.
-    const auto section = [&](const QString &header, bool afterText) {
-        m_lines << DashLine;
-        if (!afterText)
-            m_lines << QString();
-        m_lines << header;
-    };
+    QString objectOrder = core::databaseState().ObjectsOrder;
+    if (!core::IsValidSortOrder(u"Objects"_s, objectOrder))
+        objectOrder = u"objnum"_s;
+    vocabulary(core::VocabularyViewOrder());
+    texts(objectOrder);
+    connections();
+    objects(objectOrder);
+    processes();
+    notes();
+    reportLosses();
+    return m_lines;
+}
+
+// Before each section a dash line and an empty line; inside the text
+// sections the empty line would become a line break of the last text.
+void Writer::section(const QString &header, bool afterText)
+{
+    m_lines << DashLine;
+    if (!afterText)
+        m_lines << QString();
+    m_lines << header;
+}
+
+void Writer::vocabulary(const QString &order)
+{
     section(u"/VOC"_s, false);
     for (const auto &r :
-         db.query(u"SELECT Word, vocnum, voctype FROM Vocabulary WHERE voctypen < 7 ORDER BY "_s + vocOrder).rows)
-    {
-        QString line = Col(r[0].toString(), 8) + Num(r[1].toInt(), 3);
+         AdventureConnection().query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY "_s + order).rows) {
+        const ReadBackWords::Word row{r[0].toString(), r[1].toInt(), r[2].toInt()};
+        if (row.type >= 7) { // the reserved words: the reader adds its own
+            m_words.addUnwritten(row);
+            continue;
+        }
+        // The word as the reader would keep it: what a comment or a
+        // character it compresses would cut off is not written.
+        const QString word = core::StringFunctions(row.text.section(u';', 0, 0), u"compress,trim"_s).section(u' ', 0, 0);
+        if (!ReadBackWords::Writable(word) || row.number < 0 || row.number > 255) {
+            m_words.add(row, QString());
+            continue;
+        }
+        QString line = Col(word, 8) + Num(row.number, 3);
         // A full word column meeting a three-digit number would read as one
         // field; the reader keeps far fewer letters than the column holds.
         if (line.at(8) != u' ' && line.at(7) != u' ')
             line[7] = u' ';
-        m_lines << line + u"   "_s + r[2].toString();
+        line += u"   "_s + r[3].toString();
+        m_lines << line;
+        m_words.add(row, line);
     }
+    m_words.finish();
+}
+
+void Writer::texts(const QString &objectOrder)
+{
+    auto &db = AdventureConnection();
     const auto texts = [&](const QString &header, const QString &sql, const QString &what, bool afterText) {
         section(header, afterText);
         for (const auto &r : db.query(sql).rows) {
@@ -179,33 +275,71 @@ QStringList Writer::run()
     };
     texts(u"/STX"_s, u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s, u"System Message"_s, false);
     texts(u"/MTX"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s, u"Message"_s, true);
-    texts(u"/OTX"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY "_s + objOrder, u"Object"_s, true);
+    texts(u"/OTX"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY "_s + objectOrder, u"Object"_s, true);
     texts(u"/LTX"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s, u"Location"_s, true);
+}
+
+QString Writer::wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes)
+{
+    const ReadBackWords::Choice choice = m_words.choose(word, number, place);
+    if (!choice.keeps)
+        changes << pcsource::ChangeText(word, choice);
+    return choice.text;
+}
+
+void Writer::connections()
+{
     section(u"/CON"_s, true);
-    for (const auto &r : db.query(u"SELECT locnum, exits FROM Locations ORDER BY locnum"_s).rows) {
+    for (const auto &r : AdventureConnection().query(u"SELECT locnum, exits, numericexits FROM Locations ORDER BY locnum"_s).rows) {
         m_lines << u"/"_s + r[0].toString();
         const QStringList tokens = r[1].toString().split(u' ', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
-            m_lines << Col(tokens.at(i), 5) + u"   "_s + Col(tokens.at(i + 1), 5);
+        const QStringList numbers = r[2].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i + 1 < tokens.size(); i += 2) {
+            // The direction is the number the engine follows; a word alone
+            // gives its own.
+            bool isNumber = false;
+            const int n = numbers.value(i).toInt(&isNumber);
+            const std::optional<int> number =
+                isNumber ? std::optional<int>(n) : m_words.numberOf(tokens.at(i), m_wordLength, WordPlace::Exit);
+            QStringList changes;
+            const QString word = wordFor(tokens.at(i), number, WordPlace::Exit, changes);
+            if (!changes.isEmpty())
+                m_changedExits << u"location "_s + r[0].toString() + u" "_s + tokens.at(i) + u" "_s + tokens.at(i + 1)
+                                      + u" ("_s + changes.join(u"; "_s) + u")"_s;
+            m_lines << Col(word, 5) + u"   "_s + Col(tokens.at(i + 1), 5);
+        }
         if (tokens.size() % 2)
             m_reporter.addToStatusCR(u"The exits of location "_s + r[0].toString() + u" end with a word alone; it is left out."_s);
     }
+}
+
+void Writer::objects(const QString &objectOrder)
+{
     section(u"/OBJ"_s, false);
-    for (const auto &r : db.query(u"SELECT objnum, objloc, objweight, objattrn, objnoun, objadject FROM Objects "
-                                  u"ORDER BY "_s + objOrder)
+    for (const auto &r : AdventureConnection()
+                             .query(u"SELECT objnum, objloc, objweight, objattrn, objnoun, objadject, objnumnoun, "
+                                    u"objnumadject FROM Objects ORDER BY "_s + objectOrder)
                              .rows) {
         const int attr = r[3].toInt();
+        QStringList changes;
         // The noun column meets the adjective: keep a blank between them (the
         // reader keeps five letters of each).
-        QString noun = Col(r[4].toString(), 6);
+        QString noun = Col(wordFor(r[4].toString(), r[6].toInt(), WordPlace::Noun, changes), 6);
         if (noun.at(5) != u' ')
             noun[5] = u' ';
+        const QString adjective = wordFor(r[5].toString(), r[7].toInt(), WordPlace::Adjective, changes);
+        if (!changes.isEmpty())
+            m_changedObjects << u"object "_s + r[0].toString() + u" ("_s + changes.join(u"; "_s) + u")"_s;
         m_lines << u"/"_s + QString::number(r[0].toInt()) + u" "_s + QString::number(r[1].toInt()) + u" "_s
                        + QString::number(r[2].toInt()) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
-                       + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + noun
-                       + Col(r[5].toString(), 5);
+                       + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + noun + Col(adjective, 5);
     }
     m_lines << DashLine << QString();
+}
+
+void Writer::processes()
+{
+    auto &db = AdventureConnection();
     const int highest = std::max(0, db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt());
     const auto entries = db.query(u"SELECT w1, w2, w1num, w2num, CondActs, canum, estype FROM ProcessTables "
                                   u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s)
@@ -217,6 +351,11 @@ QStringList Writer::run()
             entry(entries[next]);
         m_lines << DashLine << QString();
     }
+}
+
+void Writer::notes()
+{
+    auto &db = AdventureConnection();
     m_lines << u"; /FLG This is added to give documentation on the flags."_s << u"; /"_s;
     for (const auto &r : db.query(u"SELECT flgnum, flgdesc FROM Flags WHERE flgmod > 0 AND flgdesc <> '' ORDER BY flgnum"_s).rows) {
         m_lines << u"; /"_s + r[0].toString();
@@ -229,8 +368,6 @@ QStringList Writer::run()
         m_lines << u"; /"_s + r[0].toString();
         showDesc(r[1].toString(), true, QString());
     }
-    reportLosses();
-    return m_lines;
 }
 
 // One process entry, its first condact line carrying the words. A column
@@ -240,8 +377,10 @@ QStringList Writer::run()
 void Writer::entry(const std::vector<QVariant> &row)
 {
     const QString number = row[5].toString();
-    QString verb = row[2].toInt() == 1 || row[2].toInt() == 255 ? u"_"_s : row[0].toString();
-    QString noun = row[3].toInt() == 1 || row[3].toInt() == 255 ? u"_"_s : row[1].toString();
+    const int w1 = row[2].toInt(), w2 = row[3].toInt();
+    QStringList changes;
+    QString verb = w1 == 1 || w1 == 255 ? u"_"_s : wordFor(row[0].toString(), w1, WordPlace::EntryVerb, changes);
+    QString noun = w2 == 1 || w2 == 255 ? u"_"_s : wordFor(row[1].toString(), w2, WordPlace::Noun, changes);
     const QStringList tokens = row[4].toString().split(u' ', Qt::SkipEmptyParts);
     if (tokens.isEmpty())
         m_lostEntries << number + u" ("_s + verb + u" "_s + noun + u", no condacts)"_s;
@@ -260,8 +399,12 @@ void Writer::entry(const std::vector<QVariant> &row)
         const int n = *found;
         if (i + n >= tokens.size())
             throw OrvixError(u"Entry "_s + number + u": the condact "_s + name + u" lacks parameters."_s);
-        const QString p1 = n >= 1 ? tokens.at(i + 1) : QString();
+        QString p1 = n >= 1 ? tokens.at(i + 1) : QString();
         const QString p2 = n >= 2 ? tokens.at(i + 2) : QString();
+        // A word parameter, read back by its first five letters like the entry's words.
+        const auto place = pcsource::WordParameterPlace(adventure::detail::RequiredWordType(name));
+        if (n >= 1 && place && p1 != u"_"_s)
+            p1 = wordFor(p1, m_words.numberOf(p1, m_wordLength, *place), *place, changes);
         // The last value of a line meets nothing and is written whole.
         QString line = column(verb, 8, false) + column(noun, 8, false);
         if (p1.isEmpty() && p2.isEmpty())
@@ -277,26 +420,30 @@ void Writer::entry(const std::vector<QVariant> &row)
     }
     if (cut)
         m_lostEntries << number + u" ("_s + row[0].toString() + u" "_s + row[1].toString() + u", a value too wide)"_s;
+    else if (!changes.isEmpty() && !tokens.isEmpty())
+        m_changedEntries << u"entry "_s + number + u" "_s + row[0].toString() + u" "_s + row[1].toString() + u" ("_s
+                                + changes.join(u"; "_s) + u")"_s;
     m_lines << QString();
 }
 
-// The source has no escapes and fixed columns: the author learns before
-// reading the file anywhere what will not come back.
+// The source has no escapes, fixed columns and words of five letters: the
+// author learns before reading the file anywhere what will not come back,
+// each item named.
 void Writer::reportLosses()
 {
-    const auto list = [](const QStringList &items) {
-        constexpr int shown = 5;
-        return items.mid(0, shown).join(u", "_s) + (items.size() > shown ? u", ..."_s : QString());
+    const auto report = [this](const QStringList &items, const QString &what) {
+        if (!items.isEmpty())
+            m_reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
-    if (!m_changedTexts.isEmpty())
-        m_reporter.addToStatusCR(QString::number(m_changedTexts.size())
-                                 + u" text(s) will read back changed (a \";\" ends a line of the source, a line "_s
-                                 + u"beginning \"/\" starts an entry, \"&sp;\" becomes a blank): "_s
-                                 + list(m_changedTexts));
-    if (!m_lostEntries.isEmpty())
-        m_reporter.addToStatusCR(QString::number(m_lostEntries.size())
-                                 + u" process entr(ies) cannot be written so that they read back: "_s
-                                 + list(m_lostEntries));
+    report(m_changedTexts, u"text(s) will read back changed (a \";\" ends a line of the source, a paragraph beginning "_s
+                           u"\"/\" is written after a blank, \"&sp;\" becomes a blank)"_s);
+    report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
+    report(m_words.cut, u"word(s) will read back cut to five letters"_s);
+    report(m_words.dropped, u"word(s) will be left out"_s);
+    const QString why = u"will read back changed (no word of the same number and type keeps it in five letters)"_s;
+    report(m_changedExits, u"exit(s) "_s + why);
+    report(m_changedObjects, u"object(s) "_s + why);
+    report(m_changedEntries, u"process entr(ies) "_s + why);
 }
 
 } // namespace

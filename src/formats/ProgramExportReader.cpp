@@ -53,6 +53,18 @@ QString TableStatusName(int table)
     }
 }
 
+// A value of the file as a message quotes it, by its start and with its
+// printable characters only: binary junk would fill the message with
+// characters nobody can read.
+QString Quoted(const QString &value)
+{
+    QString printable;
+    for (const QChar c : value)
+        if (c.isPrint() && c != QChar::ReplacementCharacter)
+            printable += c;
+    return core::QuotedStart(printable);
+}
+
 std::optional<int> WholeNumber(const QString &text)
 {
     bool ok = false;
@@ -151,7 +163,7 @@ QString Reader::condactText(const QString &numeric)
         const auto code = WholeNumber(tokens.at(i));
         const auto found = code ? m_condacts.constFind(*code) : m_condacts.constEnd();
         if (found == m_condacts.constEnd())
-            fail(u"\""_s + core::QuotedStart(tokens.at(i)) + u"\" is not a condact number"_s);
+            fail(u"\""_s + Quoted(tokens.at(i)) + u"\" is not a condact number"_s);
         const Condact &c = *found;
         text += c.name + u' ';
         ++i;
@@ -211,7 +223,7 @@ QString Reader::derived(const QString &field, const QString &value, QString &der
         derivedName = u"ObjLocDesc"_s;
         const auto n = WholeNumber(value);
         if (!n)
-            fail(u"the object location \""_s + core::QuotedStart(value) + u"\" is not a number"_s);
+            fail(u"the object location \""_s + Quoted(value) + u"\" is not a number"_s);
         return *n == 252 ? u"Not Created"_s : *n == 253 ? u"Worn"_s : *n == 254 ? u"Carried"_s : u"At "_s + QString::number(*n);
     }
     if (field == u"objnumadject"_s) {
@@ -334,7 +346,7 @@ void Reader::keyLine(const QString &field, const QString &value)
     } else {
         const auto n = WholeNumber(value);
         if (!n)
-            fail(u"the key "_s + field + u" \""_s + core::QuotedStart(value) + u"\" is not a number"_s);
+            fail(u"the key "_s + field + u" \""_s + Quoted(value) + u"\" is not a number"_s);
         m_key = *n;
         m_rowId = m_rowOfKey.value(m_key, -1);
     }
@@ -370,14 +382,14 @@ void Reader::run()
             fail(u"not a line of the form table|field|value"_s);
         const auto table = WholeNumber(line.left(first));
         if (!table)
-            fail(u"\""_s + core::QuotedStart(line.left(first)) + u"\" is not a table number"_s);
+            fail(u"\""_s + Quoted(line.left(first)) + u"\" is not a table number"_s);
         const QString field = line.mid(first + 1, second - first - 1).toLower();
         QString value = line.mid(second + 1);
         if (*table != m_table)
             changeTable(*table);
         const auto found = m_fields.constFind(field);
         if (found == m_fields.constEnd())
-            fail(u"table "_s + QString::number(m_table) + u" takes no field "_s + core::QuotedStart(field)
+            fail(u"table "_s + QString::number(m_table) + u" takes no field "_s + Quoted(field)
                  + u" from an export file"_s);
         const Field &f = *found;
         if (f.code == 1)
@@ -463,7 +475,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         // Versions are compared as numbers: "4.00.0" is "4.0.0".
         static const QRegularExpression versionForm(u"^\\s*[0-9]+(\\.[0-9]+)*\\s*$"_s);
         if (!versionForm.match(version).hasMatch() || repair::CompareVersions(version, expected) != 0)
-            return abandon(u"File is not a Orvix Export file or Version "_s + core::QuotedStart(version)
+            return abandon(u"File is not a Orvix Export file or Version "_s + Quoted(version)
                            + u" is incompatible."_s
                            + u" (This program reads version "_s + expected + u".)"_s);
         {

@@ -208,13 +208,29 @@ TEST_F(PcSourceTest, ScriptEntriesUseAnExistingTurnAndFollowAnEmptyTable)
                                                   {3, 22, 2, u"SCRIPT 2"_s}}));
 }
 
-TEST_F(PcSourceTest, ASourceWithoutVocIsRefused)
+// The refusal is written once, for either kind of source; an ACE read of a
+// PC ORV source says how to read it.
+TEST_F(PcSourceTest, ASourceWithoutVocIsRefusedOnce)
 {
-    RecordingReporter r;
-    EXPECT_FALSE(import(writeSource(u"novoc.sce"_s, {u"/CTL"_s, u"_"_s, u"/STX"_s, u"/0"_s, u"x"_s}), r).ok());
-    EXPECT_TRUE(r.status.contains(u"ERROR: Invalid file.\r\nCannot find /VOC keyword"_s));
-    EXPECT_TRUE(r.status.contains(u"Import aborted."_s));
-    EXPECT_TRUE(gamesFolder().isEmpty());
+    const struct
+    {
+        SourceKind kind;
+        QStringList lines;
+        bool hint;
+    } cases[] = {
+        {SourceKind::PcOrv, {u"/CTL"_s, u"_"_s, u"/STX"_s, u"/0"_s, u"x"_s}, false},
+        {SourceKind::Ace, {u"\x01\x02 junk"_s, u"/STX"_s}, false},
+        {SourceKind::Ace, {u"/CTL"_s, u"_"_s, u"/STX"_s}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines.join(u' ').toStdString());
+        RecordingReporter r;
+        EXPECT_FALSE(import(writeSource(u"novoc.sce"_s, c.lines), r, c.kind).ok());
+        EXPECT_TRUE(r.status.contains(u"ERROR: Invalid file.\r\nCannot find /VOC keyword"_s));
+        EXPECT_EQ(r.status.count(u"Import aborted."_s), 1) << r.status.toStdString();
+        EXPECT_EQ(r.status.count(u"import it as a PC ORV .sce source file"_s), c.hint ? 1 : 0) << r.status.toStdString();
+        EXPECT_TRUE(gamesFolder().isEmpty());
+    }
 }
 
 TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)

@@ -197,6 +197,29 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
     }
 }
 
+// Binary junk, as the first line or after a good version line, is refused
+// with a message that quotes only characters a reader can see.
+TEST_F(ProgramExportTest, JunkIsQuotedByItsPrintableCharactersOnly)
+{
+    create(u"Orvix"_s, u"junk.tqx"_s);
+    const QString version = scalar(u"SELECT SysExportVersion FROM System"_s).toString();
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/junk.tqx"_s));
+    QByteArray junk;
+    for (int i = 0; i < 400; ++i)
+        junk += char((i * 73 + 11) % 256 == '\n' ? 0 : (i * 73 + 11) % 256);
+    for (const QByteArray &bytes : {junk, version.toLatin1() + "\r\n" + junk}) {
+        const QString file = writeFile(tempPath(u"src/junk.ext"_s), bytes);
+        RecordingReporter r;
+        const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
+        ASSERT_FALSE(result.ok());
+        const auto unreadable = std::count_if(result.message.begin(), result.message.end(),
+                                              [](QChar c) { return !c.isPrint() && c != u'\r' && c != u'\n'; });
+        EXPECT_EQ(unreadable, 0) << result.message.toStdString();
+        EXPECT_TRUE(gamesFolder().isEmpty());
+    }
+}
+
 // The version line is compared field by field as numbers; the status names
 // each table as the next begins, with a line of one blank when the first
 // begins, and the last is followed only by the pictures' line.

@@ -1,0 +1,145 @@
+// Imports PC ORV sources that are long in one section only: 5,000 and 20,000
+// system messages, location texts, connections, object definitions, or words
+// each used by one connection, as the import/export dialog reads them,
+// against the floor of ImportBench.h (the same new database and the same
+// rows written bare). Every section must read in linear time: 20,000 entries
+// in under 1 s, and within 5 times the time of 5,000.
+//
+//   bench_pcsource_sections [rounds]   (default 3; exit 2 when a target is missed)
+
+#include "ImportBench.h"
+
+#include "formats/PcSource.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+// A five-letter word of its own for each number below 26^5.
+QString WordOf(int n)
+{
+    QString word(5, u'A');
+    for (int i = 4; i >= 0; --i, n /= 26)
+        word[i] = QChar(u'A' + n % 26);
+    return word;
+}
+
+struct Section
+{
+    const char *name;
+    // The lines of the one long section (its header included) for n entries,
+    // and the lines that go into /VOC besides the few every source has.
+    std::function<QStringList(int n)> lines;
+    std::function<QStringList(int n)> words;
+    // The rows the import must hold.
+    const char *countSql;
+    int extraRows; // rows of countSql beyond the n entries
+};
+
+QStringList Entries(int n, const std::function<QStringList(int)> &entry)
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << entry(i);
+    return lines;
+}
+
+// A whole source: every section keyword in order, one of them long.
+QString WriteSource(const QString &path, const Section &section, int n)
+{
+    const QStringList keywords{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
+    QStringList lines{u"; generated"_s, u"/CTL"_s, u"_"_s, u"/VOC"_s, u"GET      20   verb"_s, u"LOAD     27   verb"_s,
+                      u"N         2   noun"_s, u"LAMP     50   noun"_s};
+    if (section.words)
+        lines << section.words(n);
+    const QStringList own = section.lines(n);
+    for (const QString &keyword : keywords)
+        lines << (own.first() == keyword ? own : QStringList{keyword});
+    lines << u"/PRO 0"_s << QString();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(u"\r\n"_s).toLatin1()) < 0)
+        return QString();
+    return path;
+}
+
+// Each section at its length, the others empty.
+const std::vector<Section> &Sections()
+{
+    static const std::vector<Section> sections{
+        {"system messages",
+         [](int n) {
+             return QStringList{u"/STX"_s} + Entries(n, [](int i) {
+                        return QStringList{u"/%1"_s.arg(i), u"System message number %1."_s.arg(i)};
+                    });
+         },
+         {}, "SELECT count(*) FROM SystemMessages", 2},
+        {"location texts",
+         [](int n) {
+             return QStringList{u"/LTX"_s} + Entries(n, [](int i) {
+                        return QStringList{u"/%1"_s.arg(i), u"You are in room %1."_s.arg(i)};
+                    });
+         },
+         {}, "SELECT count(*) FROM Locations", 0},
+        {"connections",
+         [](int n) {
+             return QStringList{u"/CON"_s} + Entries(n, [n](int i) {
+                        return QStringList{u"/%1"_s.arg(i), u"N     %1"_s.arg((i + 1) % n)};
+                    });
+         },
+         {}, "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
+        {"object definitions",
+         [](int n) {
+             return QStringList{u"/OBJ"_s} + Entries(n, [](int i) {
+                        return QStringList{u"/%1 %2 1 Y _ LAMP  _"_s.arg(i).arg(i % 200)};
+                    });
+         },
+         {}, "SELECT count(*) FROM Objects WHERE objnumnoun = 50", 0},
+        {"words, each the exit of one connection",
+         [](int n) {
+             return QStringList{u"/CON"_s} + Entries(n, [n](int i) {
+                        return QStringList{u"/%1"_s.arg(i), WordOf(i) + u"   %1"_s.arg((i + 1) % n)};
+                    });
+         },
+         [](int n) { return Entries(n, [](int i) { return QStringList{WordOf(i) + u"  %1   verb"_s.arg(i % 256)}; }); },
+         "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
+    };
+    return sections;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    formats::ImportReporter &quiet = formats::silentReporter();
+    int code = 0;
+    for (const Section &section : Sections()) {
+        bench::ImportRun run;
+        run.name = section.name;
+        run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+        run.sizes = {5000, 20000};
+        run.limitMs = 1000;
+        run.locations = -1;
+        run.unit = "entries of one section";
+        int index = 0;
+        run.source = [&](int n) {
+            return WriteSource(temp.filePath(u"Section%1-%2.sce"_s.arg(++index).arg(n)), section, n);
+        };
+        run.import = [&](const QString &source, const QString &target) {
+            return bench::Succeeded(formats::ImportPcSource(source, target, formats::SourceKind::PcOrv, quiet));
+        };
+        run.check = [&](int n) {
+            const int rows = core::AdventureConnection().scalar(QString::fromLatin1(section.countSql)).toInt();
+            if (rows != n + section.extraRows)
+                std::fprintf(stderr, "%s: %d rows, not %d\n", section.name, rows, n + section.extraRows);
+            return rows == n + section.extraRows;
+        };
+        code = std::max(code, bench::RunImportSizes(run, temp));
+    }
+    return code;
+}
