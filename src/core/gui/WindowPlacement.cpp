@@ -126,21 +126,23 @@ void place(QWidget *w)
     // A window the program placed stays there; one the user placed before
     // opens where they left it. Any other is placed by the window system
     // (keepOnScreen checks where).
-    bool placedHere = w->testAttribute(Qt::WA_Moved);
-    if (const auto place = storedPlace(w); place && !placedHere) {
-        frame.moveTopLeft(*place);
-        placedHere = true;
-    }
+    const auto stored = w->testAttribute(Qt::WA_Moved) ? std::nullopt : storedPlace(w);
+    if (stored)
+        frame.moveTopLeft(*stored - QPoint(margins.left(), margins.top()));
     const QScreen *screen = screenFor(frame, w);
     if (!screen)
         return;
     const QRect fitted =
         FitOnScreen(frame, needed.grownBy(margins).boundedTo(w->maximumSize().grownBy(margins)),
                     screen->availableGeometry());
-    const QSize client = fitted.marginsRemoved(margins).size();
-    if (client != w->size())
-        w->resize(client.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
-    if (placedHere && fitted.topLeft() != current)
+    const QRect client = fitted.marginsRemoved(margins);
+    if (client.size() != w->size())
+        w->resize(client.size().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+    // The place remembered is that of the client area, which the window
+    // system keeps whatever frame it draws around it.
+    if (stored)
+        w->setGeometry(QRect(client.topLeft(), w->size()));
+    else if (w->testAttribute(Qt::WA_Moved) && fitted.topLeft() != current)
         w->move(fitted.topLeft());
 }
 
@@ -163,7 +165,8 @@ void remember(const QWidget *w)
         return;
     if (resizable(w))
         SaveSetting(kSizes, w->objectName(), QString::number(w->width()) + u'x' + QString::number(w->height()));
-    SaveSetting(kPlaces, w->objectName(), QString::number(w->x()) + u',' + QString::number(w->y()));
+    const QPoint client = w->geometry().topLeft();
+    SaveSetting(kPlaces, w->objectName(), QString::number(client.x()) + u',' + QString::number(client.y()));
 }
 
 class Placement : public QObject
@@ -186,8 +189,9 @@ public:
             place(w);
         } else if (type == QEvent::Hide && placed) {
             remember(w);
-        } else if (type == QEvent::Move && placed && w->isVisible() && normalState(w)
+        } else if (type == QEvent::Move && event->spontaneous() && placed && w->isVisible() && normalState(w)
                    && now() - w->property(kShownAt).toLongLong() < kSettlingMs) {
+            // Only the window system's moves: the program's own are placed already.
             keepOnScreen(w);
         }
         return false;

@@ -155,19 +155,21 @@ TEST_F(PlacedWindows, AWindowTheWindowManagerPlacesEndsWhollyOnTheScreen)
 TEST_F(PlacedWindows, AWindowOpensWhereTheUserLeftIt)
 {
     const QPoint left = available().topLeft() + QPoint(available().width() / 3, available().height() / 5);
+    QPoint client;
     {
         auto help = dialog(u"frmPlaced"_s, u"Placed"_s);
         help->resize(300, 200);
         help->show();
         help->move(left); // the user drags the window
         EXPECT_TRUE(QTest::qWaitFor([&] { return help->pos() == left; }, 1000));
+        client = help->geometry().topLeft();
         help->hide();
     }
     EXPECT_EQ(GetSetting(u"WindowPlaces"_s, u"frmPlaced"_s),
-              QString::number(left.x()) + u',' + QString::number(left.y()));
+              QString::number(client.x()) + u',' + QString::number(client.y()));
     auto again = dialog(u"frmPlaced"_s, u"Placed"_s);
     again->show();
-    EXPECT_EQ(again->pos(), left);
+    EXPECT_EQ(again->geometry().topLeft(), client);
     EXPECT_EQ(again->size(), QSize(300, 200));
 
     for (const QString &stored : {u"30000,30000"_s, u"-30000,5"_s, u"x,5"_s}) {
