@@ -266,7 +266,6 @@ TEST_F(TableBrowserWindow, InitializeDBSetsThePrintWidthFromTheSettings)
 TEST_F(TableBrowserWindow, ATableOfAnotherModeIsNotShownAgain)
 {
     const QString path = tempPath(u"games/Modes.tqx"_s);
-    QDir().mkpath(tempPath(u"games"_s));
     {
         ide::frmOrvIDEMain w;
         ASSERT_TRUE(w.Form_Load());
