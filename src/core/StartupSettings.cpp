@@ -130,9 +130,12 @@ bool LoadStartupSettings()
     if (!fileExists(state.HelpFilePath)) {
         const QString found = searchFor(HelpName);
         if (found.isEmpty()) {
-            // The program works without its help: say so and go on.
-            prompts().message(u"Cannot find the "_s + HelpName + u". Help will not be available."_s,
-                              u"Warning"_s, PromptButtons::Ok, PromptIcon::Warning);
+            // The program works without its help: the authoring program says
+            // so and goes on. A packaged game's player comes without the
+            // help file; its Help menu says so when the player asks.
+            if (!engine)
+                prompts().message(u"Cannot find the "_s + HelpName + u". Help will not be available."_s,
+                                  u"Warning"_s, PromptButtons::Ok, PromptIcon::Warning);
         } else {
             state.HelpFilePath = found;
         }

@@ -57,8 +57,13 @@ void LoadAdventure(BuildContext &context)
         {u"DateCreated"_s, QDate::currentDate()},
     };
     for (const AdventureColumn &c : AdventureColumns()) {
-        values.append({QString::fromUtf16(c.column),
-                       c.field >= 0 ? QVariant(DefinitionsReader::field(c.field, line)) : c.fixed});
+        const QString column = QString::fromUtf16(c.column);
+        QVariant value = c.field >= 0 ? QVariant(DefinitionsReader::field(c.field, line)) : c.fixed;
+        // An import is not the starting adventure: its name and description
+        // are the source's, or its file's name (NameImportedAdventure).
+        if (context.importMode && (column == u"advname"_s || column == u"advdesc"_s))
+            value = QString();
+        values.append({column, value});
     }
     RowWriter writer(context.connection, u"Adventure"_s);
     AddRow(reader, writer, values);

@@ -309,4 +309,11 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     return result;
 }
 
+void NameImportedAdventure(const QString &sourcePath)
+{
+    core::AdventureConnection().execute(
+        u"UPDATE Adventure SET advname = ? WHERE advname IS NULL OR trim(advname) = ''"_s,
+        {QFileInfo(sourcePath).completeBaseName()});
+}
+
 } // namespace orvix::dbcreate

@@ -45,11 +45,17 @@ BuilderHooks &builderHooks();
 // open database and the table slots as they were.
 //
 // `importMode` leaves Locations, Messages, Objects, ProcessTables,
-// SystemMessages and Vocabulary empty for an importer to fill.
+// SystemMessages and Vocabulary empty for an importer to fill, and the
+// adventure's name and description empty: the importer writes them when its
+// source carries them, then calls NameImportedAdventure.
 //
 // Afterwards DatabasePath names the new file, the connection is open, the
 // table slots are filled from its catalogue, AdventureTypeLower is the lower
 // case of AdventureType, and the IDE's caption reads "Orvix IDE - " + path.
 CreateResult CreateNewDatabase(bool importMode, const QString &path);
+
+// Names the open adventure after the file it was imported from (its name
+// without folder and extension) when its source gave it no name.
+void NameImportedAdventure(const QString &sourcePath);
 
 } // namespace orvix::dbcreate

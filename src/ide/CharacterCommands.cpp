@@ -77,9 +77,10 @@ void loadCharacterSet(frmOrvIDEMain &window)
     if (!core::AskYesNo(u"Confirm Load into Set "_s + QString::number(row->charset), QString()))
         return;
     {
+        // A cancelled or refused file shows no window: the grid stays as it was.
         editors::frmLoadSaveSets dialog(&window);
-        dialog.Form_Load(editors::frmLoadSaveSets::CharSetFileMode::Load);
-        dialog.exec();
+        if (dialog.Form_Load(editors::frmLoadSaveSets::CharSetFileMode::Load))
+            dialog.exec();
     }
     window.LastTable(1, cs.CurrentRecord, 0);
 }

@@ -8,6 +8,7 @@
 #include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
+#include "dbcreate/CreateNewDatabase.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
@@ -246,8 +247,9 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
     }
     // The settings and the data corrections run on the complete new
     // database before it replaces anything; an error there fails the import.
-    const auto finish = [&reporter, format] {
+    const auto finish = [&reporter, format, source] {
         WriteImportSettings(format);
+        dbcreate::NameImportedAdventure(source);
         reporter.addToStatusCR(u"Correcting the new database"_s);
         repair::CorrectDatabase(core::databaseState().DatabasePath, false);
     };

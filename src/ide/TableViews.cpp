@@ -91,6 +91,22 @@ std::optional<TableView> ViewOfTag(int tag)
     return ViewOf(sets[tag], tag >= 5 && tag <= 8 ? tag - 5 : -1);
 }
 
+std::optional<TableView> ShownViewOf(int currentSet, int esNum, const QList<int> &treeTags)
+{
+    const std::optional<TableView> wanted = ViewOf(currentSet, esNum);
+    std::optional<TableView> first;
+    for (const int tag : treeTags) {
+        const std::optional<TableView> shown = ViewOfTag(tag);
+        if (!shown)
+            continue;
+        if (wanted && shown->currentSet == wanted->currentSet && shown->esNum == wanted->esNum)
+            return wanted;
+        if (!first)
+            first = shown;
+    }
+    return treeTags.isEmpty() ? wanted : first;
+}
+
 OpenedView OpenView(const TableView &view)
 {
     using namespace core;

@@ -42,6 +42,12 @@ std::array<bool, 11> ReadEditSwitches(int currentSet);
 // the adventure settings, 5-8 the four process views; nullopt for any other tag.
 std::optional<TableView> ViewOfTag(int tag);
 
+// The view of `currentSet` / `esNum` when one of the tree's nodes (by their
+// tags, in tree order) shows it; otherwise the first view the tree shows (a
+// table remembered from another mode or adventure type is not shown). With
+// no tree the view of the table itself.
+std::optional<TableView> ShownViewOf(int currentSet, int esNum, const QList<int> &treeTags);
+
 // Opens the view's slot and lays out its grid (the slot's rows, the columns
 // to hide, their widths and captions, and the grid caption).
 struct OpenedView

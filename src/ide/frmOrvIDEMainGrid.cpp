@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <utility>
@@ -176,14 +178,17 @@ void frmOrvIDEMain::LastTable(int reSet, int bookmark, int altBookmark)
     }
     if (!adventureOpen())
         return;
-    const auto view = ViewOf(cs.CurrentSet, cs.CurrentESNum);
+    QList<int> treeTags;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        treeTags.append((*it)->data(0, Qt::UserRole).toInt());
+    const auto view = ShownViewOf(cs.CurrentSet, cs.CurrentESNum, treeTags);
     if (!view) {
         SetUpEdits();
         return;
     }
     // The View command sets up the edits and the find box; setting up the
     // edits again would empty the find box it has just filled.
-    ShowView(cs.CurrentSet, cs.CurrentESNum);
+    ShowView(view->currentSet, view->esNum);
     const core::RecordsetPtr rs = m_model->recordset();
     if (reSet == 0 || !rs || view->keyField.isEmpty())
         return;

@@ -163,6 +163,8 @@ void ImportRun::buildAndRead(const QString &workPath)
         core::Connection::Transaction transaction(db);
         m_reader.Read(m_stream, m_header);
         WriteSettings(m_reader);
+        // A listing carries no name of the game: the adventure takes the listing's.
+        dbcreate::NameImportedAdventure(m_listingPath);
         transaction.commit();
     }
     core::CloseDatabase();

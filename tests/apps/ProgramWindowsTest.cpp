@@ -1,4 +1,6 @@
+#include "TestSupport.h"
 #include "core/CoreState.h"
+#include "core/gui/ProgramStartup.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/WidgetPromptService.h"
 #include "engine/ui/frmOrvEngMain.h"
@@ -6,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,23 @@ TEST(ProgramWindows, BothHelpMenusOpenTheContents)
     player.mnuHelpDoc->trigger();
     ASSERT_NE(orvix::core::OpenHelpWindow(), nullptr);
     EXPECT_TRUE(orvix::core::OpenHelpWindow()->shownText().contains(u"Orvix Help"_s));
+}
+
+// A packaged game's player has no help file beside it: it starts without a
+// box, and its Help menu says the file is missing when asked.
+TEST(ProgramWindows, APlayerWithoutItsHelpFileSaysSoOnlyWhenAsked)
+{
+    const QString folder = orvix::test::tempPath(u"game"_s);
+    QDir().mkpath(folder);
+    QDir::setCurrent(folder);
+    orvix::core::coreState().SearchRoots = {folder};
+    ASSERT_TRUE(orvix::core::RunStartupSettings(u"Engine"_s));
+    EXPECT_TRUE(orvix::test::prompts().shown().empty());
+    orvix::engine::frmOrvEngMain player;
+    player.show();
+    EXPECT_TRUE(orvix::test::prompts().shown().empty());
+    orvix::test::prompts().expectMessage(u"Cannot find the Orvix.chm."_s);
+    player.mnuHelpDoc->trigger();
 }
 
 TEST(ProgramWindows, FileFiltersInQtForm)

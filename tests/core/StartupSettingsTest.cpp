@@ -84,14 +84,27 @@ TEST(StartupSettings, DefinitionsFoundNowhereAbortsAndKeepsTheSettings)
     EXPECT_TRUE(databaseState().DatabasePath.isEmpty());
 }
 
-TEST(StartupSettings, AMissingHelpFileIsAWarningOnly)
+// The authoring program warns of a missing help file and goes on; the
+// player, which a packaged game ships without it, starts without a word.
+TEST(StartupSettings, AMissingHelpFileIsAWarningOnlyAndOnlyForTheAuthor)
 {
-    programFolder(true, false);
-    SaveSetting(Startup, u"HelpName"_s, tempPath(u"gone/Orvix.chm"_s));
-    orvix::test::prompts().expectMessage(u"Cannot find the Orvix.chm."_s);
-    EXPECT_TRUE(LoadStartupSettings());
-    EXPECT_EQ(orvix::test::prompts().shown().front().title, u"Warning"_s);
-    EXPECT_EQ(GetSetting(Startup, u"HelpName"_s), tempPath(u"gone/Orvix.chm"_s));
+    for (const QString &mode : {u"IDE"_s, u"Engine"_s}) {
+        SCOPED_TRACE(mode.toStdString());
+        programFolder(true, false);
+        coreState().RunMode = mode;
+        SaveSetting(Startup, u"HelpName"_s, tempPath(u"gone/Orvix.chm"_s));
+        const size_t before = orvix::test::prompts().shown().size();
+        if (mode == u"IDE"_s)
+            orvix::test::prompts().expectMessage(u"Cannot find the Orvix.chm. Help will not be available."_s);
+        EXPECT_TRUE(LoadStartupSettings());
+        orvix::test::prompts().verifyAllMet();
+        const auto &shown = orvix::test::prompts().shown();
+        ASSERT_EQ(shown.size(), before + (mode == u"IDE"_s ? 1u : 0u));
+        if (mode == u"IDE"_s) {
+            EXPECT_EQ(shown.back().title, u"Warning"_s);
+        }
+        EXPECT_EQ(GetSetting(Startup, u"HelpName"_s), tempPath(u"gone/Orvix.chm"_s));
+    }
 }
 
 TEST(StartupSettings, TheEngineSearchesOnlyForItsHelpAndKeepsItsDatabase)

@@ -124,6 +124,10 @@ TEST_F(RoundTrip, OrvExtract)
             orvixOnly.insert(r.at(u"caname"_s).toUpper());
     const std::vector<Loss> losses = {
         Uncompared(u"adventure"_s, u"savename"_s, u"an extract names no save name: the new database's name is taken"_s),
+        Becomes(u"adventure"_s, u"advname"_s, u"an extract names no adventure: the import names it after the file"_s,
+                [](const QString &, const DumpRow &) { return QString(); }),
+        Becomes(u"adventure"_s, u"advdesc"_s, u"an extract carries no description"_s,
+                [](const QString &, const DumpRow &) { return QString(); }),
         Becomes(u"adventure"_s, u"source"_s, u"the reader names its source"_s,
                 [](const QString &, const DumpRow &) { return u"UnOrv"_s; }),
         Uncompared(u"adventure"_s, u"graphics"_s, u"an extract has no switch: it is on when the file holds pictures"_s),
@@ -200,6 +204,10 @@ TEST_F(RoundTrip, PcOrvSource)
     };
     std::vector<Loss> losses = {
         Uncompared(u"adventure"_s, u"savename"_s, u"a source names no save name: the new database's name is taken"_s),
+        Becomes(u"adventure"_s, u"advname"_s, u"a source names no adventure: the import names it after the file"_s,
+                [](const QString &, const DumpRow &) { return QString(); }),
+        Becomes(u"adventure"_s, u"advdesc"_s, u"a source carries no description"_s,
+                [](const QString &, const DumpRow &) { return QString(); }),
         Becomes(u"adventure"_s, u"source"_s, u"the reader names its source"_s,
                 [](const QString &, const DumpRow &) { return u"PCOrv"_s; }),
         Becomes(u"adventure"_s, u"graphics"_s, u"a PC ORV source has no pictures"_s,

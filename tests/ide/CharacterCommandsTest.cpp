@@ -136,3 +136,35 @@ TEST_F(CharacterCommands, SaveAndLoadGoThroughTheFileWindow)
     EXPECT_FALSE(ide::RunCharacterCommand(w, u"mnuFileEditEntry"_s));
     EXPECT_FALSE(ide::RunCharacterCommand(w, u"mnuFileLoadEntry"_s));
 }
+
+// Load with a file that is no character-set file, or no file chosen: the
+// refusal is all the author sees, and the grid stays on their row.
+TEST_F(CharacterCommands, ARefusedOrCancelledLoadReturnsToTheGrid)
+{
+    const QString notes = test::writeFile(tempPath(u"games/notes.chr"_s), "Hello\r\n");
+    for (const QString &choice : {notes, QString()}) {
+        SCOPED_TRACE(choice.toStdString());
+        QString opened;
+        // A window that opens anyway is recorded and closed, so the test goes on.
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->windowTitle();
+                modal->close();
+            }
+        });
+        test::prompts()
+            .expectMessage(u"Confirm Load into Set 0"_s, core::PromptAnswer::Yes)
+            .expectOpenFile(u"Load Character Set"_s, choice);
+        if (!choice.isEmpty())
+            test::prompts().expectMessage(u"notes.chr is not a Character Set File"_s);
+        standOn(150);
+        ide::RunCharacterCommand(w, u"mnuFileLoadEntry"_s);
+        test::prompts().verifyAllMet();
+        QTest::qWait(10);
+        EXPECT_TRUE(opened.isEmpty()) << "opened " << opened.toStdString();
+        EXPECT_EQ(core::coreState().CurrentSet, 33);
+        EXPECT_EQ(w.gridModel()->recordset()->valueAt(w.DataGrid1->currentIndex().row(),
+                                                      w.gridModel()->recordset()->fieldIndex(u"charkey"_s)),
+                  150);
+    }
+}

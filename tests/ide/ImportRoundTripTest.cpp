@@ -9,6 +9,8 @@
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 #include "ide/ImportExportRun.h"
+#include "packaging/PackageList.h"
+#include "packaging/ReadMe.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -106,6 +108,52 @@ TEST_F(ImportRoundTrip, ExportFile)
     roundTrip(u"Orvix"_s, sourceFrom(u"Orvix"_s, u"Game.ext"_s, [](const QString &path, test::RecordingReporter &r) {
                   return formats::ExportProgramFile(path, r);
               }));
+}
+
+// An imported game is not the starting adventure the importer was built
+// from: it is named after its source file and has no description, unless
+// its source carries them (the export file does); the package's ReadMe says so.
+TEST_F(ImportRoundTrip, AnImportIsNamedByItsSource)
+{
+    const QString starting = u"A New ORV Adventure"_s;
+    const QString listing = tempPath(u"src/Cave.unb"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
+    const QString pc = sourceFrom(u"ORV"_s, u"Workshop.sce"_s, [](const QString &path, test::RecordingReporter &r) {
+        return formats::ExportPcSource(path, r);
+    });
+    const QString extract = sourceFrom(u"ORV"_s, u"Store.orx"_s, [](const QString &path, test::RecordingReporter &r) {
+        return formats::ExportOrvExtract(path, r);
+    });
+    const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s), "/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
+                                                                      "/OTX\r\n/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/OBJ\r\n");
+    const QString ext = sourceFrom(u"Orvix"_s, u"Lost.ext"_s, [](const QString &path, test::RecordingReporter &r) {
+        core::AdventureConnection().execute(u"UPDATE Adventure SET advname = 'The Lost Cave', advdesc = 'Dark.'"_s);
+        return formats::ExportProgramFile(path, r);
+    });
+    struct Case
+    {
+        QString format, source, name, description;
+    };
+    const Case cases[] = {
+        {u"PCORV"_s, pc, u"Workshop"_s, QString()},      {u"ACE"_s, ace, u"Tale"_s, QString()},
+        {u"UnOrv"_s, extract, u"Store"_s, QString()},    {u"UnBrenn"_s, listing, u"Cave"_s, QString()},
+        {u"Orvix"_s, ext, u"The Lost Cave"_s, u"Dark."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ImportIt(c.format, c.source, tempPath(u"games/Named"_s + c.format), r);
+        ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
+        const auto row = core::AdventureConnection().query(u"SELECT advname, advdesc FROM Adventure"_s).rows.at(0);
+        EXPECT_EQ(row.at(0).toString(), c.name);
+        EXPECT_EQ(row.at(1).toString(), c.description);
+        packaging::PackageSession session;
+        ASSERT_NE(packaging::OpenPackage(session, false), packaging::OpenOutcome::Refused);
+        const QString readMe = packaging::BuildReadMe(session.adventure, false, QString(), {});
+        EXPECT_TRUE(readMe.contains(u'"' + c.name + u'"')) << readMe.toStdString();
+        EXPECT_FALSE(readMe.contains(starting) || readMe.contains(u"head lamp"_s)) << readMe.toStdString();
+        core::CloseDatabase();
+    }
 }
 
 } // namespace

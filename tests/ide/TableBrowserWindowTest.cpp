@@ -259,3 +259,42 @@ TEST_F(TableBrowserWindow, InitializeDBSetsThePrintWidthFromTheSettings)
 }
 
 } // namespace
+
+// A table only developer mode shows, remembered from a run in that mode, is
+// not shown when the adventure is opened in normal mode: the first table the
+// tree shows is.
+TEST_F(TableBrowserWindow, ATableOfAnotherModeIsNotShownAgain)
+{
+    const QString path = tempPath(u"games/Modes.tqx"_s);
+    {
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        newAdventure(w, path, u"ORV"_s);
+        core::coreState().DeveloperMode = true;
+        w.InitializeDB();
+        w.action(u"mnuViewCommands"_s)->trigger();
+        ASSERT_EQ(core::coreState().CurrentSet, 32);
+        EXPECT_TRUE(w.gridCaption().startsWith(u"Graphics Commands"_s)) << w.gridCaption().toStdString();
+        core::CloseDatabase();
+    }
+    // The program starts again in normal mode with the adventure it had open.
+    core::coreState().DeveloperMode = false;
+    core::SaveSetting(u"Startup"_s, u"File"_s, path);
+    {
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        ASSERT_GT(w.TreeView1->topLevelItemCount(), 0);
+        const auto first = ide::ViewOfTag(w.TreeView1->topLevelItem(0)->data(0, Qt::UserRole).toInt());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(core::coreState().CurrentSet, first->currentSet);
+        EXPECT_FALSE(w.gridCaption().startsWith(u"Graphics Commands"_s)) << w.gridCaption().toStdString();
+        EXPECT_EQ(core::GetSetting(u"Startup"_s, u"CurrentSet"_s), QString::number(first->currentSet));
+        // A table the mode shows comes back as it was left.
+        w.action(u"mnuViewObjects"_s)->trigger();
+        core::CloseDatabase();
+    }
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(core::coreState().CurrentSet, 4);
+    EXPECT_TRUE(w.gridCaption().startsWith(u"Objects"_s)) << w.gridCaption().toStdString();
+}

@@ -34,6 +34,7 @@ QString titleOrProgram(const QString &title)
 
 // A message box is as wide as its text needs; a short text ("O'Brien not
 // found") would cut the caption. A strut in its grid keeps the caption whole.
+// Setting the icon lays the box out anew, so the strut goes in last.
 void widenForTitle(QMessageBox &box)
 {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
@@ -67,7 +68,6 @@ PromptAnswer WidgetPromptService::message(const QString &text, const QString &ti
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOrProgram(title));
     box.setText(text);
-    widenForTitle(box);
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
     case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -84,6 +84,7 @@ PromptAnswer WidgetPromptService::message(const QString &text, const QString &ti
         break;
     case PromptButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
+    widenForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;

@@ -3,12 +3,14 @@
 #include "core/Settings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,13 +18,26 @@ namespace orvix::core {
 
 namespace {
 
-const QString kSection = u"Windows"_s;
+const QString kSizes = u"Windows"_s;
+const QString kPlaces = u"WindowPlaces"_s;
 // What a window frame adds around the client area when the window system
 // has not said yet: the title bar above, thin borders elsewhere.
 const QMargins kAssumedFrame(6, 32, 6, 6);
 // The frame's icon and its three buttons beside the caption.
 constexpr int kCaptionExtras = 150;
 const char *const kPlaced = "orvixPlaced";
+const char *const kShownAt = "orvixShownAt";
+// For this long after a window opens, a move comes from the window system
+// placing it (and is checked); later ones are the user's.
+constexpr qint64 kSettlingMs = 2000;
+
+qint64 now()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
 
 bool placedKind(const QWidget *w)
 {
@@ -37,24 +52,46 @@ bool resizable(const QWidget *w)
     return w->minimumSize() != w->maximumSize();
 }
 
+bool named(const QWidget *w)
+{
+    return !w->objectName().isEmpty();
+}
+
 bool remembered(const QWidget *w)
 {
-    return !w->objectName().isEmpty() && resizable(w);
+    return named(w) && resizable(w);
+}
+
+bool normalState(const QWidget *w)
+{
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// Two numbers stored as "<a><separator><b>", each within [low, high].
+std::optional<QPoint> storedPair(const QString &section, const QWidget *w, QChar separator, int low, int high)
+{
+    const QStringList parts = GetSetting(section, w->objectName()).split(separator);
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okA = false;
+    bool okB = false;
+    const int a = parts[0].toInt(&okA);
+    const int b = parts[1].toInt(&okB);
+    // A value from the file is only taken within reason.
+    if (!okA || !okB || a < low || b < low || a > high || b > high)
+        return std::nullopt;
+    return QPoint(a, b);
 }
 
 QSize storedSize(const QWidget *w)
 {
-    const QStringList parts = GetSetting(kSection, w->objectName()).split(u'x');
-    if (parts.size() != 2)
-        return {};
-    bool okW = false;
-    bool okH = false;
-    const int width = parts[0].toInt(&okW);
-    const int height = parts[1].toInt(&okH);
-    // A size from the file is only taken within reason.
-    if (!okW || !okH || width < 50 || height < 50 || width > 20000 || height > 20000)
-        return {};
-    return {width, height};
+    const auto size = storedPair(kSizes, w, u'x', 50, 20000);
+    return size ? QSize(size->x(), size->y()) : QSize();
+}
+
+std::optional<QPoint> storedPlace(const QWidget *w)
+{
+    return storedPair(kPlaces, w, u',', -100000, 100000);
 }
 
 QMargins frameMargins(const QWidget *w)
@@ -66,6 +103,14 @@ QMargins frameMargins(const QWidget *w)
     return known.isNull() ? kAssumedFrame : known;
 }
 
+// The screen a frame opens on: the one holding its middle, else the window's own.
+const QScreen *screenFor(const QRect &frame, const QWidget *w)
+{
+    if (const QScreen *screen = QGuiApplication::screenAt(frame.center()))
+        return screen;
+    return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+}
+
 void place(QWidget *w)
 {
     if (remembered(w)) {
@@ -75,21 +120,53 @@ void place(QWidget *w)
     QSize needed = w->minimumSizeHint().expandedTo(w->minimumSize());
     if (resizable(w))
         needed.setWidth(std::max(needed.width(), CaptionWidth(w)));
-    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QMargins margins = frameMargins(w);
+    QRect frame = w->geometry().marginsAdded(margins);
+    const QPoint current = frame.topLeft();
+    // A window the program placed stays there; one the user placed before
+    // opens where they left it. Any other is placed by the window system
+    // (keepOnScreen checks where).
+    const auto stored = w->testAttribute(Qt::WA_Moved) ? std::nullopt : storedPlace(w);
+    if (stored)
+        frame.moveTopLeft(*stored - QPoint(margins.left(), margins.top()));
+    const QScreen *screen = screenFor(frame, w);
     if (!screen)
         return;
-    const QMargins margins = frameMargins(w);
-    const QRect frame = w->geometry().marginsAdded(margins);
     const QRect fitted =
         FitOnScreen(frame, needed.grownBy(margins).boundedTo(w->maximumSize().grownBy(margins)),
                     screen->availableGeometry());
-    const QSize client = fitted.marginsRemoved(margins).size();
-    if (client != w->size())
-        w->resize(client.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
-    // A window nobody placed is placed by the window system, on the screen;
-    // one placed by the program (a dialog over its parent) is kept on it.
-    if (w->testAttribute(Qt::WA_Moved) && fitted.topLeft() != frame.topLeft())
+    const QRect client = fitted.marginsRemoved(margins);
+    if (client.size() != w->size())
+        w->resize(client.size().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+    // The place remembered is that of the client area, which the window
+    // system keeps whatever frame it draws around it.
+    if (stored)
+        w->setGeometry(QRect(client.topLeft(), w->size()));
+    else if (w->testAttribute(Qt::WA_Moved) && fitted.topLeft() != current)
         w->move(fitted.topLeft());
+}
+
+// A window the window system has just placed is moved wholly onto its
+// screen (as far as its size allows).
+void keepOnScreen(QWidget *w)
+{
+    const QRect frame = w->geometry().marginsAdded(frameMargins(w));
+    const QScreen *screen = screenFor(frame, w);
+    if (!screen || screen->availableGeometry().contains(frame))
+        return;
+    const QPoint inside = FitOnScreen(frame, {}, screen->availableGeometry()).topLeft();
+    if (inside != frame.topLeft())
+        w->move(inside);
+}
+
+void remember(const QWidget *w)
+{
+    if (!named(w) || !normalState(w))
+        return;
+    if (resizable(w))
+        SaveSetting(kSizes, w->objectName(), QString::number(w->width()) + u'x' + QString::number(w->height()));
+    const QPoint client = w->geometry().topLeft();
+    SaveSetting(kPlaces, w->objectName(), QString::number(client.x()) + u',' + QString::number(client.y()));
 }
 
 class Placement : public QObject
@@ -99,20 +176,23 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move)
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || !placedKind(w))
             return false;
-        if (event->type() == QEvent::Show) {
-            if (!w->property(kPlaced).toBool()) {
-                w->setProperty(kPlaced, true);
-                place(w);
-            }
-        } else if (w->property(kPlaced).toBool() && remembered(w)
-                   && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-            SaveSetting(kSection, w->objectName(),
-                        QString::number(w->width()) + u'x' + QString::number(w->height()));
+        const bool placed = w->property(kPlaced).toBool();
+        if (type == QEvent::Show && !placed) {
+            w->setProperty(kPlaced, true);
+            w->setProperty(kShownAt, now());
+            place(w);
+        } else if (type == QEvent::Hide && placed) {
+            remember(w);
+        } else if (type == QEvent::Move && event->spontaneous() && placed && w->isVisible() && normalState(w)
+                   && now() - w->property(kShownAt).toLongLong() < kSettlingMs) {
+            // Only the window system's moves: the program's own are placed already.
+            keepOnScreen(w);
         }
         return false;
     }

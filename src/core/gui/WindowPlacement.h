@@ -9,9 +9,11 @@ namespace orvix::core {
 
 // Where the program's windows open and how big, as desktop programs do it:
 // every window opens fully on its screen, at least as large as its controls
-// and its caption need, and a window the user may resize opens at the size
-// it last had (settings section "Windows", keyed by the window's object
-// name, kept when it closes).
+// and its caption need, whether the program, the user or the window system
+// placed it. A window the user may resize opens at the size it last had
+// (settings section "Windows"), and every named window where it was last
+// (section "WindowPlaces"; both keyed by the window's object name and kept
+// when it closes).
 
 // Watches every window of the program from now on (each program calls it at
 // start); RemoveWindowPlacement() ends that (for tests).

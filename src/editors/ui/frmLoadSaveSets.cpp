@@ -87,15 +87,17 @@ frmLoadSaveSets::frmLoadSaveSets(QWidget *parent)
     connect(lstSet, &QListWidget::itemDoubleClicked, this, [this] { cmdSaveLoad_Click(); });
 }
 
-void frmLoadSaveSets::Form_Load(CharSetFileMode mode)
+bool frmLoadSaveSets::Form_Load(CharSetFileMode mode)
 {
     m_load = mode == CharSetFileMode::Load;
+    bool shown = true;
     if (m_load)
-        openForLoad();
+        shown = openForLoad();
     else
         openForSave();
     if (lstSet->count() > 0)
         lstSet->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    return shown;
 }
 
 void frmLoadSaveSets::openForSave()
@@ -110,7 +112,7 @@ void frmLoadSaveSets::openForSave()
     lstSet->addItems(items);
 }
 
-void frmLoadSaveSets::openForLoad()
+bool frmLoadSaveSets::openForLoad()
 {
     Label1->setText(u"Select Set"_s);
     cmdSaveLoad->setText(u"Load"_s);
@@ -121,29 +123,29 @@ void frmLoadSaveSets::openForLoad()
             core::AdventureConnection().query(u"SELECT charset FROM characters WHERE charkey=?"_s, {key});
         if (row.rows.empty()) {
             core::prompts().message(u"There is no character with the key "_s + QString::number(key), u"Error"_s);
-            cmdSaveLoad->setEnabled(false);
-            return;
+            return false;
         }
         intTargetSet = row.rows.front().at(0).toInt();
     } catch (const core::OrvixError &e) {
         core::prompts().message(e.message(), u"Error"_s);
-        cmdSaveLoad->setEnabled(false);
-        return;
+        return false;
     }
     setWindowTitle(u"Load Character Set "_s + QString::number(intTargetSet));
 
     const QString path = core::prompts().openFile(u"Load Character Set"_s, u"Character Set files|*.chr"_s,
                                                   startFolder());
+    // A cancelled choice, or a file refused, leaves the author where they were.
     if (path.isEmpty())
-        return;
+        return false;
     m_fileName = path;
     QString error;
     const auto items = LoadSetItems(path, &error);
     if (!items) {
         core::prompts().message(error, u"Error"_s);
-        return;
+        return false;
     }
     lstSet->addItems(*items);
+    return true;
 }
 
 void frmLoadSaveSets::cmdSaveLoad_Click()

@@ -25,8 +25,9 @@ public:
     enum class CharSetFileMode { Save, Load };
 
     // Fills the window for `mode` (in Load mode after asking for the file).
-    // Refusals are shown; the window then opens with an empty list.
-    void Form_Load(CharSetFileMode mode);
+    // Refusals are shown. False when the window has nothing to offer and is
+    // not to be shown: in Load mode a cancelled or refused file, or no row.
+    bool Form_Load(CharSetFileMode mode);
 
     void cmdSaveLoad_Click();
     void cmdExit_Click();
@@ -45,7 +46,7 @@ public:
 
 private:
     void openForSave();
-    void openForLoad();
+    bool openForLoad();
     void save(const QStringList &items);
     void load(const QString &item);
 

@@ -65,12 +65,12 @@ frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
             txtWord->setCursorPosition(cursor);
         }
     });
-    // The tab order of the author's work: the word, its type, then its
-    // number, which choosing the type proposes.
-    setTabOrder(txtWord, optType[0]);
+    // The tab order of the form: the word, its number, then its type. A
+    // number typed before the type is chosen stays (see optType_Validate).
+    setTabOrder(txtWord, txtWordNum);
+    setTabOrder(txtWordNum, optType[0]);
     for (int i = 0; i + 1 < OfferedWordTypes; ++i)
         setTabOrder(optType[size_t(i)], optType[size_t(i) + 1]);
-    setTabOrder(optType[OfferedWordTypes - 1], txtWordNum);
     watch(txtWord);
     watch(txtWordNum);
     addCheck(txtWord, [this] { return txtWord_Validate(); });

@@ -195,6 +195,7 @@ void PictureEditor::load(int pictureNumber)
     if (drawstringText.isEmpty())
         drawstringText = u"END"_s;
     s.strDrawTokens = DrawstringTokens(drawstringText);
+    m_keptDrawstring = drawstringText;
     s.intDrawSub = 0;
     m_drawer.DrawInk(s.intDefInk);
     m_drawer.DrawPaper(s.intDefPaper);
@@ -225,6 +226,11 @@ void PictureEditor::restoreAttributes()
 }
 
 // ---- the drawstring ------------------------------------------------------
+
+bool PictureEditor::drawstringChanged() const
+{
+    return NormaliseDrawstring(drawstringText) != m_keptDrawstring;
+}
 
 void PictureEditor::addToDrawstring(const QString &param)
 {

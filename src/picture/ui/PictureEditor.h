@@ -89,6 +89,8 @@ public:
     bool update();
     // Exit and every other way out: puts back the text attributes found at load.
     void restoreAttributes();
+    // True when the drawstring differs from the one opened or last saved.
+    bool drawstringChanged() const;
 
     // The typed handlers, also run by tests.
     void CommClear(bool clearit);
@@ -148,6 +150,7 @@ private:
     bool m_grid = false;
     int m_roomNum = -1;
     QString m_storedPicName; // the row's picname as loaded, for unlinking its room
+    QString m_keptDrawstring; // the drawstring as opened or last saved, in normal form
     bool m_rowExists = false;
     unsigned int m_cursorLineColour = 0;
     int m_running = 0;

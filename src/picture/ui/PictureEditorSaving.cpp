@@ -213,6 +213,7 @@ void PictureEditor::DoUpdate(bool &saved)
                    u"WHERE locnum=?"_s,
                    values);
     transaction.commit();
+    m_keptDrawstring = NormaliseDrawstring(drawstringText);
     saved = true;
 }
 

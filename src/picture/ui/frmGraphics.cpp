@@ -1,6 +1,7 @@
 #include "frmGraphics.h"
 
 #include "core/HelpContexts.h"
+#include "core/PromptService.h"
 #include "core/Palette.h"
 #include "core/RunAndWait.h"
 #include "core/CoreState.h"
@@ -393,6 +394,11 @@ void frmGraphics::finishExit()
     m_closePending = false;
     if (m_closed)
         return;
+    // Typed commands are not thrown away unasked; No goes back to the editor.
+    if (m_editor.drawstringChanged() && !core::AskYesNo(u"Discard your changes?"_s, windowTitle())) {
+        focusCommand();
+        return;
+    }
     m_closed = true;
     m_editor.restoreAttributes();
     QDialog::reject();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -111,24 +112,113 @@ TEST_F(PlacedWindows, AWindowOpensAtTheSizeTheUserGaveItLast)
     EXPECT_TRUE(GetSetting(u"Windows"_s, u"frmFixed"_s).isEmpty());
 }
 
-// A short message keeps a long caption whole.
+// A window nobody moved is placed by the window manager, which may put it
+// partly below the screen: it is moved wholly onto the screen, at the size
+// it opens with (its own, or the one the user gave it last).
+TEST_F(PlacedWindows, AWindowTheWindowManagerPlacesEndsWhollyOnTheScreen)
+{
+    const QRect screen = available();
+    SaveSetting(u"Windows"_s, u"frmRemembered"_s,
+                QString::number(screen.width() * 3 / 4) + u'x' + QString::number(screen.height() * 3 / 4));
+    struct Case
+    {
+        QString name;
+        QSize size;
+    };
+    const Case cases[] = {
+        {u"frmEngine"_s, QSize(screen.width() * 9 / 10, screen.height() * 7 / 10)},
+        {u"frmHelp"_s, QSize(screen.width() * 2 / 3, screen.height() / 2)},
+        {u"frmRemembered"_s, QSize(200, 150)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QWidget w(nullptr, Qt::Window);
+        w.setObjectName(c.name);
+        w.setWindowTitle(c.name);
+        w.resize(c.size);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QSize opened = w.frameGeometry().size();
+        // As the window manager places it: its frame ends 15 pixels below the screen.
+        w.windowHandle()->setFramePosition(QPoint(screen.left() + 10, screen.bottom() + 1 - opened.height() + 15));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(w.frameGeometry()); }, 1000))
+            << w.frameGeometry().bottom() << " below " << screen.bottom();
+        EXPECT_EQ(w.frameGeometry().size(), opened);
+        if (c.name == u"frmRemembered"_s) {
+            EXPECT_EQ(w.size(), QSize(screen.width() * 3 / 4, screen.height() * 3 / 4));
+        }
+    }
+}
+
+// A window opens where the user left it; a place no screen holds any more
+// gives way to one wholly on the screen.
+TEST_F(PlacedWindows, AWindowOpensWhereTheUserLeftIt)
+{
+    const QPoint left = available().topLeft() + QPoint(available().width() / 3, available().height() / 5);
+    QPoint client;
+    {
+        auto help = dialog(u"frmPlaced"_s, u"Placed"_s);
+        help->resize(300, 200);
+        help->show();
+        help->move(left); // the user drags the window
+        EXPECT_TRUE(QTest::qWaitFor([&] { return help->pos() == left; }, 1000));
+        client = help->geometry().topLeft();
+        help->hide();
+    }
+    EXPECT_EQ(GetSetting(u"WindowPlaces"_s, u"frmPlaced"_s),
+              QString::number(client.x()) + u',' + QString::number(client.y()));
+    auto again = dialog(u"frmPlaced"_s, u"Placed"_s);
+    again->show();
+    EXPECT_EQ(again->geometry().topLeft(), client);
+    EXPECT_EQ(again->size(), QSize(300, 200));
+
+    for (const QString &stored : {u"30000,30000"_s, u"-30000,5"_s, u"x,5"_s}) {
+        SaveSetting(u"WindowPlaces"_s, u"frmGone"_s, stored);
+        auto gone = dialog(u"frmGone"_s, u"Gone"_s);
+        gone->show();
+        EXPECT_TRUE(available().contains(gone->frameGeometry())) << stored.toStdString();
+    }
+}
+
+// A short message keeps a long caption whole, whatever its icon and buttons.
 TEST(MessageBoxes, AreWideEnoughForTheirCaption)
 {
+    struct Case
+    {
+        QString text;
+        QString title;
+        PromptButtons buttons;
+        PromptIcon icon;
+    };
+    const QString longTitle = u"A caption long enough to be cut short by a narrow box"_s;
+    const Case cases[] = {
+        {u"O not found"_s, longTitle, PromptButtons::Ok, PromptIcon::None},
+        {u"O not found"_s, longTitle, PromptButtons::Ok, PromptIcon::Critical},
+        {u"Discard your changes?"_s, longTitle, PromptButtons::YesNo, PromptIcon::Question},
+        {u"Discard your changes?"_s, u"Location Table Editor"_s, PromptButtons::YesNo, PromptIcon::Question},
+        {u"Cannot find the Orvix.chm."_s, longTitle, PromptButtons::Ok, PromptIcon::Warning},
+    };
     WidgetPromptService service;
-    int width = 0;
-    int needed = 0;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        width = box->width();
-        needed = CaptionWidth(box);
-        box->accept();
-    });
-    service.message(u"O not found"_s, u"A caption long enough to be cut short by a narrow box"_s, PromptButtons::Ok,
-                    PromptIcon::None);
-    EXPECT_GT(needed, 0);
-    EXPECT_GE(width, needed);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString() + " " + c.text.toStdString());
+        int width = 0;
+        int needed = 0;
+        QString shownTitle;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            width = box->width();
+            needed = CaptionWidth(box);
+            shownTitle = box->windowTitle();
+            box->reject();
+        });
+        service.message(c.text, c.title, c.buttons, c.icon);
+        EXPECT_EQ(shownTitle, c.title);
+        // The caption as the application's font draws it, beside the frame's icon and buttons.
+        EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(c.title));
+        EXPECT_GE(width, needed);
+    }
 }
 
 } // namespace

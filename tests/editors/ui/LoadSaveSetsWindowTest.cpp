@@ -64,7 +64,7 @@ protected:
     {
         core::coreState().CurrentRecord = charKey;
         test::prompts().expectOpenFile(u"Load Character Set"_s, path);
-        w.Form_Load(frmLoadSaveSets::CharSetFileMode::Load);
+        EXPECT_TRUE(w.Form_Load(frmLoadSaveSets::CharSetFileMode::Load));
     }
 };
 
@@ -151,7 +151,7 @@ TEST_F(LoadSaveSetsWindow, RefusalsLeaveTheWindowOpenAndTheRowsAsTheyWere)
     EXPECT_EQ(charvals(144), u"1 2 3 4 5 6 7 8"_s);
     EXPECT_EQ(w.result(), QDialog::Rejected);
 
-    // A file that is no character-set file, and a cancelled dialog: an empty list.
+    // A file that is no character-set file, and a cancelled dialog: nothing to show.
     const QString other = test::writeFile(test::tempPath(u"notes.chr"_s), "Hello\r\n");
     for (const QString &choice : {other, QString()}) {
         frmLoadSaveSets again;
@@ -159,9 +159,8 @@ TEST_F(LoadSaveSetsWindow, RefusalsLeaveTheWindowOpenAndTheRowsAsTheyWere)
         test::prompts().expectOpenFile(u"Load Character Set"_s, choice);
         if (!choice.isEmpty())
             test::prompts().expectMessage(u"notes.chr is not a Character Set File"_s);
-        again.Form_Load(frmLoadSaveSets::CharSetFileMode::Load);
+        EXPECT_FALSE(again.Form_Load(frmLoadSaveSets::CharSetFileMode::Load));
         EXPECT_EQ(again.lstSet->count(), 0);
-        EXPECT_TRUE(again.isEnabled());
     }
 }
 

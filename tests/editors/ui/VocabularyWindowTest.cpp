@@ -137,8 +137,9 @@ TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumberButKeepsATypedOne)
     EXPECT_EQ(w.chosenTypeName(), u"Verb"_s);
 }
 
-// The author's way: the word, Tab to its type, then the number of the word
-// it is a synonym of; choosing the type after typing the number keeps it.
+// The author's way with the keys alone: the word, Tab to its number, the
+// number of the word it is a synonym of, then a click on its type. The typed
+// number is the one stored.
 TEST_F(VocabularyWindow, ASynonymsTypedNumberIsStored)
 {
     const int lamp = scalar(u"SELECT vocnum FROM vocabulary WHERE word='LAMP'"_s).toInt();
@@ -148,14 +149,11 @@ TEST_F(VocabularyWindow, ASynonymsTypedNumberIsStored)
     open(w);
     QTest::keyClicks(w.txtWord, u"lantern"_s);
     QTest::keyClick(w.txtWord, Qt::Key_Tab);
-    QTest::qWait(20);
-    QWidget *afterWord = QApplication::focusWidget();
-    EXPECT_TRUE(qobject_cast<QRadioButton *>(afterWord) && w.Frame1->isAncestorOf(afterWord))
-        << "Tab from the word goes to its type";
-    w.txtWordNum->setFocus();
-    QTest::keyClicks(w.txtWordNum, QString::number(lamp));
+    ASSERT_EQ(QApplication::focusWidget(), w.txtWordNum) << "Tab from the word goes to its number";
+    QTest::keyClicks(QApplication::focusWidget(), QString::number(lamp));
     choose(w, 2);
-    QTest::keyClick(w.optType[2], Qt::Key_Return);
+    EXPECT_EQ(w.txtWordNum->text(), QString::number(lamp));
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(stored(u"word"_s).toString(), u"LANTERN"_s);
     EXPECT_EQ(stored(u"vocnum"_s).toInt(), lamp);

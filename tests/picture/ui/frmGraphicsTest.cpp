@@ -91,6 +91,7 @@ TEST_F(EditorTest, WindowPutsTheAttributesBackOnEveryWayOut)
         QTest::keyClicks(w.txtCommand, u"INK 2"_s);
         QTest::keyClick(w.txtCommand, Qt::Key_Return);
         EXPECT_EQ(cs.InkIndex, 2);
+        prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
         if (way == 0)
             QTest::mouseClick(w.cmdExit, Qt::LeftButton);
         else if (way == 1)
@@ -101,6 +102,48 @@ TEST_F(EditorTest, WindowPutsTheAttributesBackOnEveryWayOut)
         EXPECT_EQ(cs.InkIndex, ink) << way;
     }
     EXPECT_EQ(field(u"SELECT drawstring FROM Pictures WHERE locnum=5"_s).toString(), u"END"_s);
+}
+
+// Typed commands are kept unless the author says to discard them: Exit and
+// Esc ask when the drawstring changed since it was opened, and only then.
+TEST_F(EditorTest, ExitAndEscapeAskBeforeDiscardingTypedCommands)
+{
+    addPicture(5, u"END"_s);
+    const auto stored = [] { return field(u"SELECT drawstring FROM Pictures WHERE locnum=5"_s).toString(); };
+    {
+        // Nothing typed: Exit closes without a question.
+        picture::frmGraphics w(5);
+        w.show();
+        QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+    }
+    picture::frmGraphics w(5);
+    w.editor().setPacer(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const QString &line : {u"ink 2"_s, u"paper 5"_s}) {
+        QTest::keyClicks(w.txtCommand, line);
+        QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    }
+    ASSERT_EQ(w.txtResult->toPlainText(), u"INK 2 PAPER 5 END"_s);
+    // No, from Exit and from Esc: the editor stays with what was typed.
+    prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+    prompts().verifyAllMet();
+    EXPECT_EQ(prompts().shown().back().title, u"Graphics Editor: Location 5"_s);
+    EXPECT_TRUE(w.isVisible());
+    prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    QTest::keyClick(w.txtCommand, Qt::Key_Escape);
+    prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtResult->toPlainText(), u"INK 2 PAPER 5 END"_s);
+    // Yes discards: the picture is as it was.
+    prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
+    QTest::keyClick(w.txtCommand, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(stored(), u"END"_s);
 }
 
 TEST_F(EditorTest, ClosingTheWindowLeavesNoFocusHandlerBehind)
@@ -117,6 +160,7 @@ TEST_F(EditorTest, ClosingTheWindowLeavesNoFocusHandlerBehind)
         QTest::keyClick(w->txtCommand, Qt::Key_Return);
         w->txtResult->setFocus();
         w->txtCommand->setFocus();
+        prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
         if (round % 2)
             QTest::keyClick(w->txtCommand, Qt::Key_Escape);
         else
@@ -137,6 +181,7 @@ TEST_F(EditorTest, EscapeDuringAFillClosesTheWindowOnceTheFillHasEnded)
     QTest::keyClicks(w.txtCommand, u"INK 2"_s);
     QTest::keyClick(w.txtCommand, Qt::Key_Return);
     QTest::keyClicks(w.txtCommand, u"FILL"_s);
+    prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.txtCommand, Qt::Key_Return);
     EXPECT_TRUE(pacer.pressed);
     EXPECT_TRUE(pacer.stillOpenAfterKey);
