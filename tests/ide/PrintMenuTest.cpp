@@ -201,11 +201,11 @@ TEST(PrintMenuDeveloper, MyToolsHoldsTheElseTemplatePrint)
         test::showActive(window);
         prompts().expectPrinter(std::nullopt);
         QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(tools->isVisible(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tools->isVisible(); }, 2000));
         QTest::keyClick(tools, Qt::Key_S);
-        QTRY_VERIFY_WITH_TIMEOUT(special->isVisible(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return special->isVisible(); }, 2000));
         QTest::keyClick(special, Qt::Key_E);
-        QTRY_VERIFY_WITH_TIMEOUT(!prompts().pending(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts().pending(); }, 2000));
     }
     core::coreState().DeveloperMode = false;
 }

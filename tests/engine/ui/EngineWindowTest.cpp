@@ -140,7 +140,7 @@ TEST_F(EngineWindowTest, EnterDuringAPauseStartsNoNestedTurn)
     EXPECT_EQ(screenText(), during) << "keys and Enter during the pause are lost";
 
     window->TimerWait->start(1);
-    QTRY_VERIFY(!window->engine().busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->engine().busy(); }));
     EXPECT_EQ(count(screenText(), u"Time passes."_s), 1);
     EXPECT_EQ(count(screenText(), u"THE GREAT HALL"_s), 1);
     EXPECT_EQ(engineState().flag(38), 0);
@@ -212,7 +212,7 @@ TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
     w.engineLoadedChanged = [&loaded](bool on) { loaded = on; };
     w.show();
     EXPECT_TRUE(w.toolbarButton(u"Debug"_s)->isVisible());
-    QTRY_VERIFY(w.engine().loaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.engine().loaded(); }));
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(screenText().startsWith(u"THE GREAT HALL"_s)) << screenText();
 
@@ -246,7 +246,7 @@ TEST_F(EngineWindowTest, RunAndTestShowsTheWindowModallyUntilTheGameEnds)
     window = std::make_unique<frmOrvEngMain>(true, nullptr);
     frmOrvEngMain &w = *window;
     QTimer::singleShot(0, &w, [this, &w] {
-        QTRY_VERIFY(w.engine().loaded());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.engine().loaded(); }));
         EXPECT_TRUE(w.isModal());
         typeLine(u"quit"_s);
         typeLine(u"y"_s);
@@ -337,7 +337,7 @@ TEST_F(EngineWindowTest, TheTimeOutTimerRunsATurnWhenThePlayerWaits)
     type(u"lo"_s); // every key starts the count again
     EXPECT_TRUE(w.TimerTimeOut->isActive());
     w.TimerTimeOut->start(1);
-    QTRY_VERIFY(screenText().contains(u"Time passes slowly."_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenText().contains(u"Time passes slowly."_s); }));
 }
 
 // What the player clicks reaches the control drawn there: the click goes
@@ -356,7 +356,7 @@ TEST_F(EngineWindowTest, TheExitButtonTakesAClickAtItsCentre)
         const QPoint centre = window->cmdExit->mapTo(window.get(), window->cmdExit->rect().center());
         EXPECT_EQ(window->childAt(centre), window->cmdExit);
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
-        QTRY_VERIFY(!window->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
         TearDown();
     }
 }
