@@ -192,7 +192,7 @@ void SourceReader::closingSteps()
     int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
     if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
         base = 0;
-        m_reporter.addToStatus(u"No status records generated from file"_s);
+        m_reporter.addToStatusCR(u"No status records generated from file"_s);
     }
     struct Entry
     {

@@ -200,7 +200,8 @@ TEST_F(PcSourceTest, ScriptEntriesUseAnExistingTurnAndFollowAnEmptyTable)
                              u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
     RecordingReporter r;
     ASSERT_TRUE(import(writeSource(u"empty.sce"_s, source), r).ok()) << r.status.toStdString();
-    EXPECT_TRUE(r.status.contains(u"No status records generated from file"_s));
+    // A line of its own, not run into the next status line.
+    EXPECT_TRUE(r.status.contains(u"No status records generated from file\r\n"_s)) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'TURN'"_s).toInt(), 1);
     EXPECT_EQ(rows(u"SELECT canum, w1num, numcas, CondActs FROM ProcessTables ORDER BY canum"_s),
               (std::vector<std::vector<QVariant>>{{1, 30, 4, u"PREP OFF SCRIPT 0"_s},
