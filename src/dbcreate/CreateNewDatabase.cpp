@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -185,13 +184,11 @@ void Build(bool importMode, const QString &path, const QString &workPath)
 QString WorkFilePath(const QString &target)
 {
     const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s);
-    if (!temp.open())
-        throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
-    const QString name = temp.fileName();
-    core::RegisterPendingFile(name);
-    temp.close();
-    temp.remove();
+    QString error;
+    const QString name = core::ReservePendingFile(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s,
+                                                  &error);
+    if (name.isEmpty())
+        throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + error);
     return name;
 }
 
