@@ -1,12 +1,12 @@
 #include "Connection.h"
 
+#include "BoundedFile.h"
 #include "WorkFiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -166,11 +166,13 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
             *error = text;
     };
 
-    const FileKind kind = fileKind(path);
-    if (kind == FileKind::Missing) {
-        setError(u"The database "_s + path + u" does not exist."_s);
+    // A pipe or a device is never handed to the engine: it could block, or read as endless zeros.
+    const QString refusal = FileRefusal(path);
+    if (!refusal.isEmpty()) {
+        setError(refusal);
         return OpenStatus::Failed;
     }
+    const FileKind kind = fileKind(path);
     if (kind == FileKind::NotADatabase) {
         setError(path + u" is not an Orvix adventure, or it is damaged."_s);
         return OpenStatus::NotADatabase;
