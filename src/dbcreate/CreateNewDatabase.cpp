@@ -55,7 +55,7 @@ constexpr TableStep kSteps[kTableCount] = {
     {31, u"Codes", LoadCodes, false},
     {32, u"Commands", LoadCommands, false},
     {33, u"Characters", LoadCharacters, false},
-    {34, u"Pictures", AddPictureSubroutine, false},
+    {34, u"Pictures", AddPictures, false},
     {35, u"Templates", AddTemplates, false},
 };
 
