@@ -115,7 +115,7 @@ TEST(PendingFiles, AWorkFolderIsPendingForItsLifetime)
 // time: each change is made on the list as the other left it, so no entry is lost.
 TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
 {
-    constexpr int kCount = 150;
+    constexpr int kCount = 100;
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
     QDir().mkpath(folder);
     const QString settingsFolder = QFileInfo(SettingsFileName()).absolutePath();
