@@ -9,6 +9,8 @@
 #include "core/FieldPictures.h"
 #include "core/Recordset.h"
 #include "editors/CharSetFile.h"
+#include "editors/EntryRow.h"
+#include "editors/LocationEditing.h"
 #include "ide/AdventureFiles.h"
 #include "ide/DecompilerRunner.h"
 #include "ide/ImportExportRun.h"
@@ -53,6 +55,16 @@ QString pictureRefusal(const QString &path)
         return e.message();
     }
     return QString();
+}
+
+QString locationPictureRefusal(const QString &path)
+{
+    editors::EntryRow row;
+    editors::LocationEditing location(row);
+    location.picturePath = QFileInfo(path).fileName();
+    QString why;
+    EXPECT_TRUE(location.pictureFile(&why).isEmpty());
+    return why;
 }
 
 QString decompilerRefusal(const QString &path)
@@ -124,6 +136,8 @@ TEST_F(FileReaders, EachReaderSaysWhyAFileCannotBeRead)
          },
          notRegular, {}},
         {"picture field", u"Room.bmp"_s, pictureRefusal,
+         {Kind::Pipe, Kind::DeviceLink, Kind::OutsideLink, Kind::Oversized}, u"32 MB"_s},
+        {"location picture", u"Hall.bmp"_s, locationPictureRefusal,
          {Kind::Pipe, Kind::DeviceLink, Kind::OutsideLink, Kind::Oversized}, u"32 MB"_s},
     };
     int n = 0;
