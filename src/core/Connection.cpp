@@ -173,6 +173,10 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
         return OpenStatus::Failed;
     }
     const FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing) { // gone since it was looked at: never created here
+        setError(path + u" does not exist."_s);
+        return OpenStatus::Failed;
+    }
     if (kind == FileKind::NotADatabase) {
         setError(path + u" is not an Orvix adventure, or it is damaged."_s);
         return OpenStatus::NotADatabase;
