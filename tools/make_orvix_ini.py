@@ -394,6 +394,13 @@ def command_rows():
     return rows
 
 
+def picture_rows(kind):
+    # Every starting location but 0 gets its empty picture, as Add Location
+    # gives a new one; picture 0, the subroutine, is made by the program.
+    return [DELIMITER.join([str(number), 'Subroutine', 'END'])
+            for number in range(1, len(adv.LOCATION_TEXT[kind]))]
+
+
 def character_rows():
     return [DELIMITER.join(['0', str(code), 'Default'] + ['%02X' % v for v in values])
             for code, values in orvix_font.glyphs()]
@@ -437,8 +444,10 @@ def definitions():
     lines += system('CODES', code_rows())
     lines += system('COMMANDS', command_rows())
     lines += system('CHARACTERS', character_rows())
-    lines += note('Table pictures: its first row is made by the program')
+    lines += note('Table pictures: its first row is made by the program, the others are the rows below')
     lines += section('ORVPICTURESDB', layout_lines('PICTURES'))
+    for kind in adv.TYPES:
+        lines += section(kind + 'PICTURES', picture_rows(kind))
     lines += note('Table templates: its rows are the template files')
     lines += section('ORVTEMPLATESDB', layout_lines('TEMPLATES'))
     return lines

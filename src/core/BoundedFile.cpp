@@ -19,22 +19,43 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+QString notRegular(const QString &path)
+{
+    return path + u" is not a regular file."_s;
+}
+
+QString tooLarge(const QString &path, qint64 largest)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    const QString size = largest % kMegabyte == 0 ? QString::number(largest / kMegabyte) + u" MB"_s
+                                                  : QString::number(largest) + u" bytes"_s;
+    return path + u" is larger than "_s + size + u"."_s;
+}
+
 } // namespace
+
+QString FileRefusal(const QString &path, qint64 largest)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return path + u" does not exist."_s;
+    if (!info.isFile())
+        return notRegular(path);
+    if (largest >= 0 && info.size() > largest)
+        return tooLarge(path, largest);
+    return QString();
+}
+
+QString OutsideFolderRefusal(const QString &stored)
+{
+    return stored + u" is outside the adventure's folder."_s;
+}
 
 std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, QString *error)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        setError(error, u"Cannot open "_s + path + u": No such file or directory"_s);
-        return std::nullopt;
-    }
-    if (!info.isFile()) {
-        setError(error, path + u" is not a file."_s);
-        return std::nullopt;
-    }
-    const QString tooLarge = path + u" is larger than "_s + QString::number(largest) + u" bytes."_s;
-    if (info.size() > largest) {
-        setError(error, tooLarge);
+    const QString refusal = FileRefusal(path, largest);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return std::nullopt;
     }
     QFile file(path);
@@ -44,17 +65,17 @@ std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, Q
     }
     // The file may have been swapped for something else since it was looked at.
     if (file.isSequential()) {
-        setError(error, path + u" is not a file."_s);
+        setError(error, notRegular(path));
         return std::nullopt;
     }
     // Read what the file holds (plus one byte to see it grew); asking for the
     // whole bound at once would make room for it first, megabytes per read.
-    const qint64 expected = std::min(info.size(), largest);
+    const qint64 expected = std::min(file.size(), largest);
     QByteArray bytes = file.read(expected + 1);
     if (bytes.size() > expected)
         bytes += file.read(largest + 1 - bytes.size());
     if (bytes.size() > largest) {
-        setError(error, tooLarge);
+        setError(error, tooLarge(path, largest));
         return std::nullopt;
     }
     return bytes;

@@ -19,14 +19,23 @@ inline constexpr qsizetype LongestTextLine = 1024 * 1024;
 // A picture: more than an uncompressed 4096 x 2048 picture of 32-bit pixels.
 inline constexpr qint64 LargestPictureFile = 32 * 1024 * 1024;
 
-// The bytes of the file at `path`; nullopt and *error ("Cannot open <path>:
-// ...", "<path> is not a file.", "<path> is larger than N bytes.") when it
-// cannot be read or breaks the rules above.
+// Why the file at `path` cannot be read, in the words every reader uses:
+// "<path> does not exist.", "<path> is not a regular file." (a folder, a pipe,
+// a device, or a link to one of them), "<path> is larger than 32 MB." (more
+// than `largest` bytes; no limit when `largest` is negative). Empty when it
+// can be read.
+QString FileRefusal(const QString &path, qint64 largest = -1);
+
+// "<stored> is outside the adventure's folder." for a path that leads out of it.
+QString OutsideFolderRefusal(const QString &stored);
+
+// The bytes of the file at `path`; nullopt and *error (FileRefusal's reason,
+// or "Cannot open <path>: ...") when it cannot be read or breaks the rules above.
 std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, QString *error = nullptr);
 
 // The same for a path stored relative to `folder`: a path that leads out of
 // the folder (after "..", links and absolute paths are resolved) is refused
-// with *error "The file <stored> is not in the adventure's folder."
+// with *error OutsideFolderRefusal(stored).
 std::optional<QByteArray> ReadFileInFolder(const QString &folder, const QString &stored, qint64 largest,
                                            QString *error = nullptr);
 

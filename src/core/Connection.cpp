@@ -1,12 +1,12 @@
 #include "Connection.h"
 
+#include "BoundedFile.h"
 #include "WorkFiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -166,9 +166,15 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
             *error = text;
     };
 
+    // A pipe or a device is never handed to the engine: it could block, or read as endless zeros.
+    const QString refusal = FileRefusal(path);
+    if (!refusal.isEmpty()) {
+        setError(refusal);
+        return OpenStatus::Failed;
+    }
     const FileKind kind = fileKind(path);
-    if (kind == FileKind::Missing) {
-        setError(u"The database "_s + path + u" does not exist."_s);
+    if (kind == FileKind::Missing) { // gone since it was looked at: never created here
+        setError(path + u" does not exist."_s);
         return OpenStatus::Failed;
     }
     if (kind == FileKind::NotADatabase) {
@@ -546,22 +552,19 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
 
     // The copy is made beside the target, so the final rename cannot cross file systems.
     const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + u"/."_s + info.completeBaseName() + u"-XXXXXX.tmp"_s);
-    temp.setAutoRemove(true);
-    if (!temp.open()) {
-        setError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
+    // Registered before it exists, so that a copy a kill interrupts at any moment does not stay for ever.
+    QString reserveError;
+    const QString tempPath =
+        ReservePendingFile(info.absolutePath() + u"/."_s + info.completeBaseName() + u"-XXXXXX.tmp"_s, &reserveError);
+    if (tempPath.isEmpty()) {
+        setError(u"Cannot write in the folder of "_s + target + u": "_s + reserveError);
         return false;
     }
-    const QString tempPath = temp.fileName();
-    // Registered, so that a copy a crash interrupts does not stay for ever.
-    RegisterPendingFile(tempPath);
     struct Forget
     {
         QString path;
         ~Forget() { ForgetPendingFile(path); }
     } forget{tempPath};
-    temp.close();
-    QFile::remove(tempPath); // the engine creates the file itself
 
     try {
         const QVariant version = from.scalar(u"PRAGMA user_version"_s);

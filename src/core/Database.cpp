@@ -75,7 +75,11 @@ void OpenConnection()
         if (status != Connection::OpenStatus::WrongKey)
             throw OrvixError(error);
         if (attempt >= 3) {
-            const QString message = u"Tried opening DB three times with no results"_s;
+            const QString message =
+                u"Tried opening DB three times with no results\n\n"_s
+                + u"An adventure's key comes from its file name, so an adventure renamed outside Orvix does not "
+                  u"open under its new name. Give it back its old name, open it, and save it under the new name "
+                  u"with File > Save As."_s;
             prompts().message(message, u"Error"_s, PromptButtons::Ok, PromptIcon::Critical);
             OrvixError refused(message);
             refused.markShown();

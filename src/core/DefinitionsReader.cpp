@@ -102,6 +102,29 @@ void DefinitionsReader::findSection(const QString &header)
                            + u", where the search for it began (the sections must stand in their fixed order)."_s);
 }
 
+bool DefinitionsReader::findSectionBefore(const QString &header, const QString &limit)
+{
+    core::CoreState &state = core::coreState();
+    auto &stream = state.SharedTextStream;
+    if (!stream)
+        return false;
+    const int from = stream->lineNumber();
+    const QString current = state.CurrentLine;
+    while (!stream->atEnd()) {
+        const QString line = core::ReadImportLine(state.DefEncoding);
+        if (line == header) {
+            state.CurrentLine = line;
+            m_section = header;
+            return true;
+        }
+        if (line == limit)
+            break;
+    }
+    stream->rewindTo(from);
+    state.CurrentLine = current;
+    return false;
+}
+
 void DefinitionsReader::skipSection()
 {
     while (!isEnd(readLine())) {

@@ -50,6 +50,10 @@ public:
     // Reads on until the line equals `header` exactly. A header that does not
     // follow the point reached (missing, or out of order) raises an error.
     void findSection(const QString &header);
+    // The same for a section that a file may lack: true when `header` comes
+    // before the line `limit` (the section that follows it); otherwise false,
+    // with the reader where it was.
+    bool findSectionBefore(const QString &header, const QString &limit);
     // Reads the lines of the current section up to its "::END".
     void skipSection();
 

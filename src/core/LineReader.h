@@ -30,6 +30,8 @@ public:
     QString readLine();
     // Starts again at the first line.
     void rewind() { m_next = 0; }
+    // Goes back to where lineNumber() was `line` (a number it gave before).
+    void rewindTo(int line) { m_next = qBound(qsizetype(0), qsizetype(line), m_lines.size()); }
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
     const QString &path() const { return m_path; }

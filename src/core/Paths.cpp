@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include "BoundedFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,7 +46,7 @@ QString ResolveInFolder(const QString &folder, const QString &stored, QString *e
     const QString resolved = realOrClean(QDir::cleanPath(joined));
     if (!isInside(base, resolved)) {
         if (error)
-            *error = u"The file "_s + stored + u" is not in the adventure's folder."_s;
+            *error = OutsideFolderRefusal(stored);
         return QString();
     }
     return resolved;

@@ -68,12 +68,13 @@ void writeBack(const QString &key, const QString &inUse)
         SaveSetting(Section, keyName(key), inUse);
 }
 
-void showVersionChanges(const QString &listing)
-{
-    sharedWindows().showStatus(u"Changes to DataBase System Version(s)"_s, listing);
-}
-
 } // namespace
+
+void ShowProgramVersionChange(const QString &change)
+{
+    if (coreState().DeveloperMode && !change.isEmpty())
+        sharedWindows().showStatus(u"Changes to DataBase System Version(s)"_s, change);
+}
 
 QString ProgramVersionText()
 {
@@ -149,12 +150,10 @@ bool LoadStartupSettings()
         db.DatabasePath.clear();
     ClearTableSlots();
 
-    if (!db.DatabasePath.isEmpty()) {
+    // The version is stamped by the open that follows (StampProgramVersion),
+    // once the file's upgrades have run: an old file is written only by them.
+    if (!db.DatabasePath.isEmpty())
         FillTableSlots();
-        const QString change = StampProgramVersion();
-        if (state.DeveloperMode && !change.isEmpty())
-            showVersionChanges(change);
-    }
     return true;
 }
 

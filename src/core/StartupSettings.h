@@ -10,8 +10,8 @@ namespace orvix::core {
 // remembered path is missing or wrong, and writes back what it found. Then,
 // outside the engine, names the last database ("File"), forgets it when the
 // file is gone, empties the status text and the table slots, and for a named
-// database fills the slots from its catalogue and stamps the running
-// program's version into its System row.
+// database fills the slots from its catalogue. The running program's version
+// is stamped into the file by the open that follows, after its upgrades.
 //
 // Set RunMode ("IDE" or "Engine") and ProgramTitle first. Returns false when
 // the program must end: the definitions file was found nowhere ("Cannot find
@@ -27,6 +27,13 @@ QString ProgramVersionText();
 // (IDEVersion for the authoring program, EngVersion for the player), only
 // when its data dictionary has the version fields and the stored value
 // differs. Returns the change as a listing line, or "" when nothing changed.
+// Run by the open of the adventure at start-up once its upgrades and
+// corrections have passed (inside the upgrade's work copy when one is used),
+// so that a file is never written before its upgrade.
 QString StampProgramVersion();
+
+// In developer mode, lists a version change (StampProgramVersion's line) in
+// the status window titled "Changes to DataBase System Version(s)".
+void ShowProgramVersionChange(const QString &change);
 
 } // namespace orvix::core

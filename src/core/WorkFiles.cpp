@@ -9,11 +9,16 @@
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
+#include <QLockFile>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +31,8 @@ const QString kPendingKey = u"WorkFiles/Pending"_s;
 const QString kTempsKey = u"WorkFiles/PendingTemps"_s;
 // A file's time may lag the clock that stamps its registration a little.
 constexpr qint64 kClockSlackMs = 2000;
+// How long a change waits for another program's change to end.
+constexpr int kListLockWaitMs = 10000;
 
 QSettings settings()
 {
@@ -39,18 +46,34 @@ QString canonicalOrAbsolute(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-QStringList registered()
+QStringList storedList(const QString &key)
 {
-    return settings().value(kKey).toStringList();
+    return settings().value(key).toStringList();
 }
 
-void storeRegistered(const QStringList &list)
+// The lists are changed by every program that runs at the same time (the
+// authoring program, players, their imports and packages): each change reads,
+// changes and writes its list under one lock, so that no change is lost. The
+// lock file is not the settings' own (the settings take that one as they write).
+template<typename Change>
+void changeList(const QString &key, Change change)
 {
+    static QMutex inThisProcess; // a lock file does not keep out the threads of its own process
+    const QMutexLocker guard(&inThisProcess);
+    const QString settingsFile = SettingsFileName();
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    QLockFile lock(settingsFile + u".lists-lock"_s);
+    lock.tryLock(kListLockWaitMs); // a lock that cannot be had must not stop the work
     QSettings s = settings();
+    s.sync(); // what the other programs wrote meanwhile
+    QStringList list = s.value(key).toStringList();
+    if (!change(list))
+        return;
     if (list.isEmpty())
-        s.remove(kKey);
+        s.remove(key);
     else
-        s.setValue(kKey, list);
+        s.setValue(key, list);
+    s.sync();
 }
 
 // "pid|path" of each registered pending file.
@@ -71,32 +94,72 @@ bool processRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-void storePending(const QStringList &list)
-{
-    QSettings s = settings();
-    if (list.isEmpty())
-        s.remove(kPendingKey);
-    else
-        s.setValue(kPendingKey, list);
-}
-
 } // namespace
 
 void RegisterPendingFile(const QString &path)
 {
-    QStringList list = settings().value(kPendingKey).toStringList();
     const QString entry = pendingEntry(path);
-    if (!list.contains(entry)) {
+    changeList(kPendingKey, [&](QStringList &list) {
+        if (list.contains(entry))
+            return false;
         list.append(entry);
-        storePending(list);
-    }
+        return true;
+    });
 }
 
 void ForgetPendingFile(const QString &path)
 {
-    QStringList list = settings().value(kPendingKey).toStringList();
-    if (list.removeAll(pendingEntry(path)) > 0)
-        storePending(list);
+    const QString entry = pendingEntry(path);
+    changeList(kPendingKey, [&](QStringList &list) { return list.removeAll(entry) > 0; });
+}
+
+namespace {
+
+// A name made from `templatePath` by putting letters and digits for its last
+// "XXXXXX", at which nothing stands yet; empty for a template without
+// "XXXXXX" whose name is taken.
+QString UnusedPendingName(const QString &templatePath)
+{
+    static const QString kChars = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"_s;
+    const qsizetype at = templatePath.lastIndexOf(u"XXXXXX"_s);
+    for (;;) {
+        QString name = templatePath;
+        if (at >= 0) {
+            for (qsizetype i = 0; i < 6; ++i)
+                name[at + i] = kChars.at(QRandomGenerator::global()->bounded(int(kChars.size())));
+        }
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+        if (at < 0)
+            return QString();
+    }
+}
+
+} // namespace
+
+QString ReservePendingFile(const QString &templatePath, QString *error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = UnusedPendingName(templatePath);
+        if (path.isEmpty())
+            break;
+        RegisterPendingFile(path);
+        QFile probe(path);
+        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            probe.close();
+            probe.remove();
+            return path;
+        }
+        ForgetPendingFile(path);
+        if (QFileInfo::exists(path))
+            continue; // another program took the name first
+        if (error)
+            *error = probe.errorString();
+        return QString();
+    }
+    if (error)
+        *error = u"No free name for a work file"_s;
+    return QString();
 }
 
 namespace {
@@ -165,30 +228,28 @@ bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed)
 template<typename PathOf, typename Remove>
 QStringList removeStale(const QString &key, const QString &inFolder, PathOf pathOf, Remove remove)
 {
-    const QStringList list = settings().value(key).toStringList();
-    QStringList kept;
+    // The files go outside the lock; only the entries done with are then taken off the list.
+    const QStringList list = storedList(key);
+    QSet<QString> done;
     QStringList removed;
     for (const QString &entry : list) {
         const qsizetype bar = entry.indexOf(u'|');
         const QString rest = bar < 0 ? QString() : entry.mid(bar + 1);
         const QString path = pathOf(rest);
-        if (path.isEmpty()) // not an entry of ours: dropped
-            continue;
-        if ((!inFolder.isEmpty() && canonicalOrAbsolute(QFileInfo(path).absolutePath()) != inFolder)
-            || processRuns(entry.left(bar).toLongLong())) {
-            kept.append(entry);
+        if (path.isEmpty()) { // not an entry of ours: dropped
+            done.insert(entry);
             continue;
         }
-        if (!remove(rest, removed))
-            kept.append(entry);
+        if ((!inFolder.isEmpty() && canonicalOrAbsolute(QFileInfo(path).absolutePath()) != inFolder)
+            || processRuns(entry.left(bar).toLongLong()))
+            continue;
+        if (remove(rest, removed))
+            done.insert(entry);
     }
-    if (kept != list) {
-        QSettings s = settings();
-        if (kept.isEmpty())
-            s.remove(key);
-        else
-            s.setValue(key, kept);
-    }
+    if (!done.isEmpty())
+        changeList(key, [&](QStringList &current) {
+            return current.removeIf([&](const QString &entry) { return done.contains(entry); }) > 0;
+        });
     return removed;
 }
 
@@ -202,27 +263,21 @@ QString tempEntryPath(const QString &path)
 
 void RegisterPendingTempFiles(const QString &path)
 {
-    QSettings s = settings();
-    QStringList list = s.value(kTempsKey).toStringList();
-    list.append(QString::number(QCoreApplication::applicationPid()) + u'|'
-                + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'|' + tempEntryPath(path));
-    s.setValue(kTempsKey, list);
+    const QString entry = QString::number(QCoreApplication::applicationPid()) + u'|'
+                          + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'|' + tempEntryPath(path);
+    changeList(kTempsKey, [&](QStringList &list) {
+        list.append(entry);
+        return true;
+    });
 }
 
 void ForgetPendingTempFiles(const QString &path)
 {
     const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
     const QString tail = u'|' + tempEntryPath(path);
-    QStringList list = settings().value(kTempsKey).toStringList();
-    const qsizetype before = list.size();
-    list.removeIf([&](const QString &e) { return e.startsWith(mine) && e.endsWith(tail); });
-    if (list.size() == before)
-        return;
-    QSettings s = settings();
-    if (list.isEmpty())
-        s.remove(kTempsKey);
-    else
-        s.setValue(kTempsKey, list);
+    changeList(kTempsKey, [&](QStringList &list) {
+        return list.removeIf([&](const QString &e) { return e.startsWith(mine) && e.endsWith(tail); }) > 0;
+    });
 }
 
 QStringList RemoveStalePendingFiles(const QString &folder)
@@ -245,40 +300,54 @@ QStringList RemoveStalePendingFiles(const QString &folder)
 }
 
 PendingWorkFolder::PendingWorkFolder(const QString &templatePath)
-    : m_dir(std::make_unique<QTemporaryDir>(templatePath))
 {
-    if (m_dir->isValid())
-        RegisterPendingFile(m_dir->path());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = UnusedPendingName(templatePath);
+        if (path.isEmpty())
+            break;
+        // Registered before it exists: a kill at any moment leaves nothing the next start does not know of.
+        RegisterPendingFile(path);
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) {
+            m_path = path;
+            return;
+        }
+        const int error = errno;
+        ForgetPendingFile(path);
+        if (error != EEXIST) {
+            m_error = QString::fromLocal8Bit(std::strerror(error));
+            return;
+        }
+    }
+    m_error = u"No free name for a work folder"_s;
 }
 
 PendingWorkFolder::~PendingWorkFolder()
 {
-    if (!m_dir->isValid())
+    if (m_path.isEmpty())
         return;
-    const QString path = m_dir->path();
-    m_dir.reset(); // removes the folder and what it holds
-    if (!QFileInfo::exists(path))
-        ForgetPendingFile(path);
+    QDir(m_path).removeRecursively();
+    if (!QFileInfo::exists(m_path))
+        ForgetPendingFile(m_path);
 }
 
 bool PendingWorkFolder::isValid() const
 {
-    return m_dir->isValid();
+    return !m_path.isEmpty();
 }
 
 QString PendingWorkFolder::errorString() const
 {
-    return m_dir->errorString();
+    return m_error;
 }
 
 QString PendingWorkFolder::path() const
 {
-    return m_dir->path();
+    return m_path;
 }
 
 QString PendingWorkFolder::filePath(const QString &name) const
 {
-    return m_dir->filePath(name);
+    return m_path + u'/' + name;
 }
 
 QString WorkFilePatterns()
@@ -288,22 +357,23 @@ QString WorkFilePatterns()
 
 void RegisterWorkFile(const QString &path)
 {
-    QStringList list = registered();
     const QString key = canonicalOrAbsolute(path);
-    if (!list.contains(key)) {
+    changeList(kKey, [&](QStringList &list) {
+        if (list.contains(key))
+            return false;
         list.append(key);
-        storeRegistered(list);
-    }
+        return true;
+    });
 }
 
 bool IsRegisteredWorkFile(const QString &path)
 {
-    return registered().contains(canonicalOrAbsolute(path));
+    return storedList(kKey).contains(canonicalOrAbsolute(path));
 }
 
 QStringList DeleteOldWorkFiles(const QString &folder)
 {
-    QStringList list = registered();
+    QStringList list = storedList(kKey);
     QStringList deleted;
     const QString patterns = WorkFilePatterns();
     const int last = CountOccurrences(patterns, u","_s);
@@ -324,13 +394,10 @@ QStringList DeleteOldWorkFiles(const QString &folder)
             }
         }
     }
-    // Forget what is gone (deleted by hand, or here).
-    QStringList kept;
-    for (const QString &path : std::as_const(list)) {
-        if (QFileInfo::exists(path))
-            kept.append(path);
-    }
-    storeRegistered(kept);
+    // Forget what is gone (deleted by hand, or here), keeping what others registered meanwhile.
+    changeList(kKey, [](QStringList &current) {
+        return current.removeIf([](const QString &path) { return !QFileInfo::exists(path); }) > 0;
+    });
     return deleted;
 }
 

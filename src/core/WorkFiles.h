@@ -3,10 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class QTemporaryDir;
-
 namespace orvix::core {
 
 // Work files are what the program writes into an adventure folder for its own
@@ -38,6 +34,14 @@ void RegisterPendingFile(const QString &path);
 void ForgetPendingFile(const QString &path);
 // A registered hidden folder (an import's ".Castle.tqx-import-*") goes whole.
 
+// A hidden file name from `templatePath`, its last "XXXXXX" made letters and
+// digits (".Castle-XXXXXX.tmp"), registered as pending before anything stands
+// there, for a file that the caller (or a library) creates itself: the folder
+// is tried by making and removing the file. Empty, with *error and nothing
+// registered, when the folder takes no file. The caller forgets it
+// (ForgetPendingFile) when it is done.
+QString ReservePendingFile(const QString &templatePath, QString *error);
+
 // Files that a library writes beside `path` under names it makes itself,
 // `path` + "." + six letters or digits (libzip's "Game.zip.Ab12Cd"), are
 // registered by `path` for the time the library may write them. Only such
@@ -56,8 +60,8 @@ QStringList RemoveStalePendingFiles(const QString &folder = QString());
 QString DiscardedImportNote(const QString &target, bool targetExisted);
 
 // A hidden work folder made from `templatePath` (".Castle.tqx-import-XXXXXX"),
-// registered as pending while it exists and removed with all it holds when
-// the object ends.
+// registered as pending from before it is made while it exists, and removed
+// with all it holds when the object ends.
 class PendingWorkFolder
 {
 public:
@@ -72,7 +76,8 @@ public:
     QString filePath(const QString &name) const;
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    QString m_error;
 };
 
 } // namespace orvix::core

@@ -90,7 +90,7 @@ void AddSystemRow(BuildContext &context);
 void LoadCodes(BuildContext &context);
 void LoadCommands(BuildContext &context);
 void LoadCharacters(BuildContext &context);
-void AddPictureSubroutine(BuildContext &context);
+void AddPictures(BuildContext &context);
 void AddTemplates(BuildContext &context);
 
 // Helpers the steps share.

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -56,7 +55,7 @@ constexpr TableStep kSteps[kTableCount] = {
     {31, u"Codes", LoadCodes, false},
     {32, u"Commands", LoadCommands, false},
     {33, u"Characters", LoadCharacters, false},
-    {34, u"Pictures", AddPictureSubroutine, false},
+    {34, u"Pictures", AddPictures, false},
     {35, u"Templates", AddTemplates, false},
 };
 
@@ -185,13 +184,11 @@ void Build(bool importMode, const QString &path, const QString &workPath)
 QString WorkFilePath(const QString &target)
 {
     const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s);
-    if (!temp.open())
-        throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + temp.errorString());
-    const QString name = temp.fileName();
-    core::RegisterPendingFile(name);
-    temp.close();
-    temp.remove();
+    QString error;
+    const QString name = core::ReservePendingFile(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s,
+                                                  &error);
+    if (name.isEmpty())
+        throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + error);
     return name;
 }
 

@@ -161,7 +161,11 @@ void LoadCharacters(BuildContext &context)
     });
 }
 
-void AddPictureSubroutine(BuildContext &context)
+// The subroutine 0, then the pictures of the type's section (one line each:
+// number, type and drawstring), such as the "END" picture of each starting
+// location; a definitions file without the section gives only the subroutine.
+// All are drawn in the adventure's colours.
+void AddPictures(BuildContext &context)
 {
     const core::QueryResult adventure = context.connection.query(u"SELECT BackColor, TextColor FROM Adventure"_s);
     // A colour that is missing counts as one outside the palette.
@@ -173,10 +177,23 @@ void AddPictureSubroutine(BuildContext &context)
         return core::ColorIndex(unsigned(rgb), fallbackMode);
     };
     RowWriter writer(context.connection, u"Pictures"_s);
-    AddRow(context.reader, writer,
-           {{u"LocNum"_s, 0}, {u"LocType"_s, u"Subroutine"_s}, {u"LocPaper"_s, colour(0, 0)},
-            {u"LocInk"_s, colour(1, 1)}, {u"DrawString"_s, u"END"_s}, {u"PicName"_s, QString()},
-            {u"RoomPicNum"_s, -1}});
+    const auto add = [&](int number, const QString &type, const QString &drawString) {
+        AddRow(context.reader, writer,
+               {{u"LocNum"_s, number}, {u"LocType"_s, type}, {u"LocPaper"_s, colour(0, 0)},
+                {u"LocInk"_s, colour(1, 1)}, {u"DrawString"_s, drawString}, {u"PicName"_s, QString()},
+                {u"RoomPicNum"_s, -1}});
+    };
+    add(0, u"Subroutine"_s, u"END"_s);
+    // An import brings its own locations and pictures.
+    DefinitionsReader &reader = context.reader;
+    if (context.importMode
+        || !reader.findSectionBefore(DefinitionsReader::header(context.typePrefix, u"PICTURES"_s),
+                                     DefinitionsReader::header(context.prefix, u"TEMPLATESDB"_s)))
+        return;
+    for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine()) {
+        const int number = reader.smallInt(DefinitionsReader::field(0, line), u"the picture's number"_s);
+        add(number, DefinitionsReader::field(1, line), DefinitionsReader::field(2, line));
+    }
 }
 
 void AddTemplates(BuildContext &context)

@@ -95,9 +95,9 @@ std::optional<CharSetFileContents> ReadCharSetFile(const QString &path, QString 
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    if (!info.isFile()) {
-        if (error)
-            *error = path + u" is not a file that can be read"_s;
+    if (const QString refusal = core::FileRefusal(path); !refusal.isEmpty()) {
+        if (error) // this reader's messages end without a full stop: its callers end them
+            *error = refusal.chopped(1);
         return std::nullopt;
     }
     if (info.size() > MaxFileSize) {

@@ -1,6 +1,7 @@
 #include "LocationEditing.h"
 
 #include "core/CoreState.h"
+#include "core/BoundedFile.h"
 #include "core/Database.h"
 #include "core/FieldPictures.h"
 #include "core/LineReader.h"
@@ -104,12 +105,19 @@ void LocationEditing::load(int locationNumber)
     changed = false;
 }
 
-QString LocationEditing::pictureFile() const
+QString LocationEditing::pictureFile(QString *why) const
 {
     if (picturePath.isEmpty())
         return QString();
-    const QString file = core::ResolveInFolder(adventureFolder(), picturePath);
-    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+    QString refusal;
+    const QString file = core::ResolveInFolder(adventureFolder(), picturePath, &refusal);
+    if (!file.isEmpty())
+        refusal = core::FileRefusal(file, core::LargestPictureFile);
+    if (refusal.isEmpty())
+        return file;
+    if (why)
+        *why = refusal;
+    return QString();
 }
 
 void LocationEditing::addToExits(const QString &word, const QString &target)

@@ -38,8 +38,10 @@ public:
     QString picturePath;
     bool changed = false;
 
-    // The file of the picture to show ("" when none or when it is missing).
-    QString pictureFile() const;
+    // The file of the picture to show: "" when there is none, or, with *why
+    // in the words every reader uses, when it cannot be read (missing, not a
+    // regular file, outside the adventure's folder, larger than a picture may be).
+    QString pictureFile(QString *why = nullptr) const;
     // The picture's bytes when the adventure keeps pictures in the database.
     QByteArray storedPicture() const { return m_storedPicture; }
     bool picturesInDatabase() const { return m_inDatabase; }

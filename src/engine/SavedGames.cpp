@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "SaveGameFile.h"
 
+#include "core/BoundedFile.h"
 #include "core/PromptService.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ namespace orvix::engine {
 
 namespace {
 const QString kSaveFilter = u"Orvix Save File|*.sav"_s;
+// Far more than any saved game holds.
+constexpr qint64 kLargestSaveFile = 64 * 1024 * 1024;
 
 // A chosen file name gets the default extension when it has none.
 QString withExtension(const QString &path, const QString &extension)
@@ -50,16 +53,16 @@ void Engine::LOAD(bool &done)
         core::prompts().openFile(u"Open Existing Orvix Save File"_s, kSaveFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
-    QFile file(path);
     // A pipe or a device would block the game or never end: only a file is read.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential()) {
-        core::prompts().message(QFileInfo(path).isFile() ? file.errorString() : path + u" is not a file."_s,
-                                u"Error"_s);
+    QString error;
+    const std::optional<QByteArray> bytes = core::ReadBoundedFile(path, kLargestSaveFile, &error);
+    if (!bytes) {
+        core::prompts().message(error, u"Error"_s);
         return;
     }
     m_s.blnRestart = false;
     // The whole file is read and checked before anything of the game changes.
-    const std::optional<SavedPosition> position = ReadSaveGame(file.read(64 * 1024 * 1024), m_s);
+    const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s);
     if (!position) {
         core::prompts().message(u"Invalid Save File for this Adventure"_s, u"Error"_s);
         m_s.blnRestart = true;

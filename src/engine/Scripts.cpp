@@ -30,8 +30,8 @@ QString ReadScriptLines(QFile &file, QStringList &lines)
 {
     const QString name = QFileInfo(file.fileName()).fileName();
     const QString notAScript = u"The file "_s + name + u" is not a script file."_s;
-    if (!QFileInfo(file.fileName()).isFile())
-        return notAScript;
+    if (const QString refusal = core::FileRefusal(file.fileName(), kLargestScript); !refusal.isEmpty())
+        return refusal;
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     const QByteArray bytes = file.read(kLargestScript + 1);

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
+#include "core/StartupSettings.h"
 #include "core/TableCatalogue.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "upgrades/UpgradeDatabase.h"
@@ -63,7 +64,7 @@ QString WithDatabaseSuffix(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + u".tqx"_s : path;
 }
 
-FileResult OpenAdventure(const QString &path)
+FileResult OpenAdventure(const QString &path, bool atStartUp)
 {
     FileResult result;
     core::CloseDatabase();
@@ -71,7 +72,7 @@ FileResult OpenAdventure(const QString &path)
     MakeAdventureFolderCurrent();
     try {
         requireAdventureDatabase(core::databaseState().DatabasePath);
-        upgrades::UpgradeDatabase(core::databaseState().DatabasePath);
+        core::ShowProgramVersionChange(upgrades::UpgradeDatabase(core::databaseState().DatabasePath, atStartUp));
         core::FillTableSlots();
     } catch (const core::OrvixError &e) {
         forgetDatabase();

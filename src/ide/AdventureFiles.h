@@ -21,8 +21,10 @@ void MakeAdventureFolderCurrent();
 // File > Open Adventure after the dialog: closes the open database, names the
 // chosen one, makes its folder current, runs the upgrade chain (which ends in
 // the corrections) and remembers it as "Startup/File". On failure no
-// adventure is open and "File" is left as it was.
-FileResult OpenAdventure(const QString &path);
+// adventure is open and "File" is left as it was. The open of the last
+// adventure at start-up (`atStartUp`) also stamps the program's version into
+// it, as the last step of the upgrade.
+FileResult OpenAdventure(const QString &path, bool atStartUp = false);
 
 // File > New Adventure after the dialog and the adventure-type choice: builds
 // the database, remembers it, shows the table of the adventure settings next

@@ -206,7 +206,8 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
                     u"is not allowed in "_s + sourceType,
                 false);
         }
-        if (db.hasTable(u"Characters"_s) &&
+        // Glyphs matter only to an adventure that uses its own character sets.
+        if (core::coreState().UseCharSets && db.hasTable(u"Characters"_s) &&
             db.scalar(u"SELECT count(*) FROM Characters WHERE charnum>143"_s).toInt() > 19)
             add(u"There are more than 19 "_s + u"UDGs. Only the first 19 will be exported."_s, false);
     }

@@ -1,6 +1,7 @@
 #include "DecompilerRunner.h"
 
 #include "ImportExportRun.h"
+#include "core/BoundedFile.h"
 #include "core/FileSearch.h"
 #include "core/Routines.h"
 #include "core/Settings.h"
@@ -151,8 +152,8 @@ bool RunDecompiler(const DecompilerJob &job, const DecompilerHost &host)
         return error(u"No Input File Selected"_s);
     if (job.output.trimmed().isEmpty())
         return error(u"No Output File Selected"_s);
-    if (!QFileInfo(job.input).isFile())
-        return error(job.input + u" does not exist."_s);
+    if (const QString refusal = core::FileRefusal(job.input); !refusal.isEmpty())
+        return error(refusal);
     if (samePath(job.output, job.input) || samePath(job.output, job.executable))
         return error(u"The output file cannot be the "_s + program + u" program or its input file."_s);
 

@@ -1,6 +1,7 @@
 #include "ImportExportRun.h"
 
 #include "AdventureFiles.h"
+#include "core/BoundedFile.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -225,8 +226,8 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
     }
     target = QFileInfo(WithDatabaseSuffix(target)).absoluteFilePath();
     const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isFile()) {
-        outcome.message = source + u" does not exist."_s;
+    if (const QString refusal = core::FileRefusal(source, core::LargestTextFile); !refusal.isEmpty()) {
+        outcome.message = refusal;
         return outcome;
     }
     if (sourceInfo.absoluteFilePath() == target) {

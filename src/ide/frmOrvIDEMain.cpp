@@ -192,7 +192,7 @@ bool frmOrvIDEMain::Form_Load()
     const QString remembered = db.DatabasePath;
     if (!remembered.isEmpty() && QFileInfo::exists(remembered)) {
         AddMRUItem(remembered);
-        openAndShow(remembered);
+        openAndShow(remembered, true);
     } else {
         db.DatabasePath.clear();
         enterClosedState();

@@ -113,7 +113,7 @@ private:
     void adventureOpened();
     void restoreDesignState();
     void enterClosedState();
-    void openAndShow(const QString &path);
+    void openAndShow(const QString &path, bool atStartUp = false);
     void reportNotReady(const QString &name);
     void loadPictureRecords();
     void onNodeClicked(QTreeWidgetItem *item);

@@ -7,6 +7,7 @@
 #include "frmPackage.h"
 #include "frmSrcImport.h"
 #include "frmUnBrennOrv.h"
+#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
@@ -74,17 +75,17 @@ void frmOrvIDEMain::mnuFileLoadAdv_Click()
     const QString path = core::prompts().openFile(u"Open Existing Orvix Database"_s, kFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
-    if (!QFileInfo::exists(path)) {
-        core::ShowError(path + u" does not exist."_s);
+    if (const QString refusal = core::FileRefusal(path); !refusal.isEmpty()) {
+        core::ShowError(refusal);
         return;
     }
     AddMRUItem(QFileInfo(path).absoluteFilePath());
     openAndShow(path);
 }
 
-void frmOrvIDEMain::openAndShow(const QString &path)
+void frmOrvIDEMain::openAndShow(const QString &path, bool atStartUp)
 {
-    const FileResult result = OpenAdventure(path);
+    const FileResult result = OpenAdventure(path, atStartUp);
     if (result.ok) {
         adventureOpened();
         return;

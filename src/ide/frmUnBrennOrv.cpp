@@ -2,6 +2,7 @@
 
 #include "frmPackage.h"
 
+#include "core/BoundedFile.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
 #include "core/gui/HelpWindow.h"
@@ -173,8 +174,8 @@ void frmUnBrennOrv::cmdInput_Click()
     const QString path = core::prompts().openFile(title, filter, folder);
     if (path.isEmpty())
         return;
-    if (!QFileInfo(path).isFile()) {
-        core::prompts().message(path + u" does not exist."_s, u"Error"_s);
+    if (const QString refusal = core::FileRefusal(path); !refusal.isEmpty()) {
+        core::prompts().message(refusal, u"Error"_s);
         return;
     }
     // Paths stay as chosen: on this system their case matters.

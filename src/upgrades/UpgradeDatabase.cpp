@@ -8,6 +8,7 @@
 #include "UpgradesV45To50.h"
 
 #include "core/Database.h"
+#include "core/StartupSettings.h"
 #include "repair/CorrectDatabase.h"
 
 #include <QFileInfo>
@@ -47,8 +48,9 @@ void runChain()
 
 } // namespace
 
-void UpgradeDatabase(const QString &path)
+QString UpgradeDatabase(const QString &path, bool stampVersion)
 {
+    const auto stamp = [stampVersion] { return stampVersion ? core::StampProgramVersion() : QString(); };
     core::DatabaseState &state = core::databaseState();
     if (!path.isEmpty() && QFileInfo(path).absoluteFilePath() != QFileInfo(state.DatabasePath).absoluteFilePath()) {
         core::CloseDatabase();
@@ -68,14 +70,16 @@ void UpgradeDatabase(const QString &path)
         UpgradeWorkCopy copy(original, state.DatabasePassword, wanted);
         runChain();
         repair::CorrectDatabase(copy.path(), true, repair::FailureUndo::WholeOpen);
+        const QString change = stamp();
         copy.replaceOriginal();
-        return;
+        return change;
     }
     // The hand-over: once, after every link, whether or not anything was upgraded.
     repair::CorrectDatabase(original, true, repair::FailureUndo::WholeOpen);
     // Once per open: re-keying rewrites the whole file when the key changes.
     if (state.DatabasePassword != wanted)
         core::ReKeyDatabase(original);
+    return stamp();
 }
 
 } // namespace orvix::upgrades

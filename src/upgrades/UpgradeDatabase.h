@@ -12,6 +12,9 @@ namespace orvix::upgrades {
 // passed; otherwise the corrections run in one transaction and the key
 // changes last. Raises core::OrvixError on failure, the file then being
 // exactly as it was.
-void UpgradeDatabase(const QString &path);
+// With `stampVersion` the running program's version is stamped last, inside
+// the work copy when one is used (core::StampProgramVersion); the change
+// line is returned ("" when nothing changed or nothing was stamped).
+QString UpgradeDatabase(const QString &path, bool stampVersion = false);
 
 } // namespace orvix::upgrades

@@ -78,9 +78,9 @@ TEST(FieldPictures, OnlyRegularFilesOfAPicturesSize)
         QString stored;
         QString message;
     } cases[] = {
-        {u"pipe.bmp"_s, real + u"/pipe.bmp is not a file."_s},
-        {u"folder.bmp"_s, real + u"/folder.bmp is not a file."_s},
-        {u"huge.bmp"_s, real + u"/huge.bmp is larger than 33554432 bytes."_s},
+        {u"pipe.bmp"_s, real + u"/pipe.bmp is not a regular file."_s},
+        {u"folder.bmp"_s, real + u"/folder.bmp is not a regular file."_s},
+        {u"huge.bmp"_s, real + u"/huge.bmp is larger than 32 MB."_s},
     };
     for (const auto &c : cases) {
         try {

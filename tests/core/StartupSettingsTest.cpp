@@ -188,6 +188,9 @@ TEST(StartupSettings, TheVersionIsStampedOnlyWhenItDiffersAndTheFieldsExist)
     ASSERT_TRUE(LoadStartupSettings());
     EXPECT_EQ(databaseState().DatabasePath, path);
     EXPECT_EQ(TableSlots(1).TableName, u"Locations"_s);
+    // The open that follows stamps, after the file's upgrades: not the start-up itself.
+    EXPECT_EQ(systemValue(u"ideversion"_s), u"0.0.1"_s);
+    EXPECT_EQ(StampProgramVersion(), u"IDEVersion changed from 0.0.1 to "_s + version);
     EXPECT_EQ(systemValue(u"ideversion"_s), version);
     EXPECT_EQ(systemValue(u"engversion"_s), u" "_s);
     EXPECT_EQ(StampProgramVersion(), QString()); // already equal: nothing written
@@ -203,6 +206,7 @@ TEST(StartupSettings, TheVersionIsStampedOnlyWhenItDiffersAndTheFieldsExist)
     CloseDatabase();
     SaveSetting(Startup, u"File"_s, older);
     ASSERT_TRUE(LoadStartupSettings());
+    EXPECT_EQ(StampProgramVersion(), QString());
     EXPECT_EQ(systemValue(u"ideversion"_s), u"0.0.1"_s);
 }
 
@@ -219,6 +223,8 @@ TEST(StartupSettings, DeveloperModeUsesItsOwnKeysAndListsTheVersionChange)
     ASSERT_TRUE(LoadStartupSettings());
     EXPECT_FALSE(GetSetting(Startup, prefix + u"DefaultName"_s).isEmpty());
     EXPECT_TRUE(GetSetting(Startup, u"DefaultName"_s).isEmpty());
+    ShowProgramVersionChange(StampProgramVersion());
+    ShowProgramVersionChange(StampProgramVersion()); // nothing changed: nothing shown
     ASSERT_EQ(windows.statusShown.size(), 1u);
     EXPECT_EQ(windows.statusShown.front().title, u"Changes to DataBase System Version(s)"_s);
     EXPECT_EQ(windows.statusShown.front().text, u"IDEVersion changed from 0.0.1 to "_s + ProgramVersionText());

@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
@@ -103,6 +108,78 @@ TEST(PendingFiles, AWorkFolderIsPendingForItsLifetime)
         EXPECT_TRUE(pending.first().endsWith(u"/.Castle.tqx-import-"_s + path.right(6)));
     }
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+}
+
+// The authoring program and a player change the pending list at the same
+// time: each change is made on the list as the other left it, so no entry is lost.
+TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
+{
+    constexpr int kCount = 100;
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    const QString settingsFolder = QFileInfo(SettingsFileName()).absolutePath();
+    const QString settingsRoot = QFileInfo(settingsFolder).absolutePath();
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (const QString &tag : {u"first"_s, u"second"_s}) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QString::fromUtf8(ORVIX_PENDING_REGISTRAR),
+                       {settingsRoot, folder, tag, QString::number(kCount)});
+        ASSERT_TRUE(process->waitForStarted());
+        others.push_back(std::move(process));
+    }
+    // This process registers its own entries meanwhile.
+    for (int i = 0; i < kCount; ++i)
+        RegisterPendingFile(folder + u"/.own-"_s + QString::number(i));
+    for (const auto &process : others) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    UserSettings().sync();
+    const QStringList pending = UserSettings().value(u"WorkFiles/Pending"_s).toStringList();
+    for (const QString &tag : {u"first"_s, u"second"_s}) {
+        for (int i = 0; i < kCount; ++i) {
+            const QString tail = u"/."_s + tag + u"-"_s + QString::number(i);
+            const bool kept = std::any_of(pending.begin(), pending.end(),
+                                          [&](const QString &e) { return e.endsWith(tail); });
+            EXPECT_EQ(kept, i % 2 == 1) << tail.toStdString();
+        }
+    }
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_TRUE(pending.contains(QString::number(QCoreApplication::applicationPid()) + u'|' + folder + u"/.own-"_s
+                                     + QString::number(i)))
+            << i;
+    EXPECT_EQ(pending.size(), kCount + kCount);
+}
+
+// What a copy or a work folder will be is on the list before anything of it
+// stands in the folder, and off it when it is gone.
+TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    QString error;
+    const QString reserved = ReservePendingFile(folder + u"/.Castle-XXXXXX.tmp"_s, &error);
+    ASSERT_FALSE(reserved.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(reserved));
+    EXPECT_TRUE(QFileInfo(reserved).fileName().startsWith(u".Castle-"_s));
+    EXPECT_EQ(UserSettings().value(u"WorkFiles/Pending"_s).toStringList(),
+              QStringList{QString::number(QCoreApplication::applicationPid()) + u'|' + reserved});
+    ForgetPendingFile(reserved);
+
+    // A folder that takes no file: nothing stays registered.
+    const QString locked = folder + u"/locked"_s;
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(locked).isWritable()) { // as root every folder takes files
+        EXPECT_TRUE(ReservePendingFile(locked + u"/.Castle-XXXXXX.tmp"_s, &error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+        PendingWorkFolder refused(locked + u"/.Castle.tqx-import-XXXXXX"_s);
+        EXPECT_FALSE(refused.isValid());
+        EXPECT_FALSE(refused.errorString().isEmpty());
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
 }
 

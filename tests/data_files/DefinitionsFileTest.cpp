@@ -115,7 +115,7 @@ const QList<std::pair<QString, QString>> kBuildSteps{
     {u"CONDACT"_s, QString()},          {u"DATABASE"_s, QString()},       {u"PACKAGE"_s, QString()},
     {u"PROCDESC"_s, QString()},         {u"HEADER"_s, QString()},         {u"SYSTEM"_s, QString()},
     {u"CODES"_s, QString()},            {u"COMMANDS"_s, QString()},       {u"CHARACTERS"_s, QString()},
-    {u"PICTURES"_s, QString()},         {u"TEMPLATES"_s, QString()},
+    {u"PICTURES"_s, u"PICTURES"_s},     {u"TEMPLATES"_s, QString()},
 };
 const QSet<QString> kPrefixRowSections{u"FLAGS"_s, u"CONDACT"_s, u"DATABASE"_s, u"PACKAGE"_s, u"PROCDESC"_s,
                                        u"HEADER"_s, u"SYSTEM"_s, u"CODES"_s, u"COMMANDS"_s, u"CHARACTERS"_s};

@@ -70,7 +70,7 @@ protected:
 const std::map<QString, int> kSystemRows{
     {u"Sounds"_s, 120},  {u"Adventure"_s, 1}, {u"Flags"_s, 1025},    {u"CondActs"_s, 123}, {u"DataBases"_s, 23},
     {u"Package"_s, 0},   {u"ProcDesc"_s, 3},  {u"Header"_s, 1},      {u"System"_s, 1},     {u"Codes"_s, 145},
-    {u"Commands"_s, 32}, {u"Characters"_s, 149}, {u"Pictures"_s, 1}, {u"Templates"_s, 2},
+    {u"Commands"_s, 32}, {u"Characters"_s, 149}, {u"Templates"_s, 2},
 };
 
 TEST_F(ShippedDefinitions, BuildsAFilledDatabaseOfEveryType)
@@ -95,6 +95,11 @@ TEST_F(ShippedDefinitions, BuildsAFilledDatabaseOfEveryType)
             EXPECT_EQ(count(table), rows) << table.toStdString();
         // Two rooms and the inside of the chest; the lamp, the notebook and the chest.
         EXPECT_EQ(count(u"Locations"_s), 3);
+        // A picture for each location, as Add Location gives a new one; the first is the subroutine 0.
+        EXPECT_EQ(scalar(u"SELECT group_concat(locnum || ' ' || loctype || ' ' || drawstring, ', ') FROM "
+                         "(SELECT * FROM Pictures ORDER BY locnum)"_s)
+                      .toString(),
+                  u"0 Subroutine END, 1 Subroutine END, 2 Subroutine END"_s);
         EXPECT_EQ(count(u"Messages"_s), expected.messages);
         EXPECT_EQ(count(u"Objects"_s), 3);
         EXPECT_EQ(scalar(u"SELECT numericexits FROM Locations WHERE locnum = 0"_s).toString(), u"2 1"_s);
@@ -128,6 +133,7 @@ TEST_F(ShippedDefinitions, ImportModeLeavesTheContentTablesEmpty)
         for (const QString &table : {u"Locations"_s, u"Messages"_s, u"Objects"_s, u"ProcessTables"_s,
                                      u"SystemMessages"_s, u"Vocabulary"_s})
             EXPECT_EQ(count(table), 0) << table.toStdString();
+        EXPECT_EQ(count(u"Pictures"_s), 1) << "only the subroutine 0: an import brings its own pictures";
         for (const auto &[table, rows] : kSystemRows)
             EXPECT_EQ(count(table), rows) << table.toStdString();
         CloseDatabase();

@@ -138,8 +138,8 @@ TEST(CharSetFile, ReadsOnlyFiles)
 {
     QString error;
     EXPECT_FALSE(ReadCharSetFile(test::tempDir(), &error));
-    EXPECT_EQ(error, test::tempDir() + u" is not a file that can be read"_s);
+    EXPECT_EQ(error, test::tempDir() + u" is not a regular file"_s);
     EXPECT_FALSE(ReadCharSetFile(test::tempPath(u"missing.chr"_s), &error));
-    EXPECT_TRUE(error.endsWith(u"missing.chr is not a file that can be read"_s));
+    EXPECT_TRUE(error.endsWith(u"missing.chr does not exist"_s));
     EXPECT_EQ(ItemSetLine(u"SET0002 - My Set - 2"_s), u"SET0002"_s);
 }

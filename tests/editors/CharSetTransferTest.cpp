@@ -155,6 +155,6 @@ TEST_F(CharSetTransfer, AMalformedSetChangesNothing)
     }
     const LoadOutcome gone = LoadCharacterSetInto(test::tempPath(u"gone.chr"_s), u"SET0002 - Bad"_s, 1);
     EXPECT_FALSE(gone.ok);
-    EXPECT_TRUE(gone.error.endsWith(u"gone.chr is not a file that can be read. Nothing was loaded."_s));
+    EXPECT_TRUE(gone.error.endsWith(u"gone.chr does not exist. Nothing was loaded."_s));
     EXPECT_EQ(allRows(), before);
 }

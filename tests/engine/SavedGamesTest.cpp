@@ -191,7 +191,7 @@ TEST_F(EngineSavedGamesTest, OnlyAFileOfSaneLinesIsRead)
     const engine::EngineState before = s();
     ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath(u"pipe.sav"_s)).constData(), 0600), 0);
     prompts().expectOpenFile(u"Open Existing Orvix Save File"_s, tempPath(u"pipe.sav"_s));
-    prompts().expectMessage(u"pipe.sav is not a file."_s);
+    prompts().expectMessage(u"pipe.sav is not a regular file."_s);
     setFlag(200, 0);
     run(1);
     expectSamePosition(before, "pipe");

@@ -200,7 +200,7 @@ TEST_F(EngineScriptsTest, DamagedScriptFilesAreRefusedOrPlayedSafely)
     // A pipe would block the game; a line of megabytes is no command.
     ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath(u"pipe.scr"_s)).constData(), 0600), 0);
     prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"pipe.scr"_s));
-    prompts().expectMessage(u"The file pipe.scr is not a script file."_s);
+    prompts().expectMessage(u"pipe.scr is not a regular file."_s);
     game.type(u"REPLAY"_s);
     writeFile(tempPath(u"long.scr"_s), ">>LOOK\r\n>>" + QByteArray(2 * 1024 * 1024, 'A') + "\r\n");
     prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"long.scr"_s));

@@ -212,6 +212,8 @@ TEST_F(RoundTrip, PcOrvSource)
                 [](const QString &, const DumpRow &) { return u"PCOrv"_s; }),
         Becomes(u"adventure"_s, u"graphics"_s, u"a PC ORV source has no pictures"_s,
                 [](const QString &, const DumpRow &) { return u"False"_s; }),
+        Replaced(u"pictures"_s, u"a PC ORV source has no pictures: only the subroutine 0 of a new adventure is there"_s,
+                 [](const DumpRow &r) { return r.at(u"locnum"_s) != u"0"_s; }, [](const DumpRow &) { return false; }),
         Becomes(u"adventure"_s, u"charsets"_s, u"a PC ORV source has no character sets"_s,
                 [](const QString &, const DumpRow &) { return u"False"_s; }),
         Becomes(u"locations"_s, u"locshortdesc"_s, u"a PC ORV source has no short descriptions"_s,

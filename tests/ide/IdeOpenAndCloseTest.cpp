@@ -16,6 +16,10 @@
 #include "core/gui/WidgetSharedWindows.h"
 #include "ide/frmOrvIDEMain.h"
 #include "core/gui/frmSetup.h"
+#include "core/StartupSettings.h"
+#include "orvix/Version.h"
+#include "upgrades/UpgradeLink.h"
+#include "UpgradeLayouts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -344,11 +348,76 @@ TEST_F(IdeOpenAndClose, FilesThatAreNotAdventuresAreRefusedOnceAndLeftAlone)
         EXPECT_EQ(w.windowTitle(), u"Orvix IDE"_s);
         for (const auto &shown : test::prompts().shown())
             EXPECT_FALSE(shown.text.contains(u"no such table"_s)) << shown.text.toStdString();
+        if (c.path == renamed) // how to open it after all
+            EXPECT_TRUE(test::prompts().shown().back().text.endsWith(
+                u"renamed outside Orvix does not open under its new name. Give it back its old name, open it, "
+                u"and save it under the new name with File > Save As."_s))
+                << test::prompts().shown().back().text.toStdString();
     }
     EXPECT_EQ(QFile(empty).size(), 0);
     QFile f(renamed);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), renamedBytes);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The last adventure reopened at start-up is written only by its upgrade: an
+// open stopped as the upgrade starts leaves an older file byte for byte as it
+// was, and an open that runs to its end stamps the version into the upgraded file.
+TEST_F(IdeOpenAndClose, TheStartUpOpenWritesAnOlderFileOnlyThroughItsUpgrade)
+{
+    const QString path = tempPath(u"Older.tqx"_s);
+    {
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        newAdventure(w, path, path);
+        w.action(u"mnuFileCloseAdv"_s)->trigger();
+    }
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+        test::TakeOutUpgrades(c, {49, 50});
+        c.execute(u"UPDATE System SET IDEVersion = ' '"_s);
+    }
+    const QByteArray before = fileBytes(path);
+    core::SaveSetting(u"Startup"_s, u"File"_s, path);
+    const QString title = core::coreState().ProgramTitle;
+    core::coreState().ProgramTitle = QString::fromLatin1(IdeProgramTitle);
+    struct Restore
+    {
+        QString title;
+        ~Restore()
+        {
+            upgrades::setUpgradeStepObserver({});
+            core::coreState().ProgramTitle = title;
+        }
+    } restore{title};
+
+    upgrades::setUpgradeStepObserver(
+        [](int, upgrades::UpgradePhase) { throw core::OrvixError(u"Stopped as the upgrade starts"_s); });
+    core::resetDatabaseState();
+    test::prompts().expectMessage(u"Stopped as the upgrade starts"_s);
+    {
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    }
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(fileBytes(path) == before) << "the file was written before its upgrade ran";
+
+    upgrades::setUpgradeStepObserver({});
+    core::resetDatabaseState();
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_EQ(databaseColumn(u"SELECT IDEVersion FROM System"_s), QStringList{core::ProgramVersionText()});
+    EXPECT_EQ(databaseColumn(u"SELECT count(*) FROM Tables WHERE fieldname = 'AllowChgSort'"_s),
+              QStringList{u"1"_s});
 }
 
 TEST_F(IdeOpenAndClose, AFailingCorrectionIsNamedInTheProgramsWords)

@@ -3,6 +3,7 @@
 #include "frmOrvAdvSettings.h"
 
 #include "core/Database.h"
+#include "core/Error.h"
 #include "core/FieldPictures.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
@@ -56,21 +57,27 @@ void frmOrvAdvSettings::buildPicturesPage()
 void frmOrvAdvSettings::showPicture(QLabel *image, const QString &pictureField, const QString &path)
 {
     image->clear();
+    image->setToolTip(QString());
     if (path.isEmpty())
         return;
+    // The stored path stays when the picture cannot be shown; the box says why.
+    QString why = u"(picture not found)"_s;
     try {
         const QString folder = core::databaseState().AdventureFolder;
         const std::optional<QByteArray> bytes = core::LoadFieldPictureBytes(
             core::SlotRecordset(5), pictureField, chkGraphicInDB->isChecked(), folder + u'/' + path);
         QPixmap pixmap;
-        if (bytes && pixmap.loadFromData(*bytes))
+        if (bytes && pixmap.loadFromData(*bytes)) {
             image->setPixmap(pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        else
-            image->setText(u"(picture not found)"_s);
+            return;
+        }
+    } catch (const core::OrvixError &e) {
+        why = u"("_s + e.message() + u")"_s;
     } catch (const std::exception &) {
-        // The stored path stays; only the picture cannot be shown.
-        image->setText(u"(picture not found)"_s);
     }
+    image->setWordWrap(true);
+    image->setText(why);
+    image->setToolTip(why);
 }
 
 void frmOrvAdvSettings::applyPicture(QLabel *image, QString &path, const QString &title)

@@ -180,7 +180,8 @@ void frmOrvLocation::showPicture()
 {
     cmdClearPic->setEnabled(!m_edit.picturePath.isEmpty());
     QPixmap picture;
-    const QString file = m_edit.pictureFile();
+    QString why;
+    const QString file = m_edit.pictureFile(&why);
     // Kept in the database, the stored picture shows until another is chosen.
     if (m_edit.picturesInDatabase() && !m_edit.storedPicture().isEmpty() && m_edit.picturePath == m_loadedPicture)
         picture.loadFromData(m_edit.storedPicture());
@@ -188,8 +189,11 @@ void frmOrvLocation::showPicture()
         picture.load(file);
     if (picture.isNull()) {
         Image1->setPixmap(QPixmap());
-        // A picture named by the row whose file is missing is kept, and said so.
-        Image1->setText(m_edit.picturePath.isEmpty() ? QString() : m_edit.picturePath + u"\n(not found)"_s);
+        // A picture named by the row that cannot be shown is kept, and the box says why.
+        Image1->setWordWrap(true);
+        Image1->setText(m_edit.picturePath.isEmpty() ? QString()
+                        : why.isEmpty()              ? m_edit.picturePath + u"\n(not found)"_s
+                                                     : u"("_s + why + u")"_s);
         return;
     }
     Image1->setText(QString());

@@ -1,7 +1,10 @@
 #include "EngineLoading.h"
 
 #include "core/Database.h"
+#include "core/CoreState.h"
 #include "core/Error.h"
+#include "core/StartupSettings.h"
+#include "orvix/Version.h"
 #include "upgrades/UpgradeDatabase.h"
 
 #include <QDir>
@@ -60,7 +63,12 @@ void readSortOrders()
 
 UpgradeStep DefaultUpgradeStep()
 {
-    return [](const QString &path) { upgrades::UpgradeDatabase(path); };
+    return [](const QString &path) {
+        // The player stamps its version into what it loads, once the upgrade
+        // has passed; inside the authoring program the start-up open does.
+        const bool player = core::coreState().ProgramTitle.toLower() == QString::fromLatin1(EngineProgramTitle);
+        core::ShowProgramVersionChange(upgrades::UpgradeDatabase(path, player));
+    };
 }
 
 OpenForPlayResult OpenAdventureForPlay(const QString &path, const UpgradeStep &upgrade)

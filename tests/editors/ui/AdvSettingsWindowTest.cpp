@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +36,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -280,6 +284,27 @@ TEST_F(AdvSettingsWindow, SwitchesAndCharacterSets)
     QTest::mouseClick(button(w, u"cmdExit_2"_s), Qt::LeftButton);
     EXPECT_FALSE(w.updated());
     EXPECT_FALSE(stored(u"charsets"_s).toBool());
+}
+
+// A picture that cannot be shown is named with the reason, in the words
+// every reader of a file uses; the stored path stays.
+TEST_F(AdvSettingsWindow, APictureThatCannotBeShownSaysWhy)
+{
+    const QString folder = QFileInfo(test::tempPath(u"OrvixWindow.tqx"_s)).absolutePath();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/pipe.bmp"_s).constData(), 0600), 0);
+    QFile huge(folder + u"/huge.bmp"_s);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.write("BM") == 2);
+    ASSERT_TRUE(huge.resize(40 * 1024 * 1024)); // sparse: no disk is filled
+    huge.close();
+    core::AdventureConnection().execute(
+        u"UPDATE Adventure SET graphicsindb = 0, defpicloc = 'pipe.bmp', advpicloc = 'huge.bmp'"_s);
+    core::CloseDatabase();
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    EXPECT_TRUE(w.Image1->text().endsWith(u"pipe.bmp is not a regular file.)"_s)) << w.Image1->text().toStdString();
+    EXPECT_TRUE(w.Image2->text().endsWith(u"huge.bmp is larger than 32 MB.)"_s)) << w.Image2->text().toStdString();
+    QTest::mouseClick(button(w, u"cmdExit_2"_s), Qt::LeftButton);
+    EXPECT_EQ(stored(u"defpicloc"_s).toString(), u"pipe.bmp"_s);
 }
 
 TEST_F(AdvSettingsWindow, ExitPutsBackTheProgramsCharacterSetAndFontSize)

@@ -13,7 +13,11 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/StartupSettings.h"
 #include "dbcreate/CreateNewDatabase.h"
+#include "orvix/Version.h"
+#include "upgrades/UpgradeLink.h"
+#include "UpgradeLayouts.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,6 +81,43 @@ TEST_F(PlayerProgramTest, PlaysTheStartingAdventureToItsEnd)
     EXPECT_FALSE(window->cmdExit->isHidden());
     window->cmdExit->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+// The player writes an older adventure only through its upgrade: a load
+// stopped as the upgrade starts leaves the file byte for byte as it was, and
+// a load that runs to its end stamps the player's version into the upgraded file.
+TEST_F(PlayerProgramTest, AnOlderAdventureIsWrittenOnlyByItsUpgrade)
+{
+    const QString path = newDatabase(u"ORV"_s, false);
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+        test::TakeOutUpgrades(c, {49, 50});
+        c.execute(u"UPDATE System SET EngVersion = ' '"_s);
+    }
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    core::coreState().ProgramTitle = QString::fromLatin1(EngineProgramTitle);
+    upgrades::setUpgradeStepObserver(
+        [](int, upgrades::UpgradePhase) { throw core::OrvixError(u"Stopped as the upgrade starts"_s); });
+    window = std::make_unique<engine::frmOrvEngMain>();
+    window->show();
+    test::prompts().expectOpenFile(u"Open ORV Database"_s, path).expectMessage(u"Stopped as the upgrade starts"_s);
+    window->MnuFileLoad->trigger();
+    upgrades::setUpgradeStepObserver({});
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(window->engine().loaded());
+    EXPECT_TRUE(bytes() == before) << "the file was written before its upgrade ran";
+
+    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    window->MnuFileLoad->trigger();
+    ASSERT_TRUE(window->engine().loaded());
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
+              core::ProgramVersionText());
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT IDEVersion FROM System"_s).toString(), QString());
 }
 
 TEST_F(PlayerProgramTest, TheShippedCharacterSetDrawsTheScreen)
