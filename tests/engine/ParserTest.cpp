@@ -128,18 +128,18 @@ TEST_F(EngineParserTest, AStoredWordLongerThanTheTypeReadsIsFoundByItsFirstLette
         int noun;
     };
     const Case cases[] = {
-        {TinyOrvAdventure, u"INVENTORY", 25, 255}, {TinyOrvAdventure, u"INVEN", 25, 255},
-        {TinyOrvAdventure, u"INVENT", 25, 255},    {TinyOrvAdventure, u"REMOVE HAT", 29, 52},
-        {TinyOrvAdventure, u"NORTHEAST", 2, 2},    {TinyOrvAdventure, u"LIGHTS LIGHTS", 23, 55},
-        {TinyBrennAdventure, u"INVENTORY", 22, 255}, {TinyBrennAdventure, u"GET LAMPS", 20, 50},
+        {TinyOrvAdventure, u"GET LANTERN", 21, 56},   {TinyOrvAdventure, u"GET LANTE", 21, 56},
+        {TinyOrvAdventure, u"LANTERNS", 255, 56},     {TinyOrvAdventure, u"INVENTORY", 25, 255},
+        {TinyOrvAdventure, u"LIGHTS LIGHTS", 23, 55}, {TinyBrennAdventure, u"GET TORCH", 20, 52},
+        {TinyBrennAdventure, u"TORCHES", 52, 255},    {TinyBrennAdventure, u"INVENTORY", 22, 255},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
         AdventureFixture f = c.adventure();
         if (f.type == u"ORV"_s)
-            f.word(25, u"INVENTORY"_s, 0).word(29, u"REMOVE"_s, 0).word(2, u"NORTHEAST"_s, 2).word(23, u"LIGHTS"_s, 0);
+            f.word(56, u"LANTERN"_s, 2).word(25, u"INVENTORY"_s, 0).word(23, u"LIGHTS"_s, 0);
         else
-            f.word(22, u"INVENTORY"_s, 0).word(50, u"LAMPS"_s, 2);
+            f.word(52, u"TORCH"_s, 2).word(22, u"INVENTORY"_s, 0);
         ASSERT_TRUE(load(f));
         QString line = QString::fromUtf16(c.typed);
         const std::vector<int> flags = parse(line);
