@@ -119,6 +119,73 @@ enum : int {
 };
 } // namespace SysMsg
 
+// A system message the engine prints (or reads) of its own accord, not
+// because a process entry names it: the adventure must have it, or the
+// engine shows nothing in its place.
+struct EngineSystemMessage
+{
+    int number;
+    const char16_t *use; // what the engine uses it for
+    bool orvRulesOnly;   // printed under the Orv rules only (ORV, Orvix), not the Brenn rules
+};
+
+// Every system message the engine itself prints or reads, in number order:
+// the engine's tests and the verifier both take it from here.
+inline constexpr EngineSystemMessage EngineSystemMessages[] = {
+    {SysMsg::TooDark, u"the description of a dark location", false},
+    {SysMsg::AlsoSee, u"the heading of the object list", false},
+    {SysMsg::FirstPrompt, u"a prompt", false},
+    {SysMsg::FirstPrompt + 1, u"a prompt", false},
+    {SysMsg::FirstPrompt + 2, u"a prompt", false},
+    {SysMsg::LastPrompt, u"a prompt", false},
+    {SysMsg::NotUnderstood, u"the answer to a sentence not understood", false},
+    {SysMsg::CannotDoThat, u"the answer when nothing could be done", false},
+    {SysMsg::NothingToDoWithThat, u"an object action's answer", false},
+    {SysMsg::CarryingHeading, u"the heading of the inventory", false},
+    {SysMsg::Worn, u"the mark of a worn object in the inventory", false},
+    {SysMsg::CarryingNothing, u"the empty inventory", false},
+    {SysMsg::QuitQuestion, u"the question of QUIT", false},
+    {SysMsg::PlayAgainQuestion, u"the question of END", false},
+    {SysMsg::Ok, u"the answer of OK", false},
+    {SysMsg::PressAKey, u"the request of ANYKEY", false},
+    {SysMsg::TurnsBefore, u"the count of turns", false},
+    {SysMsg::TurnsAfter, u"the count of turns", false},
+    {SysMsg::TurnsPlural, u"the count of turns", false},
+    {SysMsg::FullStop, u"the end of the score and the count of turns", false},
+    {SysMsg::ScoreBefore, u"the score", false},
+    {SysMsg::ScoreAfter, u"the score", false},
+    {SysMsg::NotWearingThat, u"an object action's answer", false},
+    {SysMsg::AlreadyWearing, u"an object action's answer", false},
+    {SysMsg::AlreadyHave, u"an object action's answer", false},
+    {SysMsg::NotHere, u"an object action's answer", false},
+    {SysMsg::HandsFull, u"an object action's answer", false},
+    {SysMsg::NotCarried, u"an object action's answer", false},
+    {SysMsg::AlreadyWornThe, u"an object action's answer", false},
+    {SysMsg::YesLetter, u"the letter of a yes", false},
+    {SysMsg::NoLetter, u"the letter of a no", false},
+    {SysMsg::InputMark, u"the input mark", true},
+    {SysMsg::Cursor, u"the cursor", true},
+    {SysMsg::TimePasses, u"the answer to a time-out", false},
+    {SysMsg::Taken, u"an object action's answer", false},
+    {SysMsg::PutOn, u"an object action's answer", false},
+    {SysMsg::TakenOff, u"an object action's answer", false},
+    {SysMsg::PutDown, u"an object action's answer", false},
+    {SysMsg::CannotWear, u"an object action's answer", false},
+    {SysMsg::CannotTakeOff, u"an object action's answer", false},
+    {SysMsg::HandsTooFullToTakeOff, u"an object action's answer", false},
+    {SysMsg::TooHeavy, u"an object action's answer", false},
+    {SysMsg::PutInto, u"an object action's answer", false},
+    {SysMsg::NotInHere, u"an object action's answer", false},
+    {SysMsg::ListComma, u"the separator of the object list", false},
+    {SysMsg::ListAnd, u"the separator of the object list", false},
+    {SysMsg::ListEnd, u"the end of the object list", false},
+    {SysMsg::NotHolding, u"an object action's answer", false},
+    {SysMsg::NotWearingThe, u"an object action's answer", false},
+    {SysMsg::SentenceEnd, u"the end of an object action's answer", false},
+    {SysMsg::NotInThe, u"an object action's answer", false},
+    {SysMsg::ListNothing, u"the empty list of LISTAT", false},
+};
+
 // Object locations with a meaning of their own.
 inline constexpr int LocNotCreated = 252;
 inline constexpr int LocWorn = 253;

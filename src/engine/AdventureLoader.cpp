@@ -256,14 +256,21 @@ void readMessages(core::Connection &db, EngineState &s)
         s.strMessages[size_t(rowNumber(row[0]))] = textOf(row[1]);
 }
 
-void readVocabulary(core::Connection &db, EngineState &s)
+void readVocabulary(core::Connection &db, EngineState &s, int wordLength)
 {
     Vocabulary v;
     const core::QueryResult r =
         db.query(u"SELECT vocnum, word, voctypen, voctype FROM vocabulary ORDER BY voctypen, vocnum, word"_s);
     for (const auto &row : r.rows) {
         const VocabRow word{intOf(row[0]), intOf(row[2]), textOf(row[1]), textOf(row[3])};
-        v.byWord[word.word.toUpper()].push_back(word);
+        // A stored word longer than the type reads is found as a typed one
+        // is: by its first letters.
+        std::vector<VocabRow> &rows = v.byWord[word.word.left(wordLength).toUpper()];
+        const bool known = std::any_of(rows.begin(), rows.end(), [&word](const VocabRow &r) {
+            return r.type == word.type && r.num == word.num;
+        });
+        if (!known)
+            rows.push_back(word);
         if (word.type == 5)
             v.conjunctions << word.word;
         if (word.type == 2)
@@ -544,7 +551,7 @@ LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
         if (!orvix)
             readMessages(db, s);
         reading = u"Vocabulary"_s;
-        readVocabulary(db, s);
+        readVocabulary(db, s, WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
         reading = u"CondActs"_s;
         readParamCounts(db, s);
         reading = u"ProcessTables"_s;

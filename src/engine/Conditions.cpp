@@ -96,7 +96,7 @@ bool Engine::YESNO(int m)
     CLEAR(Flag::AnswerPending);
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
-    const bool yes = answerIsYes(m_s.strAnswer, sysMessageText(SysMsg::YesLetter, 1));
+    const bool yes = answerIsYes(m_s.strAnswer, engineSysMessText(SysMsg::YesLetter, 1));
     LET(Flag::YesNoAnswer, yes ? 2 : 1);
     LET(Flag::Verb, 0);
     return yes;
@@ -114,7 +114,7 @@ bool Engine::QUIT(bool &done)
     CLEAR(Flag::AnswerPending);
     m_s.intEntryNo = -1;
     m_s.intCANo = -1;
-    if (answerIsYes(m_s.strAnswer, sysMessageText(SysMsg::YesLetter, 1)))
+    if (answerIsYes(m_s.strAnswer, engineSysMessText(SysMsg::YesLetter, 1)))
         return true;
     NEWTEXT();
     DONE(done);

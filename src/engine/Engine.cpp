@@ -83,6 +83,7 @@ bool Engine::loadAdventure()
     m_gameOver = false;
     m_lastLocation = m_s.flag(Flag::Location);
     m_missingReported.clear();
+    m_missingSysMessages.clear();
 
     const AdventureSettings &a = m_s.Adventure;
     QString caption = a.AdvName + u" (Version "_s + a.Version + u')';

@@ -165,7 +165,13 @@ public:
     void MES(int n);
     void MESSAGE(int n);
     void SYSMESS(int n);
-    void ShowSysMess(int n) { SYSMESS(n); }
+    // The engine's own printing of a system message (a prompt, the input
+    // mark, an object action's answer, ...): one the adventure lacks prints
+    // nothing, and the author is told once for each number in a game.
+    void ShowSysMess(int n);
+    // The cursor after the typed characters on the character-set screen (the
+    // window's key handlers); errors are shown, never passed on.
+    void ShowCursor();
     void NEWLINE();
     void NEWTEXT();
     void DONE(bool &done) { done = true; }
@@ -186,7 +192,11 @@ public:
     void PROMPT(int n);
     void TIME(int duration, int option);
     QString messageText(int n);
+    // Throws EngineError when the adventure has no system message n.
     QString sysMessageText(int n, int form = 0);
+    // A system message the engine itself reads: empty when the adventure
+    // lacks it (told once, as ShowSysMess does).
+    QString engineSysMessText(int n, int form = 0);
     // The transcript (SCRIPT 1): the text without its tags, entities decoded.
     void WriteScriptLine(const QString &text, bool noLineEnd);
 
@@ -277,6 +287,7 @@ private:
     void closeInputScript();
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);
+    std::optional<QString> findSysMessage(int n, int form);
     int weighObject(int obj, std::set<int> &weighing);
     void followCarriedWeight(int obj, int from, int to, uint64_t before);
     void listObjectsAt(int loc, bool heading, int noneMessage);
@@ -340,6 +351,7 @@ private:
     int m_descriptions = 0; // descriptions in the current input
     int m_lastLocation = 0;          // the last location flag 38 was seen to hold that exists
     std::set<int> m_missingReported; // missing locations the author has been told of
+    std::set<int> m_missingSysMessages; // system messages the engine lacked, told once each
     int m_resumePointsRecorded = 0; // how often a waiting condact has recorded where it stands
     bool m_answerAwaited = false;   // the last wait for the player was AskForInput, not the prompt
     SentenceParser m_parser{m_s};

@@ -83,10 +83,20 @@ struct VocabRow
     QString typeName; // VocType
 };
 
+// Letters of a word the engine reads under the rules of the adventure's type:
+// a typed word is cut to them, and so is every stored word in the index the
+// parser looks typed words up in.
+inline int WordLengthOfRules(bool brenn, bool orvix)
+{
+    return brenn ? 4 : (orvix ? 30 : 5);
+}
+
 // The vocabulary in memory: typed words are looked up here, never in SQL.
 struct Vocabulary
 {
-    // Rows of each word (upper case), in the order VocTypeN, VocNum, Word.
+    // Rows of each word cut to the letters the engine reads (upper case), in
+    // the order VocTypeN, VocNum, Word; words that cut the same and carry the
+    // same type and number give one row, the first.
     QHash<QString, std::vector<VocabRow>> byWord;
     // The conjunctions (type 5), in that order.
     QStringList conjunctions;

@@ -39,7 +39,7 @@ const std::vector<std::pair<int16_t, int16_t>> &objectsByNoun(EngineState &s)
 
 void Engine::refuse(int message, bool &done)
 {
-    SYSMESS(message);
+    ShowSysMess(message);
     NEWTEXT();
     DONE(done);
 }
@@ -124,7 +124,7 @@ void Engine::GET(int obj, bool &done)
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
     if (!m_brenn)
-        SYSMESS(SysMsg::Taken);
+        ShowSysMess(SysMsg::Taken);
 }
 
 void Engine::DROP(int obj, bool &done)
@@ -137,7 +137,7 @@ void Engine::DROP(int obj, bool &done)
     SetObjectFlags(obj);
     PLACE(obj, LocHere);
     if (!m_brenn)
-        SYSMESS(SysMsg::PutDown);
+        ShowSysMess(SysMsg::PutDown);
 }
 
 void Engine::WEAR(int obj, bool &done)
@@ -154,7 +154,7 @@ void Engine::WEAR(int obj, bool &done)
     SetObjectFlags(obj);
     PLACE(obj, LocWorn);
     if (!m_brenn)
-        SYSMESS(SysMsg::PutOn);
+        ShowSysMess(SysMsg::PutOn);
 }
 
 void Engine::REMOVE(int obj, bool &done)
@@ -171,7 +171,7 @@ void Engine::REMOVE(int obj, bool &done)
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
     if (!m_brenn)
-        SYSMESS(SysMsg::TakenOff);
+        ShowSysMess(SysMsg::TakenOff);
 }
 
 void Engine::SWAP(int obj1, int obj2)
@@ -193,9 +193,9 @@ void Engine::PUTIN(int obj, int loc, bool &done)
         return refuse(SysMsg::NotCarried, done);
     SetObjectFlags(obj);
     PLACE(obj, loc);
-    SYSMESS(SysMsg::PutInto);
+    ShowSysMess(SysMsg::PutInto);
     PrintObjectDescription(loc, 0);
-    SYSMESS(SysMsg::SentenceEnd);
+    ShowSysMess(SysMsg::SentenceEnd);
 }
 
 void Engine::TAKEOUT(int obj, int loc, bool &done)
@@ -205,9 +205,9 @@ void Engine::TAKEOUT(int obj, int loc, bool &done)
         return refuse(SysMsg::AlreadyHave, done);
     const bool here = isHere(*this, obj);
     if (here || m_s.object(obj, ObjLocation) != loc) {
-        SYSMESS(here ? SysMsg::NotInHere : SysMsg::NotInThe);
+        ShowSysMess(here ? SysMsg::NotInHere : SysMsg::NotInThe);
         PrintObjectDescription(loc, 0);
-        SYSMESS(SysMsg::SentenceEnd);
+        ShowSysMess(SysMsg::SentenceEnd);
         NEWTEXT();
         DONE(done);
         return;
@@ -223,7 +223,7 @@ void Engine::TAKEOUT(int obj, int loc, bool &done)
     }
     SetObjectFlags(obj);
     PLACE(obj, LocCarried);
-    SYSMESS(SysMsg::Taken);
+    ShowSysMess(SysMsg::Taken);
 }
 
 void Engine::DROPALL()
@@ -307,10 +307,10 @@ void Engine::autoAction(int kind, int loc, bool &done)
                 && m_s.object(o, ObjAdjective) == m_s.flag(Flag::Adjective))
                 message = rule.notHere;
     }
-    SYSMESS(message);
+    ShowSysMess(message);
     if (kind == 5 && message == SysMsg::NotInThe) {
         PrintObjectDescription(loc, 0);
-        SYSMESS(SysMsg::SentenceEnd);
+        ShowSysMess(SysMsg::SentenceEnd);
     }
     NEWTEXT();
     DONE(done);

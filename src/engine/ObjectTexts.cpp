@@ -65,12 +65,12 @@ void Engine::listObjectsAt(int loc, bool heading, int noneMessage)
         MINUS(Flag::ObjectListOptions, 128);
     if (found.empty()) {
         if (noneMessage >= 0)
-            SYSMESS(noneMessage);
+            ShowSysMess(noneMessage);
         return;
     }
     PLUS(Flag::ObjectListOptions, 128);
     if (heading)
-        SYSMESS(SysMsg::AlsoSee);
+        ShowSysMess(SysMsg::AlsoSee);
     const bool running = IsFlagBitSet(Flag::ObjectListOptions, 6);
     if (!running)
         NEWLINE();
@@ -80,11 +80,11 @@ void Engine::listObjectsAt(int loc, bool heading, int noneMessage)
         if (!running)
             NEWLINE();
         else if (k == c)
-            SYSMESS(SysMsg::ListEnd);
+            ShowSysMess(SysMsg::ListEnd);
         else if (k == c - 1)
-            SYSMESS(SysMsg::ListAnd);
+            ShowSysMess(SysMsg::ListAnd);
         else
-            SYSMESS(SysMsg::ListComma);
+            ShowSysMess(SysMsg::ListComma);
     }
 }
 
@@ -100,7 +100,7 @@ void Engine::LISTAT(int loc)
 
 void Engine::INVEN()
 {
-    SYSMESS(SysMsg::CarryingHeading);
+    ShowSysMess(SysMsg::CarryingHeading);
     NEWLINE();
     bool any = false;
     for (int o = 0; o < m_s.O; ++o) {
@@ -109,11 +109,11 @@ void Engine::INVEN()
         any = true;
         PrintObjectDescription(o, 1);
         if (WORN(o))
-            SYSMESS(SysMsg::Worn);
+            ShowSysMess(SysMsg::Worn);
         NEWLINE();
     }
     if (!any)
-        SYSMESS(SysMsg::CarryingNothing);
+        ShowSysMess(SysMsg::CarryingNothing);
 }
 
 } // namespace orvix::engine

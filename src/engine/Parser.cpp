@@ -31,12 +31,8 @@ void SentenceParser::setType(bool brenn, bool orvix)
 
 int SentenceParser::wordLength() const
 {
-    if (m_brenn)
-        return 4;
-    if (m_orvix)
-        return 30;
     // ORV, and any other type: the Orv rules (an unset type would find no word).
-    return 5;
+    return WordLengthOfRules(m_brenn, m_orvix);
 }
 
 void SentenceParser::clearWordsForNewInput()

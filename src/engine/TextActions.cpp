@@ -8,6 +8,7 @@
 #include "text/TextOutput.h"
 
 #include "core/Database.h"
+#include "core/PromptService.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "core/Markup.h"
@@ -18,37 +19,68 @@ namespace orvix::engine {
 
 namespace {
 
-// A text of an Orvix adventure, read from its table when it is shown.
-QString readStoredText(const QString &sql, int n, const QString &what)
+// A text of an Orvix adventure, read from its table when it is shown; none
+// when the adventure has no such row.
+std::optional<QString> storedText(const QString &sql, int n)
 {
     const core::QueryResult r = core::AdventureConnection().query(sql, {n});
     if (r.rows.empty())
-        throw EngineError(what + u' ' + QString::number(n) + u" does not exist in this adventure"_s);
+        return std::nullopt;
     const QVariant &v = r.rows.front().front();
     return v.isNull() ? QString() : v.toString();
+}
+
+[[noreturn]] void missing(const QString &what, int n)
+{
+    throw EngineError(what + u' ' + QString::number(n) + u" does not exist in this adventure"_s);
 }
 
 } // namespace
 
 QString Engine::messageText(int n)
 {
-    if (m_orvix)
-        return readStoredText(u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s, n, u"Message"_s);
+    if (m_orvix) {
+        const std::optional<QString> text = storedText(u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s, n);
+        if (!text)
+            missing(u"Message"_s, n);
+        return *text;
+    }
     if (n < 0 || n >= m_s.M)
-        throw EngineError(u"Message "_s + QString::number(n) + u" does not exist in this adventure"_s);
+        missing(u"Message"_s, n);
     return m_s.strMessages[size_t(n)];
+}
+
+std::optional<QString> Engine::findSysMessage(int n, int form)
+{
+    if (m_orvix) {
+        const std::optional<QString> text =
+            storedText(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s, n);
+        return text && form != 0 ? core::StripTags(*text) : text;
+    }
+    if (n < 0 || n >= m_s.S)
+        return std::nullopt;
+    return m_s.strSysMessages[size_t(n)][form == 0 ? 0 : 1];
 }
 
 QString Engine::sysMessageText(int n, int form)
 {
-    if (m_orvix) {
-        const QString text =
-            readStoredText(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s, n, u"System message"_s);
-        return form == 0 ? text : core::StripTags(text);
-    }
-    if (n < 0 || n >= m_s.S)
-        throw EngineError(u"System message "_s + QString::number(n) + u" does not exist in this adventure"_s);
-    return m_s.strSysMessages[size_t(n)][form == 0 ? 0 : 1];
+    const std::optional<QString> text = findSysMessage(n, form);
+    if (!text)
+        missing(u"System message"_s, n);
+    return *text;
+}
+
+QString Engine::engineSysMessText(int n, int form)
+{
+    if (std::optional<QString> text = findSysMessage(n, form))
+        return *text;
+    const QString report = u"System message "_s + QString::number(n) + u" does not exist in this adventure"_s;
+    if (TraceOn())
+        WriteTrace(report, TraceLog::Line);
+    // An author error, not the player's: named once, and the game goes on.
+    if (m_missingSysMessages.insert(n).second)
+        core::prompts().message(report, u"Error"_s);
+    return {};
 }
 
 // A shown text: line breaks for the stored marks, and each underscore the
@@ -79,6 +111,25 @@ void Engine::SYSMESS(int n)
     engine::PrintMarkupText(withObjectName(*this, m_s, sysMessageText(n)), false, false);
 }
 
+void Engine::ShowSysMess(int n)
+{
+    const QString text = engineSysMessText(n);
+    if (!text.isEmpty())
+        engine::PrintMarkupText(withObjectName(*this, m_s, text), false, false);
+}
+
+void Engine::ShowCursor()
+{
+    if (m_brenn || !m_loaded)
+        return;
+    // Called by the window between turns: nothing may escape to its handler.
+    try {
+        ShowSysMess(SysMsg::Cursor);
+    } catch (const core::OrvixError &error) {
+        core::prompts().message(error.message(), u"Error"_s);
+    }
+}
+
 void Engine::NEWLINE()
 {
     WriteScriptLine(QString(), false);
@@ -101,7 +152,7 @@ void Engine::NOTDONE(bool &done)
 
 void Engine::OKAction(bool &done)
 {
-    SYSMESS(SysMsg::Ok);
+    ShowSysMess(SysMsg::Ok);
     done = true;
 }
 
@@ -121,24 +172,24 @@ void Engine::PRINT(int f)
 
 void Engine::TURNS()
 {
-    SYSMESS(SysMsg::TurnsBefore);
+    ShowSysMess(SysMsg::TurnsBefore);
     // Worked out in 32 bits: a high part of 128 or more does not overflow.
     const int count = int(m_s.flag(Flag::TurnsHigh)) * 256 + int(m_s.flag(Flag::TurnsLow));
     const QString text = u' ' + QString::number(count);
     WriteScriptLine(text, true);
     PrintPiece(text);
-    SYSMESS(SysMsg::TurnsAfter);
+    ShowSysMess(SysMsg::TurnsAfter);
     if (count > 1)
-        SYSMESS(SysMsg::TurnsPlural);
-    SYSMESS(SysMsg::FullStop);
+        ShowSysMess(SysMsg::TurnsPlural);
+    ShowSysMess(SysMsg::FullStop);
 }
 
 void Engine::SCORE()
 {
-    SYSMESS(SysMsg::ScoreBefore);
+    ShowSysMess(SysMsg::ScoreBefore);
     PRINT(Flag::Score);
-    SYSMESS(SysMsg::ScoreAfter);
-    SYSMESS(SysMsg::FullStop);
+    ShowSysMess(SysMsg::ScoreAfter);
+    ShowSysMess(SysMsg::FullStop);
 }
 
 void Engine::CLS()
@@ -150,7 +201,7 @@ void Engine::END()
 {
     if (m_s.flag(Flag::AnswerPending) == 0) {
         NEWLINE();
-        SYSMESS(SysMsg::PlayAgainQuestion);
+        ShowSysMess(SysMsg::PlayAgainQuestion);
         SET(Flag::AnswerPending);
         m_s.strAnswer.clear();
         return;
@@ -161,7 +212,7 @@ void Engine::END()
     m_s.blnStopDoAll = true;
     SET(Flag::EndRequested);
     m_s.blnRestart = false;
-    const bool finish = m_s.strAnswer.left(1) == sysMessageText(SysMsg::NoLetter, 1).left(1);
+    const bool finish = m_s.strAnswer.left(1) == engineSysMessText(SysMsg::NoLetter, 1).left(1);
     m_s.blnRestart = !finish;
 }
 
@@ -169,7 +220,7 @@ void Engine::ANYKEY()
 {
     if (m_s.flag(Flag::AnswerPending) == 0) {
         NEWLINE();
-        SYSMESS(SysMsg::PressAKey);
+        ShowSysMess(SysMsg::PressAKey);
         SET(Flag::AnswerPending);
         SET(Flag::KeyPending);
         return;

@@ -85,7 +85,8 @@ void Engine::Describe()
     const int here = playerLocation();
     const bool lightAbsent = m_s.O == 0 || ABSENT(0);
     if (lightAbsent && m_s.flag(Flag::Darkness) != 0) {
-        SYSMESS(SysMsg::TooDark);
+        ShowSysMess(SysMsg::TooDark);
+        BreakBeforeNextText();
         ShowLocationPicture(m_s.L + 1);
         return;
     }
@@ -111,21 +112,25 @@ void Engine::DescribeLocation(int locNo)
         text = m_s.strLocTexts[size_t(locNo)][longText ? 1 : 2];
     }
     engine::PrintMarkupText(ExpandStoredNewlines(text), true, true);
+    // An author's text need not end with a line break: what follows it (the
+    // object list, a message of process 1) still starts a line of its own.
+    BreakBeforeNextText();
 }
 
 void Engine::ProvidePrompt()
 {
+    EndOpenLine();
     if (m_s.flag(Flag::Prompt) != 0) {
-        SYSMESS(m_s.flag(Flag::Prompt));
+        ShowSysMess(m_s.flag(Flag::Prompt));
     } else {
         const int r = core::RandomInt(100);
-        SYSMESS(SysMsg::FirstPrompt + (r > 90 ? 3 : (r > 60 ? 2 : (r > 30 ? 1 : 0))));
+        ShowSysMess(SysMsg::FirstPrompt + (r > 90 ? 3 : (r > 60 ? 2 : (r > 30 ? 1 : 0))));
     }
     NEWLINE();
     if (!m_brenn)
-        SYSMESS(SysMsg::InputMark);
+        ShowSysMess(SysMsg::InputMark);
     if (!m_brenn && !core::coreState().UseCharSets)
-        SYSMESS(SysMsg::Cursor);
+        ShowSysMess(SysMsg::Cursor);
     m_s.EngineInputLine.clear();
     if (IsFlagBitSet(Flag::TimeoutOptions, 0) && m_s.flag(Flag::Timeout) != 0)
         startTimeout();
@@ -138,8 +143,8 @@ void Engine::AskForInput()
 {
     WriteScriptLine(u">>"_s, true);
     if (!m_brenn) {
-        SYSMESS(SysMsg::InputMark);
-        SYSMESS(SysMsg::Cursor);
+        ShowSysMess(SysMsg::InputMark);
+        ShowSysMess(SysMsg::Cursor);
     }
     m_s.strAnswer.clear();
     if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0)
@@ -286,9 +291,9 @@ void Engine::moveWhenNothingWasDone()
     int result = 0;
     SearchConnections(playerLocation(), done, result);
     if (result == 1)
-        SYSMESS(SysMsg::NotUnderstood);
+        ShowSysMess(SysMsg::NotUnderstood);
     else if (result == 2)
-        SYSMESS(SysMsg::CannotDoThat);
+        ShowSysMess(SysMsg::CannotDoThat);
     else if (TraceOn())
         WriteTrace(u"connections goto "_s + num(m_s.flag(Flag::Location)), TraceLog::Line);
 }
@@ -388,7 +393,7 @@ bool Engine::nextSentence()
     const int failure = TIMEOUT() ? SysMsg::TimePasses : SysMsg::NotUnderstood;
     if (m_s.EngineInputLine.isEmpty()) {
         if (turnNumber() == m_s.lngSaveTurn)
-            SYSMESS(failure);
+            ShowSysMess(failure);
         ProvidePrompt();
         return false;
     }
@@ -396,7 +401,7 @@ bool Engine::nextSentence()
     ParsePhrase(m_s.EngineInputLine, result);
     if (!result) {
         NEWTEXT();
-        SYSMESS(failure);
+        ShowSysMess(failure);
         ProvidePrompt();
         return false;
     }
@@ -460,7 +465,7 @@ Task<Engine::AfterRun> Engine::brennMoveOrRespond()
         if (TraceOn())
             WriteTrace(u"Did an action. Back to Proc1"_s, TraceLog::Line);
     } else {
-        SYSMESS(movement == 1 ? SysMsg::NotUnderstood : SysMsg::CannotDoThat);
+        ShowSysMess(movement == 1 ? SysMsg::NotUnderstood : SysMsg::CannotDoThat);
     }
     co_return AfterRun::Go;
 }

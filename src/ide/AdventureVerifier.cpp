@@ -1,5 +1,6 @@
 #include "AdventureVerifier.h"
 
+#include "AdventurePlayChecks.h"
 #include "AdventureReferences.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -361,6 +362,9 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
             checkLimits(db, cs.AdventureType, add, result);
     }
     // What the engine would follow to a row that is not there.
+    // What the engine prints of its own accord, and what the player can type.
+    CheckEngineSystemMessages(db, cs.AdventureType, add, result);
+    CheckTypedWords(db, cs.AdventureType, add, result);
     CheckReferences(db, add, refused, result);
     add(result ? u"No Errors Found"_s : u"Verify Completed"_s, false);
     return result;

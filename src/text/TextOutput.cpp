@@ -309,8 +309,23 @@ void FNTSIZE(int n)
 
 void ScreenNewLine()
 {
-    if (TextSurface *surface = instance().Surface)
+    OutputState &o = instance();
+    o.LineEnded = true;
+    o.BreakOwed = false;
+    if (TextSurface *surface = o.Surface)
         surface->newLine();
+}
+
+void EndOpenLine()
+{
+    if (!instance().LineEnded)
+        PrintPiece(u"\r\n"_s);
+}
+
+void BreakBeforeNextText()
+{
+    OutputState &o = instance();
+    o.BreakOwed = !o.LineEnded;
 }
 
 void PrintPiece(const QString &raw)
@@ -322,6 +337,8 @@ void PrintPiece(const QString &raw)
         o.OutputColumn = 0;
         return;
     }
+    if (o.BreakOwed && !piece.isEmpty())
+        EndOpenLine();
     const bool charSets = useCharSets();
     TextSurface *surface = o.Surface;
     if (charSets && surface && surface->breaksBefore(int(piece.size()))) {
@@ -336,6 +353,8 @@ void PrintPiece(const QString &raw)
     if (surface)
         surface->printPiece(piece, overLoneBlank);
     last = piece;
+    if (!piece.isEmpty())
+        o.LineEnded = false;
 }
 
 void ClearScreen()
@@ -348,6 +367,8 @@ void ClearScreen()
         o.ScreenPaper = o.AdventureBackColor;
     }
     o.ScreenInk = attrs().InkColor;
+    o.LineEnded = true;
+    o.BreakOwed = false;
     if (o.Surface)
         o.Surface->clearScreen();
 }

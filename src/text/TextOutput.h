@@ -29,6 +29,11 @@ struct OutputState
 {
     // Characters printed on the current output line; 0 after every new line.
     int OutputColumn = 0;
+    // True while the last thing printed ended a line (a line break, a cleared
+    // screen): what comes next starts a line of its own.
+    bool LineEnded = true;
+    // A line break the next piece printed is owed (BreakBeforeNextText).
+    bool BreakOwed = false;
     // Line width: characters on the rich-text screen, twips on the character-set screen.
     int PrintWidth = 40;
     int TwipsPerPixelX = 15;
@@ -96,6 +101,12 @@ void ShowMarkupText(const QString &text);
 // Hands one piece (or CR LF) to the screen in use, without mark-up handling.
 void PrintPiece(const QString &piece);
 void ScreenNewLine();
+// Starts a new line unless the output already ends with a line break.
+void EndOpenLine();
+// The next piece printed starts on a new line when the output does not end
+// with a line break now; a line break printed first settles the debt. Stored
+// texts stay as they are: the break is the output's, not the text's.
+void BreakBeforeNextText();
 // CLS: clears the screen in use with the current colours.
 void ClearScreen();
 

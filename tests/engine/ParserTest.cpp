@@ -115,6 +115,41 @@ TEST_F(EngineParserTest, BrennTakesTheFirstTwoWordsOfOneSentence)
     EXPECT_EQ(flag(46), 210); // above 50
 }
 
+// A stored word longer than the type reads (an import keeps it whole) is
+// found by its first five (ORV) or four (Brenn) letters, as a typed word is;
+// a second spelling of the same word adds no second meaning.
+TEST_F(EngineParserTest, AStoredWordLongerThanTheTypeReadsIsFoundByItsFirstLetters)
+{
+    struct Case
+    {
+        AdventureFixture (*adventure)();
+        const char16_t *typed;
+        int verb;
+        int noun;
+    };
+    const Case cases[] = {
+        {TinyOrvAdventure, u"GET LANTERN", 21, 56},   {TinyOrvAdventure, u"GET LANTE", 21, 56},
+        {TinyOrvAdventure, u"LANTERNS", 255, 56},     {TinyOrvAdventure, u"INVENTORY", 25, 255},
+        {TinyOrvAdventure, u"LIGHTS LIGHTS", 23, 55}, {TinyBrennAdventure, u"GET TORCH", 20, 52},
+        {TinyBrennAdventure, u"TORCHES", 52, 255},    {TinyBrennAdventure, u"INVENTORY", 22, 255},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        AdventureFixture f = c.adventure();
+        if (f.type == u"ORV"_s)
+            f.word(56, u"LANTERN"_s, 2).word(25, u"INVENTORY"_s, 0).word(23, u"LIGHTS"_s, 0);
+        else
+            f.word(52, u"TORCH"_s, 2).word(22, u"INVENTORY"_s, 0);
+        ASSERT_TRUE(load(f));
+        QString line = QString::fromUtf16(c.typed);
+        const std::vector<int> flags = parse(line);
+        EXPECT_EQ(flags[0], c.verb);
+        EXPECT_EQ(flags[1], c.noun);
+    }
+    // One row for INVE and INVENTORY.
+    EXPECT_EQ(s().vocabulary.byWord.value(u"INVE"_s).size(), 1u);
+}
+
 TEST_F(EngineParserTest, TheHistoryKeepsTenPositionsAndOopsGoesBack)
 {
     AdventureFixture f = TinyOrvAdventure();

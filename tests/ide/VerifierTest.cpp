@@ -49,6 +49,13 @@ protected:
         core::coreState().AdventureType = type;
         db().execute(u"UPDATE Adventure SET adventype = ?"_s, {type});
     }
+    // The new Orvix adventure as an ORV one, without the compass words that
+    // five letters cannot tell apart (NORTHEAST is NORTH).
+    static void makeOrv()
+    {
+        setType(u"ORV"_s);
+        db().execute(u"DELETE FROM Vocabulary WHERE word IN ('NORTHEAST', 'NORTHWEST', 'SOUTHEAST', 'SOUTHWEST')"_s);
+    }
     // The lines the check writes, and its outcome.
     static std::pair<bool, QStringList> verify()
     {
@@ -86,7 +93,7 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     db().execute(u"INSERT INTO Flags (flgnum) VALUES (1025)"_s);
     EXPECT_TRUE(verify().first) << "an Orvix adventure has no classic limits";
 
-    setType(u"ORV"_s);
+    makeOrv();
     std::tie(ok, lines) = verify();
     EXPECT_FALSE(ok);
     EXPECT_TRUE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
@@ -118,7 +125,7 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
 
 TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
 {
-    setType(u"ORV"_s);
+    makeOrv();
     db().execute(u"UPDATE Adventure SET unbrenned = 1"_s);
     db().execute(u"DELETE FROM ProcessTables"_s); // the new adventure's entries use Orvix's own condacts
     addWord(u"NINETEEN"_s, 19, 2);
@@ -198,6 +205,73 @@ TEST_F(Verifier, ReferencesToMissingRowsAreFindings)
         EXPECT_FALSE(ok);
         EXPECT_EQ(lines.mid(lines.size() - expected.size()).join(u'\n').toStdString(),
                   expected.join(u'\n').toStdString());
+    }
+}
+
+// The system messages the engine prints of its own accord are findings when
+// missing, as missing locations are; the Brenn rules print no input mark.
+TEST_F(Verifier, SystemMessagesTheEnginePrintsAreFindingsWhenMissing)
+{
+    db().execute(u"DELETE FROM SystemMessages WHERE smsgnum IN (1, 14, 34)"_s);
+    const QString heading = u"Table SystemMessages: system message 1, which the engine uses for the heading of the "
+                            "object list, does not exist."_s;
+    const QString cursor =
+        u"Table SystemMessages: system message 34, which the engine uses for the cursor, does not exist."_s;
+    struct Case
+    {
+        const char16_t *type;
+        bool cursorReported;
+    };
+    for (const Case c : {Case{u"Orvix", true}, Case{u"ORV", true}, Case{u"Brenn", false}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString());
+        setType(QString::fromUtf16(c.type));
+        auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(lines.contains(heading)) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.contains(cursor), c.cursorReported);
+        // Message 14 is the engine's to print only when a table names it.
+        EXPECT_FALSE(lines.join(u'\n').contains(u"system message 14,"_s));
+    }
+}
+
+// Words that read the same in the letters the type reads but stand for
+// different words: the player cannot type them apart. A word that is both a
+// verb and a noun, or two spellings of one word, are no finding.
+TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
+{
+    addWord(u"LIGHT"_s, 40, 0);
+    addWord(u"LIGHT"_s, 60, 2);
+    addWord(u"LANTERN"_s, 61, 2);
+    addWord(u"LANTERNS"_s, 61, 2);
+    struct Case
+    {
+        const char16_t *type;
+        QStringList findings;
+    };
+    const QString apart = u" letters, all the engine reads of a typed word: the player cannot type them apart."_s;
+    const Case cases[] = {
+        {u"Orvix", {}},
+        {u"ORV",
+         {u"Table Vocabulary: NORTH (Noun 2), NORTHEAST (Noun 6) and NORTHWEST (Noun 7) are the same in their first 5"_s
+              + apart,
+          u"Table Vocabulary: SOUTH (Noun 3), SOUTHEAST (Noun 8) and SOUTHWEST (Noun 9) are the same in their first 5"_s
+              + apart}},
+        {u"Brenn",
+         {u"Table Vocabulary: NORTH (Noun 2), NORTHEAST (Noun 6) and NORTHWEST (Noun 7) are the same in their first 4"_s
+              + apart,
+          u"Table Vocabulary: SOUTH (Noun 3), SOUTHEAST (Noun 8) and SOUTHWEST (Noun 9) are the same in their first 4"_s
+              + apart}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString());
+        setType(QString::fromUtf16(c.type));
+        auto [ok, lines] = verify();
+        QStringList findings;
+        for (const QString &line : lines)
+            if (line.startsWith(u"Table Vocabulary"_s))
+                findings << line;
+        EXPECT_EQ(findings.join(u'\n').toStdString(), c.findings.join(u'\n').toStdString());
+        EXPECT_EQ(ok, c.findings.isEmpty()) << lines.join(u'\n').toStdString();
     }
 }
 

@@ -229,8 +229,7 @@ void frmOrvEngMain::screenKeyTyped(QChar key)
     if (!brenn && txtStatus->penX() > outputState().TwipsPerPixelX + core::coreState().GlyphSize)
         txtStatus->stepBack();
     PrintPiece(QString(key));
-    if (!brenn)
-        m_engine->SYSMESS(SysMsg::Cursor);
+    m_engine->ShowCursor();
 }
 
 void frmOrvEngMain::screenBackspace()
@@ -247,8 +246,7 @@ void frmOrvEngMain::screenBackspace()
     const int cells = brenn ? 1 : 2;
     txtStatus->eraseBack(cells);
     o.OutputColumn = std::max(0, o.OutputColumn - cells);
-    if (!brenn)
-        m_engine->SYSMESS(SysMsg::Cursor);
+    m_engine->ShowCursor();
 }
 
 void frmOrvEngMain::screenEnter()

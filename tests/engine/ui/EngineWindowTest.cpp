@@ -198,6 +198,27 @@ TEST_F(EngineWindowTest, CharacterSetScreenPaintsGlyphsAndScrolls)
     EXPECT_EQ(screen->boxHeight(), screen->screenHeight());
 }
 
+// An adventure whose system messages end before the cursor (as those of the
+// oldest layout do): the keys on the character-set screen, which print the
+// cursor, tell the author once and the game goes on.
+TEST_F(EngineWindowTest, AMissingCursorIsReportedOnceAndTheGameGoesOn)
+{
+    test::AdventureFixture f = test::WindowAdventure(u"ORV"_s, true);
+    for (const int n : f.sysMessages.keys())
+        if (n >= SysMsg::Cursor)
+            f.sysMessages.remove(n);
+    loadThroughFileMenu(f);
+    ASSERT_TRUE(window->engine().loaded());
+    test::prompts().expectMessage(u"System message 34 does not exist in this adventure"_s);
+    type(u"nx"_s);
+    QTest::keyClick(window->txtStatus, Qt::Key_Backspace);
+    pressEnter();
+    EXPECT_EQ(engineState().flag(38), 1) << "the line typed was played";
+    typeLine(u"s"_s);
+    EXPECT_EQ(engineState().flag(38), 0);
+    EXPECT_TRUE(engineState().blnInputAwaited);
+}
+
 TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
 {
     const QString path = writeFixture(test::WindowAdventure());
