@@ -348,11 +348,12 @@ TEST_F(IdeOpenAndClose, FilesThatAreNotAdventuresAreRefusedOnceAndLeftAlone)
         EXPECT_EQ(w.windowTitle(), u"Orvix IDE"_s);
         for (const auto &shown : test::prompts().shown())
             EXPECT_FALSE(shown.text.contains(u"no such table"_s)) << shown.text.toStdString();
-        if (c.path == renamed) // how to open it after all
+        if (c.path == renamed) { // how to open it after all
             EXPECT_TRUE(test::prompts().shown().back().text.endsWith(
                 u"renamed outside Orvix does not open under its new name. Give it back its old name, open it, "
                 u"and save it under the new name with File > Save As."_s))
                 << test::prompts().shown().back().text.toStdString();
+        }
     }
     EXPECT_EQ(QFile(empty).size(), 0);
     QFile f(renamed);

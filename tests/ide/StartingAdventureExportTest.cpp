@@ -103,8 +103,9 @@ TEST_F(StartingAdventureExport, EachPassesTheVerifierExportsImportsAndPlays)
             ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString()
                                        << reporter.status.toStdString();
             EXPECT_TRUE(findings.contains(u"No Errors Found"_s)) << findings.toStdString();
-            if (!charSets)
+            if (!charSets) {
                 EXPECT_FALSE(findings.contains(u"UDGs"_s)) << findings.toStdString();
+            }
             core::CloseDatabase();
 
             const ide::RunOutcome imported =
