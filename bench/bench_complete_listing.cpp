@@ -12,7 +12,7 @@
 // Targets: 20,000 entries under 1.5 s, the time growing linearly with the
 // entries, within 3x of the floor.
 //
-//   bench_complete_listing [rounds]              (default 5)
+//   bench_complete_listing [rounds [entries]]    (default 5 rounds, every size)
 //   bench_complete_listing --dump <entries> <folder>
 //       writes the complete verbose, non-verbose and brief listings of that
 //       adventure as recorded text and as PDF files, for comparing builds.
@@ -236,7 +236,10 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     std::map<int, double> medians;
     std::map<int, double> ratios;
+    const int only = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     for (const int entries : EntrySizes) {
+        if (only > 0 && entries != only)
+            continue;
         const QString path = temp.filePath(u"Bench%1.tqx"_s.arg(entries));
         try {
             BuildAdventure(path, entries);

@@ -1,5 +1,6 @@
 #include "ObjectListings.h"
 
+#include "ListingLookups.h"
 #include "ReportRun.h"
 
 #include "core/Database.h"
@@ -68,16 +69,14 @@ bool printDescription(ReportRun &run, core::Recordset &objects, const ObjectLine
     return true;
 }
 
-QString roomDescription(const QVariant &location)
+QString roomDescription(ListingLookups &lookups, const QVariant &location)
 {
     bool ok = false;
     const int room = location.toInt(&ok);
     if (!ok || location.isNull() || room > HighestRoom)
         return QString();
-    core::OpenTable(core::Slot::Locations, u"*"_s, u"locnum=?"_s, QString(), {room});
-    core::Recordset &rooms = core::SlotRecordset(core::Slot::Locations);
     // A room without a row has no text to show.
-    return rooms.eof() ? QString() : rooms.text(u"locdesc"_s);
+    return lookups.textOrEmpty(core::Slot::Locations, room);
 }
 
 } // namespace
@@ -124,6 +123,7 @@ int PrintVerboseObjects(const ReportArgs &args)
     static const QString recordTemplate = u"%a30! !%a30! !%r3! !%a4! !%a12!%t90!%e! !%a"_s;
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
+    ReportLookups lookups(args);
     ReportRun run(args, objectHeader());
     auto test = [&](int cost, bool) { return run.countFirst(cost, QString(), QString()); };
     for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
@@ -136,7 +136,7 @@ int PrintVerboseObjects(const ReportArgs &args)
             run.print(recordRule);
             run.print(QString());
         }
-        const QString room = roomDescription(objects.value(u"objloc"_s));
+        const QString room = roomDescription(*lookups, objects.value(u"objloc"_s));
         const QStringList roomLines = room.isEmpty() ? QStringList{QString()} : ListingLines(room, DescriptionWidth);
         if (run.lineVisible())
             run.print(core::FormatTemplate(recordTemplate,

@@ -2,6 +2,7 @@
 
 #include "PrintJob.h"
 
+#include "printing/ListingLookups.h"
 #include "printing/PrintRanges.h"
 #include "printing/ReportTarget.h"
 #include "printing/TemplatePrinter.h"
@@ -88,12 +89,13 @@ void PrintListing(const PrintChoice &choice, ReportTarget &printer)
         printer.endDoc();
         return;
     }
+    ListingLookups lookups;
     PrintChoice list = choice;
     if (list.Complete)
-        list.Tables = CompleteListingTables(list.PrintType);
+        list.Tables = CompleteListingTables(list.PrintType, &lookups);
     int pageBase = 0;
     for (size_t i = 0; i < list.Tables.size(); ++i)
-        pageBase = RunListing(list, int(i), ReportArgs::PrintListEntry(printer, pageBase));
+        pageBase = RunListing(list, int(i), ReportArgs::PrintListEntry(printer, pageBase).sharing(&lookups));
     printer.endDoc();
 }
 
