@@ -133,26 +133,15 @@ void BuildAdventure(const QString &path, int entries)
     tx.commit();
 }
 
-// The tables the complete listing reads.
-const char *const ListedTables[] = {"Adventure", "Locations", "Messages", "Objects", "ProcessTables", "ProcDesc",
-                                    "SysMessages", "Vocabulary", "Flags", "CondActs", "Characters", "Pictures",
-                                    "Tables"};
-
-// Every row of the listed tables read once, bare; the characters read.
-long BareFloor(const QString &path)
+// The statements the work runs, each once, on an open handle: every row
+// read, every text made a QString. Gives the characters read.
+long BareFloor(sqlite3 *db, const std::vector<std::string> &statements)
 {
-    sqlite3 *db = nullptr;
-    const QByteArray key = core::DerivedPassword(path).toUtf8();
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return -1;
-    sqlite3_key(db, key.constData(), int(key.size()));
-    sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     long characters = 0;
-    for (const char *table : ListedTables) {
-        const std::string sql = std::string("SELECT * FROM ") + table;
+    for (const std::string &sql : statements) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-            continue; // a table this adventure type does not have
+        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            return -1;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
                 if (sqlite3_column_type(stmt, c) != SQLITE_TEXT) {
@@ -166,7 +155,6 @@ long BareFloor(const QString &path)
         }
         sqlite3_finalize(stmt);
     }
-    sqlite3_close(db);
     return characters;
 }
 
@@ -223,6 +211,65 @@ int Dump(int entries, const QString &folder)
     return 0;
 }
 
+// The SELECT statements one paging runs, recorded on a fresh connection;
+// `all` counts them before each is kept once.
+std::vector<std::string> RecordedReads(size_t &all)
+{
+    bench::SqlRecorder &recorder = bench::SqlRecorder::instance();
+    core::CloseDatabase();
+    recorder.start();
+    core::OpenConnection();
+    PageToLast();
+    std::vector<std::string> statements = recorder.stop();
+    std::erase_if(statements, [](const std::string &sql) { return QByteArray::fromStdString(sql).left(6).toLower() != "select"; });
+    all = statements.size();
+    std::vector<std::string> once;
+    for (const std::string &sql : statements)
+        if (std::find(once.begin(), once.end(), sql) == once.end())
+            once.push_back(sql);
+    return once;
+}
+
+// Checks and times one adventure; false when the workload is not what it claims.
+bool Measure(const QString &path, int entries, int rounds, double &median, double &ratio)
+{
+    BuildAdventure(path, entries);
+    // Once: the preview's last page is the print's, every process entry was
+    // listed with its parameters described, and the floor reads what the
+    // work reads.
+    printing::RecordingTarget printed;
+    const int printedPages = printing::PrintCompleteList(printed, printing::CompleteVerbose);
+    const QString all = printed.allLines().join(u'\n');
+    const int lastPage = PageToLast();
+    const qsizetype listed = all.count(u"PLUS "_s);
+    size_t statementCount = 0;
+    const std::vector<std::string> reads = RecordedReads(statementCount);
+    sqlite3 *db = nullptr;
+    const QByteArray key = core::DerivedPassword(path).toUtf8();
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_key(db, key.constData(), int(key.size()));
+    sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    if (lastPage != printedPages || listed != entries || !all.contains(u"Process table 3"_s)
+        || !all.contains(Words(6, 998).left(30)) || BareFloor(db, reads) <= 0) {
+        std::fprintf(stderr, "workload check failed: last page %d, print %d pages, %lld of %d entries listed\n",
+                     lastPage, printedPages, qlonglong(listed), entries);
+        sqlite3_close(db);
+        return false;
+    }
+    std::printf("checked: %d entries, %d pages; the preview's last page is the print's; %zu reads (%zu distinct)\n",
+                entries, lastPage, statementCount, reads.size());
+    const bench::Paired p = bench::timePaired(rounds, [] { PageToLast(); }, [&] { BareFloor(db, reads); });
+    sqlite3_close(db);
+    char what[160];
+    std::snprintf(what, sizeof what, "page the complete verbose listing to its last page, %d entries (%d pages)",
+                  entries, lastPage);
+    bench::report(what, p, "the same reads, each once, bare sqlite3 on an open handle");
+    median = bench::figuresOf(p.work).median;
+    ratio = bench::medianPairRatio(p);
+    core::CloseDatabase();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,42 +280,21 @@ int main(int argc, char **argv)
     if (argc == 4 && QString::fromLocal8Bit(argv[1]) == u"--dump"_s)
         return Dump(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int only = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     QTemporaryDir temp;
     std::map<int, double> medians;
     std::map<int, double> ratios;
-    const int only = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     for (const int entries : EntrySizes) {
         if (only > 0 && entries != only)
             continue;
-        const QString path = temp.filePath(u"Bench%1.tqx"_s.arg(entries));
         try {
-            BuildAdventure(path, entries);
+            if (!Measure(temp.filePath(u"Bench%1.tqx"_s.arg(entries)), entries, rounds, medians[entries],
+                         ratios[entries]))
+                return 1;
         } catch (const core::OrvixError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
         }
-        // Once: the preview's last page is the print's, every process entry
-        // was listed with its parameters described, and the floor reads.
-        printing::RecordingTarget printed;
-        const int printedPages = printing::PrintCompleteList(printed, printing::CompleteVerbose);
-        const QString all = printed.allLines().join(u'\n');
-        const int lastPage = PageToLast();
-        const qsizetype listed = all.count(u"PLUS "_s);
-        if (lastPage != printedPages || listed != entries || !all.contains(u"Process table 3"_s)
-            || !all.contains(Words(6, 998).left(30)) || BareFloor(path) <= 0) {
-            std::fprintf(stderr, "workload check failed: last page %d, print %d pages, %lld of %d entries listed\n",
-                         lastPage, printedPages, qlonglong(listed), entries);
-            return 1;
-        }
-        std::printf("checked: %d entries, %d pages; the preview's last page is the print's\n", entries, lastPage);
-        const bench::Paired p = bench::timePaired(rounds, [] { PageToLast(); }, [&] { BareFloor(path); });
-        char what[160];
-        std::snprintf(what, sizeof what, "page the complete verbose listing to its last page, %d entries (%d pages)",
-                      entries, lastPage);
-        bench::report(what, p, "every row of the listed tables read once, bare sqlite3");
-        medians[entries] = bench::figuresOf(p.work).median;
-        ratios[entries] = bench::medianPairRatio(p);
-        core::CloseDatabase();
     }
     bench::reportPeak();
     const double at5k = medians[5000], at20k = medians[20000];
