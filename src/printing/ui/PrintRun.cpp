@@ -67,17 +67,17 @@ bool previewAccepted(const PrintChoice &c)
     return true;
 }
 
-// The keypad template: false when the size chosen is not made up.
-bool printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
+// The keypad template: KeepOpen when the size chosen is not made up,
+// Refused when its template is not there (its message was shown).
+PrintOutcome printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
 {
     const QString size = hooks.askTemplateSize ? hooks.askTemplateSize() : QString();
     if (size.isEmpty()) {
         core::prompts().message(u"That size is not made up.\r\nAsk for one to be made for you."_s, QString(),
                                 core::PromptButtons::OkCancel);
-        return false;
+        return PrintOutcome::KeepOpen;
     }
-    PrintTemplate(printer, size);
-    return true;
+    return PrintTemplate(printer, size) ? PrintOutcome::Printed : PrintOutcome::Refused;
 }
 
 } // namespace
@@ -123,8 +123,9 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
     printer->setFontSize(StartFontSize(c));
     try {
         if (c.Special && c.CurrentSet == Characters && !c.Complete) {
-            if (!printKeypad(hooks, *printer))
-                return PrintOutcome::KeepOpen;
+            const PrintOutcome keypad = printKeypad(hooks, *printer);
+            if (keypad != PrintOutcome::Printed)
+                return keypad;
         } else {
             PrintListing(c, *printer);
         }
