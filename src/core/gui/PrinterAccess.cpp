@@ -13,6 +13,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
 
+namespace {
+
+// A PDF file has no printer to say what it can print: its pages keep the
+// edge an ordinary printer cannot reach (4-5 mm) free on every side.
+constexpr qreal PdfMarginMillimetres = 6.0;
+
+} // namespace
+
 void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
 {
     if (!choice.outputFile.isEmpty()) {
@@ -26,6 +34,10 @@ void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
     printer.setCopyCount(std::max(1, choice.copies));
     printer.setCollateCopies(choice.collate);
     printer.setDuplex(choice.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const qreal m = PdfMarginMillimetres;
+        printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    }
     if (choice.fromPage > 0 && choice.toPage >= choice.fromPage) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(choice.fromPage, choice.toPage);
