@@ -52,16 +52,6 @@ constexpr int PageDpi = 120;
 constexpr double LimitMs = 1500.0;
 constexpr int EntrySizes[] = {1000, 5000, 20000};
 
-QString Words(int count, int offset)
-{
-    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
-                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
-    QStringList w;
-    for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(offset + i) % 12]);
-    return w.join(u' ');
-}
-
 QString n(int value)
 {
     return QString::number(value);
@@ -111,13 +101,13 @@ void BuildAdventure(const QString &path, int entries)
     for (int r = 0; r < Rows; ++r) {
         db.execute(u"INSERT INTO Locations (locnum, locshortdesc, locdesc, numexits, exits, numericexits) "
                    u"VALUES (?, ?, ?, 2, ?, ?)"_s,
-                   {r, Words(4, r), Words(12 + r % 50, r), u"NORTH "_s + n((r + 1) % Rows) + u" SOUTH "_s +
+                   {r, bench::Words(4, r), bench::Words(12 + r % 50, r), u"NORTH "_s + n((r + 1) % Rows) + u" SOUTH "_s +
                     n((r + Rows - 1) % Rows), u"2 "_s + n((r + 1) % Rows) + u" 4 "_s + n((r + Rows - 1) % Rows)});
         db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objlocdesc, "
                    u"objloc) VALUES (?, ?, ?, 'OLD', ?, '01', ?, ?)"_s,
-                   {r, Words(6 + r % 30, r), u"NOUN"_s + n(r), r % 50, u"At "_s + n(r % 200) + u'.',
+                   {r, bench::Words(6 + r % 30, r), u"NOUN"_s + n(r), r % 50, u"At "_s + n(r % 200) + u'.',
                     r % 10 == 9 ? 254 : r % 200});
-        db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {r, Words(5 + r % 45, r + 3)});
+        db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {r, bench::Words(5 + r % 45, r + 3)});
     }
     // Every 25th location has a picture; a few records of other kinds name locations too.
     for (int r = 0; r < Rows; r += 25)
@@ -250,7 +240,7 @@ bool Measure(const QString &path, int entries, int rounds, double &median, doubl
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     if (lastPage != printedPages || listed != entries || !all.contains(u"Process table 3"_s)
-        || !all.contains(Words(6, 998).left(30)) || BareFloor(db, reads) <= 0) {
+        || !all.contains(bench::Words(6, 998).left(30)) || BareFloor(db, reads) <= 0) {
         std::fprintf(stderr, "workload check failed: last page %d, print %d pages, %lld of %d entries listed\n",
                      lastPage, printedPages, qlonglong(listed), entries);
         sqlite3_close(db);

@@ -45,16 +45,6 @@ constexpr int LocationCount = 999;
 constexpr int PageDpi = 120;
 constexpr double LimitMs = 1000.0;
 
-QString Words(int count, int offset)
-{
-    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
-                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
-    QStringList w;
-    for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(offset + i) % 12]);
-    return w.join(u' ');
-}
-
 // A starting adventure from the shipped definitions, its locations filled
 // up to 999, each with a long description and two exits.
 bool CreateAdventure(const QString &path, const QString &definitions)
@@ -78,8 +68,8 @@ bool CreateAdventure(const QString &path, const QString &definitions)
         c.execute(u"INSERT INTO locations (locnum, numexits, exits, numericexits, locshortdesc, locdesc)"
                   u" VALUES (?, 2, ?, ?, ?, ?)"_s,
                   {room, u"NORTH "_s + QString::number(next) + u" SOUTH "_s + QString::number(back),
-                   u"2 "_s + QString::number(next) + u" 4 "_s + QString::number(back), Words(6, room),
-                   Words(20 + room % 40, room)});
+                   u"2 "_s + QString::number(next) + u" 4 "_s + QString::number(back), bench::Words(6, room),
+                   bench::Words(20 + room % 40, room)});
     }
     tx.commit();
     return c.scalar(u"SELECT count(*) FROM locations"_s).toInt() == LocationCount;
@@ -165,7 +155,7 @@ int BareFloor(sqlite3 *db, const QPageLayout &layout)
     QPainter painter(&page);
     painter.setFont(printing::FixedPitchFont(10));
     for (int line = 0; line < 60; ++line)
-        painter.drawText(QPointF(20, 40 + line * 14), Words(20, line));
+        painter.drawText(QPointF(20, 40 + line * 14), bench::Words(20, line));
     return (lines + 59) / 60;
 }
 

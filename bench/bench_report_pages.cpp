@@ -39,16 +39,6 @@ constexpr double LimitMs = 200.0;
 
 using bench::Figures;
 
-QString Words(int count, int offset)
-{
-    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
-                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
-    QStringList w;
-    for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(offset + i) % 12]);
-    return w.join(u' ');
-}
-
 bool CreateAdventure(const QString &path)
 {
     core::Connection c;
@@ -68,12 +58,12 @@ bool CreateAdventure(const QString &path)
     for (int i = 0; i < ObjectCount; ++i) {
         const int loc = i % 10 == 9 ? 254 : 1 + i % RoomCount;
         c.execute(u"INSERT INTO Objects VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                  {i, Words(5 + i % 30, i), u"NOUN"_s + QString::number(i), u"ADJ"_s, i % 50, u"01"_s,
+                  {i, bench::Words(5 + i % 30, i), u"NOUN"_s + QString::number(i), u"ADJ"_s, i % 50, u"01"_s,
                    loc == 254 ? u"Carried."_s : u"At "_s + QString::number(loc) + u'.', loc});
     }
     c.createTable(u"locations"_s, {{u"locnum"_s, {AdoType::SmallInt, 0}}, {u"locdesc"_s, {AdoType::LongVarWChar, 0}}});
     for (int room = 1; room <= RoomCount; ++room)
-        c.execute(u"INSERT INTO locations VALUES (?, ?)"_s, {room, Words(10 + room % 40, room)});
+        c.execute(u"INSERT INTO locations VALUES (?, ?)"_s, {room, bench::Words(10 + room % 40, room)});
     tx.commit();
     return true;
 }
