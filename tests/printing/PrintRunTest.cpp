@@ -17,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,16 @@ TEST_F(PrintRunTest, APrintThatCannotStartSaysWhy)
     prompts().verifyAllMet();
     EXPECT_TRUE(prompts().shown().back().text.contains(u"does not exist"_s));
     EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // A name that is no regular file (a pipe) is refused, not replaced.
+    const QString pipe = tempPath(u"pipe.pdf"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    file.outputFile = pipe;
+    prompts().expectPrinter(file);
+    prompts().expectMessage(u"it is not a regular file"_s);
+    EXPECT_EQ(RunPrint(v, real), PrintOutcome::Failed);
+    prompts().verifyAllMet();
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
 
     // A printer that is not there; only where no printer at all is
     // installed, so that no test ever prints on a real one.
