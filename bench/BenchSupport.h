@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <sys/resource.h>
 
@@ -188,6 +189,17 @@ inline double bareInserts(const QString &path, int rows)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// `count` words of a dozen, from word `offset` on: stored texts of varied lengths.
+inline QString Words(int count, int offset)
+{
+    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
+                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
+    QStringList w;
+    for (int i = 0; i < count; ++i)
+        w << QString::fromUtf16(words[(offset + i) % 12]);
+    return w.join(u' ');
 }
 
 inline void reportPeak()

@@ -297,13 +297,13 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         }
         QString type; // the adventure type the import set, for the floor's builder
         FloorPlan plan;
-        std::vector<double> work, floor;
+        Paired paired; // work and floor rounds in turns
         for (int r = 0; r < run.rounds; ++r) {
             const QString target = temp.filePath(prefix + u"Imported%1-%2.tqx"_s.arg(entries).arg(r));
             QElapsedTimer timer;
             timer.start();
             const bool ok = run.import(source, target);
-            work.push_back(double(timer.nsecsElapsed()) / 1e6);
+            paired.work.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (!ok)
                 return 1;
             if (r == 0) {
@@ -325,7 +325,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
                 std::fprintf(stderr, "%s: the floor failed\n", run.name);
                 return 1;
             }
-            floor.push_back(f);
+            paired.floor.push_back(f);
         }
         char what[200];
         if (run.locations >= 0)
@@ -335,8 +335,8 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         char floorWhat[200];
         std::snprintf(floorWhat, sizeof floorWhat, "new database + the same %zu rows written bare%s", plan.rowCount,
                       run.afterFloor ? " + the corrections" : "");
-        report(what, work, floorWhat, floor);
-        medians[entries] = figuresOf(work).median;
+        report(what, paired, floorWhat);
+        medians[entries] = figuresOf(paired.work).median;
     }
     reportPeak();
     const int large = run.sizes.back(), small = run.sizes.size() > 1 ? run.sizes[run.sizes.size() - 2] : large;

@@ -7,8 +7,10 @@
 // times paging the complete listing to its last page.
 //
 // The floor, in turns with the work, is the same work done bare: the
-// locations read once on the sqlite3 C API, every text wrapped at the
-// page's width in characters and the pages counted at 60 lines, and one page
+// locations read once on the sqlite3 C API by the statement the listing
+// runs, the texts the listing lays out wrapped at its widths (each
+// description at 60 characters, the description of each exit's destination
+// at 55, once a destination) and the pages counted at 60 lines, and one page
 // of 60 lines drawn with a bare QPainter.
 //
 //   bench_preview_open [rounds]     (default 20)
@@ -24,6 +26,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -41,16 +44,6 @@ namespace {
 constexpr int LocationCount = 999;
 constexpr int PageDpi = 120;
 constexpr double LimitMs = 1000.0;
-
-QString Words(int count, int offset)
-{
-    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
-                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
-    QStringList w;
-    for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(offset + i) % 12]);
-    return w.join(u' ');
-}
 
 // A starting adventure from the shipped definitions, its locations filled
 // up to 999, each with a long description and two exits.
@@ -75,8 +68,8 @@ bool CreateAdventure(const QString &path, const QString &definitions)
         c.execute(u"INSERT INTO locations (locnum, numexits, exits, numericexits, locshortdesc, locdesc)"
                   u" VALUES (?, 2, ?, ?, ?, ?)"_s,
                   {room, u"NORTH "_s + QString::number(next) + u" SOUTH "_s + QString::number(back),
-                   u"2 "_s + QString::number(next) + u" 4 "_s + QString::number(back), Words(6, room),
-                   Words(20 + room % 40, room)});
+                   u"2 "_s + QString::number(next) + u" 4 "_s + QString::number(back), bench::Words(6, room),
+                   bench::Words(20 + room % 40, room)});
     }
     tx.commit();
     return c.scalar(u"SELECT count(*) FROM locations"_s).toInt() == LocationCount;
@@ -102,36 +95,67 @@ int WrappedLines(const QString &text, int width)
     return lines;
 }
 
-// The rows read bare and wrapped, the pages counted, and one page of 60
-// lines drawn bare. Gives the pages.
-int BareFloor(const QString &path, const QPageLayout &layout)
+QString ColumnText(sqlite3_stmt *statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                             sqlite3_column_bytes(statement, column));
+}
+
+// The adventure opened bare, as the work finds its connection open.
+sqlite3 *OpenBare(const QString &path)
 {
     sqlite3 *db = nullptr;
     const QByteArray file = QFile::encodeName(path);
     const QByteArray key = core::DerivedPassword(path).toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return -1;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
     sqlite3_key(db, key.constData(), key.size());
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The rows read bare and the listing's texts wrapped, the pages counted, and
+// one page of 60 lines drawn bare. Gives the pages.
+int BareFloor(sqlite3 *db, const QPageLayout &layout)
+{
     sqlite3_stmt *rooms = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations ORDER BY locnum", -1, &rooms, nullptr);
+    int number = -1, description = -1, exits = -1;
+    for (int col = 0; col < sqlite3_column_count(rooms); ++col) {
+        const QByteArray name = QByteArray(sqlite3_column_name(rooms, col)).toLower();
+        number = name == "locnum" ? col : number;
+        description = name == "locdesc" ? col : description;
+        exits = name == "exits" ? col : exits;
+    }
     int lines = 0;
+    QHash<int, QString> descriptions;
+    QList<int> destinations;
     while (sqlite3_step(rooms) == SQLITE_ROW) {
-        for (int col = 0; col < sqlite3_column_count(rooms); ++col) {
-            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rooms, col)),
-                                                   sqlite3_column_bytes(rooms, col));
-            lines += WrappedLines(text, 80);
-        }
+        const QString text = ColumnText(rooms, description);
+        descriptions.insert(sqlite3_column_int(rooms, number), text);
+        lines += WrappedLines(text, 60) + 6;
+        // The exits' words and destinations in pairs.
+        const QStringList items = ColumnText(rooms, exits).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < items.size(); i += 2)
+            destinations << items.at(i).toInt();
+    }
+    QHash<int, int> destinationLines;
+    for (const int to : std::as_const(destinations)) {
+        auto found = destinationLines.find(to);
+        if (found == destinationLines.end())
+            found = destinationLines.insert(to, WrappedLines(descriptions.value(to), 55));
+        lines += *found;
     }
     sqlite3_finalize(rooms);
-    sqlite3_close(db);
 
     QImage page(layout.fullRectPixels(PageDpi).size(), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.setFont(printing::FixedPitchFont(10));
     for (int line = 0; line < 60; ++line)
-        painter.drawText(QPointF(20, 40 + line * 14), Words(20, line));
+        painter.drawText(QPointF(20, 40 + line * 14), bench::Words(20, line));
     return (lines + 59) / 60;
 }
 
@@ -208,7 +232,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("verbose location listing: %d pages; complete verbose listing: %d pages\n", printedPages, wholePages);
-    const int floorPages = BareFloor(path, layout);
+    sqlite3 *db = OpenBare(path);
+    const int floorPages = db ? BareFloor(db, layout) : -1;
     if (floorPages <= 0) {
         std::fprintf(stderr, "floor check failed\n");
         return 1;
@@ -229,7 +254,7 @@ int main(int argc, char **argv)
                 session.start();
                 session.drawPage(PageDpi);
             },
-            [&] { BareFloor(path, layout); });
+            [&] { BareFloor(db, layout); });
         bench::report(what, p, floorWhat);
         const double median = bench::figuresOf(p.work).median;
         std::printf("  limit %.0f ms to page 1: %s\n", LimitMs, median < LimitMs ? "met" : "NOT met");
@@ -245,8 +270,9 @@ int main(int argc, char **argv)
             session.last();
             session.drawPage(PageDpi);
         },
-        [&] { BareFloor(path, layout); });
+        [&] { BareFloor(db, layout); });
     bench::report("page the complete verbose listing to its last page", toLast, floorWhat);
+    sqlite3_close(db);
     bench::reportPeak();
     return status;
 }

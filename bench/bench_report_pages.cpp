@@ -2,8 +2,9 @@
 // as the print preview does before it shows page 1: every object's
 // description and starting room are read and wrapped, nothing is drawn.
 //
-// The floor is the same database work done bare: the objects read once and
-// one statement per object for its room, prepared once, on the sqlite3 C API.
+// The floor is the same database work done bare on a handle opened once: the
+// objects read once and the rooms read once, each object's room looked up
+// in memory, on the sqlite3 C API.
 //
 //   bench_report_pages [rounds]     (default 30)
 
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -38,16 +40,6 @@ constexpr int RoomCount = 200;
 constexpr double LimitMs = 200.0;
 
 using bench::Figures;
-
-QString Words(int count, int offset)
-{
-    static const char16_t *words[] = {u"brass", u"lamp", u"glowing", u"faintly", u"with", u"an",
-                                      u"old", u"rusty", u"handle", u"and", u"a", u"dent"};
-    QStringList w;
-    for (int i = 0; i < count; ++i)
-        w << QString::fromUtf16(words[(offset + i) % 12]);
-    return w.join(u' ');
-}
 
 bool CreateAdventure(const QString &path)
 {
@@ -68,46 +60,37 @@ bool CreateAdventure(const QString &path)
     for (int i = 0; i < ObjectCount; ++i) {
         const int loc = i % 10 == 9 ? 254 : 1 + i % RoomCount;
         c.execute(u"INSERT INTO Objects VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                  {i, Words(5 + i % 30, i), u"NOUN"_s + QString::number(i), u"ADJ"_s, i % 50, u"01"_s,
+                  {i, bench::Words(5 + i % 30, i), u"NOUN"_s + QString::number(i), u"ADJ"_s, i % 50, u"01"_s,
                    loc == 254 ? u"Carried."_s : u"At "_s + QString::number(loc) + u'.', loc});
     }
     c.createTable(u"locations"_s, {{u"locnum"_s, {AdoType::SmallInt, 0}}, {u"locdesc"_s, {AdoType::LongVarWChar, 0}}});
     for (int room = 1; room <= RoomCount; ++room)
-        c.execute(u"INSERT INTO locations VALUES (?, ?)"_s, {room, Words(10 + room % 40, room)});
+        c.execute(u"INSERT INTO locations VALUES (?, ?)"_s, {room, bench::Words(10 + room % 40, room)});
     tx.commit();
     return true;
 }
 
 // The bare database work of one count: every object row, then each room by
 // a prepared statement, every text read.
-long BareFloor(const QString &path)
+long BareFloor(sqlite3 *db)
 {
-    sqlite3 *db = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray key = core::DerivedPassword(path).toUtf8();
     long bytes = 0;
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return -1;
-    sqlite3_key(db, key.constData(), key.size());
-    sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    sqlite3_stmt *rooms = nullptr;
+    sqlite3_prepare_v2(db, "SELECT locnum, locdesc FROM locations ORDER BY locnum", -1, &rooms, nullptr);
+    std::unordered_map<int, int> roomBytes;
+    while (sqlite3_step(rooms) == SQLITE_ROW)
+        roomBytes.emplace(sqlite3_column_int(rooms, 0), sqlite3_column_bytes16(rooms, 1));
+    sqlite3_finalize(rooms);
     sqlite3_stmt *objects = nullptr;
-    sqlite3_stmt *room = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid, * FROM Objects ORDER BY objnum", -1, &objects, nullptr);
-    sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations WHERE locnum=?", -1, &room, nullptr);
     while (sqlite3_step(objects) == SQLITE_ROW) {
         for (int col = 0; col < sqlite3_column_count(objects); ++col)
             bytes += sqlite3_column_bytes16(objects, col);
-        const int loc = sqlite3_column_int(objects, 8);
-        if (loc > 251)
-            continue;
-        sqlite3_bind_int(room, 1, loc);
-        while (sqlite3_step(room) == SQLITE_ROW)
-            bytes += sqlite3_column_bytes16(room, 2);
-        sqlite3_reset(room);
+        const auto room = roomBytes.find(sqlite3_column_int(objects, 8));
+        if (room != roomBytes.end())
+            bytes += room->second;
     }
     sqlite3_finalize(objects);
-    sqlite3_finalize(room);
-    sqlite3_close(db);
     return bytes;
 }
 
@@ -135,19 +118,26 @@ int main(int argc, char **argv)
                      printedPages, printed.pages().size());
         return 1;
     }
-    if (BareFloor(path) <= 0) {
+    sqlite3 *db = nullptr;
+    const QByteArray key = core::DerivedPassword(path).toUtf8();
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_key(db, key.constData(), key.size());
+    sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+    if (BareFloor(db) <= 0) {
         std::fprintf(stderr, "floor check failed\n");
+        sqlite3_close(db);
         return 1;
     }
 
     std::printf("checked: the count gives the %d pages the print draws\n", counted);
     const bench::Paired p = bench::timePaired(
         rounds, [&] { printing::PrintVerboseObjects(printing::ReportArgs::CountPages(null)); },
-        [&] { BareFloor(path); });
+        [&] { BareFloor(db); });
+    sqlite3_close(db);
     char what[160];
     std::snprintf(what, sizeof what, "count the pages of the verbose object listing, %d objects (%d pages)",
                   ObjectCount, counted);
-    bench::report(what, p, "bare sqlite3: open, objects once, one prepared room query per object");
+    bench::report(what, p, "bare sqlite3, connection open: objects once, rooms once, looked up in memory");
     const Figures count = bench::figuresOf(p.work);
     std::printf("limit %.0f ms: %s\n", LimitMs,
                 count.max < LimitMs ? "met by every round" : (count.median < LimitMs ? "met by the median" : "NOT met"));

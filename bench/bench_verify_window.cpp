@@ -144,18 +144,12 @@ bool measure(const char *what, bool withFindings)
     }
     std::printf("workload checked (%s): %d entries, %d findings, %lld characters shown\n", what, kEntries, findings,
                 qlonglong(report.size()));
-    std::vector<double> work;
-    std::vector<double> floor;
     int sink = 0;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto w = bench::timeRounds(1, [&] { sink += int(runWindow().size()); });
-        const auto f = bench::timeRounds(1, [&] { sink += checkAlone(findings); });
-        work.insert(work.end(), w.begin(), w.end());
-        floor.insert(floor.end(), f.begin(), f.end());
-    }
-    bench::report(what, work, "VerifyAdventure alone, no window", floor);
-    const bench::Figures w = bench::figuresOf(work);
-    const bench::Figures f = bench::figuresOf(floor);
+    const bench::Paired p = bench::timePaired(
+        kRounds, [&] { sink += int(runWindow().size()); }, [&] { sink += checkAlone(findings); });
+    bench::report(what, p, "VerifyAdventure alone, no window");
+    const bench::Figures w = bench::figuresOf(p.work);
+    const bench::Figures f = bench::figuresOf(p.floor);
     const bool met = w.median < 1000.0 && w.median <= 3.0 * f.median;
     std::printf("  target (under 1000 ms, within 3x): %s (sink %d)\n", met ? "met" : "MISSED", sink % 10);
     return met;

@@ -152,8 +152,9 @@ std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, co
         {u"mnuFileEditEntry"_s, u"Edit"_s, u"Edit "_s + l, u"Edit "_s + l + u" (CTRL/E)"_s},
         {u"mnuFileLoadEntry"_s, u"LoadSet"_s, u"Load "_s + l, u"Load "_s + l + u" (CTRL/L)"_s},
         {u"mnuFileSaveEntry"_s, u"SaveSet"_s, u"Save "_s + l + set, u"Save "_s + l + set},
-        {u"mnuFilePrint"_s, u"Print"_s, u"Print "_s + l + set, u"Print "_s + l + set},
-        {u"mnuFilePrintPre"_s, u"Preview"_s, u"Print Preview "_s + l + set, u"Print Preview "_s + l + set},
+        // Their access keys are free in the File menu ("R" is Run & Test's).
+        {u"mnuFilePrint"_s, u"Print"_s, u"&Print "_s + l + set, u"Print "_s + l + set},
+        {u"mnuFilePrintPre"_s, u"Preview"_s, u"Print Previe&w "_s + l + set, u"Print Preview "_s + l + set},
         {u"mnuEditImport"_s, u"BatImp"_s, {}, {}},
         {u"mnuEditExport"_s, u"BatExp"_s, {}, {}},
         {u"mnuEditSort"_s, u"TabSort"_s, {}, {}},

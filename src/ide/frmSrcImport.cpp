@@ -8,7 +8,6 @@
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"
 #include "core/gui/HelpWindow.h"
-#include "core/gui/PrinterAccess.h"
 #include "core/gui/StatusReport.h"
 
 #include <QApplication>
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -422,10 +420,8 @@ void frmSrcImport::cmdPrint_Click()
 {
     if (!core::PrinterSetup(core::PrinterDialogFlags))
         return;
-    QPrinter printer;
-    core::ApplyPrinterChoice(printer, core::coreState().Printer);
     QString error;
-    if (!core::PrintTextLines(m_log.printLines(), printer, &error))
+    if (!core::PrintTextLines(m_log.printLines(), core::coreState().Printer, &error))
         core::prompts().message(error, u"Error"_s);
 }
 

@@ -7,13 +7,11 @@
 #include "core/Error.h"
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"
-#include "core/gui/PrinterAccess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -135,10 +133,8 @@ void frmVerify::cmdPrint_Click()
 {
     if (!core::PrinterSetup(core::PrinterDialogFlags))
         return;
-    QPrinter printer;
-    core::ApplyPrinterChoice(printer, core::coreState().Printer);
     QString error;
-    if (!core::PrintTextLines(m_text.split(u"\r\n"_s), printer, &error))
+    if (!core::PrintTextLines(m_text.split(u"\r\n"_s), core::coreState().Printer, &error))
         core::prompts().message(error, u"Error"_s);
 }
 

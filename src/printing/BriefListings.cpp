@@ -1,5 +1,6 @@
 #include "BriefListings.h"
 
+#include "ListingLookups.h"
 #include "ListingSupport.h"
 #include "PrintRanges.h"
 #include "ReportRun.h"
@@ -71,25 +72,22 @@ QString pictureName(const QString &picLoc)
     return QFileInfo(path).completeBaseName();
 }
 
-QString pictureFlag(const QVariant &location)
+QString pictureFlag(ListingLookups &lookups, const QVariant &location)
 {
     const std::optional<int> number = WholeNumber(location);
-    if (!number)
-        return u"N"_s;
-    core::OpenTable(core::Slot::Pictures, u"loctype"_s, u"locnum=? and loctype='Picture'"_s, QString(), {*number});
-    return core::SlotRecordset(core::Slot::Pictures).RecordCount() > 0 ? u"Y"_s : u"N"_s;
+    return number && lookups.hasPicture(*number) ? u"Y"_s : u"N"_s;
 }
 
 } // namespace
 
-std::vector<PrintTableEntry> BuildPrintTableList(const QString &kind)
+std::vector<PrintTableEntry> BuildPrintTableList(const QString &kind, ListingLookups *lookups)
 {
     std::vector<PrintTableEntry> list;
     QString tables;
     int highest = -1;
     if (kind == u"Complete"_s) {
         tables = u"5,8,1,4,2,7,9,15,6,33,34"_s;
-        highest = HighestProcessTable();
+        highest = lookups ? lookups->highestProcessTable() : HighestProcessTable();
     } else if (kind == u"Brief"_s) {
         tables = u"1,4,2,7,9"_s;
     }
@@ -118,6 +116,7 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
     else
         core::OpenTable(tableNum, u"def"_s);
     core::Recordset &rows = core::SlotRecordset(tableNum);
+    ReportLookups lookups(args);
     ReportRun run(args, {u"Brief "_s + layout->titleWord + u" Listing "_s, QString(), QString(),
                          core::FormatTemplate(layout->heading, {QString()}), FixedLine(layout->rule)});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -132,7 +131,7 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
             const QString shortText = cleanText(rows.text(u"locshortdesc"_s));
             if (!shortText.isEmpty())
                 text = shortText;
-            values << pictureName(rows.text(u"picloc"_s)) << text << pictureFlag(rows.value(u"locnum"_s));
+            values << pictureName(rows.text(u"picloc"_s)) << text << pictureFlag(*lookups, rows.value(u"locnum"_s));
         } else if (tableNum == 4) {
             values << core::FormatTemplate(u"%a30! !%a30! !%a12"_s, {rows.value(u"objnoun"_s), rows.value(u"objadject"_s),
                                                                     rows.value(u"objlocdesc"_s)})

@@ -13,8 +13,8 @@ namespace orvix::printing {
 // table from 0 to the highest in use (none when there is no process entry),
 // then 33 and 34; "Brief" lists 1, 4, 2, 7 and 9. Entry 0 has FirstPage 1,
 // every other entry FirstPage 0; LastPage is 0. Any other kind gives an
-// empty list.
-std::vector<PrintTableEntry> BuildPrintTableList(const QString &kind);
+// empty list. The process tables in use come from `lookups` when given.
+std::vector<PrintTableEntry> BuildPrintTableList(const QString &kind, ListingLookups *lookups = nullptr);
 
 // The brief listing of table 1, 2, 4, 7 or 9 ("Brief ... Listing "): one
 // line per location, message, object, system message or described flag,

@@ -1,5 +1,6 @@
 #include "CompleteListing.h"
 
+#include "ListingLookups.h"
 #include "PrintDispatch.h"
 #include "ReportTarget.h"
 
@@ -23,8 +24,9 @@ int PrintCompleteEntry(const ReportArgs &args, const PrintTableEntry &entry, int
 int PrintCompleteList(ReportTarget &printer, int printType)
 {
     int page = 0;
-    for (const PrintTableEntry &entry : CompleteListingTables(printType))
-        page = PrintCompleteEntry(ReportArgs::PrintListEntry(printer, page), entry, printType);
+    ListingLookups lookups;
+    for (const PrintTableEntry &entry : CompleteListingTables(printType, &lookups))
+        page = PrintCompleteEntry(ReportArgs::PrintListEntry(printer, page).sharing(&lookups), entry, printType);
     printer.endDoc();
     return page;
 }

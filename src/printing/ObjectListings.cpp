@@ -1,5 +1,6 @@
 #include "ObjectListings.h"
 
+#include "ListingLookups.h"
 #include "ReportRun.h"
 
 #include "core/Database.h"
@@ -52,32 +53,36 @@ const ReportHeader &objectHeader()
 template <typename BreakTest>
 bool printDescription(ReportRun &run, core::Recordset &objects, const ObjectLines &fixed, BreakTest test)
 {
-    const QStringList lines = ListingLines(objects.text(u"objdesc"_s), DescriptionWidth);
+    // Laid out only for the pages drawn.
+    const ListingText lines(objects.text(u"objdesc"_s), DescriptionWidth);
     if (!test(DescriptionBlockCost, true))
         return false;
     if (run.lineVisible()) {
         run.print(fixed.descriptionHeading);
         run.print(fixed.descriptionRule);
-        run.print(descriptionLine(objects.value(u"objnum"_s), lines.first()));
+        run.print(descriptionLine(objects.value(u"objnum"_s), lines.line(0)));
     }
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (int i = 1; i < lines.lineCount(); ++i) {
         if (!test(1, false))
             return false;
-        run.print(descriptionLine(QString(), lines.at(i)));
+        if (run.lineVisible())
+            run.print(descriptionLine(QString(), lines.line(i)));
     }
     return true;
 }
 
-QString roomDescription(const QVariant &location)
+// The description of the object's room laid out for its column; none for
+// no room (a special location, a room without a row, no text).
+std::optional<ListingText> roomDescription(ListingLookups &lookups, const QVariant &location)
 {
     bool ok = false;
     const int room = location.toInt(&ok);
     if (!ok || location.isNull() || room > HighestRoom)
-        return QString();
-    core::OpenTable(core::Slot::Locations, u"*"_s, u"locnum=?"_s, QString(), {room});
-    core::Recordset &rooms = core::SlotRecordset(core::Slot::Locations);
-    // A room without a row has no text to show.
-    return rooms.eof() ? QString() : rooms.text(u"locdesc"_s);
+        return std::nullopt;
+    const QString *text = lookups.text(core::Slot::Locations, room);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return lookups.wrapped(core::Slot::Locations, room, DescriptionWidth);
 }
 
 } // namespace
@@ -124,6 +129,7 @@ int PrintVerboseObjects(const ReportArgs &args)
     static const QString recordTemplate = u"%a30! !%a30! !%r3! !%a4! !%a12!%t90!%e! !%a"_s;
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
+    ReportLookups lookups(args);
     ReportRun run(args, objectHeader());
     auto test = [&](int cost, bool) { return run.countFirst(cost, QString(), QString()); };
     for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
@@ -136,18 +142,21 @@ int PrintVerboseObjects(const ReportArgs &args)
             run.print(recordRule);
             run.print(QString());
         }
-        const QString room = roomDescription(objects.value(u"objloc"_s));
-        const QStringList roomLines = room.isEmpty() ? QStringList{QString()} : ListingLines(room, DescriptionWidth);
+        // No room shows as one empty line.
+        const std::optional<ListingText> room = roomDescription(*lookups, objects.value(u"objloc"_s));
+        const int roomLineCount = room ? room->lineCount() : 1;
+        auto roomLine = [&](int i) { return room ? room->line(i) : QString(); };
         if (run.lineVisible())
             run.print(core::FormatTemplate(recordTemplate,
                                            {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
                                             objects.value(u"objweight"_s), objects.value(u"objattr"_s),
-                                            objects.value(u"objlocdesc"_s), roomLines.first()}));
-        for (qsizetype i = 1; i < roomLines.size(); ++i) {
+                                            objects.value(u"objlocdesc"_s), roomLine(0)}));
+        for (int i = 1; i < roomLineCount; ++i) {
             if (!run.countFirst(1, recordHeading, recordRule))
                 break;
-            run.print(core::FormatTemplate(recordTemplate, {QString(), QString(), QString(), QString(),
-                                                            QString(), roomLines.at(i)}));
+            if (run.lineVisible())
+                run.print(core::FormatTemplate(recordTemplate, {QString(), QString(), QString(), QString(),
+                                                                QString(), roomLine(i)}));
         }
         if (run.stopped())
             break;

@@ -2,6 +2,8 @@
 
 #include "PrintFonts.h"
 
+#include "core/graphics/PdfFile.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -15,6 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::printing {
 
 PainterTarget::PainterTarget(QPrinter &printer) : m_printer(&printer) {}
+
+PainterTarget::PainterTarget(core::PdfFile &pdf) : m_pdf(&pdf) {}
 
 PainterTarget::PainterTarget(QImage &image) : m_image(&image) {}
 
@@ -39,18 +43,20 @@ bool PainterTarget::begin()
         return true;
     if (m_ended)
         return false;
-    const bool ok = m_printer ? m_painter.begin(m_printer) : m_painter.begin(m_image);
-    if (!ok) {
+    QPaintDevice *on = m_pdf ? m_pdf->open() : device();
+    if (!on || !m_painter.begin(on)) {
         // Nothing can be drawn on this document: the rest of it is dropped.
         m_failed = true;
         m_ended = true;
         return false;
     }
-    if (m_image)
+    if (m_image) {
         m_area = m_imageArea.value_or(QRectF(QPointF(0, 0), QSizeF(m_image->size())));
-    else
-        m_area = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).translated(
-            -m_printer->pageLayout().paintRectPixels(m_printer->resolution()).topLeft());
+    } else {
+        // The painter's origin is the top left of the printable area.
+        const QRect area = paged()->pageLayout().paintRectPixels(on->logicalDpiX());
+        m_area = QRectF(QPointF(0, 0), QSizeF(area.size()));
+    }
     layOut();
     m_x = 0;
     m_y = 0;
@@ -109,11 +115,26 @@ void PainterTarget::layOut()
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+QPaintDevice *PainterTarget::device() const
+{
+    if (m_pdf)
+        return m_painter.isActive() ? m_painter.device() : nullptr;
+    return m_printer ? static_cast<QPaintDevice *>(m_printer) : static_cast<QPaintDevice *>(m_image);
+}
+
+QPagedPaintDevice *PainterTarget::paged() const
+{
+    if (m_printer)
+        return m_printer;
+    // A PDF file's device is its writer, there once the document has begun.
+    return m_pdf && m_painter.isActive() ? static_cast<QPagedPaintDevice *>(m_painter.device()) : nullptr;
+}
+
 qreal PainterTarget::dotsPerTwip() const
 {
-    const QPaintDevice *device = m_printer ? static_cast<QPaintDevice *>(m_printer)
-                                           : static_cast<QPaintDevice *>(m_image);
-    return device->logicalDpiY() / 1440.0;
+    const QPaintDevice *on = device();
+    // Before a PDF document begins, at the resolution it will have.
+    return (on ? on->logicalDpiY() : 1200) / 1440.0;
 }
 
 void PainterTarget::drawText(const QString &text)
@@ -214,10 +235,10 @@ void PainterTarget::newPage()
 {
     if (!begin())
         return;
-    if (m_printer)
-        m_printer->newPage();
-    else
+    if (m_image)
         m_painter.fillRect(QRectF(QPointF(0, 0), QSizeF(m_image->size())), Qt::white);
+    else
+        paged()->newPage();
     m_x = 0;
     m_y = 0;
 }
@@ -229,6 +250,10 @@ void PainterTarget::endDoc()
     if (m_printer) {
         m_ended = true;
         if (m_printer->printerState() == QPrinter::Error)
+            m_failed = true;
+    } else if (m_pdf) {
+        m_ended = true;
+        if (!m_pdf->commit())
             m_failed = true;
     }
 }
@@ -246,6 +271,10 @@ void PainterTarget::killDoc()
             QFile::remove(m_printer->outputFileName());
     } else {
         m_painter.end();
+        if (m_pdf) {
+            m_ended = true;
+            m_pdf->discard();
+        }
     }
 }
 

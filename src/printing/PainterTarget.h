@@ -9,12 +9,17 @@
 
 class QImage;
 class QPageLayout;
+class QPagedPaintDevice;
 class QPrinter;
+
+namespace orvix::core {
+class PdfFile;
+}
 
 namespace orvix::printing {
 
-// A report target that draws with QPainter: on a printer (a PDF file in the
-// tests), or on a page image for the preview. Lines are drawn in a
+// A report target that draws with QPainter: on a printer, a PDF file, or a
+// page image for the preview. Lines are drawn in a
 // fixed-pitch font from the left edge of the printable area; the line pitch
 // is the font's, closed up where needed so that a full page (the top margin,
 // 60 counted lines and the largest block a page may run over by) fits.
@@ -23,6 +28,9 @@ class PainterTarget final : public ReportTarget
 public:
     // Printer: the document begins with the first line printed.
     explicit PainterTarget(QPrinter &printer);
+    // PDF file: the document begins with the first line printed, and is put
+    // in the file when it ends.
+    explicit PainterTarget(core::PdfFile &pdf);
     // Preview page: draws on `image`, which stands for the whole page.
     explicit PainterTarget(QImage &image);
     // Preview page of a printer's page: draws where the printer would, in
@@ -46,8 +54,9 @@ public:
     void setCurrentY(int twips) override;
     void paintGlyph(int code, const QImage &image, int width, int height) override;
 
-    // A printer that could not start the document (the painter would not
-    // begin on it) or that reported an error; nothing was printed then.
+    // A printer or file that could not start the document (the painter
+    // would not begin on it), a printer that reported an error, or a file
+    // that could not be written to the end; nothing was printed then.
     bool failed() const { return m_failed; }
 
     // Physical lines one sheet holds room for.
@@ -62,8 +71,11 @@ private:
     void layOut();
     void drawText(const QString &text);
     qreal dotsPerTwip() const;
+    QPaintDevice *device() const;
+    QPagedPaintDevice *paged() const;
 
     QPrinter *m_printer = nullptr;
+    core::PdfFile *m_pdf = nullptr;
     QImage *m_image = nullptr;
     QPainter m_painter;
     bool m_ended = false;

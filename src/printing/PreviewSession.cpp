@@ -1,5 +1,6 @@
 #include "PreviewSession.h"
 
+#include "ListingLookups.h"
 #include "PainterTarget.h"
 #include "ReportTarget.h"
 
@@ -31,7 +32,7 @@ QString PreviewTableName(int currentSet, int esNum)
 }
 
 PreviewSession::PreviewSession(const PrintChoice &choice, const QPageLayout &layout)
-    : m_choice(choice), m_layout(layout), m_multi(IsMultiEntry(choice))
+    : m_choice(choice), m_layout(layout), m_multi(IsMultiEntry(choice)), m_lookups(std::make_shared<ListingLookups>())
 {
 }
 
@@ -39,11 +40,11 @@ void PreviewSession::start()
 {
     PreviewPage = 1;
     if (m_choice.Complete)
-        m_choice.Tables = CompleteListingTables(m_choice.PrintType);
+        m_choice.Tables = CompleteListingTables(m_choice.PrintType, m_lookups.get());
     if (!m_multi) {
         NullTarget counter;
         intCurrTable = -1;
-        intLastPage = RunListing(m_choice, -1, ReportArgs::CountPages(counter));
+        intLastPage = RunListing(m_choice, -1, ReportArgs::CountPages(counter).sharing(m_lookups.get()));
         return;
     }
     for (PrintTableEntry &e : m_choice.Tables)
@@ -82,7 +83,7 @@ void PreviewSession::GetPageInfo(int index)
     const int before = index > 0 ? m_choice.Tables[size_t(index) - 1].LastPage : 0;
     e.FirstPage = before + 1;
     NullTarget counter;
-    e.LastPage = RunListing(m_choice, index, ReportArgs::CountPages(counter, before));
+    e.LastPage = RunListing(m_choice, index, ReportArgs::CountPages(counter, before).sharing(m_lookups.get()));
     noteLastEntry(index);
 }
 
@@ -149,14 +150,16 @@ QImage PreviewSession::drawPage(int dpi) const
 {
     QImage image = PreviewPageImage(m_layout, dpi);
     PainterTarget page(image, m_layout);
-    RunListing(m_choice, m_multi ? intCurrTable : -1, ReportArgs::DrawPreviewPage(page, PreviewPage, pageBase()));
+    RunListing(m_choice, m_multi ? intCurrTable : -1,
+               ReportArgs::DrawPreviewPage(page, PreviewPage, pageBase()).sharing(m_lookups.get()));
     page.endDoc();
     return image;
 }
 
 void PreviewSession::printPage(ReportTarget &printer) const
 {
-    RunListing(m_choice, m_multi ? intCurrTable : -1, ReportArgs::PrintPage(printer, PreviewPage, pageBase()));
+    RunListing(m_choice, m_multi ? intCurrTable : -1,
+               ReportArgs::PrintPage(printer, PreviewPage, pageBase()).sharing(m_lookups.get()));
     printer.endDoc();
 }
 

@@ -6,8 +6,11 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <memory>
+
 namespace orvix::printing {
 
+class ListingLookups;
 class ReportTarget;
 
 // The print preview's paging: which page is on view, the last page of the
@@ -65,6 +68,9 @@ private:
     PrintChoice m_choice;
     QPageLayout m_layout;
     bool m_multi = false;
+    // What the reports look up, read once for the whole preview (the
+    // adventure does not change while it is open).
+    std::shared_ptr<ListingLookups> m_lookups;
 };
 
 // The table name of the preview's caption for the table shown in the IDE.

@@ -275,9 +275,9 @@ bool IsMultiEntry(const PrintChoice &choice)
     return !choice.Special && choice.CurrentSet == 6 && choice.CurrentESNum >= 3;
 }
 
-std::vector<PrintTableEntry> CompleteListingTables(int printType)
+std::vector<PrintTableEntry> CompleteListingTables(int printType, ListingLookups *lookups)
 {
-    return BuildPrintTableList(printType == CompleteBrief ? u"Brief"_s : u"Complete"_s);
+    return BuildPrintTableList(printType == CompleteBrief ? u"Brief"_s : u"Complete"_s, lookups);
 }
 
 int StartFontSize(const PrintChoice &choice)

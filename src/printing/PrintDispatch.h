@@ -76,8 +76,8 @@ int &PrinterFontSize();
 bool IsMultiEntry(const PrintChoice &choice);
 
 // The reports of the complete listing of `printType`: "Complete" for print
-// types 0 and 1, "Brief" for 5, in print order.
-std::vector<PrintTableEntry> CompleteListingTables(int printType);
+// types 0 and 1, "Brief" for 5, in print order (BuildPrintTableList).
+std::vector<PrintTableEntry> CompleteListingTables(int printType, ListingLookups *lookups = nullptr);
 
 // The font size the print starts with: for the Characters table 12 points
 // for print types 0 and 2, 10 for 1 and 3, the printer's for the others;

@@ -19,18 +19,20 @@ struct TableSetup
     const char16_t *tableTitle;
     std::array<const char16_t *, 3> regular; // nullptr: off
     const char16_t *special;                 // nullptr: disabled
+    const char16_t *specialName = nullptr;   // what the special listing's file is named for
 };
 
 // The tables the dialog offers listings of; table 6 is set up apart.
 const TableSetup Tables[] = {
     {1, u"Location Table", u"Location Table Listing", {u"Non-Verbose", u"Verbose", u"Brief"},
-     u"Showing Conditional Exits && Objects Present (Complete Listing)"},
+     u"Showing Conditional Exits && Objects Present (Complete Listing)", u"Conditional Exits"},
     {2, u"Messages Table", u"Message Table Listing", {u"Non-Verbose", u"Brief", nullptr}, nullptr},
     {4, u"Object Table", u"Object Table Listing", {u"Non-Verbose", u"Verbose", u"Brief"}, nullptr},
     {5, u"Adventure Settings", u"Adventure Settings Listing", {u"Non-Verbose", nullptr, nullptr}, nullptr},
     {7, u"System Message Table", u"System Message Table Listing", {u"Non-Verbose", u"Brief", nullptr}, nullptr},
     {8, u"Vocabulary Table", u"Vocabulary Table Listing",
-     {u"Listing by Type and Word Num", u"Listing by Type and Word", u"Listing by Word and Type"}, u"One Type Only"},
+     {u"Listing by Type and Word Num", u"Listing by Type and Word", u"Listing by Word and Type"}, u"One Type Only",
+     u"One Type"},
     {9, u"Flag Descriptions Table", u"Flag Descriptions Table Listing",
      {u"Non-Verbose", u"Brief", u"Listing for making notes"}, nullptr},
     {10, u"Condition/Action Table", u"Condition/Actions Table Listing", {u"Listings by Number && Name", nullptr, nullptr},
@@ -43,7 +45,7 @@ const TableSetup Tables[] = {
      nullptr},
     {33, u"Characters Table", u"Character Listing by Set", {u"Characters Only", u"Characters Full", nullptr}, nullptr},
     {34, u"Location Graphics Table", u"Location Graphics Listing by Set", {u"Non-Verbose", nullptr, nullptr},
-     u"Extraction of Record(s) GOSUB List"},
+     u"Extraction of Record(s) GOSUB List", u"GOSUB List"},
 };
 
 const char16_t *const ProcessNames[] = {u"Response (P0) Table", u"Process 1 Table", u"Process 2 Table"};
@@ -54,7 +56,8 @@ core::QueryResult query(const QString &sql, const QVariantList &params = {})
 }
 
 void applyTable(PrintOptionsSetup &s, const QString &title, const QString &tableTitle,
-                const std::array<const char16_t *, 3> &regular, const char16_t *special)
+                const std::array<const char16_t *, 3> &regular, const char16_t *special,
+                const char16_t *specialName)
 {
     s.caption += title;
     s.tableTitle = tableTitle;
@@ -65,6 +68,8 @@ void applyTable(PrintOptionsSetup &s, const QString &title, const QString &table
     s.specialEnabled = special != nullptr;
     if (special)
         s.specialCaption = QString::fromUtf16(special);
+    if (specialName)
+        s.specialName = QString::fromUtf16(specialName);
 }
 
 void sortWords(QStringList &words)
@@ -160,7 +165,8 @@ PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview)
     if (currentSet == 6) {
         const bool other = esNum >= 3 || esNum < 0;
         const QString name = other ? u"Other Process Tables"_s : QString::fromUtf16(ProcessNames[esNum]);
-        applyTable(s, name, name + u" Listing"_s, {u"Non-Verbose", u"Verbose", nullptr}, u"Listing of Specific Verb/Noun");
+        applyTable(s, name, name + u" Listing"_s, {u"Non-Verbose", u"Verbose", nullptr}, u"Listing of Specific Verb/Noun",
+                   u"Verb and Noun");
         s.txtNum = QString::number(esNum);
         if (other) {
             s.rangeVisible = true;
@@ -174,7 +180,8 @@ PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview)
                                  [&](const TableSetup &t) { return t.table == currentSet; });
     if (it == std::end(Tables))
         return s;
-    applyTable(s, QString::fromUtf16(it->title), QString::fromUtf16(it->tableTitle), it->regular, it->special);
+    applyTable(s, QString::fromUtf16(it->title), QString::fromUtf16(it->tableTitle), it->regular, it->special,
+               it->specialName);
     switch (currentSet) {
     case 8:
         wordTypeList(s);
@@ -193,18 +200,39 @@ PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview)
         if (!preview && KeypadTemplateOffered()) {
             s.specialEnabled = true;
             s.specialCaption = u"Print of KeyPad Template"_s;
+            s.specialName = u"KeyPad Template"_s;
+            s.specialTyped = false;
         }
         break;
     case 34:
         s.rangeVisible = true;
         s.label1 = u"List of records to extract:"_s;
         s.label2 = u"M-N, comma separated list"_s;
+        s.specialTyped = false;
         s.txtNum = currentPictureRecord();
         break;
     default:
         break;
     }
     return s;
+}
+
+QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int printType, bool special)
+{
+    static const char16_t *const completeTypes[] = {u"Non-Verbose", u"Verbose", u"Brief"};
+    QString name;
+    if (complete) {
+        name = u"Complete Adventure Listing - "_s
+               + QString::fromUtf16(completeTypes[printType == 5 ? 2 : std::clamp(printType, 0, 1)]);
+    } else {
+        name = setup.tableTitle;
+        if (special && !setup.specialName.isEmpty())
+            name += u" - "_s + setup.specialName;
+        const QString type = setup.regular[size_t(std::clamp(printType - 2, 0, 2))];
+        if (!type.isEmpty() && !(special && !setup.specialTyped))
+            name += u" - "_s + type;
+    }
+    return name.replace(u"&&"_s, u"&"_s);
 }
 
 } // namespace orvix::printing

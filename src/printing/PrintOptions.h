@@ -25,6 +25,10 @@ struct PrintOptionsSetup
     bool countWithThirdOption = false;
     bool specialEnabled = false;
     QString specialCaption;
+    // The special listing in the name of its file ("Conditional Exits"), and
+    // whether the type chosen (Non-Verbose...) changes it.
+    QString specialName;
+    bool specialTyped = true;
     // Table 6: verbs (and directions and reserved words) and nouns; table 8:
     // the word types. Sorted; a word added twice is listed twice.
     QStringList verbs;
@@ -36,6 +40,12 @@ struct PrintOptionsSetup
 // adventure; database errors raise core::OrvixError. A table without a
 // set-up gives the bare caption and no listing.
 PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview);
+
+// What the PDF file of a listing is named for: the listing and its type,
+// "Location Table Listing - Verbose", "Location Table Listing - Conditional
+// Exits - Non-Verbose", "Complete Adventure Listing - Brief". `printType` is
+// that of the dialog (0, 1 and 5 complete, 2-4 regular).
+QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int printType, bool special);
 
 // The range box of the other process tables: "3-" and the highest process
 // table from 4 up, "3" when 3 is the highest, "2" when none is above 2.

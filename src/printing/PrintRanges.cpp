@@ -191,9 +191,11 @@ QString RangeListText(const std::vector<int> &numbers)
 
 int HighestProcessTable()
 {
-    core::OpenTable(core::Slot::SecondProcessTables, u"*"_s, u"estype>=0"_s, u"estype desc"_s);
-    core::Recordset &rs = core::SlotRecordset(core::Slot::SecondProcessTables);
-    return rs.eof() ? -1 : rs.intValue(u"estype"_s);
+    // The first of the entries by process table, highest first: only its number is read.
+    const QVariant highest = core::AdventureConnection().scalar(
+        u"Select estype from "_s + QString::fromUtf16(core::SlotCatalogue(core::Slot::SecondProcessTables).table) +
+        u" where estype>=0 order by estype desc limit 1"_s);
+    return highest.isValid() && !highest.isNull() ? highest.toInt() : -1;
 }
 
 bool ParsePrintRanges(QString &rangeText, bool specialListing, std::vector<PrintTableEntry> *tables)

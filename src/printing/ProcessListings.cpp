@@ -1,5 +1,6 @@
 #include "ProcessListings.h"
 
+#include "ListingLookups.h"
 #include "ListingSupport.h"
 #include "ReportRun.h"
 
@@ -24,66 +25,45 @@ constexpr int FirstSpecialLocation = 252;
 enum ParameterKind { LocationKind = 1, MessageKind = 2, ObjectKind = 4, ProcessKind = 6, SystemMessageKind = 7,
                      FlagKind = 9, ValueKind = 10 };
 
-struct CondActInfo
-{
-    int numParams = 0;
-    int kind[2] = {0, 0};
-    int maxValue[2] = {0, 0};
-};
-
-// Every condact by its name (in capitals: names compare without regard to case).
-QHash<QString, CondActInfo> loadCondActs()
-{
-    core::OpenTable(core::Slot::CondActs, u"def"_s);
-    core::Recordset &rs = core::SlotRecordset(core::Slot::CondActs);
-    QHash<QString, CondActInfo> byName;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        CondActInfo info;
-        info.numParams = std::clamp(WholeNumber(rs.value(u"canumparam"_s)).value_or(0), 0, 2);
-        info.kind[0] = WholeNumber(rs.value(u"caparam1"_s)).value_or(0);
-        info.maxValue[0] = WholeNumber(rs.value(u"camaxval1"_s)).value_or(0);
-        info.kind[1] = WholeNumber(rs.value(u"caparam2"_s)).value_or(0);
-        info.maxValue[1] = WholeNumber(rs.value(u"camaxval2"_s)).value_or(0);
-        const QString name = rs.text(u"caname"_s).toUpper();
-        if (!byName.contains(name))
-            byName.insert(name, info);
-    }
-    return byName;
-}
-
 // A location parameter that allows the special locations shows them by name.
-QString parameterText(const QString &token, int kind, int maxValue)
+QString parameterText(QStringView token, int kind, int maxValue)
 {
-    if (kind != LocationKind || maxValue != 255)
-        return token;
-    static const QHash<QString, QString> names = {
-        {u"252"_s, u"NOTCRE"_s}, {u"253"_s, u"WORN"_s}, {u"254"_s, u"CARRIED"_s}, {u"255"_s, u"HERE"_s}};
-    return names.value(token, token);
+    if (kind == LocationKind && maxValue == 255) {
+        static const char16_t *const names[] = {u"NOTCRE", u"WORN", u"CARRIED", u"HERE"};
+        for (int n = FirstSpecialLocation; n <= 255; ++n) {
+            if (token == QString::number(n))
+                return QString::fromUtf16(names[n - FirstSpecialLocation]);
+        }
+    }
+    return token.toString();
 }
 
-QString rowText(int slot, const QString &keyField, int key, const QString &textField)
+// The slot whose texts describe a parameter of `kind`, or 0.
+int describingSlot(int kind, int value)
 {
-    core::OpenTable(slot, u"*"_s, keyField + u"=?"_s, QString(), {key});
-    core::Recordset &rs = core::SlotRecordset(slot);
-    return rs.eof() ? QString() : rs.text(textField);
+    switch (kind) {
+    case LocationKind: return value < FirstSpecialLocation ? core::Slot::Locations : 0;
+    case MessageKind: return core::Slot::Messages;
+    case ObjectKind: return core::Slot::Objects;
+    case ProcessKind: return core::Slot::ProcDesc;
+    case SystemMessageKind: return core::Slot::SystemMessages;
+    case FlagKind: return core::Slot::Flags;
+    default: return 0;
+    }
 }
 
-QString parameterDescription(const QString &token, int kind)
+// A parameter's description laid out for its column: the text of the row it
+// names, "Value" and the value, or one blank line.
+ListingText parameterDescription(ListingLookups &lookups, QStringView token, int kind)
 {
     const std::optional<int> value = WholeNumber(token);
     if (!value)
-        return QString();
-    switch (kind) {
-    case LocationKind:
-        return *value < FirstSpecialLocation ? rowText(1, u"locnum"_s, *value, u"locdesc"_s) : QString();
-    case MessageKind: return rowText(2, u"msgnum"_s, *value, u"msgmsg"_s);
-    case ObjectKind: return rowText(4, u"objnum"_s, *value, u"objdesc"_s);
-    case ProcessKind: return rowText(15, u"pmsgnum"_s, *value, u"pmsgmsg"_s);
-    case SystemMessageKind: return rowText(7, u"smsgnum"_s, *value, u"smsgmsg"_s);
-    case FlagKind: return rowText(9, u"flgnum"_s, *value, u"flgdesc"_s);
-    case ValueKind: return u"Value "_s + token;
-    default: return QString();
-    }
+        return ListingText(QString(), ParameterDescriptionWidth);
+    if (kind == ValueKind)
+        return ListingText(u"Value "_s + token.toString(), ParameterDescriptionWidth);
+    const int slot = describingSlot(kind, *value);
+    return slot ? lookups.wrapped(slot, *value, ParameterDescriptionWidth)
+                : ListingText(QString(), ParameterDescriptionWidth);
 }
 
 // The description centred on `width` columns; a text as wide or wider starts at once.
@@ -93,100 +73,150 @@ QString centredSubtitle(const QString &text, int width)
     return core::FormatTemplate(u"%c* !%a"_s, {blanks, text});
 }
 
-struct Entry
+using Entry = ProcessEntry;
+
+// The entries of the process table narrowed to a verb and noun (-1: any).
+std::vector<Entry> readEntries(int processTableNum, int verbNum, int nounNum)
 {
-    QString verb;
-    QString noun;
-    QStringList tokens;
+    QString where = u"estype=? and w1num=?"_s;
+    QVariantList params = {processTableNum, verbNum};
+    if (nounNum == 1) {
+        where += u" and (w2num=1 or w2num=255)"_s;
+    } else if (nounNum != 255) {
+        where += u" and w2num=?"_s;
+        params << nounNum;
+    }
+    core::OpenTable(core::Slot::ProcessTables, u"w1, w2, condacts"_s, where, QString(), params);
+    std::vector<Entry> entries;
+    const core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
+    entries.reserve(size_t(rs.RecordCount()));
+    for (int row = 0; row < rs.RecordCount(); ++row)
+        entries.emplace_back(core::valueToText(rs.valueRefAt(row, 0)), core::valueToText(rs.valueRefAt(row, 1)),
+                             core::valueToText(rs.valueRefAt(row, 2)));
+    return entries;
+}
+
+// One process table's listing; its lines are laid out only on the pages drawn.
+class ProcessReport
+{
+public:
+    ProcessReport(const ReportArgs &args, int processTableNum, bool verbose)
+        : m_lookups(args), m_verbose(verbose), m_run(args, header(processTableNum))
+    {
+    }
+
+    // False when the run stops.
+    bool printEntry(const Entry &entry)
+    {
+        for (qsizetype p = 0; p < entry.tokens.size();) {
+            const CondActInfo &info = m_lookups->condAct(entry.tokens.at(p));
+            const CondAct condAct{entry, p, info, p == 0};
+            p += info.numParams + 1;
+            if (!(m_verbose ? printVerbose(condAct) : printPlain(condAct)))
+                return false;
+        }
+        if (!m_run.countFirst(1))
+            return false;
+        m_run.print(QString());
+        return true;
+    }
+
+    int finish() { return m_run.finish(); }
+    ListingLookups &lookups() { return *m_lookups; }
+
+private:
+    // A condact of an entry: its name at `at` in the entry's words, its
+    // parameters after it; the first carries the entry's verb and noun.
+    struct CondAct
+    {
+        const Entry &entry;
+        qsizetype at;
+        const CondActInfo &info;
+        bool first;
+
+        QStringView token(int i) const
+        {
+            return at + 1 + i < entry.tokens.size() ? entry.tokens.at(at + 1 + i) : QStringView();
+        }
+        QString shown(int i) const
+        {
+            return i < info.numParams ? parameterText(token(i), info.kind[i], info.maxValue[i]) : QString();
+        }
+        // Verb, noun, name and the parameters as shown.
+        QVariantList columns() const
+        {
+            return {first ? entry.verb : QString(), first ? entry.noun : QString(), entry.tokens.at(at).toString(),
+                    shown(0), shown(1)};
+        }
+    };
+
+    ReportHeader header(int processTableNum)
+    {
+        // A process table without a description row has no subtitle.
+        const QString *description = m_lookups->text(core::Slot::ProcDesc, processTableNum);
+        const QString subTitle = description ? centredSubtitle(*description, m_verbose ? 132 : 80) : QString();
+        const QString heading = m_verbose ? FixedLine(u"Verb!%c27 !Noun!%c27 !Condition/Action!%t93!Description"_s)
+                                          : FixedLine(u"Verb!%c27 !Noun!%c27 !Condition/Action"_s);
+        const QString underline = m_verbose ? FixedLine(u"%c30-! !%c30-! !%c25-!%t93!%c40-"_s)
+                                            : FixedLine(u"%c30-! !%c30-! !%c25-"_s);
+        return {u"Process Table "_s + QString::number(processTableNum) + u" Listing"_s, subTitle, QString(), heading,
+                underline};
+    }
+
+    // One line; `values` gives its values when the line is drawn.
+    template <typename Values>
+    bool line(Values values)
+    {
+        static const QString plainLine = u"%a30! !%a30! !%a7! !%a7 !%a"_s;
+        static const QString verboseLine = u"%a30! !%a30! !%a7! !%a7 !%a!%t90!%e!%a1! !%a"_s;
+        if (!m_run.countFirst(1))
+            return false;
+        if (m_run.lineVisible())
+            m_run.print(core::FormatTemplate(m_verbose ? verboseLine : plainLine, values()));
+        return true;
+    }
+
+    bool printPlain(const CondAct &c)
+    {
+        return line([&] { return c.columns(); });
+    }
+
+    // The condact, then each parameter's description wrapped, one line a piece.
+    bool printVerbose(const CondAct &c)
+    {
+        if (c.info.numParams == 0)
+            return line([&] { return c.columns() << u"0"_s << QString(); });
+        for (int i = 0; i < c.info.numParams; ++i) {
+            const ListingText pieces = parameterDescription(*m_lookups, c.token(i), c.info.kind[i]);
+            for (int k = 0; k < pieces.lineCount(); ++k) {
+                const bool more = line([&] {
+                    QVariantList values = i == 0 && k == 0 ? c.columns() : QVariantList(5, QString());
+                    return values << QString::number(i + 1) << pieces.line(k);
+                });
+                if (!more)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    ReportLookups m_lookups;
+    bool m_verbose;
+    ReportRun m_run;
 };
 
 int runProcessTable(const ReportArgs &args, int processTableNum, int verbNum, int nounNum, bool verbose)
 {
-    core::OpenTable(core::Slot::ProcDesc, u"*"_s, u"pmsgnum=?"_s, QString(), {processTableNum});
-    core::Recordset &desc = core::SlotRecordset(core::Slot::ProcDesc);
-    // A process table without a description row has no subtitle.
-    const QString subTitle = desc.eof() ? QString()
-                                        : centredSubtitle(desc.text(u"pmsgmsg"_s), verbose ? 132 : 80);
-
-    QString where = u"estype=?"_s;
-    QVariantList params = {processTableNum};
-    if (verbNum != -1 || nounNum != -1) {
-        where += u" and w1num=?"_s;
-        params << verbNum;
-        if (nounNum == 1) {
-            where += u" and (w2num=1 or w2num=255)"_s;
-        } else if (nounNum != 255) {
-            where += u" and w2num=?"_s;
-            params << nounNum;
-        }
-    }
-    core::OpenTable(core::Slot::ProcessTables, u"*"_s, where, QString(), params);
-    std::vector<Entry> entries;
-    core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        entries.push_back({rs.text(u"w1"_s), rs.text(u"w2"_s), rs.text(u"condacts"_s).split(u' ', Qt::SkipEmptyParts)});
-
-    const QString heading = verbose ? FixedLine(u"Verb!%c27 !Noun!%c27 !Condition/Action!%t93!Description"_s)
-                                    : FixedLine(u"Verb!%c27 !Noun!%c27 !Condition/Action"_s);
-    const QString underline = verbose ? FixedLine(u"%c30-! !%c30-! !%c25-!%t93!%c40-"_s)
-                                      : FixedLine(u"%c30-! !%c30-! !%c25-"_s);
-    const QHash<QString, CondActInfo> condActs = loadCondActs();
-    static const QString plainLine = u"%a30! !%a30! !%a7! !%a7 !%a"_s;
-    static const QString verboseLine = u"%a30! !%a30! !%a7! !%a7 !%a!%t90!%e!%a1! !%a"_s;
-
-    ReportRun run(args, {u"Process Table "_s + QString::number(processTableNum) + u" Listing"_s, subTitle, QString(),
-                         heading, underline});
-    auto line = [&](const QVariantList &values) {
-        if (!run.countFirst(1))
-            return false;
-        if (run.lineVisible())
-            run.print(core::FormatTemplate(verbose ? verboseLine : plainLine, values));
-        return true;
-    };
-    for (const Entry &entry : entries) {
-        bool firstCondAct = true;
-        for (qsizetype p = 0; p < entry.tokens.size();) {
-            const QString name = entry.tokens.at(p);
-            const CondActInfo info = condActs.value(name.toUpper());
-            QString tokens[2];
-            QString shown[2];
-            for (int i = 0; i < info.numParams; ++i) {
-                tokens[i] = entry.tokens.value(p + 1 + i);
-                shown[i] = parameterText(tokens[i], info.kind[i], info.maxValue[i]);
-            }
-            const QString verb = firstCondAct ? entry.verb : QString();
-            const QString noun = firstCondAct ? entry.noun : QString();
-            firstCondAct = false;
-            p += info.numParams + 1;
-            if (!verbose) {
-                if (!line({verb, noun, name, shown[0], shown[1]}))
-                    return run.finish();
-                continue;
-            }
-            if (info.numParams == 0) {
-                if (!line({verb, noun, name, QString(), QString(), u"0"_s, QString()}))
-                    return run.finish();
-                continue;
-            }
-            for (int i = 0; i < info.numParams; ++i) {
-                const QStringList pieces = ListingLines(parameterDescription(tokens[i], info.kind[i]),
-                                                        ParameterDescriptionWidth);
-                for (qsizetype k = 0; k < pieces.size(); ++k) {
-                    const bool carriesCondAct = i == 0 && k == 0;
-                    const QVariantList values = carriesCondAct
-                        ? QVariantList{verb, noun, name, shown[0], shown[1], QString::number(i + 1), pieces.at(k)}
-                        : QVariantList{QString(), QString(), QString(), QString(), QString(), QString::number(i + 1),
-                                       pieces.at(k)};
-                    if (!line(values))
-                        return run.finish();
-                }
-            }
-        }
-        if (!run.countFirst(1))
+    ProcessReport report(args, processTableNum, verbose);
+    // A whole table comes from the entries read once for the print; a verb
+    // and noun narrow a table of their own.
+    const bool narrowed = verbNum != -1 || nounNum != -1;
+    const std::vector<Entry> own = narrowed ? readEntries(processTableNum, verbNum, nounNum) : std::vector<Entry>();
+    for (const Entry &entry : narrowed ? own : report.lookups().processEntries(processTableNum)) {
+        if (!report.printEntry(entry))
             break;
-        run.print(QString());
     }
-    return run.finish();
+    return report.finish();
 }
 
 } // namespace

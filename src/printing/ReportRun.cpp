@@ -20,6 +20,8 @@ namespace {
 constexpr int HeaderWidth = 80;
 constexpr int PageColumn = 70;
 constexpr int HeaderFixedLines = 5;
+// The font the header's columns are counted in.
+constexpr int HeaderFontSize = 10;
 constexpr int TopMarginLines = 5;
 
 // Text at column `column` (from 1) of the line built so far; past that column
@@ -91,9 +93,17 @@ QString ListingText::line(int index) const
     return m_laidOut.value(index);
 }
 
-int CentredColumn(int length)
+HeaderColumns HeaderColumnsFor(int fontSize)
 {
-    const int room = HeaderWidth - length;
+    if (fontSize <= 0 || fontSize >= HeaderFontSize)
+        return {HeaderWidth, PageColumn};
+    const double scale = double(HeaderFontSize) / fontSize;
+    return {qRound(HeaderWidth * scale), qRound((PageColumn - 1) * scale) + 1};
+}
+
+int CentredColumn(int length, int width)
+{
+    const int room = width - length;
     if (room <= 1)
         return 1;
     int column = room / 2;
@@ -103,11 +113,12 @@ int CentredColumn(int length)
     return std::max(column, 1);
 }
 
-QString PageTitleLine(const QString &title, int pageCount)
+QString PageTitleLine(const QString &title, int pageCount, int fontSize)
 {
+    const HeaderColumns columns = HeaderColumnsFor(fontSize);
     QString line;
-    appendAtColumn(line, CentredColumn(int(title.size())), title);
-    appendAtColumn(line, PageColumn, u"Page"_s + core::FormatTemplateOf(u"!%S5!"_s, pageCount));
+    appendAtColumn(line, CentredColumn(int(title.size()), columns.width), title);
+    appendAtColumn(line, columns.page, u"Page"_s + core::FormatTemplateOf(u"!%S5!"_s, pageCount));
     return line;
 }
 
@@ -126,9 +137,9 @@ void ReportRun::pageHeader(const QString &subTitle2, const QString &heading, con
                 target.newPage();
             target.pageTop(TopMarginLines + 1);
         }
-        target.printLine(PageTitleLine(m_header.title, m_pageCount));
+        target.printLine(PageTitleLine(m_header.title, m_pageCount, target.fontSize()));
         QString nameLine;
-        appendAtColumn(nameLine, CentredColumn(int(name.size())), name);
+        appendAtColumn(nameLine, CentredColumn(int(name.size()), HeaderColumnsFor(target.fontSize()).width), name);
         target.printLine(nameLine);
         target.printLine(QString());
     }

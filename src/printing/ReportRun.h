@@ -42,13 +42,25 @@ private:
 };
 
 // The column (from 1) at which a text of `length` characters is centred on
-// 80 columns: half the room left, rounded half to even, at least 1.
-int CentredColumn(int length);
+// `width` columns: half the room left, rounded half to even, at least 1.
+int CentredColumn(int length, int width = 80);
 
-// The title line of a page header: the title centred, then "Page" and the
-// page number right-aligned in five characters from column 70 (on the next
-// line when the title reaches past column 69).
-QString PageTitleLine(const QString &title, int pageCount);
+// The columns of the page header in a listing's font: 80 columns with
+// "Page" at column 70, counted in the 10-point font. A smaller font lays the
+// header out on as many more columns as its characters are narrower (the
+// 7-point listings' on 114, "Page" at 100), so that it spans the page as
+// the other listings' does; a larger one keeps the 80.
+struct HeaderColumns
+{
+    int width;
+    int page;
+};
+HeaderColumns HeaderColumnsFor(int fontSize);
+
+// The title line of a page header in a font of `fontSize` points: the title
+// centred, then "Page" and the page number right-aligned in five characters
+// (on the next line when the title reaches past the column before "Page").
+QString PageTitleLine(const QString &title, int pageCount, int fontSize = 10);
 
 // The lines a report's page header prints under the title and the
 // adventure's name: two optional subtitles, the column heading and its rule

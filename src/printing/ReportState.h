@@ -6,6 +6,7 @@
 
 namespace orvix::printing {
 
+class ListingLookups;
 class ReportTarget;
 
 // One report of a list: the table to list, its process table (table 6, else
@@ -53,6 +54,17 @@ struct ReportArgs
     int TargetPage = NoTargetPage;
     bool RealPrint = true;
     bool KeepDocOpen = false;
+    // The look-ups the reports of one print or preview share (not owned);
+    // null: each report reads what it looks up for itself.
+    ListingLookups *Lookups = nullptr;
+
+    // The same arguments with the shared look-ups.
+    ReportArgs sharing(ListingLookups *lookups) const
+    {
+        ReportArgs args = *this;
+        args.Lookups = lookups;
+        return args;
+    }
 
     // The callers' patterns. Counting draws nothing and discards its
     // document, so give it a NullTarget rather than a printer.

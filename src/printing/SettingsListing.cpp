@@ -1,5 +1,6 @@
 #include "SettingsListing.h"
 
+#include "ListingLookups.h"
 #include "ListingSupport.h"
 #include "ReportRun.h"
 #include "ReportTarget.h"
@@ -189,7 +190,8 @@ class SettingsReport
 {
 public:
     SettingsReport(const ReportArgs &args, SettingsLookups lookups)
-        : m_run(args, {u"Adventure Settings Listing"_s}), m_target(*args.PrintObj), m_lookups(std::move(lookups))
+        : m_run(args, {u"Adventure Settings Listing"_s}), m_target(*args.PrintObj), m_lookups(std::move(lookups)),
+          m_listing(args)
     {
     }
 
@@ -263,10 +265,12 @@ private:
         return true;
     }
 
+    // The rows of a slot's table, counted without reading them.
     static int recordCount(int slot)
     {
-        core::OpenTable(slot, u"def"_s);
-        return core::SlotRecordset(slot).RecordCount();
+        return core::AdventureConnection()
+            .scalar(u"Select count(*) from "_s + QString::fromUtf16(core::SlotCatalogue(slot).table))
+            .toInt();
     }
 
     QString colorValue(const QVariant &value) const
@@ -283,6 +287,7 @@ private:
     ReportRun m_run;
     ReportTarget &m_target;
     SettingsLookups m_lookups;
+    ReportLookups m_listing;
 };
 
 bool SettingsReport::print(core::Recordset &adv)
@@ -361,11 +366,13 @@ bool SettingsReport::printCounts(core::Recordset &adv)
     if (!m_run.countFirst(1))
         return false;
     m_run.print(core::FormatTemplate(u"!%t9!Total Number of Process Tables: !%n"_s, {processes}));
+    // Each described process table with the entries it has.
+    core::OpenTable(core::Slot::ProcDesc, u"pmsgnum"_s);
     core::Recordset &descriptions = core::SlotRecordset(core::Slot::ProcDesc);
     for (descriptions.moveFirst(); !descriptions.eof(); descriptions.moveNext()) {
         const QVariant number = descriptions.value(u"pmsgnum"_s);
-        core::OpenTable(core::Slot::ProcessTables, u"*"_s, u"estype=?"_s, QString(), {number});
-        if (!count(u"Process "_s + number.toString(), core::SlotRecordset(core::Slot::ProcessTables).RecordCount()))
+        const std::optional<int> table = number.typeId() == QMetaType::QString ? std::nullopt : WholeNumber(number);
+        if (!count(u"Process "_s + number.toString(), table ? int(m_listing->processEntries(*table).size()) : 0))
             return false;
     }
     if (!count(u"Flag Description"_s, recordCount(9)) || !count(u"Process Description"_s, processes))

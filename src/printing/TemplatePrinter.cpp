@@ -119,15 +119,18 @@ bool PrintTemplate(ReportTarget &printer, const QString &name)
 
 bool PrintTemplateFile(ReportTarget &printer, const QString &name)
 {
+    // The adventure's folder is known once its database is open.
+    core::AdventureConnection();
+    QString folder = core::databaseState().AdventureFolder;
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    // A template that cannot be read begins no document.
+    QString error;
+    const auto stream = core::TextLineStream::open(QDir(folder).filePath(name + u".tpl"_s), &error);
+    if (!stream)
+        throw core::OrvixError(error);
     return inDocument(printer, [&] {
         StartTemplatePrint(printer);
-        QString folder = core::databaseState().AdventureFolder;
-        if (folder.isEmpty())
-            folder = QDir::currentPath();
-        QString error;
-        const auto stream = core::TextLineStream::open(QDir(folder).filePath(name + u".tpl"_s), &error);
-        if (!stream)
-            throw core::OrvixError(error);
         TemplateCommands commands(printer);
         while (!stream->atEnd()) {
             const QString line = core::StringFunctions(stream->readLine(), u"compress,trim"_s);
@@ -141,14 +144,15 @@ bool PrintTemplateFile(ReportTarget &printer, const QString &name)
 
 bool PrintTemplateRecord(ReportTarget &printer, const QString &name)
 {
+    // A template that is not there begins no document: nothing is printed or written.
+    const core::QueryResult stored = core::AdventureConnection().query(
+        u"SELECT Commands FROM templates WHERE tempname = ? ORDER BY tempname"_s, {name});
+    if (stored.rows.empty()) {
+        core::prompts().message(name + u" is not available"_s, u"Error"_s);
+        return false;
+    }
     return inDocument(printer, [&] {
         StartTemplatePrint(printer);
-        const core::QueryResult stored = core::AdventureConnection().query(
-            u"SELECT Commands FROM templates WHERE tempname = ? ORDER BY tempname"_s, {name});
-        if (stored.rows.empty()) {
-            core::prompts().message(name + u" is not available"_s, u"Error"_s);
-            return false;
-        }
         const QString text = stored.rows.front().front().toString();
         const int blanks = core::CountOccurrences(text, u" "_s);
         TemplateCommands commands(printer);

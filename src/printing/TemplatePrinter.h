@@ -39,9 +39,10 @@ void StartTemplatePrint(ReportTarget &printer);
 // Prints the template `name` on the printer as one document: from table
 // Templates when the data dictionary has it, else from the file name + ".tpl"
 // in the adventure's folder. A name without a row shows "<name> is not
-// available" and discards the document (false). A missing file or a
-// command that breaks the format raises core::OrvixError; the document is
-// then discarded too.
+// available" and prints nothing (false); a missing file raises
+// core::OrvixError before anything is printed. Both are found before the
+// document begins, so a refused print writes no file. A command that
+// breaks the format raises core::OrvixError and discards the document.
 bool PrintTemplate(ReportTarget &printer, const QString &name);
 bool PrintTemplateFile(ReportTarget &printer, const QString &name);
 bool PrintTemplateRecord(ReportTarget &printer, const QString &name);

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QApplication>
 #include <QFileInfo>
@@ -170,6 +171,36 @@ TEST_F(PrintMenu, PrintPreviewIsCaptionedAlikeInEveryState)
     main.action(u"mnuFileCloseAdv"_s)->trigger();
     EXPECT_EQ(plain(), u"Print Preview"_s);
     EXPECT_EQ(ide::MenuTextPlain(main.action(u"mnuFilePrint"_s)->text()), u"Print"_s);
+}
+
+// With a table shown, Print and Print Preview keep access keys of their
+// own: no other entry of the File menu has the same.
+TEST_F(PrintMenu, PrintEntriesOfATableHaveAccessKeysOfTheirOwn)
+{
+    auto accessKey = [](const QString &text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != u'&')
+                continue;
+            if (text.at(i + 1) != u'&')
+                return text.at(i + 1).toUpper();
+            ++i;
+        }
+        return QChar();
+    };
+    for (const char16_t *view : {u"mnuViewMess", u"mnuViewObjects", u"mnuViewStatus"}) {
+        main.action(QString::fromUtf16(view))->trigger();
+        QMap<QChar, int> keys;
+        for (QAction *entry : main.menu(u"mnuFile"_s)->actions())
+            if (!entry->isSeparator())
+                ++keys[accessKey(entry->text())];
+        for (const char16_t *print : {u"mnuFilePrint", u"mnuFilePrintPre"}) {
+            const QString text = main.action(QString::fromUtf16(print))->text();
+            const QChar key = accessKey(text);
+            EXPECT_FALSE(key.isNull()) << text.toStdString();
+            EXPECT_EQ(keys.value(key), 1) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(main.action(u"mnuFilePrintPre"_s)->text(), u"Print Previe&w Process Record 1 Set"_s);
 }
 
 // In developer mode My Tools shows, and its Special Prints submenu holds

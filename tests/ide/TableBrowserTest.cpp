@@ -334,10 +334,12 @@ TEST_F(TableBrowser, EditCaptionsAndSwitches)
     auto voc = captions(8, 0, allowed);
     EXPECT_EQ(voc[u"mnuFileEditEntry"_s].caption, u"Edit Vocabulary "_s);
     EXPECT_EQ(voc[u"mnuFileEditEntry"_s].tip, u"Edit Vocabulary  (CTRL/E)"_s);
-    EXPECT_EQ(voc[u"mnuFilePrint"_s].caption, u"Print Vocabulary  Set"_s);
-    EXPECT_EQ(captions(6, 1, allowed)[u"mnuFilePrint"_s].caption, u"Print Process Record 1 Set"_s);
+    EXPECT_EQ(voc[u"mnuFilePrint"_s].caption, u"&Print Vocabulary  Set"_s);
+    EXPECT_EQ(voc[u"mnuFilePrint"_s].tip, u"Print Vocabulary  Set"_s);
+    EXPECT_EQ(captions(6, 1, allowed)[u"mnuFilePrint"_s].caption, u"&Print Process Record 1 Set"_s);
+    EXPECT_EQ(captions(2, 0, allowed)[u"mnuFilePrintPre"_s].caption, u"Print Previe&w Message Set"_s);
     EXPECT_EQ(captions(6, 7, allowed)[u"mnuFileEditEntry"_s].caption, u"Edit Process Record 3 or above"_s);
-    EXPECT_EQ(captions(14, 0, allowed)[u"mnuFilePrint"_s].caption, u"Print  Set"_s);
+    EXPECT_EQ(captions(14, 0, allowed)[u"mnuFilePrint"_s].caption, u"&Print  Set"_s);
     // Import, Export and Change Sort Sequence keep the design's texts.
     EXPECT_TRUE(captions(1, 0, allowed)[u"mnuEditSort"_s].caption.isEmpty());
 

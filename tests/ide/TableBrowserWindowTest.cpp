@@ -116,7 +116,7 @@ TEST_F(TableBrowserWindow, EveryNodeShowsItsViewReadOnly)
             w.grab().save(keep + u"/TableBrowser-"_s + QString::number(tag) + u".png"_s);
         if (tag == 7) {
             EXPECT_EQ(core::GetSetting(u"Startup"_s, u"CurrentESNum"_s), u"2"_s);
-            EXPECT_EQ(w.action(u"mnuFilePrint"_s)->text(), u"Print Process Record 2 Set"_s);
+            EXPECT_EQ(w.action(u"mnuFilePrint"_s)->text(), u"&Print Process Record 2 Set"_s);
         }
     }
     EXPECT_EQ(nodes, 23); // every catalogue row of an Orvix adventure with all switches

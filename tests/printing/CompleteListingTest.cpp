@@ -122,4 +122,51 @@ TEST_F(CompleteListingTest, AThousandLocationsPrintWhole)
     printAndCheck(CompleteBrief, u"ring-brief"_s, kBriefTitles);
 }
 
+// The reports that look numbers up (process parameters, the objects' rooms,
+// the locations' pictures, the process tables' counts) print what they
+// printed when every number was its own query: rows that are there, rows
+// that are not, special locations, names in any case, an unknown condact.
+TEST_F(CompleteListingTest, LookedUpTextsStayAsTheyWere)
+{
+    createAdventure(u"Orvix"_s, true);
+    for (int n = 0; n < 12; ++n) {
+        QString text = u"Room "_s + QString::number(n);
+        for (int w = 0; w < n * 3; ++w)
+            text += u" with a long winding description"_s;
+        exec(u"INSERT INTO Locations (locnum, locshortdesc, locdesc, numexits, exits) VALUES (?, ?, ?, 0, '')"_s,
+             {n, u"Short "_s + QString::number(n), n == 6 ? QString() : text});
+    }
+    const QVariantList rooms = {1, 3, 252, 254, 255, 40, 6, 11, QVariant(), 0};
+    for (int n = 0; n < int(rooms.size()); ++n)
+        exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objlocdesc, objloc) "
+             u"VALUES (?, ?, ?, 'OLD', 1, '00', 'Somewhere', ?)"_s,
+             {n, u"Object "_s + QString::number(n) + u" is a plain thing of no great note."_s,
+              u"THING"_s + QString::number(n), rooms.at(n)});
+    for (int n = 0; n < 8; ++n)
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+             {n, u"Message "_s + QString::number(n) + QString(n * 9, u'x')});
+    for (int n = 0; n < 4; ++n)
+        exec(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, u"System "_s + QString::number(n)});
+    exec(u"DELETE FROM ProcDesc"_s);
+    exec(u"INSERT INTO ProcDesc (pmsgnum, pmsgmsg) VALUES (0, 'Responses'), (1, 'Every turn'), (2, '')"_s);
+    const char16_t *entries[][2] = {
+        {u"0", u"AT 3 PRESENT 2 MESSAGE 4 DONE"},  {u"0", u"ISAT 5 CARRIED SYSMESS 2 PROCESS 3 PROCESS 1"},
+        {u"0", u"at 7 zero 30 plus 30 2 GOTO 99 DESC"}, {u"1", u"PLACE 1 HERE LET 12 5 MES 40 CHANCE 50"},
+        {u"1", u"BOGUS 3 PROMPT 1 NOTCARR 41 ISAT 2 253"}, {u"3", u"AT 11 AT 6 MES 7 SYSMESS 9 DONE"}};
+    int key = 0;
+    for (const auto &entry : entries)
+        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts) "
+             u"VALUES (?, ?, 'TAKE', 'LAMP', 20, 14, ?)"_s,
+             {key++, QString::fromUtf16(entry[0]).toInt(), QString::fromUtf16(entry[1])});
+    exec(u"DELETE FROM Pictures"_s);
+    exec(u"INSERT INTO Pictures (locnum, loctype) VALUES (2, 'Picture'), (5, 'Picture'), (7, 'picture'), "
+         u"(3, 'Subroutine')"_s);
+
+    for (const int type : {CompleteVerbose, CompleteNonVerbose, CompleteBrief}) {
+        RecordingTarget printed;
+        PrintCompleteList(printed, type);
+        ExpectGolden(PagesText(printed), u"complete-lookups-"_s + QString::number(type) + u".txt"_s);
+    }
+}
+
 } // namespace

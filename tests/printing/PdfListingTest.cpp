@@ -182,4 +182,45 @@ TEST_F(PdfListingTest, PageHeadersSitAtOneHeightWhateverTheFont)
     }
 }
 
+// The page header of a 7-point listing spans the page as a 10-point
+// listing's does: its title centred at the same place, "Page" and the page
+// number at the same place, not squeezed into the left of the page.
+TEST_F(PdfListingTest, PageHeadersSpanThePageWhateverTheFont)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+    UseListingAdventure(GeneratedAdventure(3));
+    // The left edge of the first word `first` and the right edge of the word
+    // `last` on its line.
+    auto wordsAt = [&](int fontSize, Listing listing, const QString &first, const QString &last) {
+        const QString path = tempPath(u"header"_s + QString::number(fontSize) + u".pdf"_s);
+        RecordingTarget recording;
+        printToPdf(listing, fontSize, path, recording);
+        const QString boxes = ToolOutput(pdftotext, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, u"-"_s});
+        static const QRegularExpression word(
+            u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"_s);
+        double left = -1, right = -1, top = -1;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            if (left < 0 && m.captured(4) == first) {
+                left = m.captured(1).toDouble();
+                top = m.captured(2).toDouble();
+            }
+            if (left >= 0 && m.captured(4) == last && std::abs(m.captured(2).toDouble() - top) < 1.0)
+                right = m.captured(3).toDouble();
+        }
+        return std::pair{left, right};
+    };
+    const auto title10 = wordsAt(10, &PrintNonVerboseObjects, u"Object"_s, u"Listing"_s);
+    const auto title7 = wordsAt(7, &PrintVerboseObjects, u"Object"_s, u"Listing"_s);
+    const auto page10 = wordsAt(10, &PrintNonVerboseObjects, u"Page"_s, u"1"_s);
+    const auto page7 = wordsAt(7, &PrintVerboseObjects, u"Page"_s, u"1"_s);
+    ASSERT_GT(title10.first, 0);
+    ASSERT_GT(page10.first, 0);
+    EXPECT_NEAR((title7.first + title7.second) / 2, (title10.first + title10.second) / 2, 6.0);
+    EXPECT_NEAR(page7.first, page10.first, 6.0);
+    EXPECT_NEAR(page7.second, page10.second, 25.0);
+}
+
 } // namespace

@@ -6,11 +6,20 @@
 #include "core/gui/PrinterAccess.h"
 #include "printing/ReportTarget.h"
 #include "printing/ui/PrintRun.h"
+#include "printing/ui/frmPrint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -18,6 +27,63 @@ using namespace orvix::printing;
 using namespace orvix::test;
 
 namespace {
+
+// Runs `work` in a child process whose files cannot grow past `limit` bytes:
+// a write beyond it fails as on a full disk (the signal such a write raises
+// is ignored, so the write returns its error). Gives the lines the child
+// reports; the test fails when the child does not end well.
+QStringList inChildWithFileLimit(rlim_t limit, const std::function<QStringList()> &work)
+{
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        alarm(120); // a child that hangs is ended
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit files{};
+        getrlimit(RLIMIT_FSIZE, &files);
+        files.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &files);
+        QStringList findings;
+        try {
+            findings = work();
+        } catch (...) {
+            findings << u"the print raised an exception"_s;
+        }
+        const QByteArray out = findings.join(u'\n').toUtf8();
+        const bool sent = write(channel[1], out.constData(), size_t(out.size())) == out.size();
+        _exit(sent ? 0 : 3);
+    }
+    close(channel[1]);
+    QByteArray received;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return QString::fromUtf8(received).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files of a folder other than `except`.
+QStringList otherFiles(const QString &folder, const QString &except)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(QFileInfo(except).fileName());
+    return names;
+}
 
 class PrintRunTest : public ::testing::Test
 {
@@ -205,6 +271,16 @@ TEST_F(PrintRunTest, APrintThatCannotStartSaysWhy)
     EXPECT_TRUE(prompts().shown().back().text.contains(u"does not exist"_s));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
+    // A name that is no regular file (a pipe) is refused, not replaced.
+    const QString pipe = tempPath(u"pipe.pdf"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    file.outputFile = pipe;
+    prompts().expectPrinter(file);
+    prompts().expectMessage(u"it is not a regular file"_s);
+    EXPECT_EQ(RunPrint(v, real), PrintOutcome::Failed);
+    prompts().verifyAllMet();
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+
     // A printer that is not there; only where no printer at all is
     // installed, so that no test ever prints on a real one.
     if (core::PrinterInstalled())
@@ -215,6 +291,86 @@ TEST_F(PrintRunTest, APrintThatCannotStartSaysWhy)
     prompts().expectMessage(u"the printer NoSuchPrinter is not installed"_s);
     EXPECT_EQ(RunPrint(v, real), PrintOutcome::Failed);
     core::coreState().Printer = {};
+}
+
+// A print whose file fills the disk halfway says so, naming the file and
+// the reason, and leaves no cut file: a new name stays absent, a file that
+// had the name keeps what it held. A small print fails at its last write, a
+// large one long before.
+TEST_F(PrintRunTest, APrintThatCannotBeWrittenToTheEndSaysSoAndLeavesNoPart)
+{
+    const QString folder = tempPath(u"full"_s);
+    QDir().mkpath(folder);
+    const QString fresh = folder + u"/objects.pdf"_s;
+    const QString earlier = folder + u"/earlier.pdf"_s;
+    for (const int objects : {3, 400}) {
+        PrintAdventure adventure;
+        adventure.objects = objects;
+        UsePrintAdventure(adventure);
+        writeFile(earlier, "%PDF earlier print");
+        // The same print whole, for its size, and with the fonts loaded before the child starts.
+        core::PrinterChoice whole;
+        whole.outputFile = tempPath(u"whole.pdf"_s);
+        prompts().expectPrinter(whole);
+        PrintDialogValues v = choice(4, RegularSecond);
+        ASSERT_EQ(RunPrint(v), PrintOutcome::Printed);
+        const qint64 size = QFileInfo(whole.outputFile).size();
+        ASSERT_GT(size, objects > 100 ? 100000 : 4096);
+
+        for (const QString &target : {fresh, earlier}) {
+            const QStringList findings = inChildWithFileLimit(rlim_t(size / 2), [&] {
+                QStringList problems;
+                core::PrinterChoice file;
+                file.outputFile = target;
+                prompts().expectPrinter(file);
+                prompts().allowAnyMessage();
+                PrintDialogValues values = choice(4, RegularSecond);
+                if (RunPrint(values) != PrintOutcome::Failed)
+                    problems << u"the print was not reported as failed"_s;
+                const QStringList shown = prompts().messages();
+                if (shown.size() != 1 || !shown.front().contains(QDir::toNativeSeparators(target))
+                    || !shown.front().contains(u"(File too large)"_s) || !shown.front().startsWith(u"Error: "_s))
+                    problems << u"messages: "_s + shown.join(u" | "_s);
+                return problems;
+            });
+            EXPECT_TRUE(findings.isEmpty()) << objects << " objects: " << findings.join(u'\n').toStdString();
+            if (target == fresh)
+                EXPECT_FALSE(QFileInfo::exists(fresh));
+            else
+                EXPECT_EQ(contents(earlier), QByteArray("%PDF earlier print"));
+            EXPECT_EQ(otherFiles(folder, fresh), QStringList{u"earlier.pdf"_s}) << "no work file is left";
+        }
+    }
+}
+
+// A template that is not there is refused before the file is opened: the
+// message, and no file at all, neither while it is shown nor after.
+TEST_F(PrintRunTest, ARefusedTemplatePrintWritesNoFile)
+{
+    const QString folder = tempPath(u"templates"_s);
+    QDir().mkpath(folder);
+    QStringList whileShown;
+    prompts().whileShown([&](const auto &) { whileShown << QDir(folder).entryList(QDir::Files | QDir::Hidden); });
+    core::PrinterChoice file;
+    file.outputFile = folder + u"/Else.pdf"_s;
+    prompts().expectPrinter(file);
+    prompts().expectMessage(u"Else is not available"_s);
+    PrintElseTemplate();
+    prompts().verifyAllMet();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(whileShown.isEmpty()) << whileShown.join(u' ').toStdString();
+
+    // The keypad template of a size that has none: refused, the dialog stays.
+    PrintDialogValues v = choice(33, RegularFirst);
+    v.choice.Special = true;
+    PrintRunHooks noTemplate{[] { return u"Char9999"_s; }, nullptr};
+    file.outputFile = tempPath(u"templates/Keypad.pdf"_s);
+    prompts().expectPrinter(file);
+    prompts().expectMessage(u"Char9999 is not available"_s);
+    EXPECT_EQ(RunPrint(v, noTemplate), PrintOutcome::Refused);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(whileShown.isEmpty()) << whileShown.join(u' ').toStdString();
+    prompts().whileShown({});
 }
 
 } // namespace

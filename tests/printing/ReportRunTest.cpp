@@ -81,6 +81,10 @@ TEST_F(ReportRunTest, CentringRoundsHalvesToEven)
     // A title reaching past column 69 puts the page number on the next line.
     const QString wide(75, u'T');
     EXPECT_EQ(PageTitleLine(wide, 2), u" "_s + wide + u"\r\n"_s + QString(69, u' ') + u"Page    2"_s);
+    // A 7-point listing spans the page on 114 columns, "Page" at column 100;
+    // a 12-point one keeps the 80.
+    EXPECT_EQ(PageTitleLine(u"Rows"_s, 3, 7), QString(54, u' ') + u"Rows"_s + QString(41, u' ') + u"Page    3"_s);
+    EXPECT_EQ(PageTitleLine(u"Rows"_s, 3, 12), PageTitleLine(u"Rows"_s, 3));
 }
 
 TEST_F(ReportRunTest, CountRunAndSinglePagesMatchTheFullPrint)

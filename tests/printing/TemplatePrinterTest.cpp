@@ -72,9 +72,10 @@ TEST_F(TemplatePrinterTest, ABrokenCommandIsReportedAndTheDocumentDiscarded)
         EXPECT_EQ(out.killDocCalls(), 1);
         EXPECT_EQ(out.endDocCalls(), 0);
     }
+    // A missing file is found before the document begins.
     RecordingTarget missing;
     EXPECT_THROW(PrintTemplateFile(missing, u"Nowhere"_s), core::OrvixError);
-    EXPECT_EQ(missing.killDocCalls(), 1);
+    EXPECT_EQ(missing.printedLines(), 0);
 }
 
 TEST_F(TemplatePrinterTest, StoredTemplatesAreUsedWhenTheTableExists)
@@ -91,10 +92,11 @@ TEST_F(TemplatePrinterTest, StoredTemplatesAreUsedWhenTheTableExists)
     EXPECT_EQ(out.glyphs().size(), 6u);
     EXPECT_EQ(out.endDocCalls(), 1);
 
+    // A name without a row is found before the document begins.
     RecordingTarget none;
     prompts().expectMessage(u"Char1500 is not available"_s);
     EXPECT_FALSE(PrintTemplate(none, u"Char1500"_s));
-    EXPECT_EQ(none.killDocCalls(), 1);
+    EXPECT_EQ(none.printedLines(), 0);
     EXPECT_EQ(none.endDocCalls(), 0);
 }
 

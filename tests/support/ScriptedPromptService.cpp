@@ -96,6 +96,8 @@ const ScriptedPromptService::Expected *ScriptedPromptService::take(Kind kind, co
                                                                    const QString &text)
 {
     m_shown.push_back({kind, title, text});
+    if (m_whileShown)
+        m_whileShown(m_shown.back());
     if (m_expected.empty()) {
         if (kind == Kind::Message && m_allowAnyMessage)
             return nullptr;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 namespace orvix::test {
 
@@ -47,6 +48,8 @@ public:
     void allowAnyMessage(bool allow = true) { m_allowAnyMessage = allow; }
 
     const std::vector<Shown> &shown() const { return m_shown; }
+    // Runs `look` at every prompt while it is shown (what is on disk then, say).
+    void whileShown(std::function<void(const Shown &)> look) { m_whileShown = std::move(look); }
     bool pending() const { return !m_expected.empty(); }
     // Fails the running test for expectations that were never met; then forgets them.
     void verifyAllMet();
@@ -82,6 +85,7 @@ private:
     Expected m_current;
     std::vector<Shown> m_shown;
     bool m_allowAnyMessage = false;
+    std::function<void(const Shown &)> m_whileShown;
     core::PrinterChoice m_printerOffer;
     bool m_printerInstalled = false;
 };

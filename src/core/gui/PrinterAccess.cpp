@@ -1,5 +1,7 @@
 #include "PrinterAccess.h"
 
+#include "core/graphics/PdfFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
+
+namespace {
+
+// A PDF file has no printer to say what it can print: its pages keep the
+// edge an ordinary printer cannot reach (4-5 mm) free on every side.
+constexpr qreal PdfMarginMillimetres = 6.0;
+
+} // namespace
 
 void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
 {
@@ -24,6 +34,10 @@ void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
     printer.setCopyCount(std::max(1, choice.copies));
     printer.setCollateCopies(choice.collate);
     printer.setDuplex(choice.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const qreal m = PdfMarginMillimetres;
+        printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    }
     if (choice.fromPage > 0 && choice.toPage >= choice.fromPage) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(choice.fromPage, choice.toPage);
@@ -58,35 +72,11 @@ bool PrinterInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-namespace {
-
-// What keeps `path` from being written.
-QString fileProblem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return u"it is a folder"_s;
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        return u"the folder "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" does not exist"_s;
-    const bool existed = info.exists();
-    QFile file(path);
-    // Append leaves a file that is there as it was.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return file.errorString().isEmpty() ? u"it cannot be opened for writing"_s : file.errorString().toLower();
-    file.close();
-    if (!existed)
-        file.remove();
-    return u"it could not be written"_s;
-}
-
-} // namespace
-
 QString PrintFailure(const PrinterChoice &choice)
 {
     if (!choice.outputFile.isEmpty()) {
         return u"The print could not start: the file "_s + QDir::toNativeSeparators(choice.outputFile) +
-               u" cannot be written because "_s + fileProblem(choice.outputFile) + u'.';
+               u" cannot be written because "_s + PdfWriteProblem(choice.outputFile) + u'.';
     }
     const QString name = choice.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : choice.printerName;
     if (name.isEmpty())

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
+#include "core/graphics/PdfFile.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -29,14 +30,18 @@ QStringList StatusPrintLines(const QString &text)
     return core::WrapText(text, PrintWidth).split(u"\r\n"_s);
 }
 
-bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error)
+namespace {
+
+bool failWith(QString *error, const QString &why)
 {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = PrintFailure(coreState().Printer);
-        return false;
-    }
+    if (error)
+        *error = why;
+    return false;
+}
+
+// Draws the lines, a new page whenever one is full.
+void drawLines(QPainter &painter, QPagedPaintDevice &device, const QStringList &lines)
+{
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
     painter.setFont(font);
@@ -45,19 +50,34 @@ bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error)
     int y = lineHeight;
     for (const QString &line : lines) {
         if (y > pageHeight) {
-            printer.newPage();
+            device.newPage();
             y = lineHeight;
         }
         painter.drawText(0, y, line);
         y += lineHeight;
     }
     painter.end();
-    if (printer.printerState() == QPrinter::Error) {
-        if (error)
-            *error = PrintFailure(coreState().Printer);
-        return false;
+}
+
+} // namespace
+
+bool PrintTextLines(const QStringList &lines, const PrinterChoice &choice, QString *error)
+{
+    QPrinter printer;
+    ApplyPrinterChoice(printer, choice);
+    QPainter painter;
+    if (choice.outputFile.isEmpty()) {
+        if (!painter.begin(&printer))
+            return failWith(error, PrintFailure(choice));
+        drawLines(painter, printer, lines);
+        return printer.printerState() != QPrinter::Error || failWith(error, PrintFailure(choice));
     }
-    return true;
+    PdfFile pdf(choice.outputFile, printer.pageLayout(), printer.resolution());
+    QPagedPaintDevice *device = pdf.open();
+    if (!device || !painter.begin(device))
+        return failWith(error, pdf.failure());
+    drawLines(painter, *device, lines);
+    return pdf.commit() || failWith(error, pdf.failure());
 }
 
 void DismissFlagChangeNotice()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/PrinterChoice.h"
+
 #include <QString>
 #include <QStringList>
-
-class QPrinter;
 
 namespace orvix::core {
 
@@ -17,10 +17,12 @@ bool StatusCancelVisible(const QString &title);
 // The report as printed: wrapped at 70 columns, one printed line per wrapped line.
 QStringList StatusPrintLines(const QString &text);
 
-// Prints the lines on the printer (the program's printer choice applied to
-// it), a new page whenever one is full. False, with *error saying why
-// (PrintFailure), when the printer cannot be started or refuses the print.
-bool PrintTextLines(const QStringList &lines, QPrinter &printer, QString *error = nullptr);
+// Prints the lines on the printer of `choice` or to its PDF file (through a
+// work file, put in place when the whole document is written), a new page
+// whenever one is full. False, with *error saying why, when the printer or
+// file cannot be started, the printer refuses the print or the file cannot
+// be written to the end.
+bool PrintTextLines(const QStringList &lines, const PrinterChoice &choice, QString *error = nullptr);
 
 // The notice's Cancel: records in the System row (flagchange) that the notice
 // is no longer wanted. Database errors raise core::OrvixError.

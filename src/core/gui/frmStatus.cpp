@@ -5,12 +5,10 @@
 #include "core/Error.h"
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"
-#include "core/gui/PrinterAccess.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,10 +63,8 @@ void frmStatus::cmdPrint_Click()
 {
     if (!core::PrinterSetup(core::PrinterDialogFlags))
         return;
-    QPrinter printer;
-    core::ApplyPrinterChoice(printer, coreState().Printer);
     QString error;
-    if (!PrintTextLines(StatusPrintLines(m_text), printer, &error))
+    if (!PrintTextLines(StatusPrintLines(m_text), coreState().Printer, &error))
         core::ShowError(error);
 }
 

@@ -10,25 +10,24 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::printing {
 
-namespace {
-
-QPrinter &applied(QPrinter &printer, const core::PrinterChoice &choice)
-{
-    core::ApplyPrinterChoice(printer, choice);
-    return printer;
-}
-
-} // namespace
-
 ChosenPrinter::ChosenPrinter()
-    : m_choice(core::coreState().Printer), m_printer(QPrinter::HighResolution),
-      m_target(applied(m_printer, m_choice))
+    : m_choice(core::coreState().Printer), m_printer(QPrinter::HighResolution)
 {
+    core::ApplyPrinterChoice(m_printer, m_choice);
+    if (m_choice.outputFile.isEmpty()) {
+        m_target = std::make_unique<PainterTarget>(m_printer);
+        return;
+    }
+    // The file gets the page the printer would print.
+    m_pdf.emplace(m_choice.outputFile, m_printer.pageLayout(), m_printer.resolution());
+    m_target = std::make_unique<PainterTarget>(*m_pdf);
 }
 
 QString ChosenPrinter::failure() const
 {
-    return failed() ? core::PrintFailure(m_choice) : QString();
+    if (!failed())
+        return QString();
+    return m_pdf ? m_pdf->failure() : core::PrintFailure(m_choice);
 }
 
 PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::function<void(ReportTarget &)> &print)

@@ -3,18 +3,22 @@
 #include "printing/PainterTarget.h"
 
 #include "core/PrinterChoice.h"
+#include "core/graphics/PdfFile.h"
 
 #include <QPrinter>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvix::printing {
 
 class ReportTarget;
 
 // The program's printer as the printer dialog left it (CoreState::Printer),
-// ready to draw on: a printer, or the PDF file the user chose.
+// ready to draw on: a printer, or the PDF file the user chose (written
+// through a work file, put in place when the document ends whole).
 class ChosenPrinter
 {
 public:
@@ -22,16 +26,17 @@ public:
     ChosenPrinter(const ChosenPrinter &) = delete;
     ChosenPrinter &operator=(const ChosenPrinter &) = delete;
 
-    ReportTarget &target() { return m_target; }
-    // After the document: whether it could not start or was refused, and
-    // why, naming the printer or the file.
-    bool failed() const { return m_target.failed(); }
+    ReportTarget &target() { return *m_target; }
+    // After the document: whether it could not start, was refused or could
+    // not be written to the end, and why, naming the printer or the file.
+    bool failed() const { return m_target->failed(); }
     QString failure() const;
 
 private:
     core::PrinterChoice m_choice;
     QPrinter m_printer;
-    PainterTarget m_target;
+    std::optional<core::PdfFile> m_pdf;
+    std::unique_ptr<PainterTarget> m_target;
 };
 
 enum class PrintJobResult { Printed, Cancelled, Failed };

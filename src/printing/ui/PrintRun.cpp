@@ -2,6 +2,7 @@
 
 #include "PrintJob.h"
 
+#include "printing/ListingLookups.h"
 #include "printing/PrintRanges.h"
 #include "printing/ReportTarget.h"
 #include "printing/TemplatePrinter.h"
@@ -66,17 +67,17 @@ bool previewAccepted(const PrintChoice &c)
     return true;
 }
 
-// The keypad template: false when the size chosen is not made up.
-bool printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
+// The keypad template: KeepOpen when the size chosen is not made up,
+// Refused when its template is not there (its message was shown).
+PrintOutcome printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
 {
     const QString size = hooks.askTemplateSize ? hooks.askTemplateSize() : QString();
     if (size.isEmpty()) {
         core::prompts().message(u"That size is not made up.\r\nAsk for one to be made for you."_s, QString(),
                                 core::PromptButtons::OkCancel);
-        return false;
+        return PrintOutcome::KeepOpen;
     }
-    PrintTemplate(printer, size);
-    return true;
+    return PrintTemplate(printer, size) ? PrintOutcome::Printed : PrintOutcome::Refused;
 }
 
 } // namespace
@@ -88,12 +89,13 @@ void PrintListing(const PrintChoice &choice, ReportTarget &printer)
         printer.endDoc();
         return;
     }
+    ListingLookups lookups;
     PrintChoice list = choice;
     if (list.Complete)
-        list.Tables = CompleteListingTables(list.PrintType);
+        list.Tables = CompleteListingTables(list.PrintType, &lookups);
     int pageBase = 0;
     for (size_t i = 0; i < list.Tables.size(); ++i)
-        pageBase = RunListing(list, int(i), ReportArgs::PrintListEntry(printer, pageBase));
+        pageBase = RunListing(list, int(i), ReportArgs::PrintListEntry(printer, pageBase).sharing(&lookups));
     printer.endDoc();
 }
 
@@ -121,8 +123,9 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
     printer->setFontSize(StartFontSize(c));
     try {
         if (c.Special && c.CurrentSet == Characters && !c.Complete) {
-            if (!printKeypad(hooks, *printer))
-                return PrintOutcome::KeepOpen;
+            const PrintOutcome keypad = printKeypad(hooks, *printer);
+            if (keypad != PrintOutcome::Printed)
+                return keypad;
         } else {
             PrintListing(c, *printer);
         }

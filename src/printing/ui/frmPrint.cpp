@@ -88,6 +88,8 @@ void FrmPrint::buildControls()
         named(optTOpt[i], u"optTOpt_"_s + QString::number(i));
         optTOpt[i]->setChecked(i == 0);
         optTOpt[i]->setEnabled(s.regularEnabled[size_t(i)]);
+        // A listing the table does not offer has no caption: no bare circle shows for it.
+        optTOpt[i]->setVisible(s.regularEnabled[size_t(i)] || !s.regular[size_t(i)].isEmpty());
         frame3Layout->addWidget(optTOpt[i]);
         connect(optTOpt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -300,7 +302,7 @@ PrintDialogValues FrmPrint::values() const
     v.txtNumActive = !txtNum->isHidden() && txtNum->isEnabled();
     v.verb = cboVerbType->currentIndex() >= 0 ? cboVerbType->currentText() : QString();
     v.noun = cboNoun->currentIndex() >= 0 ? cboNoun->currentText() : QString();
-    v.listingName = v.choice.Complete ? Frame1->title() : FraTableName->title();
+    v.listingName = ListingFileName(m_setup, v.choice.Complete, m_printType, v.choice.Special);
     return v;
 }
 
@@ -324,7 +326,7 @@ void FrmPrint::cmdPrint_Click()
     }
     case PrintOutcome::Preview: {
         hide();
-        frmPrintPreview preview(v.choice, parentWidget());
+        frmPrintPreview preview(v.choice, parentWidget(), v.listingName);
         preview.exec();
         accept();
         return;

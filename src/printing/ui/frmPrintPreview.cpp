@@ -57,8 +57,8 @@ QSize PreviewWindowSize(const QSize &available, const QSizeF &pageInches, int to
     return QSize(width, height);
 }
 
-frmPrintPreview::frmPrintPreview(const PrintChoice &choice, QWidget *parent)
-    : QDialog(parent), m_session(choice, printerLayout())
+frmPrintPreview::frmPrintPreview(const PrintChoice &choice, QWidget *parent, const QString &listingName)
+    : QDialog(parent), m_session(choice, printerLayout()), m_listingName(listingName)
 {
     setObjectName(u"frmPrintPreview"_s);
     setWindowTitle(u"Print Preview"_s);
@@ -295,7 +295,9 @@ void frmPrintPreview::PrintAPage()
 
 void frmPrintPreview::printThisPage()
 {
-    const QString name = PreviewTableName(m_session.choice().CurrentSet, m_session.choice().CurrentESNum);
+    QString name = m_listingName;
+    if (name.isEmpty())
+        name = PreviewTableName(m_session.choice().CurrentSet, m_session.choice().CurrentESNum);
     PrintOnChosenPrinter((name.isEmpty() ? u"Listing"_s : name) + u" Page "_s + QString::number(m_session.PreviewPage),
                          [this](ReportTarget &target) { m_session.printPage(target); });
 }

@@ -24,7 +24,9 @@ class frmPrintPreview : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmPrintPreview(const PrintChoice &choice, QWidget *parent = nullptr);
+    // `listingName` names the listing in the file "Print this Page" proposes.
+    explicit frmPrintPreview(const PrintChoice &choice, QWidget *parent = nullptr,
+                             const QString &listingName = QString());
 
     void Timer1_Timer();
     void Toolbar1_ButtonClick(const QString &key);
@@ -71,6 +73,7 @@ private:
     void printThisPage();
 
     PreviewSession m_session;
+    QString m_listingName;
     QHash<QString, QAction *> m_buttons;
     QImage m_page;
     Fit m_fit = Fit::WholePage;

@@ -216,4 +216,78 @@ TEST_F(FrmPrintTest, PreviewOfOnePageCannotPage)
     preview.button(u"Exit"_s)->trigger();
 }
 
+// A listing the table does not offer shows no bare option circle; the
+// ones offered stay in their places.
+TEST_F(FrmPrintTest, OptionsWithoutACaptionAreHidden)
+{
+    const struct
+    {
+        int set;
+        std::array<bool, 3> shown;
+    } cases[] = {{6, {true, true, false}}, {15, {true, false, true}}, {4, {true, true, true}}};
+    for (const auto &c : cases) {
+        FrmPrint dialog(c.set, 0, false);
+        dialog.show();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(dialog.optTOpt[i]->isVisible(), c.shown[i]) << c.set << " option " << i;
+        // Ticking the complete listing and back leaves them so.
+        dialog.chkComplete->click();
+        dialog.chkComplete->click();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(dialog.optTOpt[i]->isVisible(), c.shown[i]) << c.set << " option " << i;
+    }
+}
+
+// The PDF file is named for the listing and its type, as chosen.
+TEST_F(FrmPrintTest, TheFileIsNamedForTheListingAndItsType)
+{
+    FrmPrint dialog(1, 0, false);
+    dialog.show();
+    auto name = [&] { return dialog.values().listingName; };
+    EXPECT_EQ(name(), u"Location Table Listing - Non-Verbose"_s);
+    dialog.optTOpt[1]->click();
+    EXPECT_EQ(name(), u"Location Table Listing - Verbose"_s);
+    dialog.optTOpt[2]->click();
+    EXPECT_EQ(name(), u"Location Table Listing - Brief"_s);
+    dialog.optTOpt[0]->click();
+    dialog.chkSpecial->click();
+    EXPECT_EQ(name(), u"Location Table Listing - Conditional Exits - Non-Verbose"_s);
+    dialog.optTOpt[1]->click();
+    EXPECT_EQ(name(), u"Location Table Listing - Conditional Exits - Verbose"_s);
+    dialog.chkSpecial->click();
+    dialog.chkComplete->click();
+    EXPECT_EQ(name(), u"Complete Adventure Listing - Non-Verbose"_s);
+    dialog.optCOpt[1]->click();
+    EXPECT_EQ(name(), u"Complete Adventure Listing - Verbose"_s);
+    dialog.optCOpt[2]->click();
+    EXPECT_EQ(name(), u"Complete Adventure Listing - Brief"_s);
+
+    FrmPrint process(6, 1, false);
+    process.optTOpt[1]->click();
+    process.chkSpecial->click();
+    EXPECT_EQ(process.values().listingName, u"Process 1 Table Listing - Verb and Noun - Verbose"_s);
+}
+
+// "Print this Page" of the preview proposes a file named for the listing,
+// its type and the page.
+TEST_F(FrmPrintTest, PrintThisPageIsNamedForTheListing)
+{
+    PrintAdventure a;
+    a.objects = 60;
+    UsePrintAdventure(a);
+    PrintChoice choice;
+    choice.CurrentSet = 4;
+    choice.PrintType = RegularSecond;
+    frmPrintPreview preview(choice, nullptr, u"Object Table Listing - Verbose"_s);
+    preview.show();
+    preview.Timer1_Timer();
+    preview.button(u"Next"_s)->trigger();
+    prompts().expectPrinter(std::nullopt);
+    preview.button(u"Print"_s)->trigger();
+    prompts().verifyAllMet();
+    EXPECT_TRUE(prompts().lastPrinterOffer().proposedFile.endsWith(u" - Object Table Listing - Verbose Page 2.pdf"_s))
+        << prompts().lastPrinterOffer().proposedFile.toStdString();
+    preview.button(u"Exit"_s)->trigger();
+}
+
 } // namespace

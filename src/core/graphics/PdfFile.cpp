@@ -1,0 +1,152 @@
+#include "PdfFile.h"
+
+#include "core/WorkFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+QString PdfWriteProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return u"it is a folder"_s;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return u"the folder "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" does not exist"_s;
+    const bool existed = info.exists();
+    QFile file(path);
+    // Append leaves a file that is there as it was.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file.errorString().isEmpty() ? u"it cannot be opened for writing"_s : file.errorString().toLower();
+    file.close();
+    if (!existed)
+        file.remove();
+    // The file could be written, but no work file beside it.
+    return u"no work file can be made in the folder "_s + QDir::toNativeSeparators(folder.absoluteFilePath());
+}
+
+namespace {
+
+// Why the system refused the work file's bytes, in its own words. The
+// device reports a failed write as "Unknown error": the error of the write
+// (`code`) says more, and when it is gone a byte written at the file's end
+// asks again (the work file is thrown away anyway).
+QString refusal(int handle, int code)
+{
+    if (code == 0) {
+        struct stat info{};
+        if (::fstat(handle, &info) == 0 && ::pwrite(handle, "", 1, info.st_size) < 0)
+            code = errno;
+    }
+    return code != 0 ? qt_error_string(code) : u"only part of it was written"_s;
+}
+
+} // namespace
+
+PdfFile::PdfFile(const QString &path, const QPageLayout &layout, int resolution)
+    : m_path(path), m_layout(layout), m_resolution(resolution)
+{
+}
+
+PdfFile::~PdfFile()
+{
+    discard();
+}
+
+QPagedPaintDevice *PdfFile::open()
+{
+    if (m_writer)
+        return m_writer.get();
+    if (!m_failure.isEmpty())
+        return nullptr;
+    const QFileInfo target(m_path);
+    m_existed = target.exists();
+    // A device or a pipe is no file to print to; putting the work file in
+    // its place would replace it.
+    if (m_existed && !target.isFile()) {
+        m_failure = cannotStart(u"it is not a regular file"_s);
+        return nullptr;
+    }
+    // The work file is "<name>.XXXXXX" beside it: one a crash leaves is removed later.
+    RegisterPendingTempFiles(m_path);
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        close();
+        m_failure = cannotStart(PdfWriteProblem(m_path));
+        return nullptr;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setResolution(m_resolution);
+    m_writer->setPageLayout(m_layout);
+    return m_writer.get();
+}
+
+bool PdfFile::commit()
+{
+    if (!m_writer)
+        return m_failure.isEmpty();
+    m_writer.reset();
+    QString reason = unwritten();
+    if (reason.isEmpty() && !m_file->commit())
+        reason = m_file->errorString();
+    const bool written = reason.isEmpty();
+    if (!written) {
+        m_failure = u"The print could not be written to the end: writing the file "_s
+                    + QDir::toNativeSeparators(m_path) + u" failed ("_s + reason + u"). "_s
+                    + (m_existed ? u"The file is as it was before the print."_s : u"No file was made."_s);
+    }
+    close();
+    return written;
+}
+
+QString PdfFile::unwritten()
+{
+    // QPdfWriter does not report a failed write, and the work file puts
+    // itself in place even when its last buffered bytes could not be
+    // written: the bytes are flushed and synced here, and the file must
+    // hold every byte written to it.
+    errno = 0;
+    const bool flushed = m_file->flush();
+    const int code = errno;
+    if (!flushed || m_file->error() != QFileDevice::NoError)
+        return refusal(m_file->handle(), code);
+    if (::fsync(m_file->handle()) != 0)
+        return qt_error_string(errno);
+    if (m_file->size() != m_file->pos())
+        return refusal(m_file->handle(), 0);
+    return QString();
+}
+
+void PdfFile::discard()
+{
+    m_writer.reset();
+    if (m_file)
+        m_file->cancelWriting();
+    close();
+}
+
+void PdfFile::close()
+{
+    // An uncommitted work file is removed when its QSaveFile ends.
+    m_file.reset();
+    ForgetPendingTempFiles(m_path);
+}
+
+QString PdfFile::cannotStart(const QString &reason) const
+{
+    return u"The print could not start: the file "_s + QDir::toNativeSeparators(m_path)
+           + u" cannot be written because "_s + reason + u'.';
+}
+
+} // namespace orvix::core
