@@ -344,11 +344,6 @@ bool Engine::IsFlagBitSet(int f, int n) const
     return IsBitSet(m_s.flag(f), n);
 }
 
-bool Engine::TraceOn() const
-{
-    return m_s.F > 1005 && m_s.flag(Flag::TraceSecond) != 0 && m_s.flag(Flag::TraceFirst) != 0;
-}
-
 void Engine::WriteTrace(const QString &text, TraceLog::Mode mode)
 {
     m_trace.write(text, mode);

@@ -253,7 +253,10 @@ public:
     void DoAutoFlags(bool desc);
 
     // ---- Trace log ----------------------------------------------------------
-    bool TraceOn() const;
+    bool TraceOn() const
+    {
+        return m_s.F > 1005 && m_s.flag(Flag::TraceSecond) != 0 && m_s.flag(Flag::TraceFirst) != 0;
+    }
     void WriteTrace(const QString &text, TraceLog::Mode mode);
 
 private:

@@ -55,36 +55,24 @@ void resetEngineState()
     instance() = EngineState{};
 }
 
-int16_t EngineState::flag(int f, int slot) const
+void EngineState::badFlag(int f)
 {
-    if (f < 0 || f >= F)
-        outOfRange(u"Flag"_s, f);
-    checkSlot(slot);
-    return intFlags[size_t(slot) * size_t(F) + size_t(f)];
+    outOfRange(u"Flag"_s, f);
 }
 
-void EngineState::setFlag(int f, int value, int slot)
+void EngineState::badObject(int obj)
 {
-    if (f < 0 || f >= F)
-        outOfRange(u"Flag"_s, f);
-    checkSlot(slot);
-    intFlags[size_t(slot) * size_t(F) + size_t(f)] = int16_t(value);
+    outOfRange(u"Object"_s, obj);
 }
 
-int16_t EngineState::object(int obj, int attribute, int slot) const
+void EngineState::badSlot(int slot)
 {
-    if (obj < 0 || obj >= O)
-        outOfRange(u"Object"_s, obj);
-    checkSlot(slot);
-    return intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)];
+    outOfRange(u"History slot"_s, slot);
 }
 
 void EngineState::setObject(int obj, int attribute, int value, int slot)
 {
-    if (obj < 0 || obj >= O)
-        outOfRange(u"Object"_s, obj);
-    checkSlot(slot);
-    intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)] = int16_t(value);
+    intObjects[objectIndex(obj, slot) * ObjectAttributes + size_t(attribute)] = int16_t(value);
     if (slot != 0)
         return;
     objectsChanged = NewObjectStamp();

@@ -220,9 +220,20 @@ struct EngineState
     int TimeOutInterval = 0;
 
     // --- Checked access to the stores -----------------------------------
-    int16_t flag(int f, int slot = 0) const;
-    void setFlag(int f, int value, int slot = 0);
-    int16_t object(int obj, int attribute, int slot = 0) const;
+    // Inline: every condact reads and writes flags and objects through
+    // these; only the report of a bad number is out of line.
+    int16_t flag(int f, int slot = 0) const
+    {
+        return intFlags[flagIndex(f, slot)];
+    }
+    void setFlag(int f, int value, int slot = 0)
+    {
+        intFlags[flagIndex(f, slot)] = int16_t(value);
+    }
+    int16_t object(int obj, int attribute, int slot = 0) const
+    {
+        return intObjects[objectIndex(obj, slot) * ObjectAttributes + size_t(attribute)];
+    }
     void setObject(int obj, int attribute, int value, int slot = 0);
     // The live objects were changed other than through setObject.
     void objectsReplaced() { objectWordsChanged = objectsChanged = NewObjectStamp(); }
@@ -254,6 +265,28 @@ struct EngineState
     void shiftHistory();
     // Slot 0 receives the whole position of slot n.
     void restoreSlot(int n);
+
+private:
+    // Raise EngineError naming the number the adventure does not have.
+    [[noreturn]] static void badFlag(int f);
+    [[noreturn]] static void badObject(int obj);
+    [[noreturn]] static void badSlot(int slot);
+    size_t flagIndex(int f, int slot) const
+    {
+        if (f < 0 || f >= F) [[unlikely]]
+            badFlag(f);
+        if (slot < 0 || slot >= HistorySlots) [[unlikely]]
+            badSlot(slot);
+        return size_t(slot) * size_t(F) + size_t(f);
+    }
+    size_t objectIndex(int obj, int slot) const
+    {
+        if (obj < 0 || obj >= O) [[unlikely]]
+            badObject(obj);
+        if (slot < 0 || slot >= HistorySlots) [[unlikely]]
+            badSlot(slot);
+        return size_t(slot) * size_t(O) + size_t(obj);
+    }
 };
 
 EngineState &engineState();

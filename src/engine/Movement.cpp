@@ -109,8 +109,12 @@ void Engine::DoAutoFlags(bool desc)
     // Object 0 is the light source; an adventure without objects has none.
     auto lightAbsent = [this] { return m_s.O == 0 || ABSENT(0); };
     auto lightExists = [this] { return m_s.O > 0 && ISNOTAT(0, LocNotCreated); };
-    for (int i = 0; i < m_s.F; ++i) {
-        const int step = m_s.intAutoFlags[size_t(i)];
+    // Read through a pointer: most steps are 0, and the walk over them should
+    // not load the store again for each flag.
+    const int16_t *steps = m_s.intAutoFlags.data();
+    const int count = m_s.F;
+    for (int i = 0; i < count; ++i) {
+        const int step = steps[i];
         if (step == 0)
             continue;
         const int sign = step < 0 ? -1 : 1;
