@@ -89,10 +89,10 @@ void printBlanks(int n)
         print(QString(n, u' '));
 }
 
-void centre(const QString &line)
+void centre(QStringView line)
 {
     const OutputState &o = instance();
-    const int length = int(core::StripTags(line).size());
+    const int length = int(core::StripTags(line.toString()).size());
     int width = o.AdventurePrintWidth;
     if (useCharSets()) {
         const int cell = o.TwipsPerPixelX + attrs().GlyphSize;
@@ -103,7 +103,7 @@ void centre(const QString &line)
 }
 
 // Applies one tag by its kind (the CodeNum of its Codes row).
-void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, const QString &line)
+void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, QStringView line)
 {
     bool numeric = false;
     const int value = valueText.trimmed().toInt(&numeric);
@@ -142,7 +142,7 @@ void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttr
 }
 
 // Removes and applies the tags at the start of `word`; returns the rest.
-QString applyTextTags(QString word, const SavedAttributes &saved, const QString &line)
+QString applyTextTags(QString word, const SavedAttributes &saved, QStringView line)
 {
     while (word.startsWith(u'<')) {
         const qsizetype close = word.indexOf(u'>');
@@ -159,7 +159,7 @@ QString applyTextTags(QString word, const SavedAttributes &saved, const QString 
     return word;
 }
 
-void printWord(QString word, const SavedAttributes &saved, const QString &line)
+void printWord(QString word, const SavedAttributes &saved, QStringView line)
 {
     for (;;) {
         const qsizetype open = word.indexOf(u'<');
@@ -180,6 +180,24 @@ void printWord(QString word, const SavedAttributes &saved, const QString &line)
         copyToTranscript(part);
         print(part);
         word = word.mid(open);
+    }
+}
+
+// The words of one line of `text` and a blank between each two, as the
+// line's pieces between blanks give them (an empty one prints nothing).
+void printLine(const QString &text, QStringView line, const SavedAttributes &saved)
+{
+    for (qsizetype start = 0;;) {
+        const qsizetype blank = line.indexOf(u' ', start);
+        const QStringView word = line.sliced(start, (blank < 0 ? line.size() : blank) - start);
+        // A text of one word is printed as it is, without a copy.
+        if (!word.isEmpty())
+            printWord(word.size() == text.size() ? text : word.toString(), saved, line);
+        if (blank < 0)
+            return;
+        copyToTranscript(u" "_s);
+        print(u" "_s);
+        start = blank + 1;
     }
 }
 
@@ -358,13 +376,13 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
     if (newScreen)
         o.OutputColumn = 0;
     SavedAttributes saved;
-    saved.bright = core::ColorIndex(o.PictureBackColor, 1) > 7 ? 1 : 0;
+    // Only the restore at the end reads it.
+    saved.bright = restore && core::ColorIndex(o.PictureBackColor, 1) > 7 ? 1 : 0;
     saved.charSet = attrs().CurrentCharSet;
     saved.fontCode = o.FontSizeCode;
     saved.ink = o.ScreenInk;
     saved.paper = o.ScreenPaper;
 
-    const QStringList lines = text.split(u"\r\n"_s);
     if (newScreen) {
         ClearScreen();
         CHARSET(saved.charSet);
@@ -372,18 +390,14 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
         PAPER(core::ColorIndex(saved.paper, 0));
         INK(core::ColorIndex(saved.ink, 1));
     }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        const QStringList words = line.split(u' ');
-        for (qsizetype j = 0; j < words.size(); ++j) {
-            printWord(words[j], saved, line);
-            if (j + 1 < words.size()) {
-                copyToTranscript(u" "_s);
-                print(u" "_s);
-            }
-        }
-        if (i + 1 < lines.size())
-            print(u"\r\n"_s);
+    const QStringView all(text);
+    for (qsizetype start = 0;;) {
+        const qsizetype end = all.indexOf(u"\r\n", start);
+        printLine(text, all.sliced(start, (end < 0 ? all.size() : end) - start), saved);
+        if (end < 0)
+            break;
+        print(u"\r\n"_s);
+        start = end + 2;
     }
     if (restore) {
         if (attrs().AttrBright != saved.bright)
