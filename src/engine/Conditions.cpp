@@ -123,21 +123,6 @@ bool Engine::QUIT(bool &done)
 
 // ---- Flag and value actions ----------------------------------------------
 
-void Engine::SET(int f, int slot)
-{
-    m_s.setFlag(f, 255, slot);
-}
-
-void Engine::CLEAR(int f, int slot)
-{
-    m_s.setFlag(f, 0, slot);
-}
-
-void Engine::LET(int f, int v, int slot)
-{
-    m_s.setFlag(f, v, slot);
-}
-
 // The sums are worked out in 32 bits and then kept between 0 and 999, so a
 // flag that LET set high cannot overflow.
 void Engine::PLUS(int f, int v)

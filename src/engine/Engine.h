@@ -111,9 +111,9 @@ public:
     bool QUIT(bool &done);
 
     // ---- Flag and value actions ---------------------------------------------
-    void SET(int f, int slot = 0);
-    void CLEAR(int f, int slot = 0);
-    void LET(int f, int v, int slot = 0);
+    void SET(int f, int slot = 0) { m_s.setFlag(f, 255, slot); }
+    void CLEAR(int f, int slot = 0) { m_s.setFlag(f, 0, slot); }
+    void LET(int f, int v, int slot = 0) { m_s.setFlag(f, v, slot); }
     void PLUS(int f, int v);
     void MINUS(int f, int v);
     void ADD(int f, int g);

@@ -140,6 +140,11 @@ void ProcessTable::index()
             wildBrennEntries.push_back(int32_t(e));
     }
     std::sort(entriesByVerb.begin(), entriesByVerb.end());
+    verbStart.clear();
+    for (int verb = 0; verb <= 256; ++verb)
+        verbStart.push_back(int32_t(std::lower_bound(entriesByVerb.begin(), entriesByVerb.end(),
+                                                     std::pair<int16_t, int32_t>(int16_t(verb), 0))
+                                    - entriesByVerb.begin()));
 }
 
 int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, int noun) const
@@ -150,9 +155,14 @@ int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, in
     // is itself wild finds its entries in the second list alone.
     const std::vector<int32_t> &wild = brenn ? wildBrennEntries : wildOrvEntries;
     const bool wildVerb = verb == 255 || (!brenn && verb == 1);
-    const auto ofVerb = std::equal_range(entriesByVerb.begin(), entriesByVerb.end(),
-                                         std::pair<int16_t, int32_t>(int16_t(verb), 0),
-                                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    using Entries = std::vector<std::pair<int16_t, int32_t>>::const_iterator;
+    std::pair<Entries, Entries> ofVerb;
+    if (verb >= 0 && verb < 256 && verbStart.size() == 257)
+        ofVerb = {entriesByVerb.begin() + verbStart[size_t(verb)], entriesByVerb.begin() + verbStart[size_t(verb) + 1]};
+    else
+        ofVerb = std::equal_range(entriesByVerb.begin(), entriesByVerb.end(),
+                                  std::pair<int16_t, int32_t>(int16_t(verb), 0),
+                                  [](const auto &a, const auto &b) { return a.first < b.first; });
     auto a = std::lower_bound(wild.begin(), wild.end(), from);
     auto b = wildVerb ? ofVerb.second
                  : std::lower_bound(ofVerb.first, ofVerb.second, std::pair<int16_t, int32_t>(int16_t(verb), from));

@@ -121,6 +121,10 @@ struct ProcessTable
     // every sentence, by the Orv rules (1 and 255) and by the Brenn rules
     // (255). Made by index() once the entries are in.
     std::vector<std::pair<int16_t, int32_t>> entriesByVerb;
+    // Where the entries of each verb 0-255 start in entriesByVerb (257
+    // places, the last the end of verb 255's): a walk finds its verb's
+    // entries without a search.
+    std::vector<int32_t> verbStart;
     std::vector<int32_t> wildOrvEntries;
     std::vector<int32_t> wildBrennEntries;
     void index();
