@@ -265,7 +265,9 @@ private:
     enum class AfterRun { Go, Describe, Ended };
 
     // Interpreter pieces.
-    Task<> runEntries(Run &run);
+    bool runCondacts(Run &run, int &code, int &count);
+    bool actionEndsEntry(const Run &run, int code);
+    Task<> runEntries(Run &run, int code, int count);
     bool runCondition(Run &run, int code);
     bool runAction(Run &run, int code);
     Task<> runAsyncAction(Run &run, int code);

@@ -152,13 +152,18 @@ bool Engine::isAsyncAction(int code)
 }
 
 // The condacts of one fitting entry, from the run's position to the entry's
-// last number. Leaves the run's position where the walk stopped.
-Task<> Engine::runEntries(Run &run)
+// last number, up to a condact that may wait (PROCESS, DOALL, PAUSE, BEEP):
+// true when the walk stopped at one, which is then the run's condact, with
+// its code and parameter count in `code` and `count`, its parameters read
+// and its action flag set, for runEntries to await. Most entries have none,
+// and run without a coroutine. Leaves the run's position where the walk
+// stopped.
+bool Engine::runCondacts(Run &run, int &code, int &count)
 {
     const int lastPos = m_s.processItem(run.proc, run.entry, 3) + 3;
     while (run.position <= lastPos) {
-        const int code = m_s.processItem(run.proc, run.entry, run.position);
-        const int count = m_s.paramCount(code);
+        code = m_s.processItem(run.proc, run.entry, run.position);
+        count = m_s.paramCount(code);
         if (count > 0)
             run.p1 = m_s.processItem(run.proc, run.entry, run.position + 1);
         if (count == 2)
@@ -171,16 +176,16 @@ Task<> Engine::runEntries(Run &run)
                 recordResumePoint(run);
             run.lastResult = runCondition(run, code);
             if (m_s.flag(Flag::AnswerPending) != 0)
-                co_return;
+                return false;
             if (!run.lastResult) {
                 if (TraceOn())
                     WriteTrace(u"Exiting record because condition not satisfied"_s, TraceLog::Line);
-                co_return;
+                return false;
             }
             if (run.done) {
                 if (TraceOn())
                     WriteTrace(u"exiting record because Done"_s, TraceLog::Line);
-                co_return;
+                return false;
             }
         } else {
             run.lastResult = true;
@@ -191,33 +196,55 @@ Task<> Engine::runEntries(Run &run)
                     traceCondact(code, run.p1, run.p2);
                 if (code == cc::END || code == cc::ANYKEY)
                     recordResumePoint(run);
-                if (isAsyncAction(code)) {
-                    co_await runAsyncAction(run, code);
-                } else {
-                    const bool answer = runAction(run, code);
-                    if (code == cc::MOVE)
-                        run.lastResult = answer;
-                }
-                switch (code) {
-                case cc::DESC: emptyCallStack(u"Desc"); break;
-                case cc::OK: emptyCallStack(u"OK"); break;
-                case cc::SAVE: emptyCallStack(u"Save"); break;
-                case cc::LOAD: emptyCallStack(u"Load"); break;
-                case cc::RESET: emptyCallStack(u"Reset"); break;
-                case cc::END:
-                    if (m_s.flag(Flag::AnswerPending) == 0)
-                        emptyCallStack(u"End");
-                    break;
-                default: break;
-                }
-                if (code == cc::PARSE && m_s.blnParseResult)
-                    co_return;
+                if (isAsyncAction(code))
+                    return true;
+                const bool answer = runAction(run, code);
+                if (code == cc::MOVE)
+                    run.lastResult = answer;
+                if (actionEndsEntry(run, code))
+                    return false;
+                run.position += 1 + count;
+                continue;
             }
         }
         if (commonChecksEndEntry(run))
-            co_return;
+            return false;
         run.position += 1 + count;
     }
+    return false;
+}
+
+// What follows the work of an action: the call stack emptied by those that
+// end the turn's chain, and the checks that end the entry (true).
+bool Engine::actionEndsEntry(const Run &run, int code)
+{
+    switch (code) {
+    case cc::DESC: emptyCallStack(u"Desc"); break;
+    case cc::OK: emptyCallStack(u"OK"); break;
+    case cc::SAVE: emptyCallStack(u"Save"); break;
+    case cc::LOAD: emptyCallStack(u"Load"); break;
+    case cc::RESET: emptyCallStack(u"Reset"); break;
+    case cc::END:
+        if (m_s.flag(Flag::AnswerPending) == 0)
+            emptyCallStack(u"End");
+        break;
+    default: break;
+    }
+    if (code == cc::PARSE && m_s.blnParseResult)
+        return true;
+    return commonChecksEndEntry(run);
+}
+
+// The rest of an entry whose walk stopped at a condact that may wait: that
+// condact, awaited, then the walk on to the next such condact or the end.
+Task<> Engine::runEntries(Run &run, int code, int count)
+{
+    do {
+        co_await runAsyncAction(run, code);
+        if (actionEndsEntry(run, code))
+            co_return;
+        run.position += 1 + count;
+    } while (runCondacts(run, code, count));
 }
 
 Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
@@ -291,7 +318,10 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
                                    + num(noun) + u' ',
                                TraceLog::Continued);
                 run.position = startPos;
-                co_await runEntries(run);
+                int code = 0;
+                int count = 0;
+                if (runCondacts(run, code, count))
+                    co_await runEntries(run, code, count);
                 if (TraceOn())
                     WriteTrace(QString(), TraceLog::Line);
                 reread = true;

@@ -56,7 +56,7 @@ QString Engine::sysMessageText(int n, int form)
 static QString withObjectName(Engine &engine, const EngineState &s, QString text)
 {
     text = ExpandStoredNewlines(text);
-    if (text.contains(u'_')) {
+    if (FindChar(text, u'_') >= 0) {
         const int obj = s.flag(Flag::ReferencedObject);
         text.replace(u'_', obj >= 0 && obj < s.O ? engine.ObjectDescription(obj, 0) : QString());
     }

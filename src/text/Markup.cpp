@@ -8,7 +8,7 @@ namespace orvix::text {
 
 QString DecodeEntities(const QString &text)
 {
-    if (!text.contains(u'&'))
+    if (FindChar(text, u'&') < 0)
         return text;
     QString out = text;
     out.replace(u"&amp;"_s, u"&"_s);
@@ -21,7 +21,7 @@ QString DecodeEntities(const QString &text)
 QString ExpandStoredNewlines(const QString &text)
 {
     const QString &mark = core::coreState().strCurChr;
-    if (mark.isEmpty() || !text.contains(mark))
+    if (mark.isEmpty() || (mark.size() == 1 ? FindChar(text, mark[0].unicode()) < 0 : !text.contains(mark)))
         return text;
     QString out = text;
     out.replace(mark, u"\r\n"_s);

@@ -63,20 +63,10 @@ struct SavedAttributes
     unsigned int paper = 0;
 };
 
-// The first `c` in `text` from `from`, or -1. The texts printed are mostly
-// a few words, where a plain loop beats the library's search.
-qsizetype findChar(QStringView text, char16_t c, qsizetype from = 0)
-{
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (text[i] == c)
-            return i;
-    return -1;
-}
-
 // The first CR LF in `text` from `from`, or -1.
 qsizetype findLineEnd(QStringView text, qsizetype from)
 {
-    for (qsizetype i = findChar(text, u'\r', from); i >= 0; i = findChar(text, u'\r', i + 1))
+    for (qsizetype i = FindChar(text, u'\r', from); i >= 0; i = FindChar(text, u'\r', i + 1))
         if (i + 1 < text.size() && text[i + 1] == u'\n')
             return i;
     return -1;
@@ -181,7 +171,7 @@ QString applyTextTags(QString word, const SavedAttributes &saved, QStringView li
 void printWord(QString word, const SavedAttributes &saved, QStringView line)
 {
     for (;;) {
-        const qsizetype open = findChar(word, u'<');
+        const qsizetype open = FindChar(word, u'<');
         if (open < 0) {
             if (!word.isEmpty()) {
                 breakTest(word);
@@ -207,7 +197,7 @@ void printWord(QString word, const SavedAttributes &saved, QStringView line)
 void printLine(const QString &text, QStringView line, const SavedAttributes &saved)
 {
     for (qsizetype start = 0;;) {
-        const qsizetype blank = findChar(line, u' ', start);
+        const qsizetype blank = FindChar(line, u' ', start);
         const QStringView word = line.sliced(start, (blank < 0 ? line.size() : blank) - start);
         // A text of one word is printed as it is, without a copy.
         if (!word.isEmpty())
