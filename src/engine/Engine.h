@@ -20,6 +20,7 @@
 
 namespace orvix::engine {
 
+class EngineError;
 class MidiOutput;
 
 // The adventure engine: plays the adventure of the open database
@@ -261,6 +262,7 @@ public:
 
 private:
     struct Run;
+    struct TableWalk;
     struct WaitAwaiter;
     enum class AfterRun { Go, Describe, Ended };
 
@@ -268,6 +270,12 @@ private:
     bool runCondacts(Run &run, int &code, int &count);
     bool actionEndsEntry(const Run &run, int code);
     Task<> runEntries(Run &run, int code, int count);
+    bool startTable(TableWalk &walk, int procNum, int startX, int startY);
+    bool walkTable(TableWalk &walk);
+    Task<> continueTable(TableWalk &walk);
+    bool entryEndsWalk(TableWalk &walk);
+    bool leavesTable(const Run &run);
+    [[noreturn]] void placeError(const EngineError &error, const Run &run);
     bool runCondition(Run &run, int code);
     bool runAction(Run &run, int code);
     Task<> runAsyncAction(Run &run, int code);

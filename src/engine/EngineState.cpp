@@ -208,6 +208,16 @@ int16_t EngineState::processItem(int p, int e, int item) const
     return processItems[size_t(table.entryStart[size_t(e)]) + size_t(item)];
 }
 
+std::pair<const int16_t *, int> EngineState::entryItems(int p, int e) const
+{
+    if (!hasTable(p))
+        outOfRange(u"Process table"_s, p);
+    const ProcessTable &table = processTables[size_t(p)];
+    if (e < 0 || size_t(e) >= table.entryStart.size())
+        return {nullptr, 0};
+    return {processItems.data() + table.entryStart[size_t(e)], table.entryLength[size_t(e)]};
+}
+
 int EngineState::paramCount(int code) const
 {
     if (code <= 0)

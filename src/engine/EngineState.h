@@ -162,11 +162,14 @@ struct EngineState
         uint64_t at = 0;
         int total = 0;
     } carriedWeight;
-    // The objects by noun (noun, object number), in that order.
+    // The objects by noun (noun, object number), in that order, and where
+    // the objects of each noun 0-255 start among them (257 places, the last
+    // the end of noun 255's).
     struct NounIndex
     {
         uint64_t at = 0;
         std::vector<std::pair<int16_t, int16_t>> objects;
+        std::vector<int32_t> nounStart;
     } objectsByNoun;
     // The exits store: item 0 of each location row, its visited mark, is
     // part of the position, [slot][location 0..L+1]; items 1 onwards (the
@@ -260,6 +263,9 @@ struct EngineState
     // zero-filled store of the old program gave them.
     bool hasTable(int p) const { return p >= 0 && p <= P; }
     int16_t processItem(int p, int e, int item) const;
+    // The numbers of an entry and how many there are, as processItem reads
+    // them: items from the count on read 0.
+    std::pair<const int16_t *, int> entryItems(int p, int e) const;
     int entryCount(int p) const;
     // The parameters that follow condact code c; raises EngineError for a
     // code without a CondActs row (codes 0 and below have none and take none).

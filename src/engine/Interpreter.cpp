@@ -160,14 +160,17 @@ bool Engine::isAsyncAction(int code)
 // stopped.
 bool Engine::runCondacts(Run &run, int &code, int &count)
 {
-    const int lastPos = m_s.processItem(run.proc, run.entry, 3) + 3;
+    // The tables do not change in play: the entry's numbers are found once.
+    const auto [items, length] = m_s.entryItems(run.proc, run.entry);
+    auto item = [items = items, length = length](int i) { return i >= 0 && i < length ? int(items[i]) : 0; };
+    const int lastPos = item(3) + 3;
     while (run.position <= lastPos) {
-        code = m_s.processItem(run.proc, run.entry, run.position);
+        code = item(run.position);
         count = m_s.paramCount(code);
         if (count > 0)
-            run.p1 = m_s.processItem(run.proc, run.entry, run.position + 1);
+            run.p1 = item(run.position + 1);
         if (count == 2)
-            run.p2 = m_s.processItem(run.proc, run.entry, run.position + 2);
+            run.p2 = item(run.position + 2);
 
         if (code < 200) {
             if (TraceOn())
@@ -247,68 +250,83 @@ Task<> Engine::runEntries(Run &run, int code, int count)
     } while (runCondacts(run, code, count));
 }
 
+// ExecuteProcess walks the table as a plain loop; only an entry that
+// reaches a condact that may wait hands the walk over to continueTable, a
+// coroutine that awaits it and walks on. DOALL runs the table for every
+// object this way, without a coroutine of its own for each.
 Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
+{
+    TableWalk walk;
+    if (startTable(walk, procNum, startX, startY) && walkTable(walk))
+        co_await continueTable(walk);
+}
+
+// The start of a walk: false when there is no table to walk.
+bool Engine::startTable(TableWalk &walk, int procNum, int startX, int startY)
 {
     m_s.intCurProcNum = procNum;
     if (startX < 0)
         startX = 0;
     if (startY < 0)
         startY = 4;
-    int startPos = startY;
-    Run run;
-    run.proc = procNum;
+    walk.startX = walk.e = startX;
+    walk.startPos = startY;
+    walk.run.proc = procNum;
     m_s.setFlag(Flag::DescriptionDue, 0);
     m_s.setFlag(Flag::EndRequested, 0);
     if (!m_s.hasTable(procNum))
-        co_return;
-    const int last = m_s.processItem(procNum, 0, 0);
+        return false;
+    walk.last = m_s.processItem(procNum, 0, 0);
     if (TraceOn())
-        traceHeader(procNum, startX, startY, last);
+        traceHeader(procNum, startX, startY, walk.last);
+    return true;
+}
 
+// The entries from walk.e on: false when the walk has ended; true when an
+// entry stopped at a condact that may wait (walk.code), for continueTable.
+bool Engine::walkTable(TableWalk &walk)
+{
+    Run &run = walk.run;
+    const int procNum = run.proc;
     try {
-        bool leftEarly = false;
-        // Only a run entry changes the words, the flags and the call depth:
-        // between entries that do not match they are not read again.
-        bool reread = true;
-        bool everyEntry = false;
-        int sentenceVerb = 0;
-        int sentenceNoun = 0;
-        const ProcessTable *table = nullptr;
-        const int16_t *store = nullptr;
-        for (int e = startX; e <= last; ++e) {
-            if (reread) {
-                everyEntry = !IsFlagBitSet(Flag::WordMatching, 7) && m_s.intParentProcNum > 0;
-                sentenceVerb = m_s.flag(Flag::Verb);
-                sentenceNoun = m_s.flag(Flag::Noun);
+        for (; walk.e <= walk.last; ++walk.e) {
+            // Only a run entry changes the words, the flags and the call
+            // depth: between entries that do not match they are not read again.
+            if (walk.reread) {
+                walk.everyEntry = !IsFlagBitSet(Flag::WordMatching, 7) && m_s.intParentProcNum > 0;
+                walk.sentenceVerb = m_s.flag(Flag::Verb);
+                walk.sentenceNoun = m_s.flag(Flag::Noun);
                 if (!m_s.hasTable(procNum))
-                    m_s.processItem(procNum, e, 1); // raises the error of a missing table
-                table = &m_s.processTables[size_t(procNum)];
-                store = m_s.processItems.data();
-                reread = false;
+                    m_s.processItem(procNum, walk.e, 1); // raises the error of a missing table
+                walk.table = &m_s.processTables[size_t(procNum)];
+                walk.store = m_s.processItems.data();
+                walk.reread = false;
             }
-            if (!everyEntry && e != startX) {
+            if (!walk.everyEntry && walk.e != walk.startX) {
                 // The entries the sentence does not fit run nothing and change nothing.
-                e = table->nextMatchingEntry(e, last, m_brenn, sentenceVerb, sentenceNoun);
-                if (e > last)
+                walk.e = walk.table->nextMatchingEntry(walk.e, walk.last, m_brenn, walk.sentenceVerb,
+                                                       walk.sentenceNoun);
+                if (walk.e > walk.last)
                     break;
             }
+            const int e = walk.e;
             run.entry = e;
             // Read as processItem reads them: an entry too short reads zeros.
-            const bool present = size_t(e) < table->entryStart.size();
-            const int length = present ? table->entryLength[size_t(e)] : 0;
-            const int16_t *items = present ? store + table->entryStart[size_t(e)] : nullptr;
+            const bool present = size_t(e) < walk.table->entryStart.size();
+            const int length = present ? walk.table->entryLength[size_t(e)] : 0;
+            const int16_t *items = present ? walk.store + walk.table->entryStart[size_t(e)] : nullptr;
             const int verb = length > 1 ? items[1] : 0;
             const int noun = length > 2 ? items[2] : 0;
             bool matched = false;
-            if (everyEntry) {
+            if (walk.everyEntry) {
                 matched = true;
                 if (TraceOn())
                     WriteTrace(u"Matched using intParentProcNum > 0 (All words match in processes > 0 or called "
                                "from Processes > 0)"_s,
                                TraceLog::Line);
             } else {
-                matched = m_brenn ? brennWordsMatch(verb, noun, sentenceVerb, sentenceNoun)
-                                  : orvWordsMatch(verb, noun, sentenceVerb, sentenceNoun);
+                matched = m_brenn ? brennWordsMatch(verb, noun, walk.sentenceVerb, walk.sentenceNoun)
+                                  : orvWordsMatch(verb, noun, walk.sentenceVerb, walk.sentenceNoun);
                 if (matched && TraceOn())
                     traceMatch(verb, noun);
             }
@@ -317,44 +335,80 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
                     WriteTrace(u"Process "_s + num(procNum) + u" position "_s + num(e) + u' ' + num(verb) + u' '
                                    + num(noun) + u' ',
                                TraceLog::Continued);
-                run.position = startPos;
-                int code = 0;
-                int count = 0;
-                if (runCondacts(run, code, count))
-                    co_await runEntries(run, code, count);
-                if (TraceOn())
-                    WriteTrace(QString(), TraceLog::Line);
-                reread = true;
+                run.position = walk.startPos;
+                if (runCondacts(run, walk.code, walk.count))
+                    return true;
+                if (entryEndsWalk(walk))
+                    return false;
+                continue;
             }
-            startPos = 4;
-            if (!matched && e != startX)
+            walk.startPos = 4;
+            if (e != walk.startX)
                 continue; // nothing has changed since the last check
-
-            const char16_t *why = nullptr;
-            if (m_s.flag(Flag::DescriptionDue) != 0)
-                why = u"Exiting process because of Describe";
-            else if (run.done)
-                why = u"Exiting process because of Done";
-            else if (m_s.flag(Flag::EndRequested) != 0)
-                why = u"Exiting process because of End";
-            else if (m_s.flag(Flag::AnswerPending) != 0)
-                why = u"Exiting process because asking for input";
-            if (why) {
-                if (TraceOn())
-                    WriteTrace(QString::fromUtf16(why), TraceLog::Line);
-                leftEarly = true;
-                break;
-            }
+            if (leavesTable(run))
+                return false;
         }
-        if (!leftEarly && TraceOn())
-            WriteTrace(u"Normal end of process table"_s, TraceLog::Line);
     } catch (const EngineError &error) {
-        if (error.placed())
-            throw;
-        throw EngineError(error.message() + u" (process table "_s + num(procNum) + u", entry "_s + num(run.entry)
-                              + u", position "_s + num(run.position) + u')',
-                          true);
+        placeError(error, run);
     }
+    if (TraceOn())
+        WriteTrace(u"Normal end of process table"_s, TraceLog::Line);
+    return false;
+}
+
+// The rest of a walk whose entry stopped at a condact that may wait.
+Task<> Engine::continueTable(TableWalk &walk)
+{
+    do {
+        bool ended = false;
+        try {
+            co_await runEntries(walk.run, walk.code, walk.count);
+            ended = entryEndsWalk(walk);
+        } catch (const EngineError &error) {
+            placeError(error, walk.run);
+        }
+        if (ended)
+            co_return;
+        ++walk.e;
+    } while (walkTable(walk));
+}
+
+// What follows a run entry: true when the walk ends there.
+bool Engine::entryEndsWalk(TableWalk &walk)
+{
+    if (TraceOn())
+        WriteTrace(QString(), TraceLog::Line);
+    walk.reread = true;
+    walk.startPos = 4;
+    return leavesTable(walk.run);
+}
+
+// Whether the walk ends after the entry just checked, saying why in the trace.
+bool Engine::leavesTable(const Run &run)
+{
+    const char16_t *why = nullptr;
+    if (m_s.flag(Flag::DescriptionDue) != 0)
+        why = u"Exiting process because of Describe";
+    else if (run.done)
+        why = u"Exiting process because of Done";
+    else if (m_s.flag(Flag::EndRequested) != 0)
+        why = u"Exiting process because of End";
+    else if (m_s.flag(Flag::AnswerPending) != 0)
+        why = u"Exiting process because asking for input";
+    if (why && TraceOn())
+        WriteTrace(QString::fromUtf16(why), TraceLog::Line);
+    return why != nullptr;
+}
+
+// An error inside a walk names the table, entry and position it happened at
+// (once: an error from a nested table has its own place already).
+void Engine::placeError(const EngineError &error, const Run &run)
+{
+    if (error.placed())
+        throw;
+    throw EngineError(error.message() + u" (process table "_s + num(run.proc) + u", entry "_s + num(run.entry)
+                          + u", position "_s + num(run.position) + u')',
+                      true);
 }
 
 Task<> Engine::PROCESS(Run &run, int n)
@@ -414,7 +468,9 @@ Task<> Engine::DOALL(Run &run, int loc)
             WriteTrace(u"DoAll Object Here. Noun & Adjective now: "_s + num(m_s.flag(Flag::Noun)) + u" & "_s
                            + num(m_s.flag(Flag::Adjective)),
                        TraceLog::Line);
-        co_await ExecuteProcess(table);
+        TableWalk walk;
+        if (startTable(walk, table, -1, -1) && walkTable(walk))
+            co_await continueTable(walk);
         if (m_s.blnStopDoAll)
             break;
     }

@@ -63,9 +63,20 @@ static QString withObjectName(Engine &engine, const EngineState &s, QString text
     return text;
 }
 
+// Prints a message as shown; one without marks or underscores, as most
+// are, as it is stored.
+static void printShown(Engine &engine, const EngineState &s, const QString &text)
+{
+    const bool plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
+    engine::PrintMarkupText(plain ? text : withObjectName(engine, s, text), false, false);
+}
+
 void Engine::MES(int n)
 {
-    engine::PrintMarkupText(withObjectName(*this, m_s, messageText(n)), false, false);
+    if (!m_orvix && n >= 0 && n < m_s.M)
+        printShown(*this, m_s, m_s.strMessages[size_t(n)]); // without a copy
+    else
+        printShown(*this, m_s, messageText(n));
 }
 
 void Engine::MESSAGE(int n)
@@ -76,7 +87,10 @@ void Engine::MESSAGE(int n)
 
 void Engine::SYSMESS(int n)
 {
-    engine::PrintMarkupText(withObjectName(*this, m_s, sysMessageText(n)), false, false);
+    if (!m_orvix && n >= 0 && n < m_s.S)
+        printShown(*this, m_s, m_s.strSysMessages[size_t(n)][0]); // without a copy
+    else
+        printShown(*this, m_s, sysMessageText(n));
 }
 
 void Engine::NEWLINE()

@@ -21,5 +21,7 @@ QString DecodeEntities(const QString &text);
 
 // Every stored newline mark turned into CR LF, as texts are shown.
 QString ExpandStoredNewlines(const QString &text);
+// Whether the text has a stored newline mark.
+bool HasStoredNewlines(const QString &text);
 
 } // namespace orvix::text

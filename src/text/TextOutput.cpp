@@ -168,8 +168,17 @@ QString applyTextTags(QString word, const SavedAttributes &saved, QStringView li
     return word;
 }
 
-void printWord(QString word, const SavedAttributes &saved, QStringView line)
+void printWord(const QString &whole, const SavedAttributes &saved, QStringView line)
 {
+    if (FindChar(whole, u'<') < 0) { // a word without tags, as most are
+        if (!whole.isEmpty()) {
+            breakTest(whole);
+            copyToTranscript(whole);
+            print(whole);
+        }
+        return;
+    }
+    QString word = whole;
     for (;;) {
         const qsizetype open = FindChar(word, u'<');
         if (open < 0) {
@@ -343,7 +352,10 @@ void ScreenNewLine()
 void PrintPiece(const QString &raw)
 {
     OutputState &o = instance();
-    const QString piece = DecodeEntities(raw);
+    // A piece without entities, as most are, is printed as it is.
+    const bool entities = FindChar(raw, u'&') >= 0;
+    const QString decoded = entities ? DecodeEntities(raw) : QString();
+    const QString &piece = entities ? decoded : raw;
     if (piece == u"\r\n"_s) {
         ScreenNewLine();
         o.OutputColumn = 0;
