@@ -29,12 +29,6 @@ bool Engine::PRESENT(int o) const
     return WORN(o) || CARRIED(o) || ISAT(o, LocHere);
 }
 
-bool Engine::ISAT(int o, int l) const
-{
-    const int where = m_s.object(o, ObjLocation);
-    return l == LocHere ? where == m_s.flag(Flag::Location) : where == l;
-}
-
 bool Engine::ZERO(int f) const
 {
     return m_s.flag(f) == 0;

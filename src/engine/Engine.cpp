@@ -339,11 +339,6 @@ void Engine::reportEngineError(const QString &message)
     }
 }
 
-bool Engine::IsFlagBitSet(int f, int n) const
-{
-    return IsBitSet(m_s.flag(f), n);
-}
-
 void Engine::WriteTrace(const QString &text, TraceLog::Mode mode)
 {
     m_trace.write(text, mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BitHelpers.h"
 #include "EngineHost.h"
 #include "EngineState.h"
 #include "SentenceParser.h"
@@ -95,7 +96,11 @@ public:
     bool NOTWORN(int o) const { return !WORN(o); }
     bool CARRIED(int o) const { return ISAT(o, LocCarried); }
     bool NOTCARR(int o) const { return !CARRIED(o); }
-    bool ISAT(int o, int l) const;
+    bool ISAT(int o, int l) const
+    {
+        const int where = m_s.object(o, ObjLocation);
+        return l == LocHere ? where == m_s.flag(Flag::Location) : where == l;
+    }
     bool ISNOTAT(int o, int l) const { return !ISAT(o, l); }
     bool ZERO(int f) const;
     bool NOTZERO(int f) const { return !ZERO(f); }
@@ -121,7 +126,7 @@ public:
     void SUB(int f, int g);
     void COPYFF(int f, int g, int readSlot = 0, int writeSlot = 0);
     void RANDOM(int f);
-    bool IsFlagBitSet(int f, int n) const;
+    bool IsFlagBitSet(int f, int n) const { return IsBitSet(m_s.flag(f), n); }
 
     // ---- Object actions --------------------------------------------------------
     void SetObjectFlags(int obj);

@@ -218,13 +218,9 @@ std::pair<const int16_t *, int> EngineState::entryItems(int p, int e) const
     return {processItems.data() + table.entryStart[size_t(e)], table.entryLength[size_t(e)]};
 }
 
-int EngineState::paramCount(int code) const
+void EngineState::badCondact(int code)
 {
-    if (code <= 0)
-        return 0;
-    if (code >= int(intParamCounts.size()) || intParamCounts[size_t(code)] < 0)
-        throw EngineError(u"Condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
-    return intParamCounts[size_t(code)];
+    throw EngineError(u"Condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
 }
 
 void EngineState::shiftHistory()

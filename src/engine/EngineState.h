@@ -269,7 +269,14 @@ struct EngineState
     int entryCount(int p) const;
     // The parameters that follow condact code c; raises EngineError for a
     // code without a CondActs row (codes 0 and below have none and take none).
-    int paramCount(int code) const;
+    int paramCount(int code) const
+    {
+        if (code <= 0)
+            return 0;
+        if (code >= int(intParamCounts.size()) || intParamCounts[size_t(code)] < 0) [[unlikely]]
+            badCondact(code);
+        return intParamCounts[size_t(code)];
+    }
 
     // The history: slot a receives slot a - 1, for a from 10 down to 1.
     void shiftHistory();
@@ -281,6 +288,7 @@ private:
     [[noreturn]] static void badFlag(int f);
     [[noreturn]] static void badObject(int obj);
     [[noreturn]] static void badSlot(int slot);
+    [[noreturn]] static void badCondact(int code);
     size_t flagIndex(int f, int slot) const
     {
         if (f < 0 || f >= F) [[unlikely]]

@@ -17,7 +17,8 @@ namespace orvix::text {
 
 namespace {
 
-OutputState &instance()
+// Inline: the printer asks for it several times for every word.
+Q_ALWAYS_INLINE OutputState &instance()
 {
     static OutputState state;
     return state;
@@ -168,16 +169,30 @@ QString applyTextTags(QString word, const SavedAttributes &saved, QStringView li
     return word;
 }
 
+// A word without tags.
+void printPlainWord(const QString &word)
+{
+    if (word.isEmpty())
+        return;
+    breakTest(word);
+    copyToTranscript(word);
+    print(word);
+}
+
+// Whether the text is at most one word without tags: no blank, line break
+// or tag in it.
+bool isPlainWord(QStringView text)
+{
+    for (const QChar c : text)
+        if (c == u' ' || c == u'\r' || c == u'<')
+            return false;
+    return true;
+}
+
 void printWord(const QString &whole, const SavedAttributes &saved, QStringView line)
 {
-    if (FindChar(whole, u'<') < 0) { // a word without tags, as most are
-        if (!whole.isEmpty()) {
-            breakTest(whole);
-            copyToTranscript(whole);
-            print(whole);
-        }
-        return;
-    }
+    if (FindChar(whole, u'<') < 0) // a word without tags, as most are
+        return printPlainWord(whole);
     QString word = whole;
     for (;;) {
         const qsizetype open = FindChar(word, u'<');
@@ -393,6 +408,10 @@ void ClearScreen()
 
 void PrintMarkupText(const QString &text, bool newScreen, bool restore)
 {
+    // A text of one word without tags ("Taken.", "OK") with nothing to
+    // restore prints as that word: the line and word walk is skipped.
+    if (!newScreen && !restore && isPlainWord(text))
+        return printPlainWord(text);
     OutputState &o = instance();
     if (newScreen)
         o.OutputColumn = 0;
