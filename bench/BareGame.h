@@ -235,9 +235,12 @@ private:
     // The named object at the first of the places that has it.
     int find(std::initializer_list<int> places) const
     {
+        const auto named = m_byNoun.constFind(m_noun);
+        if (named == m_byNoun.cend())
+            return -1;
         for (int place : places) {
             const int where = place == kHere ? m_location : place;
-            for (int o : m_byNoun.value(m_noun))
+            for (int o : *named)
                 if (m_objects[size_t(o)].loc == where
                     && (m_objects[size_t(o)].adjective == m_adjective || m_objects[size_t(o)].adjective == 255))
                     return o;
