@@ -284,7 +284,6 @@ private:
     bool runCondition(Run &run, int code);
     bool runAction(Run &run, int code);
     Task<> runAsyncAction(Run &run, int code);
-    static bool isAsyncAction(int code);
     Task<> PROCESS(Run &run, int n);
     Task<> DOALL(Run &run, int loc);
     Task<> pauseEffect(int selector, int n, bool &done);

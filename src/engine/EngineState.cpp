@@ -193,29 +193,9 @@ int EngineState::entryCount(int p) const
     return int(processTables[size_t(p)].entryStart.size());
 }
 
-int16_t EngineState::processItem(int p, int e, int item) const
+void EngineState::badTable(int p)
 {
-    if (!hasTable(p))
-        outOfRange(u"Process table"_s, p);
-    const ProcessTable &table = processTables[size_t(p)];
-    if (e < 0 || item < 0)
-        return 0;
-    // A table without entries reads as one entry of zeros.
-    if (size_t(e) >= table.entryStart.size())
-        return 0;
-    if (item >= table.entryLength[size_t(e)])
-        return 0;
-    return processItems[size_t(table.entryStart[size_t(e)]) + size_t(item)];
-}
-
-std::pair<const int16_t *, int> EngineState::entryItems(int p, int e) const
-{
-    if (!hasTable(p))
-        outOfRange(u"Process table"_s, p);
-    const ProcessTable &table = processTables[size_t(p)];
-    if (e < 0 || size_t(e) >= table.entryStart.size())
-        return {nullptr, 0};
-    return {processItems.data() + table.entryStart[size_t(e)], table.entryLength[size_t(e)]};
+    outOfRange(u"Process table"_s, p);
 }
 
 void EngineState::badCondact(int code)

@@ -262,10 +262,23 @@ struct EngineState
     // Items of a process entry; items past the entry's numbers read 0, as the
     // zero-filled store of the old program gave them.
     bool hasTable(int p) const { return p >= 0 && p <= P; }
-    int16_t processItem(int p, int e, int item) const;
+    int16_t processItem(int p, int e, int item) const
+    {
+        const auto [items, length] = entryItems(p, e);
+        return item >= 0 && item < length ? items[item] : int16_t(0);
+    }
     // The numbers of an entry and how many there are, as processItem reads
     // them: items from the count on read 0.
-    std::pair<const int16_t *, int> entryItems(int p, int e) const;
+    std::pair<const int16_t *, int> entryItems(int p, int e) const
+    {
+        if (!hasTable(p)) [[unlikely]]
+            badTable(p);
+        const ProcessTable &table = processTables[size_t(p)];
+        // A table without entries reads as one entry of zeros.
+        if (e < 0 || size_t(e) >= table.entryStart.size())
+            return {nullptr, 0};
+        return {processItems.data() + table.entryStart[size_t(e)], table.entryLength[size_t(e)]};
+    }
     int entryCount(int p) const;
     // The parameters that follow condact code c; raises EngineError for a
     // code without a CondActs row (codes 0 and below have none and take none).
@@ -289,6 +302,7 @@ private:
     [[noreturn]] static void badObject(int obj);
     [[noreturn]] static void badSlot(int slot);
     [[noreturn]] static void badCondact(int code);
+    [[noreturn]] static void badTable(int p);
     size_t flagIndex(int f, int slot) const
     {
         if (f < 0 || f >= F) [[unlikely]]

@@ -27,6 +27,12 @@ inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
     return EntryWordFits(entryVerb, verb, false) && EntryWordFits(entryNoun, noun, false);
 }
 
+// PROCESS, DOALL, PAUSE and BEEP may wait: they run as coroutines.
+inline bool isAsyncAction(int code)
+{
+    return code == cc::PROCESS || code == cc::DOALL || code == cc::PAUSE || code == cc::BEEP;
+}
+
 } // namespace
 
 bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
@@ -144,11 +150,6 @@ bool Engine::commonChecksEndEntry(const Run &run)
     if (why && TraceOn())
         WriteTrace(QString::fromUtf16(why), TraceLog::Line);
     return why != nullptr;
-}
-
-bool Engine::isAsyncAction(int code)
-{
-    return code == cc::PROCESS || code == cc::DOALL || code == cc::PAUSE || code == cc::BEEP;
 }
 
 // The condacts of one fitting entry, from the run's position to the entry's

@@ -7,6 +7,7 @@
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
@@ -67,7 +68,20 @@ static QString withObjectName(Engine &engine, const EngineState &s, QString text
 // are, as it is stored.
 static void printShown(Engine &engine, const EngineState &s, const QString &text)
 {
-    const bool plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
+    // One look for both: a mark of one character, as it always is, or the
+    // underscore.
+    const QString &mark = core::coreState().strCurChr;
+    bool plain = true;
+    if (mark.size() == 1) {
+        const QChar m = mark[0];
+        for (const QChar c : text)
+            if (c == u'_' || c == m) {
+                plain = false;
+                break;
+            }
+    } else {
+        plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
+    }
     engine::PrintMarkupText(plain ? text : withObjectName(engine, s, text), false, false);
 }
 

@@ -376,7 +376,8 @@ void PrintPiece(const QString &raw)
         o.OutputColumn = 0;
         return;
     }
-    const bool charSets = useCharSets();
+    const core::CoreState &c = core::coreState();
+    const bool charSets = c.UseCharSets;
     TextSurface *surface = o.Surface;
     if (charSets && surface && surface->breaksBefore(int(piece.size()))) {
         ScreenNewLine();
@@ -386,7 +387,7 @@ void PrintPiece(const QString &raw)
     const bool overLoneBlank = last == u" "_s && piece != u" "_s && o.OutputColumn == 1;
     o.OutputColumn += int(piece.size());
     if (!charSets)
-        o.ScreenInk = attrs().InkColor;
+        o.ScreenInk = c.InkColor;
     if (surface)
         surface->printPiece(piece, overLoneBlank);
     last = piece;
