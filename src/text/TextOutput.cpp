@@ -390,7 +390,10 @@ void PrintPiece(const QString &raw)
         o.ScreenInk = c.InkColor;
     if (surface)
         surface->printPiece(piece, overLoneBlank);
-    last = piece;
+    // The same text printed again (a message repeated for every object of
+    // a DOALL) is kept without touching its reference count.
+    if (last.constData() != piece.constData() || last.size() != piece.size())
+        last = piece;
 }
 
 void ClearScreen()
