@@ -17,6 +17,8 @@ namespace orvix::text {
 
 namespace {
 
+void printDecodedPiece(const QString &piece);
+
 // Inline: the printer asks for it several times for every word.
 Q_ALWAYS_INLINE OutputState &instance()
 {
@@ -179,12 +181,12 @@ void printPlainWord(const QString &word)
     print(word);
 }
 
-// Whether the text is at most one word without tags: no blank, line break
-// or tag in it.
+// Whether the text is at most one word without tags or entities: no blank,
+// line break, tag or entity in it.
 bool isPlainWord(QStringView text)
 {
     for (const QChar c : text)
-        if (c == u' ' || c == u'\r' || c == u'<')
+        if (c == u' ' || c == u'\r' || c == u'<' || c == u'&')
             return false;
     return true;
 }
@@ -366,11 +368,19 @@ void ScreenNewLine()
 
 void PrintPiece(const QString &raw)
 {
-    OutputState &o = instance();
     // A piece without entities, as most are, is printed as it is.
-    const bool entities = FindChar(raw, u'&') >= 0;
-    const QString decoded = entities ? DecodeEntities(raw) : QString();
-    const QString &piece = entities ? decoded : raw;
+    if (FindChar(raw, u'&') < 0)
+        printDecodedPiece(raw);
+    else
+        printDecodedPiece(DecodeEntities(raw));
+}
+
+namespace {
+
+// A piece with its entities decoded.
+void printDecodedPiece(const QString &piece)
+{
+    OutputState &o = instance();
     if (piece == u"\r\n"_s) {
         ScreenNewLine();
         o.OutputColumn = 0;
@@ -396,6 +406,8 @@ void PrintPiece(const QString &raw)
         last = piece;
 }
 
+} // namespace
+
 void ClearScreen()
 {
     OutputState &o = instance();
@@ -414,8 +426,14 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
 {
     // A text of one word without tags ("Taken.", "OK") with nothing to
     // restore prints as that word: the line and word walk is skipped.
-    if (!newScreen && !restore && isPlainWord(text))
-        return printPlainWord(text);
+    if (!newScreen && !restore && isPlainWord(text)) {
+        if (!text.isEmpty()) {
+            breakTest(text);
+            copyToTranscript(text);
+            printDecodedPiece(text); // nothing to decode
+        }
+        return;
+    }
     OutputState &o = instance();
     if (newScreen)
         o.OutputColumn = 0;
