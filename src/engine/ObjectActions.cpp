@@ -126,7 +126,8 @@ void Engine::GET(int obj, bool &done)
         m_s.blnStopDoAll = true;
         return;
     }
-    SetObjectFlags(obj);
+    // The object flags were set above and nothing since has changed the
+    // object or them (WEIGHT writes flag 1002 alone): they stand as set.
     PLACE(obj, LocCarried);
     if (!m_brenn)
         SYSMESS(SysMsg::Taken);
@@ -139,7 +140,7 @@ void Engine::DROP(int obj, bool &done)
         return refuse(SysMsg::AlreadyWearing, done);
     if (isHere(*this, obj) || ABSENT(obj))
         return refuse(!m_brenn && isHere(*this, obj) ? SysMsg::NotHolding : SysMsg::NotCarried, done);
-    SetObjectFlags(obj);
+    // The object flags stand as set above: only tests came between.
     PLACE(obj, LocHere);
     if (!m_brenn)
         SYSMESS(SysMsg::PutDown);

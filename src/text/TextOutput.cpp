@@ -185,8 +185,10 @@ void printPlainWord(const QString &word)
 // line break, tag or entity in it.
 bool isPlainWord(QStringView text)
 {
+    // The four are below 64: one test of a bit for each character.
+    constexpr quint64 special = (1ull << ' ') | (1ull << '\r') | (1ull << '<') | (1ull << '&');
     for (const QChar c : text)
-        if (c == u' ' || c == u'\r' || c == u'<' || c == u'&')
+        if (c.unicode() < 64 && ((special >> c.unicode()) & 1) != 0)
             return false;
     return true;
 }
