@@ -92,7 +92,7 @@ bool Engine::loadAdventure()
 
     OutputState &o = outputState();
     o.Surface = &m_host;
-    o.Transcript = [this](const QString &text, bool noLineEnd) { WriteScriptLine(text, noLineEnd); };
+    followScriptOutput();
     o.AdventureTextColor = a.TextColor;
     o.AdventureBackColor = a.BackColor;
     o.AdventurePrintWidth = a.DefPrintWidth;

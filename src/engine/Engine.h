@@ -291,6 +291,8 @@ private:
     void showSoundStatus();
     void loadSoundDefaults();
     void showScriptStatus();
+    // The printer's transcript hook, set while the output script is open.
+    void followScriptOutput();
     void closeInputScript();
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);
