@@ -68,20 +68,13 @@ static QString withObjectName(Engine &engine, const EngineState &s, QString text
 // are, as it is stored.
 static void printShown(Engine &engine, const EngineState &s, const QString &text)
 {
-    // One look for both: a mark of one character, as it always is, or the
-    // underscore.
+    // One look at a short message ("Taken."): a word as it stands, without
+    // an underscore or a mark of one character (as it always is), is
+    // printed at once.
     const QString &mark = core::coreState().strCurChr;
-    bool plain = true;
-    if (mark.size() == 1) {
-        const QChar m = mark[0];
-        for (const QChar c : text)
-            if (c == u'_' || c == m) {
-                plain = false;
-                break;
-            }
-    } else {
-        plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
-    }
+    if (mark.size() == 1 && mark[0].unicode() >= 64 && IsPlainWord(text, u'_', mark[0].unicode()))
+        return engine::PrintPlainWord(text);
+    const bool plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
     engine::PrintMarkupText(plain ? text : withObjectName(engine, s, text), false, false);
 }
 

@@ -181,18 +181,6 @@ void printPlainWord(const QString &word)
     print(word);
 }
 
-// Whether the text is at most one word without tags or entities: no blank,
-// line break, tag or entity in it.
-bool isPlainWord(QStringView text)
-{
-    // The four are below 64: one test of a bit for each character.
-    constexpr quint64 special = (1ull << ' ') | (1ull << '\r') | (1ull << '<') | (1ull << '&');
-    for (const QChar c : text)
-        if (c.unicode() < 64 && ((special >> c.unicode()) & 1) != 0)
-            return false;
-    return true;
-}
-
 void printWord(const QString &whole, const SavedAttributes &saved, QStringView line)
 {
     if (FindChar(whole, u'<') < 0) // a word without tags, as most are
@@ -428,14 +416,8 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
 {
     // A text of one word without tags ("Taken.", "OK") with nothing to
     // restore prints as that word: the line and word walk is skipped.
-    if (!newScreen && !restore && isPlainWord(text)) {
-        if (!text.isEmpty()) {
-            breakTest(text);
-            copyToTranscript(text);
-            printDecodedPiece(text); // nothing to decode
-        }
-        return;
-    }
+    if (!newScreen && !restore && IsPlainWord(text))
+        return PrintPlainWord(text);
     OutputState &o = instance();
     if (newScreen)
         o.OutputColumn = 0;
@@ -473,6 +455,15 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
         if (attrs().InkColor != saved.ink)
             INK(core::ColorIndex(saved.ink, 1));
     }
+}
+
+void PrintPlainWord(const QString &word)
+{
+    if (word.isEmpty())
+        return;
+    breakTest(word);
+    copyToTranscript(word);
+    printDecodedPiece(word); // nothing to decode
 }
 
 void ShowMarkupText(const QString &text)
