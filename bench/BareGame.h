@@ -6,9 +6,9 @@
 // response table (DOALL runs the table again for each object) walking only
 // the entries whose verb fits, in table order, as the engine's verb index
 // does, finds the named object, checks the weight and the count, moves
-// objects, moves the player along the exits, describes the location, runs process 1 and
-// prints every text into a buffer, prompt included. It has no error checks,
-// no tracing, no markup and no coroutines.
+// objects, moves the player along the exits, describes the location, runs
+// process 1 and prints every text into a buffer, prompt included. It has no
+// error checks, no tracing, no markup and no coroutines.
 #pragma once
 
 #include "support/AdventureFixture.h"
