@@ -3,11 +3,12 @@
 // condacts the benchmark's adventures use: splits the line at its
 // conjunctions, looks every word up, keeps the ten-sentence history, counts
 // the turn and walks the automatic flags, runs every fitting entry of the
-// response table (DOALL runs the table again for each object), finds the
-// named object, checks the weight and the count, moves objects, moves the
-// player along the exits, describes the location, runs process 1 and
-// prints every text into a buffer, prompt included. It has no error checks,
-// no tracing, no markup and no coroutines.
+// response table (DOALL runs the table again for each object) walking only
+// the entries whose verb fits, in table order, as the engine's verb index
+// does, finds the named object, checks the weight and the count, moves
+// objects, moves the player along the exits, describes the location, runs
+// process 1 and prints every text into a buffer, prompt included. It has no
+// error checks, no tracing, no markup and no coroutines.
 #pragma once
 
 #include "support/AdventureFixture.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +55,7 @@ public:
             message(m_sysMessages, it.key()) = it.value();
         for (const auto &e : f.entries)
             (e.table == 0 ? m_response : m_process1).push_back(compile(e));
+        indexByVerb();
         m_maxWeight = f.settings.value(QStringLiteral("maxweight"), 255).toInt();
         m_maxCarried = f.settings.value(QStringLiteral("maxobj"), 255).toInt();
     }
@@ -167,14 +170,25 @@ private:
                 m_flags[i] = int16_t(m_flags[i] + (m_autoFlags[i] < 0 ? -1 : 1));
     }
 
+    static bool fits(int entryWord, int word) { return entryWord == 1 || entryWord == 255 || entryWord == word; }
+
+    // The response entries whose verb fits each verb, in table order: the
+    // entries the engine's verb index walks for a sentence with that verb.
+    void indexByVerb()
+    {
+        for (int verb = 0; verb < 256; ++verb)
+            for (size_t e = 0; e < m_response.size(); ++e)
+                if (fits(m_response[e].verb, verb))
+                    m_byVerb[size_t(verb)].push_back(int(e));
+    }
+
     // Every fitting entry until one ends the table.
     void runTable(QString &out)
     {
-        const int verb = m_verb, noun = m_noun;
-        for (const Entry &e : m_response) {
-            if (!((e.verb == 1 || e.verb == 255 || e.verb == verb) && (e.noun == 1 || e.noun == 255 || e.noun == noun)))
-                continue;
-            if (runEntry(e, out))
+        const int noun = m_noun;
+        for (int e : m_byVerb[size_t(m_verb)]) {
+            const Entry &entry = m_response[size_t(e)];
+            if (fits(entry.noun, noun) && runEntry(entry, out))
                 return;
         }
     }
@@ -220,9 +234,12 @@ private:
     // The named object at the first of the places that has it.
     int find(std::initializer_list<int> places) const
     {
+        const auto named = m_byNoun.constFind(m_noun);
+        if (named == m_byNoun.cend())
+            return -1;
         for (int place : places) {
             const int where = place == kHere ? m_location : place;
-            for (int o : m_byNoun.value(m_noun))
+            for (int o : *named)
                 if (m_objects[size_t(o)].loc == where
                     && (m_objects[size_t(o)].adjective == m_adjective || m_objects[size_t(o)].adjective == 255))
                     return o;
@@ -291,6 +308,7 @@ private:
     std::vector<QString> m_messages;
     std::vector<QString> m_sysMessages;
     std::vector<Entry> m_response;
+    std::array<std::vector<int>, 256> m_byVerb;
     std::vector<Entry> m_process1;
     std::vector<int16_t> m_autoFlags;
     std::vector<int16_t> m_flags;

@@ -19,19 +19,6 @@ QString ByteToBinary(int value)
     return bits;
 }
 
-bool IsBitSet(int value, int n)
-{
-    if (n < 0 || n > 7)
-        return false;
-    // The same bits as ByteToBinary's text, without building it: the
-    // interpreter tests a flag bit for every entry it visits.
-    if (value < 0)
-        return false;
-    if (value >= 255)
-        return true;
-    return (value >> n) & 1;
-}
-
 QString BinaryToHex(const QString &bits, int width)
 {
     // Computed wide: a long bit string gives a larger number, not an overflow.

@@ -29,12 +29,6 @@ bool Engine::PRESENT(int o) const
     return WORN(o) || CARRIED(o) || ISAT(o, LocHere);
 }
 
-bool Engine::ISAT(int o, int l) const
-{
-    const int where = m_s.object(o, ObjLocation);
-    return l == LocHere ? where == m_s.flag(Flag::Location) : where == l;
-}
-
 bool Engine::ZERO(int f) const
 {
     return m_s.flag(f) == 0;
@@ -122,21 +116,6 @@ bool Engine::QUIT(bool &done)
 }
 
 // ---- Flag and value actions ----------------------------------------------
-
-void Engine::SET(int f, int slot)
-{
-    m_s.setFlag(f, 255, slot);
-}
-
-void Engine::CLEAR(int f, int slot)
-{
-    m_s.setFlag(f, 0, slot);
-}
-
-void Engine::LET(int f, int v, int slot)
-{
-    m_s.setFlag(f, v, slot);
-}
 
 // The sums are worked out in 32 bits and then kept between 0 and 999, so a
 // flag that LET set high cannot overflow.

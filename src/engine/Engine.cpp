@@ -93,7 +93,7 @@ bool Engine::loadAdventure()
 
     OutputState &o = outputState();
     o.Surface = &m_host;
-    o.Transcript = [this](const QString &text, bool noLineEnd) { WriteScriptLine(text, noLineEnd); };
+    followScriptOutput();
     o.AdventureTextColor = a.TextColor;
     o.AdventureBackColor = a.BackColor;
     o.AdventurePrintWidth = a.DefPrintWidth;
@@ -338,16 +338,6 @@ void Engine::reportEngineError(const QString &message)
         m_s.blnInputAwaited = true;
         m_host.inputAwaited(InputKind::Command);
     }
-}
-
-bool Engine::IsFlagBitSet(int f, int n) const
-{
-    return IsBitSet(m_s.flag(f), n);
-}
-
-bool Engine::TraceOn() const
-{
-    return m_s.F > 1005 && m_s.flag(Flag::TraceSecond) != 0 && m_s.flag(Flag::TraceFirst) != 0;
 }
 
 void Engine::WriteTrace(const QString &text, TraceLog::Mode mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BitHelpers.h"
 #include "EngineHost.h"
 #include "EngineState.h"
 #include "SentenceParser.h"
@@ -20,6 +21,7 @@
 
 namespace orvix::engine {
 
+class EngineError;
 class MidiOutput;
 
 // The adventure engine: plays the adventure of the open database
@@ -94,7 +96,11 @@ public:
     bool NOTWORN(int o) const { return !WORN(o); }
     bool CARRIED(int o) const { return ISAT(o, LocCarried); }
     bool NOTCARR(int o) const { return !CARRIED(o); }
-    bool ISAT(int o, int l) const;
+    bool ISAT(int o, int l) const
+    {
+        const int where = m_s.object(o, ObjLocation);
+        return l == LocHere ? where == m_s.flag(Flag::Location) : where == l;
+    }
     bool ISNOTAT(int o, int l) const { return !ISAT(o, l); }
     bool ZERO(int f) const;
     bool NOTZERO(int f) const { return !ZERO(f); }
@@ -111,16 +117,16 @@ public:
     bool QUIT(bool &done);
 
     // ---- Flag and value actions ---------------------------------------------
-    void SET(int f, int slot = 0);
-    void CLEAR(int f, int slot = 0);
-    void LET(int f, int v, int slot = 0);
+    void SET(int f, int slot = 0) { m_s.setFlag(f, 255, slot); }
+    void CLEAR(int f, int slot = 0) { m_s.setFlag(f, 0, slot); }
+    void LET(int f, int v, int slot = 0) { m_s.setFlag(f, v, slot); }
     void PLUS(int f, int v);
     void MINUS(int f, int v);
     void ADD(int f, int g);
     void SUB(int f, int g);
     void COPYFF(int f, int g, int readSlot = 0, int writeSlot = 0);
     void RANDOM(int f);
-    bool IsFlagBitSet(int f, int n) const;
+    bool IsFlagBitSet(int f, int n) const { return IsBitSet(m_s.flag(f), n); }
 
     // ---- Object actions --------------------------------------------------------
     void SetObjectFlags(int obj);
@@ -263,20 +269,31 @@ public:
     void DoAutoFlags(bool desc);
 
     // ---- Trace log ----------------------------------------------------------
-    bool TraceOn() const;
+    bool TraceOn() const
+    {
+        return m_s.F > 1005 && m_s.flag(Flag::TraceSecond) != 0 && m_s.flag(Flag::TraceFirst) != 0;
+    }
     void WriteTrace(const QString &text, TraceLog::Mode mode);
 
 private:
     struct Run;
+    struct TableWalk;
     struct WaitAwaiter;
     enum class AfterRun { Go, Describe, Ended };
 
     // Interpreter pieces.
-    Task<> runEntries(Run &run);
+    bool runCondacts(Run &run, int &code, int &count);
+    bool actionEndsEntry(const Run &run, int code);
+    Task<> runEntries(Run &run, int code, int count);
+    bool startTable(TableWalk &walk, int procNum, int startX, int startY);
+    bool walkTable(TableWalk &walk);
+    Task<> continueTable(TableWalk &walk);
+    bool entryEndsWalk(TableWalk &walk);
+    bool leavesTable(const Run &run);
+    [[noreturn]] void placeError(const EngineError &error, const Run &run);
     bool runCondition(Run &run, int code);
     bool runAction(Run &run, int code);
     Task<> runAsyncAction(Run &run, int code);
-    static bool isAsyncAction(int code);
     Task<> PROCESS(Run &run, int n);
     Task<> DOALL(Run &run, int loc);
     Task<> pauseEffect(int selector, int n, bool &done);
@@ -284,6 +301,8 @@ private:
     void showSoundStatus();
     void loadSoundDefaults();
     void showScriptStatus();
+    // The printer's transcript hook, set while the output script is open.
+    void followScriptOutput();
     void closeInputScript();
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);

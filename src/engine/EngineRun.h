@@ -16,6 +16,25 @@ struct Engine::Run
     bool done = false;       // the done signal: ends the entry and the run
 };
 
+// One walk of ExecuteProcess over a table: where it stands, and what it read
+// of the sentence and the table since the last entry that ran.
+struct Engine::TableWalk
+{
+    Run run;
+    int last = 0;     // the table's last entry
+    int startX = 0;   // the entry the walk started at
+    int startPos = 4; // where the next fitting entry starts its condacts
+    int e = 0;        // the entry being walked
+    int code = 0;     // the condact that may wait an entry stopped at, and its parameter count
+    int count = 0;
+    bool reread = true;
+    bool everyEntry = false;
+    int sentenceVerb = 0;
+    int sentenceNoun = 0;
+    const ProcessTable *table = nullptr;
+    const int16_t *store = nullptr;
+};
+
 // A wait on the host's timer: the chain of calls suspends and the host's
 // waitFinished() continues it.
 struct Engine::WaitAwaiter

@@ -55,36 +55,24 @@ void resetEngineState()
     instance() = EngineState{};
 }
 
-int16_t EngineState::flag(int f, int slot) const
+void EngineState::badFlag(int f)
 {
-    if (f < 0 || f >= F)
-        outOfRange(u"Flag"_s, f);
-    checkSlot(slot);
-    return intFlags[size_t(slot) * size_t(F) + size_t(f)];
+    outOfRange(u"Flag"_s, f);
 }
 
-void EngineState::setFlag(int f, int value, int slot)
+void EngineState::badObject(int obj)
 {
-    if (f < 0 || f >= F)
-        outOfRange(u"Flag"_s, f);
-    checkSlot(slot);
-    intFlags[size_t(slot) * size_t(F) + size_t(f)] = int16_t(value);
+    outOfRange(u"Object"_s, obj);
 }
 
-int16_t EngineState::object(int obj, int attribute, int slot) const
+void EngineState::badSlot(int slot)
 {
-    if (obj < 0 || obj >= O)
-        outOfRange(u"Object"_s, obj);
-    checkSlot(slot);
-    return intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)];
+    outOfRange(u"History slot"_s, slot);
 }
 
 void EngineState::setObject(int obj, int attribute, int value, int slot)
 {
-    if (obj < 0 || obj >= O)
-        outOfRange(u"Object"_s, obj);
-    checkSlot(slot);
-    intObjects[(size_t(slot) * size_t(O) + size_t(obj)) * ObjectAttributes + size_t(attribute)] = int16_t(value);
+    intObjects[objectIndex(obj, slot) * ObjectAttributes + size_t(attribute)] = int16_t(value);
     if (slot != 0)
         return;
     objectsChanged = NewObjectStamp();
@@ -152,6 +140,11 @@ void ProcessTable::index()
             wildBrennEntries.push_back(int32_t(e));
     }
     std::sort(entriesByVerb.begin(), entriesByVerb.end());
+    verbStart.clear();
+    for (int verb = 0; verb <= 256; ++verb)
+        verbStart.push_back(int32_t(std::lower_bound(entriesByVerb.begin(), entriesByVerb.end(),
+                                                     std::pair<int16_t, int32_t>(int16_t(verb), 0))
+                                    - entriesByVerb.begin()));
 }
 
 int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, int noun) const
@@ -162,9 +155,14 @@ int ProcessTable::nextMatchingEntry(int from, int last, bool brenn, int verb, in
     // is itself wild finds its entries in the second list alone.
     const std::vector<int32_t> &wild = brenn ? wildBrennEntries : wildOrvEntries;
     const bool wildVerb = verb == 255 || (!brenn && verb == 1);
-    const auto ofVerb = std::equal_range(entriesByVerb.begin(), entriesByVerb.end(),
-                                         std::pair<int16_t, int32_t>(int16_t(verb), 0),
-                                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    using Entries = std::vector<std::pair<int16_t, int32_t>>::const_iterator;
+    std::pair<Entries, Entries> ofVerb;
+    if (verb >= 0 && verb < 256 && verbStart.size() == 257)
+        ofVerb = {entriesByVerb.begin() + verbStart[size_t(verb)], entriesByVerb.begin() + verbStart[size_t(verb) + 1]};
+    else
+        ofVerb = std::equal_range(entriesByVerb.begin(), entriesByVerb.end(),
+                                  std::pair<int16_t, int32_t>(int16_t(verb), 0),
+                                  [](const auto &a, const auto &b) { return a.first < b.first; });
     auto a = std::lower_bound(wild.begin(), wild.end(), from);
     auto b = wildVerb ? ofVerb.second
                  : std::lower_bound(ofVerb.first, ofVerb.second, std::pair<int16_t, int32_t>(int16_t(verb), from));
@@ -195,28 +193,14 @@ int EngineState::entryCount(int p) const
     return int(processTables[size_t(p)].entryStart.size());
 }
 
-int16_t EngineState::processItem(int p, int e, int item) const
+void EngineState::badTable(int p)
 {
-    if (!hasTable(p))
-        outOfRange(u"Process table"_s, p);
-    const ProcessTable &table = processTables[size_t(p)];
-    if (e < 0 || item < 0)
-        return 0;
-    // A table without entries reads as one entry of zeros.
-    if (size_t(e) >= table.entryStart.size())
-        return 0;
-    if (item >= table.entryLength[size_t(e)])
-        return 0;
-    return processItems[size_t(table.entryStart[size_t(e)]) + size_t(item)];
+    outOfRange(u"Process table"_s, p);
 }
 
-int EngineState::paramCount(int code) const
+void EngineState::badCondact(int code)
 {
-    if (code <= 0)
-        return 0;
-    if (code >= int(intParamCounts.size()) || intParamCounts[size_t(code)] < 0)
-        throw EngineError(u"Condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
-    return intParamCounts[size_t(code)];
+    throw EngineError(u"Condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
 }
 
 void EngineState::shiftHistory()

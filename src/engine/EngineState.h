@@ -131,6 +131,10 @@ struct ProcessTable
     // every sentence, by the Orv rules (1 and 255) and by the Brenn rules
     // (255). Made by index() once the entries are in.
     std::vector<std::pair<int16_t, int32_t>> entriesByVerb;
+    // Where the entries of each verb 0-255 start in entriesByVerb (257
+    // places, the last the end of verb 255's): a walk finds its verb's
+    // entries without a search.
+    std::vector<int32_t> verbStart;
     std::vector<int32_t> wildOrvEntries;
     std::vector<int32_t> wildBrennEntries;
     void index();
@@ -168,11 +172,14 @@ struct EngineState
         uint64_t at = 0;
         int total = 0;
     } carriedWeight;
-    // The objects by noun (noun, object number), in that order.
+    // The objects by noun (noun, object number), in that order, and where
+    // the objects of each noun 0-255 start among them (257 places, the last
+    // the end of noun 255's).
     struct NounIndex
     {
         uint64_t at = 0;
         std::vector<std::pair<int16_t, int16_t>> objects;
+        std::vector<int32_t> nounStart;
     } objectsByNoun;
     // The exits store: item 0 of each location row, its visited mark, is
     // part of the position, [slot][location 0..L+1]; items 1 onwards (the
@@ -230,9 +237,20 @@ struct EngineState
     int TimeOutInterval = 0;
 
     // --- Checked access to the stores -----------------------------------
-    int16_t flag(int f, int slot = 0) const;
-    void setFlag(int f, int value, int slot = 0);
-    int16_t object(int obj, int attribute, int slot = 0) const;
+    // Inline: every condact reads and writes flags and objects through
+    // these; only the report of a bad number is out of line.
+    int16_t flag(int f, int slot = 0) const
+    {
+        return intFlags[flagIndex(f, slot)];
+    }
+    void setFlag(int f, int value, int slot = 0)
+    {
+        intFlags[flagIndex(f, slot)] = int16_t(value);
+    }
+    int16_t object(int obj, int attribute, int slot = 0) const
+    {
+        return intObjects[objectIndex(obj, slot) * ObjectAttributes + size_t(attribute)];
+    }
     void setObject(int obj, int attribute, int value, int slot = 0);
     // The live objects were changed other than through setObject.
     void objectsReplaced() { objectWordsChanged = objectsChanged = NewObjectStamp(); }
@@ -254,16 +272,63 @@ struct EngineState
     // Items of a process entry; items past the entry's numbers read 0, as the
     // zero-filled store of the old program gave them.
     bool hasTable(int p) const { return p >= 0 && p <= P; }
-    int16_t processItem(int p, int e, int item) const;
+    int16_t processItem(int p, int e, int item) const
+    {
+        const auto [items, length] = entryItems(p, e);
+        return item >= 0 && item < length ? items[item] : int16_t(0);
+    }
+    // The numbers of an entry and how many there are, as processItem reads
+    // them: items from the count on read 0.
+    std::pair<const int16_t *, int> entryItems(int p, int e) const
+    {
+        if (!hasTable(p)) [[unlikely]]
+            badTable(p);
+        const ProcessTable &table = processTables[size_t(p)];
+        // A table without entries reads as one entry of zeros.
+        if (e < 0 || size_t(e) >= table.entryStart.size())
+            return {nullptr, 0};
+        return {processItems.data() + table.entryStart[size_t(e)], table.entryLength[size_t(e)]};
+    }
     int entryCount(int p) const;
     // The parameters that follow condact code c; raises EngineError for a
     // code without a CondActs row (codes 0 and below have none and take none).
-    int paramCount(int code) const;
+    int paramCount(int code) const
+    {
+        if (code <= 0)
+            return 0;
+        if (code >= int(intParamCounts.size()) || intParamCounts[size_t(code)] < 0) [[unlikely]]
+            badCondact(code);
+        return intParamCounts[size_t(code)];
+    }
 
     // The history: slot a receives slot a - 1, for a from 10 down to 1.
     void shiftHistory();
     // Slot 0 receives the whole position of slot n.
     void restoreSlot(int n);
+
+private:
+    // Raise EngineError naming the number the adventure does not have.
+    [[noreturn]] static void badFlag(int f);
+    [[noreturn]] static void badObject(int obj);
+    [[noreturn]] static void badSlot(int slot);
+    [[noreturn]] static void badCondact(int code);
+    [[noreturn]] static void badTable(int p);
+    size_t flagIndex(int f, int slot) const
+    {
+        if (f < 0 || f >= F) [[unlikely]]
+            badFlag(f);
+        if (slot < 0 || slot >= HistorySlots) [[unlikely]]
+            badSlot(slot);
+        return size_t(slot) * size_t(F) + size_t(f);
+    }
+    size_t objectIndex(int obj, int slot) const
+    {
+        if (obj < 0 || obj >= O) [[unlikely]]
+            badObject(obj);
+        if (slot < 0 || slot >= HistorySlots) [[unlikely]]
+            badSlot(slot);
+        return size_t(slot) * size_t(O) + size_t(obj);
+    }
 };
 
 EngineState &engineState();

@@ -27,6 +27,12 @@ inline bool orvWordsMatch(int entryVerb, int entryNoun, int verb, int noun)
     return EntryWordFits(entryVerb, verb, false) && EntryWordFits(entryNoun, noun, false);
 }
 
+// PROCESS, DOALL, PAUSE and BEEP may wait: they run as coroutines.
+inline bool isAsyncAction(int code)
+{
+    return code == cc::PROCESS || code == cc::DOALL || code == cc::PAUSE || code == cc::BEEP;
+}
+
 } // namespace
 
 bool Engine::MatchBrennWords(int entryVerb, int entryNoun, int verb, int noun)
@@ -146,23 +152,26 @@ bool Engine::commonChecksEndEntry(const Run &run)
     return why != nullptr;
 }
 
-bool Engine::isAsyncAction(int code)
-{
-    return code == cc::PROCESS || code == cc::DOALL || code == cc::PAUSE || code == cc::BEEP;
-}
-
 // The condacts of one fitting entry, from the run's position to the entry's
-// last number. Leaves the run's position where the walk stopped.
-Task<> Engine::runEntries(Run &run)
+// last number, up to a condact that may wait (PROCESS, DOALL, PAUSE, BEEP):
+// true when the walk stopped at one, which is then the run's condact, with
+// its code and parameter count in `code` and `count`, its parameters read
+// and its action flag set, for runEntries to await. Most entries have none,
+// and run without a coroutine. Leaves the run's position where the walk
+// stopped.
+bool Engine::runCondacts(Run &run, int &code, int &count)
 {
-    const int lastPos = m_s.processItem(run.proc, run.entry, 3) + 3;
+    // The tables do not change in play: the entry's numbers are found once.
+    const auto [items, length] = m_s.entryItems(run.proc, run.entry);
+    auto item = [items = items, length = length](int i) { return i >= 0 && i < length ? int(items[i]) : 0; };
+    const int lastPos = item(3) + 3;
     while (run.position <= lastPos) {
-        const int code = m_s.processItem(run.proc, run.entry, run.position);
-        const int count = m_s.paramCount(code);
+        code = item(run.position);
+        count = m_s.paramCount(code);
         if (count > 0)
-            run.p1 = m_s.processItem(run.proc, run.entry, run.position + 1);
+            run.p1 = item(run.position + 1);
         if (count == 2)
-            run.p2 = m_s.processItem(run.proc, run.entry, run.position + 2);
+            run.p2 = item(run.position + 2);
 
         if (code < 200) {
             if (TraceOn())
@@ -171,16 +180,16 @@ Task<> Engine::runEntries(Run &run)
                 recordResumePoint(run);
             run.lastResult = runCondition(run, code);
             if (m_s.flag(Flag::AnswerPending) != 0)
-                co_return;
+                return false;
             if (!run.lastResult) {
                 if (TraceOn())
                     WriteTrace(u"Exiting record because condition not satisfied"_s, TraceLog::Line);
-                co_return;
+                return false;
             }
             if (run.done) {
                 if (TraceOn())
                     WriteTrace(u"exiting record because Done"_s, TraceLog::Line);
-                co_return;
+                return false;
             }
         } else {
             run.lastResult = true;
@@ -191,97 +200,134 @@ Task<> Engine::runEntries(Run &run)
                     traceCondact(code, run.p1, run.p2);
                 if (code == cc::END || code == cc::ANYKEY)
                     recordResumePoint(run);
-                if (isAsyncAction(code)) {
-                    co_await runAsyncAction(run, code);
-                } else {
-                    const bool answer = runAction(run, code);
-                    if (code == cc::MOVE)
-                        run.lastResult = answer;
-                }
-                switch (code) {
-                case cc::DESC: emptyCallStack(u"Desc"); break;
-                case cc::OK: emptyCallStack(u"OK"); break;
-                case cc::SAVE: emptyCallStack(u"Save"); break;
-                case cc::LOAD: emptyCallStack(u"Load"); break;
-                case cc::RESET: emptyCallStack(u"Reset"); break;
-                case cc::END:
-                    if (m_s.flag(Flag::AnswerPending) == 0)
-                        emptyCallStack(u"End");
-                    break;
-                default: break;
-                }
-                if (code == cc::PARSE && m_s.blnParseResult)
-                    co_return;
+                if (isAsyncAction(code))
+                    return true;
+                const bool answer = runAction(run, code);
+                if (code == cc::MOVE)
+                    run.lastResult = answer;
+                if (actionEndsEntry(run, code))
+                    return false;
+                run.position += 1 + count;
+                continue;
             }
         }
         if (commonChecksEndEntry(run))
-            co_return;
+            return false;
         run.position += 1 + count;
     }
+    return false;
 }
 
+// What follows the work of an action: the call stack emptied by those that
+// end the turn's chain, and the checks that end the entry (true).
+bool Engine::actionEndsEntry(const Run &run, int code)
+{
+    switch (code) {
+    case cc::DESC: emptyCallStack(u"Desc"); break;
+    case cc::OK: emptyCallStack(u"OK"); break;
+    case cc::SAVE: emptyCallStack(u"Save"); break;
+    case cc::LOAD: emptyCallStack(u"Load"); break;
+    case cc::RESET: emptyCallStack(u"Reset"); break;
+    case cc::END:
+        if (m_s.flag(Flag::AnswerPending) == 0)
+            emptyCallStack(u"End");
+        break;
+    default: break;
+    }
+    if (code == cc::PARSE && m_s.blnParseResult)
+        return true;
+    return commonChecksEndEntry(run);
+}
+
+// The rest of an entry whose walk stopped at a condact that may wait: that
+// condact, awaited, then the walk on to the next such condact or the end.
+Task<> Engine::runEntries(Run &run, int code, int count)
+{
+    do {
+        co_await runAsyncAction(run, code);
+        if (actionEndsEntry(run, code))
+            co_return;
+        run.position += 1 + count;
+    } while (runCondacts(run, code, count));
+}
+
+// ExecuteProcess walks the table as a plain loop; only an entry that
+// reaches a condact that may wait hands the walk over to continueTable, a
+// coroutine that awaits it and walks on. DOALL runs the table for every
+// object this way, without a coroutine of its own for each.
 Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
+{
+    TableWalk walk;
+    if (startTable(walk, procNum, startX, startY) && walkTable(walk))
+        co_await continueTable(walk);
+}
+
+// The start of a walk: false when there is no table to walk.
+bool Engine::startTable(TableWalk &walk, int procNum, int startX, int startY)
 {
     m_s.intCurProcNum = procNum;
     if (startX < 0)
         startX = 0;
     if (startY < 0)
         startY = 4;
-    int startPos = startY;
-    Run run;
-    run.proc = procNum;
+    walk.startX = walk.e = startX;
+    walk.startPos = startY;
+    walk.run.proc = procNum;
     m_s.setFlag(Flag::DescriptionDue, 0);
     m_s.setFlag(Flag::EndRequested, 0);
     if (!m_s.hasTable(procNum))
-        co_return;
-    const int last = m_s.processItem(procNum, 0, 0);
+        return false;
+    walk.last = m_s.processItem(procNum, 0, 0);
     if (TraceOn())
-        traceHeader(procNum, startX, startY, last);
+        traceHeader(procNum, startX, startY, walk.last);
+    return true;
+}
 
+// The entries from walk.e on: false when the walk has ended; true when an
+// entry stopped at a condact that may wait (walk.code), for continueTable.
+bool Engine::walkTable(TableWalk &walk)
+{
+    Run &run = walk.run;
+    const int procNum = run.proc;
     try {
-        bool leftEarly = false;
-        // Only a run entry changes the words, the flags and the call depth:
-        // between entries that do not match they are not read again.
-        bool reread = true;
-        bool everyEntry = false;
-        int sentenceVerb = 0;
-        int sentenceNoun = 0;
-        const ProcessTable *table = nullptr;
-        const int16_t *store = nullptr;
-        for (int e = startX; e <= last; ++e) {
-            if (reread) {
-                everyEntry = !IsFlagBitSet(Flag::WordMatching, 7) && m_s.intParentProcNum > 0;
-                sentenceVerb = m_s.flag(Flag::Verb);
-                sentenceNoun = m_s.flag(Flag::Noun);
+        for (; walk.e <= walk.last; ++walk.e) {
+            // Only a run entry changes the words, the flags and the call
+            // depth: between entries that do not match they are not read again.
+            if (walk.reread) {
+                walk.everyEntry = !IsFlagBitSet(Flag::WordMatching, 7) && m_s.intParentProcNum > 0;
+                walk.sentenceVerb = m_s.flag(Flag::Verb);
+                walk.sentenceNoun = m_s.flag(Flag::Noun);
                 if (!m_s.hasTable(procNum))
-                    m_s.processItem(procNum, e, 1); // raises the error of a missing table
-                table = &m_s.processTables[size_t(procNum)];
-                store = m_s.processItems.data();
-                reread = false;
+                    m_s.processItem(procNum, walk.e, 1); // raises the error of a missing table
+                walk.table = &m_s.processTables[size_t(procNum)];
+                walk.store = m_s.processItems.data();
+                walk.reread = false;
             }
-            if (!everyEntry && e != startX) {
+            if (!walk.everyEntry && walk.e != walk.startX) {
                 // The entries the sentence does not fit run nothing and change nothing.
-                e = table->nextMatchingEntry(e, last, m_brenn, sentenceVerb, sentenceNoun);
-                if (e > last)
+                walk.e = walk.table->nextMatchingEntry(walk.e, walk.last, m_brenn, walk.sentenceVerb,
+                                                       walk.sentenceNoun);
+                if (walk.e > walk.last)
                     break;
             }
+            const int e = walk.e;
             run.entry = e;
             // Read as processItem reads them: an entry too short reads zeros.
-            const bool present = size_t(e) < table->entryStart.size();
-            const int length = present ? table->entryLength[size_t(e)] : 0;
-            const int16_t *items = present ? store + table->entryStart[size_t(e)] : nullptr;
+            const bool present = size_t(e) < walk.table->entryStart.size();
+            const int length = present ? walk.table->entryLength[size_t(e)] : 0;
+            const int16_t *items = present ? walk.store + walk.table->entryStart[size_t(e)] : nullptr;
             const int verb = length > 1 ? items[1] : 0;
             const int noun = length > 2 ? items[2] : 0;
             bool matched = false;
-            if (everyEntry) {
+            if (walk.everyEntry) {
                 matched = true;
                 if (TraceOn())
                     WriteTrace(u"Matched using intParentProcNum > 0 (All words match in processes > 0 or called "
                                "from Processes > 0)"_s,
                                TraceLog::Line);
             } else {
-                matched = m_brenn ? brennWordsMatch(verb, noun, sentenceVerb, sentenceNoun)
-                                  : orvWordsMatch(verb, noun, sentenceVerb, sentenceNoun);
+                matched = m_brenn ? brennWordsMatch(verb, noun, walk.sentenceVerb, walk.sentenceNoun)
+                                  : orvWordsMatch(verb, noun, walk.sentenceVerb, walk.sentenceNoun);
                 if (matched && TraceOn())
                     traceMatch(verb, noun);
             }
@@ -290,41 +336,80 @@ Task<> Engine::ExecuteProcess(int procNum, int startX, int startY)
                     WriteTrace(u"Process "_s + num(procNum) + u" position "_s + num(e) + u' ' + num(verb) + u' '
                                    + num(noun) + u' ',
                                TraceLog::Continued);
-                run.position = startPos;
-                co_await runEntries(run);
-                if (TraceOn())
-                    WriteTrace(QString(), TraceLog::Line);
-                reread = true;
+                run.position = walk.startPos;
+                if (runCondacts(run, walk.code, walk.count))
+                    return true;
+                if (entryEndsWalk(walk))
+                    return false;
+                continue;
             }
-            startPos = 4;
-            if (!matched && e != startX)
+            walk.startPos = 4;
+            if (e != walk.startX)
                 continue; // nothing has changed since the last check
-
-            const char16_t *why = nullptr;
-            if (m_s.flag(Flag::DescriptionDue) != 0)
-                why = u"Exiting process because of Describe";
-            else if (run.done)
-                why = u"Exiting process because of Done";
-            else if (m_s.flag(Flag::EndRequested) != 0)
-                why = u"Exiting process because of End";
-            else if (m_s.flag(Flag::AnswerPending) != 0)
-                why = u"Exiting process because asking for input";
-            if (why) {
-                if (TraceOn())
-                    WriteTrace(QString::fromUtf16(why), TraceLog::Line);
-                leftEarly = true;
-                break;
-            }
+            if (leavesTable(run))
+                return false;
         }
-        if (!leftEarly && TraceOn())
-            WriteTrace(u"Normal end of process table"_s, TraceLog::Line);
     } catch (const EngineError &error) {
-        if (error.placed())
-            throw;
-        throw EngineError(error.message() + u" (process table "_s + num(procNum) + u", entry "_s + num(run.entry)
-                              + u", position "_s + num(run.position) + u')',
-                          true);
+        placeError(error, run);
     }
+    if (TraceOn())
+        WriteTrace(u"Normal end of process table"_s, TraceLog::Line);
+    return false;
+}
+
+// The rest of a walk whose entry stopped at a condact that may wait.
+Task<> Engine::continueTable(TableWalk &walk)
+{
+    do {
+        bool ended = false;
+        try {
+            co_await runEntries(walk.run, walk.code, walk.count);
+            ended = entryEndsWalk(walk);
+        } catch (const EngineError &error) {
+            placeError(error, walk.run);
+        }
+        if (ended)
+            co_return;
+        ++walk.e;
+    } while (walkTable(walk));
+}
+
+// What follows a run entry: true when the walk ends there.
+bool Engine::entryEndsWalk(TableWalk &walk)
+{
+    if (TraceOn())
+        WriteTrace(QString(), TraceLog::Line);
+    walk.reread = true;
+    walk.startPos = 4;
+    return leavesTable(walk.run);
+}
+
+// Whether the walk ends after the entry just checked, saying why in the trace.
+bool Engine::leavesTable(const Run &run)
+{
+    const char16_t *why = nullptr;
+    if (m_s.flag(Flag::DescriptionDue) != 0)
+        why = u"Exiting process because of Describe";
+    else if (run.done)
+        why = u"Exiting process because of Done";
+    else if (m_s.flag(Flag::EndRequested) != 0)
+        why = u"Exiting process because of End";
+    else if (m_s.flag(Flag::AnswerPending) != 0)
+        why = u"Exiting process because asking for input";
+    if (why && TraceOn())
+        WriteTrace(QString::fromUtf16(why), TraceLog::Line);
+    return why != nullptr;
+}
+
+// An error inside a walk names the table, entry and position it happened at
+// (once: an error from a nested table has its own place already).
+void Engine::placeError(const EngineError &error, const Run &run)
+{
+    if (error.placed())
+        throw;
+    throw EngineError(error.message() + u" (process table "_s + num(run.proc) + u", entry "_s + num(run.entry)
+                          + u", position "_s + num(run.position) + u')',
+                      true);
 }
 
 Task<> Engine::PROCESS(Run &run, int n)
@@ -384,7 +469,9 @@ Task<> Engine::DOALL(Run &run, int loc)
             WriteTrace(u"DoAll Object Here. Noun & Adjective now: "_s + num(m_s.flag(Flag::Noun)) + u" & "_s
                            + num(m_s.flag(Flag::Adjective)),
                        TraceLog::Line);
-        co_await ExecuteProcess(table);
+        TableWalk walk;
+        if (startTable(walk, table, -1, -1) && walkTable(walk))
+            co_await continueTable(walk);
         if (m_s.blnStopDoAll)
             break;
     }

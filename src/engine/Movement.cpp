@@ -4,6 +4,8 @@
 
 #include "core/PromptService.h"
 
+#include <cstring>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
@@ -109,8 +111,20 @@ void Engine::DoAutoFlags(bool desc)
     // Object 0 is the light source; an adventure without objects has none.
     auto lightAbsent = [this] { return m_s.O == 0 || ABSENT(0); };
     auto lightExists = [this] { return m_s.O > 0 && ISNOTAT(0, LocNotCreated); };
-    for (int i = 0; i < m_s.F; ++i) {
-        const int step = m_s.intAutoFlags[size_t(i)];
+    // Read through a pointer: most steps are 0, and the walk over them (for
+    // every sentence and description) passes eight at a time.
+    const int16_t *steps = m_s.intAutoFlags.data();
+    const int count = m_s.F;
+    for (int i = 0; i < count; ++i) {
+        if (i % 8 == 0 && i + 8 <= count) {
+            uint64_t eight[2];
+            std::memcpy(eight, steps + i, sizeof eight);
+            if ((eight[0] | eight[1]) == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        const int step = steps[i];
         if (step == 0)
             continue;
         const int sign = step < 0 ? -1 : 1;

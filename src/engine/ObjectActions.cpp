@@ -32,6 +32,11 @@ const std::vector<std::pair<int16_t, int16_t>> &objectsByNoun(EngineState &s)
     for (int o = 0; o < s.O; ++o)
         index.objects.emplace_back(s.object(o, ObjNoun), int16_t(o));
     std::sort(index.objects.begin(), index.objects.end());
+    index.nounStart.clear();
+    for (int noun = 0; noun <= 256; ++noun)
+        index.nounStart.push_back(int32_t(std::lower_bound(index.objects.begin(), index.objects.end(),
+                                                           std::pair<int16_t, int16_t>(int16_t(noun), INT16_MIN))
+                                          - index.objects.begin()));
     index.at = s.objectWordsChanged;
     return index.objects;
 }
@@ -121,7 +126,8 @@ void Engine::GET(int obj, bool &done)
         m_s.blnStopDoAll = true;
         return;
     }
-    SetObjectFlags(obj);
+    // The object flags were set above and nothing since has changed the
+    // object or them (WEIGHT writes flag 1002 alone): they stand as set.
     PLACE(obj, LocCarried);
     if (!m_brenn)
         ShowSysMess(SysMsg::Taken);
@@ -134,7 +140,7 @@ void Engine::DROP(int obj, bool &done)
         return refuse(SysMsg::AlreadyWearing, done);
     if (isHere(*this, obj) || ABSENT(obj))
         return refuse(!m_brenn && isHere(*this, obj) ? SysMsg::NotHolding : SysMsg::NotCarried, done);
-    SetObjectFlags(obj);
+    // The object flags stand as set above: only tests came between.
     PLACE(obj, LocHere);
     if (!m_brenn)
         ShowSysMess(SysMsg::PutDown);
@@ -239,8 +245,15 @@ bool Engine::FindObjectByWords(int &result, int loc1, int loc2, int loc3, int lo
     const int adjective = m_s.flag(Flag::Adjective);
     // Only the objects of the noun are looked at, in the order of their numbers.
     const auto &byNoun = objectsByNoun(m_s);
-    const auto [first, end] = std::equal_range(byNoun.begin(), byNoun.end(), std::pair<int16_t, int16_t>(noun, 0),
-                                               [](const auto &a, const auto &b) { return a.first < b.first; });
+    const std::vector<int32_t> &nounStart = m_s.objectsByNoun.nounStart;
+    using Objects = std::vector<std::pair<int16_t, int16_t>>::const_iterator;
+    std::pair<Objects, Objects> ofNoun;
+    if (noun >= 0 && noun < 256)
+        ofNoun = {byNoun.begin() + nounStart[size_t(noun)], byNoun.begin() + nounStart[size_t(noun) + 1]};
+    else
+        ofNoun = std::equal_range(byNoun.begin(), byNoun.end(), std::pair<int16_t, int16_t>(noun, 0),
+                                  [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto [first, end] = ofNoun;
     auto adjectiveMatches = [&](int o) {
         const int a = m_s.object(o, ObjAdjective);
         return m_brenn || a == adjective || a == 255;

@@ -66,6 +66,17 @@ void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
     m_scriptOut->flush();
 }
 
+void Engine::followScriptOutput()
+{
+    // Printed words reach the transcript only while it is open: the printer
+    // skips the hand-over for every word otherwise.
+    OutputState &o = outputState();
+    if (m_scriptOut)
+        o.Transcript = [this](const QString &text, bool noLineEnd) { WriteScriptLine(text, noLineEnd); };
+    else
+        o.Transcript = nullptr;
+}
+
 void Engine::showScriptStatus()
 {
     static const QString kStatus[] = {u"Script Off"_s, u"Script Writing"_s, u"Script Loaded"_s,
@@ -106,6 +117,7 @@ void Engine::SCRIPT(int n, bool &done)
             return;
         }
         m_scriptOut = std::move(file);
+        followScriptOutput();
         PLUS(Flag::ScriptState, 1);
     } else if (n == 2) {
         if (state & 2) {
@@ -132,6 +144,7 @@ void Engine::SCRIPT(int n, bool &done)
         if (ScriptOutputOn() && m_scriptOut)
             m_scriptOut->close();
         m_scriptOut.reset();
+        followScriptOutput();
         if (state & 2)
             closeInputScript();
         CLEAR(Flag::ScriptState);

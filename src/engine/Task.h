@@ -1,6 +1,8 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
+#include <new>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -20,8 +22,76 @@ class Task;
 
 namespace detail {
 
+// Coroutine frames are kept for reuse, per thread and by size class: a turn
+// starts a frame for every table it runs and every entry that fits (a DOALL
+// for every object), and the general heap would be asked each time. A pool
+// holds at most as many frames as were alive at once.
+class FramePool
+{
+public:
+    static void *allocate(std::size_t size)
+    {
+        const std::size_t c = sizeClass(size);
+        if (c >= Classes || state() == Gone)
+            return ::operator new(size);
+        FramePool &pool = local();
+        if (Free *f = pool.m_heads[c]) {
+            pool.m_heads[c] = f->next;
+            return f;
+        }
+        return ::operator new(c * Granule);
+    }
+    static void release(void *frame, std::size_t size) noexcept
+    {
+        const std::size_t c = sizeClass(size);
+        if (c >= Classes || state() != Alive) {
+            ::operator delete(frame);
+            return;
+        }
+        FramePool &pool = local();
+        pool.m_heads[c] = new (frame) Free{pool.m_heads[c]};
+    }
+
+    FramePool(const FramePool &) = delete;
+    FramePool &operator=(const FramePool &) = delete;
+
+private:
+    static constexpr std::size_t Granule = 64;
+    static constexpr std::size_t Classes = 33; // frames up to 2 KiB
+    enum State { Unborn, Alive, Gone };
+    struct Free
+    {
+        Free *next;
+    };
+
+    FramePool() { state() = Alive; }
+    ~FramePool()
+    {
+        state() = Gone;
+        for (Free *head : m_heads)
+            while (head)
+                ::operator delete(std::exchange(head, head->next));
+    }
+    static std::size_t sizeClass(std::size_t size) { return (size + Granule - 1) / Granule; }
+    static State &state() noexcept
+    {
+        thread_local State s = Unborn;
+        return s;
+    }
+    static FramePool &local()
+    {
+        thread_local FramePool pool;
+        return pool;
+    }
+
+    Free *m_heads[Classes] = {};
+};
+
 struct PromiseBase
 {
+    static void *operator new(std::size_t size) { return FramePool::allocate(size); }
+    static void operator delete(void *frame, std::size_t size) noexcept { FramePool::release(frame, size); }
+
     std::coroutine_handle<> continuation = std::noop_coroutine();
     std::exception_ptr error;
     // True while the awaiting coroutine's await_suspend is running this one:

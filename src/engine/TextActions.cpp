@@ -7,6 +7,7 @@
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "core/Palette.h"
@@ -88,16 +89,33 @@ QString Engine::engineSysMessText(int n, int form)
 static QString withObjectName(Engine &engine, const EngineState &s, QString text)
 {
     text = ExpandStoredNewlines(text);
-    if (text.contains(u'_')) {
+    if (FindChar(text, u'_') >= 0) {
         const int obj = s.flag(Flag::ReferencedObject);
         text.replace(u'_', obj >= 0 && obj < s.O ? engine.ObjectDescription(obj, 0) : QString());
     }
     return text;
 }
 
+// Prints a message as shown; one without marks or underscores, as most
+// are, as it is stored.
+static void printShown(Engine &engine, const EngineState &s, const QString &text)
+{
+    // One look at a short message ("Taken."): a word as it stands, without
+    // an underscore or a mark of one character (as it always is), is
+    // printed at once.
+    const QString &mark = core::coreState().strCurChr;
+    if (mark.size() == 1 && mark[0].unicode() >= 64 && IsPlainWord(text, u'_', mark[0].unicode()))
+        return engine::PrintPlainWord(text);
+    const bool plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
+    engine::PrintMarkupText(plain ? text : withObjectName(engine, s, text), false, false);
+}
+
 void Engine::MES(int n)
 {
-    engine::PrintMarkupText(withObjectName(*this, m_s, messageText(n)), false, false);
+    if (!m_orvix && n >= 0 && n < m_s.M)
+        printShown(*this, m_s, m_s.strMessages[size_t(n)]); // without a copy
+    else
+        printShown(*this, m_s, messageText(n));
 }
 
 void Engine::MESSAGE(int n)
@@ -108,7 +126,10 @@ void Engine::MESSAGE(int n)
 
 void Engine::SYSMESS(int n)
 {
-    engine::PrintMarkupText(withObjectName(*this, m_s, sysMessageText(n)), false, false);
+    if (!m_orvix && n >= 0 && n < m_s.S)
+        printShown(*this, m_s, m_s.strSysMessages[size_t(n)][0]); // without a copy
+    else
+        printShown(*this, m_s, sysMessageText(n));
 }
 
 void Engine::ShowSysMess(int n)

@@ -8,7 +8,7 @@ namespace orvix::text {
 
 QString DecodeEntities(const QString &text)
 {
-    if (!text.contains(u'&'))
+    if (FindChar(text, u'&') < 0)
         return text;
     QString out = text;
     out.replace(u"&amp;"_s, u"&"_s);
@@ -18,13 +18,18 @@ QString DecodeEntities(const QString &text)
     return out;
 }
 
-QString ExpandStoredNewlines(const QString &text)
+bool HasStoredNewlines(const QString &text)
 {
     const QString &mark = core::coreState().strCurChr;
-    if (mark.isEmpty() || !text.contains(mark))
+    return !mark.isEmpty() && (mark.size() == 1 ? FindChar(text, mark[0].unicode()) >= 0 : text.contains(mark));
+}
+
+QString ExpandStoredNewlines(const QString &text)
+{
+    if (!HasStoredNewlines(text))
         return text;
     QString out = text;
-    out.replace(mark, u"\r\n"_s);
+    out.replace(core::coreState().strCurChr, u"\r\n"_s);
     return out;
 }
 

@@ -17,7 +17,10 @@ namespace orvix::text {
 
 namespace {
 
-OutputState &instance()
+void printDecodedPiece(const QString &piece);
+
+// Inline: the printer asks for it several times for every word.
+Q_ALWAYS_INLINE OutputState &instance()
 {
     static OutputState state;
     return state;
@@ -63,6 +66,15 @@ struct SavedAttributes
     unsigned int paper = 0;
 };
 
+// The first CR LF in `text` from `from`, or -1.
+qsizetype findLineEnd(QStringView text, qsizetype from)
+{
+    for (qsizetype i = FindChar(text, u'\r', from); i >= 0; i = FindChar(text, u'\r', i + 1))
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            return i;
+    return -1;
+}
+
 void print(const QString &piece)
 {
     PrintPiece(piece);
@@ -89,10 +101,10 @@ void printBlanks(int n)
         print(QString(n, u' '));
 }
 
-void centre(const QString &line)
+void centre(QStringView line)
 {
     const OutputState &o = instance();
-    const int length = int(core::StripTags(line).size());
+    const int length = int(core::StripTags(line.toString()).size());
     int width = o.AdventurePrintWidth;
     if (useCharSets()) {
         const int cell = o.TwipsPerPixelX + attrs().GlyphSize;
@@ -103,7 +115,7 @@ void centre(const QString &line)
 }
 
 // Applies one tag by its kind (the CodeNum of its Codes row).
-void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, const QString &line)
+void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, QStringView line)
 {
     bool numeric = false;
     const int value = valueText.trimmed().toInt(&numeric);
@@ -142,7 +154,7 @@ void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttr
 }
 
 // Removes and applies the tags at the start of `word`; returns the rest.
-QString applyTextTags(QString word, const SavedAttributes &saved, const QString &line)
+QString applyTextTags(QString word, const SavedAttributes &saved, QStringView line)
 {
     while (word.startsWith(u'<')) {
         const qsizetype close = word.indexOf(u'>');
@@ -159,10 +171,23 @@ QString applyTextTags(QString word, const SavedAttributes &saved, const QString 
     return word;
 }
 
-void printWord(QString word, const SavedAttributes &saved, const QString &line)
+// A word without tags.
+void printPlainWord(const QString &word)
 {
+    if (word.isEmpty())
+        return;
+    breakTest(word);
+    copyToTranscript(word);
+    print(word);
+}
+
+void printWord(const QString &whole, const SavedAttributes &saved, QStringView line)
+{
+    if (FindChar(whole, u'<') < 0) // a word without tags, as most are
+        return printPlainWord(whole);
+    QString word = whole;
     for (;;) {
-        const qsizetype open = word.indexOf(u'<');
+        const qsizetype open = FindChar(word, u'<');
         if (open < 0) {
             if (!word.isEmpty()) {
                 breakTest(word);
@@ -180,6 +205,24 @@ void printWord(QString word, const SavedAttributes &saved, const QString &line)
         copyToTranscript(part);
         print(part);
         word = word.mid(open);
+    }
+}
+
+// The words of one line of `text` and a blank between each two, as the
+// line's pieces between blanks give them (an empty one prints nothing).
+void printLine(const QString &text, QStringView line, const SavedAttributes &saved)
+{
+    for (qsizetype start = 0;;) {
+        const qsizetype blank = FindChar(line, u' ', start);
+        const QStringView word = line.sliced(start, (blank < 0 ? line.size() : blank) - start);
+        // A text of one word is printed as it is, without a copy.
+        if (!word.isEmpty())
+            printWord(word.size() == text.size() ? text : word.toString(), saved, line);
+        if (blank < 0)
+            return;
+        copyToTranscript(u" "_s);
+        print(u" "_s);
+        start = blank + 1;
     }
 }
 
@@ -330,8 +373,19 @@ void BreakBeforeNextText()
 
 void PrintPiece(const QString &raw)
 {
+    // A piece without entities, as most are, is printed as it is.
+    if (FindChar(raw, u'&') < 0)
+        printDecodedPiece(raw);
+    else
+        printDecodedPiece(DecodeEntities(raw));
+}
+
+namespace {
+
+// A piece with its entities decoded.
+void printDecodedPiece(const QString &piece)
+{
     OutputState &o = instance();
-    const QString piece = DecodeEntities(raw);
     if (piece == u"\r\n"_s) {
         ScreenNewLine();
         o.OutputColumn = 0;
@@ -339,7 +393,8 @@ void PrintPiece(const QString &raw)
     }
     if (o.BreakOwed && !piece.isEmpty())
         EndOpenLine();
-    const bool charSets = useCharSets();
+    const core::CoreState &c = core::coreState();
+    const bool charSets = c.UseCharSets;
     TextSurface *surface = o.Surface;
     if (charSets && surface && surface->breaksBefore(int(piece.size()))) {
         ScreenNewLine();
@@ -349,13 +404,18 @@ void PrintPiece(const QString &raw)
     const bool overLoneBlank = last == u" "_s && piece != u" "_s && o.OutputColumn == 1;
     o.OutputColumn += int(piece.size());
     if (!charSets)
-        o.ScreenInk = attrs().InkColor;
+        o.ScreenInk = c.InkColor;
     if (surface)
         surface->printPiece(piece, overLoneBlank);
-    last = piece;
+    // The same text printed again (a message repeated for every object of
+    // a DOALL) is kept without touching its reference count.
+    if (last.constData() != piece.constData() || last.size() != piece.size())
+        last = piece;
     if (!piece.isEmpty())
         o.LineEnded = false;
 }
+
+} // namespace
 
 void ClearScreen()
 {
@@ -375,17 +435,21 @@ void ClearScreen()
 
 void PrintMarkupText(const QString &text, bool newScreen, bool restore)
 {
+    // A text of one word without tags ("Taken.", "OK") with nothing to
+    // restore prints as that word: the line and word walk is skipped.
+    if (!newScreen && !restore && IsPlainWord(text))
+        return PrintPlainWord(text);
     OutputState &o = instance();
     if (newScreen)
         o.OutputColumn = 0;
     SavedAttributes saved;
-    saved.bright = core::ColorIndex(o.PictureBackColor, 1) > 7 ? 1 : 0;
+    // Only the restore at the end reads it.
+    saved.bright = restore && core::ColorIndex(o.PictureBackColor, 1) > 7 ? 1 : 0;
     saved.charSet = attrs().CurrentCharSet;
     saved.fontCode = o.FontSizeCode;
     saved.ink = o.ScreenInk;
     saved.paper = o.ScreenPaper;
 
-    const QStringList lines = text.split(u"\r\n"_s);
     if (newScreen) {
         ClearScreen();
         CHARSET(saved.charSet);
@@ -393,18 +457,14 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
         PAPER(core::ColorIndex(saved.paper, 0));
         INK(core::ColorIndex(saved.ink, 1));
     }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        const QStringList words = line.split(u' ');
-        for (qsizetype j = 0; j < words.size(); ++j) {
-            printWord(words[j], saved, line);
-            if (j + 1 < words.size()) {
-                copyToTranscript(u" "_s);
-                print(u" "_s);
-            }
-        }
-        if (i + 1 < lines.size())
-            print(u"\r\n"_s);
+    const QStringView all(text);
+    for (qsizetype start = 0;;) {
+        const qsizetype end = findLineEnd(all, start);
+        printLine(text, all.sliced(start, (end < 0 ? all.size() : end) - start), saved);
+        if (end < 0)
+            break;
+        print(u"\r\n"_s);
+        start = end + 2;
     }
     if (restore) {
         if (attrs().AttrBright != saved.bright)
@@ -416,6 +476,15 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
         if (attrs().InkColor != saved.ink)
             INK(core::ColorIndex(saved.ink, 1));
     }
+}
+
+void PrintPlainWord(const QString &word)
+{
+    if (word.isEmpty())
+        return;
+    breakTest(word);
+    copyToTranscript(word);
+    printDecodedPiece(word); // nothing to decode
 }
 
 void ShowMarkupText(const QString &text)

@@ -98,6 +98,9 @@ void FNTSIZE(int n);
 // size and ink at the end.
 void PrintMarkupText(const QString &text, bool newScreen, bool restore);
 void ShowMarkupText(const QString &text);
+// PrintMarkupText(text, false, false) for a text that IsPlainWord: the
+// word, as it stands.
+void PrintPlainWord(const QString &word);
 // Hands one piece (or CR LF) to the screen in use, without mark-up handling.
 void PrintPiece(const QString &piece);
 void ScreenNewLine();

@@ -95,6 +95,37 @@ TEST_F(EngineConditionsTest, FlagsWordsChanceAndTimeout)
     EXPECT_FALSE(engine.TIMEOUT());
 }
 
+// Every flag with a step takes it, wherever it stands among the flags
+// without one, the last flags included; no other flag changes.
+TEST_F(EngineConditionsTest, AutomaticStepsReachEveryFlagWithAStep)
+{
+    const int last = s().F - 1;
+    s().intAutoFlags.assign(size_t(s().F), 0);
+    struct Case
+    {
+        int flag, step, before, afterTurn, afterDescription;
+    };
+    const Case cases[] = {
+        {3, -1, 5, 4, 4},  {9, 1, 0, 1, 1},         {15, -1, 0, 0, 0},       {16, 4, 7, 7, 8},
+        {23, -1, 2, 1, 1}, {32, 1, 0, 1, 1},        {last - 9, 1, 0, 1, 1},  {last - 1, -1, 3, 2, 2},
+        {last, -1, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        s().intAutoFlags[size_t(c.flag)] = int16_t(c.step);
+        setFlag(c.flag, c.before);
+    }
+    std::vector<int16_t> others(s().intFlags.begin(), s().intFlags.begin() + s().F);
+    engine.DoAutoFlags(false);
+    for (const Case &c : cases)
+        EXPECT_EQ(flag(c.flag), c.afterTurn) << c.flag;
+    engine.DoAutoFlags(true);
+    for (const Case &c : cases) {
+        EXPECT_EQ(flag(c.flag), c.afterDescription) << c.flag;
+        others[size_t(c.flag)] = int16_t(c.afterDescription);
+    }
+    EXPECT_TRUE(std::equal(others.begin(), others.end(), s().intFlags.begin()));
+}
+
 TEST_F(EngineConditionsTest, FlagActionsKeepTheirResultsBetween0And999)
 {
     engine.LET(7, 1200);

@@ -100,6 +100,33 @@ TEST_F(EngineInterpreterTest, FittingEntriesRunInTableOrderWhateverTheirVerb)
     }
 }
 
+// The verbs 0 and 255 sit at the ends of the index's table of verbs; a verb
+// beyond the word numbers (set by the adventure, or stored in an entry) is
+// looked for all the same.
+TEST_F(EngineInterpreterTest, EntriesAreFoundForVerbsAtAndBeyondTheEndsOfTheWords)
+{
+    const int entryVerbs[] = {-2, 0, 1, 255, 256, 300}; // in table order
+    struct Case
+    {
+        int verb;
+        std::vector<int> order; // as above
+    };
+    const Case cases[] = {{300, {0, 0, 1, 2, 0, 3}}, {0, {0, 1, 2, 3, 0, 0}},   {255, {0, 0, 1, 2, 0, 0}},
+                          {-2, {1, 0, 2, 3, 0, 0}},  {256, {0, 0, 1, 2, 3, 0}}, {7, {0, 0, 1, 2, 0, 0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.verb);
+        AdventureFixture f = base();
+        for (size_t e = 0; e < std::size(entryVerbs); ++e)
+            f.entry(0, entryVerbs[e], 50, u"PLUS 200 1 COPYFF 200 "_s + QString::number(210 + e));
+        ASSERT_TRUE(load(f));
+        setFlag(33, c.verb);
+        setFlag(34, 50);
+        run(0);
+        for (size_t e = 0; e < std::size(entryVerbs); ++e)
+            EXPECT_EQ(flag(int(210 + e)), c.order[e]) << "entry " << e;
+    }
+}
+
 struct FlowCase
 {
     const char *name;

@@ -77,6 +77,45 @@ TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
     EXPECT_EQ(print(u"  two"_s), u"  two"_s);
 }
 
+// The screen gets each word and each blank as a piece of its own, in the
+// order of the text, and a line break for each CR LF; the transcript the
+// same words and blanks without the tags.
+TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
+{
+    struct Case
+    {
+        const char16_t *text;
+        const char16_t *pieces; // joined by '|'
+        const char16_t *screen;
+        const char16_t *transcript;
+    };
+    const Case cases[] = {
+        {u"", u"", u"", u""},
+        {u"word", u"word", u"word", u"word"},
+        {u"a b", u"a| |b", u"a b", u"a b"},
+        {u"a  b ", u"a| | |b| ", u"a  b ", u"a  b "},
+        {u" lead", u" |lead", u"lead ", u" lead"},
+        {u"one\r\ntwo three\r\n", u"one|two| |three", u"one\ntwo three\n", u"onetwo three"},
+        {u"\r\n\r\n", u"", u"\n\n", u""},
+        {u"a<ink=2>b c", u"a|b| |c", u"ab c", u"ab c"},
+        {u"x\r\n<center>ab cd", u"x|        |ab| |cd", u"x\n        ab cd", u"xab cd"}, // (20 - 5) / 2 to even
+        {u"&lt;&gt; a&amp;b", u"<>| |a&b", u"<> a&b", u"&lt;&gt; a&amp;b"},
+    };
+    for (const Case &c : cases) {
+        engine::outputState().OutputColumn = 0;
+        transcript.clear();
+        const size_t before = host.pieces().size();
+        const QString text = QString::fromUtf16(c.text);
+        const QString screen = print(text);
+        QStringList pieces;
+        for (size_t i = before; i < host.pieces().size(); ++i)
+            pieces << host.pieces()[i].text;
+        EXPECT_EQ(pieces.join(u'|'), QString::fromUtf16(c.pieces)) << text.toStdString();
+        EXPECT_EQ(screen, QString::fromUtf16(c.screen)) << text.toStdString();
+        EXPECT_EQ(transcript, QString::fromUtf16(c.transcript)) << text.toStdString();
+    }
+}
+
 TEST_F(EngineMarkupTest, TheTranscriptGetsWordsAndBlanksWithoutTags)
 {
     print(u"<ink=2>Red&amp;ink<ink> <tab>here\r\nnext"_s);

@@ -213,6 +213,26 @@ TEST_F(EngineObjectActionTest, AnObjectIsFoundByTheNounItHasNow)
     EXPECT_EQ(s().object(0, 0), 254);
 }
 
+// Nouns 0 and 255 sit at the ends of the index's table of nouns, and a noun
+// beyond the word numbers (set by the adventure) is looked for all the same.
+TEST_F(EngineObjectActionTest, ObjectsAreFoundByNounsAtAndBeyondTheEndsOfTheWords)
+{
+    for (const int noun : {0, 255, 300, -2}) {
+        SCOPED_TRACE(noun);
+        AdventureFixture f = world(u"ORV"_s);
+        f.entry(0, 255, 255, u"AUTOG"_s);
+        ASSERT_TRUE(load(f));
+        s().setObject(6, 0, 1); // the stone is here, named by the noun
+        s().setObject(6, 3, noun);
+        setFlag(38, 1);
+        setFlag(34, noun);
+        setFlag(35, 255);
+        run(0);
+        EXPECT_EQ(host.take(), u"[SM36]"_s);
+        EXPECT_EQ(s().object(6, 0), 254);
+    }
+}
+
 TEST_F(EngineObjectActionTest, BrennMarksWearablesByTheirNoun)
 {
     AdventureFixture f(u"Brenn"_s);

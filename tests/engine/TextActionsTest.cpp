@@ -80,6 +80,35 @@ TEST_F(EngineTextActionsTest, DoAllRunsTheTableForEachObjectUntilStopped)
     }
 }
 
+// An entry that waits (a pause, or a called table that pauses) inside the
+// run for one object goes on after the wait, and so does the walk: the
+// later entries for that object, then the next objects.
+TEST_F(EngineTextActionsTest, DoAllGoesOnAfterAWaitInsideTheRunForAnObject)
+{
+    AdventureFixture f = base();
+    f.object(0, u"A lamp."_s, 1, 1, 0, 60);
+    f.object(1, u"An egg."_s, 1, 1, 0, 61);
+    f.entry(0, u"_"_s, u"_"_s, u"DOALL 255 PLUS 210 1"_s);
+    f.entry(0, u"_"_s, u"LAMP"_s, u"PLUS 201 1 PAUSE 5 PLUS 201 10"_s);
+    f.entry(0, u"_"_s, u"LAMP"_s, u"PLUS 204 1"_s);
+    f.entry(0, u"_"_s, u"EGG"_s, u"PROCESS 7 PLUS 202 1"_s);
+    f.entry(7, 255, 255, u"PLUS 203 1 PAUSE 5 PLUS 203 10"_s);
+    ASSERT_TRUE(load(f));
+    setFlag(38, 1);
+    engine.launch(engine.ExecuteProcess(0));
+    EXPECT_TRUE(host.waiting());
+    EXPECT_EQ(flag(201), 1);
+    EXPECT_EQ(flag(204), 0);
+    host.runWaits();
+    EXPECT_FALSE(engine.busy());
+    EXPECT_EQ(host.waits().size(), 2u);
+    EXPECT_EQ(flag(201), 11);
+    EXPECT_EQ(flag(204), 1);
+    EXPECT_EQ(flag(203), 11);
+    EXPECT_EQ(flag(202), 1);
+    EXPECT_EQ(flag(210), 3); // the run itself and, inside it, the first entry for each object
+}
+
 TEST_F(EngineTextActionsTest, DoAllInATableThatMatchesEveryEntryEnds)
 {
     AdventureFixture f = base();
