@@ -144,15 +144,15 @@ std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, co
     const QString set = l.trimmed().endsWith(u" Set"_s) ? QString() : u" Set"_s;
     const bool characters = currentSet == core::Slot::Characters;
     std::array<EditCommandState, 11> states = {{
-        {u"mnufileAddEntry"_s, u"NewTab"_s, u"Add "_s + l + (characters ? set : QString()),
+        {u"mnufileAddEntry"_s, u"NewTab"_s, u"&Add "_s + l + (characters ? set : QString()),
          u"Add "_s + l + u" (CTRL/N)"_s + (characters ? set : QString())},
-        {u"mnuFileAddEntryBefore"_s, u"AddNewBefore"_s, u"Add "_s + l + u" Before Current Entry"_s,
+        {u"mnuFileAddEntryBefore"_s, u"AddNewBefore"_s, u"Add "_s + l + u" &Before Current Entry"_s,
          u"Add "_s + l + u" Before Current Entry"_s},
-        {u"mnuFileDeleteEntry"_s, u"Delete"_s, u"Delete "_s + l, u"Delete "_s + l},
-        {u"mnuFileEditEntry"_s, u"Edit"_s, u"Edit "_s + l, u"Edit "_s + l + u" (CTRL/E)"_s},
-        {u"mnuFileLoadEntry"_s, u"LoadSet"_s, u"Load "_s + l, u"Load "_s + l + u" (CTRL/L)"_s},
-        {u"mnuFileSaveEntry"_s, u"SaveSet"_s, u"Save "_s + l + set, u"Save "_s + l + set},
-        // Their access keys are free in the File menu ("R" is Run & Test's).
+        {u"mnuFileDeleteEntry"_s, u"Delete"_s, u"&Delete "_s + l, u"Delete "_s + l},
+        {u"mnuFileEditEntry"_s, u"Edit"_s, u"&Edit "_s + l, u"Edit "_s + l + u" (CTRL/E)"_s},
+        {u"mnuFileLoadEntry"_s, u"LoadSet"_s, u"&Load "_s + l, u"Load "_s + l + u" (CTRL/L)"_s},
+        {u"mnuFileSaveEntry"_s, u"SaveSet"_s, u"&Save "_s + l + set, u"Save "_s + l + set},
+        // Each keeps an access key of its own; the File menu's "R" is Run & Test's.
         {u"mnuFilePrint"_s, u"Print"_s, u"&Print "_s + l + set, u"Print "_s + l + set},
         {u"mnuFilePrintPre"_s, u"Preview"_s, u"Print Previe&w "_s + l + set, u"Print Preview "_s + l + set},
         {u"mnuEditImport"_s, u"BatImp"_s, {}, {}},

@@ -173,8 +173,9 @@ TEST_F(PrintMenu, PrintPreviewIsCaptionedAlikeInEveryState)
     EXPECT_EQ(ide::MenuTextPlain(main.action(u"mnuFilePrint"_s)->text()), u"Print"_s);
 }
 
-// With a table shown, Print and Print Preview keep access keys of their
-// own: no other entry of the File menu has the same.
+// With a table shown, the entries whose captions name the table (Print and
+// Print Preview in the File menu, the entry commands in the Edit menu) keep
+// access keys of their own: no other entry of their menu has the same.
 TEST_F(PrintMenu, PrintEntriesOfATableHaveAccessKeysOfTheirOwn)
 {
     auto accessKey = [](const QString &text) {
@@ -187,17 +188,25 @@ TEST_F(PrintMenu, PrintEntriesOfATableHaveAccessKeysOfTheirOwn)
         }
         return QChar();
     };
-    for (const char16_t *view : {u"mnuViewMess", u"mnuViewObjects", u"mnuViewStatus"}) {
+    const std::pair<const char16_t *, std::vector<const char16_t *>> menus[] = {
+        {u"mnuFile", {u"mnuFilePrint", u"mnuFilePrintPre"}},
+        {u"mnuEdit",
+         {u"mnufileAddEntry", u"mnuFileAddEntryBefore", u"mnuFileEditEntry", u"mnuFileDeleteEntry",
+          u"mnuFileLoadEntry", u"mnuFileSaveEntry"}},
+    };
+    for (const char16_t *view : {u"mnuViewMess", u"mnuViewObjects", u"mnuViewStatus", u"mnuViewCharacter"}) {
         main.action(QString::fromUtf16(view))->trigger();
-        QMap<QChar, int> keys;
-        for (QAction *entry : main.menu(u"mnuFile"_s)->actions())
-            if (!entry->isSeparator())
-                ++keys[accessKey(entry->text())];
-        for (const char16_t *print : {u"mnuFilePrint", u"mnuFilePrintPre"}) {
-            const QString text = main.action(QString::fromUtf16(print))->text();
-            const QChar key = accessKey(text);
-            EXPECT_FALSE(key.isNull()) << text.toStdString();
-            EXPECT_EQ(keys.value(key), 1) << text.toStdString();
+        for (const auto &[menu, entries] : menus) {
+            QMap<QChar, int> keys;
+            for (QAction *entry : main.menu(QString::fromUtf16(menu))->actions())
+                if (!entry->isSeparator())
+                    ++keys[accessKey(entry->text())];
+            for (const char16_t *name : entries) {
+                const QString text = main.action(QString::fromUtf16(name))->text();
+                const QChar key = accessKey(text);
+                EXPECT_FALSE(key.isNull()) << text.toStdString();
+                EXPECT_EQ(keys.value(key), 1) << text.toStdString();
+            }
         }
     }
     EXPECT_EQ(main.action(u"mnuFilePrintPre"_s)->text(), u"Print Previe&w Process Record 1 Set"_s);

@@ -324,21 +324,21 @@ TEST_F(TableBrowser, EditCaptionsAndSwitches)
     };
     auto chars = captions(33, 0, allowed);
     // The entry name ends in "Set": the captions say it once.
-    EXPECT_EQ(chars[u"mnufileAddEntry"_s].caption, u"Add Character Set"_s);
+    EXPECT_EQ(chars[u"mnufileAddEntry"_s].caption, u"&Add Character Set"_s);
     EXPECT_EQ(chars[u"mnufileAddEntry"_s].tip, u"Add Character Set (CTRL/N)"_s);
-    EXPECT_EQ(chars[u"mnuFileSaveEntry"_s].caption, u"Save Character Set"_s);
+    EXPECT_EQ(chars[u"mnuFileSaveEntry"_s].caption, u"&Save Character Set"_s);
     EXPECT_EQ(chars[u"mnuFilePrintPre"_s].tip, u"Print Preview Character Set"_s);
     EXPECT_TRUE(chars[u"mnufileAddEntry"_s].allowed);
     EXPECT_TRUE(chars[u"mnuFilePrint"_s].allowed);
     EXPECT_FALSE(chars[u"mnuFileEditEntry"_s].allowed);
     auto voc = captions(8, 0, allowed);
-    EXPECT_EQ(voc[u"mnuFileEditEntry"_s].caption, u"Edit Vocabulary "_s);
+    EXPECT_EQ(voc[u"mnuFileEditEntry"_s].caption, u"&Edit Vocabulary "_s);
     EXPECT_EQ(voc[u"mnuFileEditEntry"_s].tip, u"Edit Vocabulary  (CTRL/E)"_s);
     EXPECT_EQ(voc[u"mnuFilePrint"_s].caption, u"&Print Vocabulary  Set"_s);
     EXPECT_EQ(voc[u"mnuFilePrint"_s].tip, u"Print Vocabulary  Set"_s);
     EXPECT_EQ(captions(6, 1, allowed)[u"mnuFilePrint"_s].caption, u"&Print Process Record 1 Set"_s);
     EXPECT_EQ(captions(2, 0, allowed)[u"mnuFilePrintPre"_s].caption, u"Print Previe&w Message Set"_s);
-    EXPECT_EQ(captions(6, 7, allowed)[u"mnuFileEditEntry"_s].caption, u"Edit Process Record 3 or above"_s);
+    EXPECT_EQ(captions(6, 7, allowed)[u"mnuFileEditEntry"_s].caption, u"&Edit Process Record 3 or above"_s);
     EXPECT_EQ(captions(14, 0, allowed)[u"mnuFilePrint"_s].caption, u"&Print  Set"_s);
     // Import, Export and Change Sort Sequence keep the design's texts.
     EXPECT_TRUE(captions(1, 0, allowed)[u"mnuEditSort"_s].caption.isEmpty());

@@ -205,7 +205,7 @@ TEST_F(TableBrowserWindow, LastTableShowsTheTableAgainOnTheRow)
     w.LastTable(0, 0, 0);
     EXPECT_EQ(core::coreState().CurrentSet, 8);
     EXPECT_EQ(core::GetSetting(u"Startup"_s, u"CurrentSet"_s), u"8"_s);
-    EXPECT_EQ(w.action(u"mnuFileEditEntry"_s)->text(), u"Edit Vocabulary "_s);
+    EXPECT_EQ(w.action(u"mnuFileEditEntry"_s)->text(), u"&Edit Vocabulary "_s);
 }
 
 TEST_F(TableBrowserWindow, ADamagedAdventureOpens)
