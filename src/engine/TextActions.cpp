@@ -134,9 +134,13 @@ void Engine::SYSMESS(int n)
 
 void Engine::ShowSysMess(int n)
 {
+    // The engine's own texts are printed on every turn ("Taken." for each
+    // object of GET ALL): a loaded one is printed without a copy.
+    if (!m_orvix && n >= 0 && n < m_s.S)
+        return printShown(*this, m_s, m_s.strSysMessages[size_t(n)][0]);
     const QString text = engineSysMessText(n);
     if (!text.isEmpty())
-        engine::PrintMarkupText(withObjectName(*this, m_s, text), false, false);
+        printShown(*this, m_s, text);
 }
 
 void Engine::ShowCursor()
