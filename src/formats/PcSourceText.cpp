@@ -5,6 +5,8 @@
 
 #include "core/CoreState.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::formats {
@@ -36,8 +38,21 @@ QString EscapeLoneBrackets(const QString &text)
     return out;
 }
 
+namespace {
+
+bool onlyBlanks(const QString &line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' '; });
+}
+
+} // namespace
+
 QString PcSourceText(const QStringList &lines, bool ace)
 {
+    // A text that is nothing but blanks (the blank that stands for the
+    // cursor) is its only line: an empty line would be a line break.
+    if (lines.size() == 1 && !lines.first().isEmpty() && onlyBlanks(lines.first()))
+        return lines.first();
     // Lines join with a blank; a blank line (or one holding only a TAB)
     // starts a new paragraph.
     QString text;

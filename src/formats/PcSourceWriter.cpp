@@ -168,10 +168,16 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
                 while (line.endsWith(u' '))
                     line.chop(1);
             }
+            // The wrap drops the paragraph's blanks at both ends; the reader
+            // keeps those a line begins or ends with.
             qsizetype trailing = 0;
             while (trailing < plain.size() && plain.at(plain.size() - 1 - trailing) == u' ')
                 ++trailing;
             lines.last() += QString(trailing, u' ');
+            qsizetype leading = 0;
+            while (leading < plain.size() - trailing && plain.at(leading) == u' ')
+                ++leading;
+            lines.first().prepend(QString(leading, u' '));
             if (!asComments)
                 KeepSlashFromLineStarts(lines, cutInWord);
             written << lines;

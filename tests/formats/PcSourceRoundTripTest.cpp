@@ -345,6 +345,36 @@ TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
     EXPECT_TRUE(named.contains(u"Message 201"_s)) << status.toStdString();
 }
 
+// The system messages of a starting adventure (the input mark, the blank
+// that stands for the cursor, the texts that begin or end with a blank) come
+// back as stored. A source has no entities: the report names those whose
+// "&sp;" come back as the blank it shows, and nothing else changes.
+TEST_F(PcSourceRoundTrip, StartingSystemMessagesComeBackAsStored)
+{
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s, u"Brenn"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, type + u"-start.tqx"_s);
+        std::map<int, QString> stored;
+        for (const auto &r : rows(u"SELECT smsgnum, smsgmsg FROM SystemMessages"_s))
+            stored[r[0].toInt()] = r[1].toString();
+        ASSERT_GT(stored.size(), 30u);
+        roundTrip(type + u"-start"_s);
+        const QStringList named = Reported(status, u"text(s) will read back changed"_s);
+        std::map<int, QString> back;
+        for (const auto &r : rows(u"SELECT smsgnum, smsgmsg FROM SystemMessages"_s))
+            back[r[0].toInt()] = r[1].toString();
+        for (const auto &[number, text] : stored) {
+            ASSERT_TRUE(back.count(number)) << number;
+            const bool isNamed = named.contains(u"System Message "_s + QString::number(number));
+            const QString shown = QString(text).replace(u"&sp;"_s, u" "_s);
+            EXPECT_EQ(back.at(number).toStdString(), (isNamed ? shown : text).toStdString())
+                << number << (isNamed ? " (named)" : "");
+            EXPECT_EQ(isNamed, shown != text) << number;
+        }
+        core::CloseDatabase();
+    }
+}
+
 // A source written elsewhere whose text line starts with "/": the refusal
 // says which text the line belongs to.
 TEST_F(PcSourceRoundTrip, ARefusedHeaderNamesTheTextItInterrupts)

@@ -189,8 +189,12 @@ TEST_F(RoundTrip, PcOrvSource)
                 continue;
             changed[c.table].insert(r.at(c.key));
             ++changedCount;
-            // Each has a reason the format gives.
-            EXPECT_TRUE(stored.contains(u';') || stored.contains(u"&sp;"_s)) << stored.toStdString();
+            // Each has a reason the format gives: a ";" ends a source line,
+            // and an "&sp;" comes back as the blank it shows, nothing else.
+            static const QRegularExpression entity(u"&(sp|amp|lt|gt);"_s);
+            if (!QString(stored).remove(entity).contains(u';')) {
+                EXPECT_EQ(back[r.at(c.key)].toStdString(), QString(stored).replace(u"&sp;"_s, u" "_s).toStdString());
+            }
         }
     }
     // The writer named every one of them in its status, and no other.

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,36 @@ TEST_F(IdeOpenAndClose, ExitEndsTheProgramWithTheHelpWindowOpen)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(core::OpenHelpWindow() == nullptr || !core::OpenHelpWindow()->isVisible());
     delete w;
+}
+
+// File > Exit's Ctrl+X ends the program from the tree and the grid; in the
+// find box it cuts text, as in any text field.
+TEST_F(IdeOpenAndClose, CtrlXExitsFromTheTreeAndTheGrid)
+{
+    for (const char *place : {"tree", "grid", "find box"}) {
+        SCOPED_TRACE(place);
+        ide::frmOrvIDEMain w;
+        ASSERT_TRUE(w.Form_Load());
+        const QString path = tempPath(u"CtrlX.tqx"_s);
+        QFile::remove(path);
+        newAdventure(w, path, path);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QWidget *focus = place == std::string_view("tree")   ? static_cast<QWidget *>(w.TreeView1)
+                         : place == std::string_view("grid") ? static_cast<QWidget *>(w.DataGrid1)
+                                                             : static_cast<QWidget *>(w.txtToolBar);
+        focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus->hasFocus(); }, 1000));
+        w.txtToolBar->setText(u"lamp"_s);
+        w.txtToolBar->selectAll();
+        QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const bool findBox = focus == w.txtToolBar;
+        EXPECT_EQ(w.isVisible(), findBox);
+        EXPECT_EQ(w.txtToolBar->text(), findBox ? QString() : u"lamp"_s);
+        core::CloseDatabase();
+    }
 }
 
 TEST_F(IdeOpenAndClose, MessagesShowMenuNamesAsTheMenuReadsThem)

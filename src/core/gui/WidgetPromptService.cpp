@@ -24,7 +24,7 @@ namespace {
 
 QWidget *parentWindow()
 {
-    return QApplication::activeWindow();
+    return ProgramWindow();
 }
 
 QString titleOrProgram(const QString &title)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -27,6 +28,12 @@ const QMargins kAssumedFrame(6, 32, 6, 6);
 constexpr int kCaptionExtras = 150;
 const char *const kPlaced = "orvixPlaced";
 const char *const kShownAt = "orvixShownAt";
+// The window system has said where the window is (it placed it, or the
+// user moved it): only such a place is remembered.
+const char *const kReported = "orvixReported";
+// Where the program put the window as it opened (its client area's top
+// left): a box centred over its parent, a window at its remembered place.
+const char *const kIntended = "orvixIntended";
 // For this long after a window opens, a move comes from the window system
 // placing it (and is checked); later ones are the user's.
 constexpr qint64 kSettlingMs = 2000;
@@ -146,14 +153,26 @@ void place(QWidget *w)
         w->move(fitted.topLeft());
 }
 
-// A window the window system has just placed is moved wholly onto its
-// screen (as far as its size allows).
+// A window the window system has just placed partly off its screen goes
+// back where the program put it, when that is wholly on the screen (the
+// window system may report a passing place while it frames the window);
+// one the window system placed itself is moved wholly onto the screen (as
+// far as its size allows).
 void keepOnScreen(QWidget *w)
 {
-    const QRect frame = w->geometry().marginsAdded(frameMargins(w));
+    const QMargins margins = frameMargins(w);
+    const QRect frame = w->geometry().marginsAdded(margins);
     const QScreen *screen = screenFor(frame, w);
     if (!screen || screen->availableGeometry().contains(frame))
         return;
+    const QVariant intended = w->property(kIntended);
+    if (intended.isValid()) {
+        const QRect back(intended.toPoint(), w->size());
+        if (screen->availableGeometry().contains(back.marginsAdded(margins))) {
+            w->setGeometry(back);
+            return;
+        }
+    }
     const QPoint inside = FitOnScreen(frame, {}, screen->availableGeometry()).topLeft();
     if (inside != frame.topLeft())
         w->move(inside);
@@ -165,8 +184,17 @@ void remember(const QWidget *w)
         return;
     if (resizable(w))
         SaveSetting(kSizes, w->objectName(), QString::number(w->width()) + u'x' + QString::number(w->height()));
+    // A window closed before the window system placed it has no place yet.
+    if (!w->property(kReported).toBool())
+        return;
     const QPoint client = w->geometry().topLeft();
     SaveSetting(kPlaces, w->objectName(), QString::number(client.x()) + u',' + QString::number(client.y()));
+}
+
+QPointer<QWidget> &lastActive()
+{
+    static QPointer<QWidget> window;
+    return window;
 }
 
 class Placement : public QObject
@@ -177,22 +205,33 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move)
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::WindowActivate)
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || !placedKind(w))
             return false;
+        if (type == QEvent::WindowActivate) {
+            lastActive() = w;
+            return false;
+        }
         const bool placed = w->property(kPlaced).toBool();
+        const bool settling = placed && now() - w->property(kShownAt).toLongLong() < kSettlingMs;
         if (type == QEvent::Show && !placed) {
             w->setProperty(kPlaced, true);
             w->setProperty(kShownAt, now());
             place(w);
+            if (w->testAttribute(Qt::WA_Moved))
+                w->setProperty(kIntended, w->geometry().topLeft());
         } else if (type == QEvent::Hide && placed) {
             remember(w);
-        } else if (type == QEvent::Move && event->spontaneous() && placed && w->isVisible() && normalState(w)
-                   && now() - w->property(kShownAt).toLongLong() < kSettlingMs) {
+        } else if (type == QEvent::Move && !event->spontaneous() && settling) {
+            // The program placing the window as it opens (a dialog centred over its parent).
+            w->setProperty(kIntended, w->geometry().topLeft());
+        } else if (type == QEvent::Move && event->spontaneous() && placed && w->isVisible() && normalState(w)) {
+            w->setProperty(kReported, true);
             // Only the window system's moves: the program's own are placed already.
-            keepOnScreen(w);
+            if (settling)
+                keepOnScreen(w);
         }
         return false;
     }
@@ -218,6 +257,20 @@ QRect FitOnScreen(const QRect &frame, const QSize &needed, const QRect &availabl
 int CaptionWidth(const QWidget *window)
 {
     return QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle()) + kCaptionExtras;
+}
+
+QWidget *ProgramWindow()
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget *last = lastActive(); last && last->isVisible())
+        return last;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto shown = std::find_if(windows.rbegin(), windows.rend(),
+                                    [](const QWidget *w) { return w->isVisible() && placedKind(w); });
+    return shown == windows.rend() ? nullptr : *shown;
 }
 
 void InstallWindowPlacement()

@@ -20,6 +20,11 @@ namespace orvix::core {
 void InstallWindowPlacement();
 void RemoveWindowPlacement();
 
+// The window a box or dialog of the program opens over: the active one,
+// else (another program has the focus, or a box has just closed) the one
+// active last that is still shown, else any shown window; none when none is.
+QWidget *ProgramWindow();
+
 // The frame a window opens in: `frame` grown to `needed`, cut to `available`
 // and moved until it lies wholly inside `available`.
 QRect FitOnScreen(const QRect &frame, const QSize &needed, const QRect &available);

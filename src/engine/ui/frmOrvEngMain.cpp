@@ -19,6 +19,7 @@
 #include "core/PromptService.h"
 #include "core/graphics/CharacterDrawing.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -295,6 +297,8 @@ void frmOrvEngMain::Timer1_Timer()
     if (engineLoadedChanged)
         engineLoadedChanged(true);
     m_engine->start();
+    if (m_engine->loaded())
+        fitToAdventure();
 }
 
 void frmOrvEngMain::MnuFileLoad_Click()
@@ -327,6 +331,7 @@ bool frmOrvEngMain::loadAdventure(const QString &path)
         setLoadingEnabled(true);
         return false;
     }
+    fitToAdventure();
     // Back from the file dialog, typing goes straight to the game.
     activateWindow();
     if (!m_engine->gameOver())
@@ -497,6 +502,28 @@ void frmOrvEngMain::Form_Resize()
     // The text box lays its text out again after the resize: once it has,
     // the input line is brought into view where it then is.
     QTimer::singleShot(0, this, [this] { keepInputInView(); });
+}
+
+void frmOrvEngMain::fitToAdventure()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    Form_Resize();
+    // The layout gives the controls the size the adventure's screen needs;
+    // the window grows by what its view lacks of that.
+    const QSize view = m_scroller->maximumViewportSize();
+    const QSize lacking = (m_client->size() - view).expandedTo(QSize(0, 0));
+    if (lacking == QSize(0, 0))
+        return;
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - size();
+    resize((size() + lacking).boundedTo(available.size() - frameExtra));
+    const QRect inside = core::FitOnScreen(frameGeometry(), {}, available);
+    if (inside.topLeft() != frameGeometry().topLeft())
+        move(inside.topLeft());
 }
 
 void frmOrvEngMain::focusInput()

@@ -154,6 +154,9 @@ private:
     void focusInput();
     // Scrolls the window's controls so that the input line is in view.
     void keepInputInView();
+    // Grows the window to show the loaded adventure's screen and controls
+    // whole, as far as its screen allows, wholly on that screen.
+    void fitToAdventure();
 
     // Typed input from either screen.
     void screenKeyTyped(QChar key);

@@ -160,7 +160,9 @@ TEST_F(PlacedWindows, AWindowOpensWhereTheUserLeftIt)
         auto help = dialog(u"frmPlaced"_s, u"Placed"_s);
         help->resize(300, 200);
         help->show();
-        help->move(left); // the user drags the window
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help.get()));
+        // The user drags the window: the window system moves it.
+        help->windowHandle()->setFramePosition(left);
         EXPECT_TRUE(QTest::qWaitFor([&] { return help->pos() == left; }, 1000));
         client = help->geometry().topLeft();
         help->hide();
@@ -177,6 +179,59 @@ TEST_F(PlacedWindows, AWindowOpensWhereTheUserLeftIt)
         auto gone = dialog(u"frmGone"_s, u"Gone"_s);
         gone->show();
         EXPECT_TRUE(available().contains(gone->frameGeometry())) << stored.toStdString();
+    }
+}
+
+// A window closed before the window system said where it is keeps no place:
+// it would open at the corner of the screen next time.
+TEST_F(PlacedWindows, AWindowClosedBeforeItWasPlacedKeepsNoPlace)
+{
+    auto quick = dialog(u"frmQuick"_s, u"Quick"_s);
+    quick->show();
+    quick->hide();
+    EXPECT_TRUE(GetSetting(u"WindowPlaces"_s, u"frmQuick"_s).isEmpty());
+}
+
+// A box opens centred over the program's window, whether that window is
+// active or not, and a move of the window system that leaves it partly off
+// the screen puts it back there, not at the corner of the screen.
+TEST_F(PlacedWindows, ABoxOpensAndStaysCentredOverItsWindow)
+{
+    const QRect screen = available();
+    QWidget main(nullptr, Qt::Window);
+    main.setObjectName(u"frmMain"_s);
+    main.resize(screen.width() / 2, screen.height() / 2);
+    main.move(screen.topLeft() + QPoint(20, 20));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    WidgetPromptService service;
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "window active" : "no window active");
+        main.activateWindow();
+        if (active) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
+        QWidget *parent = nullptr;
+        QRect opened, settled;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            parent = box->parentWidget();
+            opened = box->frameGeometry();
+            // As a window manager may report it while it frames the box.
+            box->windowHandle()->setFramePosition(screen.topLeft() - QPoint(40, 30));
+            QTest::qWait(100);
+            settled = box->frameGeometry();
+            box->close();
+        });
+        service.message(u"Source File not specified"_s, u"Error"_s, PromptButtons::Ok, PromptIcon::None);
+        EXPECT_EQ(parent, &main);
+        const QPoint offCentre = opened.center() - main.frameGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 60) << offCentre.x() << ',' << offCentre.y();
+        EXPECT_EQ(settled, opened);
     }
 }
 

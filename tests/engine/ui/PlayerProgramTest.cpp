@@ -24,6 +24,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QScrollArea>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -38,7 +42,7 @@ protected:
     {
         QDir().mkpath(test::tempPath(u"defs"_s));
         const QString definitions = test::tempPath(u"defs/Orvix.ini"_s);
-        EXPECT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_DEFINITIONS_FILE), definitions));
+        EXPECT_TRUE(QFile::exists(definitions) || QFile::copy(QString::fromUtf8(ORVIX_DEFINITIONS_FILE), definitions));
         const QDir templates(QString::fromUtf8(ORVIX_TEMPLATES_FOLDER));
         for (const QString &name : templates.entryList({u"*.tpl"_s}, QDir::Files))
             QFile::copy(templates.filePath(name), test::tempPath(u"defs/"_s + name));
@@ -118,6 +122,61 @@ TEST_F(PlayerProgramTest, AnOlderAdventureIsWrittenOnlyByItsUpgrade)
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
               core::ProgramVersionText());
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT IDEVersion FROM System"_s).toString(), QString());
+}
+
+// A loaded adventure whose screen is wider than the window gets a window
+// that shows its screen and controls whole, still wholly on the screen it
+// opens on; one wider than the screen gets the whole screen and scrolls.
+TEST_F(PlayerProgramTest, ALoadedAdventureShowsItsScreenWhole)
+{
+    struct Case
+    {
+        QString type;
+        bool charSets;
+        int printWidth; // characters
+        bool fits;
+    };
+    const Case cases[] = {
+        {u"ORV"_s, false, 64, true},
+        {u"Orvix"_s, false, 70, true},
+        {u"Orvix"_s, true, 60, true},
+        {u"ORV"_s, false, 200, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.type + u' ' + QString::number(c.printWidth)).toStdString());
+        QFile::remove(test::tempPath(u"games/"_s + c.type + u".tqx"_s));
+        const QString path = newDatabase(c.type, c.charSets);
+        {
+            core::Connection db;
+            ASSERT_EQ(db.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+            db.execute(u"UPDATE adventure SET defprintwidth = ?"_s, {c.printWidth});
+        }
+        window = std::make_unique<engine::frmOrvEngMain>();
+        // The size the player gave the window last, on a screen with room to spare.
+        window->resize(420, 330);
+        window->move(window->screen()->availableGeometry().topLeft() + QPoint(300, 200));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+        window->MnuFileLoad->trigger();
+        ASSERT_TRUE(window->engine().loaded());
+        QApplication::processEvents();
+        QScrollArea *scroller = window->scroller();
+        QWidget *screen = c.charSets ? static_cast<QWidget *>(window->fraStatus) : window->RichTextBox1;
+        const QRect shown(screen->mapTo(scroller->viewport(), QPoint(0, 0)), screen->size());
+        EXPECT_EQ(scroller->viewport()->rect().contains(shown), c.fits)
+            << "screen " << shown.right() << " in a view " << scroller->viewport()->width() << " wide";
+        if (c.fits) {
+            EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+        }
+        const QRect available = window->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window->frameGeometry()));
+        test::prompts().verifyAllMet();
+        window.reset();
+        core::CloseDatabase();
+        core::resetDatabaseState();
+    }
 }
 
 TEST_F(PlayerProgramTest, TheShippedCharacterSetDrawsTheScreen)
