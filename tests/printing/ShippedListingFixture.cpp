@@ -43,7 +43,9 @@ void ShippedListingTest::createAdventure(const QString &type, bool importMode, b
     const dbcreate::CreateResult created
         = dbcreate::CreateNewDatabase(importMode, tempPath(u"games/"_s + type + u".tqx"_s));
     ASSERT_TRUE(created.created()) << created.message.toStdString();
-    exec(u"UPDATE Adventure SET advname='The Listing Test'"_s);
+    // A fixed creation day: a listing that prints it reads the same on any day
+    // and in any time zone.
+    exec(u"UPDATE Adventure SET advname='The Listing Test', DateCreated='2026-12-13 00:00:00'"_s);
 }
 
 void ShippedListingTest::exec(const QString &sql, const QVariantList &params)
