@@ -58,6 +58,12 @@ namespace {
 
 using Rows = std::vector<std::vector<QVariant>>;
 
+QString EntryKey()
+{
+    return u"coalesce(estype, '') || '|' || coalesce(w1num, '') || '|' || coalesce(w2num, '') || '|' || "
+           u"coalesce(numericcondacts, '')"_s;
+}
+
 // A text as it reads: raw line breaks and the old mark are the stored mark.
 QString Normalized(const QString &text)
 {
@@ -235,37 +241,44 @@ void CompareObjects(AdventureDifferences &out, core::Connection &written, core::
     }
 }
 
+// The entries as one text each, the numeric form with its blanks made
+// single; only the entries that differ are looked at again for their words.
+QHash<QString, int> EntryKeys(core::Connection &c)
+{
+    QHash<QString, int> keys;
+    for (const auto &r : c.query(u"SELECT "_s + EntryKey() + u" FROM ProcessTables"_s).rows)
+        ++keys[r[0].toString().simplified()];
+    return keys;
+}
+
+// `unmatched` less each of `other`; what is left over is unmatched.
+void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, int> unmatched,
+                 const QHash<QString, int> &other, const QString &kind)
+{
+    bool any = false;
+    for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
+        it.value() -= other.value(it.key());
+        any = any || it.value() > 0;
+    }
+    if (!any)
+        return;
+    for (const auto &r : c.query(u"SELECT "_s + EntryKey() + u", estype, w1, w2 FROM ProcessTables "
+                                 u"ORDER BY estype, canum"_s)
+                             .rows) {
+        int &left = unmatched[r[0].toString().simplified()];
+        if (left <= 0)
+            continue;
+        --left;
+        out.add(kind, u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' ' + r[3].toString());
+    }
+}
+
 void CompareEntries(AdventureDifferences &out, core::Connection &written, core::Connection &read)
 {
-    const QString sql =
-        u"SELECT estype, w1num, w2num, numericcondacts, w1, w2 FROM ProcessTables ORDER BY estype, canum"_s;
-    const auto keyOf = [](const std::vector<QVariant> &r) {
-        return r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString() + u'|' + r[3].toString().simplified();
-    };
-    const auto itemOf = [](const std::vector<QVariant> &r) {
-        return u"Process "_s + r[0].toString() + u": "_s + r[4].toString() + u' ' + r[5].toString();
-    };
-    QHash<QString, int> after;
-    const Rows readRows = read.query(sql).rows;
-    for (const auto &r : readRows)
-        ++after[keyOf(r)];
-    QHash<QString, int> before;
-    for (const auto &r : written.query(sql).rows) {
-        const QString key = keyOf(r);
-        ++before[key];
-        int &left = after[key];
-        if (left > 0)
-            --left;
-        else
-            out.add(u"process entries not read back"_s, itemOf(r));
-    }
-    for (const auto &r : readRows) {
-        int &left = before[keyOf(r)];
-        if (left > 0)
-            --left;
-        else
-            out.add(u"process entries the reading adds"_s, itemOf(r));
-    }
+    const QHash<QString, int> before = EntryKeys(written);
+    const QHash<QString, int> after = EntryKeys(read);
+    NameEntries(out, written, before, after, u"process entries not read back"_s);
+    NameEntries(out, read, after, before, u"process entries the reading adds"_s);
 }
 
 void CompareSettings(AdventureDifferences &out, core::Connection &written, core::Connection &read)
