@@ -185,7 +185,9 @@ void CompareVocabulary(AdventureDifferences &out, core::Connection &written, cor
     };
     const QMap<QString, Word> before = load(written);
     QMap<QString, Word> after = load(read);
-    const auto name = [](const Word &w) { return w.text + u" ("_s + TypeName(w.type) + u' ' + QString::number(w.number) + u')'; };
+    const auto name = [](const Word &w) {
+        return w.text + u" ("_s + TypeName(w.type) + u' ' + QString::number(w.number) + u')';
+    };
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (after.remove(it.key()) > 0)
             continue;

@@ -265,7 +265,8 @@ void Writer::connections()
         if (items.size() % 2 != 0)
             throw core::OrvixError(u"The exits of location "_s + row.at(0).toString() + u" do not come in pairs"_s);
         for (qsizetype i = 0; i < items.size(); i += 2) {
-            QString line = i == 0 ? Numbered(u"Location"_s, row.at(0).toLongLong(), u"Location"_s) + u":  "_s : QString();
+            QString line =
+                i == 0 ? Numbered(u"Location"_s, row.at(0).toLongLong(), u"Location"_s) + u":  "_s : QString();
             if (i > 0)
                 ToColumn(line, m_level == 1 ? 17 : 16);
             line += Cell(items.at(i), 5) + RightCell(items.at(i + 1), 3);

@@ -115,8 +115,8 @@ QString PlainParagraph(const QString &paragraph)
 // line never does: its break moves before the last word of the line above
 // (the reader joins the two with a blank, so the text is the same), or the
 // blanks closing the line above move down, or one character back where a
-// word was cut, or the two lines become one. A paragraph that begins with "/" is written after a
-// blank, which it then keeps.
+// word was cut, or the two lines become one. A paragraph that begins with
+// "/" is written after a blank, which it then keeps.
 void KeepSlashFromLineStarts(QStringList &lines, std::vector<bool> &cutInWord)
 {
     for (qsizetype i = 1; i < lines.size(); ++i) {

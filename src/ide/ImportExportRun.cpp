@@ -351,7 +351,8 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     if (!back.readable) {
         dropWork();
         // The reader names the work file; the user knows the file by the target's name.
-        const QString refusal = QString(back.refusal).replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
+        const QString refusal =
+            QString(back.refusal).replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
         outcome.message = u"The export failed: its own reader refuses the file. "_s + refusal
                           + (info.exists() ? u" "_s + target + u" is as it was."_s : QString());
         reporter.message(outcome.message, u"Error"_s);
