@@ -354,6 +354,7 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
         const QString refusal =
             QString(back.refusal).replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
         outcome.message = u"The export failed: its own reader refuses the file. "_s + refusal
+                          + (back.item.isEmpty() ? QString() : u" (in "_s + back.item + u")"_s)
                           + (info.exists() ? u" "_s + target + u" is as it was."_s : QString());
         reporter.message(outcome.message, u"Error"_s);
         return outcome;

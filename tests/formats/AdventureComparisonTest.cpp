@@ -5,6 +5,7 @@
 
 #include "core/Connection.h"
 #include "formats/AdventureComparison.h"
+#include "formats/ExportReadBack.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -121,6 +122,34 @@ TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)
         << d.lines().join(u'\n').toStdString();
     EXPECT_TRUE(d.lines(2).contains(u"5 texts lose their <ht> tag: Message 3, Message 9, \u2026"_s))
         << d.lines(2).join(u'\n').toStdString();
+}
+
+// A line a reader refuses is named by the text or row it belongs to, in
+// each writer's layout.
+TEST(ExportReadBackItems, ALineIsNamedByItsItem)
+{
+    const QString extract = test::writeFile(
+        test::tempPath(u"items.orx"_s),
+        "MESSAGES\r\n--------\r\nMessage   3\r\nText\r\n\r\nCONNECTIONS\r\n-----------\r\n"
+        "Location   5:  N      2\r\n                S      3\r\n");
+    const QString source = test::writeFile(test::tempPath(u"items.sce"_s),
+                                           "/CTL\r\n_\r\n/MTX\r\n/12\r\nA text\r\n/PRO 2\r\n\r\nGET LAMP DONE\r\n");
+    const QString file = test::writeFile(test::tempPath(u"items.ext"_s),
+                                         "5.0.0\r\n1|locnum|7\r\n1|locdesc|Hall\r\n2|msgnum|4\r\n2|msgmsg|Hi\r\n");
+    struct Case
+    {
+        QString file;
+        int line;
+        QString item;
+    };
+    const Case cases[] = {
+        {extract, 1, QString()},          {extract, 4, u"Message 3"_s},
+        {extract, 9, u"the exits of Location 5"_s},
+        {source, 5, u"Message 12"_s},     {source, 8, u"Process 2"_s},
+        {file, 3, u"table 1, locnum 7"_s}, {file, 5, u"table 2, msgnum 4"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formats::ItemOfFileLine(c.file, c.line), c.item) << c.file.toStdString() << ' ' << c.line;
 }
 
 } // namespace

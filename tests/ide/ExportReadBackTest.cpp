@@ -138,15 +138,15 @@ TEST_F(ExportReadBack, ARefusedFileFailsTheExportAndKeepsTheTarget)
 {
     struct Case
     {
-        QString what, sql, reason;
+        QString what, sql, reason, where; // `where`: the text or row the report names
     };
     const Case cases[] = {
         // The writer refuses before writing a number its reader cannot take.
         {u"a message number"_s, u"INSERT INTO Messages (msgnum, msgmsg) VALUES (40000, 'Far.')"_s,
-         u"The extract cannot hold Message 40000"_s},
+         u"The extract cannot hold Message 40000"_s, QString()},
         // The reader refuses what the writer let through.
         {u"an exit"_s, u"UPDATE Locations SET exits = 'N 40000', numericexits = '2 40000', numexits = 2 WHERE locnum = 0"_s,
-         u"the destination is not a number"_s},
+         u"the destination is not a number"_s, u"(in the exits of Location 0)"_s},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -159,6 +159,7 @@ TEST_F(ExportReadBack, ARefusedFileFailsTheExportAndKeepsTheTarget)
         EXPECT_FALSE(out.done);
         EXPECT_TRUE(out.message.contains(c.reason)) << out.message.toStdString() << '\n' << r.status.toStdString();
         EXPECT_FALSE(out.message.contains(u".tmp"_s)) << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(c.where)) << out.message.toStdString();
         EXPECT_FALSE(r.messages.contains(u": UnOrv Export completed"_s)) << r.messages.join(u'\n').toStdString();
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
