@@ -9,8 +9,8 @@
 #include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
-#include "dbcreate/CreateNewDatabase.h"
 #include "core/WorkFiles.h"
+#include "dbcreate/CreateNewDatabase.h"
 #include "formats/ExportReadBack.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
@@ -344,16 +344,14 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     reporter.addToStatusCR(u"Reading the file back"_s);
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
-    const formats::ReadBackResult back =
-        formats::ReadBackExport(readAs, work, [readAs] { WriteImportSettings(readAs); });
+    formats::ReadBackResult back = formats::ReadBackExport(readAs, work, [readAs] { WriteImportSettings(readAs); });
+    // The reader names the work file; the user knows the file by the target's name.
+    back.refusal.replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
     for (const QString &line : formats::ReadBackReport(back))
         reporter.addToStatusCR(line);
     if (!back.readable) {
         dropWork();
-        // The reader names the work file; the user knows the file by the target's name.
-        const QString refusal =
-            QString(back.refusal).replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
-        outcome.message = u"The export failed: its own reader refuses the file. "_s + refusal
+        outcome.message = u"The export failed: its own reader refuses the file. "_s + back.refusal
                           + (back.item.isEmpty() ? QString() : u" (in "_s + back.item + u")"_s)
                           + (info.exists() ? u" "_s + target + u" is as it was."_s : QString());
         reporter.message(outcome.message, u"Error"_s);

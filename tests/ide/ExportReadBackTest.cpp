@@ -158,7 +158,7 @@ TEST_F(ExportReadBack, ARefusedFileFailsTheExportAndKeepsTheTarget)
         const ide::RunOutcome out = ide::ExportIt(u"UnOrv"_s, target, r, [](const QString &) { return true; });
         EXPECT_FALSE(out.done);
         EXPECT_TRUE(out.message.contains(c.reason)) << out.message.toStdString() << '\n' << r.status.toStdString();
-        EXPECT_FALSE(out.message.contains(u".tmp"_s)) << out.message.toStdString();
+        EXPECT_FALSE(out.message.contains(u".tmp"_s) || r.status.contains(u".tmp"_s)) << r.status.toStdString();
         EXPECT_TRUE(out.message.contains(c.where)) << out.message.toStdString();
         EXPECT_FALSE(r.messages.contains(u": UnOrv Export completed"_s)) << r.messages.join(u'\n').toStdString();
         QFile file(target);
