@@ -71,6 +71,24 @@ QString ByteHex(int value)
     return QString::number(value, 16).toUpper().rightJustified(2, u'0');
 }
 
+// The reader takes the numbers of the extract as 16-bit whole numbers: a
+// number outside them is refused before anything is written.
+int Checked(qint64 n, const QString &what)
+{
+    if (n < -32768 || n > 32767)
+        throw core::OrvixError(u"The extract cannot hold "_s + what + u" "_s + QString::number(n)
+                               + u": its numbers go from -32768 to 32767."_s);
+    return int(n);
+}
+
+// A label and its number right-aligned in `width` columns, with at least
+// one blank between them so the reader finds the number as a field.
+QString Numbered(const QString &label, qint64 n, const QString &what, int width = 4)
+{
+    const QString digits = QString::number(Checked(n, what));
+    return label + (digits.size() < width ? QString(width - digits.size(), u' ') : u" "_s) + digits;
+}
+
 class Writer
 {
 public:
@@ -89,9 +107,9 @@ public:
             lines << text << dashes;
     }
     void separator() { lines << QString() << kDash << QString(); }
-    void description(const QString &templ, int number, const QString &text, bool asComment = false)
+    void description(const QString &label, qint64 number, const QString &text, bool asComment = false)
     {
-        lines << FormatTemplateOf(templ, number);
+        lines << Numbered(label, number, label.trimmed());
         if (asComment)
             lines << u"; "_s + QString(text).replace(core::coreState().strCurChr, u"^{7}"_s);
         else
@@ -101,7 +119,7 @@ public:
 
     void generalData();
     void vocabulary();
-    void texts(const QString &title, const QString &templ, const QString &sql);
+    void texts(const QString &title, const QString &label, const QString &sql);
     void connections();
     void objectWords();
     void objectLocations();
@@ -181,7 +199,11 @@ void Writer::generalData()
 {
     header(u"General data"_s);
     lines << QString();
-    const auto line = [this](const QString &label, int n) { lines << FormatTemplateOf(u"%a!%t35!%s4"_s, label, n); };
+    const auto line = [this](const QString &label, int n) {
+        const QString text = FormatTemplateOf(u"%a!%t35!%s4"_s, label, Checked(n, u"the count of "_s + label));
+        // A count wider than its four columns is written whole after a blank.
+        lines << (text.contains(u'*') ? FormatTemplateOf(u"%a!%t35"_s, label) + u' ' + QString::number(n) : text);
+    };
     line(u"Locations"_s, Scalar(u"SELECT count(*) FROM Locations"_s));
     if (m_level != 2)
         line(m_level == 1 ? u"Ojects"_s : u"Objects"_s, Scalar(u"SELECT count(*) FROM Objects"_s));
@@ -227,11 +249,11 @@ void Writer::vocabulary()
     }
 }
 
-void Writer::texts(const QString &title, const QString &templ, const QString &sql)
+void Writer::texts(const QString &title, const QString &label, const QString &sql)
 {
     header(title);
     for (const auto &row : Query(sql))
-        description(templ, row.at(0).toInt(), row.at(1).toString());
+        description(label, row.at(0).toLongLong(), row.at(1).toString());
 }
 
 void Writer::connections()
@@ -243,7 +265,8 @@ void Writer::connections()
         if (items.size() % 2 != 0)
             throw core::OrvixError(u"The exits of location "_s + row.at(0).toString() + u" do not come in pairs"_s);
         for (qsizetype i = 0; i < items.size(); i += 2) {
-            QString line = i == 0 ? FormatTemplateOf(u"Location!%s4!:  "_s, row.at(0).toInt()) : QString();
+            QString line =
+                i == 0 ? Numbered(u"Location"_s, row.at(0).toLongLong(), u"Location"_s) + u":  "_s : QString();
             if (i > 0)
                 ToColumn(line, m_level == 1 ? 17 : 16);
             line += Cell(items.at(i), 5) + RightCell(items.at(i + 1), 3);
@@ -270,7 +293,7 @@ void Writer::objectWords()
     };
     for (const auto &row :
          Query(u"SELECT objnum, objnoun, objnumnoun, objadject, objnumadject FROM Objects ORDER BY objnum"_s)) {
-        QString line = FormatTemplateOf(u"Object!%s4"_s, row.at(0).toInt());
+        QString line = Numbered(u"Object"_s, row.at(0).toLongLong(), u"Object"_s);
         ToColumn(line, 15);
         lines << line + part(row.at(1).toString(), row.at(2).toInt()) + u" "_s
                      + part(row.at(3).toString(), row.at(4).toInt());
@@ -283,8 +306,8 @@ void Writer::objectLocations()
     for (const auto &row : Query(u"SELECT objnum, objloc FROM Objects ORDER BY objnum"_s)) {
         const int loc = row.at(1).toInt();
         const QString where = loc == 252 ? u"NC"_s : loc == 253 ? u"W"_s : loc == 254 ? u"C"_s : QString::number(loc);
-        const QString templ = loc == 252 || loc == 253 ? u"Object!%s4!  !%a"_s : u"Objeto!%s4!  !%a"_s;
-        lines << FormatTemplateOf(templ, row.at(0).toInt(), where);
+        const QString label = loc == 252 || loc == 253 ? u"Object"_s : u"Objeto"_s;
+        lines << Numbered(label, row.at(0).toLongLong(), u"Object"_s) + u"  "_s + where;
     }
 }
 
@@ -294,6 +317,8 @@ void Writer::objectWeights()
     for (const auto &row : Query(u"SELECT objnum, objweight, objattrn FROM Objects ORDER BY objnum"_s)) {
         const int attr = row.at(2).toInt() & 3;
         const QString attrText = attr == 1 ? u"C"_s : attr == 2 ? u"W"_s : attr == 3 ? u"C W"_s : QString();
+        Checked(row.at(0).toLongLong(), u"Object"_s);
+        Checked(row.at(1).toLongLong(), u"the weight"_s);
         lines << u"Object "_s + RightCell(row.at(0).toString(), 3) + u":  weights "_s
                      + RightCell(row.at(1).toString(), 2) + u"    "_s + attrText;
     }
@@ -520,12 +545,12 @@ void Writer::documentation()
     header(u"FLAG DESCRIPTIONS"_s, true);
     lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Flags"_s << u":"_s;
     for (const auto &row : Query(u"SELECT flgnum, flgdesc FROM Flags WHERE flgmod > 0 AND flgdesc <> '' ORDER BY flgnum"_s))
-        description(u"; Flag  !%s4"_s, row.at(0).toInt(), row.at(1).toString(), true);
+        description(u"; Flag  "_s, row.at(0).toInt(), row.at(1).toString(), true);
     separator();
     header(u"PROCESS TABLE DESCRIPTIONS"_s, true);
     lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Processes"_s << u":"_s;
     for (const auto &row : Query(u"SELECT PMsgNum, PMsgMsg FROM ProcDesc WHERE PMsgNum > 2 ORDER BY PMsgNum"_s))
-        description(u"; Process!%s4"_s, row.at(0).toInt(), row.at(1).toString(), true);
+        description(u"; Process"_s, row.at(0).toInt(), row.at(1).toString(), true);
 }
 
 } // namespace
@@ -558,16 +583,16 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     w.separator();
     w.vocabulary();
     w.separator();
-    w.texts(u"MESSAGES"_s, u"Message!%s4"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s);
+    w.texts(u"MESSAGES"_s, u"Message"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s);
     w.separator();
-    w.texts(u"SYSTEM MESSAGES"_s, level == 3 ? u"System Message!%s4"_s : u"Message!%s4"_s,
+    w.texts(u"SYSTEM MESSAGES"_s, level == 3 ? u"System Message"_s : u"Message"_s,
             u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s);
     w.separator();
-    w.texts(u"LOCATIONS"_s, u"Location!%s4"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s);
+    w.texts(u"LOCATIONS"_s, u"Location"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s);
     w.separator();
     w.connections();
     w.separator();
-    w.texts(u"OBJECT NAMES"_s, u"Object!%s4"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY objnum"_s);
+    w.texts(u"OBJECT NAMES"_s, u"Object"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY objnum"_s);
     w.separator();
     w.objectWords();
     w.separator();

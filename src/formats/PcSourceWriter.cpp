@@ -11,6 +11,7 @@
 #include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/LineReader.h"
 #include "core/Routines.h"
 
 #include <QFileInfo>
@@ -112,10 +113,10 @@ QString PlainParagraph(const QString &paragraph)
 
 // A text line that begins with "/" would start the next entry. A wrapped
 // line never does: its break moves before the last word of the line above
-// (the reader joins the two with a blank, so the text is the same), or one
-// character back where a word too long for a line was cut, or the two
-// lines become one. A paragraph that begins with "/" is written after a
-// blank, which it then keeps.
+// (the reader joins the two with a blank, so the text is the same), or the
+// blanks closing the line above move down, or one character back where a
+// word was cut, or the two lines become one. A paragraph that begins with
+// "/" is written after a blank, which it then keeps.
 void KeepSlashFromLineStarts(QStringList &lines, std::vector<bool> &cutInWord)
 {
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -126,6 +127,16 @@ void KeepSlashFromLineStarts(QStringList &lines, std::vector<bool> &cutInWord)
         }
         if (!lines.at(i).startsWith(u'/'))
             continue;
+        // Blanks that close the line above go down to open this one: the
+        // reader keeps both, and joins the two with its blank between.
+        qsizetype kept = above.size();
+        while (kept > 0 && above.at(kept - 1) == u' ')
+            --kept;
+        if (kept > 0 && kept < above.size()) {
+            lines[i].prepend(above.mid(kept));
+            above.truncate(kept);
+            continue;
+        }
         // The last run of blanks in the line above that a word not beginning
         // "/" follows; all but one of its blanks go down with the word.
         qsizetype blank = above.lastIndexOf(u' ');
@@ -148,36 +159,51 @@ void KeepSlashFromLineStarts(QStringList &lines, std::vector<bool> &cutInWord)
         lines.first().prepend(u' ');
 }
 
+// The paragraph in lines of up to `width` columns, broken only at blanks:
+// a word longer than a line stands whole on a line of its own, since the
+// reader joins lines with a blank. Of a run of blanks where a line ends, one
+// is that join and the others close the line above; joined with one blank
+// each, the lines give the paragraph back.
+QStringList WrapAtBlanks(const QString &paragraph, int width)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype at = 0; at < paragraph.size();) {
+        qsizetype word = at;
+        while (word < paragraph.size() && paragraph.at(word) == u' ')
+            ++word;
+        qsizetype end = word;
+        while (end < paragraph.size() && paragraph.at(end) != u' ')
+            ++end;
+        const qsizetype blanks = word - at;
+        if (blanks == 0 || end == word || line.size() + (end - at) <= width || line.trimmed().isEmpty()) {
+            line += QStringView(paragraph).sliced(at, end - at);
+        } else {
+            line += QString(blanks - 1, u' ');
+            lines << line;
+            line = paragraph.mid(word, end - word);
+        }
+        at = end;
+    }
+    lines << line;
+    return lines;
+}
+
 void Writer::showDesc(const QString &stored, bool asComments, const QString &what)
 {
-    const QString text = WithoutTags(stored);
+    // A raw line break (a pasted or imported text) is the break it stands
+    // for: written as is it would start a line of the file of its own.
+    const QString mark = core::coreState().strCurChr;
+    const QString text = core::NormalizeNewlines(WithoutTags(stored)).replace(core::coreState().strOldChr, mark);
     if (text.isEmpty())
         return;
-    const QString mark = core::coreState().strCurChr;
     const QStringList paragraphs = text.split(mark);
     QStringList written;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const QString plain = PlainParagraph(paragraphs.at(i));
         if (!plain.isEmpty()) {
-            // The reader joins lines with a blank of its own, so the wrap's
-            // closing blanks go; the paragraph's own last blanks stay.
-            QStringList lines = core::WrapText(plain, 60).split(u"\r\n"_s);
-            std::vector<bool> cutInWord;
-            for (QString &line : lines) {
-                cutInWord.push_back(!line.endsWith(u' '));
-                while (line.endsWith(u' '))
-                    line.chop(1);
-            }
-            // The wrap drops the paragraph's blanks at both ends; the reader
-            // keeps those a line begins or ends with.
-            qsizetype trailing = 0;
-            while (trailing < plain.size() && plain.at(plain.size() - 1 - trailing) == u' ')
-                ++trailing;
-            lines.last() += QString(trailing, u' ');
-            qsizetype leading = 0;
-            while (leading < plain.size() - trailing && plain.at(leading) == u' ')
-                ++leading;
-            lines.first().prepend(QString(leading, u' '));
+            QStringList lines = WrapAtBlanks(plain, 60);
+            std::vector<bool> cutInWord(size_t(lines.size()), false);
             if (!asComments)
                 KeepSlashFromLineStarts(lines, cutInWord);
             written << lines;

@@ -9,7 +9,9 @@
 #include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
+#include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
+#include "formats/ExportReadBack.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
@@ -19,10 +21,13 @@
 #include "repair/CorrectDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -265,6 +270,108 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
                     result.ok() ? QString() : result.message);
 }
 
+namespace {
+
+// Holds back the writer's closing box ("... Export completed") until its
+// file has read back; every other call goes through.
+class HeldReporter : public formats::ImportReporter
+{
+public:
+    explicit HeldReporter(formats::ImportReporter &to) : m_to(to) {}
+    void addToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
+    void showProgress(bool visible) override { m_to.showProgress(visible); }
+    void setProgress(int minimum, int maximum, int value) override { m_to.setProgress(minimum, maximum, value); }
+    void message(const QString &text, const QString &title) override
+    {
+        if (title.isEmpty())
+            m_held << text;
+        else
+            m_to.message(text, title);
+    }
+    void checkForFlags(const QString &line) override { m_to.checkForFlags(line); }
+    void printFlagAnalysis() override { m_to.printFlagAnalysis(); }
+    void release()
+    {
+        for (const QString &text : std::as_const(m_held))
+            m_to.message(text, QString());
+        m_held.clear();
+    }
+
+private:
+    formats::ImportReporter &m_to;
+    QStringList m_held;
+};
+
+bool WriteFormat(const QString &format, const QString &path, formats::ImportReporter &reporter, QString *error)
+{
+    // The ACE target gets the PC ORV source.
+    return format == u"UnOrv"_s   ? formats::ExportOrvExtract(path, reporter, error)
+           : format == u"Orvix"_s ? formats::ExportProgramFile(path, reporter, error)
+                                  : formats::ExportPcSource(path, reporter, error);
+}
+
+// The file is written as a work file beside the target and read back with
+// the program's own reader; only a file that reads back takes the target's
+// place, so a refused one leaves there what was there before.
+RunOutcome WriteAndReadBack(const QString &format, const QString &target, formats::ImportReporter &reporter)
+{
+    RunOutcome outcome;
+    const QFileInfo info(target);
+    const QString database = core::databaseState().DatabasePath;
+    if (info.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
+        || (info.exists() && info.canonicalFilePath() == QFileInfo(database).canonicalFilePath())) {
+        outcome.message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+        return outcome;
+    }
+    QString error;
+    const QString work =
+        core::ReservePendingFile(info.absolutePath() + u"/."_s + info.fileName() + u"-XXXXXX.tmp"_s, &error);
+    if (work.isEmpty()) {
+        outcome.message = u"Cannot write in the folder of "_s + target + u": "_s + error;
+        return outcome;
+    }
+    const auto dropWork = [&work] {
+        QFile::remove(work);
+        core::ForgetPendingFile(work);
+    };
+    HeldReporter held(reporter);
+    if (!WriteFormat(format, work, held, &error)) {
+        dropWork();
+        outcome.message = error;
+        return outcome;
+    }
+    reporter.addToStatusCR(u"Reading the file back"_s);
+    // The ACE target holds a PC ORV source and is read back as one.
+    const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
+    formats::ReadBackResult back = formats::ReadBackExport(readAs, work, [readAs] { WriteImportSettings(readAs); });
+    // The reader names the work file; the user knows the file by the target's name.
+    back.refusal.replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
+    for (const QString &line : formats::ReadBackReport(back))
+        reporter.addToStatusCR(line);
+    if (!back.readable) {
+        dropWork();
+        outcome.message = u"The export failed: its own reader refuses the file. "_s + back.refusal
+                          + (back.item.isEmpty() ? QString() : u" (in "_s + back.item + u")"_s)
+                          + (info.exists() ? u" "_s + target + u" is as it was."_s : QString());
+        reporter.message(outcome.message, u"Error"_s);
+        return outcome;
+    }
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
+        != 0) {
+        dropWork();
+        outcome.message = u"Cannot write "_s + target + u"."_s;
+        reporter.message(outcome.message, u"Error"_s);
+        return outcome;
+    }
+    core::ForgetPendingFile(work);
+    held.release();
+    outcome.done = true;
+    return outcome;
+}
+
+} // namespace
+
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
                     const Verifier &verify)
 {
@@ -297,17 +404,7 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.declined = true;
         return outcome;
     }
-    QString error;
-    // The ACE target gets the PC ORV source.
-    const bool written = format == u"UnOrv"_s   ? formats::ExportOrvExtract(target, reporter, &error)
-                         : format == u"Orvix"_s ? formats::ExportProgramFile(target, reporter, &error)
-                                                : formats::ExportPcSource(target, reporter, &error);
-    if (!written) {
-        outcome.message = error;
-        return outcome;
-    }
-    outcome.done = true;
-    return outcome;
+    return WriteAndReadBack(format, target, reporter);
 }
 
 bool LoadGraphicRecords(const QString &format, const QString &sourcePath, const QString &numbers,

@@ -127,7 +127,12 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
 
 // The main button in mode "Export": has `verify` examine the open adventure
 // for `format` and writes nothing unless it passed; then asks before
-// replacing an existing file, and writes `targetPath`.
+// replacing an existing file, and writes `targetPath` through a work file
+// beside it. The work file is read back with the program's own reader into
+// a scratch adventure and compared with the open adventure; the report ends
+// with every difference, by kind. Only a file that reads back takes the
+// target's place: one its reader refuses fails the export, saying why, and
+// the target keeps what it held.
 using Verifier = std::function<bool(const QString &format)>;
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
                     const Verifier &verify);

@@ -216,4 +216,28 @@ TEST_F(ExtractWriter, ReadsBackWhatItWrote)
     EXPECT_EQ(scalar(u"SELECT PMsgMsg FROM ProcDesc WHERE PMsgNum = 3"_s).toString(), u" "_s);
 }
 
+// Numbers of four digits and more stand after a blank, where the reader
+// finds them; a count wider than its column is written whole.
+TEST_F(ExtractWriter, WritesNumbersItsReaderReads)
+{
+    {
+        core::Connection::Transaction transaction(core::AdventureConnection());
+        for (int n = 10; n < 10010; ++n)
+            exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, 'Far.')"_s, {n});
+        transaction.commit();
+    }
+    const QString total = scalar(u"SELECT count(*) FROM Messages"_s).toString();
+    const int high = scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 1000"_s).toInt();
+    const QStringList lines = exportLines();
+    EXPECT_TRUE(lines.contains(u"Message 1000"_s));
+    EXPECT_TRUE(lines.contains(u"Message 10009"_s));
+    const QStringList count = lines.filter(QRegularExpression(u"^Messages "_s));
+    ASSERT_EQ(count.size(), 1);
+    EXPECT_TRUE(count.first().endsWith(u' ' + total) && !count.first().contains(u'*')) << count.first().toStdString();
+    core::CloseDatabase();
+    const auto result = formats::ImportOrvExtract(extract, tempPath(u"games/Many.tqx"_s), reporter);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 1000"_s).toInt(), high);
+}
+
 } // namespace

@@ -297,7 +297,7 @@ TEST_F(PcSourceRoundTrip, WordsKeepTheirNumbersOrAreNamed)
 // Texts whose words begin with "/" wherever the wrap puts them: every line
 // of the written text sections that begins with "/" is a header, the import
 // reads the file, and each text comes back as stored unless the report
-// names it (a paragraph that begins with "/", a word longer than a line).
+// names it (a paragraph that begins with "/").
 TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
 {
     create(u"ORV"_s, u"slash.tqx"_s);
@@ -317,7 +317,7 @@ TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
         }
         stored[m] = paragraphs.join(mark);
     }
-    // A paragraph of its own beginning "/", and a word cut at the width just before a "/".
+    // A paragraph of its own beginning "/", and a word longer than a line with a "/" where a cut would fall.
     stored[200] = u"Type"_s + mark + u"/help for help."_s;
     stored[201] = QString(61, u'y') + u"/zz and more"_s;
     stored[202] = QString(59, u'w') + u" /a"_s; // one word above the "/": the two lines become one
@@ -341,8 +341,10 @@ TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
         EXPECT_TRUE((back == text) != isNamed) << number << ": " << text.toStdString() << "\n" << back.toStdString();
     }
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 200"_s).toString(), u"Type"_s + mark + u" /help for help."_s);
-    EXPECT_FALSE(named.contains(u"Message 202"_s) || named.contains(u"Message 203"_s)) << status.toStdString();
-    EXPECT_TRUE(named.contains(u"Message 201"_s)) << status.toStdString();
+    // A word longer than a line is written whole on a line of its own.
+    EXPECT_FALSE(named.contains(u"Message 201"_s) || named.contains(u"Message 202"_s)
+                 || named.contains(u"Message 203"_s))
+        << status.toStdString();
 }
 
 // The system messages of a starting adventure (the input mark, the blank

@@ -1,0 +1,109 @@
+// The export as the import/export dialog runs it: the program's export file
+// of an adventure of 999 locations with 1,000, 5,000 and 20,000 process
+// entries written, read back into a scratch adventure and compared table by
+// table. The floor is the export alone (the same file written, nothing read
+// back). Work and floor rounds alternate. The targets: the largest size
+// under 2 s, and within 3 times its floor.
+//
+//   bench_export_readback [rounds] [entries ...]   (default 3 rounds at the
+//   three sizes; exit 2 when a target is missed)
+
+#include "ImportBench.h"
+
+#include "formats/ProgramExport.h"
+#include "ide/ImportExportRun.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+class Log : public formats::ImportReporter
+{
+public:
+    void addToStatus(const QString &text) override { status += text; }
+    void message(const QString &text, const QString &title) override { messages << title + u": "_s + text; }
+    QString status;
+    QStringList messages;
+};
+
+bool ExportWithReadBack(const QString &target, Log &log)
+{
+    const ide::RunOutcome out = ide::ExportIt(u"Orvix"_s, target, log, [](const QString &) { return true; });
+    if (!out.done)
+        std::fprintf(stderr, "the export failed: %s\n%s\n", qPrintable(out.message), qPrintable(log.status));
+    return out.done;
+}
+
+// The workload does what it claims, once: the file is written, read back
+// (its report says so) and put at the target, nothing else is left beside it,
+// and the open adventure is still the one written.
+bool Checked(const QString &folder, const QString &game)
+{
+    Log log;
+    const QString target = folder + u"/Checked.ext"_s;
+    if (!ExportWithReadBack(target, log))
+        return false;
+    const bool ok = log.status.contains(u"Read back, the file gives the same adventure."_s) && QFile::exists(target)
+                    && QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s).isEmpty()
+                    && log.messages.contains(u": Orvix Export completed"_s)
+                    && core::databaseState().DatabasePath == game
+                    && core::AdventureConnection().scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() > 0;
+    if (!ok)
+        std::fprintf(stderr, "the export with its read-back does not do what it claims:\n%s\n", qPrintable(log.status));
+    QFile::remove(target);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, atoi(argv[i])));
+    if (sizes.empty())
+        sizes.assign(std::begin(bench::EntrySizes), std::end(bench::EntrySizes));
+    const QString folder = temp.path();
+    double largest = 0, largestFloor = 0;
+    for (const int entries : sizes) {
+        const QString game = temp.filePath(u"Game%1.tqx"_s.arg(entries));
+        if (!bench::MakeAdventure(game, u"Orvix"_s, entries) || !Checked(folder, game))
+            return 1;
+        const QString target = folder + u"/Game.ext"_s, alone = folder + u"/Alone.ext"_s;
+        bool ok = true;
+        const bench::Paired p = bench::timePairedParts(
+            rounds,
+            [&] {
+                QFile::remove(target);
+                Log log;
+                const double ms = bench::timed([&] { ok = ExportWithReadBack(target, log) && ok; });
+                return ms;
+            },
+            [&] {
+                QFile::remove(alone);
+                return bench::timed([&] { ok = formats::ExportProgramFile(alone, formats::silentReporter()) && ok; });
+            });
+        if (!ok)
+            return 1;
+        char what[120];
+        std::snprintf(what, sizeof what, "export file with its read-back, %d entries and %d locations", entries,
+                      bench::Locations);
+        bench::report(what, p, "the export file written alone");
+        largest = bench::figuresOf(p.work).median;
+        largestFloor = bench::figuresOf(p.floor).median;
+        core::CloseDatabase();
+    }
+    bench::reportPeak();
+    const double ratio = largestFloor > 0 ? largest / largestFloor : 0;
+    const bool underLimit = largest < 2000, withinRatio = ratio <= 3;
+    std::printf("targets at %d entries: %.0f ms (under 2000 ms: %s); %.2f x the export alone (within 3: %s)\n",
+                sizes.back(), largest, underLimit ? "met" : "NOT MET", ratio, withinRatio ? "met" : "NOT MET");
+    return underLimit && withinRatio ? 0 : 2;
+}

@@ -1,0 +1,334 @@
+#include "AdventureComparison.h"
+
+#include "core/Connection.h"
+#include "core/CoreState.h"
+#include "core/LineReader.h"
+
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::formats {
+
+void AdventureDifferences::add(const QString &kind, const QString &item)
+{
+    for (DifferenceGroup &g : m_groups) {
+        if (g.kind == kind) {
+            g.items << item;
+            return;
+        }
+    }
+    m_groups.push_back({kind, {item}});
+}
+
+const DifferenceGroup *AdventureDifferences::group(const QString &kind) const
+{
+    for (const DifferenceGroup &g : m_groups)
+        if (g.kind == kind)
+            return &g;
+    return nullptr;
+}
+
+QStringList AdventureDifferences::itemsOfKind(const QString &part) const
+{
+    QStringList out;
+    for (const DifferenceGroup &g : m_groups)
+        if (g.kind.contains(part))
+            out << g.items;
+    return out;
+}
+
+QStringList AdventureDifferences::lines(int shown) const
+{
+    QStringList out;
+    for (const DifferenceGroup &g : m_groups) {
+        QString line = QString::number(g.items.size()) + u' ' + g.kind + u": "_s + g.items.mid(0, shown).join(u", "_s);
+        if (g.items.size() > shown)
+            line += u", \u2026"_s;
+        out << line;
+    }
+    return out;
+}
+
+namespace {
+
+using Rows = std::vector<std::vector<QVariant>>;
+
+QString EntryKey()
+{
+    return u"coalesce(estype, '') || '|' || coalesce(w1num, '') || '|' || coalesce(w2num, '') || '|' || "
+           u"coalesce(numericcondacts, '')"_s;
+}
+
+// A text as it reads: raw line breaks and the old mark are the stored mark.
+QString Normalized(const QString &text)
+{
+    QString out = core::NormalizeNewlines(text);
+    out.replace(core::coreState().strOldChr, core::coreState().strCurChr);
+    return out;
+}
+
+const QRegularExpression &TagPattern()
+{
+    static const QRegularExpression tag(u"<(/?)([A-Za-z#][^<>=]*)(=[^<>]*)?>"_s);
+    return tag;
+}
+
+// How often each tag name (closing tags counted with their opening) stands
+// in `text`, by lower-case name; `spelling` keeps a name as first written.
+QHash<QString, int> TagCounts(const QString &text, QHash<QString, QString> *spelling = nullptr)
+{
+    QHash<QString, int> counts;
+    for (auto it = TagPattern().globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(2);
+        ++counts[name.toLower()];
+        if (spelling && !spelling->contains(name.toLower()))
+            spelling->insert(name.toLower(), name);
+    }
+    return counts;
+}
+
+QString WithoutTags(const QString &text, const QStringList &lowerNames)
+{
+    QString out;
+    qsizetype from = 0;
+    for (auto it = TagPattern().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!lowerNames.contains(m.captured(2).toLower()))
+            continue;
+        out += QStringView(text).sliced(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
+void CompareText(AdventureDifferences &out, const QString &item, const QString &writtenText, const QString &readText)
+{
+    const QString a = Normalized(writtenText);
+    const QString b = Normalized(readText);
+    if (a == b)
+        return;
+    QHash<QString, QString> spelling;
+    const QHash<QString, int> before = TagCounts(a, &spelling);
+    const QHash<QString, int> after = TagCounts(b);
+    QStringList lost;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (after.value(it.key()) < it.value()) {
+            lost << it.key();
+            out.add(u"texts lose their <"_s + spelling.value(it.key()) + u"> tag"_s, item);
+        }
+    }
+    const QString rest = WithoutTags(a, lost);
+    if (rest == b)
+        return;
+    QString blanklessA = rest, blanklessB = b;
+    blanklessA.remove(u' ');
+    blanklessB.remove(u' ');
+    out.add(blanklessA == blanklessB ? u"texts change their blanks"_s : u"texts read back changed"_s, item);
+}
+
+struct TextTable
+{
+    const char16_t *table, *number, *text, *label, *plural;
+};
+
+void CompareTexts(AdventureDifferences &out, core::Connection &written, core::Connection &read, const TextTable &t)
+{
+    const QString sql = u"SELECT "_s + QString::fromUtf16(t.number) + u", "_s + QString::fromUtf16(t.text)
+                        + u" FROM "_s + QString::fromUtf16(t.table) + u" ORDER BY 1"_s;
+    QMap<qint64, QString> readTexts;
+    for (const auto &r : read.query(sql).rows)
+        readTexts.insert(r[0].toLongLong(), r[1].toString());
+    const QString label = QString::fromUtf16(t.label) + u' ';
+    const QString plural = QString::fromUtf16(t.plural);
+    for (const auto &r : written.query(sql).rows) {
+        const qint64 n = r[0].toLongLong();
+        const QString item = label + QString::number(n);
+        const auto found = readTexts.constFind(n);
+        if (found == readTexts.constEnd()) {
+            out.add(plural + u" not read back"_s, item);
+            continue;
+        }
+        CompareText(out, item, r[1].toString(), *found);
+        readTexts.erase(found);
+    }
+    for (auto it = readTexts.cbegin(); it != readTexts.cend(); ++it)
+        out.add(plural + u" the reading adds"_s, label + QString::number(it.key()));
+}
+
+QString TypeName(int type)
+{
+    static const char16_t *names[] = {u"verb", u"adverb", u"noun", u"adjective", u"preposition", u"conjunction",
+                                      u"pronoun", u"reserved"};
+    return type >= 0 && type < 8 ? QString::fromUtf16(names[type]) : u"type "_s + QString::number(type);
+}
+
+void CompareVocabulary(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+{
+    struct Word
+    {
+        QString text;
+        int number, type;
+    };
+    const auto load = [](core::Connection &c) {
+        QMap<QString, Word> words;
+        for (const auto &r : c.query(u"SELECT Word, vocnum, voctypen FROM Vocabulary"_s).rows) {
+            const Word w{r[0].toString(), r[1].toInt(), r[2].toInt()};
+            words.insert(w.text.toUpper() + u'|' + QString::number(w.number) + u'|' + QString::number(w.type), w);
+        }
+        return words;
+    };
+    const QMap<QString, Word> before = load(written);
+    QMap<QString, Word> after = load(read);
+    const auto name = [](const Word &w) {
+        return w.text + u" ("_s + TypeName(w.type) + u' ' + QString::number(w.number) + u')';
+    };
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.remove(it.key()) > 0)
+            continue;
+        // A word read back shorter: the same number and type, its first letters.
+        QString cut;
+        for (auto a = after.begin(); a != after.end(); ++a) {
+            if (a->number == it->number && a->type == it->type && !a->text.isEmpty()
+                && it->text.startsWith(a->text, Qt::CaseInsensitive) && !before.contains(a.key())) {
+                cut = a->text;
+                after.erase(a);
+                break;
+            }
+        }
+        if (cut.isEmpty())
+            out.add(u"words not read back"_s, name(*it));
+        else
+            out.add(u"words read back cut"_s, name(*it) + u" as "_s + cut);
+    }
+    for (const Word &w : std::as_const(after))
+        out.add(u"words the reading adds"_s, name(w));
+}
+
+void CompareExits(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+{
+    const QString sql = u"SELECT locnum, numericexits FROM Locations"_s;
+    QHash<qint64, QString> after;
+    for (const auto &r : read.query(sql).rows)
+        after.insert(r[0].toLongLong(), r[1].toString().simplified());
+    for (const auto &r : written.query(sql).rows) {
+        const auto found = after.constFind(r[0].toLongLong());
+        if (found != after.constEnd() && *found != r[1].toString().simplified())
+            out.add(u"locations change their exits"_s, u"Location "_s + r[0].toString());
+    }
+}
+
+void CompareObjects(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+{
+    const QString sql = u"SELECT objnum, objnumnoun, objnumadject, objloc, objweight, objattrn FROM Objects"_s;
+    QHash<qint64, std::vector<QVariant>> after;
+    for (const auto &r : read.query(sql).rows)
+        after.insert(r[0].toLongLong(), r);
+    static const char16_t *kinds[] = {u"objects change their noun", u"objects change their adjective",
+                                      u"objects change their start place", u"objects change their weight",
+                                      u"objects change their attributes"};
+    for (const auto &r : written.query(sql).rows) {
+        const auto found = after.constFind(r[0].toLongLong());
+        if (found == after.constEnd())
+            continue; // named with the object texts
+        for (int i = 1; i <= 5; ++i)
+            if (r[size_t(i)].toString() != found->at(size_t(i)).toString())
+                out.add(QString::fromUtf16(kinds[i - 1]), u"Object "_s + r[0].toString() + u" ("_s + r[size_t(i)].toString()
+                                                               + u" as "_s + found->at(size_t(i)).toString() + u')');
+    }
+}
+
+// The entries as one text each, the numeric form with its blanks made
+// single; only the entries that differ are looked at again for their words.
+QHash<QString, int> EntryKeys(core::Connection &c)
+{
+    QHash<QString, int> keys;
+    for (const auto &r : c.query(u"SELECT "_s + EntryKey() + u" FROM ProcessTables"_s).rows)
+        ++keys[r[0].toString().simplified()];
+    return keys;
+}
+
+// `unmatched` less each of `other`; what is left over is unmatched.
+void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, int> unmatched,
+                 const QHash<QString, int> &other, const QString &kind)
+{
+    bool any = false;
+    for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
+        it.value() -= other.value(it.key());
+        any = any || it.value() > 0;
+    }
+    if (!any)
+        return;
+    for (const auto &r : c.query(u"SELECT "_s + EntryKey() + u", estype, w1, w2 FROM ProcessTables "
+                                 u"ORDER BY estype, canum"_s)
+                             .rows) {
+        int &left = unmatched[r[0].toString().simplified()];
+        if (left <= 0)
+            continue;
+        --left;
+        out.add(kind, u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' ' + r[3].toString());
+    }
+}
+
+void CompareEntries(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+{
+    const QHash<QString, int> before = EntryKeys(written);
+    const QHash<QString, int> after = EntryKeys(read);
+    NameEntries(out, written, before, after, u"process entries not read back"_s);
+    NameEntries(out, read, after, before, u"process entries the reading adds"_s);
+}
+
+void CompareSettings(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+{
+    struct Setting
+    {
+        const char16_t *column, *name;
+    };
+    static const Setting settings[] = {
+        {u"adventype", u"adventure type"},      {u"maxobj", u"most objects carried"},
+        {u"maxweight", u"most weight carried"}, {u"defprintwidth", u"print width"},
+        {u"textcolor", u"ink colour"},          {u"backcolor", u"paper colour"},
+        {u"Font", u"character set"},
+    };
+    QStringList columns;
+    for (const Setting &s : settings)
+        columns << QString::fromUtf16(s.column);
+    const QString sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM Adventure LIMIT 1"_s;
+    const Rows a = written.query(sql).rows;
+    const Rows b = read.query(sql).rows;
+    if (a.empty() || b.empty())
+        return;
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        const QString x = a[0][i].toString().trimmed(), y = b[0][i].toString().trimmed();
+        if (x.compare(y, Qt::CaseInsensitive) != 0)
+            out.add(u"settings change"_s, QString::fromUtf16(settings[i].name) + u' ' + x + u" as "_s + y);
+    }
+}
+
+} // namespace
+
+AdventureDifferences CompareAdventures(core::Connection &written, core::Connection &read)
+{
+    AdventureDifferences out;
+    CompareSettings(out, written, read);
+    CompareVocabulary(out, written, read);
+    static const TextTable texts[] = {
+        {u"Messages", u"msgnum", u"msgmsg", u"Message", u"messages"},
+        {u"SystemMessages", u"smsgnum", u"smsgmsg", u"System Message", u"system messages"},
+        {u"Locations", u"locnum", u"locdesc", u"Location", u"locations"},
+        {u"Objects", u"objnum", u"objdesc", u"Object", u"objects"},
+    };
+    for (const TextTable &t : texts)
+        CompareTexts(out, written, read, t);
+    CompareExits(out, written, read);
+    CompareObjects(out, written, read);
+    CompareEntries(out, written, read);
+    return out;
+}
+
+} // namespace orvix::formats

@@ -1,0 +1,39 @@
+#pragma once
+
+// An export proves its file: the file is read back with the program's own
+// reader into a scratch adventure, and the two adventures are compared.
+
+#include "AdventureComparison.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace orvix::formats {
+
+struct ReadBackResult
+{
+    bool readable = false;
+    QString refusal; // why the reader refused the file, naming the line; empty when readable
+    QString item;    // the text or row of the file that line belongs to ("Message 3"), when known
+    AdventureDifferences differences;
+};
+
+// Reads `file`, which the open adventure was just written to in `format`
+// ("UnOrv", "PCORV", "ACE" or "Orvix", as the dialog names them), into a
+// scratch adventure in a temporary folder, runs `finish` on it as an import
+// of that format does, compares it with the open adventure and removes it.
+// The open adventure stays DatabasePath with its type and switches (its
+// connection is closed and opens again on its next use). Never throws.
+ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {});
+
+// The text or row of an extract, a PC ORV source or an export file that
+// line `number` (1-based) belongs to ("Message 3", "the exits of Location
+// 5", "table 1, locnum 7"), as the writers lay the files out; empty when no
+// item stands before the line.
+QString ItemOfFileLine(const QString &file, int number);
+
+// The heading and the lines of the export's report about its read-back.
+QStringList ReadBackReport(const ReadBackResult &result);
+
+} // namespace orvix::formats

@@ -1,0 +1,155 @@
+// The one table comparer every export's read-back uses: two adventures,
+// every difference named once, grouped by its kind.
+
+#include "ExtractFixture.h"
+
+#include "core/Connection.h"
+#include "formats/AdventureComparison.h"
+#include "formats/ExportReadBack.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+class AdventureComparison : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        writtenPath = create(u"ORV"_s, u"Written.tqx"_s);
+        writtenKey = core::databaseState().DatabasePassword;
+        core::CloseDatabase();
+        readPath = create(u"ORV"_s, u"Read.tqx"_s);
+        readKey = core::databaseState().DatabasePassword;
+        core::CloseDatabase();
+    }
+
+    // Runs `sql` on the written (true) or the read adventure.
+    void on(bool written, const QString &sql, const QVariantList &params = {})
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(written ? writtenPath : readPath, written ? writtenKey : readKey), core::Connection::OpenStatus::Ok);
+        c.execute(sql, params);
+    }
+    void both(const QString &sql, const QVariantList &params = {})
+    {
+        on(true, sql, params);
+        on(false, sql, params);
+    }
+
+    // An entry of process 0 without words; the comparer takes its numeric form.
+    void addEntryTo(bool written, int canum, const QString &numeric)
+    {
+        on(written,
+           u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+           u"VALUES (?, 0, '_', '_', 255, 255, 1, 'DONE', ?)"_s,
+           {canum, numeric});
+    }
+
+    formats::AdventureDifferences compare()
+    {
+        core::Connection a, b;
+        EXPECT_EQ(a.open(writtenPath, writtenKey), core::Connection::OpenStatus::Ok);
+        EXPECT_EQ(b.open(readPath, readKey), core::Connection::OpenStatus::Ok);
+        return formats::CompareAdventures(a, b);
+    }
+
+    QString writtenPath, writtenKey, readPath, readKey;
+};
+
+TEST_F(AdventureComparison, TwoEqualAdventuresHaveNoDifferences)
+{
+    // A raw line break and the stored mark are the same break.
+    on(true, u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"One\r\n/Two\nThree"_s});
+    const QString mark = core::coreState().strCurChr;
+    on(false, u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"One"_s + mark + u"/Two"_s + mark + u"Three"_s});
+    const formats::AdventureDifferences d = compare();
+    EXPECT_TRUE(d.isEmpty()) << d.lines().join(u'\n').toStdString();
+}
+
+// Each kind of difference in its own group, with its count and its first
+// items; the items come in the order of the tables' numbers.
+TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)
+{
+    for (int n : {3, 9, 12, 15, 20, 21, 30}) {
+        both(u"DELETE FROM Messages WHERE msgnum = ?"_s, {n});
+        both(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+             {n, u"Go<ht>north &amp; <INK=2>on"_s});
+    }
+    for (int n : {3, 9, 12, 15, 20, 21})
+        on(false, u"UPDATE Messages SET msgmsg = 'Gonorth &amp; <INK=2>on' WHERE msgnum = ?"_s, {n});
+    on(false, u"UPDATE Messages SET msgmsg = 'Go<ht>north  &amp; on' WHERE msgnum = 30"_s);
+    on(false, u"DELETE FROM Messages WHERE msgnum = 20"_s);
+    on(false, u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (900, 'Script IS on.')"_s);
+    both(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (900, 200, 'LANTERN', 2, 'Noun')"_s);
+    on(false, u"UPDATE Vocabulary SET Word = 'LANTE' WHERE vocnum = 200 AND voctypen = 2"_s);
+    both(u"DELETE FROM Objects WHERE objnum = 40"_s);
+    both(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, objloc, "
+         u"objweight, objattr, objattrn) VALUES (40, 'A lamp.', 'LANTERN', 200, '_', 255, 'At 1.', 1, 3, 'C', 1)"_s);
+    on(false, u"UPDATE Objects SET objweight = 1, objattrn = 0 WHERE objnum = 40"_s);
+    both(u"UPDATE Locations SET numericexits = '2 1' WHERE locnum = 0"_s);
+    on(false, u"UPDATE Locations SET numericexits = '2  1 ' WHERE locnum = 0"_s); // the same exits
+    on(true, u"UPDATE Adventure SET maxobj = 42, defprintwidth = 40, adventype = 'Brenn'"_s);
+    on(false, u"UPDATE Adventure SET maxobj = 6, defprintwidth = 80"_s);
+    addEntryTo(true, 700, u"58 1 80"_s);
+    addEntryTo(true, 701, u"59 1 80"_s);
+    addEntryTo(false, 700, u"58  1 80"_s);
+    addEntryTo(false, 702, u"100 1"_s);
+
+    const formats::AdventureDifferences d = compare();
+    const auto items = [&d](const QString &kind) {
+        const formats::DifferenceGroup *g = d.group(kind);
+        return g ? g->items : QStringList{u"(no group)"_s};
+    };
+    EXPECT_EQ(items(u"texts lose their <ht> tag"_s),
+              (QStringList{u"Message 3"_s, u"Message 9"_s, u"Message 12"_s, u"Message 15"_s, u"Message 21"_s}));
+    EXPECT_EQ(items(u"texts lose their <INK> tag"_s), QStringList{u"Message 30"_s});
+    EXPECT_EQ(items(u"texts change their blanks"_s), QStringList{u"Message 30"_s});
+    EXPECT_EQ(items(u"messages not read back"_s), QStringList{u"Message 20"_s});
+    EXPECT_EQ(items(u"system messages the reading adds"_s), QStringList{u"System Message 900"_s});
+    EXPECT_EQ(items(u"words read back cut"_s), QStringList{u"LANTERN (noun 200) as LANTE"_s});
+    EXPECT_EQ(items(u"objects change their weight"_s), QStringList{u"Object 40 (3 as 1)"_s});
+    EXPECT_EQ(items(u"objects change their attributes"_s), QStringList{u"Object 40 (1 as 0)"_s});
+    EXPECT_EQ(items(u"process entries not read back"_s), QStringList{u"Process 0: _ _"_s});
+    EXPECT_EQ(items(u"process entries the reading adds"_s), QStringList{u"Process 0: _ _"_s});
+    EXPECT_EQ(items(u"settings change"_s), (QStringList{u"adventure type Brenn as ORV"_s, u"most objects carried 42 as 6"_s,
+                                                        u"print width 40 as 80"_s}));
+    EXPECT_EQ(d.group(u"locations change their exits"_s), nullptr);
+    EXPECT_TRUE(d.lines().contains(u"5 texts lose their <ht> tag: Message 3, Message 9, Message 12, Message 15, "
+                                   u"Message 21"_s))
+        << d.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(d.lines(2).contains(u"5 texts lose their <ht> tag: Message 3, Message 9, \u2026"_s))
+        << d.lines(2).join(u'\n').toStdString();
+}
+
+// A line a reader refuses is named by the text or row it belongs to, in
+// each writer's layout.
+TEST(ExportReadBackItems, ALineIsNamedByItsItem)
+{
+    const QString extract = test::writeFile(
+        test::tempPath(u"items.orx"_s),
+        "MESSAGES\r\n--------\r\nMessage   3\r\nText\r\n\r\nCONNECTIONS\r\n-----------\r\n"
+        "Location   5:  N      2\r\n                S      3\r\n");
+    const QString source = test::writeFile(test::tempPath(u"items.sce"_s),
+                                           "/CTL\r\n_\r\n/MTX\r\n/12\r\nA text\r\n/PRO 2\r\n\r\nGET LAMP DONE\r\n");
+    const QString file = test::writeFile(test::tempPath(u"items.ext"_s),
+                                         "5.0.0\r\n1|locnum|7\r\n1|locdesc|Hall\r\n2|msgnum|4\r\n2|msgmsg|Hi\r\n");
+    struct Case
+    {
+        QString file;
+        int line;
+        QString item;
+    };
+    const Case cases[] = {
+        {extract, 1, QString()},          {extract, 4, u"Message 3"_s},
+        {extract, 9, u"the exits of Location 5"_s},
+        {source, 5, u"Message 12"_s},     {source, 8, u"Process 2"_s},
+        {file, 3, u"table 1, locnum 7"_s}, {file, 5, u"table 2, msgnum 4"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formats::ItemOfFileLine(c.file, c.line), c.item) << c.file.toStdString() << ' ' << c.line;
+}
+
+} // namespace
