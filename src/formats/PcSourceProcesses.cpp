@@ -28,7 +28,7 @@ void SourceReader::storePending()
         return;
     const QString record = u"Record "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts;
     if (!p.valid) {
-        m_reporter.addToStatusCR(p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        m_reporter.addToStatusCR(p.where + p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     QString condacts, numeric;
@@ -41,13 +41,13 @@ void SourceReader::storePending()
         condacts = ConvertCAs(p.condacts, m_params);
         numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
     } catch (const OrvixError &e) {
-        m_reporter.addToStatusCR(e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        m_reporter.addToStatusCR(p.where + e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     // A word parameter that names no word of its type would leave its
     // condact without the parameter in the numeric form the engine runs.
     if (!ok) {
-        m_reporter.addToStatusCR(message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        m_reporter.addToStatusCR(p.where + message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     auto &db = AdventureConnection();
@@ -105,13 +105,14 @@ void SourceReader::process(QString &line)
         if (p.inEntry)
             storePending();
         if (line.startsWith(u"/PRO"_s)) {
-            m_reporter.addToStatusCR(u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
+            m_reporter.addToStatusCR(where() + u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
             m_procNum = number(FieldOf(f, 1), u"the process number"_s);
             p.inEntry = false;
             return;
         }
         p = Pending{};
         p.inEntry = true;
+        p.where = where();
         const auto word = [&](const QString &field) {
             QString w = field.left(m_wordLength);
             if (m_nullWord != u"_"_s && w == m_nullWord)

@@ -36,6 +36,9 @@ QString CompressTrim(const QString &text);
 // Field n (0 first) of a line split at single blanks; empty past the end.
 QString FieldOf(const QStringList &fields, int n);
 std::optional<int> Number16(const QString &text);
+// The printable characters of `text` and its line breaks: a message
+// quotes nothing else.
+QString PrintableOnly(const QString &text);
 
 class SourceReader
 {
@@ -52,6 +55,10 @@ public:
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
     bool sawControlSection() const { return m_sawControlSection; }
+    // Refuses a file with a NUL or one whose last line has no line end.
+    void checkWhole(core::TextLineStream &stream) const;
+    // A status line when the file was read as UTF-8.
+    void noteEncoding(const core::TextLineStream &stream);
     void releaseStatements()
     {
         m_insertEntry.reset();
@@ -62,7 +69,13 @@ private:
     [[noreturn]] void fail(const QString &reason) const
     {
         throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
-                          + u": "_s + reason};
+                          + u": "_s + PrintableOnly(reason)};
+    }
+    // "name line N: ", naming the line last read, or line `line` of the current file.
+    QString where(int line = 0) const
+    {
+        return QFileInfo(m_stream->path()).fileName() + u" line "_s
+               + QString::number(line > 0 ? line : m_stream->lineNumber()) + u": "_s;
     }
     int number(const QString &text, const QString &what) const
     {
@@ -72,7 +85,9 @@ private:
         return *n;
     }
     QString rdSrcFile();
-    QString rawLine() { return m_stream->atEnd() ? QString() : m_stream->readLine(); }
+    QString nextLine();
+    QString rawLine() { return m_stream->atEnd() ? QString() : nextLine(); }
+    [[noreturn]] void failIncomplete() const;
     void cutComment(QString &line) const
     {
         const qsizetype at = line.indexOf(m_comment);
@@ -147,11 +162,14 @@ private:
         bool inEntry = false, valid = true;
         QString verb, noun;
         int verbNumber = 0, nounNumber = 0, items = 0;
+        QString where; // the file and line of its first line
         QString condacts, problem;
     } m_pending;
     QHash<QString, int> m_params;
     adventure::CondActChecker m_checker;
-    bool m_sawControlSection = false; // an ACE read met "/CTL": the file is a PC ORV source
+    bool m_sawControlSection = false;
+    bool m_sawEndMark = false; // the comment "; /END" the writer ends a source with
+    bool m_endMarkPromised = false; // the comment at its start that says so // an ACE read met "/CTL": the file is a PC ORV source
 };
 
 } // namespace orvix::formats::pcsource

@@ -50,13 +50,13 @@ void SourceReader::vocabulary(QString &line)
     const QString &word = v.word;
     const QStringList &fields = v.fields;
     if (!m_ace && m_words.contains(word.toUpper())) {
-        m_reporter.addToStatus(u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s);
+        m_reporter.addToStatus(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s);
         return;
     }
     const QString &typeField = v.typeField;
     const int type = v.type;
     if (type == 0 && typeField.toLower() == u"reserved"_s)
-        m_reporter.addToStatusCR(u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
+        m_reporter.addToStatusCR(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
     const int vocnum = number(FieldOf(fields, 1), u"the word number"_s);
     if (vocnum < 0 || vocnum > 255)
         fail(u"the word number "_s + QString::number(vocnum) + u" is not 0 to 255"_s);
@@ -256,7 +256,7 @@ void SourceReader::connections(QString &line)
     const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + core::QuotedStart(word));
     const auto n = wordNumber(word, WordPlace::Exit);
     if (!n) {
-        m_reporter.addToStatusCR(u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
+        m_reporter.addToStatusCR(where() + u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
                                  + u" is not a verb or a noun below 20.\r\nExit deleted"_s);
         return;
     }
@@ -275,25 +275,32 @@ void SourceReader::objects(QString &line)
         m_progress.start(255);
         return;
     }
+    if (!line.startsWith(u'/')) {
+        // Junk here would otherwise vanish without a word.
+        if (!line.trimmed().isEmpty())
+            m_reporter.addToStatusCR(where() + u"ERROR: \""_s + core::QuotedStart(PrintableOnly(line))
+                                     + u"\" is not an object line (it must start with \"/\"): left out"_s);
+        return;
+    }
     line = CompressTrim(line.mid(1));
     if (line.isEmpty())
         return;
     const QStringList f = line.split(u' ');
     const int obj = number(f.at(0), u"the object number"_s);
-    const QString where = FieldOf(f, 1);
+    const QString place = FieldOf(f, 1);
     int loc = 0;
     QString locDesc;
-    if (where == u"252"_s || where == m_nullWord) {
+    if (place == u"252"_s || place == m_nullWord) {
         loc = 252;
         locDesc = u"Not created."_s;
-    } else if (where == u"253"_s || where == u"WORN"_s) {
+    } else if (place == u"253"_s || place == u"WORN"_s) {
         loc = 253;
         locDesc = u"Worn."_s;
-    } else if (where == u"254"_s || where == u"CARRIED"_s) {
+    } else if (place == u"254"_s || place == u"CARRIED"_s) {
         loc = 254;
         locDesc = u"Carried."_s;
     } else {
-        loc = number(where, u"the location of object "_s + QString::number(obj));
+        loc = number(place, u"the location of object "_s + QString::number(obj));
         locDesc = u"At "_s + QString::number(loc) + u"."_s;
     }
     const QString weightField = FieldOf(f, 2);
@@ -318,7 +325,7 @@ void SourceReader::objects(QString &line)
     int nounNumber = 255, adjectiveNumber = 255;
     const auto n = wordNumber(noun, WordPlace::Noun);
     if (!n) {
-        m_reporter.addToStatusCR(u"ERROR: Noun shown for object "_s + QString::number(obj)
+        m_reporter.addToStatusCR(where() + u"ERROR: Noun shown for object "_s + QString::number(obj)
                                  + u" is not a Noun.\r\nNoun and Adjective set to _"_s);
         noun = u"_"_s;
     } else {
@@ -326,7 +333,7 @@ void SourceReader::objects(QString &line)
         adjective = wordAt(6);
         const auto a = wordNumber(adjective, WordPlace::Adjective);
         if (!a) {
-            m_reporter.addToStatusCR(u"ERROR: Adjective shown for object "_s + QString::number(obj)
+            m_reporter.addToStatusCR(where() + u"ERROR: Adjective shown for object "_s + QString::number(obj)
                                      + u" is not an Adjective.\r\nAdjective set to _"_s);
             adjective = u"_"_s;
         } else {
