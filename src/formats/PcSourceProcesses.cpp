@@ -3,9 +3,12 @@
 
 #include "PcSourceReading.h"
 
+#include "adventure/CondActLookup.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -16,9 +19,45 @@ namespace orvix::formats::pcsource {
 int SourceReader::caParams(const QString &name)
 {
     if (m_params.isEmpty())
-        for (const auto &r : AdventureConnection().query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
-            m_params.insert(r[0].toString().toUpper(), r[1].toInt());
+        for (const auto &r : AdventureConnection()
+                                 .query(u"SELECT CaName, CaNumParam, CaParam1, CaParam2, CaMaxVal1, CaMaxVal2 FROM CondActs"_s)
+                                 .rows) {
+            const QString upper = r[0].toString().toUpper();
+            m_params.insert(upper, r[1].toInt());
+            m_ranges.insert(upper, ParamRange{{r[2].toInt(), r[3].toInt()}, {r[4].toInt(), r[5].toInt()}});
+        }
     return m_params.value(name.toUpper(), -1);
+}
+
+QString SourceReader::rangeProblem(const QString &condacts)
+{
+    using namespace adventure::detail;
+    const QStringList tokens = condacts.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < tokens.size();) {
+        const QString name = tokens.at(i).toUpper();
+        const int count = m_params.value(name, 0);
+        const ParamRange range = m_ranges.value(name);
+        for (int k = 0; k < count && k < 2 && i + 1 + k < tokens.size(); ++k) {
+            bool ok = false;
+            const int v = tokens.at(i + 1 + k).toInt(&ok);
+            if (!ok)
+                continue; // a word
+            int high = -1;
+            switch (range.kind[k]) {
+            // The classic systems keep 256 flags; above them lie the engine's own.
+            case FlagKind: high = 255; break;
+            case ValueKind: high = range.limit[k] > 0 ? range.limit[k] : -1; break;
+            case LocationKind: high = v >= 252 && v <= 255 ? 255 : highest(); break;
+            case ObjectKind: case MessageKind: case SystemMessageKind: high = highest(); break;
+            default: break;
+            }
+            if (v < 0 || (high >= 0 && v > high))
+                return u"Condact ("_s + name + u") has "_s + tokens.at(i + 1 + k) + u", outside 0 to "_s
+                       + QString::number(std::max(high, 0)) + u" that it takes"_s;
+        }
+        i += count + 1;
+    }
+    return QString();
 }
 
 void SourceReader::storePending()
@@ -42,6 +81,10 @@ void SourceReader::storePending()
         numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
     } catch (const OrvixError &e) {
         m_reporter.addToStatusCR(p.where + e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        return;
+    }
+    if (const QString problem = rangeProblem(condacts); !problem.isEmpty()) {
+        m_reporter.addToStatusCR(p.where + problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     // A word parameter that names no word of its type would leave its

@@ -71,12 +71,32 @@ private:
         throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
                           + u": "_s + PrintableOnly(reason)};
     }
-    // "name line N: ", naming the line last read, or line `line` of the current file.
-    QString where(int line = 0) const
+    // "name line N", naming the line last read.
+    QString place() const
     {
-        return QFileInfo(m_stream->path()).fileName() + u" line "_s
-               + QString::number(line > 0 ? line : m_stream->lineNumber()) + u": "_s;
+        return QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber());
     }
+    // The same as the start of a finding.
+    QString where() const { return place() + u": "_s; }
+    // The highest number of a location, object, message or weight: what
+    // the player's stores hold.
+    static int highest() { return 32767; }
+    // Refuses a number above highest() (or below 0), naming what it is.
+    void checkRange(int n, const QString &what) const
+    {
+        if (n < 0 || n > highest())
+            fail(what + u" "_s + QString::number(n) + u" is outside 0 to "_s + QString::number(highest())
+                 + u", what its table holds"_s);
+    }
+    // Notes the row `n` of `table` as read here; one read before is named
+    // with both lines, the later replacing the earlier.
+    void noteRow(const QString &table, const QString &what, int n, const QString &at);
+    // Why the numbers of a converted condact text leave the range their
+    // table holds, or empty.
+    QString rangeProblem(const QString &condacts);
+    // Names the numbers below the highest text of the section just read
+    // that the file gives no text.
+    void reportGaps(const QString &table);
     int number(const QString &text, const QString &what) const
     {
         const auto n = Number16(text);
@@ -166,6 +186,16 @@ private:
         QString condacts, problem;
     } m_pending;
     QHash<QString, int> m_params;
+    struct ParamRange
+    {
+        int kind[2] = {0, 0};
+        int limit[2] = {0, 0};
+    };
+    QHash<QString, ParamRange> m_ranges; // by upper-case condact name
+    QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
+    QString m_entryPlace; // the line of the text entry in progress
+    QString m_entryFile;
+    int m_entryLine = 0;
     adventure::CondActChecker m_checker;
     bool m_sawControlSection = false;
     bool m_sawEndMark = false; // the comment "; /END" the writer ends a source with
