@@ -121,6 +121,8 @@ private:
     void storeText();
     void connections(QString &line);
     void objects(QString &line);
+    // Refuses an object line short of a field or with a word for a switch.
+    void checkObjectFields(const QStringList &fields, int obj);
     void process(QString &line);
     void storePending();
     int caParams(const QString &name);

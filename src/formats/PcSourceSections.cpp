@@ -312,6 +312,26 @@ void SourceReader::connections(QString &line)
     m_numericExits += sep + QString::number(*n) + u' ' + QString::number(destination);
 }
 
+void SourceReader::checkObjectFields(const QStringList &f, int obj)
+{
+    // A field left out would shift the rest: the noun would be read as an
+    // adjective, a word as the wearable switch.
+    if (f.size() < 7)
+        fail(u"object "_s + QString::number(obj) + u" has "_s + QString::number(f.size())
+             + u" fields where 7 are needed (number, location, weight, container, wearable, noun, adjective)"_s);
+    for (const int k : {3, 4}) {
+        const QString yes = f.at(k);
+        if (yes != u"Y"_s && yes != u"N"_s && yes != u"_"_s && yes != m_nullWord)
+            fail(u"the "_s + (k == 3 ? u"container"_s : u"wearable"_s) + u" field of object "_s + QString::number(obj)
+                 + u" is \""_s + core::QuotedStart(yes) + u"\" where Y or "_s + m_nullWord + u" is needed"_s);
+    }
+    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place());
+    // The player needs every object's text.
+    if (!m_readAt.value(u"Objects"_s).contains(obj))
+        m_reporter.addToStatusCR(where() + u"ERROR: object "_s + QString::number(obj)
+                                 + u" has no text in section /OTX"_s);
+}
+
 void SourceReader::objects(QString &line)
 {
     if (line.startsWith(u"/PRO"_s)) {
@@ -334,18 +354,7 @@ void SourceReader::objects(QString &line)
     const QStringList f = line.split(u' ');
     const int obj = number(f.at(0), u"the object number"_s);
     checkRange(obj, u"The object number"_s);
-    // A field left out would shift the rest: the noun would be read as an
-    // adjective, a word as the wearable switch.
-    if (f.size() < 7)
-        fail(u"object "_s + QString::number(obj) + u" has "_s + QString::number(f.size())
-             + u" fields where 7 are needed (number, location, weight, container, wearable, noun, adjective)"_s);
-    for (const int k : {3, 4}) {
-        const QString yes = f.at(k);
-        if (yes != u"Y"_s && yes != u"N"_s && yes != u"_"_s && yes != m_nullWord)
-            fail(u"the "_s + (k == 3 ? u"container"_s : u"wearable"_s) + u" field of object "_s + QString::number(obj)
-                 + u" is \""_s + core::QuotedStart(yes) + u"\" where Y or "_s + m_nullWord + u" is needed"_s);
-    }
-    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place());
+    checkObjectFields(f, obj);
     const QString locField = FieldOf(f, 1);
     int loc = 0;
     QString locDesc;

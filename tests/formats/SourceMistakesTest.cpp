@@ -122,6 +122,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L32: ERROR: Adjective shown for object 0 is not an Adjective."},
         {"an unknown condact", Replace(37, u"         DONNE"_s), false,
          u"L35: Condact (DONNE) is not known\r\nRecord GET LAMP"},
+        {"an object without a text", InsertBefore(34, {u"/2 1 1 _ _ KEY _"_s}), false,
+         u"L34: ERROR: object 2 has no text in section /OTX"},
         {"a process number changed", InsertBefore(39, {u"/PRO 1"_s}), false, u"L39: Changed Process # from 0 to 1"},
     };
     for (const SourceKind kind : {SourceKind::PcOrv, SourceKind::Ace}) {
