@@ -67,7 +67,7 @@ void SourceReader::storePending()
         return;
     const QString record = u"Record "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts;
     if (!p.valid) {
-        m_reporter.addToStatusCR(p.where + p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     QString condacts, numeric;
@@ -80,17 +80,17 @@ void SourceReader::storePending()
         condacts = ConvertCAs(p.condacts, m_params);
         numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
     } catch (const OrvixError &e) {
-        m_reporter.addToStatusCR(p.where + e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     if (const QString problem = rangeProblem(condacts); !problem.isEmpty()) {
-        m_reporter.addToStatusCR(p.where + problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     // A word parameter that names no word of its type would leave its
     // condact without the parameter in the numeric form the engine runs.
     if (!ok) {
-        m_reporter.addToStatusCR(p.where + message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     auto &db = AdventureConnection();
@@ -148,7 +148,7 @@ void SourceReader::process(QString &line)
         if (p.inEntry)
             storePending();
         if (line.startsWith(u"/PRO"_s)) {
-            m_reporter.addToStatusCR(where() + u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
+            report(where() + u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
             m_procNum = number(FieldOf(f, 1), u"the process number"_s);
             p.inEntry = false;
             return;
@@ -208,11 +208,11 @@ void SourceReader::closingSteps()
     auto &db = AdventureConnection();
     m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Process Tables.\r\n"_s);
     if (m_bellCount > 0)
-        m_reporter.addToStatusCR(u"All BELL Actions have been converted to BEEP 120 100"_s);
+        report(u"All BELL Actions have been converted to BEEP 120 100"_s);
     const auto addWord = [&](const QString &word, int type, const QString &typeName) {
         const int n = freeNumber(type);
         if (n < 0) {
-            m_reporter.addToStatusCR(u"No free word number for "_s + word + u"; its commands are not added."_s);
+            report(u"No free word number for "_s + word + u"; its commands are not added."_s);
             return;
         }
         const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
@@ -236,7 +236,7 @@ void SourceReader::closingSteps()
     int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
     if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
         base = 0;
-        m_reporter.addToStatusCR(u"No status records generated from file"_s);
+        report(u"No status records generated from file"_s);
     }
     struct Entry
     {
@@ -250,7 +250,7 @@ void SourceReader::closingSteps()
                              {u"LOAD"_s, load, 2, u"SCRIPT 2"_s}};
     for (const Entry &e : entries) {
         if (!e.n1 || !scrip) {
-            m_reporter.addToStatusCR(u"No word "_s + (e.n1 ? u"SCRIP"_s : e.w1) + u": the entry "_s + e.w1
+            report(u"No word "_s + (e.n1 ? u"SCRIP"_s : e.w1) + u": the entry "_s + e.w1
                                      + u" SCRIP "_s + e.condacts + u" is not added."_s);
             continue;
         }
@@ -259,7 +259,7 @@ void SourceReader::closingSteps()
         adventure::CondActChecker checker; // sees the words added above
         const QString numeric = checker.CondActsToNumeric(e.condacts, ok, message);
         if (!ok) {
-            m_reporter.addToStatusCR(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
+            report(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
                                      + u" is not added."_s);
             continue;
         }

@@ -78,6 +78,9 @@ private:
     }
     // The same as the start of a finding.
     QString where() const { return place() + u": "_s; }
+    // A status line of the read, with the printable characters only of
+    // what it quotes from the file.
+    void report(const QString &text) { m_reporter.addToStatusCR(PrintableOnly(text)); }
     // The highest number of a location, object, message or weight: what
     // the player's stores hold.
     static int highest() { return 32767; }

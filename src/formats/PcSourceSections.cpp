@@ -52,13 +52,13 @@ void SourceReader::vocabulary(QString &line)
     const QString &word = v.word;
     const QStringList &fields = v.fields;
     if (!m_ace && m_words.contains(word.toUpper())) {
-        m_reporter.addToStatus(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s);
+        m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
         return;
     }
     const QString &typeField = v.typeField;
     const int type = v.type;
     if (type == 0 && typeField.toLower() == u"reserved"_s)
-        m_reporter.addToStatusCR(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
+        report(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
     const int vocnum = number(FieldOf(fields, 1), u"the word number"_s);
     if (vocnum < 0 || vocnum > 255)
         fail(u"the word number "_s + QString::number(vocnum) + u" is not 0 to 255"_s);
@@ -99,7 +99,7 @@ void SourceReader::storeText()
     // Each line's tags, named with the line (the header is the line before the first).
     for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k)
         for (const QString &finding : AceTagFindings(m_entryLines.at(k)))
-            m_reporter.addToStatusCR(m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": ERROR: "_s
+            report(m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": ERROR: "_s
                                      + m_textType + u" "_s + QString::number(n) + u": "_s + finding);
     if (const auto row = rowOf(t.table, t.key, n)) {
         QString set = t.field + u" = ?"_s;
@@ -121,7 +121,7 @@ void SourceReader::noteRow(const QString &table, const QString &what, int n, con
     auto &read = m_readAt[table];
     const auto before = read.constFind(n);
     if (before != read.constEnd())
-        m_reporter.addToStatusCR(at + u": ERROR: "_s + what + u" "_s + QString::number(n) + u" comes again (first at "_s
+        report(at + u": ERROR: "_s + what + u" "_s + QString::number(n) + u" comes again (first at "_s
                                  + *before + u"): the later one replaces the first"_s);
     read.insert(n, at);
 }
@@ -136,7 +136,7 @@ void SourceReader::reportGaps(const QString &table)
         if (n > previous + 1) {
             const QString gap = previous + 2 == n ? QString::number(n - 1)
                                                   : QString::number(previous + 1) + u" to "_s + QString::number(n - 1);
-            m_reporter.addToStatusCR(read.value(n) + u": ERROR: "_s + m_textType + u" "_s + QString::number(n)
+            report(read.value(n) + u": ERROR: "_s + m_textType + u" "_s + QString::number(n)
                                      + u" follows "_s + (previous < 0 ? u"no "_s + m_textType : m_textType + u" "_s
                                                                                          + QString::number(previous))
                                      + u": "_s + m_textType + u" "_s + gap + u" get(s) no text from the file"_s);
@@ -302,7 +302,7 @@ void SourceReader::connections(QString &line)
     checkRange(destination, u"The destination of exit "_s + core::QuotedStart(word));
     const auto n = wordNumber(word, WordPlace::Exit);
     if (!n) {
-        m_reporter.addToStatusCR(where() + u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
+        report(where() + u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
                                  + u" is not a verb or a noun below 20.\r\nExit deleted"_s);
         return;
     }
@@ -328,7 +328,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
     noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place());
     // The player needs every object's text.
     if (!m_readAt.value(u"Objects"_s).contains(obj))
-        m_reporter.addToStatusCR(where() + u"ERROR: object "_s + QString::number(obj)
+        report(where() + u"ERROR: object "_s + QString::number(obj)
                                  + u" has no text in section /OTX"_s);
 }
 
@@ -344,7 +344,7 @@ void SourceReader::objects(QString &line)
     if (!line.startsWith(u'/')) {
         // Junk here would otherwise vanish without a word.
         if (!line.trimmed().isEmpty())
-            m_reporter.addToStatusCR(where() + u"ERROR: \""_s + core::QuotedStart(PrintableOnly(line))
+            report(where() + u"ERROR: \""_s + core::QuotedStart(PrintableOnly(line))
                                      + u"\" is not an object line (it must start with \"/\"): left out"_s);
         return;
     }
@@ -395,7 +395,7 @@ void SourceReader::objects(QString &line)
     int nounNumber = 255, adjectiveNumber = 255;
     const auto n = wordNumber(noun, WordPlace::Noun);
     if (!n) {
-        m_reporter.addToStatusCR(where() + u"ERROR: Noun shown for object "_s + QString::number(obj)
+        report(where() + u"ERROR: Noun shown for object "_s + QString::number(obj)
                                  + u" is not a Noun.\r\nNoun and Adjective set to _"_s);
         noun = u"_"_s;
     } else {
@@ -403,7 +403,7 @@ void SourceReader::objects(QString &line)
         adjective = wordAt(6);
         const auto a = wordNumber(adjective, WordPlace::Adjective);
         if (!a) {
-            m_reporter.addToStatusCR(where() + u"ERROR: Adjective shown for object "_s + QString::number(obj)
+            report(where() + u"ERROR: Adjective shown for object "_s + QString::number(obj)
                                      + u" is not an Adjective.\r\nAdjective set to _"_s);
             adjective = u"_"_s;
         } else {
