@@ -369,7 +369,9 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     CheckReferences(db, add, refused, result);
     // Whatever the player would refuse to load (a gap in the numbering, a
     // number its store cannot hold), so that an adventure that passes starts.
-    const engine::LoadOutcome load = engine::CheckAdventureData(db);
+    // An export checks what its format takes instead: it may carry an
+    // adventure away to be mended.
+    const engine::LoadOutcome load = sourceType.isEmpty() ? engine::CheckAdventureData(db) : engine::LoadOutcome{true, {}};
     if (!load.ok) {
         result = false;
         add(u"The adventure cannot be played: "_s + load.error, false);

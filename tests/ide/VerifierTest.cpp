@@ -313,6 +313,15 @@ TEST_F(Verifier, WhatThePlayerRefusesToLoadIsAFinding)
         EXPECT_FALSE(load.ok);
         EXPECT_TRUE(finding->endsWith(load.error)) << load.error.toStdString();
     }
+    // An export's check is of its format: it may carry the adventure away.
+    {
+        core::Connection::Transaction transaction(db());
+        db().execute(u"DELETE FROM Messages WHERE msgnum = 0"_s);
+        ide::verifyState().SourceType = u"Orvix"_s;
+        for (const QString &line : verify().second)
+            EXPECT_FALSE(line.startsWith(u"The adventure cannot be played: "_s)) << line.toStdString();
+        ide::verifyState().SourceType.clear();
+    }
     // Nothing of the cases stayed: the adventure passes and the player loads it.
     ASSERT_TRUE(verify().first);
     engine::EngineState state;
