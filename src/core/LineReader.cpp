@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,16 +37,51 @@ QStringList splitLines(const QString &text)
 std::shared_ptr<TextLineStream> TextLineStream::open(const QString &path, QString *error, int *longLine,
                                                      qint64 largest)
 {
+    return openFile(path, error, longLine, largest, false);
+}
+
+std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QString *error)
+{
+    return openFile(path, error, nullptr, LargestTextFile, true);
+}
+
+namespace {
+
+// Bytes beyond ASCII that decode as UTF-8 without a fault: a text in the
+// ANSI code page almost never does.
+bool IsUtf8BeyondAscii(const QByteArray &bytes)
+{
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+    if (!beyondAscii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QString *error, int *longLine,
+                                                         qint64 largest, bool detectUtf8)
+{
     const std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error);
     if (!bytes)
         return nullptr;
     QString text;
-    if (bytes->startsWith("\xEF\xBB\xBF"))
+    bool utf8 = false;
+    if (bytes->startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes->constData() + 3, bytes->size() - 3);
-    else
+        utf8 = true;
+    } else if (detectUtf8 && IsUtf8BeyondAscii(*bytes)) {
+        text = QString::fromUtf8(*bytes);
+        utf8 = true;
+    } else {
         text = fromCp1252(*bytes);
+    }
     auto stream = fromText(text);
     stream->m_path = path;
+    stream->m_utf8 = utf8;
+    stream->m_endsMidLine = !bytes->isEmpty() && !bytes->endsWith('\n') && !bytes->endsWith('\r');
     for (qsizetype i = 0; i < stream->m_lines.size(); ++i) {
         if (stream->m_lines.at(i).size() <= LongestTextLine)
             continue;
@@ -63,6 +101,14 @@ std::shared_ptr<TextLineStream> TextLineStream::fromText(const QString &text)
     stream->m_lines = splitLines(text);
     stream->m_sinceYield.start();
     return stream;
+}
+
+int TextLineStream::firstLineWith(QChar ch) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (m_lines.at(i).contains(ch))
+            return int(i + 1);
+    return 0;
 }
 
 QString TextLineStream::readLine()

@@ -22,6 +22,10 @@ public:
     // number).
     static std::shared_ptr<TextLineStream> open(const QString &path, QString *error = nullptr,
                                                 int *longLine = nullptr, qint64 largest = LargestTextFile);
+    // The same, but a file that is valid UTF-8 and holds characters beyond
+    // ASCII is decoded as UTF-8 too (usedUtf8() then tells so): a source
+    // written by a modern editor keeps its accented letters.
+    static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error = nullptr);
     // A stream over text already in memory (line ends as above).
     static std::shared_ptr<TextLineStream> fromText(const QString &text);
 
@@ -35,12 +39,22 @@ public:
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
     const QString &path() const { return m_path; }
+    // The file was decoded as UTF-8 (byte-order mark, or openText's choice).
+    bool usedUtf8() const { return m_utf8; }
+    // The last line has no line end: the file may have been cut off.
+    bool endsMidLine() const { return m_endsMidLine; }
+    // The 1-based number of the first line holding `ch`, 0 when none does.
+    int firstLineWith(QChar ch) const;
 
     // Lets waiting paint and timer events through now and then during a long read.
     void yieldNowAndThen();
 
 private:
+    static std::shared_ptr<TextLineStream> openFile(const QString &path, QString *error, int *longLine,
+                                                    qint64 largest, bool detectUtf8);
     QString m_path;
+    bool m_utf8 = false;
+    bool m_endsMidLine = false;
     QStringList m_lines;
     qsizetype m_next = 0;
     QElapsedTimer m_sinceYield;

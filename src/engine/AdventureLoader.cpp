@@ -528,9 +528,11 @@ void SetAutoFlags(EngineState &state)
             state.intAutoFlags[size_t(f)] = int16_t(-code);
 }
 
-LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
+namespace {
+
+// Reads and checks the whole adventure into `s`; nothing outside `s` changes.
+LoadOutcome ReadAdventure(core::Connection &db, EngineState &s)
 {
-    EngineState s = state;
     // The table being read, so a failure of the database names it.
     QString reading;
     try {
@@ -573,6 +575,22 @@ LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
     } catch (const std::exception &) {
         return {false, u"The adventure cannot be loaded (table "_s + reading + u")."_s};
     }
+    return {true, {}};
+}
+
+} // namespace
+
+LoadOutcome CheckAdventureData(core::Connection &db)
+{
+    EngineState s;
+    return ReadAdventure(db, s);
+}
+
+LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
+{
+    EngineState s = state;
+    if (LoadOutcome outcome = ReadAdventure(db, s); !outcome.ok)
+        return outcome;
 
     s.intCallStack = {};
     s.intCallDepth = -1;

@@ -33,6 +33,10 @@ struct LoadOutcome
 // of the core state are set from the Adventure row as well.
 LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state);
 
+// The same reading and checks without playing: what LoadAdventureData
+// would refuse, for the verifier. Changes no state.
+LoadOutcome CheckAdventureData(core::Connection &db);
+
 // The standard automatic steps of flags 2-10.
 void SetAutoFlags(EngineState &state);
 

@@ -73,14 +73,18 @@ const QString &ReadState::next(const QString &expected)
 
 void ReadState::fail(const QString &reason) const
 {
-    throw ExtractError(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + reason + u": '"_s
-                       + core::QuotedStart(line) + u"'"_s);
+    failAt(stream->lineNumber(), line, reason);
 }
 
 void ReadState::failAt(int lineNumber, const QString &text, const QString &reason) const
 {
+    // Only the printable characters: a control from a damaged file would spoil the message.
+    QString printable;
+    for (const QChar c : text)
+        if (c.isPrint() && c != QChar::ReplacementCharacter)
+            printable += c;
     throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + reason + u": '"_s
-                       + core::QuotedStart(text) + u"'"_s);
+                       + core::QuotedStart(printable) + u"'"_s);
 }
 
 int ReadState::number(const QString &text, const QString &what) const

@@ -361,6 +361,10 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
     auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &error);
     if (!stream)
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
+    // A NUL would be stored inside a text, where the engine's texts end.
+    if (const int at = stream->firstLineWith(QChar(0)))
+        return failed(u"Line "_s + QString::number(at)
+                      + u": the line holds a NUL character, which no line of an extract may hold"_s);
     reporter.showProgress(true);
     ReadState s(stream, reporter);
     try {

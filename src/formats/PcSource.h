@@ -40,6 +40,9 @@ bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString
 // Rewrites the tags of an ACE text into the program's tags through the Codes
 // table of the open database; colour values become colour indexes.
 QString ConvertACETags(const QString &text);
+// What ConvertACETags cannot take in an ACE text, one item each: a tag
+// without its ">", a tag the Codes table has no row for, an unknown colour.
+QStringList AceTagFindings(const QString &text);
 // The colour index of an ACE colour name ("bright red" 10), -1 for none.
 int ConvertACEColors(const QString &name);
 // The parameter keywords of a source's condact text as stored numbers

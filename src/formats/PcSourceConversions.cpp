@@ -55,6 +55,42 @@ QString ConvertACETags(const QString &source)
     return text.replace(open, u'<').replace(close, u'>');
 }
 
+QStringList AceTagFindings(const QString &text)
+{
+    QHash<QString, QString> known; // ACE tag name -> its kind of value
+    for (const auto &r : AdventureConnection().query(u"SELECT ACETag, OrvixTagVal FROM Codes"_s).rows)
+        if (!r[0].toString().isEmpty())
+            known.insert(r[0].toString().toLower(), r[1].toString());
+    QStringList findings;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1)) {
+        const QChar first = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (!first.isLetter() && first != u'/')
+            continue; // "1 < 2" is no tag
+        const qsizetype close = text.indexOf(u'>', i + 1);
+        const qsizetype nextOpen = text.indexOf(u'<', i + 1);
+        if (close < 0 || (nextOpen >= 0 && nextOpen < close)) {
+            const qsizetype end = nextOpen < 0 ? text.size() : nextOpen;
+            findings << u"the tag \""_s + core::QuotedStart(text.mid(i, end - i).trimmed()) + u"\" has no \">\""_s;
+            continue;
+        }
+        const QString inner = text.mid(i + 1, close - i - 1);
+        const qsizetype eq = inner.indexOf(u'=');
+        QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+        if (name.startsWith(u'/'))
+            name.remove(0, 1);
+        const auto found = known.constFind(name);
+        if (found == known.constEnd()) {
+            findings << u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s;
+            continue;
+        }
+        const QString value = eq < 0 ? QString() : inner.mid(eq + 1);
+        if (*found == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
+            findings << u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
+                            + u"> is not an ACE colour"_s;
+    }
+    return findings;
+}
+
 QString ConvertCAs(const QString &text)
 {
     if (text.trimmed().isEmpty())

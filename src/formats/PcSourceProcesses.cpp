@@ -3,9 +3,12 @@
 
 #include "PcSourceReading.h"
 
+#include "adventure/CondActLookup.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -16,9 +19,45 @@ namespace orvix::formats::pcsource {
 int SourceReader::caParams(const QString &name)
 {
     if (m_params.isEmpty())
-        for (const auto &r : AdventureConnection().query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
-            m_params.insert(r[0].toString().toUpper(), r[1].toInt());
+        for (const auto &r : AdventureConnection()
+                                 .query(u"SELECT CaName, CaNumParam, CaParam1, CaParam2, CaMaxVal1, CaMaxVal2 FROM CondActs"_s)
+                                 .rows) {
+            const QString upper = r[0].toString().toUpper();
+            m_params.insert(upper, r[1].toInt());
+            m_ranges.insert(upper, ParamRange{{r[2].toInt(), r[3].toInt()}, {r[4].toInt(), r[5].toInt()}});
+        }
     return m_params.value(name.toUpper(), -1);
+}
+
+QString SourceReader::rangeProblem(const QString &condacts)
+{
+    using namespace adventure::detail;
+    const QStringList tokens = condacts.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < tokens.size();) {
+        const QString name = tokens.at(i).toUpper();
+        const int count = m_params.value(name, 0);
+        const ParamRange range = m_ranges.value(name);
+        for (int k = 0; k < count && k < 2 && i + 1 + k < tokens.size(); ++k) {
+            bool ok = false;
+            const int v = tokens.at(i + 1 + k).toInt(&ok);
+            if (!ok)
+                continue; // a word
+            int high = -1;
+            switch (range.kind[k]) {
+            // The classic systems keep 256 flags; above them lie the engine's own.
+            case FlagKind: high = 255; break;
+            case ValueKind: high = range.limit[k] > 0 ? range.limit[k] : -1; break;
+            case LocationKind: high = v >= 252 && v <= 255 ? 255 : highest(); break;
+            case ObjectKind: case MessageKind: case SystemMessageKind: high = highest(); break;
+            default: break;
+            }
+            if (v < 0 || (high >= 0 && v > high))
+                return u"Condact ("_s + name + u") has "_s + tokens.at(i + 1 + k) + u", outside 0 to "_s
+                       + QString::number(std::max(high, 0)) + u" that it takes"_s;
+        }
+        i += count + 1;
+    }
+    return QString();
 }
 
 void SourceReader::storePending()
@@ -28,7 +67,7 @@ void SourceReader::storePending()
         return;
     const QString record = u"Record "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts;
     if (!p.valid) {
-        m_reporter.addToStatusCR(p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     QString condacts, numeric;
@@ -41,13 +80,17 @@ void SourceReader::storePending()
         condacts = ConvertCAs(p.condacts, m_params);
         numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
     } catch (const OrvixError &e) {
-        m_reporter.addToStatusCR(e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        return;
+    }
+    if (const QString problem = rangeProblem(condacts); !problem.isEmpty()) {
+        report(p.where + problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     // A word parameter that names no word of its type would leave its
     // condact without the parameter in the numeric form the engine runs.
     if (!ok) {
-        m_reporter.addToStatusCR(message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        report(p.where + message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
         return;
     }
     auto &db = AdventureConnection();
@@ -105,13 +148,14 @@ void SourceReader::process(QString &line)
         if (p.inEntry)
             storePending();
         if (line.startsWith(u"/PRO"_s)) {
-            m_reporter.addToStatusCR(u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
+            report(where() + u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
             m_procNum = number(FieldOf(f, 1), u"the process number"_s);
             p.inEntry = false;
             return;
         }
         p = Pending{};
         p.inEntry = true;
+        p.where = where();
         const auto word = [&](const QString &field) {
             QString w = field.left(m_wordLength);
             if (m_nullWord != u"_"_s && w == m_nullWord)
@@ -164,11 +208,11 @@ void SourceReader::closingSteps()
     auto &db = AdventureConnection();
     m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Process Tables.\r\n"_s);
     if (m_bellCount > 0)
-        m_reporter.addToStatusCR(u"All BELL Actions have been converted to BEEP 120 100"_s);
+        report(u"All BELL Actions have been converted to BEEP 120 100"_s);
     const auto addWord = [&](const QString &word, int type, const QString &typeName) {
         const int n = freeNumber(type);
         if (n < 0) {
-            m_reporter.addToStatusCR(u"No free word number for "_s + word + u"; its commands are not added."_s);
+            report(u"No free word number for "_s + word + u"; its commands are not added."_s);
             return;
         }
         const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
@@ -192,7 +236,7 @@ void SourceReader::closingSteps()
     int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
     if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
         base = 0;
-        m_reporter.addToStatusCR(u"No status records generated from file"_s);
+        report(u"No status records generated from file"_s);
     }
     struct Entry
     {
@@ -206,7 +250,7 @@ void SourceReader::closingSteps()
                              {u"LOAD"_s, load, 2, u"SCRIPT 2"_s}};
     for (const Entry &e : entries) {
         if (!e.n1 || !scrip) {
-            m_reporter.addToStatusCR(u"No word "_s + (e.n1 ? u"SCRIP"_s : e.w1) + u": the entry "_s + e.w1
+            report(u"No word "_s + (e.n1 ? u"SCRIP"_s : e.w1) + u": the entry "_s + e.w1
                                      + u" SCRIP "_s + e.condacts + u" is not added."_s);
             continue;
         }
@@ -215,7 +259,7 @@ void SourceReader::closingSteps()
         adventure::CondActChecker checker; // sees the words added above
         const QString numeric = checker.CondActsToNumeric(e.condacts, ok, message);
         if (!ok) {
-            m_reporter.addToStatusCR(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
+            report(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
                                      + u" is not added."_s);
             continue;
         }

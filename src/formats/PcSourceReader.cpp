@@ -8,6 +8,7 @@
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/BoundedFile.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
@@ -40,10 +41,62 @@ QString SourceReader::rdSrcFile()
 {
     if (m_stream->atEnd())
         return QString();
-    QString line = m_stream->readLine();
+    QString line = nextLine();
     while (m_skipBlank && line.trimmed().isEmpty() && !m_stream->atEnd())
-        line = m_stream->readLine();
+        line = nextLine();
     return line;
+}
+
+QString EndMarkPromise(const QString &comment)
+{
+    return comment + u" This file ends with \""_s + comment + u" /END\"."_s;
+}
+
+QString SourceReader::nextLine()
+{
+    QString line = m_stream->readLine();
+    const QString trimmed = line.trimmed();
+    if (trimmed.compare(m_comment + u" /END"_s, Qt::CaseInsensitive) == 0)
+        m_sawEndMark = true;
+    else if (trimmed.compare(EndMarkPromise(m_comment), Qt::CaseInsensitive) == 0)
+        m_endMarkPromised = true;
+    return line;
+}
+
+QString PrintableOnly(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c == u'\r' || c == u'\n' || (c.isPrint() && c != QChar::ReplacementCharacter))
+            out += c;
+    return out;
+}
+
+void SourceReader::checkWhole(core::TextLineStream &stream) const
+{
+    const QString name = QFileInfo(stream.path()).fileName();
+    // A NUL would be stored inside a text, where the engine's texts end.
+    if (const int at = stream.firstLineWith(QChar(0)))
+        throw ReadFailure{name + u" line "_s + QString::number(at)
+                          + u": the line holds a NUL character, which no line of a source may hold"_s};
+    if (!stream.endsMidLine())
+        return;
+    QString last;
+    while (!stream.atEnd())
+        last = stream.readLine();
+    const int lastNumber = stream.lineNumber();
+    stream.rewind();
+    cutComment(last);
+    if (!last.trimmed().isEmpty())
+        throw ReadFailure{name + u" line "_s + QString::number(lastNumber)
+                          + u": the file ends in the middle of this line (no line end follows it): "_s
+                          + u"it may have been cut off"_s};
+}
+
+void SourceReader::noteEncoding(const core::TextLineStream &stream)
+{
+    if (stream.usedUtf8())
+        m_reporter.addToStatusCR(QFileInfo(stream.path()).fileName() + u" is read as UTF-8 text."_s);
 }
 
 bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QString &path)
@@ -66,17 +119,41 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         }
         route(line);
     }
+    if (m_state == 0) {
+        m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /CTL keyword\r\n"_s
+                                 + u"Add it at the start of your source\r\nImport aborted."_s);
+        return false;
+    }
     if (m_state < 2) {
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                  + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
         return false;
     }
-    if (m_state == 9) {
-        QString empty;
-        process(empty);
-    }
+    if (m_state < 9)
+        failIncomplete();
+    QString empty;
+    process(empty);
+    if (!m_sawEndMark && m_endMarkPromised)
+        fail(u"the file ends before its end mark \""_s + m_comment + u" /END\": it may have been cut off"_s);
+    if (!m_sawEndMark)
+        m_reporter.addToStatusCR(u"The source has no end mark (\""_s + m_comment
+                                 + u" /END\"): it cannot be checked for completeness."_s);
     closingSteps();
     return true;
+}
+
+void SourceReader::failIncomplete() const
+{
+    // Every source the program writes has every section, the processes last.
+    static const char16_t *const sections[] = {u"/CTL", u"/VOC", u"/STX", u"/MTX", u"/OTX",
+                                               u"/LTX", u"/CON", u"/OBJ", u"/PRO"};
+    QStringList missing;
+    for (int s = m_state; s < 9; ++s)
+        missing << QString::fromUtf16(sections[s]);
+    throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
+                      + u": the file ends in section "_s + QString::fromUtf16(sections[m_state - 1])
+                      + u" before the section(s) "_s + missing.join(u", "_s)
+                      + u": it may have been cut off"_s};
 }
 
 void SourceReader::link(QString &line)
@@ -92,17 +169,25 @@ void SourceReader::link(QString &line)
         file += u'.' + m_extension;
     const QFileInfo info(m_folder.filePath(file));
     const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || !info.isFile())
+    if (!info.exists() && !info.isSymLink())
         fail(u"ERROR: linked file not found: "_s + core::QuotedStart(name));
-    if (m_opened.contains(canonical) || QFileInfo(canonical).dir() != QDir(m_folder.canonicalPath()))
+    // In the words every reader uses: a folder, a pipe or a device is no
+    // file to read, and a link may not lead out of the adventure's folder.
+    if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+        fail(u"ERROR: "_s + core::FileRefusal(info.absoluteFilePath()));
+    if (QFileInfo(canonical).dir() != QDir(m_folder.canonicalPath()))
+        fail(u"ERROR: "_s + core::OutsideFolderRefusal(file));
+    if (m_opened.contains(canonical))
         fail(u"ERROR: linked file not allowed: "_s + core::QuotedStart(name));
     QString error;
-    auto next = core::TextLineStream::open(info.absoluteFilePath(), &error);
+    auto next = core::TextLineStream::openText(info.absoluteFilePath(), &error);
     if (!next)
         fail(u"Cannot read "_s + info.absoluteFilePath() + u": "_s + error);
+    checkWhole(*next);
     m_opened.insert(canonical);
     m_stream = next;
     m_reporter.addToStatus(u"\r\nLoading "_s + m_typeName + u" Source "_s + info.absoluteFilePath() + u"\r\n"_s);
+    noteEncoding(*m_stream);
     line = m_comment;
     while (line.startsWith(m_comment))
         line = rawLine();
@@ -113,6 +198,9 @@ void SourceReader::route(QString &line)
 {
     switch (m_state) {
     case 0: {
+        // Without /CTL the first section would be taken for it.
+        if (!line.startsWith(u"/CTL"_s))
+            fail(u"ERROR: Invalid file.\r\nCannot find /CTL keyword\r\nAdd it at the start of your source"_s);
         const QString next = CompressTrim(rawLine());
         m_nullWord = next.left(1);
         m_state = 1;
@@ -164,7 +252,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     };
     const QString absolute = QFileInfo(sourcePath).absoluteFilePath();
     QString error;
-    auto stream = core::TextLineStream::open(absolute, &error);
+    auto stream = core::TextLineStream::openText(absolute, &error);
     if (!stream)
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
     reporter.showProgress(true);
@@ -226,6 +314,8 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
         auto &db = AdventureConnection();
         {
             core::Connection::Transaction transaction(db);
+            reader.checkWhole(*stream);
+            reader.noteEncoding(*stream);
             if (!reader.run(stream, absolute))
                 return abandon(withHint(u"Import aborted."_s), true);
             db.execute(u"UPDATE Adventure SET adventype = ?, graphics = 0, charsets = 0, source = ?"_s,

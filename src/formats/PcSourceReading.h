@@ -36,6 +36,9 @@ QString CompressTrim(const QString &text);
 // Field n (0 first) of a line split at single blanks; empty past the end.
 QString FieldOf(const QStringList &fields, int n);
 std::optional<int> Number16(const QString &text);
+// The printable characters of `text` and its line breaks: a message
+// quotes nothing else.
+QString PrintableOnly(const QString &text);
 
 class SourceReader
 {
@@ -52,6 +55,10 @@ public:
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
     bool sawControlSection() const { return m_sawControlSection; }
+    // Refuses a file with a NUL or one whose last line has no line end.
+    void checkWhole(core::TextLineStream &stream) const;
+    // A status line when the file was read as UTF-8.
+    void noteEncoding(const core::TextLineStream &stream);
     void releaseStatements()
     {
         m_insertEntry.reset();
@@ -62,8 +69,37 @@ private:
     [[noreturn]] void fail(const QString &reason) const
     {
         throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
-                          + u": "_s + reason};
+                          + u": "_s + PrintableOnly(reason)};
     }
+    // "name line N", naming the line last read.
+    QString place() const
+    {
+        return QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber());
+    }
+    // The same as the start of a finding.
+    QString where() const { return place() + u": "_s; }
+    // A status line of the read, with the printable characters only of
+    // what it quotes from the file.
+    void report(const QString &text) { m_reporter.addToStatusCR(PrintableOnly(text)); }
+    // The highest number of a location, object, message or weight: what
+    // the player's stores hold.
+    static int highest() { return 32767; }
+    // Refuses a number above highest() (or below 0), naming what it is.
+    void checkRange(int n, const QString &what) const
+    {
+        if (n < 0 || n > highest())
+            fail(what + u" "_s + QString::number(n) + u" is outside 0 to "_s + QString::number(highest())
+                 + u", what its table holds"_s);
+    }
+    // Notes the row `n` of `table` as read here; one read before is named
+    // with both lines, the later replacing the earlier.
+    void noteRow(const QString &table, const QString &what, int n, const QString &at);
+    // Why the numbers of a converted condact text leave the range their
+    // table holds, or empty.
+    QString rangeProblem(const QString &condacts);
+    // Names the numbers below the highest text of the section just read
+    // that the file gives no text.
+    void reportGaps(const QString &table);
     int number(const QString &text, const QString &what) const
     {
         const auto n = Number16(text);
@@ -72,7 +108,9 @@ private:
         return *n;
     }
     QString rdSrcFile();
-    QString rawLine() { return m_stream->atEnd() ? QString() : m_stream->readLine(); }
+    QString nextLine();
+    QString rawLine() { return m_stream->atEnd() ? QString() : nextLine(); }
+    [[noreturn]] void failIncomplete() const;
     void cutComment(QString &line) const
     {
         const qsizetype at = line.indexOf(m_comment);
@@ -86,6 +124,8 @@ private:
     void storeText();
     void connections(QString &line);
     void objects(QString &line);
+    // Refuses an object line short of a field or with a word for a switch.
+    void checkObjectFields(const QStringList &fields, int obj);
     void process(QString &line);
     void storePending();
     int caParams(const QString &name);
@@ -147,11 +187,24 @@ private:
         bool inEntry = false, valid = true;
         QString verb, noun;
         int verbNumber = 0, nounNumber = 0, items = 0;
+        QString where; // the file and line of its first line
         QString condacts, problem;
     } m_pending;
     QHash<QString, int> m_params;
+    struct ParamRange
+    {
+        int kind[2] = {0, 0};
+        int limit[2] = {0, 0};
+    };
+    QHash<QString, ParamRange> m_ranges; // by upper-case condact name
+    QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
+    QString m_entryPlace; // the line of the text entry in progress
+    QString m_entryFile;
+    int m_entryLine = 0;
     adventure::CondActChecker m_checker;
-    bool m_sawControlSection = false; // an ACE read met "/CTL": the file is a PC ORV source
+    bool m_sawControlSection = false;
+    bool m_sawEndMark = false; // the comment "; /END" the writer ends a source with
+    bool m_endMarkPromised = false; // the comment at its start that says so // an ACE read met "/CTL": the file is a PC ORV source
 };
 
 } // namespace orvix::formats::pcsource

@@ -6,6 +6,8 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
 using orvix::core::OrvixError;
@@ -50,13 +52,13 @@ void SourceReader::vocabulary(QString &line)
     const QString &word = v.word;
     const QStringList &fields = v.fields;
     if (!m_ace && m_words.contains(word.toUpper())) {
-        m_reporter.addToStatus(u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s);
+        m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
         return;
     }
     const QString &typeField = v.typeField;
     const int type = v.type;
     if (type == 0 && typeField.toLower() == u"reserved"_s)
-        m_reporter.addToStatusCR(u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
+        report(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
     const int vocnum = number(FieldOf(fields, 1), u"the word number"_s);
     if (vocnum < 0 || vocnum > 255)
         fail(u"the word number "_s + QString::number(vocnum) + u" is not 0 to 255"_s);
@@ -93,6 +95,12 @@ void SourceReader::storeText()
     const TextTable &t = tables[m_state - 3];
     const QString text = PcSourceText(m_entryLines, m_ace);
     const int n = m_entryNumber;
+    noteRow(t.table, m_textType, n, m_entryPlace);
+    // Each line's tags, named with the line (the header is the line before the first).
+    for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k)
+        for (const QString &finding : AceTagFindings(m_entryLines.at(k)))
+            report(m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": ERROR: "_s
+                                     + m_textType + u" "_s + QString::number(n) + u": "_s + finding);
     if (const auto row = rowOf(t.table, t.key, n)) {
         QString set = t.field + u" = ?"_s;
         for (const auto &[column, value] : t.defaults)
@@ -106,6 +114,35 @@ void SourceReader::storeText()
         values += u", "_s + value;
     }
     addRow(t.table, n, u"INSERT INTO "_s + t.table + u" ("_s + columns + u") VALUES ("_s + values + u")"_s, {n, text});
+}
+
+void SourceReader::noteRow(const QString &table, const QString &what, int n, const QString &at)
+{
+    auto &read = m_readAt[table];
+    const auto before = read.constFind(n);
+    if (before != read.constEnd())
+        report(at + u": ERROR: "_s + what + u" "_s + QString::number(n) + u" comes again (first at "_s
+                                 + *before + u"): the later one replaces the first"_s);
+    read.insert(n, at);
+}
+
+void SourceReader::reportGaps(const QString &table)
+{
+    const QHash<int, QString> &read = m_readAt.value(table);
+    QList<int> numbers = read.keys();
+    std::sort(numbers.begin(), numbers.end());
+    int previous = -1;
+    for (const int n : std::as_const(numbers)) {
+        if (n > previous + 1) {
+            const QString gap = previous + 2 == n ? QString::number(n - 1)
+                                                  : QString::number(previous + 1) + u" to "_s + QString::number(n - 1);
+            report(read.value(n) + u": ERROR: "_s + m_textType + u" "_s + QString::number(n)
+                                     + u" follows "_s + (previous < 0 ? u"no "_s + m_textType : m_textType + u" "_s
+                                                                                         + QString::number(previous))
+                                     + u": "_s + m_textType + u" "_s + gap + u" get(s) no text from the file"_s);
+        }
+        previous = n;
+    }
 }
 
 std::optional<qint64> SourceReader::rowOf(const QString &table, const QString &key, int n)
@@ -151,6 +188,8 @@ void SourceReader::text(QString &line)
     if (TextKeywords().contains(line.left(4))) {
         if (m_inEntry)
             storeText();
+        static const QString tables[] = {u"SystemMessages"_s, u"Messages"_s, u"Objects"_s, u"Locations"_s};
+        reportGaps(tables[m_state - 3]);
         if (m_state == 6)
             m_skipBlank = true;
         m_reporter.addToStatus(u"Loaded Orv source "_s + m_textType + u" Text\r\n"_s);
@@ -194,6 +233,10 @@ void SourceReader::text(QString &line)
         m_entryNumber = *n;
         if (m_entryNumber < 0)
             fail(m_textType + u" number "_s + QString::number(m_entryNumber) + u" is below 0"_s);
+        checkRange(m_entryNumber, m_textType + u" number"_s);
+        m_entryPlace = place();
+        m_entryFile = QFileInfo(m_stream->path()).fileName();
+        m_entryLine = m_stream->lineNumber();
         m_entryLines.clear();
         m_inEntry = true;
         return;
@@ -242,6 +285,8 @@ void SourceReader::connections(QString &line)
         }
         const QString header = core::CompressText(line).mid(1);
         m_location = number(header.section(u' ', 0, 0).section(u'/', 0, 0), u"the location number"_s);
+        checkRange(m_location, u"The location number"_s);
+        noteRow(u"Connections"_s, u"The exits of location"_s, m_location, place());
         m_numExits = 0;
         m_exits.clear();
         m_numericExits.clear();
@@ -254,9 +299,10 @@ void SourceReader::connections(QString &line)
     const QStringList fields = line.split(u' ');
     const QString word = fields.at(0);
     const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + core::QuotedStart(word));
+    checkRange(destination, u"The destination of exit "_s + core::QuotedStart(word));
     const auto n = wordNumber(word, WordPlace::Exit);
     if (!n) {
-        m_reporter.addToStatusCR(u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
+        report(where() + u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
                                  + u" is not a verb or a noun below 20.\r\nExit deleted"_s);
         return;
     }
@@ -264,6 +310,26 @@ void SourceReader::connections(QString &line)
     const QString sep = m_exits.isEmpty() ? QString() : u" "_s;
     m_exits += sep + word + u' ' + QString::number(destination);
     m_numericExits += sep + QString::number(*n) + u' ' + QString::number(destination);
+}
+
+void SourceReader::checkObjectFields(const QStringList &f, int obj)
+{
+    // A field left out would shift the rest: the noun would be read as an
+    // adjective, a word as the wearable switch.
+    if (f.size() < 7)
+        fail(u"object "_s + QString::number(obj) + u" has "_s + QString::number(f.size())
+             + u" fields where 7 are needed (number, location, weight, container, wearable, noun, adjective)"_s);
+    for (const int k : {3, 4}) {
+        const QString yes = f.at(k);
+        if (yes != u"Y"_s && yes != u"N"_s && yes != u"_"_s && yes != m_nullWord)
+            fail(u"the "_s + (k == 3 ? u"container"_s : u"wearable"_s) + u" field of object "_s + QString::number(obj)
+                 + u" is \""_s + core::QuotedStart(yes) + u"\" where Y or "_s + m_nullWord + u" is needed"_s);
+    }
+    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place());
+    // The player needs every object's text.
+    if (!m_readAt.value(u"Objects"_s).contains(obj))
+        report(where() + u"ERROR: object "_s + QString::number(obj)
+                                 + u" has no text in section /OTX"_s);
 }
 
 void SourceReader::objects(QString &line)
@@ -275,29 +341,40 @@ void SourceReader::objects(QString &line)
         m_progress.start(255);
         return;
     }
+    if (!line.startsWith(u'/')) {
+        // Junk here would otherwise vanish without a word.
+        if (!line.trimmed().isEmpty())
+            report(where() + u"ERROR: \""_s + core::QuotedStart(PrintableOnly(line))
+                                     + u"\" is not an object line (it must start with \"/\"): left out"_s);
+        return;
+    }
     line = CompressTrim(line.mid(1));
     if (line.isEmpty())
         return;
     const QStringList f = line.split(u' ');
     const int obj = number(f.at(0), u"the object number"_s);
-    const QString where = FieldOf(f, 1);
+    checkRange(obj, u"The object number"_s);
+    checkObjectFields(f, obj);
+    const QString locField = FieldOf(f, 1);
     int loc = 0;
     QString locDesc;
-    if (where == u"252"_s || where == m_nullWord) {
+    if (locField == u"252"_s || locField == m_nullWord) {
         loc = 252;
         locDesc = u"Not created."_s;
-    } else if (where == u"253"_s || where == u"WORN"_s) {
+    } else if (locField == u"253"_s || locField == u"WORN"_s) {
         loc = 253;
         locDesc = u"Worn."_s;
-    } else if (where == u"254"_s || where == u"CARRIED"_s) {
+    } else if (locField == u"254"_s || locField == u"CARRIED"_s) {
         loc = 254;
         locDesc = u"Carried."_s;
     } else {
-        loc = number(where, u"the location of object "_s + QString::number(obj));
+        loc = number(locField, u"the location of object "_s + QString::number(obj));
+        checkRange(loc, u"The location of object "_s + QString::number(obj));
         locDesc = u"At "_s + QString::number(loc) + u"."_s;
     }
     const QString weightField = FieldOf(f, 2);
     const int weight = weightField == m_nullWord ? 0 : number(weightField, u"the weight of object "_s + QString::number(obj));
+    checkRange(weight, u"The weight of object "_s + QString::number(obj));
     int attrN = 0;
     QString attr;
     if (FieldOf(f, 3) == u"Y"_s) {
@@ -318,7 +395,7 @@ void SourceReader::objects(QString &line)
     int nounNumber = 255, adjectiveNumber = 255;
     const auto n = wordNumber(noun, WordPlace::Noun);
     if (!n) {
-        m_reporter.addToStatusCR(u"ERROR: Noun shown for object "_s + QString::number(obj)
+        report(where() + u"ERROR: Noun shown for object "_s + QString::number(obj)
                                  + u" is not a Noun.\r\nNoun and Adjective set to _"_s);
         noun = u"_"_s;
     } else {
@@ -326,7 +403,7 @@ void SourceReader::objects(QString &line)
         adjective = wordAt(6);
         const auto a = wordNumber(adjective, WordPlace::Adjective);
         if (!a) {
-            m_reporter.addToStatusCR(u"ERROR: Adjective shown for object "_s + QString::number(obj)
+            report(where() + u"ERROR: Adjective shown for object "_s + QString::number(obj)
                                      + u" is not an Adjective.\r\nAdjective set to _"_s);
             adjective = u"_"_s;
         } else {

@@ -107,4 +107,8 @@ private:
 // "NORTHEAST as NORTH: word 2" or "INSERTION as INSER: no word of its kind".
 QString ChangeText(const QString &word, const ReadBackWords::Choice &choice);
 
+// The comment at the start of a source that promises the end mark
+// `comment` " /END" (a file that promises it and lacks it was cut off).
+QString EndMarkPromise(const QString &comment);
+
 } // namespace orvix::formats::pcsource

@@ -242,6 +242,7 @@ QStringList Writer::run()
                    + db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString()
             << u"; This is an export of Orvix DataBase "_s + QFileInfo(core::databaseState().DatabasePath).fileName()
             << u"; Adventure Name: "_s + db.scalar(u"SELECT advname FROM Adventure LIMIT 1"_s).toString()
+            << pcsource::EndMarkPromise(u";"_s)
             << u"/CTL"_s << u"_ ; Null word character is an underline"_s;
     QString objectOrder = core::databaseState().ObjectsOrder;
     if (!core::IsValidSortOrder(u"Objects"_s, objectOrder))
@@ -252,6 +253,7 @@ QStringList Writer::run()
     objects(objectOrder);
     processes();
     notes();
+    m_lines << u"; /END"_s; // the reader knows by it that the file is whole
     reportLosses();
     return m_lines;
 }

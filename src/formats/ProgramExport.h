@@ -16,6 +16,12 @@ namespace orvix::formats {
 // The tables of the file, in the order they are written. No other table
 // number is accepted on reading.
 const QList<int> &ProgramExportTables();
+// The line "END" that ends every export file the program writes; files
+// written before it read as well, without the check that they are whole.
+const QString &ProgramExportEndMark();
+// The line after the version that promises the end mark: a file that has it
+// and lacks the end mark was cut off.
+const QString &ProgramExportEndMarkPromise();
 
 // The lines of the export file of the open adventure, without line ends.
 // Raises core::OrvixError on a dictionary or value the format cannot take.

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <map>
@@ -88,11 +89,13 @@ public:
     void run();
 
 private:
+    void finish();
     [[noreturn]] void fail(const QString &reason) const
     {
         throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + reason};
     }
     void changeTable(int table);
+    void checkRowWhole() const;
     void keyLine(const QString &field, const QString &value);
     void setValue(const QString &field, const QString &value);
     void store();
@@ -127,6 +130,13 @@ private:
     QVariantList m_values;
     std::map<QString, std::unique_ptr<core::Connection::Statement>> m_statements; // by statement text
     QHash<int, Condact> m_condacts;
+    // The fields of the file's lines of the row in progress: the writer
+    // gives every row all its fields, so a row without some was cut off.
+    QSet<QString> m_rowFields;
+    int m_rowLine = 0;
+    QList<int> m_tablesRead;
+    bool m_sawEndMark = false;
+    bool m_endMarkPromised = false;
     QHash<QString, QString> m_words; // "types|number" -> word
 };
 
@@ -335,6 +345,8 @@ void Reader::changeTable(int table)
 void Reader::keyLine(const QString &field, const QString &value)
 {
     store();
+    m_rowFields.clear();
+    m_rowLine = m_stream.lineNumber();
     m_names.clear();
     m_values.clear();
     m_inRow = true;
@@ -375,6 +387,16 @@ void Reader::run()
         m_stream.yieldNowAndThen();
         if (line.isEmpty())
             continue;
+        if (m_sawEndMark)
+            fail(u"a line follows the end mark \""_s + ProgramExportEndMark() + u"\""_s);
+        if (line == ProgramExportEndMark()) {
+            m_sawEndMark = true;
+            continue;
+        }
+        if (line == ProgramExportEndMarkPromise()) {
+            m_endMarkPromised = true;
+            continue;
+        }
         // The value is everything after the second "|": texts may hold "|" themselves.
         const qsizetype first = line.indexOf(u'|');
         const qsizetype second = first < 0 ? -1 : line.indexOf(u'|', first + 1);
@@ -385,8 +407,10 @@ void Reader::run()
             fail(u"\""_s + Quoted(line.left(first)) + u"\" is not a table number"_s);
         const QString field = line.mid(first + 1, second - first - 1).toLower();
         QString value = line.mid(second + 1);
-        if (*table != m_table)
+        if (*table != m_table) {
             changeTable(*table);
+            m_tablesRead << *table;
+        }
         const auto found = m_fields.constFind(field);
         if (found == m_fields.constEnd())
             fail(u"table "_s + QString::number(m_table) + u" takes no field "_s + Quoted(field)
@@ -396,6 +420,7 @@ void Reader::run()
             keyLine(f.name, value);
         else if (!m_inRow)
             fail(u"the field "_s + f.name + u" comes before any key line of its table"_s);
+        m_rowFields.insert(f.name.toLower());
         if (f.code == 3) {
             QString name;
             const QString text = derived(field, value, name);
@@ -405,7 +430,46 @@ void Reader::run()
         }
         setValue(f.name, value);
     }
+    finish();
+}
+
+void Reader::checkRowWhole() const
+{
+    if (!m_inRow)
+        return;
+    QStringList missing;
+    for (const Field &f : std::as_const(m_fields))
+        if (!m_rowFields.contains(f.name.toLower()))
+            missing << f.name;
+    if (missing.isEmpty())
+        return;
+    missing.sort();
+    throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": the row of table "_s + m_tableName
+                      + u" that starts here lacks the field(s) "_s + missing.join(u", "_s)
+                      + u": the file may have been cut off"_s};
+}
+
+void Reader::finish()
+{
+    if (!m_sawEndMark && m_endMarkPromised)
+        fail(u"the file ends before its end mark \""_s + ProgramExportEndMark() + u"\": it may have been cut off"_s);
+    if (!m_sawEndMark) {
+        // A file written before the end mark: the writer gives every row all
+        // its fields and every file the settings row and the flags, so a
+        // file without them was cut off.
+        checkRowWhole();
+        QStringList missing;
+        for (const int table : {5, 9})
+            if (!m_tablesRead.contains(table))
+                missing << core::TableSlots(table).TableName;
+        if (!missing.isEmpty())
+            fail(u"the file ends in table "_s + (m_tableName.isEmpty() ? u"(none)"_s : m_tableName)
+                 + u" before the table(s) "_s + missing.join(u", "_s) + u": it may have been cut off"_s);
+    }
     store();
+    if (!m_sawEndMark)
+        m_reporter.addToStatusCR(u"The export file has no end mark (\""_s + ProgramExportEndMark()
+                                 + u"\"): it cannot be checked for completeness."_s);
     m_reporter.addToStatusCR(u"Loaded Graphics Information"_s);
 }
 
@@ -459,7 +523,12 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     }
     reporter.addToStatusCR(u"Loading Orvix Export "_s + sourcePath);
 
-    const auto abandon = [&](const QString &message) {
+    const auto abandon = [&](const QString &raw) {
+        // A refusal quotes only what can be read: no NUL or other control.
+        QString message;
+        for (const QChar c : raw)
+            if (c == u'\r' || c == u'\n' || (c.isPrint() && c != QChar::ReplacementCharacter))
+                message += c;
         reporter.addToStatusCR(message);
         reporter.addToStatusCR(target.discardNote());
         target.discard();
@@ -470,6 +539,16 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     QString adventureType;
     try {
         auto &db = AdventureConnection();
+        if (const int at = stream->firstLineWith(QChar(0)))
+            return abandon(u"Line "_s + QString::number(at) + u": the line holds a NUL character, which no line "_s
+                           + u"of an export file may hold"_s);
+        if (stream->endsMidLine()) {
+            while (!stream->atEnd())
+                stream->readLine();
+            return abandon(u"Line "_s + QString::number(stream->lineNumber())
+                           + u": the file ends in the middle of this line (no line end follows it): it may have "_s
+                           + u"been cut off"_s);
+        }
         const QString expected = db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
         const QString version = stream->atEnd() ? QString() : stream->readLine();
         // Versions are compared as numbers: "4.00.0" is "4.0.0".

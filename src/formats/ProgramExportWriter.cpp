@@ -25,6 +25,18 @@ const QList<int> &ProgramExportTables()
     return tables;
 }
 
+const QString &ProgramExportEndMark()
+{
+    static const QString mark = u"END"_s;
+    return mark;
+}
+
+const QString &ProgramExportEndMarkPromise()
+{
+    static const QString line = u"0|endmark|"_s + ProgramExportEndMark();
+    return line;
+}
+
 namespace {
 
 // 0 Boolean, 1 number, 2 text, 3 date; -1 for a type the file cannot carry.
@@ -65,7 +77,7 @@ QStringList ProgramExportLines()
 {
     auto &db = AdventureConnection();
     QStringList lines;
-    lines << db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
+    lines << db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString() << ProgramExportEndMarkPromise();
     const QString order = DictionaryOrder();
     for (const int table : ProgramExportTables()) {
         const QString key =
@@ -114,6 +126,7 @@ QStringList ProgramExportLines()
         }
         rs.close();
     }
+    lines << ProgramExportEndMark();
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "adventure/CondActText.h"
+#include "engine/AdventureLoader.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -366,6 +367,15 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
     CheckReferences(db, add, refused, result);
+    // Whatever the player would refuse to load (a gap in the numbering, a
+    // number its store cannot hold), so that an adventure that passes starts.
+    // An export checks what its format takes instead: it may carry an
+    // adventure away to be mended.
+    const engine::LoadOutcome load = sourceType.isEmpty() ? engine::CheckAdventureData(db) : engine::LoadOutcome{true, {}};
+    if (!load.ok) {
+        result = false;
+        add(u"The adventure cannot be played: "_s + load.error, false);
+    }
     add(result ? u"No Errors Found"_s : u"Verify Completed"_s, false);
     return result;
 }

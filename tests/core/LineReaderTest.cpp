@@ -42,6 +42,40 @@ TEST(LineReader, Utf8WithByteOrderMark)
     EXPECT_EQ(readAll(path, QString()), (QStringList{u"\u00e9t\u00e9"_s, u"x"_s}));
 }
 
+// openText takes UTF-8 without a byte-order mark too, and only when it is
+// valid UTF-8 beyond ASCII; a cut last line and a NUL are told apart.
+TEST(LineReader, OpenTextChoosesUtf8AndTellsWhatTheFileHolds)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QString firstLine;
+        bool utf8, midLine;
+        int nulLine;
+    } cases[] = {
+        {"Caf\xC3\xA9\r\n", u"Caf\u00e9"_s, true, false, 0},
+        {"Caf\xE9\r\n", u"Caf\u00e9"_s, false, false, 0},
+        {"plain\r\nlast", u"plain"_s, false, true, 0},
+        {QByteArray("one\ntw\0o\n", 9), u"one"_s, false, false, 2},
+        {"\xEF\xBB\xBF" "bom\n", u"bom"_s, true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        QString error;
+        const auto stream = TextLineStream::openText(writeFile(tempPath(u"text.txt"_s), c.bytes), &error);
+        ASSERT_TRUE(stream) << error.toStdString();
+        EXPECT_EQ(stream->readLine(), c.firstLine);
+        EXPECT_EQ(stream->usedUtf8(), c.utf8);
+        EXPECT_EQ(stream->endsMidLine(), c.midLine);
+        EXPECT_EQ(stream->firstLineWith(QChar(0)), c.nulLine);
+    }
+    // open() keeps the code page for UTF-8 without a mark, as before.
+    const auto ansi = TextLineStream::open(writeFile(tempPath(u"text.txt"_s), "Caf\xC3\xA9\r\n"));
+    ASSERT_TRUE(ansi);
+    EXPECT_EQ(ansi->readLine(), u"Caf\u00c3\u00a9"_s);
+    EXPECT_FALSE(ansi->usedUtf8());
+}
+
 TEST(LineReader, DecodesTheProgramsOwnEncodings)
 {
     const QStringList plain = {u"::INFO"_s, u"  Tables=21  "_s, u"Delimiter=|"_s};

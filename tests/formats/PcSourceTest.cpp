@@ -197,7 +197,7 @@ TEST_F(PcSourceTest, LinkedFilesOnlyFromTheSourceFolderAndNeverTwice)
 TEST_F(PcSourceTest, ScriptEntriesUseAnExistingTurnAndFollowAnEmptyTable)
 {
     const QStringList source{u"/CTL"_s, u"_"_s, u"/VOC"_s, u"TURN 30 verb"_s, u"LOAD 22 verb"_s, u"/STX"_s,
-                             u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
+                             u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s, u"/PRO 0"_s};
     RecordingReporter r;
     ASSERT_TRUE(import(writeSource(u"empty.sce"_s, source), r).ok()) << r.status.toStdString();
     // A line of its own, not run into the next status line.
@@ -247,7 +247,8 @@ TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
                           u"/OTX"_s,
                           u"/LTX"_s,
                           u"/CON"_s,
-                          u"/OBJ"_s};
+                          u"/OBJ"_s,
+                          u"/PRO 0"_s};
     RecordingReporter r;
     ASSERT_TRUE(import(writeSource(u"adv.txt"_s, ace), r, SourceKind::Ace).ok()) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'LANTERNS'"_s).toInt(), 2);
@@ -285,8 +286,8 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     EXPECT_TRUE(r.messages.contains(u": PC ORV Export completed"_s));
     const QStringList lines = readLines(file);
     EXPECT_TRUE(lines[0].startsWith(u"; Exported in PC ORV format by Orvix Export Version "_s));
-    EXPECT_EQ(lines[3], u"/CTL"_s);
-    EXPECT_EQ(lines[4], u"_ ; Null word character is an underline"_s);
+    EXPECT_EQ(lines[4], u"/CTL"_s);
+    EXPECT_EQ(lines[5], u"_ ; Null word character is an underline"_s);
     EXPECT_TRUE(lines.contains(u"LONGWOR 150   Noun"_s));
     const qsizetype msg = lines.indexOf(u"/MTX"_s);
     ASSERT_GT(msg, 0);

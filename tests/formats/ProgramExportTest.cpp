@@ -149,8 +149,11 @@ TEST_F(ProgramExportTest, FileHasTheVersionTablesInOrderAndOneLineTexts)
     EXPECT_TRUE(r.messages.contains(u": Orvix Export completed"_s));
     const QStringList lines = readLines(file);
     EXPECT_EQ(lines.first(), scalar(u"SELECT SysExportVersion FROM System"_s).toString());
+    // The promise of the end mark after the version, the end mark last.
+    EXPECT_EQ(lines[1], formats::ProgramExportEndMarkPromise());
+    EXPECT_EQ(lines.last(), formats::ProgramExportEndMark());
     QList<int> order;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
         const int t = lines[i].section(u'|', 0, 0).toInt();
         if (order.isEmpty() || order.last() != t)
             order << t;
@@ -232,8 +235,10 @@ TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
     QStringList padded;
     for (const QString &f : fields)
         padded << u"0"_s + f;
-    const QString file = writeExport(u"ver.ext"_s, {u" "_s + padded.join(u'.') + u" "_s, u"5|advnum|1"_s,
-                                                    u"5|advname|Padded"_s, u"2|msgnum|7"_s, u"2|msgmsg|Seven"_s});
+    const QString file = writeExport(u"ver.ext"_s, {u" "_s + padded.join(u'.') + u" "_s,
+                                                    formats::ProgramExportEndMarkPromise(), u"5|advnum|1"_s,
+                                                    u"5|advname|Padded"_s, u"2|msgnum|7"_s, u"2|msgmsg|Seven"_s,
+                                                    formats::ProgramExportEndMark()});
     RecordingReporter r;
     const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();

@@ -402,7 +402,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
             // An ACE source chosen through the fifth option.
             const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s),
                                                 "# an ACE source\r\n/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
-                                                "/OTX\r\n/LTX\r\n/0\r\nA <color=yellow>hall\r\n/CON\r\n/OBJ\r\n");
+                                                "/OTX\r\n/LTX\r\n/0\r\nA <color=yellow>hall\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
             ide::frmSrcImport d(ide::SourceMode::Import);
             d.show();
             QTest::mouseClick(d.optOption[4], Qt::LeftButton);
@@ -499,10 +499,10 @@ TEST_F(ImportExportDialog, NewFormatsThroughTheRuns)
 {
     const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s),
                                         "# an ACE source\r\n/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/0\r\n"
-                                        "<color=bright red>Red\r\n/MTX\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n");
+                                        "<color=bright red>Red\r\n/MTX\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
     const QString pc = test::writeFile(tempPath(u"src/Cave.sce"_s),
                                        "; a PC ORV source\r\n/CTL\r\n_\r\n/VOC\r\nLAMP 50 noun\r\n/STX\r\n/MTX\r\n/OTX\r\n"
-                                       "/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/OBJ\r\n");
+                                       "/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
     test::RecordingReporter r;
     test::prompts().allowAnyMessage();
     ide::RunOutcome out = ide::ImportIt(u"ACE"_s, ace, tempPath(u"games/Tale"_s), r);
@@ -569,9 +569,9 @@ TEST_F(ImportExportDialog, ImportsWriteTheSettingsOfTheirSourceType)
     const auto kept = rows(u"SELECT defprintwidth, backcolor, textcolor, graphics, charsets FROM Adventure"_s)[0];
     core::CloseDatabase();
     const QString pc = test::writeFile(tempPath(u"src/Cave.sce"_s), "/CTL\r\n_\r\n/VOC\r\nLAMP 50 noun\r\n/STX\r\n"
-                                                                     "/MTX\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n");
+                                                                     "/MTX\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
     const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s), "/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
-                                                                      "/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n");
+                                                                      "/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
     struct Case
     {
         QString format, source, file, type, sourceValue;

@@ -125,7 +125,7 @@ TEST_F(ImportRoundTrip, AnImportIsNamedByItsSource)
         return formats::ExportOrvExtract(path, r);
     });
     const QString ace = test::writeFile(tempPath(u"src/Tale.txt"_s), "/VOC\r\nLANTERNS 51 noun\r\n/STX\r\n/MTX\r\n"
-                                                                      "/OTX\r\n/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/OBJ\r\n");
+                                                                      "/OTX\r\n/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
     const QString ext = sourceFrom(u"Orvix"_s, u"Lost.ext"_s, [](const QString &path, test::RecordingReporter &r) {
         core::AdventureConnection().execute(u"UPDATE Adventure SET advname = 'The Lost Cave', advdesc = 'Dark.'"_s);
         return formats::ExportProgramFile(path, r);

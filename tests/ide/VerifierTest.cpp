@@ -9,6 +9,7 @@
 #include "ide/RunAndTest.h"
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmVerify.h"
+#include "engine/AdventureLoader.h"
 #include "engine/Engine.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "engine/ui/RichTextScreen.h"
@@ -90,7 +91,9 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     EXPECT_EQ(lines.last(), u"No Errors Found"_s);
 
     db().execute(u"INSERT INTO Locations (locnum) VALUES (300)"_s);
-    db().execute(u"INSERT INTO Flags (flgnum) VALUES (1025)"_s);
+    // Flags run without a gap, as the player needs them.
+    db().execute(u"WITH RECURSIVE n(v) AS (SELECT (SELECT max(flgnum) + 1 FROM Flags) UNION ALL SELECT v + 1 FROM n "
+                 u"WHERE v < 1025) INSERT INTO Flags (flgnum) SELECT v FROM n"_s);
     EXPECT_TRUE(verify().first) << "an Orvix adventure has no classic limits";
 
     makeOrv();
@@ -273,6 +276,56 @@ TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
         EXPECT_EQ(findings.join(u'\n').toStdString(), c.findings.join(u'\n').toStdString());
         EXPECT_EQ(ok, c.findings.isEmpty()) << lines.join(u'\n').toStdString();
     }
+}
+
+// Whatever the player would refuse to load is a finding: an adventure the
+// verifier passes starts.
+TEST_F(Verifier, WhatThePlayerRefusesToLoadIsAFinding)
+{
+    makeOrv(); // the player reads an ORV adventure's messages
+    db().execute(u"DELETE FROM ProcessTables WHERE condacts LIKE 'OOPS%' OR condacts LIKE 'AGAIN%'"_s);
+    const struct
+    {
+        const char16_t *sql, *finding;
+    } cases[] = {
+        {u"DELETE FROM Messages WHERE msgnum = 0", u"message "},
+        {u"INSERT INTO Objects (objnum, objdesc, objloc) VALUES (300, 'A key.', 252)", u"object 300 is out of order"},
+        {u"UPDATE Objects SET objweight = 40000 WHERE objnum = 0", u"ObjWeight 40000"},
+        {u"INSERT INTO SystemMessages (smsgnum, smsgmsg) SELECT max(smsgnum) + 1, 'x' FROM SystemMessages "
+         u"UNION ALL SELECT max(smsgnum) + 1, 'y' FROM SystemMessages",
+         u"appears twice"},
+    };
+    ASSERT_TRUE(verify().first) << verify().second.join(u'\n').toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.sql).toStdString());
+        core::Connection::Transaction transaction(db());
+        db().execute(QString::fromUtf16(c.sql));
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        const auto finding = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(u"The adventure cannot be played: "_s);
+        });
+        ASSERT_NE(finding, lines.end()) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(finding->contains(QString::fromUtf16(c.finding))) << finding->toStdString();
+        // The player gives the same reason.
+        engine::EngineState state;
+        const engine::LoadOutcome load = engine::LoadAdventureData(db(), state);
+        EXPECT_FALSE(load.ok);
+        EXPECT_TRUE(finding->endsWith(load.error)) << load.error.toStdString();
+    }
+    // An export's check is of its format: it may carry the adventure away.
+    {
+        core::Connection::Transaction transaction(db());
+        db().execute(u"DELETE FROM Messages WHERE msgnum = 0"_s);
+        ide::verifyState().SourceType = u"Orvix"_s;
+        for (const QString &line : verify().second)
+            EXPECT_FALSE(line.startsWith(u"The adventure cannot be played: "_s)) << line.toStdString();
+        ide::verifyState().SourceType.clear();
+    }
+    // Nothing of the cases stayed: the adventure passes and the player loads it.
+    ASSERT_TRUE(verify().first);
+    engine::EngineState state;
+    EXPECT_TRUE(engine::LoadAdventureData(db(), state).ok);
 }
 
 // The starting adventure of every type, pictures and all, as File > New

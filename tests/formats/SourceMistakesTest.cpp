@@ -1,0 +1,185 @@
+// Mistakes an author of a PC Orv or ACE source makes: each is refused or
+// named with its file and line, none read silently as something else.
+
+#include "ExtractFixture.h"
+
+#include "formats/PcSource.h"
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+using formats::SourceKind;
+
+namespace {
+
+// Line numbers below are those of this source (1-based); an ACE source is
+// the same without its first two lines.
+const QStringList PcSource{
+    u"/CTL"_s,                  // 1
+    u"_"_s,                     // 2
+    u"/VOC"_s,                  // 3
+    u"NORTH 2 noun"_s,          // 4
+    u"LAMP 50 noun"_s,          // 5
+    u"KEY 51 noun"_s,           // 6
+    u"BRASS 10 adjective"_s,    // 7
+    u"GET 20 verb"_s,           // 8
+    u"OPEN 21 verb"_s,          // 9
+    u"/STX"_s,                  // 10
+    u"/0"_s,                    // 11
+    u"It is dark."_s,           // 12
+    u"/MTX"_s,                  // 13
+    u"/0"_s,                    // 14
+    u"Taken."_s,                // 15
+    u"/1"_s,                    // 16
+    u"The door opens."_s,       // 17
+    u"/OTX"_s,                  // 18
+    u"/0"_s,                    // 19
+    u"A lamp."_s,               // 20
+    u"/1"_s,                    // 21
+    u"A key."_s,                // 22
+    u"/LTX"_s,                  // 23
+    u"/0"_s,                    // 24
+    u"A hall."_s,               // 25
+    u"/1"_s,                    // 26
+    u"A yard."_s,               // 27
+    u"/CON"_s,                  // 28
+    u"/0"_s,                    // 29
+    u"NORTH 1"_s,               // 30
+    u"/OBJ"_s,                  // 31
+    u"/0 0 1 _ _ LAMP BRASS"_s, // 32
+    u"/1 1 1 _ _ KEY _"_s,      // 33
+    u"/PRO 0"_s,                // 34
+    u"GET LAMP PRESENT 0"_s,    // 35
+    u"         GET 0"_s,        // 36
+    u"         DONE"_s,         // 37
+    u""_s,                      // 38
+    u"OPEN _ ZERO 11"_s,        // 39
+    u"         SET 11"_s,       // 40
+    u"         MESSAGE 1"_s,    // 41
+    u"         DONE"_s,         // 42
+};
+
+using Edit = std::function<void(QStringList &)>;
+
+Edit Replace(int line, const QString &text)
+{
+    return [line, text](QStringList &lines) { lines[line - 1] = text; };
+}
+
+Edit InsertBefore(int line, const QStringList &texts)
+{
+    return [line, texts](QStringList &lines) {
+        for (qsizetype i = texts.size() - 1; i >= 0; --i)
+            lines.insert(line - 1, texts.at(i));
+    };
+}
+
+class SourceMistakesTest : public ExtractTest
+{
+protected:
+    formats::ImportResult import(const QStringList &lines, SourceKind kind, RecordingReporter &r)
+    {
+        const QString name = kind == SourceKind::Ace ? u"adv.txt"_s : u"adv.sce"_s;
+        const QString file =
+            writeFile(tempPath(u"src/"_s + name), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        return formats::ImportPcSource(file, tempPath(u"games/new.tqx"_s), kind, r);
+    }
+};
+
+TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
+{
+    const struct
+    {
+        const char *what;
+        Edit edit;
+        bool refused;
+        const char16_t *said; // in the refusal or the status ("L" stands for the file name and " line ")
+    } cases[] = {
+        {"a message number twice", Replace(16, u"/0"_s), false,
+         u"L16: ERROR: Message 0 comes again (first at L14): the later one replaces the first"},
+        {"SET above the flags", Replace(40, u"         SET 300"_s), false,
+         u"L39: Condact (SET) has 300, outside 0 to 255 that it takes\r\nRecord OPEN _"},
+        {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), false, u"L39: Condact (ZERO) has 256, outside 0 to 255"},
+        {"an object line lacking a field", Replace(33, u"/1 1 1 N KEY _"_s), true,
+         u"L33: object 1 has 6 fields where 7 are needed"},
+        {"a word in the container field", Replace(33, u"/1 1 1 KEY _ KEY _"_s), true,
+         u"L33: the container field of object 1 is \"KEY\" where Y or _ is needed"},
+        {"messages from 1 without 0", Replace(14, u"/2"_s), false,
+         u"L16: ERROR: Message 1 follows no Message: Message 0 get(s) no text from the file"},
+        {"a location number far beyond the last", Replace(26, u"/300"_s), false,
+         u"L26: ERROR: Location 300 follows Location 0: Location 1 to 299 get(s) no text from the file"},
+        {"a location out of every range", Replace(26, u"/40000"_s), true,
+         u"L26: Location number \"40000\" is not a whole number"},
+        {"an object twice", Replace(33, u"/0 1 1 _ _ KEY _"_s), false,
+         u"L33: ERROR: The definition of object 0 comes again (first at L32)"},
+        {"a word twice", Replace(6, u"LAMP 51 noun"_s), false, u"L6: ERROR: Duplicate Word."},
+        {"an exit word that is none", Replace(30, u"UP 1"_s), false, u"L30: ERROR: Exit word UP of location 0"},
+        {"an object noun that is none", Replace(33, u"/1 1 1 _ _ GET _"_s), false,
+         u"L33: ERROR: Noun shown for object 1 is not a Noun."},
+        {"an object adjective that is none", Replace(32, u"/0 0 1 _ _ LAMP GET"_s), false,
+         u"L32: ERROR: Adjective shown for object 0 is not an Adjective."},
+        {"an unknown condact", Replace(37, u"         DONNE"_s), false,
+         u"L35: Condact (DONNE) is not known\r\nRecord GET LAMP"},
+        {"an object without a text", InsertBefore(34, {u"/2 1 1 _ _ KEY _"_s}), false,
+         u"L34: ERROR: object 2 has no text in section /OTX"},
+        {"a process number changed", InsertBefore(39, {u"/PRO 1"_s}), false, u"L39: Changed Process # from 0 to 1"},
+    };
+    for (const SourceKind kind : {SourceKind::PcOrv, SourceKind::Ace}) {
+        const bool ace = kind == SourceKind::Ace;
+        const QString prefix = ace ? u"adv.txt line "_s : u"adv.sce line "_s;
+        for (const auto &c : cases) {
+            // The ACE reader keeps duplicate words (it has long ones).
+            if (ace && QByteArray(c.what) == "a word twice")
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (ace ? " (ACE)" : " (PC Orv)"));
+            QStringList lines = PcSource;
+            c.edit(lines);
+            if (ace)
+                lines = lines.mid(2);
+            // "L" and the source's line number, two less in an ACE source.
+            QString said = QString::fromUtf16(c.said);
+            static const QRegularExpression place(u"L([0-9]+)"_s);
+            for (auto m = place.match(said); m.hasMatch(); m = place.match(said, m.capturedStart() + 1))
+                said.replace(m.capturedStart(), m.capturedLength(),
+                             prefix + QString::number(m.captured(1).toInt() - (ace ? 2 : 0)));
+            RecordingReporter r;
+            const auto result = import(lines, kind, r);
+            EXPECT_EQ(result.ok(), !c.refused) << result.message.toStdString();
+            EXPECT_TRUE((c.refused ? result.message : r.status).contains(said))
+                << said.toStdString() << "\n--\n" << r.status.toStdString();
+            core::CloseDatabase();
+            QFile::remove(tempPath(u"games/new.tqx"_s));
+        }
+    }
+}
+
+// The unchanged source reads without a finding; a flag of 255 is kept.
+TEST_F(SourceMistakesTest, TheSourceWithoutMistakesHasNoFinding)
+{
+    QStringList lines = PcSource;
+    lines[39] = u"         SET 255"_s;
+    RecordingReporter r;
+    ASSERT_TRUE(import(lines, SourceKind::PcOrv, r).ok()) << r.status.toStdString();
+    EXPECT_FALSE(r.status.contains(u"ERROR"_s)) << r.status.toStdString();
+    EXPECT_FALSE(r.status.contains(u"Record Deleted"_s)) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 = 'OPEN' AND condacts LIKE '%SET 255%'"_s).toInt(), 1);
+}
+
+// An ACE text's tags that cannot be converted are each named with their line.
+TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreNamed)
+{
+    QStringList lines = PcSource.mid(2);
+    lines[12] = u"<color=bright red>The door<color=yelow> opens.<centre>"_s; // message 0 (line 13)
+    lines.insert(13, u"It creaks <color=bright red"_s);                         // line 14
+    RecordingReporter r;
+    ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
+    for (const QString &said : {u"adv.txt line 13: ERROR: Message 0: the colour \"yelow\" of <color=yelow> is not an ACE colour"_s,
+                                u"adv.txt line 13: ERROR: Message 0: the tag <centre> is not an ACE tag"_s,
+                                u"adv.txt line 14: ERROR: Message 0: the tag \"<color=bright red\" has no \">\""_s})
+        EXPECT_TRUE(r.status.contains(said)) << said.toStdString() << "\n--\n" << r.status.toStdString();
+    EXPECT_FALSE(r.status.contains(u"<color=bright red>"_s)) << "a good tag is no finding";
+}
+
+} // namespace
