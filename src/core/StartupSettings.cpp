@@ -1,5 +1,7 @@
 #include "StartupSettings.h"
 
+#include "AdventureAccess.h"
+#include "BoundedFile.h"
 #include "CoreState.h"
 #include "Database.h"
 #include "FileSearch.h"
@@ -117,14 +119,18 @@ bool LoadStartupSettings()
     state.DefinitionsPath = GetSetting(Section, keyName(u"DefaultName"_s));
     state.HelpFilePath = GetSetting(Section, keyName(u"HelpName"_s));
 
-    if (!engine && !fileExists(state.DefinitionsPath)) {
+    // The player looks where the authoring program looks: an adventure of an
+    // older layout needs the definitions to be upgraded. A packaged game's
+    // player without them still plays an adventure that needs no upgrade.
+    if (!fileExists(state.DefinitionsPath)) {
         const QString found = searchFor(DefinitionsName);
-        if (found.isEmpty()) {
+        if (found.isEmpty() && !engine) {
             prompts().message(u"Cannot find the "_s + DefinitionsName + u". Aborting!"_s, u"Error"_s,
                               PromptButtons::Ok, PromptIcon::Critical);
             return false;
         }
-        state.DefinitionsPath = found;
+        if (!found.isEmpty() || !engine)
+            state.DefinitionsPath = found;
     }
     writeBack(u"DefaultName"_s, state.DefinitionsPath);
 
@@ -146,13 +152,18 @@ bool LoadStartupSettings()
     DatabaseState &db = databaseState();
     if (!engine)
         db.DatabasePath = GetSetting(Section, keyName(u"File"_s));
+    // A file that is gone is forgotten quietly; one that is now a pipe or a
+    // device is named, as File > Open names it.
+    if (!db.DatabasePath.isEmpty() && QFileInfo::exists(db.DatabasePath) && !fileExists(db.DatabasePath))
+        prompts().message(FileRefusal(db.DatabasePath), u"Error"_s, PromptButtons::Ok, PromptIcon::Critical);
     if (!fileExists(db.DatabasePath))
         db.DatabasePath.clear();
     ClearTableSlots();
 
     // The version is stamped by the open that follows (StampProgramVersion),
     // once the file's upgrades have run: an old file is written only by them.
-    if (!db.DatabasePath.isEmpty())
+    // A file that cannot be read or written is named by that open.
+    if (!db.DatabasePath.isEmpty() && AdventureFileRefusal(db.DatabasePath).isEmpty())
         FillTableSlots();
     return true;
 }

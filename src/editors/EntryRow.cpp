@@ -19,6 +19,17 @@ core::Recordset *rowSet()
     const core::RecordsetPtr rs = core::SlotRecordsetPtr(kRowSlot);
     return rs && rs->isOpen() ? rs.get() : nullptr;
 }
+
+// What one row of `table` is called in the Edit captions ("Message").
+QString entryNameOf(const QString &table)
+{
+    for (int slot = 1; slot <= core::SlotCount; ++slot) {
+        const core::SlotInfo &info = core::SlotCatalogue(slot);
+        if (info.entryName && core::SlotTableLower(slot) == table.toLower())
+            return QString::fromUtf16(info.entryName);
+    }
+    return u"Entry"_s;
+}
 } // namespace
 
 EntryRow::~EntryRow()
@@ -84,7 +95,24 @@ void EntryRow::store()
     core::Recordset *rs = m_open ? rowSet() : nullptr;
     if (!rs)
         throw core::OrvixError(u"The entry is not open"_s);
+    if (!m_new) {
+        rs->update();
+        return;
+    }
+    // The key was free when the entry was started; another program with the
+    // adventure open may have stored it since. The check and the write are
+    // one transaction, so no other program can come in between.
+    core::Connection &c = core::AdventureConnection();
+    core::Connection::Transaction tx(c);
+    const QString sql = u"SELECT count(*) FROM "_s + core::QuoteIdentifier(m_table) + u" WHERE "_s
+                        + core::QuoteIdentifier(m_keyField) + u" = ?"_s;
+    if (c.scalar(sql, {m_key}).toInt() > 0)
+        throw core::OrvixError(entryNameOf(m_table) + u' ' + QString::number(m_key)
+                               + u" has been stored meanwhile by another program that has this adventure open; "
+                                 u"this entry was not stored. Cancel it and add it again: it then gets the next "
+                                 u"free number."_s);
     rs->update();
+    tx.commit();
     m_new = false;
 }
 

@@ -81,42 +81,72 @@ QByteArray WriteSaveGame(const EngineState &s)
     return out;
 }
 
-std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s)
+namespace {
+
+// The lines of a saved game without their line ends; false when the file
+// cannot be one (binary data, a line of megabytes).
+bool splitLines(const QByteArray &bytes, QStringList &lines)
 {
     if (bytes.size() > kLargestFile || bytes.contains('\0'))
-        return std::nullopt;
-    QStringList lines = core::fromCp1252(bytes).split(u'\n');
+        return false;
+    lines = core::fromCp1252(bytes).split(u'\n');
     for (QString &line : lines) {
         if (line.size() > core::LongestTextLine)
-            return std::nullopt;
+            return false;
         if (line.endsWith(u'\r'))
             line.chop(1);
     }
-    if (lines.size() < 2 + 3 * HistorySlots)
-        return std::nullopt;
+    return true;
+}
 
+// What is wrong with the header and the line count; None when they pass.
+SaveFileFault checkHeader(const QStringList &lines, const EngineState &s)
+{
     const QStringList header = lines[0].split(u',');
-    if (header.size() < 5 || header[0] != u"Orvix"_s)
-        return std::nullopt;
-    // A null SaveName in the adventure accepts any name.
-    if (!s.Adventure.SaveNameIsNull && header[1] != s.Adventure.SaveName)
-        return std::nullopt;
-    if (number(header[2]) != kSlotsAfterLive || number(header[3]) != kSlotsAfterLive || number(header[4]) != s.F - 1)
-        return std::nullopt;
+    if (header[0] != u"Orvix"_s)
+        // A first line cut inside the mark is the start of a saved game.
+        return lines.size() == 1 && u"Orvix,"_s.startsWith(lines[0]) ? SaveFileFault::CutShort
+                                                                     : SaveFileFault::Damaged;
+    // A null SaveName in the adventure accepts any name; a name the file
+    // ends in may be cut short.
+    if (header.size() >= 3 && !s.Adventure.SaveNameIsNull && header[1] != s.Adventure.SaveName)
+        return SaveFileFault::OtherAdventure;
+    if (lines.size() < 2 + 3 * HistorySlots)
+        return SaveFileFault::CutShort;
+    if (header.size() < 5)
+        return SaveFileFault::Damaged;
+    if (number(header[2]) != kSlotsAfterLive || number(header[3]) != kSlotsAfterLive)
+        return SaveFileFault::Damaged;
+    // Another number of flags: a game saved by another adventure of the same name.
+    if (number(header[4]) != s.F - 1)
+        return SaveFileFault::OtherAdventure;
     if (number(lines[1]) != kSlotsAfterLive)
-        return std::nullopt;
+        return SaveFileFault::Damaged;
+    return SaveFileFault::None;
+}
 
+std::optional<SavedPosition> readPosition(const QStringList &lines, const EngineState &s, SaveFileFault &fault)
+{
     SavedPosition p;
     int line = 2;
+    const auto row = [&](size_t count, std::vector<int16_t> &out) {
+        const bool read = readRow(lines[line], count, out);
+        // A short row that ends the file without a line end: the file was cut there.
+        if (!read)
+            fault = line == lines.size() - 1 ? SaveFileFault::CutShort : SaveFileFault::Damaged;
+        ++line;
+        return read;
+    };
     for (int slot = 0; slot < HistorySlots; ++slot)
-        if (!readRow(lines[line++], size_t(s.locationRows()), p.visited))
+        if (!row(size_t(s.locationRows()), p.visited))
             return std::nullopt;
     for (int slot = 0; slot < HistorySlots; ++slot)
-        if (!readRow(lines[line++], size_t(s.O), p.objects))
+        if (!row(size_t(s.O), p.objects))
             return std::nullopt;
     for (int slot = 0; slot < HistorySlots; ++slot)
-        if (!readRow(lines[line++], size_t(s.F), p.flags))
+        if (!row(size_t(s.F), p.flags))
             return std::nullopt;
+    fault = SaveFileFault::Damaged;
     // The current location of the game must be one of the adventure's; the
     // history's must at least lie within the location store.
     for (int slot = 0; slot < HistorySlots; ++slot) {
@@ -124,7 +154,35 @@ std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineS
         if (slot == 0 ? !s.locationExists(location) : (location < 0 || location > s.L))
             return std::nullopt;
     }
+    fault = SaveFileFault::None;
     return p;
+}
+
+} // namespace
+
+std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s, SaveFileFault *fault)
+{
+    SaveFileFault found = SaveFileFault::Damaged;
+    std::optional<SavedPosition> position;
+    QStringList lines;
+    if (bytes.trimmed().isEmpty())
+        found = SaveFileFault::Empty;
+    else if (splitLines(bytes, lines) && (found = checkHeader(lines, s)) == SaveFileFault::None)
+        position = readPosition(lines, s, found);
+    if (fault)
+        *fault = found;
+    return position;
+}
+
+QString SaveFileFaultText(SaveFileFault fault)
+{
+    const QString invalid = u"Invalid Save File for this Adventure"_s;
+    switch (fault) {
+    case SaveFileFault::Empty: return invalid + u": the file is empty."_s;
+    case SaveFileFault::CutShort: return invalid + u": the file is cut short."_s;
+    case SaveFileFault::OtherAdventure: return invalid + u": the game was saved by another adventure."_s;
+    default: return invalid;
+    }
 }
 
 void ApplySavedPosition(const SavedPosition &p, EngineState &s)

@@ -27,11 +27,19 @@ struct SavedPosition
 
 QByteArray WriteSaveGame(const EngineState &s);
 
+// Why a file is not a saved game of the adventure.
+enum class SaveFileFault { None, Empty, CutShort, OtherAdventure, Damaged };
+
 // Reads and checks a whole file against the adventure in `s`: its header,
 // the slot count and every row, which must hold at least the adventure's
 // number of values, each a 16-bit number (further values are ignored).
-// nullopt when the file is not a saved game of this adventure.
-std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s);
+// nullopt when the file is not a saved game of this adventure, and *fault why.
+std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s,
+                                          SaveFileFault *fault = nullptr);
+
+// The refusal shown for a fault: "Invalid Save File for this Adventure" and
+// what is wrong with the file.
+QString SaveFileFaultText(SaveFileFault fault);
 
 // Puts a read position into the stores.
 void ApplySavedPosition(const SavedPosition &position, EngineState &s);

@@ -62,9 +62,10 @@ void Engine::LOAD(bool &done)
     }
     m_s.blnRestart = false;
     // The whole file is read and checked before anything of the game changes.
-    const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s);
+    SaveFileFault fault = SaveFileFault::None;
+    const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s, &fault);
     if (!position) {
-        core::prompts().message(u"Invalid Save File for this Adventure"_s, u"Error"_s);
+        core::prompts().message(SaveFileFaultText(fault), u"Error"_s);
         m_s.blnRestart = true;
         DONE(done);
         return;

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
@@ -45,6 +47,9 @@ QString ReadScriptLines(QFile &file, QStringList &lines)
         if (lines[i].endsWith(u'\r'))
             lines[i].chop(1);
     }
+    // A transcript whose commands carry no mark (a Brenn game's) has nothing to replay.
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(u">>"_s); }))
+        return u"The file "_s + name + u" holds no commands to replay: none of its lines begins with \">>\"."_s;
     return {};
 }
 
@@ -59,6 +64,10 @@ void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
 {
     if (!ScriptOutputOn() || !m_scriptOut)
         return;
+    // A line break owed after a description comes before any text (a
+    // printed number, the answer mark), on the screen and here alike.
+    if (!text.isEmpty() && outputState().BreakOwed)
+        EndOpenLine();
     QByteArray bytes = core::toCp1252(DecodeEntities(core::StripTags(text)));
     if (!noLineEnd)
         bytes += "\r\n";

@@ -1,5 +1,6 @@
 #include "AdventureFiles.h"
 
+#include "core/AdventureAccess.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
@@ -20,6 +21,7 @@ namespace {
 
 void forgetDatabase()
 {
+    core::heldAdventureLock().release();
     core::CloseDatabase();
     core::databaseState().DatabasePath.clear();
     core::ClearTableSlots();
@@ -64,12 +66,38 @@ QString WithDatabaseSuffix(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + u".tqx"_s : path;
 }
 
+// Asked before anything is closed: an adventure another program has open
+// is opened only when the user wants it anyway.
+bool openDespiteOtherProgram(const QString &path)
+{
+    const std::optional<core::LockOwner> owner = core::AdventureLock::otherOwner(path);
+    return !owner
+           || core::AskYesNo(core::OpenElsewhereText(path, *owner)
+                                 + u"\n\nChanges made in both programs meet in the one file; an entry number the "
+                                   u"other program takes first is refused here when it is stored.\n\n"
+                                   u"Open it anyway?"_s,
+                             u"Adventure In Use"_s);
+}
+
 FileResult OpenAdventure(const QString &path, bool atStartUp)
 {
     FileResult result;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A file that cannot be read or written is named, and one another program
+    // has open asked about, before anything is closed or written: the open
+    // adventure stays (at start-up none is open).
+    const QString refusal = core::AdventureFileRefusal(absolute);
+    if (!refusal.isEmpty() || !openDespiteOtherProgram(absolute)) {
+        if (atStartUp)
+            forgetDatabase();
+        result.error = refusal;
+        result.declined = refusal.isEmpty();
+        return result;
+    }
     core::CloseDatabase();
-    core::databaseState().DatabasePath = QFileInfo(path).absoluteFilePath();
+    core::databaseState().DatabasePath = absolute;
     MakeAdventureFolderCurrent();
+    HoldAdventureLock();
     try {
         requireAdventureDatabase(core::databaseState().DatabasePath);
         core::ShowProgramVersionChange(upgrades::UpgradeDatabase(core::databaseState().DatabasePath, atStartUp));
@@ -158,8 +186,22 @@ FileResult SaveAdventureAs(const QString &target)
     db.DatabasePath = absolute;
     db.DatabasePassword = core::DerivedPassword(absolute);
     MakeAdventureFolderCurrent();
+    HoldAdventureLock();
     result.ok = true;
     return result;
+}
+
+void HoldAdventureLock()
+{
+    const QString &path = core::databaseState().DatabasePath;
+    core::AdventureLock &lock = core::heldAdventureLock();
+    if (path.isEmpty()) {
+        lock.release();
+        return;
+    }
+    // Opened anyway while another program holds it: its lock stays its own.
+    if (lock.adventure() != QFileInfo(path).absoluteFilePath() && !lock.take(path))
+        lock.release();
 }
 
 void CloseAdventure()

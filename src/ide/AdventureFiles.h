@@ -18,7 +18,10 @@ struct FileResult
 // Makes the open adventure's folder the current folder.
 void MakeAdventureFolderCurrent();
 
-// File > Open Adventure after the dialog: closes the open database, names the
+// File > Open Adventure after the dialog: refuses a file that cannot be read
+// or written, naming it, and asks first when another program has it open;
+// either leaves the open adventure as it was (at start-up none is open).
+// Then closes the open database, names the
 // chosen one, makes its folder current, runs the upgrade chain (which ends in
 // the corrections) and remembers it as "Startup/File". On failure no
 // adventure is open and "File" is left as it was. The open of the last
@@ -36,6 +39,11 @@ FileResult NewAdventure(const QString &path);
 // cannot be the target; an existing file is replaced only after "File Exists"
 // is answered Yes. The copy is made from the closed database, so it is whole.
 FileResult SaveAdventureAs(const QString &target);
+
+// Keeps the lock beside the open adventure (DatabasePath), so that another
+// program opening it is told; lets go of any other. Another running program's
+// lock is left as it is. Called after every open, new adventure and import.
+void HoldAdventureLock();
 
 // File > Close Adventure: closes the database, forgets it and writes "File" empty.
 void CloseAdventure();

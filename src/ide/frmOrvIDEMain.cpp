@@ -2,10 +2,12 @@
 // the steps after an open or a close, and the tree of the adventure's tables.
 #include "frmOrvIDEMain.h"
 
+#include "AdventureFiles.h"
 #include "AdventureTextSettings.h"
 #include "EntryCommands.h"
 #include "TableTree.h"
 #include "TableViews.h"
+#include "core/AdventureAccess.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
@@ -210,6 +212,7 @@ void frmOrvIDEMain::closeEvent(QCloseEvent *event)
         core::DeleteOldWorkFiles(folder);
         m_mru.SaveMRUList();
         core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
+        core::heldAdventureLock().release();
     }
     event->accept();
     // Ending the main window ends the program, whatever other windows (help,
@@ -231,6 +234,7 @@ void frmOrvIDEMain::adventureOpened()
 {
     // The one sequence after every open (start-up, Open, New, a recent file).
     // The grid is filled last, after every step that reopens table slots.
+    HoldAdventureLock();
     setCaptionFor(core::databaseState().DatabasePath);
     ActivateMenus();
     InitializeDB();
@@ -239,6 +243,7 @@ void frmOrvIDEMain::adventureOpened()
 
 void frmOrvIDEMain::enterClosedState()
 {
+    HoldAdventureLock(); // none when no adventure is open
     setCaptionFor(QString());
     TreeView1->clear();
     m_gridCaption.clear();

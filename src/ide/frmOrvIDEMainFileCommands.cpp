@@ -92,7 +92,9 @@ void frmOrvIDEMain::openAndShow(const QString &path, bool atStartUp)
     }
     if (!result.error.isEmpty())
         core::ShowError(result.error);
-    enterClosedState();
+    // A refused or declined open leaves the open adventure as it was.
+    if (!adventureOpen())
+        enterClosedState();
 }
 
 void frmOrvIDEMain::mnuMRU_Click(int index)

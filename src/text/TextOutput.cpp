@@ -80,17 +80,30 @@ void print(const QString &piece)
     PrintPiece(piece);
 }
 
+// A line break owed before the next text (BreakBeforeNextText) is the
+// engine's own: it is settled before a word reaches the transcript, so that
+// the transcript has it in its place.
+void settleOwedBreak(const QString &piece)
+{
+    if (instance().BreakOwed && !piece.isEmpty())
+        EndOpenLine();
+}
+
 void copyToTranscript(const QString &text)
 {
+    settleOwedBreak(text);
     if (instance().Transcript)
         instance().Transcript(text, true);
 }
 
 // The break test: a piece that does not fit on the rest of the line starts a
 // new one (on the rich-text screen; the character-set screen breaks by its pen).
+// An owed break starts the new line itself.
 void breakTest(const QString &piece)
 {
     const OutputState &o = instance();
+    if (o.BreakOwed && !piece.isEmpty())
+        return settleOwedBreak(piece);
     if (o.OutputColumn + piece.size() > o.PrintWidth)
         print(u"\r\n"_s);
 }
@@ -361,8 +374,13 @@ void ScreenNewLine()
 
 void EndOpenLine()
 {
-    if (!instance().LineEnded)
-        PrintPiece(u"\r\n"_s);
+    OutputState &o = instance();
+    if (o.LineEnded)
+        return;
+    // A line end of the engine's own, as NEWLINE makes: the transcript has it too.
+    if (o.Transcript)
+        o.Transcript(QString(), false);
+    PrintPiece(u"\r\n"_s);
 }
 
 void BreakBeforeNextText()

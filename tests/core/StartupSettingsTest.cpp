@@ -107,7 +107,9 @@ TEST(StartupSettings, AMissingHelpFileIsAWarningOnlyAndOnlyForTheAuthor)
     }
 }
 
-TEST(StartupSettings, TheEngineSearchesOnlyForItsHelpAndKeepsItsDatabase)
+// The player finds the definitions where the authoring program does (an
+// older adventure needs them for its upgrade); without them it still starts.
+TEST(StartupSettings, TheEngineSearchesAsTheAuthorDoesAndKeepsItsDatabase)
 {
     const QString folder = programFolder();
     coreState().RunMode = u"Engine"_s;
@@ -116,11 +118,20 @@ TEST(StartupSettings, TheEngineSearchesOnlyForItsHelpAndKeepsItsDatabase)
     headlessSharedWindows().updatingTexts.clear();
 
     ASSERT_TRUE(LoadStartupSettings());
-    EXPECT_TRUE(coreState().DefinitionsPath.isEmpty());
-    EXPECT_EQ(GetSetting(Startup, u"DefaultName"_s), QString());
+    EXPECT_EQ(coreState().DefinitionsPath, folder + u"/Orvix.ini"_s);
+    EXPECT_EQ(GetSetting(Startup, u"DefaultName"_s), folder + u"/Orvix.ini"_s);
     EXPECT_EQ(coreState().HelpFilePath, folder + u"/Orvix.chm"_s);
-    EXPECT_EQ(headlessSharedWindows().updatingTexts, QStringList{u"Searching for Orvix.chm"_s});
+    EXPECT_EQ(headlessSharedWindows().updatingTexts,
+              (QStringList{u"Searching for Orvix.ini"_s, u"Searching for Orvix.chm"_s}));
     EXPECT_TRUE(databaseState().DatabasePath.isEmpty());
+
+    QFile::remove(folder + u"/Orvix.ini"_s);
+    SaveSetting(Startup, u"DefaultName"_s, QString());
+    coreState().DefinitionsPath.clear();
+    const size_t shown = orvix::test::prompts().shown().size();
+    ASSERT_TRUE(LoadStartupSettings());
+    EXPECT_EQ(orvix::test::prompts().shown().size(), shown);
+    EXPECT_TRUE(coreState().DefinitionsPath.isEmpty());
 }
 
 TEST(StartupSettings, ADeletedLastDatabaseIsForgottenForThisRun)

@@ -7,6 +7,9 @@
 #include "EngineTestSupport.h"
 
 #include "core/CoreState.h"
+#include "core/Cp1252.h"
+
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,6 +81,28 @@ TEST(EngineLineBreaks, NothingIsAddedWhereALineHasEnded)
     game.output();
     EXPECT_EQ(game.type(u"FOO"_s).toStdString(), "FOO\nPardon?\nWhat will you do?\n[SM33][SM34]");
     EXPECT_EQ(game.type(u"N"_s).toStdString(), "N\n[CLS]\nA bright hall.\nWhat will you do?\n[SM33][SM34]");
+}
+
+// The line ends the engine adds of its own are line ends the game makes: the
+// transcript has them where the screen has them.
+TEST(EngineLineBreaks, TheTranscriptEndsTheLinesTheScreenEnds)
+{
+    AdventureFixture f = CaveAdventure(u"ORV"_s, false);
+    f.sysMessage(33, u">"_s).sysMessage(34, QString());
+    f.word(41, u"TRANS"_s, 0).word(43, u"STOP"_s, 0);
+    f.entry(0, u"TRANS"_s, u"_"_s, u"SCRIPT 1"_s);
+    f.entry(0, u"STOP"_s, u"_"_s, u"SCRIPT 0"_s);
+    PlayHarness game;
+    ASSERT_TRUE(game.start(f, tempPath(u"cave.tqx"_s)));
+    prompts().expectSaveFile(u"Output SCRIPT Name"_s, tempPath(u"cave.scr"_s));
+    game.type(u"TRANS"_s);
+    game.type(u"N"_s);
+    game.type(u"STOP"_s);
+    QFile file(tempPath(u"cave.scr"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString transcript = core::fromCp1252(file.readAll());
+    EXPECT_EQ(transcript.toStdString(),
+              "What will you do?\r\n>N\r\nA bright hall.\r\nWater drips.\r\nWhat will you do?\r\n>STOP\r\n");
 }
 
 } // namespace

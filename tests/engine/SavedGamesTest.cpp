@@ -146,35 +146,47 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
         flags[38] = location;
         return replaceLine(24 + slot, flags.join(','));
     };
+    // The refusal says what is wrong where it can tell: an empty file, one cut
+    // short (also inside its last row) and one another adventure saved.
+    const QString invalid = u"Invalid Save File for this Adventure"_s;
+    const QString empty = invalid + u": the file is empty."_s;
+    const QString cut = invalid + u": the file is cut short."_s;
+    const QString other = invalid + u": the game was saved by another adventure."_s;
     struct Case
     {
         const char *name;
         QByteArray file;
+        QString message;
     };
     const Case cases[] = {
-        {"LowerCaseHeader", replaceLine(0, "orvix,testgame,10,10,1024\r")},
-        {"OtherAdventure", replaceLine(0, "Orvix,othergame,10,10,1024\r")},
-        {"OtherFlagCount", replaceLine(0, "Orvix,testgame,10,10,255\r")},
-        {"ShortHeader", replaceLine(0, "Orvix,testgame,10\r")},
-        {"HeaderNotANumber", replaceLine(0, "Orvix,testgame,ten,10,1024\r")},
-        {"OtherSlotCount", replaceLine(1, "9\r")},
-        {"CutShort", bytes.left(bytes.size() / 2)},
-        {"ARowShort", replaceLine(30, "1,2,3\r")},
-        {"HugeNumber", replaceLine(14, "99999,0,0,0,0,0\r")},
-        {"NotANumber", replaceLine(5, "0,x,0,0,0,0\r")},
-        {"BinaryNoise", QByteArray("\x00\xff\x13Orvix\x00", 9).repeated(50)},
-        {"Empty", QByteArray()},
-        {"LocationBeyondTheLast", withLocation(0, "5")},
-        {"LocationNegative", withLocation(0, "-1")},
-        {"HistoryLocationBeyondTheLast", withLocation(7, "300")},
+        {"LowerCaseHeader", replaceLine(0, "orvix,testgame,10,10,1024\r"), invalid},
+        {"OtherAdventure", replaceLine(0, "Orvix,othergame,10,10,1024\r"), other},
+        {"OtherFlagCount", replaceLine(0, "Orvix,testgame,10,10,255\r"), other},
+        {"ShortHeader", replaceLine(0, "Orvix,testgame,10\r"), invalid},
+        {"HeaderNotANumber", replaceLine(0, "Orvix,testgame,ten,10,1024\r"), invalid},
+        {"OtherSlotCount", replaceLine(1, "9\r"), invalid},
+        {"CutShort", bytes.left(bytes.size() / 2), cut},
+        {"CutInTheLastRow", bytes.left(bytes.size() - 40), cut},
+        {"CutInTheHeader", bytes.left(12), cut},
+        {"ARowShort", replaceLine(30, "1,2,3\r"), invalid},
+        {"HugeNumber", replaceLine(14, "99999,0,0,0,0,0\r"), invalid},
+        {"NotANumber", replaceLine(5, "0,x,0,0,0,0\r"), invalid},
+        {"BinaryNoise", QByteArray("\x00\xff\x13Orvix\x00", 9).repeated(50), invalid},
+        {"Empty", QByteArray(), empty},
+        {"Blank", QByteArray("\r\n"), empty},
+        {"LocationBeyondTheLast", withLocation(0, "5"), invalid},
+        {"LocationNegative", withLocation(0, "-1"), invalid},
+        {"HistoryLocationBeyondTheLast", withLocation(7, "300"), invalid},
     };
     for (const Case &c : cases) {
         writeFile(savePath(), c.file);
         scramble(3);
         const engine::EngineState before = s();
         s().blnRestart = false;
-        loadFile(u"Invalid Save File for this Adventure"_s);
+        loadFile(c.message);
         prompts().verifyAllMet();
+        ASSERT_FALSE(prompts().shown().empty());
+        EXPECT_EQ(prompts().shown().back().text, c.message) << c.name;
         expectSamePosition(before, c.name);
         EXPECT_TRUE(s().blnRestart) << c.name;
         EXPECT_EQ(flag(200), 0) << c.name; // DONE

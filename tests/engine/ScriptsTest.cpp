@@ -208,6 +208,14 @@ TEST_F(EngineScriptsTest, DamagedScriptFilesAreRefusedOrPlayedSafely)
     game.type(u"REPLAY"_s);
     EXPECT_EQ(flag(1001), 0);
 
+    // A Brenn game's transcript: its typed commands carry no mark.
+    writeFile(tempPath(u"plain.scr"_s), "What now?\r\nGET LAMP\r\nTaken.\r\n> N\r\n");
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"plain.scr"_s));
+    prompts().expectMessage(u"The file plain.scr holds no commands to replay: none of its lines begins with \">>\"."_s);
+    game.type(u"REPLAY"_s);
+    EXPECT_EQ(flag(1001), 0);
+    EXPECT_FALSE(game.host.nextScriptEnabled);
+
     writeFile(tempPath(u"noise.scr"_s), ">>\x01\x02\xfe\xfd\r\n>>" + QByteArray(5000, 'A') + "\r\n>>GET LAMP\r");
     prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"noise.scr"_s));
     game.type(u"REPLAY"_s);

@@ -1,5 +1,6 @@
 #include "EngineLoading.h"
 
+#include "core/AdventureAccess.h"
 #include "core/Database.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
@@ -73,6 +74,13 @@ UpgradeStep DefaultUpgradeStep()
 
 OpenForPlayResult OpenAdventureForPlay(const QString &path, const UpgradeStep &upgrade)
 {
+    // The upgrade and the corrections write to the file and beside it: one
+    // the player may not read or write is named before anything is closed.
+    if (upgrade) {
+        if (const QString refusal = core::AdventureFileRefusal(QFileInfo(path).absoluteFilePath());
+            !refusal.isEmpty())
+            return {false, refusal};
+    }
     core::DatabaseState &db = core::databaseState();
     core::CloseDatabase();
     const QFileInfo file(path);

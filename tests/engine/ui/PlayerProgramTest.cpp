@@ -13,6 +13,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/SharedWindows.h"
 #include "core/StartupSettings.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "orvix/Version.h"
@@ -122,6 +123,52 @@ TEST_F(PlayerProgramTest, AnOlderAdventureIsWrittenOnlyByItsUpgrade)
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
               core::ProgramVersionText());
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT IDEVersion FROM System"_s).toString(), QString());
+}
+
+// A packaged game of the oldest layout, started with fresh settings: the
+// player finds the definitions beside it, where the authoring program looks,
+// upgrades the adventure and plays it.
+TEST_F(PlayerProgramTest, AFreshPlayerUpgradesAndPlaysAnAdventureOfTheOldestLayout)
+{
+    const QString path = newDatabase(u"ORV"_s, false);
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+        QList<int> all;
+        for (int n = 1; n <= 50; ++n)
+            all << n;
+        test::TakeOutUpgrades(c, all);
+    }
+    core::CoreState &cs = core::coreState();
+    cs.DefinitionsPath.clear();
+    cs.SearchRoots = {test::tempPath(u"defs"_s)}; // the program's folder
+    cs.RunMode = u"Engine"_s;
+    cs.ProgramTitle = QString::fromLatin1(EngineProgramTitle);
+    ASSERT_TRUE(core::LoadStartupSettings());
+    EXPECT_EQ(cs.DefinitionsPath, test::tempPath(u"defs/Orvix.ini"_s));
+
+    // The untyped old adventure is taken as ORV, on the rich-text screen.
+    core::headlessSharedWindows().onChooseAdventureType = [] {
+        core::CoreState &state = core::coreState();
+        state.AdventureType = u"ORV"_s;
+        state.AdventureTypeLower = u"orv"_s;
+        state.UseGraphics = false;
+        state.UseCharSets = false;
+    };
+    test::prompts().allowAnyMessage(); // the upgrade's notice
+    window = std::make_unique<engine::frmOrvEngMain>();
+    window->resize(800, 600);
+    window->show();
+    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    window->MnuFileLoad->trigger();
+    for (const auto &shown : test::prompts().shown())
+        EXPECT_FALSE(shown.text.contains(u"failed"_s)) << shown.text.toStdString();
+    ASSERT_TRUE(window->engine().loaded());
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
+              core::ProgramVersionText());
+    typeLine(u"inven"_s);
+    EXPECT_TRUE(screenText().contains(u"You are carrying:"_s)) << screenText();
+    core::headlessSharedWindows().onChooseAdventureType = {};
 }
 
 // A loaded adventure whose screen is wider than the window gets a window

@@ -1,0 +1,215 @@
+// Opening an adventure another program has open, or one the program may not
+// read or write: the user is told in the program's words, nothing is stored
+// twice, and nothing is written where it may not be.
+
+#include "IdeWindowFixture.h"
+#include "TestSupport.h"
+#include "core/AdventureAccess.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "editors/ui/frmBothMessages.h"
+#include "ide/frmOrvIDEMain.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSysInfo>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The process number a lock file names, 0 when there is none.
+qint64 lockPid(const QString &adventure)
+{
+    return fileBytes(core::AdventureLock::lockPath(adventure)).split('\n').value(0).toLongLong();
+}
+
+// A lock as another program on this host leaves it.
+void writeLock(const QString &adventure, qint64 pid)
+{
+    test::writeFile(core::AdventureLock::lockPath(adventure),
+                    QByteArray::number(pid) + '\n' + QSysInfo::machineHostName().toUtf8() + "\norvix\n");
+}
+
+// The number of a process that has ended.
+qint64 goneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+class AdventureAccess : public test::IdeWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(newAdventure(path, {u"ORV"_s, false, false}));
+    }
+    // File > Open of `file`, with the messages that follow the dialog.
+    void open(const QString &file, const std::function<void(test::ScriptedPromptService &)> &then = {})
+    {
+        test::prompts().expectOpenFile(u"Open Existing Orvix Database"_s, file);
+        if (then)
+            then(test::prompts());
+        w.action(u"mnuFileLoadAdv"_s)->trigger();
+        test::prompts().verifyAllMet();
+    }
+    const QString path = tempPath(u"games/Shared.tqx"_s);
+};
+
+TEST_F(AdventureAccess, AnAdventureOpenInAnotherProgramIsNamedBeforeItOpens)
+{
+    // The program keeps its own lock while the adventure is open.
+    EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid());
+    const QString mine = tempPath(u"games/Mine.tqx"_s);
+    test::createAdventure(w, mine, {u"ORV"_s, false, false});
+    EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+
+    // Declined: the open adventure stays, the other program's lock too.
+    const qint64 other = ::getppid();
+    writeLock(path, other);
+    open(path, [&](test::ScriptedPromptService &p) {
+        p.expectMessage(path + u" is open in another program (orvix, process "_s + QString::number(other) + u")."_s,
+                        core::PromptAnswer::No);
+    });
+    EXPECT_EQ(core::databaseState().DatabasePath, mine);
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + mine);
+    EXPECT_EQ(lockPid(path), other);
+
+    // Opened anyway: the lock stays the other program's.
+    open(path, [](test::ScriptedPromptService &p) { p.expectMessage(u"Open it anyway?"_s, core::PromptAnswer::Yes); });
+    EXPECT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_EQ(lockPid(path), other);
+    EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(mine)));
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+    EXPECT_EQ(lockPid(path), other);
+
+    // Reopened at start-up, it is asked about too; declined, nothing is open.
+    core::SaveSetting(u"Startup"_s, u"File"_s, path);
+    test::prompts().expectMessage(u"is open in another program"_s, core::PromptAnswer::No);
+    {
+        ide::frmOrvIDEMain second;
+        ASSERT_TRUE(second.Form_Load());
+        EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+        EXPECT_EQ(second.windowTitle(), u"Orvix IDE"_s);
+    }
+    test::prompts().verifyAllMet();
+
+    // A lock whose program has ended is taken over without a word, and let go at the end.
+    writeLock(path, goneProcess());
+    open(path);
+    EXPECT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid());
+    w.close();
+    EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+}
+
+// Two programs on one adventure both offer the next free number; the one
+// that stores second is refused, and the number is stored once.
+TEST_F(AdventureAccess, AnEntryNumberAnotherProgramStoredMeanwhileIsRefusedAtUpdate)
+{
+    w.action(u"mnuViewMess"_s)->trigger();
+    const int before = core::AdventureConnection().scalar(u"SELECT count(*) FROM messages"_s).toInt();
+    int offered = -1;
+    whenShown<editors::frmBothMessages>([&](editors::frmBothMessages &e) {
+        offered = e.lblMsgNo->text().toInt();
+        {
+            core::Connection other;
+            ASSERT_EQ(other.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+            other.execute(u"INSERT INTO messages (msgnum, msgmsg) VALUES (?, ?)"_s, {offered, u"Theirs."_s});
+        }
+        e.txtDEscription->setFocus();
+        QTest::keyClicks(e.txtDEscription, u"Mine."_s);
+        test::prompts().expectMessage(u"Message "_s + QString::number(offered)
+                                      + u" has been stored meanwhile by another program"_s);
+        QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(e.isVisible()); // the entry stays, to be cancelled
+        e.cmdExit->click();
+    });
+    w.action(u"mnufileAddEntry"_s)->trigger();
+    test::prompts().verifyAllMet();
+    ASSERT_GE(offered, 0);
+    const core::QueryResult rows =
+        core::AdventureConnection().query(u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s, {offered});
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows.front().front().toString(), u"Theirs."_s);
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT count(*) FROM messages"_s).toInt(), before + 1);
+}
+
+// A file the program may not write (or read) is named as such, at Open and
+// at start-up alike, and left as it was.
+TEST_F(AdventureAccess, AReadOnlyOrUnreadableAdventureIsNamed)
+{
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    struct Restore
+    {
+        QString path;
+        ~Restore() { ::chmod(QFile::encodeName(path).constData(), 0644); }
+    } restore{path};
+    if (QFile file(path); file.open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "permission bits do not stop this user (root)";
+
+    const QString readOnly = path + u" is read-only: changes cannot be stored in it."_s;
+    open(path, [&](test::ScriptedPromptService &p) { p.expectMessage(readOnly); });
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE"_s);
+
+    core::SaveSetting(u"Startup"_s, u"File"_s, path);
+    test::prompts().expectMessage(readOnly);
+    {
+        ide::frmOrvIDEMain second;
+        ASSERT_TRUE(second.Form_Load());
+        EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    }
+    test::prompts().verifyAllMet();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    open(path, [&](test::ScriptedPromptService &p) { p.expectMessage(path + u" cannot be read"_s); });
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+}
+
+// A remembered adventure that is now a pipe or a link to a device is named
+// at start-up, as File > Open names it, and not opened.
+TEST_F(AdventureAccess, ARememberedFileThatIsNoLongerAFileIsNamedAtStartUp)
+{
+    w.close();
+    const QString pipe = tempPath(u"games/Pipe.tqx"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = tempPath(u"games/Device.tqx"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/null"_s, device));
+    for (const QString &remembered : {pipe, device}) {
+        SCOPED_TRACE(remembered.toStdString());
+        core::SaveSetting(u"Startup"_s, u"File"_s, remembered);
+        test::prompts().expectMessage(remembered + u" is not a regular file."_s);
+        ide::frmOrvIDEMain second;
+        ASSERT_TRUE(second.Form_Load());
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+        EXPECT_EQ(second.windowTitle(), u"Orvix IDE"_s);
+    }
+}
+
+} // namespace
