@@ -47,7 +47,8 @@ void SourceReader::storePending()
     // A word parameter that names no word of its type would leave its
     // condact without the parameter in the numeric form the engine runs.
     if (!ok) {
-        m_reporter.addToStatusCR(message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        m_reporter.addToStatusCR(u"Line "_s + QString::number(p.line) + u": "_s + message + u"\r\n"_s + record
+                                 + u"\r\nRecord Deleted"_s);
         return;
     }
     auto &db = AdventureConnection();
@@ -112,6 +113,7 @@ void SourceReader::process(QString &line)
         }
         p = Pending{};
         p.inEntry = true;
+        p.line = m_stream->lineNumber();
         const auto word = [&](const QString &field) {
             QString w = field.left(m_wordLength);
             if (m_nullWord != u"_"_s && w == m_nullWord)

@@ -148,6 +148,7 @@ private:
         QString verb, noun;
         int verbNumber = 0, nounNumber = 0, items = 0;
         QString condacts, problem;
+        int line = 0; // of the entry's first line
     } m_pending;
     QHash<QString, int> m_params;
     adventure::CondActChecker m_checker;
