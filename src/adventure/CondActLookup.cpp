@@ -1,5 +1,7 @@
 #include "CondActLookup.h"
 
+#include "Words.h"
+
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -188,18 +190,25 @@ int CondActLookup::rowCount(int table)
 
 const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
 {
+    const int length = WordLengthOfType(core::coreState().AdventureType);
+    // Keyed by the whole word: the word itself comes before the words that
+    // are only the same in their first letters.
     const QString key = AsciiUpper(word);
     auto it = m_words.constFind(key);
     if (it != m_words.cend())
         return *it;
     std::vector<WordRow> rows;
     if (!word.isEmpty()) {
-        const core::QueryResult r =
-            db().query(u"SELECT voctypen, vocnum FROM Vocabulary WHERE word = ? COLLATE NOCASE ORDER BY "_s
-                           + core::VocabularyViewOrder(),
-                       {word});
-        for (const auto &row : r.rows)
-            rows.push_back({row.at(0).toInt(), row.at(1).toInt()});
+        const WordCondition same = SameWordCondition(u"word"_s, word, length);
+        const core::QueryResult r = db().query(u"SELECT voctypen, vocnum, word FROM Vocabulary WHERE "_s + same.sql
+                                                   + u" ORDER BY "_s + core::VocabularyViewOrder(),
+                                               same.values);
+        for (const bool whole : {true, false}) {
+            for (const auto &row : r.rows) {
+                if ((AsciiUpper(row.at(2).toString()) == key) == whole)
+                    rows.push_back({row.at(0).toInt(), row.at(1).toInt()});
+            }
+        }
     }
     return *m_words.insert(key, std::move(rows));
 }

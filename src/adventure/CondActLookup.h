@@ -75,7 +75,9 @@ public:
     // Row counts of Locations (1), Messages (2), Objects (4),
     // SystemMessages (7) and Flags (9).
     int rowCount(int table);
-    // The vocabulary rows whose Word is `word`, in the vocabulary view's order.
+    // The vocabulary rows whose Word is the same word as `word` (WordKey at
+    // the word length of core AdventureType): those whose Word is `word`
+    // first, then the others, each in the vocabulary view's order.
     // The reference lasts until the next wordRows call: a new word may move
     // the cache's entries.
     const std::vector<WordRow> &wordRows(const QString &word);

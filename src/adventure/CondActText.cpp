@@ -12,15 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
 
-int WordLengthOfType(const QString &adventureType)
-{
-    if (adventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
-        return 4;
-    if (adventureType.compare(u"Orvix"_s, Qt::CaseInsensitive) == 0)
-        return 30;
-    return 5;
-}
-
 CondActChecker::CondActChecker() : m_lookup(std::make_unique<detail::CondActLookup>()) {}
 
 CondActChecker::~CondActChecker() = default;
@@ -49,6 +40,8 @@ QString CondActChecker::CondActsToNumeric(const QString &text, bool &ok, QString
     // Normalised: compressed, and split so that no blank is left at either end.
     const QStringList tokens = core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
     const int wordLength = WordLengthOfType(core::coreState().AdventureType);
+    // The word is looked up whole (wordRows applies the type's rule); the
+    // message names what the type reads of it.
     QString result;
     qsizetype c = 0;
     while (c < tokens.size()) {
@@ -66,12 +59,13 @@ QString CondActChecker::CondActsToNumeric(const QString &text, bool &ok, QString
                 result += u' ' + tokens.at(c + i);
                 continue;
             }
-            const QString word = tokens.at(c + 1).left(wordLength);
+            const QString &whole = tokens.at(c + 1);
+            const QString word = whole.left(wordLength);
             // A reserved word (such as "*") fits every word parameter.
             const int required = detail::RequiredWordType(name);
             bool found = false;
             if (required != 0) {
-                for (const detail::WordRow &row : m_lookup->wordRows(word)) {
+                for (const detail::WordRow &row : m_lookup->wordRows(whole)) {
                     if (row.type == required || row.type == detail::ReservedWordType) {
                         result += u' ' + QString::number(row.number);
                         found = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Words.h"
+
 #include <QString>
 
 #include <memory>
@@ -23,9 +25,11 @@ class CondActLookup;
 // returned as it stands.
 QString LocationWordsToNumbers(const QString &text);
 
-// The numeric form of a condact text. A word parameter is cut to the word
-// length of the adventure type (core AdventureType) and replaced by its word
-// number; a word that is not found adds nothing, sets `ok` to false and adds
+// The numeric form of a condact text. A word parameter is replaced by the
+// number of the same word (WordKey, at the word length of the adventure type,
+// core AdventureType) of the type the condact takes, the word itself before a
+// word that is only the same in its first letters; a word that is not found
+// adds nothing, sets `ok` to false and adds
 // "word W Type doesn't agree with NAME" to `message` (joined by " and ");
 // so does a word parameter of a condact other than ADJECT1, ADJECT2, ADVERB,
 // NOUN2 and PREP, whose word type is not known.
@@ -46,9 +50,6 @@ bool ValidateCondAct(const QString &text, QString &message);
 // convention. A parameter that must be a number and is not a whole number
 // within 16 bits ("3.7", "40000", "LAMP") is refused.
 bool ValidateCondActLine(const QString &line, QString &message);
-
-// The word length of an adventure type: 4 Brenn, 5 ORV, 30 Orvix, 5 otherwise.
-int WordLengthOfType(const QString &adventureType);
 
 // The same four procedures on one reading of the adventure: what they look
 // up (condacts, words, row counts, flags, ...) is read once and kept, so a

@@ -102,13 +102,15 @@ void FillNumericCondActs()
     core::OpenTable(core::Slot::ProcessTables, u"def"_s);
     core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        bool ok = false;
+        bool ok = true;
         QString report;
         try {
             rs.setValue(u"numericcondacts"_s, adventure::CondActsToNumeric(rs.text(u"CondActs"_s), ok, report));
         } catch (const core::OrvixError &e) {
             throw core::OrvixError(u"Default process entry "_s + rs.text(u"canum"_s) + u": "_s + e.message());
         }
+        if (!ok)
+            throw core::OrvixError(u"Default process entry "_s + rs.text(u"canum"_s) + u": "_s + report);
         rs.update();
     }
 }

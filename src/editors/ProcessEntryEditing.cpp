@@ -127,6 +127,22 @@ int WordItemIndex(const std::vector<WordItem> &list, const QString &word)
     return -1;
 }
 
+int TypedWordIndex(const std::vector<WordItem> &list, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].word.compare(typed, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    const int length = adventure::WordLengthOfType(core::coreState().AdventureType);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (adventure::SameWord(list[i].word, typed.trimmed(), length))
+            return int(i);
+    }
+    return -1;
+}
+
 QStringList CondActNameList()
 {
     QStringList names;

@@ -49,6 +49,10 @@ ProcessEntryWords ProcessEntryWordLists();
 std::vector<int> VocIndexesOfWord(const QString &word);
 // The entry of `list` for the first row with that word which the list holds; -1 when none.
 int WordItemIndex(const std::vector<WordItem> &list, const QString &word);
+// The entry of `list` for a word typed into a word box: the word itself in
+// any case, else the first entry that is the same word (adventure WordKey at
+// the type's word length: POLISH finds POLIS in an ORV adventure); -1 when none.
+int TypedWordIndex(const std::vector<WordItem> &list, const QString &typed);
 
 // An empty entry, then the names of the condacts the adventure type may use, in text order.
 QStringList CondActNameList();

@@ -66,14 +66,19 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     auto &db = AdventureConnection();
     const QString &condacts = entry.condacts;
     QString numeric;
+    bool ok = true;
+    QString message;
     try {
-        bool ok = true;
-        QString message;
         // Location words must reach the numeric form as numbers.
         numeric = s.checker().CondActsToNumeric(s.checker().LocationWordsToNumbers(condacts), ok, message);
     } catch (const core::OrvixError &e) {
         s.failAt(entry.line, entry.text, e.message());
     }
+    // An entry with a parameter left out would run another condact's numbers.
+    if (!ok)
+        s.failAt(entry.line, entry.text,
+                 u"the entry "_s + entry.w1 + u" "_s + entry.w2 + u" of process "_s + QString::number(process) + u": "_s
+                     + message);
     // Entries are numbered in file order from the rows the table held when
     // the section began; counted here rather than asked of the table.
     if (s.nextEntryNumber < 0)

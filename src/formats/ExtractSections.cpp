@@ -228,24 +228,25 @@ void LoadUnOrvConns(ReadState &s)
 
 namespace {
 
-// The number of an object's noun (type 2) or adjective (type 3). A word
-// this program's writer cut to its columns is not in the vocabulary as
-// written: it is the word of the number written after it that begins with
-// the letters kept, and `word` becomes that word.
+// The number of an object's noun (type 2) or adjective (type 3). This
+// program's writer cuts a word to its columns and writes its number after
+// it: the word of that number that begins with the letters kept, the word
+// itself first, is the one meant (CANDLE 64 and CANDLES 65 both read
+// "CANDLE"), and `word` becomes that word. Otherwise the word decides.
 int ObjectWord(ReadState &s, QString &word, const QString &numberText, int type, const QString &what)
 {
     const QString condition = type == 2 ? u"voctypen = 2 OR voctypen = 7"_s : u"voctypen = 3 OR voctypen = 7"_s;
-    if (s.hasWord(word, condition) || word.size() < 5)
-        return s.wordNumber(word, condition, what);
     bool ok = false;
     const int number = numberText.toInt(&ok);
-    const QVariant whole = ok ? AdventureConnection().scalar(
-                                    u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? AND "
-                                    u"substr(Word, 1, ?) = ? COLLATE NOCASE ORDER BY vocindex LIMIT 1"_s,
-                                    {number, type, word.size(), word})
-                              : QVariant();
+    const QVariant whole = ok && !word.isEmpty()
+                               ? AdventureConnection().scalar(
+                                     u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? AND "
+                                     u"substr(Word, 1, ?) = ? COLLATE NOCASE "
+                                     u"ORDER BY Word = ? COLLATE NOCASE DESC, vocindex LIMIT 1"_s,
+                                     {number, type, word.size(), word, word})
+                               : QVariant();
     if (whole.isNull())
-        return s.wordNumber(word, condition, what); // fails, naming the word
+        return s.wordNumber(word, condition, what); // fails, naming the word, when there is none
     word = whole.toString();
     return number;
 }

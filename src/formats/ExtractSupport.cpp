@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "adventure/CondActText.h"
+#include "core/CoreState.h"
 #include "core/Error.h"
 
 #include <QRegularExpression>
@@ -99,16 +100,24 @@ int ReadState::number(const QString &text, const QString &what) const
     fail(what + u" is not a number"_s);
 }
 
+std::optional<int> SameWordNumber(const QString &word, const QString &typeCondition)
+{
+    // The word itself before the words that are the same in the letters the type reads.
+    const adventure::WordCondition same = adventure::SameWordCondition(
+        u"Word"_s, word, adventure::WordLengthOfType(core::coreState().AdventureType));
+    const QVariant v = core::AdventureConnection().scalar(
+        u"SELECT vocnum FROM Vocabulary WHERE "_s + same.sql + u" AND ("_s + typeCondition
+            + u") ORDER BY Word = ? COLLATE NOCASE DESC, voctypen, vocnum, Word LIMIT 1"_s,
+        same.values + QVariantList{word});
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
 bool ReadState::hasWord(const QString &word, const QString &typeCondition)
 {
     const QString key = word.toUpper() + u'\n' + typeCondition;
     auto it = m_words.find(key);
     if (it == m_words.end()) {
-        const QVariant v = core::AdventureConnection().scalar(
-            u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s + typeCondition
-                + u") ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
-            {word});
-        it = m_words.insert(key, v.isNull() ? std::nullopt : std::optional<int>(v.toInt()));
+        it = m_words.insert(key, SameWordNumber(word, typeCondition));
     }
     return it->has_value();
 }

@@ -43,6 +43,11 @@ int LevelOfBanner(const QString &versionLine);
 QString UnknownVersionText(const QString &versionLine);
 QString OldVersionText(bool brenn);
 
+// The number of the same word (adventure WordKey at the word length of core
+// AdventureType) whose type meets `typeCondition` (fixed program text): the
+// word itself first, then the vocabulary's order; none when there is none.
+std::optional<int> SameWordNumber(const QString &word, const QString &typeCondition);
+
 struct ReadState
 {
     ReadState(std::shared_ptr<core::TextLineStream> stream, ImportReporter &reporter);
@@ -77,7 +82,7 @@ struct ReadState
     int number(const QString &text, const QString &what) const;
 
     // The number of the first vocabulary row (in the vocabulary's order)
-    // with this word, in any case, whose type meets `typeCondition` (fixed
+    // with the same word (adventure WordKey), itself first, whose type meets `typeCondition` (fixed
     // program text); the read fails naming the word when there is none.
     int wordNumber(const QString &word, const QString &typeCondition, const QString &what);
     bool hasWord(const QString &word, const QString &typeCondition);

@@ -187,9 +187,7 @@ QString TypeName(int type)
 bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
 {
     auto &db = AdventureConnection();
-    if (!always
-        && !db.scalar(u"SELECT 1 FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND voctypen = ?"_s, {word, type})
-                .isNull())
+    if (!always && SameWordNumber(word, u"voctypen = "_s + QString::number(type)))
         return true;
     // 255 means "no word", so it is never handed out.
     const QVariant free = db.scalar(
@@ -206,14 +204,6 @@ bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
     return true;
 }
 
-std::optional<int> WordNumber(const QString &word, const QString &condition)
-{
-    const QVariant v = AdventureConnection().scalar(
-        u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND ("_s + condition
-            + u") ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
-        {word});
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
 
 struct ControlEntry
 {
@@ -282,8 +272,8 @@ void AddControlEntries(ReadState &s)
                           {e.w1, e.w2, e.existing})
                     .isNull())
             continue;
-        const auto w1 = WordNumber(e.w1, conditionOf(e.w1));
-        const auto w2 = WordNumber(e.w2, conditionOf(e.w2));
+        const auto w1 = SameWordNumber(e.w1, conditionOf(e.w1));
+        const auto w2 = SameWordNumber(e.w2, conditionOf(e.w2));
         if (!w1 || !w2) {
             s.reporter.addToStatusCR(u"No word "_s + (w1 ? e.w2 : e.w1) + u": the entry "_s + e.w1 + u" "_s + e.w2
                                      + u" "_s + e.condacts + u" is not added."_s);
@@ -297,6 +287,11 @@ void AddControlEntries(ReadState &s)
         } catch (const core::OrvixError &error) {
             throw ExtractError(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts + u": "_s
                                + error.message());
+        }
+        if (!ok) {
+            s.reporter.addToStatusCR(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts + u" is not added: "_s
+                                     + message + u"."_s);
+            continue;
         }
         const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "

@@ -339,9 +339,13 @@ QString Writer::entryParameter(const QString &condact, const QString &value)
         return value;
     if (value == u"_"_s)
         return u"255"_s;
-    const QVariant n = AdventureConnection().scalar(
-        u"SELECT vocnum FROM Vocabulary WHERE Word = ? COLLATE NOCASE AND voctypen = ? ORDER BY vocnum LIMIT 1"_s,
-        {value, *it});
+    // The same word as the condact check finds it: the word itself first.
+    const adventure::WordCondition same =
+        adventure::SameWordCondition(u"Word"_s, value, adventure::WordLengthOfType(core::coreState().AdventureType));
+    const QVariant n = AdventureConnection().scalar(u"SELECT vocnum FROM Vocabulary WHERE "_s + same.sql
+                                                        + u" AND voctypen = ? ORDER BY Word = ? COLLATE NOCASE DESC, "
+                                                          u"vocnum LIMIT 1"_s,
+                                                    same.values + QVariantList{*it, value});
     if (n.isNull())
         throw core::OrvixError(u"The word "_s + value + u" of "_s + condact + u" is not in the vocabulary"_s);
     return n.toString();

@@ -253,10 +253,11 @@ std::optional<int> SourceReader::wordNumber(const QString &word, WordPlace place
         for (const auto &r : AdventureConnection()
                                  .query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder())
                                  .rows)
-            m_wordIndex[r[0].toString().toUpper()].push_back(WordRow{r[1].toInt(), r[2].toInt()});
+            m_wordIndex[adventure::WordKey(r[0].toString(), m_wordLength)].push_back(WordRow{r[1].toInt(), r[2].toInt()});
         m_wordsIndexed = true;
     }
-    const auto found = m_wordIndex.constFind(word.toUpper());
+    // Words that are the same in the letters the source keeps are one word.
+    const auto found = m_wordIndex.constFind(adventure::WordKey(word, m_wordLength));
     if (found != m_wordIndex.constEnd())
         for (const WordRow &row : *found)
             if (Takes(place, row.number, row.type))

@@ -1,8 +1,11 @@
 #include "AdventurePlayChecks.h"
 
+#include "AdventureReferences.h"
+
 #include "adventure/CondActText.h"
 #include "adventure/SystemNumbers.h"
 #include "core/Connection.h"
+#include "core/Error.h"
 
 #include <QHash>
 #include <QSet>
@@ -96,6 +99,161 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, const S
         result = false;
         add(u"Table Vocabulary: "_s + listed(group) + u" are the same in their first "_s + QString::number(length)
                 + u" letters, all the engine reads of a typed word: the player cannot type them apart."_s,
+            false);
+    }
+}
+
+int ExportWordLength(const QString &sourceType, const QString &adventureType)
+{
+    const int own = adventure::WordLengthOfType(adventureType);
+    const bool fiveLetters = sourceType.compare(u"UnOrv"_s, Qt::CaseInsensitive) == 0
+                             || sourceType.compare(u"PCORV"_s, Qt::CaseInsensitive) == 0;
+    return fiveLetters ? std::min(own, 5) : own;
+}
+
+namespace {
+
+// The words of a condact text that stand in a word parameter.
+QStringList condactWords(const QString &condacts)
+{
+    QStringList words;
+    const QStringList tokens = condacts.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        const QString name = tokens.at(i).toUpper();
+        if (name == u"ADJECT1"_s || name == u"ADJECT2"_s || name == u"NOUN2"_s || name == u"ADVERB"_s
+            || name == u"PREP"_s)
+            words << tokens.at(i + 1);
+    }
+    return words;
+}
+
+// What uses each word that an export merges into another: by the word's key
+// at the adventure's own length, the users named.
+QHash<QString, QStringList> usersOf(core::Connection &db, const QSet<QString> &merged, int length)
+{
+    QHash<QString, QStringList> users;
+    const auto note = [&](const QString &word, const QString &user) {
+        const QString key = adventure::WordKey(word, length);
+        if (merged.contains(key) && !users[key].contains(user))
+            users[key] << user;
+    };
+    for (const auto &row : db.query(u"SELECT objnum, objnoun, objadject FROM Objects ORDER BY objnum"_s).rows) {
+        const QString name = u"object "_s + row[0].toString();
+        note(row[1].toString(), name + u" ("_s + row[1].toString() + u')');
+        note(row[2].toString(), name + u" ("_s + row[2].toString() + u')');
+    }
+    for (const auto &row : db.query(u"SELECT locnum, exits FROM Locations ORDER BY locnum"_s).rows) {
+        const QStringList items = row[1].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < items.size(); i += 2)
+            note(items.at(i), u"location "_s + row[0].toString() + u" exit "_s + items.at(i));
+    }
+    for (const auto &row :
+         db.query(u"SELECT estype, canum, w1, w2, condacts FROM ProcessTables ORDER BY estype, canum"_s).rows) {
+        const QString name = u"process "_s + row[0].toString() + u" entry "_s + row[1].toString() + u" ("_s
+                             + row[2].toString() + u' ' + row[3].toString() + u')';
+        QStringList words{row[2].toString(), row[3].toString()};
+        words << condactWords(row[4].toString());
+        for (const QString &w : words)
+            note(w, name);
+    }
+    return users;
+}
+
+} // namespace
+
+void CheckExportWords(core::Connection &db, const QString &adventureType, int exportLength, const StatusSink &add)
+{
+    const int own = adventure::WordLengthOfType(adventureType);
+    if (exportLength >= own)
+        return;
+    add(u"Verifying Vocabulary for words the same in the first "_s + QString::number(exportLength)
+            + u" letters the export keeps"_s,
+        false);
+    const core::QueryResult rows =
+        db.query(u"SELECT word, voctypen, vocnum, voctype FROM Vocabulary WHERE word IS NOT NULL AND word <> '' "
+                 "ORDER BY voctypen, vocnum, word"_s);
+    QHash<QString, std::vector<StoredWord>> groups;
+    QStringList order;
+    for (const auto &row : rows.rows) {
+        StoredWord w{adventure::WordKey(row[0].toString(), own), row[1].toInt(), row[2].toInt(), row[3].toString()};
+        auto &group = groups[adventure::WordKey(w.word, exportLength)];
+        if (group.empty())
+            order << adventure::WordKey(w.word, exportLength);
+        // Spellings the adventure already reads as one word are one member.
+        if (std::none_of(group.begin(), group.end(), [&w](const StoredWord &g) { return g.word == w.word; }))
+            group.push_back(std::move(w));
+    }
+    QSet<QString> merged;
+    for (const QString &key : order)
+        if (ambiguous(groups[key]))
+            for (size_t i = 1; i < groups[key].size(); ++i)
+                merged.insert(groups[key][i].word);
+    if (merged.isEmpty())
+        return;
+    const QHash<QString, QStringList> users = usersOf(db, merged, own);
+    for (const QString &key : order) {
+        const std::vector<StoredWord> &group = groups[key];
+        if (!ambiguous(group))
+            continue;
+        QStringList changed;
+        for (size_t i = 1; i < group.size(); ++i)
+            changed << users.value(group[i].word);
+        add(u"Export: "_s + listed(group) + u" are the same in their first "_s + QString::number(exportLength)
+                + u" letters, all the export keeps: the game read back takes them all for "_s + group.front().word
+                + (changed.isEmpty() ? u"."_s : u", so these change: "_s + changed.join(u", "_s) + u"."_s),
+            false);
+    }
+}
+
+namespace {
+
+// Two numeric forms alike item by item, numbers by value.
+bool sameNumericForm(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(u' ', Qt::SkipEmptyParts);
+    const QStringList y = b.split(u' ', Qt::SkipEmptyParts);
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        bool okX = false, okY = false;
+        const int nx = x.at(i).toInt(&okX), ny = y.at(i).toInt(&okY);
+        if (okX && okY ? nx != ny : x.at(i).compare(y.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CheckNumericForms(core::Connection &db, const StatusSink &add, const QSet<qint64> &skipped, bool &result,
+                       const std::function<void()> &yield)
+{
+    add(u"Verifying the numeric form of every Process Entry"_s, false);
+    adventure::CondActChecker checker;
+    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts "
+                                               "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    for (const auto &row : entries.rows) {
+        yield();
+        if (skipped.contains(row[0].toLongLong()))
+            continue;
+        const QString text = row[5].toString();
+        const QString stored = row[6].toString();
+        bool ok = true;
+        QString message;
+        QString numeric, withNumbers;
+        try {
+            numeric = checker.CondActsToNumeric(text, ok, message);
+            withNumbers = checker.CondActsToNumeric(checker.LocationWordsToNumbers(text), ok, message);
+        } catch (const core::OrvixError &) {
+            continue; // the text is the condact check's finding
+        }
+        if (ok && (sameNumericForm(stored, numeric) || sameNumericForm(stored, withNumbers)))
+            continue;
+        result = false;
+        const QString detail = ok ? u"the numeric form "_s + stored + u" does not match its text, which gives "_s
+                                        + withNumbers
+                                  : u"the numeric form "_s + stored + u" does not match its text: "_s + message;
+        add(EntryFinding(row[2].toString(), row[1].toString(), row[3].toString(), row[4].toString(), text, {detail}),
             false);
     }
 }

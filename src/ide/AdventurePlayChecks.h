@@ -2,6 +2,8 @@
 
 #include "AdventureVerifier.h"
 
+#include <QSet>
+
 namespace orvix::core {
 class Connection;
 }
@@ -19,5 +21,24 @@ void CheckEngineSystemMessages(core::Connection &db, const QString &adventureTyp
 // (4 in Brenn adventures, 5 in ORV ones) but carry different numbers or
 // types: the player cannot type them apart. One finding for each such group.
 void CheckTypedWords(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result);
+
+// The letters of a word that an export to `sourceType` keeps: five in the
+// Orv extract and the PC Orv source, otherwise what the adventure type reads.
+int ExportWordLength(const QString &sourceType, const QString &adventureType);
+
+// Words of the adventure that an export keeping `exportLength` letters makes
+// one word although they carry different numbers or types (CANDLE and
+// CANDLES in five letters), each group named with the objects, exits and
+// entries that use a word of it other than the first, which the game read
+// back takes for all of them. Nothing when the export keeps every letter the
+// adventure type reads. These are notes: the export still goes ahead.
+void CheckExportWords(core::Connection &db, const QString &adventureType, int exportLength, const StatusSink &add);
+
+// Entries whose stored numeric form is not the one their condact text
+// gives (the engine runs the numeric form), one finding each; entries whose
+// rowid is in `skipped` are left out (their text has been refused already).
+// `yield` is called after each entry.
+void CheckNumericForms(core::Connection &db, const StatusSink &add, const QSet<qint64> &skipped, bool &result,
+                       const std::function<void()> &yield);
 
 } // namespace orvix::ide

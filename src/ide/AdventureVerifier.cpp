@@ -81,9 +81,13 @@ public:
         if (it != m_cache.constEnd())
             return *it;
         WordInfo info;
+        // The same word under the type's rule, the word itself first.
+        const adventure::WordCondition same = adventure::SameWordCondition(
+            u"word"_s, word, adventure::WordLengthOfType(core::coreState().AdventureType));
         const core::QueryResult r =
-            m_db.query(u"SELECT voctypen, vocnum FROM Vocabulary WHERE word = ? ORDER BY "_s + m_order + u" LIMIT 1"_s,
-                       {word});
+            m_db.query(u"SELECT voctypen, vocnum FROM Vocabulary WHERE "_s + same.sql + u" ORDER BY word = ? DESC, "_s
+                           + m_order + u" LIMIT 1"_s,
+                       same.values + QVariantList{word});
         if (!r.rows.empty()) {
             info.found = true;
             info.type = r.rows.front().at(0).toInt();
@@ -357,8 +361,10 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     QSet<qint64> refused;
     if (!sourceType.isEmpty()) {
         checkExport(db, sourceType, add, yield, result);
+        CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
     } else {
         checkCondActs(db, add, yield, result, refused);
+        CheckNumericForms(db, add, refused, result, [&yield] { yield(); });
         if (cs.AdventureType != u"Orvix"_s)
             checkLimits(db, cs.AdventureType, add, result);
     }

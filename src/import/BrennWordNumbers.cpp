@@ -220,8 +220,11 @@ void BrennListingReader::convertCondActs()
             message = e.message();
             numeric.clear();
         }
-        if (!ok)
+        if (!ok) {
+            // Not with a word left out, which would shift the condacts after it.
             m_reporter.AddToStatusCR(u"Entry "_s + row.at(1).toString() + u": "_s + message);
+            numeric.clear();
+        }
         db.execute(u"UPDATE ProcessTables SET numericcondacts = ? WHERE rowid = ?"_s, {numeric, row.at(0)});
     }
 }
@@ -284,6 +287,10 @@ void BrennListingReader::addControlEntries()
         bool ok = true;
         QString message;
         const QString numeric = adventure::CondActsToNumeric(entry.condActs, ok, message);
+        if (!ok) {
+            m_reporter.AddToStatusCR(message + u": no entry "_s + entry.w1 + u" "_s + entry.w2 + u" was added."_s);
+            continue;
+        }
         const int numcas = numeric.isEmpty() ? 0 : int(numeric.count(u' ')) + 1;
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
                    u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,

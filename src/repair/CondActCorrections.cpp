@@ -204,10 +204,12 @@ void ApplyLocationWords(CorrectionRun &run)
         if (problem.isEmpty()) {
             try {
                 converted = adventure::LocationWordsToNumbers(text);
-                // Unresolved words are the editor's to report; the entry is converted as far as it goes.
+                // A word left out would shift the condacts after it: the entry stays as it is.
                 bool ok = true;
                 QString message;
                 numeric = adventure::CondActsToNumeric(converted, ok, message);
+                if (!ok)
+                    problem = u"cannot be converted ("_s + message + u')';
             } catch (const OrvixError &e) {
                 problem = u"cannot be converted ("_s + e.message() + u')';
             }

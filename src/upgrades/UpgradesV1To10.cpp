@@ -272,6 +272,10 @@ void fillNumericCondActs(const QString &where)
             throw core::OrvixError(u"Process "_s + row.at(2).toString() + u", entry "_s + row.at(3).toString()
                                    + u": "_s + e.message());
         }
+        // A word left out would shift the condacts after it: such an entry
+        // keeps the form it had, and the verifier names it.
+        if (!ok)
+            continue;
         db().execute(u"UPDATE ProcessTables SET NumericCondActs = ? WHERE rowid = ?"_s, {numeric, row.at(0)});
     }
 }

@@ -79,10 +79,16 @@ TEST_F(CondActText, NumericFormByTheAdventureTypesWordLength)
         {u"ORV"_s, u"  at   007\tdone "_s, u"101 007 265"_s},
         {u"ORV"_s, u"NOUN2 *"_s, u"123 255"_s},               // a reserved word fits every word parameter
         {u"ORV"_s, u"ADJECT1 IT'S"_s, u"121 43"_s},
-        {u"ORV"_s, u"ADJECT1 SHIMMERING"_s, u"121 41"_s},
+        // A word is the same word as those that are the same in the letters
+        // the type reads: the word itself first, else the first of them.
+        {u"ORV"_s, u"ADJECT1 SHIMMERING"_s, u"121 40"_s},
+        {u"ORV"_s, u"ADJECT1 shimm"_s, u"121 41"_s},
+        {u"ORV"_s, u"ADJECT1 SHIMMY"_s, u"121 40"_s},
+        {u"Orvix"_s, u"ADJECT1 SHIMM"_s, u"121 41"_s},
         {u"Orvix"_s, u"ADJECT1 SHIMMERING"_s, u"121 40"_s},
-        {u"Brenn"_s, u"ADJECT1 SHIMMERING"_s, u"121 42"_s},
-        {u"Unknwn"_s, u"ADJECT1 SHIMMERING"_s, u"121 41"_s},
+        {u"Brenn"_s, u"ADJECT1 SHIM"_s, u"121 42"_s},
+        {u"Brenn"_s, u"ADJECT1 SHIMMY"_s, u"121 40"_s},
+        {u"Unknwn"_s, u"ADJECT1 SHIMMERING"_s, u"121 40"_s},
         {u"ORV"_s, QString(), QString()},
     };
     for (const Case &c : cases) {

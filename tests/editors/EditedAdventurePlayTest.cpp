@@ -6,6 +6,7 @@
 
 #include "editors/LocationEditing.h"
 #include "editors/ObjectEditing.h"
+#include "editors/ProcessEntryEditing.h"
 #include "support/PlayHarness.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,5 +67,58 @@ TEST_P(EditedAdventurePlayTest, ANewExitLeadsToTheNewLocationAndItsObject)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachType, EditedAdventurePlayTest, ::testing::Values("ORV", "Brenn", "Orvix"));
+
+// An ORV adventure keeps five letters of its words (EXAMI, NOTEB): the
+// entry editor takes its words typed in full, in its word boxes and in the
+// condacts, and the game plays the entry.
+using EditedEntryPlayTest = test::EditingTest;
+
+TEST_F(EditedEntryPlayTest, AnOrvEntryTakesLongWordsTypedInFullAndPlays)
+{
+    create(u"ORV"_s);
+    const ProcessEntryWords words = ProcessEntryWordLists();
+    const int verb = TypedWordIndex(words.verbs, u"examine"_s);
+    const int noun = TypedWordIndex(words.nouns, u"NOTEBOOK"_s);
+    ASSERT_GE(verb, 0);
+    ASSERT_GE(noun, 0);
+    EXPECT_EQ(words.verbs[size_t(verb)].word, u"EXAMI"_s);
+    EXPECT_EQ(TypedWordIndex(words.nouns, u"NOTES"_s), -1); // the same four letters are not enough
+    const QString message = core::AdventureConnection().scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 1"_s).toString();
+    ASSERT_FALSE(message.isEmpty());
+
+    QString why;
+    const std::optional<ProcessEntryFields> under = ProcessEntryFieldsOf(u"prep underneath done"_s, why);
+    ASSERT_TRUE(under) << why.toStdString();
+    EXPECT_EQ(under->numericCondActs.section(u' ', 1, 1), u"7"_s); // UNDER
+    EXPECT_FALSE(ProcessEntryFieldsOf(u"noun2 notes done"_s, why)); // not NOTEB
+    const std::optional<ProcessEntryFields> entry = ProcessEntryFieldsOf(u"adverb slowly message 1 done"_s, why);
+    ASSERT_TRUE(entry) << why.toStdString();
+    EXPECT_EQ(entry->numericCondActs.section(u' ', 1, 1), u"3"_s); // SLOWL
+
+    ProcessEntryUpdate update;
+    update.isNew = true;
+    update.verb = *StoredWordOf(words.verbs[size_t(verb)].vocIndex);
+    update.noun = *StoredWordOf(words.nouns[size_t(noun)].vocIndex);
+    update.fields = *entry;
+    const int canum = core::AdventureConnection().scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+    {
+        EntryRow row;
+        row.open(u"ProcessTables"_s, u"canum"_s, canum);
+        ASSERT_TRUE(StoreEntry(row, true, [&] {
+            WriteProcessEntry(update, [&row](const QString &field, const QVariant &value) { row.setValue(field, value); });
+        }));
+    }
+    const QString path = core::databaseState().DatabasePath;
+    core::CloseDatabase();
+
+    test::PlayHarness harness;
+    core::databaseState().DatabasePath = path;
+    core::databaseState().DatabasePassword = core::DerivedPassword(path);
+    ASSERT_TRUE(harness.engine.start());
+    harness.host.runWaits();
+    harness.output();
+    const QString played = harness.type(u"EXAMINE NOTEBOOK SLOWLY"_s).simplified();
+    EXPECT_TRUE(played.contains(message.simplified())) << played.toStdString();
+}
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 
+#include "formats/PcSource.h"
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -87,6 +89,119 @@ TEST_F(LongWords, AnOrvixAdventureThroughTheOrvExtractUnderstandsEveryWordTypedI
     const QString inventory = harness.type(u"INVENTORY"_s);
     EXPECT_TRUE(inventory.contains(u"You are carrying:"_s)) << inventory.toStdString();
     EXPECT_FALSE(inventory.contains(u"do not understand"_s)) << inventory.toStdString();
+}
+
+// A word of `type` numbered `number` added to the open adventure.
+void addWord(const QString &word, int number, int type, const QString &typeName)
+{
+    core::AdventureConnection().execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) "
+                            u"VALUES ((SELECT max(vocindex) + 1 FROM Vocabulary), ?, ?, ?, ?)"_s,
+                            {number, word, type, typeName});
+}
+
+// Every entry of the open adventure as table, words and numeric form, but
+// those that use a condact only Orvix adventures have (no export keeps them).
+QStringList entryForms()
+{
+    QSet<QString> orvixOnly;
+    for (const auto &row : core::AdventureConnection().query(u"SELECT caname FROM CondActs WHERE orvix AND NOT orv"_s).rows)
+        orvixOnly.insert(row[0].toString().toUpper());
+    QStringList forms;
+    for (const auto &row :
+         core::AdventureConnection().query(u"SELECT estype, w1num, w2num, numericcondacts, condacts FROM ProcessTables"_s).rows) {
+        const QStringList names = row[4].toString().toUpper().split(u' ', Qt::SkipEmptyParts);
+        if (std::any_of(names.begin(), names.end(), [&](const QString &n) { return orvixOnly.contains(n); }))
+            continue;
+        forms << row[0].toString() + u'|' + row[1].toString() + u'|' + row[2].toString() + u'|'
+                     + row[3].toString().simplified();
+    }
+    forms.sort();
+    return forms;
+}
+
+struct Through
+{
+    QString format;
+    QString file;
+};
+
+// The Orvix starting adventure with an entry for each condact that takes a
+// word, each word of six letters or more, through each five-letter format
+// and back: every entry runs the same numbers and the game plays.
+TEST_F(LongWords, EntriesWithLongWordParametersKeepTheirNumericFormThroughEachFormat)
+{
+    test::prompts().allowAnyMessage();
+    for (const Through &through : {Through{u"UnOrv"_s, u"Words.orx"_s}, Through{u"PCORV"_s, u"Words.sce"_s}}) {
+        SCOPED_TRACE(through.format.toStdString());
+        create(u"Orvix"_s, u"Words"_s + through.format + u".tqx"_s);
+        addWord(u"SHINING"_s, 10, 3, u"Adjective"_s);
+        addWord(u"THROUGH"_s, 10, 4, u"Preposition"_s);
+        int canum = scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+        for (const QString &condacts : {u"NOUN2 HEADLAMP OK"_s, u"ADJECT1 SHINING OK"_s, u"ADJECT2 SHINING OK"_s,
+                                        u"ADVERB QUICKLY OK"_s, u"PREP THROUGH OK"_s})
+            addEntry(canum++, 0, u"INSERT"_s, u"HEADLAMP"_s, 33, 50, condacts);
+        const QStringList before = entryForms();
+        ASSERT_EQ(before.filter(u"0|33|50|"_s).size(), 5);
+
+        const QString file = tempPath(u"games/"_s + through.file);
+        test::RecordingReporter reporter;
+        ASSERT_TRUE(through.format == u"UnOrv"_s ? formats::ExportOrvExtract(file, reporter)
+                                                 : formats::ExportPcSource(file, reporter))
+            << reporter.status.toStdString();
+        core::CloseDatabase();
+        const QString game = tempPath(u"games/Back"_s + through.format + u".tqx"_s);
+        const ide::RunOutcome imported = ide::ImportIt(through.format, file, game, reporter);
+        ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << reporter.status.toStdString();
+        const QStringList after = entryForms();
+        for (const QString &form : before)
+            EXPECT_TRUE(after.contains(form)) << form.toStdString();
+        core::CloseDatabase();
+
+        test::PlayHarness harness;
+        QString error;
+        ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+        EXPECT_FALSE(harness.output().isEmpty());
+        EXPECT_FALSE(harness.type(u"INSERT HEADLAMP"_s).isEmpty());
+        EXPECT_FALSE(harness.type(u"LOOK"_s).isEmpty());
+    }
+}
+
+// Words that become one in the extract's five letters are named by the
+// export's check, with what uses them; the object keeps its own noun.
+TEST_F(LongWords, AnOrvixToExtractExportNamesWordsTheSameInFiveLetters)
+{
+    test::prompts().allowAnyMessage();
+    create(u"Orvix"_s, u"Candles.tqx"_s);
+    addWord(u"CANDLE"_s, 64, 2, u"Noun"_s);
+    addWord(u"CANDLES"_s, 65, 2, u"Noun"_s);
+    exec(u"UPDATE Objects SET objnoun = 'CANDLES', objnumnoun = 65 WHERE objnum = 1"_s);
+    addEntry(scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt(), 0, u"INSERT"_s, u"CANDLES"_s, 33, 65,
+             u"NOUN2 CANDLE OK"_s);
+
+    QString findings;
+    ide::verifyState() = ide::VerifyState();
+    ide::verifyState().SourceType = u"UnOrv"_s;
+    ide::VerifyAdventure(u"Verifying"_s, [&findings](const QString &text, bool) { findings += text + u'\n'; });
+    ide::verifyState() = ide::VerifyState();
+    EXPECT_TRUE(findings.contains(u"CANDLE (Noun 64) and CANDLES (Noun 65) are the same in their first 5 letters"_s))
+        << findings.toStdString();
+    EXPECT_TRUE(findings.contains(u"object 1 (CANDLES)"_s)) << findings.toStdString();
+    EXPECT_TRUE(findings.contains(u" (INSERT CANDLES)"_s)) << findings.toStdString();
+    // An export that keeps every letter names nothing.
+    ide::verifyState().SourceType = u"Orvix"_s;
+    QString whole;
+    ide::VerifyAdventure(u"Verifying"_s, [&whole](const QString &text, bool) { whole += text + u'\n'; });
+    ide::verifyState() = ide::VerifyState();
+    EXPECT_FALSE(whole.contains(u"CANDLES (Noun 65)"_s)) << whole.toStdString();
+
+    const QString extract = tempPath(u"games/Candles.orx"_s);
+    test::RecordingReporter reporter;
+    ASSERT_TRUE(formats::ExportOrvExtract(extract, reporter)) << reporter.status.toStdString();
+    core::CloseDatabase();
+    const ide::RunOutcome imported = ide::ImportIt(u"UnOrv"_s, extract, tempPath(u"games/CandlesBack.tqx"_s), reporter);
+    ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << reporter.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 65);
+    EXPECT_EQ(scalar(u"SELECT objnoun FROM Objects WHERE objnum = 1"_s).toString(), u"CANDLES"_s);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Error.h"
+#include "adventure/CondActText.h"
 #include "ide/AdventureVerifier.h"
 #include "ide/RunAndTest.h"
 #include "ide/frmOrvIDEMain.h"
@@ -75,11 +77,19 @@ protected:
                      {index, word, number, type});
         return index;
     }
+    // With the numeric form the entry editor stores, as far as the text has one.
     void addEntry(int canum, const QString &w1, const QString &w2, const QString &condacts)
     {
-        db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts) "
-                     "VALUES (?,0,?,?,0,0,?)"_s,
-                     {canum, w1, w2, condacts});
+        QString numeric;
+        try {
+            bool ok = true;
+            QString message;
+            numeric = adventure::CondActsToNumeric(condacts, ok, message);
+        } catch (const core::OrvixError &) {
+        }
+        db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts) "
+                     "VALUES (?,0,?,?,0,0,?,?)"_s,
+                     {canum, w1, w2, condacts, numeric});
     }
 };
 

@@ -44,6 +44,7 @@ protected:
         const QString path = CreateCurrentDatabase(name);
         RemoveUpgrades(path, missing);
         windows().updatingTexts.clear();
+        windows().adventureTypeShown = 0;
         core::coreState().UpgradeMarker.clear();
         return path;
     }

@@ -192,7 +192,7 @@ std::optional<int> frmOrvCondAct::chosenWord(QComboBox *box) const
     const QString text = box->currentText();
     int index = box->currentIndex();
     if (index < 0 || box->itemText(index) != text)
-        index = box->findText(text, Qt::MatchFixedString); // any letter case
+        index = TypedWordIndex(box == cboWord1 ? m_words.verbs : m_words.nouns, text);
     if (index < 0 || text.isEmpty())
         return std::nullopt;
     return box->itemData(index).toInt();
