@@ -255,11 +255,15 @@ private:
 };
 
 // Fills NumericCondActs of the entries `where` selects, in the process order.
+// The fill writes only that column, so the condacts and words it looks up
+// stay as they are: one checker and one prepared write serve every entry.
 void fillNumericCondActs(const QString &where)
 {
     AdventureTypeOfDatabase type;
     const core::QueryResult rows = db().query(u"SELECT rowid, CondActs, estype, canum FROM ProcessTables"_s + where
                                               + u" ORDER BY estype, w1num, w2num, canum"_s);
+    adventure::CondActChecker checker;
+    core::Connection::Statement write(db(), u"UPDATE ProcessTables SET NumericCondActs = ? WHERE rowid = ?"_s);
     for (const auto &row : rows.rows) {
         // An entry without condacts has the empty numeric form.
         const QString text = row.at(1).toString();
@@ -267,12 +271,12 @@ void fillNumericCondActs(const QString &where)
         QString message;
         QString numeric;
         try {
-            numeric = adventure::CondActsToNumeric(text, ok, message);
+            numeric = checker.CondActsToNumeric(text, ok, message);
         } catch (const core::OrvixError &e) {
             throw core::OrvixError(u"Process "_s + row.at(2).toString() + u", entry "_s + row.at(3).toString()
                                    + u": "_s + e.message());
         }
-        db().execute(u"UPDATE ProcessTables SET NumericCondActs = ? WHERE rowid = ?"_s, {numeric, row.at(0)});
+        write.run({numeric, row.at(0)});
     }
 }
 
