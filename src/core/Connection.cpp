@@ -397,6 +397,11 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     return r.rows.front().front();
 }
 
+qint64 Connection::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes(m_db) : 0;
+}
+
 qint64 Connection::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
@@ -647,6 +652,22 @@ std::optional<QString> Connection::Statement::firstText(qint64 key)
                             SQLITE_RANGE);
     sqlite3_reset(stmt);
     sqlite3_bind_int64(stmt, 1, key);
+    return stepFirst(stmt);
+}
+
+std::optional<QString> Connection::Statement::firstText()
+{
+    sqlite3_stmt *stmt = live();
+    if (sqlite3_bind_parameter_count(stmt) != 0)
+        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
+                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 0"_s,
+                            SQLITE_RANGE);
+    sqlite3_reset(stmt);
+    return stepFirst(stmt);
+}
+
+std::optional<QString> Connection::Statement::stepFirst(sqlite3_stmt *stmt)
+{
     const int rc = sqlite3_step(stmt);
     std::optional<QString> text;
     if (rc == SQLITE_ROW) {

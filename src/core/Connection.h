@@ -129,6 +129,8 @@ public:
                       const QHash<QString, QString> &sourceOf = {});
 
     sqlite3 *handle() const { return m_db; }
+    // Rows inserted, changed or deleted through this connection since it opened.
+    qint64 totalChanges() const;
 
     // A statement prepared once for a run of many rows: each run() binds
     // its values as execute() does and runs it to its end. A schema change
@@ -146,12 +148,15 @@ public:
         // number): the first column of the first row for `key`, as text
         // (a Null an empty text); none when there is no row.
         std::optional<QString> firstText(qint64 key);
+        // The same for a statement without values ("PRAGMA data_version").
+        std::optional<QString> firstText();
         bool isLive() const { return m_stmt != nullptr; }
         const Connection &connection() const { return m_connection; }
 
     private:
         friend class Connection;
         sqlite3_stmt *live() const;
+        std::optional<QString> stepFirst(sqlite3_stmt *stmt);
 
         Connection &m_connection;
         QString m_sql;

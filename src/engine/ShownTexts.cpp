@@ -13,7 +13,8 @@ namespace {
 
 // Messages kept with each object's name: a DOALL shows one or two.
 constexpr size_t kFilledPerObject = 4;
-// Characters of messages kept before they are all let go.
+// Characters of messages kept (and as many of messages with names) before
+// they are all let go.
 constexpr qsizetype kMessageWeight = 4 * 1024 * 1024;
 
 // The same text: most often the very same string, which is told at once.
@@ -38,6 +39,7 @@ void ShownTexts::clear()
     m_objects.clear();
     m_messages.clear();
     m_messageWeight = 0;
+    m_filledWeight = 0;
 }
 
 ShownTexts::ObjectEntry &ShownTexts::entry(int obj, const QString &raw)
@@ -87,6 +89,14 @@ const text::PreparedText &ShownTexts::messageWithName(const QString &raw, int ob
     QString text = text::ExpandStoredNewlines(raw);
     text.replace(u'_', name);
     Filled filled{raw, name, text::PreparedText(text)};
+    m_filledWeight += filled.shown.weight() + raw.size() + name.size();
+    if (m_filledWeight > kMessageWeight) { // a game of very many objects: start again
+        for (ObjectEntry &o : m_objects) {
+            o.filled.clear();
+            o.nextSlot = 0;
+        }
+        m_filledWeight = filled.shown.weight() + raw.size() + name.size();
+    }
     if (e.filled.size() < kFilledPerObject) {
         e.filled.push_back(std::move(filled));
         return e.filled.back().shown;
@@ -97,26 +107,64 @@ const text::PreparedText &ShownTexts::messageWithName(const QString &raw, int ob
     return slot.shown;
 }
 
+namespace {
+
+const std::array<QString, StoredTexts::KindCount> kSql = {
+    u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s,
+    u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s,
+    u"SELECT objdesc FROM objects WHERE objnum = ?"_s,
+    u"SELECT locdesc FROM locations WHERE locnum = ?"_s,
+    u"SELECT locshortdesc FROM locations WHERE locnum = ?"_s,
+};
+
+} // namespace
+
+void StoredTexts::prepare(core::Connection &db)
+{
+    clear();
+    m_dataVersion = std::make_unique<core::Connection::Statement>(db, u"PRAGMA data_version"_s);
+}
+
 std::optional<QString> StoredTexts::read(Kind kind, int n)
 {
-    static const std::array<QString, KindCount> kSql = {
-        u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s,
-        u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s,
-        u"SELECT objdesc FROM objects WHERE objnum = ?"_s,
-        u"SELECT locdesc FROM locations WHERE locnum = ?"_s,
-        u"SELECT locshortdesc FROM locations WHERE locnum = ?"_s,
-    };
     core::Connection &db = core::AdventureConnection();
+    // The statements end with the file they were prepared on.
+    if (!m_dataVersion || !m_dataVersion->isLive() || &m_dataVersion->connection() != &db)
+        prepare(db);
+    const qint64 changes = db.totalChanges();
+    std::optional<QString> version = m_version;
+    if (m_versionDue) {
+        version = m_dataVersion->firstText();
+        m_versionDue = false;
+    }
+    if (version != m_version || changes != m_changes) {
+        for (auto &texts : m_texts)
+            texts.clear();
+        m_version = version;
+        m_changes = changes;
+    }
+    QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
+    const auto it = texts.constFind(n);
+    if (it != texts.cend())
+        return *it;
     std::unique_ptr<core::Connection::Statement> &statement = m_statements[size_t(kind)];
-    if (!statement || !statement->isLive() || &statement->connection() != &db)
+    if (!statement) // each kind when it is first read, as the tables are needed
         statement = std::make_unique<core::Connection::Statement>(db, kSql[size_t(kind)]);
-    return statement->firstText(n);
+    std::optional<QString> text = statement->firstText(n);
+    texts.insert(n, text);
+    return text;
 }
 
 void StoredTexts::clear()
 {
     for (auto &statement : m_statements)
         statement.reset();
+    m_dataVersion.reset();
+    m_version.reset();
+    m_changes = -1;
+    m_versionDue = true;
+    for (auto &texts : m_texts)
+        texts.clear();
 }
 
 } // namespace orvix::engine

@@ -53,21 +53,35 @@ private:
     std::vector<ObjectEntry> m_objects;
     QHash<QString, text::PreparedText> m_messages;
     qsizetype m_messageWeight = 0;
+    qsizetype m_filledWeight = 0;
 };
 
-// The texts of an Orvix adventure, read from its tables each time they are
-// shown (the author may change them while the game runs), each kind through
-// a statement prepared once for the adventure's file.
+// The texts of an Orvix adventure as its tables hold them when they are
+// shown (the author may change them while the game runs, in this program or
+// another). A text read is kept while the file is unchanged: while this
+// connection has changed no row (looked at on every read) and no other
+// connection has written to the file (its data version, looked at once a
+// turn: each look is a read of the file). Each kind is read through a
+// statement prepared once for the adventure's file.
 class StoredTexts
 {
 public:
     enum Kind { Message, SystemMessage, Object, LongLocation, ShortLocation, KindCount };
     // The text of row `n`, a Null as an empty text; none when there is no row.
     std::optional<QString> read(Kind kind, int n);
+    // A turn starts: the next read looks whether another program wrote the file.
+    void newTurn() { m_versionDue = true; }
     void clear();
 
 private:
+    void prepare(core::Connection &db);
+
     std::array<std::unique_ptr<core::Connection::Statement>, KindCount> m_statements;
+    std::unique_ptr<core::Connection::Statement> m_dataVersion;
+    std::optional<QString> m_version; // the data version and changes the texts were read at
+    qint64 m_changes = -1;
+    bool m_versionDue = true;
+    std::array<QHash<int, std::optional<QString>>, KindCount> m_texts;
 };
 
 } // namespace orvix::engine

@@ -530,6 +530,7 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
 Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
 {
     m_descriptions = 0;
+    m_stored.newTurn();
     // A new input while a question waits (a time-out) runs the cycle, which
     // starts fresh runs and clears the words. Unless a condact asks anew, the
     // question keeps where it waits and the words and turn of its sentence,

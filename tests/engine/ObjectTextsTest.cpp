@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include "core/CoreState.h"
+#include "text/TextOutput.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,6 +102,18 @@ TEST_F(EngineObjectTextsTest, KeptNamesAndMessagesFollowChangedTexts)
             core::CloseDatabase();
             run(0);
             EXPECT_EQ(host.take(), u"silver key shines.silver key is light.\nthe silver key\n"_s);
+            // Another program's change of the file is seen from the next turn on.
+            const QString path = core::AdventureConnection().path();
+            core::Connection other;
+            ASSERT_EQ(other.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+            other.execute(u"UPDATE objects SET objdesc = 'A gold key.' WHERE objnum = 0"_s);
+            other.close();
+            engine.launch(engine.TurnCycle(-1, -1, -1));
+            host.runWaits();
+            host.take();
+            engine::outputState().OutputColumn = 0; // the turn's prompt left its column
+            run(0);
+            EXPECT_EQ(host.take(), u"gold key shines.gold key is light.\na gold key\n"_s);
         }
     }
 }
