@@ -9,15 +9,27 @@
 // objects, moves the player along the exits, describes the location, runs
 // process 1 and prints every text into a buffer, prompt included. It has no
 // error checks, no tracing, no markup and no coroutines.
+//
+// With the texts authors ship (showTexts), it prints each text as it is
+// shown: its newline marks as line ends, "_" the object's name (worked out
+// once, outside the timing) and the entities decoded; with the Brenn rules
+// it plays the Brenn turn (process 1 every turn, the objects listed after a
+// description, no input mark). On an Orvix file (readTextsFrom) every text
+// is read when it is shown, as the engine reads it, through statements
+// prepared once.
 #pragma once
 
 #include "support/AdventureFixture.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +72,47 @@ public:
         m_maxCarried = f.settings.value(QStringLiteral("maxobj"), 255).toInt();
     }
 
+    ~BareGame()
+    {
+        for (sqlite3_stmt *stmt : m_reads)
+            sqlite3_finalize(stmt);
+        if (m_db)
+            sqlite3_close(m_db);
+    }
+    BareGame(const BareGame &) = delete;
+    BareGame &operator=(const BareGame &) = delete;
+
+    // Prints texts as shown: `names` the objects' names as "_" prints them,
+    // `listed` as a list does, `mark` the newline mark; `brenn` the Brenn turn.
+    void showTexts(std::vector<QString> names, std::vector<QString> listed, const QString &mark, bool brenn,
+                   int wordLength)
+    {
+        m_shown = true;
+        m_names = std::move(names);
+        m_listed = std::move(listed);
+        m_mark = mark;
+        m_brenn = brenn;
+        m_wordLength = wordLength;
+    }
+
+    // Reads every text from the file when it is shown. False when it cannot.
+    bool readTextsFrom(const QString &path, const QString &key)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return false;
+        const QByteArray bytes = key.toUtf8();
+        sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
+        sqlite3_exec(m_db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+        static const char *const sql[] = {"SELECT msgmsg FROM messages WHERE msgnum = ?",
+                                          "SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?",
+                                          "SELECT objdesc FROM objects WHERE objnum = ?",
+                                          "SELECT locdesc FROM locations WHERE locnum = ?"};
+        for (int k = 0; k < 4; ++k)
+            if (sqlite3_prepare_v2(m_db, sql[k], -1, &m_reads[size_t(k)], nullptr) != SQLITE_OK)
+                return false;
+        return true;
+    }
+
     // A line typed at the prompt; what it prints is added to `out`.
     void type(const QString &line, QString &out)
     {
@@ -68,16 +121,25 @@ public:
             rest.replace(u' ' + c + u' ', QStringLiteral("\r"), Qt::CaseInsensitive);
         for (const QString &sentence : rest.split(u'\r', Qt::SkipEmptyParts))
             play(sentence, out);
-        out += m_sysMessages[2];
+        if (!m_shown) {
+            out += m_sysMessages[2];
+            out += u'\n';
+            out += m_sysMessages[33];
+            out += m_sysMessages[34];
+            return;
+        }
+        showSys(2, out);
         out += u'\n';
-        out += m_sysMessages[33];
-        out += m_sysMessages[34];
+        if (m_brenn)
+            return;
+        showSys(33, out);
+        showSys(34, out);
     }
 
     int carried() const { return m_carried; }
 
 private:
-    enum Op { At, Present, Plus, Mes, Done, Desc, DoAll, AutoG, AutoD, NewLine };
+    enum Op { At, Present, Plus, Mes, Done, Desc, DoAll, AutoG, AutoD, NewLine, SysMess };
     struct Step
     {
         Op op;
@@ -113,7 +175,8 @@ private:
             {QStringLiteral("PLUS"), {Plus, 2}},   {QStringLiteral("MES"), {Mes, 1}},
             {QStringLiteral("DONE"), {Done, 0}},   {QStringLiteral("DESC"), {Desc, 0}},
             {QStringLiteral("DOALL"), {DoAll, 1}}, {QStringLiteral("AUTOG"), {AutoG, 0}},
-            {QStringLiteral("AUTOD"), {AutoD, 0}}, {QStringLiteral("NEWLINE"), {NewLine, 0}}};
+            {QStringLiteral("AUTOD"), {AutoD, 0}}, {QStringLiteral("NEWLINE"), {NewLine, 0}},
+            {QStringLiteral("SYSMESS"), {SysMess, 1}}};
         Entry entry{e.verb, e.noun, {}};
         const QStringList words = e.condacts.split(u' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < words.size();) {
@@ -139,7 +202,7 @@ private:
         std::copy(m_objects.begin(), m_objects.end(), m_objectHistory.begin());
         m_verb = m_noun = m_adjective = 255;
         for (const QString &word : sentence.split(u' ', Qt::SkipEmptyParts)) {
-            const auto found = m_words.constFind(word.left(5).toUpper());
+            const auto found = m_words.constFind(word.left(m_wordLength).toUpper());
             if (found == m_words.cend())
                 continue;
             const auto [num, type] = found.value();
@@ -161,6 +224,9 @@ private:
             move(out);
         if (m_describe)
             describe(out);
+        if (m_brenn)
+            for (const Entry &e : m_process1)
+                runEntry(e, out);
     }
 
     void autoFlags()
@@ -201,13 +267,14 @@ private:
             case At: if (m_location != s.p1) return false; break;
             case Present: if (!present(s.p1)) return false; break;
             case Plus: m_flags[size_t(s.p1)] = int16_t(m_flags[size_t(s.p1)] + s.p2); m_actionRun = true; break;
-            case Mes: out += m_messages[size_t(s.p1)]; out += u'\n'; m_actionRun = true; break;
+            case Mes: showMessage(s.p1, out); out += u'\n'; m_actionRun = true; break;
             case Done: m_actionRun = true; return true;
             case Desc: m_describe = true; return true;
             case DoAll: doAll(s.p1, out); m_actionRun = true; break;
             case AutoG: autoGet(out); m_actionRun = true; break;
             case AutoD: autoDrop(out); m_actionRun = true; break;
             case NewLine: out += u'\n'; break;
+            case SysMess: showSys(s.p1, out, m_referenced); m_actionRun = true; break;
             }
         }
         return false;
@@ -250,33 +317,37 @@ private:
     void autoGet(QString &out)
     {
         const int o = find({kHere, kCarried, kWorn});
+        m_referenced = o;
         Object &obj = m_objects[size_t(o)];
         if (obj.loc == kCarried || obj.loc == kWorn) {
-            out += m_sysMessages[25];
+            showSys(25, out, o);
             return;
         }
         if (m_carriedWeight + obj.weight > m_maxWeight || m_carried + 1 > m_maxCarried) {
-            out += m_sysMessages[43];
+            showSys(43, out, o);
             return;
         }
         obj.loc = kCarried;
         ++m_carried;
         m_carriedWeight += obj.weight;
-        out += m_sysMessages[36];
+        if (!m_brenn) // the Brenn rules take in silence
+            showSys(36, out, o);
     }
 
     void autoDrop(QString &out)
     {
         const int o = find({kCarried, kWorn, kHere});
+        m_referenced = o;
         Object &obj = m_objects[size_t(o)];
         if (obj.loc != kCarried && obj.loc != kWorn) {
-            out += m_sysMessages[28];
+            showSys(28, out, o);
             return;
         }
         obj.loc = m_location;
         --m_carried;
         m_carriedWeight -= obj.weight;
-        out += m_sysMessages[39];
+        if (!m_brenn)
+            showSys(39, out, o);
     }
 
     void move(QString &out)
@@ -288,15 +359,91 @@ private:
                 return;
             }
         }
-        out += m_sysMessages[m_verb < 20 ? 7 : 6];
+        showSys(m_verb < 20 ? 7 : 6, out);
     }
 
     void describe(QString &out)
     {
-        out += m_locations[size_t(m_location)].text;
+        if (m_shown)
+            show(m_db ? read(3, m_location) : m_locations[size_t(m_location)].text, -1, out);
+        else
+            out += m_locations[size_t(m_location)].text;
         out += u'\n';
+        if (m_brenn) {
+            listObjects(out);
+            return;
+        }
         for (const Entry &e : m_process1)
             runEntry(e, out);
+    }
+
+    // The Brenn description's list of the objects here, one a line.
+    void listObjects(QString &out)
+    {
+        bool any = false;
+        for (size_t o = 0; o < m_objects.size(); ++o) {
+            if (m_objects[o].loc != m_location)
+                continue;
+            if (!any)
+                showSys(1, out);
+            if (!any)
+                out += u'\n';
+            any = true;
+            if (m_db)
+                read(2, int(o)); // the engine reads the text to name the object
+            out += m_listed[o];
+            out += u'\n';
+        }
+    }
+
+    // Text `n` of read statement `k` (0 messages, 1 system messages, 2
+    // objects, 3 locations).
+    QString read(int k, int n)
+    {
+        sqlite3_stmt *stmt = m_reads[size_t(k)];
+        sqlite3_reset(stmt);
+        sqlite3_bind_int(stmt, 1, n);
+        QString text;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
+                                     sqlite3_column_bytes(stmt, 0));
+        sqlite3_reset(stmt);
+        return text;
+    }
+
+    // A text as shown: "_" the name of object `obj`, marks as line ends,
+    // entities decoded.
+    void show(QString text, int obj, QString &out)
+    {
+        if (obj >= 0 && text.contains(u'_')) {
+            if (m_db)
+                read(2, obj); // the engine reads the object's text for its name
+            text.replace(u'_', m_names[size_t(obj)]);
+        }
+        text.replace(m_mark, QStringLiteral("\r\n"));
+        if (text.contains(u'&')) {
+            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            text.replace(QStringLiteral("&sp;"), QStringLiteral(" "));
+        }
+        out += text;
+    }
+
+    void showSys(int n, QString &out, int obj = -1)
+    {
+        if (!m_shown)
+            out += m_sysMessages[size_t(n)];
+        else
+            show(m_db ? read(1, n) : m_sysMessages[size_t(n)], obj, out);
+    }
+
+    void showMessage(int n, QString &out)
+    {
+        if (!m_shown)
+            out += m_messages[size_t(n)];
+        else
+            show(m_db ? read(0, n) : m_messages[size_t(n)], -1, out);
     }
 
     QHash<QString, std::pair<int, int>> m_words;
@@ -314,9 +461,17 @@ private:
     std::vector<int16_t> m_flags;
     std::vector<int16_t> m_history;
     int m_location = 0;
+    int m_referenced = -1; // the object of the last AUTOG or AUTOD
     int m_verb = 255, m_noun = 255, m_adjective = 255;
     int m_carried = 0, m_carriedWeight = 0, m_maxWeight = 255, m_maxCarried = 255, m_turns = 0;
     bool m_actionRun = false, m_describe = false;
+    // Texts as shown (showTexts, readTextsFrom).
+    bool m_shown = false, m_brenn = false;
+    int m_wordLength = 5;
+    std::vector<QString> m_names, m_listed;
+    QString m_mark;
+    sqlite3 *m_db = nullptr;
+    std::array<sqlite3_stmt *, 4> m_reads{};
 };
 
 } // namespace bench

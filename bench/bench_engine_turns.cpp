@@ -7,6 +7,15 @@
 // played bare (BareGame.h), in turns with the engine; ordinary turns are
 // timed in batches of ten, too short for the timer one by one.
 //
+// Those adventures' system messages read "[SMn]", which print as one word.
+// The same games are played again with the texts authors ship: the system
+// messages of the definitions file ("You take the _.", "&gt;"), objects and
+// locations with tags and newline marks, in the ORV and Brenn rules (target:
+// within 4x of a floor that prints each text as shown), and as an Orvix
+// adventure, whose texts are read from the file each time they are shown
+// (target: within 2x of a floor making the same reads through bare SQLite,
+// and GET ALL over 800 objects under 3 ms).
+//
 //   bench_engine_turns [turns]     (default 10000)
 
 #include "BenchSupport.h"
@@ -21,10 +30,12 @@
 #include "engine/EngineState.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,16 +59,17 @@ void commonWords(test::AdventureFixture &f)
     f.entry(1, u"_"_s, u"_"_s, u"NEWLINE"_s);
 }
 
-// The entries the sentences need, after `fillers` that never fit them.
-void entries(test::AdventureFixture &f, int fillers, int examined)
+// The entries the sentences need, after `fillers` that never fit them. The
+// Brenn rules take and drop in silence: the author's entries say so.
+void entries(test::AdventureFixture &f, int fillers, int examined, bool brenn = false)
 {
     for (int e = 0; e < fillers; ++e)
         f.entry(0, 20 + e % 200, 100 + e % 100, u"AT 1 PLUS 200 1 MES 0 DONE"_s);
     f.entry(0, u"LOOK"_s, u"_"_s, u"DESC"_s);
     f.entry(0, u"GET"_s, u"ALL"_s, u"DOALL 255 DONE"_s);
-    f.entry(0, u"GET"_s, u"_"_s, u"AUTOG DONE"_s);
+    f.entry(0, u"GET"_s, u"_"_s, brenn ? u"AUTOG SYSMESS 36 DONE"_s : u"AUTOG DONE"_s);
     f.entry(0, u"DROP"_s, u"ALL"_s, u"DOALL 254 DONE"_s);
-    f.entry(0, u"DROP"_s, u"_"_s, u"AUTOD DONE"_s);
+    f.entry(0, u"DROP"_s, u"_"_s, brenn ? u"AUTOD SYSMESS 39 DONE"_s : u"AUTOD DONE"_s);
     for (int n = 0; n < examined; ++n)
         f.entry(0, kExamine, 100 + n, u"PRESENT "_s + QString::number(n) + u" MES "_s + QString::number(n) + u" DONE"_s);
 }
@@ -91,6 +103,79 @@ test::AdventureFixture eightHundredObjects()
     for (int n = 0; n < 800; ++n)
         f.object(n, u"A thing numbered "_s + QString::number(n) + u'.', 0, 0, 0, 100 + n % 100, 30 + n / 100);
     entries(f, 500 - 5, 0);
+    return f;
+}
+
+// The system messages the starting adventures of `type` ship, read from the
+// definitions file as a new adventure stores them: the lines of each joined
+// by the newline mark, the last mark dropped.
+QMap<int, QString> shippedSysMessages(const QString &type, const QString &mark)
+{
+    QMap<int, QString> texts;
+    QFile file(QStringLiteral(ORVIX_SHIPPED_DEFINITIONS));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    const QString section = u"::"_s + type.toUpper() + u"SYSMESS"_s;
+    bool inside = false;
+    int number = -1;
+    QString text;
+    auto store = [&] {
+        if (number >= 0 && !text.isEmpty())
+            texts.insert(number, text.chopped(1));
+    };
+    while (!file.atEnd()) {
+        QString line = QString::fromLatin1(file.readLine());
+        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+            line.chop(1);
+        if (!inside) {
+            inside = line == section;
+            continue;
+        }
+        if (line == u"::END"_s)
+            break;
+        if (line.startsWith(u'/')) {
+            store();
+            number = line.mid(1).toInt();
+            text.clear();
+        } else {
+            text += line + mark;
+        }
+    }
+    store();
+    return texts;
+}
+
+// An author's adventure of `type` with `objects` objects: the shipped system
+// messages, locations with a newline mark and a tag, objects whose texts
+// carry tags, the same words and entries as the games above. Of 100
+// objects, ten lie in the hall (those the script names among them) and the
+// rest in a store the player never enters, as an author spreads them; 800
+// lie in the hall for GET ALL.
+test::AdventureFixture authored(const QString &type, int objects)
+{
+    const QString mark = core::coreState().strCurChr;
+    test::AdventureFixture f(type);
+    commonWords(f);
+    if (type == u"Orvix"_s)
+        f.word(kExamine, u"EXAMINE"_s, 0); // the Orvix rules read whole words
+    const QMap<int, QString> shipped = shippedSysMessages(type, mark);
+    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+        f.sysMessage(it.key(), it.value());
+    for (int n = 0; n < 100; ++n)
+        f.word(100 + n, objectWord(n), 2);
+    for (int a = 0; a < 8; ++a)
+        f.word(30 + a, u"ADJ"_s + QChar(u'A' + a), 3);
+    f.location(0, u"A large hall full of <bright>things</bright>."_s + mark + u"A door leads north."_s, u"2 1"_s);
+    f.location(1, u"A small room."_s + mark + u"The hall is to the south."_s, u"3 0"_s);
+    f.location(2, u"A store."_s);
+    for (int n = 0; n < objects; ++n) {
+        const bool inHall = objects > 100 || n < 8 || n == 42 || n == 99;
+        f.object(n, u"A <bright>thing</bright> numbered "_s + QString::number(n) + u'.', inHall ? 0 : 2,
+                 objects > 100 ? 0 : 1, 0, 100 + n % 100, objects > 100 ? 30 + n / 100 : 255);
+    }
+    for (int n = 0; n < std::min(objects, 100); ++n)
+        f.message(n, u"It is thing "_s + QString::number(n) + u", nothing special."_s);
+    entries(f, 500 - 5 - std::min(objects, 100), std::min(objects, 100), type == u"Brenn"_s);
     return f;
 }
 
@@ -209,9 +294,22 @@ bool scriptDidItsWork(const QString &once, const char *who)
     return true;
 }
 
+// What GET ALL and DROP ALL print for each object.
+struct DoAllTexts
+{
+    QString taken = u"[SM36]"_s;
+    QString dropped = u"[SM39]"_s;
+};
+
+struct DoAllFigures
+{
+    bench::Paired get, drop;
+};
+
 // GET ALL then DROP ALL over `objects` objects, on the engine and on the
 // floor in turns; both must move every object and say so.
-bool measureDoAll(Game &game, bench::BareGame &bare, int objects, int rounds)
+std::optional<DoAllFigures> measureDoAll(Game &game, bench::BareGame &bare, int objects, int rounds,
+                                         const DoAllTexts &texts = {}, const char *floorWhat = "the bare game")
 {
     const QString once = game.transcript({u"GET ALL"_s});
     const int carried = engine::engineState().flag(1);
@@ -220,26 +318,153 @@ bool measureDoAll(Game &game, bench::BareGame &bare, int objects, int rounds)
     bare.type(u"GET ALL"_s, bareOnce);
     const int bareCarried = bare.carried();
     bare.type(u"DROP ALL"_s, bareOnce);
-    if (!expect(once, u"[SM36]"_s, objects, "the engine") || !expect(dropped, u"[SM39]"_s, objects, "the engine")
+    if (!expect(once, texts.taken, objects, "the engine") || !expect(dropped, texts.dropped, objects, "the engine")
         || carried != objects || engine::engineState().flag(1) != 0 || bareCarried != objects || bare.carried() != 0
-        || !expect(bareOnce, u"[SM39]"_s, objects, "the floor")) {
+        || !expect(bareOnce, texts.taken, objects, "the floor") || !expect(bareOnce, texts.dropped, objects, "the floor")) {
         std::fprintf(stderr, "GET ALL moved %d of %d objects (the floor %d)\n", carried, objects, bareCarried);
-        return false;
+        return std::nullopt;
     }
     std::printf("checked: GET ALL takes all %d objects and DROP ALL drops them, on the engine and the floor\n",
                 objects);
-    bench::Paired get, drop;
+    DoAllFigures f;
     QString out;
     for (int i = 0; i < rounds; ++i) {
-        get.work.push_back(bench::timed([&] { game.type(u"GET ALL"_s); }));
-        get.floor.push_back(bench::timed([&] { bare.type(u"GET ALL"_s, out); }));
-        drop.work.push_back(bench::timed([&] { game.type(u"DROP ALL"_s); }));
-        drop.floor.push_back(bench::timed([&] { bare.type(u"DROP ALL"_s, out); }));
+        f.get.work.push_back(bench::timed([&] { game.type(u"GET ALL"_s); }));
+        f.get.floor.push_back(bench::timed([&] { bare.type(u"GET ALL"_s, out); }));
+        f.drop.work.push_back(bench::timed([&] { game.type(u"DROP ALL"_s); }));
+        f.drop.floor.push_back(bench::timed([&] { bare.type(u"DROP ALL"_s, out); }));
         out.clear();
     }
     const QByteArray count = QByteArray::number(objects) + " objects";
-    bench::report(("GET ALL, " + count).constData(), get, "the bare game");
-    bench::report(("DROP ALL, " + count).constData(), drop, "the bare game");
+    bench::report(("GET ALL, " + count).constData(), f.get, floorWhat);
+    bench::report(("DROP ALL, " + count).constData(), f.drop, floorWhat);
+    return f;
+}
+
+double medianRatio(const bench::Paired &p)
+{
+    const double floor = bench::figuresOf(p.floor).median;
+    return floor > 0 ? bench::figuresOf(p.work).median / floor : 0.0;
+}
+
+// Prints a target's verdict; false when it is missed.
+bool judge(const char *what, bool met)
+{
+    std::printf("  target: %s: %s\n", what, met ? "met" : "NOT met");
+    return met;
+}
+
+// The floor of an authored game: the bare game printing texts as shown,
+// the objects' names taken from the engine once (outside the timing).
+void showAsTheEngine(bench::BareGame &bare, Game &game, const QString &type)
+{
+    std::vector<QString> names, listed;
+    for (int o = 0; o < engine::engineState().O; ++o) {
+        names.push_back(game.engine.ObjectDescription(o, 0));
+        listed.push_back(game.engine.ObjectDescription(o, 1));
+    }
+    const int wordLength = type == u"Orvix"_s ? 30 : 5;
+    bare.showTexts(std::move(names), std::move(listed), core::coreState().strCurChr, type == u"Brenn"_s, wordLength);
+}
+
+// What the ordinary turns of an authored game must show.
+bool authoredScriptDidItsWork(const QString &once, const char *who, bool engine)
+{
+    for (const QString &what : {u"It is thing 7, nothing special."_s, u"It is thing 42,"_s, u"A small room."_s,
+                                u"A door leads north."_s, u"You take the "_s, u"You put down the "_s,
+                                u"numbered 3."_s})
+        if (!expect(once, what, 1, who))
+            return false;
+    for (const QString &failure : {u"You cannot"_s, u"not understand"_s, u"do not know"_s, u"You do not have"_s,
+                                   u"&gt;"_s, u"&sp;"_s, u"_"_s}) {
+        if (once.contains(failure)) {
+            std::fprintf(stderr, "%s printed \"%s\":\n%s\n", who, qPrintable(failure), qPrintable(once.left(2000)));
+            return false;
+        }
+    }
+    // The engine applies the tags; the floor leaves them in.
+    if (engine && once.contains(u"<bright>"_s)) {
+        std::fprintf(stderr, "the engine printed a tag:\n%s\n", qPrintable(once.left(2000)));
+        return false;
+    }
+    return true;
+}
+
+const QStringList &authoredScript(const QString &type)
+{
+    static const QStringList lines = {u"N"_s,   u"S"_s, u"EXAMINE XAH"_s, u"LOOK"_s, u"GET XAD AND DROP XAD"_s,
+                                      u"EXAMI XBQ"_s, u"N"_s, u"S"_s, u"EXAMINE XDV"_s, u"LOOK"_s};
+    // "EXAMI" is a word of its own to the Orvix rules, which read whole words.
+    static const QStringList orvix = {u"N"_s,   u"S"_s, u"EXAMINE XAH"_s, u"LOOK"_s, u"GET XAD AND DROP XAD"_s,
+                                      u"EXAMINE XBQ"_s, u"N"_s, u"S"_s, u"EXAMINE XDV"_s, u"LOOK"_s};
+    // The Brenn rules play one sentence a line.
+    static const QStringList brenn = {u"N"_s,   u"S"_s,         u"EXAMINE XAH"_s, u"LOOK"_s, u"GET XAD"_s,
+                                      u"DROP XAD"_s, u"EXAMI XBQ"_s, u"N"_s, u"S"_s, u"EXAMINE XDV"_s, u"LOOK"_s};
+    return type == u"Orvix"_s ? orvix : type == u"Brenn"_s ? brenn : lines;
+}
+
+// One rule set with the texts authors ship: ordinary turns, and GET ALL /
+// DROP ALL over 800 objects. False when a workload is not what it
+// claims; `met` false when a target is missed.
+bool measureAuthored(const QString &type, const QString &folder, int turns, bool &met)
+{
+    const bool orvix = type == u"Orvix"_s;
+    const double limit = orvix ? 2.0 : 4.0;
+    const QByteArray name = type.toUtf8();
+    const char *floorWhat = orvix ? "the bare game reading each text through prepared sqlite3 statements"
+                                  : "the bare game printing each text as shown";
+    std::printf("\n== %s rules, the texts authors ship ==\n", name.constData());
+    const QByteArray within = "within " + QByteArray::number(limit, 'f', 0) + "x of the floor";
+    for (const int objects : {100, 800}) {
+        const test::AdventureFixture adventure = authored(type, objects);
+        Game game;
+        const QString path = folder + u"/Authored"_s + type + QString::number(objects) + u".tqx"_s;
+        if (!game.start(adventure, path))
+            return false;
+        bench::BareGame bare(adventure, engine::engineState().intAutoFlags);
+        showAsTheEngine(bare, game, type);
+        if (orvix && !bare.readTextsFrom(path, core::DerivedPassword(path))) {
+            std::fprintf(stderr, "the floor cannot read %s\n", qPrintable(path));
+            return false;
+        }
+        if (objects == 100) {
+            const QStringList &lines = authoredScript(type);
+            if (!authoredScriptDidItsWork(game.transcript(lines), "the engine", true)
+                || !authoredScriptDidItsWork(bareTranscript(bare, lines), "the floor", false))
+                return false;
+            std::printf("checked: the %lld lines move, describe, examine, take and drop on the engine and the floor\n",
+                        static_cast<long long>(lines.size()));
+            QString out;
+            const bench::Paired ordinary = bench::timePaired(
+                turns / int(lines.size()),
+                [&] {
+                    for (const QString &line : lines)
+                        game.type(line);
+                },
+                [&] {
+                    out.clear();
+                    for (const QString &line : lines)
+                        bare.type(line, out);
+                },
+                int(lines.size()));
+            bench::report("one turn (movement, LOOK, EXAMINE, GET x, DROP x), batches of one script", ordinary,
+                          floorWhat);
+            met = judge(("ordinary turn " + within).constData(), medianRatio(ordinary) <= limit) && met;
+        }
+        if (objects == 100)
+            continue; // GET ALL is timed over the 800
+        const std::optional<DoAllFigures> f =
+            measureDoAll(game, bare, objects, 100, {u"You take the "_s, u"You put down the "_s}, floorWhat);
+        if (!f)
+            return false;
+        {
+            met = judge(("GET ALL, 800 objects, " + within).constData(), medianRatio(f->get) <= limit) && met;
+            met = judge(("DROP ALL, 800 objects, " + within).constData(), medianRatio(f->drop) <= limit) && met;
+            if (orvix)
+                met = judge("GET ALL, 800 objects, under 3 ms (quiet runs)",
+                            bench::figuresOf(f->get.work).median < 3.0) && met;
+        }
+    }
     return true;
 }
 
@@ -295,6 +520,11 @@ int main(int argc, char **argv)
         if (!measureDoAll(warehouse, bare, 800, 30))
             return 1;
     }
+    bool met = true;
+    for (const QString &type : {u"ORV"_s, u"Brenn"_s, u"Orvix"_s})
+        if (!measureAuthored(type, temp.path(), turns, met))
+            return 1;
+    std::printf("\n");
     bench::reportPeak();
-    return 0;
+    return met ? 0 : 2;
 }

@@ -257,6 +257,13 @@ void Connection::close()
 {
     if (!m_db)
         return;
+    // The prepared statements end with the file: none can run on a file
+    // closed under it, nor on the next one this connection opens.
+    for (Statement *statement : m_statements) {
+        sqlite3_finalize(statement->m_stmt);
+        statement->m_stmt = nullptr;
+    }
+    m_statements.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_transactionDepth = 0;
@@ -388,6 +395,11 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     if (r.rows.empty() || r.rows.front().empty())
         return QVariant();
     return r.rows.front().front();
+}
+
+qint64 Connection::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes(m_db) : 0;
 }
 
 qint64 Connection::lastInsertRowId() const
@@ -612,16 +624,65 @@ Connection::Statement::Statement(Connection &connection, const QString &sql) : m
         m_stmt = nullptr;
         connection.fail(u"Cannot run the statement \""_s + sql + u"\""_s, rc);
     }
+    if (m_stmt) // an empty text prepares nothing
+        connection.m_statements.push_back(this);
 }
 
 Connection::Statement::~Statement()
 {
+    if (!m_stmt)
+        return; // ended by close(), which forgot it
     sqlite3_finalize(m_stmt);
+    std::erase(m_connection.m_statements, this);
+}
+
+sqlite3_stmt *Connection::Statement::live() const
+{
+    if (!m_stmt)
+        throw DatabaseError(u"The database is not open"_s, SQLITE_MISUSE);
+    return m_stmt;
+}
+
+std::optional<QString> Connection::Statement::firstText(qint64 key)
+{
+    sqlite3_stmt *stmt = live();
+    if (sqlite3_bind_parameter_count(stmt) != 1)
+        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
+                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 1"_s,
+                            SQLITE_RANGE);
+    sqlite3_reset(stmt);
+    sqlite3_bind_int64(stmt, 1, key);
+    return stepFirst(stmt);
+}
+
+std::optional<QString> Connection::Statement::firstText()
+{
+    sqlite3_stmt *stmt = live();
+    if (sqlite3_bind_parameter_count(stmt) != 0)
+        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
+                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 0"_s,
+                            SQLITE_RANGE);
+    sqlite3_reset(stmt);
+    return stepFirst(stmt);
+}
+
+std::optional<QString> Connection::Statement::stepFirst(sqlite3_stmt *stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    std::optional<QString> text;
+    if (rc == SQLITE_ROW) {
+        const QVariant value = columnValue(stmt, 0);
+        text = value.isNull() ? QString() : value.toString();
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_connection.fail(u"The statement \""_s + m_sql + u"\" failed"_s, rc);
+    return text;
 }
 
 void Connection::Statement::run(const QVariantList &params)
 {
-    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    const int expected = sqlite3_bind_parameter_count(live());
     if (expected != params.size())
         throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s + QString::number(expected)
                                 + u" values, not "_s + QString::number(params.size()),

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -128,10 +129,13 @@ public:
                       const QHash<QString, QString> &sourceOf = {});
 
     sqlite3 *handle() const { return m_db; }
+    // Rows inserted, changed or deleted through this connection since it opened.
+    qint64 totalChanges() const;
 
     // A statement prepared once for a run of many rows: each run() binds
-    // its values as execute() does and runs it to its end. It must not
-    // outlive the connection's open file; a schema change is no harm.
+    // its values as execute() does and runs it to its end. A schema change
+    // is no harm; closing the connection's file ends it (isLive() turns
+    // false and a run raises DatabaseError), and one is prepared afresh.
     class Statement
     {
     public:
@@ -140,8 +144,20 @@ public:
         Statement(const Statement &) = delete;
         Statement &operator=(const Statement &) = delete;
         void run(const QVariantList &params);
+        // For a read repeated many times (a text of the adventure, by its
+        // number): the first column of the first row for `key`, as text
+        // (a Null an empty text); none when there is no row.
+        std::optional<QString> firstText(qint64 key);
+        // The same for a statement without values ("PRAGMA data_version").
+        std::optional<QString> firstText();
+        bool isLive() const { return m_stmt != nullptr; }
+        const Connection &connection() const { return m_connection; }
 
     private:
+        friend class Connection;
+        sqlite3_stmt *live() const;
+        std::optional<QString> stepFirst(sqlite3_stmt *stmt);
+
         Connection &m_connection;
         QString m_sql;
         sqlite3_stmt *m_stmt = nullptr;
@@ -160,6 +176,7 @@ private:
     int m_transactionDepth = 0;
     QHash<QString, std::vector<ColumnInfo>> m_columnCache;
     QHash<QString, SqlWriteTargets> m_writeTargets; // by statement text
+    std::vector<Statement *> m_statements;          // the prepared ones, ended by close()
 };
 
 // Copies the database `source` (opened with `sourceKey`) into a new file

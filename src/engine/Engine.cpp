@@ -79,6 +79,8 @@ bool Engine::loadAdventure()
     m_brenn = core::coreState().AdventureType == u"Brenn"_s;
     m_orvix = core::coreState().AdventureTypeLower == u"orvix"_s;
     m_parser.setType(m_brenn, m_orvix);
+    m_shown.clear();
+    m_stored.clear();
     m_loaded = true;
     m_gameOver = false;
     m_lastLocation = m_s.flag(Flag::Location);

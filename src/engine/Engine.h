@@ -4,6 +4,7 @@
 #include "EngineHost.h"
 #include "EngineState.h"
 #include "SentenceParser.h"
+#include "ShownTexts.h"
 #include "SystemNumbers.h"
 #include "Task.h"
 #include "TraceLog.h"
@@ -307,6 +308,9 @@ private:
     void refuse(int message, bool &done);
     void autoAction(int kind, int loc, bool &done);
     std::optional<QString> findSysMessage(int n, int form);
+    // Prints a message as shown: its newline marks as line ends, each "_"
+    // the name of the object flag 51 names.
+    void printShown(const QString &text);
     int weighObject(int obj, std::set<int> &weighing);
     void followCarriedWeight(int obj, int from, int to, uint64_t before);
     void listObjectsAt(int loc, bool heading, int noneMessage);
@@ -374,6 +378,8 @@ private:
     int m_resumePointsRecorded = 0; // how often a waiting condact has recorded where it stands
     bool m_answerAwaited = false;   // the last wait for the player was AskForInput, not the prompt
     SentenceParser m_parser{m_s};
+    ShownTexts m_shown;   // names and messages in their printed form
+    StoredTexts m_stored; // an Orvix adventure's texts, read as they are shown
     std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
     std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
     QStringList m_scriptLines;          // its lines, read whole when it is loaded

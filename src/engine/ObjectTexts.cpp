@@ -20,14 +20,15 @@ QString Engine::objectText(int obj)
         throw EngineError(u"Object "_s + QString::number(obj) + u" does not exist in this adventure"_s);
     if (!m_orvix)
         return m_s.strObjTexts[size_t(obj)];
-    const core::QueryResult r =
-        core::AdventureConnection().query(u"SELECT objdesc FROM objects WHERE objnum = ?"_s, {obj});
-    return r.rows.empty() || r.rows.front().front().isNull() ? QString() : r.rows.front().front().toString();
+    return m_stored.read(StoredTexts::Object, obj).value_or(QString());
 }
 
-QString Engine::ObjectDescription(int obj, int keepArticle)
+namespace {
+
+// An object's text as a name: its newline marks as blanks, its leading
+// article dropped (or lower-cased), up to its first full stop.
+QString nameOf(QString text, int keepArticle)
 {
-    QString text = objectText(obj);
     text.replace(core::coreState().strCurChr, u" "_s);
     text = core::StringFunctions(text, u"compress"_s);
     if (text.isEmpty())
@@ -47,9 +48,19 @@ QString Engine::ObjectDescription(int obj, int keepArticle)
     return core::GetField(0, u"."_s, text);
 }
 
+} // namespace
+
+QString Engine::ObjectDescription(int obj, int keepArticle)
+{
+    // Worked out once for each text of the object: "_" asks for it in every
+    // message of every object of a DOALL.
+    const QString text = objectText(obj);
+    return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(text, keepArticle); });
+}
+
 void Engine::PrintObjectDescription(int obj, int keepArticle)
 {
-    engine::PrintMarkupText(ObjectDescription(obj, keepArticle), false, false);
+    PrintPreparedText(m_shown.message(ObjectDescription(obj, keepArticle)), false, false);
 }
 
 // LISTOBJ and LISTAT: the objects at a location as a list, one per line or,

@@ -20,17 +20,6 @@ namespace orvix::engine {
 
 namespace {
 
-// A text of an Orvix adventure, read from its table when it is shown; none
-// when the adventure has no such row.
-std::optional<QString> storedText(const QString &sql, int n)
-{
-    const core::QueryResult r = core::AdventureConnection().query(sql, {n});
-    if (r.rows.empty())
-        return std::nullopt;
-    const QVariant &v = r.rows.front().front();
-    return v.isNull() ? QString() : v.toString();
-}
-
 [[noreturn]] void missing(const QString &what, int n)
 {
     throw EngineError(what + u' ' + QString::number(n) + u" does not exist in this adventure"_s);
@@ -41,7 +30,7 @@ std::optional<QString> storedText(const QString &sql, int n)
 QString Engine::messageText(int n)
 {
     if (m_orvix) {
-        const std::optional<QString> text = storedText(u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s, n);
+        const std::optional<QString> text = m_stored.read(StoredTexts::Message, n);
         if (!text)
             missing(u"Message"_s, n);
         return *text;
@@ -54,8 +43,7 @@ QString Engine::messageText(int n)
 std::optional<QString> Engine::findSysMessage(int n, int form)
 {
     if (m_orvix) {
-        const std::optional<QString> text =
-            storedText(u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s, n);
+        const std::optional<QString> text = m_stored.read(StoredTexts::SystemMessage, n);
         return text && form != 0 ? core::StripTags(*text) : text;
     }
     if (n < 0 || n >= m_s.S)
@@ -84,21 +72,7 @@ QString Engine::engineSysMessText(int n, int form)
     return {};
 }
 
-// A shown text: line breaks for the stored marks, and each underscore the
-// name of the object in flag 51 (none when flag 51 names no object).
-static QString withObjectName(Engine &engine, const EngineState &s, QString text)
-{
-    text = ExpandStoredNewlines(text);
-    if (FindChar(text, u'_') >= 0) {
-        const int obj = s.flag(Flag::ReferencedObject);
-        text.replace(u'_', obj >= 0 && obj < s.O ? engine.ObjectDescription(obj, 0) : QString());
-    }
-    return text;
-}
-
-// Prints a message as shown; one without marks or underscores, as most
-// are, as it is stored.
-static void printShown(Engine &engine, const EngineState &s, const QString &text)
+void Engine::printShown(const QString &text)
 {
     // One look at a short message ("Taken."): a word as it stands, without
     // an underscore or a mark of one character (as it always is), is
@@ -106,16 +80,23 @@ static void printShown(Engine &engine, const EngineState &s, const QString &text
     const QString &mark = core::coreState().strCurChr;
     if (mark.size() == 1 && mark[0].unicode() >= 64 && IsPlainWord(text, u'_', mark[0].unicode()))
         return engine::PrintPlainWord(text);
-    const bool plain = FindChar(text, u'_') < 0 && !HasStoredNewlines(text);
-    engine::PrintMarkupText(plain ? text : withObjectName(engine, s, text), false, false);
+    // Printed in the form kept for it: a message is shown the same way
+    // turn after turn, and "_" with the same object's name for each object
+    // of a DOALL.
+    if (FindChar(text, u'_') < 0)
+        return PrintPreparedText(m_shown.message(text), false, false);
+    const int obj = m_s.flag(Flag::ReferencedObject);
+    if (obj >= 0 && obj < m_s.O)
+        return PrintPreparedText(m_shown.messageWithName(text, obj, ObjectDescription(obj, 0)), false, false);
+    engine::PrintMarkupText(ExpandStoredNewlines(text).replace(u'_', QString()), false, false);
 }
 
 void Engine::MES(int n)
 {
     if (!m_orvix && n >= 0 && n < m_s.M)
-        printShown(*this, m_s, m_s.strMessages[size_t(n)]); // without a copy
+        printShown(m_s.strMessages[size_t(n)]); // without a copy
     else
-        printShown(*this, m_s, messageText(n));
+        printShown(messageText(n));
 }
 
 void Engine::MESSAGE(int n)
@@ -127,9 +108,9 @@ void Engine::MESSAGE(int n)
 void Engine::SYSMESS(int n)
 {
     if (!m_orvix && n >= 0 && n < m_s.S)
-        printShown(*this, m_s, m_s.strSysMessages[size_t(n)][0]); // without a copy
+        printShown(m_s.strSysMessages[size_t(n)][0]); // without a copy
     else
-        printShown(*this, m_s, sysMessageText(n));
+        printShown(sysMessageText(n));
 }
 
 void Engine::ShowSysMess(int n)
@@ -137,10 +118,10 @@ void Engine::ShowSysMess(int n)
     // The engine's own texts are printed on every turn ("Taken." for each
     // object of GET ALL): a loaded one is printed without a copy.
     if (!m_orvix && n >= 0 && n < m_s.S)
-        return printShown(*this, m_s, m_s.strSysMessages[size_t(n)][0]);
+        return printShown(m_s.strSysMessages[size_t(n)][0]);
     const QString text = engineSysMessText(n);
     if (!text.isEmpty())
-        printShown(*this, m_s, text);
+        printShown(text);
 }
 
 void Engine::ShowCursor()

@@ -102,16 +102,11 @@ void Engine::DescribeLocation(int locNo)
     m_s.checkLocation(locNo);
     const bool longText =
         IsFlagBitSet(Flag::Picture, 7) || m_s.flag(Flag::ShortDescriptions) == 0 || m_s.exitItem(locNo, 0) == 0;
-    QString text;
-    if (m_orvix) {
-        const core::QueryResult r = core::AdventureConnection().query(
-            u"SELECT locdesc, locshortdesc FROM locations WHERE locnum = ?"_s, {locNo});
-        if (!r.rows.empty())
-            text = r.rows.front()[longText ? 0 : 1].toString();
-    } else {
-        text = m_s.strLocTexts[size_t(locNo)][longText ? 1 : 2];
-    }
-    engine::PrintMarkupText(ExpandStoredNewlines(text), true, true);
+    const QString text =
+        m_orvix ? m_stored.read(longText ? StoredTexts::LongLocation : StoredTexts::ShortLocation, locNo)
+                      .value_or(QString())
+                : m_s.strLocTexts[size_t(locNo)][longText ? 1 : 2];
+    PrintPreparedText(m_shown.message(text), true, true);
     // An author's text need not end with a line break: what follows it (the
     // object list, a message of process 1) still starts a line of its own.
     BreakBeforeNextText();
@@ -535,6 +530,7 @@ Task<> Engine::BrennProcessLoop(int skipToProcNum, int entryNo, int caNo)
 Task<> Engine::TurnCycle(int skipToProcNum, int entryNo, int caNo)
 {
     m_descriptions = 0;
+    m_stored.newTurn();
     // A new input while a question waits (a time-out) runs the cycle, which
     // starts fresh runs and clears the words. Unless a condact asks anew, the
     // question keeps where it waits and the words and turn of its sentence,

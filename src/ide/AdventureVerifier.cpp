@@ -10,8 +10,13 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,14 +29,6 @@ const QString kCrLf = u"\r\n"_s;
 QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
-}
-
-// A LIKE pattern that matches `text` literally anywhere, with ESCAPE '\'.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
-    return u"%"_s + escaped + u"%"_s;
 }
 
 // Hands the window to the event loop about every 50 ms: enough for it to
@@ -157,7 +154,74 @@ bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
     return true;
 }
 
-// Step 4: what the export target cannot take.
+// The letters a-z as A-Z and nothing else changed: the case LIKE ignores.
+QString foldedAscii(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return text;
+}
+
+std::u16string_view viewOf(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())};
+}
+
+// Which of `names` the texts of the rows' first column use as LIKE
+// '%NAME %' finds them: followed by a blank, the letters A-Z in any case.
+// One pass over the texts: such a use is the end of a run of non-blanks
+// that a blank follows, so the ends of each run are looked up.
+QSet<QString> namesUsed(const QStringList &names, const core::QueryResult &texts, Yielder &yield)
+{
+    QStringList folded;
+    for (const QString &name : names)
+        folded << foldedAscii(name);
+    // Names that fold alike are found together.
+    std::unordered_map<std::u16string_view, size_t> groupOf; // views into `folded`
+    std::vector<QStringList> groups;
+    qsizetype longest = 0;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const auto [it, added] = groupOf.emplace(viewOf(folded[i]), groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[it->second] << names[i];
+        longest = std::max(longest, folded[i].size());
+    }
+    std::vector<bool> found(groups.size(), false);
+    size_t foundCount = 0;
+    for (const auto &row : texts.rows) {
+        yield();
+        if (foundCount == groups.size())
+            break; // every name is used: nothing more to learn
+        if (row[0].isNull())
+            continue;
+        const QString text = foldedAscii(row[0].toString());
+        const std::u16string_view all = viewOf(text);
+        size_t runStart = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] != u' ')
+                continue;
+            for (size_t n = 0; n <= std::min(i - runStart, size_t(longest)); ++n) {
+                const auto it = groupOf.find(all.substr(i - n, n));
+                if (it != groupOf.end() && !found[it->second]) {
+                    found[it->second] = true;
+                    ++foundCount;
+                }
+            }
+            runStart = i + 1;
+        }
+    }
+    QSet<QString> used;
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (found[g])
+            for (const QString &name : groups[g])
+                used.insert(name);
+    return used;
+}
+
+// Step 4: what the export target cannot take. Each name the target lacks is
+// a finding when an entry (or a picture) uses it, in the catalogue's order.
 void checkExport(core::Connection &db, const QString &sourceType, const StatusSink &add, Yielder &yield,
                  bool &result)
 {
@@ -165,43 +229,31 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     if (target.column.isEmpty())
         return; // a target without an availability column has nothing to check
     const QString column = core::QuoteIdentifier(target.column);
-    add(u"Verifying Process/Response Tables for "_s + target.column + u" export"_s, false);
-    if (db.column(u"CondActs"_s, target.column)) {
-        const core::QueryResult condacts =
-            db.query(u"SELECT caname FROM CondActs WHERE orvix AND NOT "_s + column + u" ORDER BY canum"_s);
-        for (const auto &row : condacts.rows) {
-            const QString name = textOf(row[0]);
-            const int uses = db.scalar(u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE ? ESCAPE '\\'"_s,
-                                       {containsPattern(name + u" "_s)})
-                                 .toInt();
-            if (uses > 0) {
-                result = false;
-                add(u"Use of "_s + name + u" Condition/Action. "_s + u"This is not a "_s + u"valid "_s +
-                        target.column + u" Condition/Action."_s,
-                    false);
-            }
-            yield();
+    auto findings = [&](const QString &namesSql, const QString &textsSql, const QString &what) {
+        QStringList names;
+        for (const auto &row : db.query(namesSql).rows)
+            names << textOf(row[0]);
+        if (names.isEmpty())
+            return;
+        const QSet<QString> used = namesUsed(names, db.query(textsSql), yield);
+        for (const QString &name : names) {
+            if (!used.contains(name))
+                continue;
+            result = false;
+            add(u"Use of "_s + name + u' ' + what + u". This is not a valid "_s + target.column + u' ' + what
+                    + u"."_s,
+                false);
         }
-    }
+    };
+    add(u"Verifying Process/Response Tables for "_s + target.column + u" export"_s, false);
+    if (db.column(u"CondActs"_s, target.column))
+        findings(u"SELECT caname FROM CondActs WHERE orvix AND NOT "_s + column + u" ORDER BY canum"_s,
+                 u"SELECT condacts FROM ProcessTables"_s, u"Condition/Action"_s);
     if (target.checkGraphics) {
         add(u"Verifying Graphics Tables for "_s + target.column + u" export"_s, false);
-        if (db.column(u"Commands"_s, target.column) && db.hasTable(u"Pictures"_s)) {
-            const core::QueryResult commands =
-                db.query(u"SELECT coname FROM Commands WHERE orvix AND NOT "_s + column + u" ORDER BY conum"_s);
-            for (const auto &row : commands.rows) {
-                const QString name = textOf(row[0]);
-                const int uses = db.scalar(u"SELECT count(*) FROM Pictures WHERE drawstring LIKE ? ESCAPE '\\'"_s,
-                                           {containsPattern(name + u" "_s)})
-                                     .toInt();
-                if (uses > 0) {
-                    result = false;
-                    add(u"Use of "_s + name + u" Graphics command. "_s + u"This is not a "_s + u"valid "_s +
-                            target.column + u" Graphics command."_s,
-                        false);
-                }
-                yield();
-            }
-        }
+        if (db.column(u"Commands"_s, target.column) && db.hasTable(u"Pictures"_s))
+            findings(u"SELECT coname FROM Commands WHERE orvix AND NOT "_s + column + u" ORDER BY conum"_s,
+                     u"SELECT drawstring FROM Pictures"_s, u"Graphics command"_s);
     }
     if (sourceType.compare(u"UnOrv"_s, Qt::CaseInsensitive) == 0) {
         const int locations = db.scalar(u"SELECT count(*) FROM Locations"_s).toInt();

@@ -451,12 +451,12 @@ void ClearScreen()
         o.Surface->clearScreen();
 }
 
-void PrintMarkupText(const QString &text, bool newScreen, bool restore)
+namespace {
+
+// What a marked-up text starts with: a new screen when asked for, and the
+// attributes the tags without a value and the restore at the end go back to.
+SavedAttributes beginMarkup(bool newScreen, bool restore)
 {
-    // A text of one word without tags ("Taken.", "OK") with nothing to
-    // restore prints as that word: the line and word walk is skipped.
-    if (!newScreen && !restore && IsPlainWord(text))
-        return PrintPlainWord(text);
     OutputState &o = instance();
     if (newScreen)
         o.OutputColumn = 0;
@@ -475,6 +475,32 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
         PAPER(core::ColorIndex(saved.paper, 0));
         INK(core::ColorIndex(saved.ink, 1));
     }
+    return saved;
+}
+
+void endMarkup(const SavedAttributes &saved, bool restore)
+{
+    if (!restore)
+        return;
+    if (attrs().AttrBright != saved.bright)
+        BRIGHT(saved.bright);
+    if (attrs().CurrentCharSet != saved.charSet)
+        CHARSET(saved.charSet);
+    if (instance().FontSizeCode != saved.fontCode)
+        FNTSIZE(saved.fontCode);
+    if (attrs().InkColor != saved.ink)
+        INK(core::ColorIndex(saved.ink, 1));
+}
+
+} // namespace
+
+void PrintMarkupText(const QString &text, bool newScreen, bool restore)
+{
+    // A text of one word without tags ("Taken.", "OK") with nothing to
+    // restore prints as that word: the line and word walk is skipped.
+    if (!newScreen && !restore && IsPlainWord(text))
+        return PrintPlainWord(text);
+    const SavedAttributes saved = beginMarkup(newScreen, restore);
     const QStringView all(text);
     for (qsizetype start = 0;;) {
         const qsizetype end = findLineEnd(all, start);
@@ -484,16 +510,69 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
         print(u"\r\n"_s);
         start = end + 2;
     }
-    if (restore) {
-        if (attrs().AttrBright != saved.bright)
-            BRIGHT(saved.bright);
-        if (attrs().CurrentCharSet != saved.charSet)
-            CHARSET(saved.charSet);
-        if (o.FontSizeCode != saved.fontCode)
-            FNTSIZE(saved.fontCode);
-        if (attrs().InkColor != saved.ink)
-            INK(core::ColorIndex(saved.ink, 1));
+    endMarkup(saved, restore);
+}
+
+// The pieces as printLine and printWord take them from the text.
+PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlainWord(text))
+{
+    const QStringView all(m_text);
+    for (qsizetype start = 0;;) {
+        const qsizetype end = findLineEnd(all, start);
+        const qsizetype lineEnd = end < 0 ? all.size() : end;
+        for (qsizetype from = start;;) {
+            const qsizetype blank = FindChar(all.first(lineEnd), u' ', from);
+            const qsizetype wordEnd = blank < 0 ? lineEnd : blank;
+            if (wordEnd > from) {
+                Piece piece{Kind::Word, m_text.mid(from, wordEnd - from), QString(), start, lineEnd - start};
+                if (FindChar(piece.word, u'<') >= 0)
+                    piece.kind = Kind::TaggedWord;
+                else
+                    piece.decoded = DecodeEntities(piece.word);
+                m_weight += piece.word.size() + piece.decoded.size();
+                m_pieces.push_back(std::move(piece));
+            }
+            if (blank < 0)
+                break;
+            m_pieces.push_back({Kind::Blank, QString(), QString()});
+            from = blank + 1;
+        }
+        if (end < 0)
+            break;
+        m_pieces.push_back({Kind::LineEnd, QString(), QString()});
+        start = end + 2;
     }
+    m_weight += qsizetype(m_pieces.size() * sizeof(Piece) / sizeof(QChar));
+}
+
+void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore)
+{
+    if (!newScreen && !restore && prepared.m_oneWord)
+        return PrintPlainWord(prepared.m_text);
+    static const QString blank = u" "_s;
+    static const QString lineEnd = u"\r\n"_s;
+    const SavedAttributes saved = beginMarkup(newScreen, restore);
+    const QStringView all(prepared.m_text);
+    for (const PreparedText::Piece &piece : prepared.m_pieces) {
+        switch (piece.kind) {
+        case PreparedText::Kind::Word:
+            breakTest(piece.word);
+            copyToTranscript(piece.word);
+            printDecodedPiece(piece.decoded);
+            break;
+        case PreparedText::Kind::TaggedWord:
+            printWord(piece.word, saved, all.sliced(piece.lineStart, piece.lineSize));
+            break;
+        case PreparedText::Kind::Blank:
+            copyToTranscript(blank);
+            printDecodedPiece(blank);
+            break;
+        case PreparedText::Kind::LineEnd:
+            printDecodedPiece(lineEnd);
+            break;
+        }
+    }
+    endMarkup(saved, restore);
 }
 
 void PrintPlainWord(const QString &word)

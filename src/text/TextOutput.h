@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvix::text {
 
@@ -97,6 +98,39 @@ void FNTSIZE(int n);
 // clears the screen first; restore puts back bright, character set, font
 // size and ink at the end.
 void PrintMarkupText(const QString &text, bool newScreen, bool restore);
+
+// A text split once into the pieces PrintMarkupText prints it in (its words,
+// blanks and line ends, each word's entities decoded), for a caller that
+// prints the same text again and again. Printing it does all that depends on
+// the output's state (line breaks, tags, the transcript) as PrintMarkupText
+// does, so the output is the same.
+class PreparedText
+{
+public:
+    PreparedText() = default;
+    explicit PreparedText(const QString &text);
+    const QString &text() const { return m_text; }
+    // Characters held besides the text, for a caller that bounds its cache.
+    qsizetype weight() const { return m_weight; }
+
+private:
+    friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
+    enum class Kind : quint8 { Word, TaggedWord, Blank, LineEnd };
+    struct Piece
+    {
+        Kind kind;
+        QString word;        // as written, which the break test and the transcript take
+        QString decoded;     // as the screen takes it (the entities decoded)
+        qsizetype lineStart = 0; // the line the word is on, for a centring tag
+        qsizetype lineSize = 0;
+    };
+    QString m_text;
+    std::vector<Piece> m_pieces;
+    bool m_oneWord = false; // a plain word, which PrintMarkupText prints at once
+    qsizetype m_weight = 0;
+};
+// PrintMarkupText(prepared.text(), newScreen, restore).
+void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
 void ShowMarkupText(const QString &text);
 // PrintMarkupText(text, false, false) for a text that IsPlainWord: the
 // word, as it stands.

@@ -9,6 +9,10 @@
 #include "dbcreate/RowWriter.h"
 #include "adventure/CondActText.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::upgrades {
@@ -254,12 +258,20 @@ private:
     QString m_saved;
 };
 
-// Fills NumericCondActs of the entries `where` selects, in the process order.
+// Fills NumericCondActs of the entries `where` selects, converted in the
+// process order (the first entry that cannot be converted stops the fill).
+// The fill writes only that column, so the condacts and words it looks up
+// stay as they are: one checker serves every entry. The forms are written
+// in row order with one prepared statement, each page of the table visited
+// once rather than at random.
 void fillNumericCondActs(const QString &where)
 {
     AdventureTypeOfDatabase type;
     const core::QueryResult rows = db().query(u"SELECT rowid, CondActs, estype, canum FROM ProcessTables"_s + where
                                               + u" ORDER BY estype, w1num, w2num, canum"_s);
+    adventure::CondActChecker checker;
+    std::vector<std::pair<qint64, QString>> forms;
+    forms.reserve(rows.rows.size());
     for (const auto &row : rows.rows) {
         // An entry without condacts has the empty numeric form.
         const QString text = row.at(1).toString();
@@ -267,17 +279,20 @@ void fillNumericCondActs(const QString &where)
         QString message;
         QString numeric;
         try {
-            numeric = adventure::CondActsToNumeric(text, ok, message);
+            numeric = checker.CondActsToNumeric(text, ok, message);
         } catch (const core::OrvixError &e) {
             throw core::OrvixError(u"Process "_s + row.at(2).toString() + u", entry "_s + row.at(3).toString()
                                    + u": "_s + e.message());
         }
         // A word left out would shift the condacts after it: such an entry
         // keeps the form it had, and the verifier names it.
-        if (!ok)
-            continue;
-        db().execute(u"UPDATE ProcessTables SET NumericCondActs = ? WHERE rowid = ?"_s, {numeric, row.at(0)});
+        if (ok)
+            forms.emplace_back(row.at(0).toLongLong(), numeric);
     }
+    std::sort(forms.begin(), forms.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    core::Connection::Statement write(db(), u"UPDATE ProcessTables SET NumericCondActs = ? WHERE rowid = ?"_s);
+    for (const auto &[rowid, numeric] : forms)
+        write.run({numeric, rowid});
 }
 
 // Entries whose numeric form is empty although they hold condacts. An entry

@@ -27,11 +27,17 @@ protected:
         };
     }
 
+    // With `prepared`, through a PreparedText, which must print the same.
     QString print(const QString &text, bool newScreen = false, bool restore = false)
     {
-        engine::PrintMarkupText(text, newScreen, restore);
+        if (prepared)
+            engine::PrintPreparedText(engine::PreparedText(text), newScreen, restore);
+        else
+            engine::PrintMarkupText(text, newScreen, restore);
         return host.take();
     }
+
+    bool prepared = false;
 
     QString transcript;
 };
@@ -53,20 +59,29 @@ TEST_F(EngineMarkupTest, TabTagsPadToTheirStops)
         {u"two  blanks", u"two  blanks"},
         {u"&lt;tag&gt; &amp; &sp;", u"<tag> &  "},
     };
-    for (const Case &c : cases) {
+    for (const bool kept : {false, true}) {
+        prepared = kept;
+        for (const Case &c : cases) {
+            engine::outputState().OutputColumn = 0;
+            EXPECT_EQ(print(QString::fromUtf16(c.text)), QString::fromUtf16(c.shown))
+                << QString::fromUtf16(c.text).toStdString() << (kept ? " (prepared)" : "");
+        }
         engine::outputState().OutputColumn = 0;
-        EXPECT_EQ(print(QString::fromUtf16(c.text)), QString::fromUtf16(c.shown)) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(print(u"abcdefghijklmnopqrst<half>x"_s), u"abcdefghijklmnopqrst\nx"_s); // column 20: a new line
     }
-    engine::outputState().OutputColumn = 0;
-    EXPECT_EQ(print(u"abcdefghijklmnopqrst<half>x"_s), u"abcdefghijklmnopqrst\nx"_s); // column 20: a new line
 }
 
 TEST_F(EngineMarkupTest, LinesBreakBeforeAWordThatDoesNotFit)
 {
-    EXPECT_EQ(print(u"one two three four five six"_s), u"one two three four \nfive six"_s);
-    EXPECT_EQ(print(u"\r\n"_s), u"\n"_s);
-    EXPECT_EQ(print(u"abcdefghijklmnopqrstuvwxyz end"_s), u"\nabcdefghijklmnopqrstuvwxyz \nend"_s);
-    EXPECT_EQ(print(u"\r\nA text ending in a break\r\n"_s), u"\nA text ending in a \nbreak\n"_s);
+    for (const bool kept : {false, true}) {
+        prepared = kept;
+        engine::outputState().OutputColumn = 0;
+        EXPECT_EQ(print(u"one two three four five six"_s), u"one two three four \nfive six"_s);
+        EXPECT_EQ(print(u"\r\n"_s), u"\n"_s);
+        EXPECT_EQ(print(u"abcdefghijklmnopqrstuvwxyz end"_s), u"\nabcdefghijklmnopqrstuvwxyz \nend"_s);
+        EXPECT_EQ(print(u"\r\nA text ending in a break\r\n"_s), u"\nA text ending in a \nbreak\n"_s);
+        print(u"\r\n"_s);
+    }
 }
 
 TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
@@ -101,18 +116,21 @@ TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
         {u"x\r\n<center>ab cd", u"x|        |ab| |cd", u"x\n        ab cd", u"xab cd"}, // (20 - 5) / 2 to even
         {u"&lt;&gt; a&amp;b", u"<>| |a&b", u"<> a&b", u"&lt;&gt; a&amp;b"},
     };
-    for (const Case &c : cases) {
-        engine::outputState().OutputColumn = 0;
-        transcript.clear();
-        const size_t before = host.pieces().size();
-        const QString text = QString::fromUtf16(c.text);
-        const QString screen = print(text);
-        QStringList pieces;
-        for (size_t i = before; i < host.pieces().size(); ++i)
-            pieces << host.pieces()[i].text;
-        EXPECT_EQ(pieces.join(u'|'), QString::fromUtf16(c.pieces)) << text.toStdString();
-        EXPECT_EQ(screen, QString::fromUtf16(c.screen)) << text.toStdString();
-        EXPECT_EQ(transcript, QString::fromUtf16(c.transcript)) << text.toStdString();
+    for (const bool kept : {false, true}) {
+        for (const Case &c : cases) {
+            prepared = kept;
+            engine::outputState().OutputColumn = 0;
+            transcript.clear();
+            const size_t before = host.pieces().size();
+            const QString text = QString::fromUtf16(c.text);
+            const QString screen = print(text);
+            QStringList pieces;
+            for (size_t i = before; i < host.pieces().size(); ++i)
+                pieces << host.pieces()[i].text;
+            EXPECT_EQ(pieces.join(u'|'), QString::fromUtf16(c.pieces)) << text.toStdString();
+            EXPECT_EQ(screen, QString::fromUtf16(c.screen)) << text.toStdString();
+            EXPECT_EQ(transcript, QString::fromUtf16(c.transcript)) << text.toStdString();
+        }
     }
 }
 

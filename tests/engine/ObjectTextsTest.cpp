@@ -2,6 +2,9 @@
 
 #include "EngineTestSupport.h"
 
+#include "core/CoreState.h"
+#include "text/TextOutput.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -63,6 +66,56 @@ TEST_F(EngineObjectTextsTest, MessagesNameTheObjectOfFlag51AndBreakAtStoredMarks
     ASSERT_TRUE(load(f));
     run(0);
     EXPECT_EQ(host.take(), u"You see rusty key here.First line\nsecond linerusty key is heavy. is heavy."_s);
+}
+
+// The names and messages the engine keeps in their printed form follow
+// every change of the texts they come from: the game's, the author's (an
+// Orvix adventure's rows), a new newline mark, a file closed and opened again.
+TEST_F(EngineObjectTextsTest, KeptNamesAndMessagesFollowChangedTexts)
+{
+    const QString mark = core::coreState().strCurChr;
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        AdventureFixture f(type);
+        for (int n = 0; n <= 3; ++n)
+            f.location(n, u"Room"_s);
+        f.object(0, u"A <ink=2>rusty</ink> key."_s, 1);
+        f.message(0, u"You see _ here."_s + mark + u"&gt;"_s);
+        f.sysMessage(40, u"_ is heavy."_s);
+        f.entry(0, 255, 255, u"LET 51 0 MES 0 SYSMESS 40 LISTAT 1"_s);
+        ASSERT_TRUE(load(f));
+        run(0);
+        EXPECT_EQ(host.take(), u"You see rusty key here.\n>rusty key is heavy.\na rusty key\n"_s);
+        if (type == u"Orvix"_s) {
+            core::AdventureConnection().execute(u"UPDATE objects SET objdesc = 'The silver key.' WHERE objnum = 0"_s);
+            core::AdventureConnection().execute(u"UPDATE messages SET msgmsg = '_ shines.' WHERE msgnum = 0"_s);
+            core::AdventureConnection().execute(u"UPDATE systemmessages SET smsgmsg = '_ is light.' WHERE smsgnum = 40"_s);
+        } else {
+            s().strObjTexts[0] = u"The silver key."_s;
+            s().strMessages[0] = u"_ shines."_s;
+            s().strSysMessages[40][0] = u"_ is light."_s;
+        }
+        run(0);
+        EXPECT_EQ(host.take(), u"silver key shines.silver key is light.\nthe silver key\n"_s);
+        if (type == u"Orvix"_s) {
+            // The statements end with the file; the next read opens it again.
+            core::CloseDatabase();
+            run(0);
+            EXPECT_EQ(host.take(), u"silver key shines.silver key is light.\nthe silver key\n"_s);
+            // Another program's change of the file is seen from the next turn on.
+            const QString path = core::AdventureConnection().path();
+            core::Connection other;
+            ASSERT_EQ(other.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+            other.execute(u"UPDATE objects SET objdesc = 'A gold key.' WHERE objnum = 0"_s);
+            other.close();
+            engine.launch(engine.TurnCycle(-1, -1, -1));
+            host.runWaits();
+            host.take();
+            engine::outputState().OutputColumn = 0; // the turn's prompt left its column
+            run(0);
+            EXPECT_EQ(host.take(), u"gold key shines.gold key is light.\na gold key\n"_s);
+        }
+    }
 }
 
 TEST_F(EngineObjectTextsTest, ListsOfTheObjectsPresent)

@@ -16,6 +16,7 @@
 #include "engine/ui/frmOrvEngMain.h"
 #include "engine/ui/RichTextScreen.h"
 
+#include <QRegularExpression>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -134,6 +135,44 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     std::tie(ok, lines) = verify();
     EXPECT_TRUE(lines.contains(u"Verifying Process/Response Tables for PCOrv export"_s));
     EXPECT_FALSE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
+}
+
+// The export check finds a name the target lacks wherever a blank follows
+// it, in any case of A-Z, even at the end of a longer word; each name is
+// named once, in the catalogue's order, whatever the order of the entries.
+TEST_F(Verifier, ExportCheckNamesEachUseOfWhatTheTargetLacks)
+{
+    db().execute(u"DELETE FROM ProcessTables"_s);
+    db().execute(u"DELETE FROM Pictures"_s);
+    struct Case
+    {
+        const char16_t *condacts;
+        const char16_t *found; // the name it makes a finding of; none: nullptr
+    };
+    const Case cases[] = {
+        {u"MESF 3 MESF 4 DONE", u"MESF"},      // used twice, named once
+        {u"AT 1 xbright 2 DONE", u"BRIGHT"},   // the end of a longer word, lower case
+        {u"AT 1 OOPS", nullptr},               // no blank follows
+        {u"AT 1 FLASH\t1 DONE", nullptr},      // a tab is no blank
+        {u"AT 1 Ov\u00c9R 2", nullptr},         // only A-Z change case
+        {u"AT 1 BRIGHTEN 2 DONE", nullptr},    // the name is not at the word's end
+    };
+    int canum = 9300;
+    for (const Case &c : cases)
+        addEntry(canum--, u"*"_s, u"*"_s, QString::fromUtf16(c.condacts));
+    // A picture command the target lacks, as a picture uses it.
+    db().execute(u"UPDATE Commands SET orv = 0 WHERE coname IN ('SHADE', 'FILL')"_s);
+    db().execute(u"INSERT INTO Pictures (locnum, loctype, drawstring) VALUES (0, 'Location', 'ABSMOVE 1 2 Fill 3 4 SHADE')"_s);
+    ide::verifyState().SourceType = u"UnOrv"_s;
+    auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    const QStringList uses = lines.filter(QRegularExpression(u"^Use of "_s));
+    const QStringList expected = {
+        u"Use of BRIGHT Condition/Action. This is not a valid Orv Condition/Action."_s,
+        u"Use of MESF Condition/Action. This is not a valid Orv Condition/Action."_s,
+        u"Use of FILL Graphics command. This is not a valid Orv Graphics command."_s,
+    };
+    EXPECT_EQ(uses.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)

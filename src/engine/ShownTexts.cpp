@@ -1,0 +1,170 @@
+#include "ShownTexts.h"
+
+#include "text/Markup.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::engine {
+
+namespace {
+
+// Messages kept with each object's name: a DOALL shows one or two.
+constexpr size_t kFilledPerObject = 4;
+// Characters of messages kept (and as many of messages with names) before
+// they are all let go.
+constexpr qsizetype kMessageWeight = 4 * 1024 * 1024;
+
+// The same text: most often the very same string, which is told at once.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+void ShownTexts::followMark()
+{
+    const QString &mark = core::coreState().strCurChr;
+    if (!sameText(m_mark, mark)) {
+        clear();
+        m_mark = mark;
+    }
+}
+
+void ShownTexts::clear()
+{
+    m_objects.clear();
+    m_messages.clear();
+    m_messageWeight = 0;
+    m_filledWeight = 0;
+}
+
+ShownTexts::ObjectEntry &ShownTexts::entry(int obj, const QString &raw)
+{
+    followMark();
+    if (size_t(obj) >= m_objects.size())
+        m_objects.resize(size_t(obj) + 1);
+    ObjectEntry &e = m_objects[size_t(obj)];
+    if (!sameText(e.raw, raw))
+        e = ObjectEntry{raw, {}, {}, 0};
+    return e;
+}
+
+const QString &ShownTexts::objectName(int obj, bool article, const QString &raw,
+                                       const std::function<QString()> &make)
+{
+    std::optional<QString> &name = entry(obj, raw).names[article ? 1 : 0];
+    if (!name)
+        name = make();
+    return *name;
+}
+
+const text::PreparedText &ShownTexts::message(const QString &raw)
+{
+    followMark();
+    const auto it = m_messages.constFind(raw);
+    if (it != m_messages.cend())
+        return *it;
+    text::PreparedText shown(text::ExpandStoredNewlines(raw));
+    if (m_messageWeight + shown.weight() > kMessageWeight) {
+        m_messages.clear();
+        m_messageWeight = 0;
+    }
+    m_messageWeight += shown.weight() + raw.size();
+    return *m_messages.insert(raw, std::move(shown));
+}
+
+const text::PreparedText &ShownTexts::messageWithName(const QString &raw, int obj, const QString &name)
+{
+    followMark();
+    if (size_t(obj) >= m_objects.size())
+        m_objects.resize(size_t(obj) + 1);
+    ObjectEntry &e = m_objects[size_t(obj)];
+    for (const Filled &f : e.filled)
+        if (sameText(f.raw, raw) && sameText(f.name, name))
+            return f.shown;
+    QString text = text::ExpandStoredNewlines(raw);
+    text.replace(u'_', name);
+    Filled filled{raw, name, text::PreparedText(text)};
+    m_filledWeight += filled.shown.weight() + raw.size() + name.size();
+    if (m_filledWeight > kMessageWeight) { // a game of very many objects: start again
+        for (ObjectEntry &o : m_objects) {
+            o.filled.clear();
+            o.nextSlot = 0;
+        }
+        m_filledWeight = filled.shown.weight() + raw.size() + name.size();
+    }
+    if (e.filled.size() < kFilledPerObject) {
+        e.filled.push_back(std::move(filled));
+        return e.filled.back().shown;
+    }
+    Filled &slot = e.filled[e.nextSlot];
+    e.nextSlot = (e.nextSlot + 1) % kFilledPerObject;
+    slot = std::move(filled);
+    return slot.shown;
+}
+
+namespace {
+
+const std::array<QString, StoredTexts::KindCount> kSql = {
+    u"SELECT msgmsg FROM messages WHERE msgnum = ?"_s,
+    u"SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?"_s,
+    u"SELECT objdesc FROM objects WHERE objnum = ?"_s,
+    u"SELECT locdesc FROM locations WHERE locnum = ?"_s,
+    u"SELECT locshortdesc FROM locations WHERE locnum = ?"_s,
+};
+
+} // namespace
+
+void StoredTexts::prepare(core::Connection &db)
+{
+    clear();
+    m_dataVersion = std::make_unique<core::Connection::Statement>(db, u"PRAGMA data_version"_s);
+}
+
+std::optional<QString> StoredTexts::read(Kind kind, int n)
+{
+    core::Connection &db = core::AdventureConnection();
+    // The statements end with the file they were prepared on.
+    if (!m_dataVersion || !m_dataVersion->isLive() || &m_dataVersion->connection() != &db)
+        prepare(db);
+    const qint64 changes = db.totalChanges();
+    std::optional<QString> version = m_version;
+    if (m_versionDue) {
+        version = m_dataVersion->firstText();
+        m_versionDue = false;
+    }
+    if (version != m_version || changes != m_changes) {
+        for (auto &texts : m_texts)
+            texts.clear();
+        m_version = version;
+        m_changes = changes;
+    }
+    QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
+    const auto it = texts.constFind(n);
+    if (it != texts.cend())
+        return *it;
+    std::unique_ptr<core::Connection::Statement> &statement = m_statements[size_t(kind)];
+    if (!statement) // each kind when it is first read, as the tables are needed
+        statement = std::make_unique<core::Connection::Statement>(db, kSql[size_t(kind)]);
+    std::optional<QString> text = statement->firstText(n);
+    texts.insert(n, text);
+    return text;
+}
+
+void StoredTexts::clear()
+{
+    for (auto &statement : m_statements)
+        statement.reset();
+    m_dataVersion.reset();
+    m_version.reset();
+    m_changes = -1;
+    m_versionDue = true;
+    for (auto &texts : m_texts)
+        texts.clear();
+}
+
+} // namespace orvix::engine

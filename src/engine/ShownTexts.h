@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/Connection.h"
+#include "text/TextOutput.h"
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvix::engine {
+
+// What the engine works out from a text each time it shows it, kept: an
+// object's name as "_" and the object lists print it, and a message in the
+// pieces it prints in. Each entry keeps the text it was made from and is
+// made again when the text it is asked for differs (the game, the author or
+// a new load changed it), or when the stored newline mark changes: what is
+// shown is always what the text gives now.
+class ShownTexts
+{
+public:
+    // The name of object `obj` (with or without its article) whose text is
+    // `raw`; `make` works it out when it is not kept.
+    const QString &objectName(int obj, bool article, const QString &raw, const std::function<QString()> &make);
+    // `raw` as shown: its newline marks as line ends.
+    const text::PreparedText &message(const QString &raw);
+    // `raw` as shown with each "_" the name `name` of object `obj`.
+    const text::PreparedText &messageWithName(const QString &raw, int obj, const QString &name);
+    void clear();
+
+private:
+    struct Filled
+    {
+        QString raw;
+        QString name;
+        text::PreparedText shown;
+    };
+    struct ObjectEntry
+    {
+        QString raw;
+        std::array<std::optional<QString>, 2> names;
+        std::vector<Filled> filled; // the messages last shown with its name
+        size_t nextSlot = 0;
+    };
+    void followMark();
+    ObjectEntry &entry(int obj, const QString &raw);
+
+    QString m_mark; // the newline mark the entries were made with
+    std::vector<ObjectEntry> m_objects;
+    QHash<QString, text::PreparedText> m_messages;
+    qsizetype m_messageWeight = 0;
+    qsizetype m_filledWeight = 0;
+};
+
+// The texts of an Orvix adventure as its tables hold them when they are
+// shown (the author may change them while the game runs, in this program or
+// another). A text read is kept while the file is unchanged: while this
+// connection has changed no row (looked at on every read) and no other
+// connection has written to the file (its data version, looked at once a
+// turn: each look is a read of the file). Each kind is read through a
+// statement prepared once for the adventure's file.
+class StoredTexts
+{
+public:
+    enum Kind { Message, SystemMessage, Object, LongLocation, ShortLocation, KindCount };
+    // The text of row `n`, a Null as an empty text; none when there is no row.
+    std::optional<QString> read(Kind kind, int n);
+    // A turn starts: the next read looks whether another program wrote the file.
+    void newTurn() { m_versionDue = true; }
+    void clear();
+
+private:
+    void prepare(core::Connection &db);
+
+    std::array<std::unique_ptr<core::Connection::Statement>, KindCount> m_statements;
+    std::unique_ptr<core::Connection::Statement> m_dataVersion;
+    std::optional<QString> m_version; // the data version and changes the texts were read at
+    qint64 m_changes = -1;
+    bool m_versionDue = true;
+    std::array<QHash<int, std::optional<QString>>, KindCount> m_texts;
+};
+
+} // namespace orvix::engine
