@@ -242,15 +242,23 @@ void walkWrap(QStringView whole, int width, Add &&add)
             continue;
         }
         if (blankPos == 0) {
+            // The last word: on the line when it fits, else on a line of its
+            // own, and cut as any other word when even that cannot hold it.
             const qsizetype restLen = end - at;
-            if (lineLen == 0 || lineLen + restLen <= measure) {
+            if (lineLen + restLen <= measure) {
                 add(whole.sliced(lineBegin));
-            } else {
+                return;
+            }
+            if (lineLen != 0) {
                 add(whole.sliced(lineBegin, lineLen));
                 add(crLf);
-                add(whole.sliced(at));
+            } else {
+                add(whole.sliced(at, measure));
+                add(crLf);
+                at += measure;
             }
-            return;
+            lineBegin = at;
+            continue;
         }
         if (lineLen + blankPos <= measure) {
             at += blankPos;

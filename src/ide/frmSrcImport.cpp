@@ -418,7 +418,11 @@ void frmSrcImport::cmdCancel_Click()
 
 void frmSrcImport::cmdPrint_Click()
 {
-    if (!core::PrinterSetup(core::PrinterDialogFlags))
+    // The log's file names the run and its file ("Import of source file - castle.sce").
+    QString logName = windowTitle();
+    if (const QString source = QFileInfo(lblSource->text().trimmed()).fileName(); !source.isEmpty())
+        logName += u" - "_s + source;
+    if (!core::PrinterSetup(core::PrinterDialogFlags, logName))
         return;
     QString error;
     if (!core::PrintTextLines(m_log.printLines(), core::coreState().Printer, &error))

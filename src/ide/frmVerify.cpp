@@ -131,7 +131,7 @@ void frmVerify::done(int result)
 
 void frmVerify::cmdPrint_Click()
 {
-    if (!core::PrinterSetup(core::PrinterDialogFlags))
+    if (!core::PrinterSetup(core::PrinterDialogFlags, u"Verify Errors"_s))
         return;
     QString error;
     if (!core::PrintTextLines(m_text.split(u"\r\n"_s), core::coreState().Printer, &error))

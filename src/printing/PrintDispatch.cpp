@@ -3,6 +3,7 @@
 #include "BriefListings.h"
 #include "CharacterListings.h"
 #include "GraphicsListings.h"
+#include "ListingLookups.h"
 #include "LocationListings.h"
 #include "ObjectListings.h"
 #include "ProcessListings.h"
@@ -315,6 +316,29 @@ int RunListing(const PrintChoice &choice, int entryIndex, const ReportArgs &args
     if (!args.PrintWhere)
         PrinterFontSize() = size;
     return chosen.entry->proc(args, chosen.params);
+}
+
+bool HasPageToPrint(const PrintChoice &choice)
+{
+    // Only the first page is laid out, and the printer's font size is left
+    // as the last real print left it.
+    const int fontSize = PrinterFontSize();
+    NullTarget nothing;
+    ReportArgs firstPage = ReportArgs::CountPages(nothing);
+    firstPage.TargetPage = 1;
+    bool found = false;
+    if (!IsMultiEntry(choice)) {
+        found = RunListing(choice, -1, firstPage) > 0;
+    } else {
+        ListingLookups lookups;
+        PrintChoice list = choice;
+        if (list.Complete)
+            list.Tables = CompleteListingTables(list.PrintType, &lookups);
+        for (size_t i = 0; i < list.Tables.size() && !found; ++i)
+            found = RunListing(list, int(i), firstPage.sharing(&lookups)) > 0;
+    }
+    PrinterFontSize() = fontSize;
+    return found;
 }
 
 int VerbNumber(const QString &word)

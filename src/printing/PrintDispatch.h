@@ -91,6 +91,12 @@ int StartFontSize(const PrintChoice &choice);
 // result, or args.PageBase when the listing has no report.
 int RunListing(const PrintChoice &choice, int entryIndex, const ReportArgs &args);
 
+// Whether the listing of `choice` prints at least one page: its first page
+// is laid out on nothing (for a list, the reports' in turn until one has a
+// page), so that a print of nothing can be told before a printer is asked
+// for. Database errors raise core::OrvixError.
+bool HasPageToPrint(const PrintChoice &choice);
+
 // The word numbers of a special listing's choices: the verb and noun of a
 // process listing, the word type of a vocabulary listing (bound, so any
 // word is safe). A word the vocabulary lacks raises core::OrvixError.

@@ -1,5 +1,7 @@
 #include "PrintOptions.h"
 
+#include "ReportState.h"
+
 #include "core/Database.h"
 
 #include <QVariant>
@@ -161,6 +163,8 @@ bool KeypadTemplateOffered()
 PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview)
 {
     PrintOptionsSetup s;
+    s.table = currentSet;
+    s.esNum = esNum;
     s.caption = preview ? u"Print Preview Setup for "_s : u"Print for "_s;
     if (currentSet == 6) {
         const bool other = esNum >= 3 || esNum < 0;
@@ -217,7 +221,48 @@ PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview)
     return s;
 }
 
-QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int printType, bool special)
+namespace {
+
+// What the listing was asked for with, as its file's name ends: "" when
+// the listing takes nothing besides its type.
+QString nameParameters(const PrintOptionsSetup &setup, int printType, bool special, const ListingNameParts &parts)
+{
+    const QString range = parts.range.trimmed();
+    QStringList items;
+    switch (setup.table) {
+    case 6:
+        if (setup.esNum >= 3 || setup.esNum < 0)
+            items << (special ? u"Table "_s : u"Tables "_s) + range;
+        if (special)
+            items << parts.verb.trimmed() << parts.noun.trimmed();
+        break;
+    case 8:
+        if (special)
+            items << parts.verb.trimmed();
+        break;
+    case 9:
+        if (!special && printType == RegularThird)
+            items << range + u" Lines after Flag 60"_s;
+        break;
+    case 15:
+        if (!special && printType == RegularThird)
+            items << range + u" Extra Lines"_s;
+        break;
+    case 34:
+        if (special)
+            items << u"Records "_s + range;
+        break;
+    default:
+        break;
+    }
+    items.removeAll(QString());
+    return items.join(u' ');
+}
+
+} // namespace
+
+QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int printType, bool special,
+                        const ListingNameParts &parts)
 {
     static const char16_t *const completeTypes[] = {u"Non-Verbose", u"Verbose", u"Brief"};
     QString name;
@@ -231,6 +276,8 @@ QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int print
         const QString type = setup.regular[size_t(std::clamp(printType - 2, 0, 2))];
         if (!type.isEmpty() && !(special && !setup.specialTyped))
             name += u" - "_s + type;
+        if (const QString asked = nameParameters(setup, printType, special, parts); !asked.isEmpty())
+            name += u" - "_s + asked;
     }
     return name.replace(u"&&"_s, u"&"_s);
 }

@@ -12,6 +12,9 @@ namespace orvix::printing {
 // the special listing and the word lists of the special listings.
 struct PrintOptionsSetup
 {
+    // The table (and process table) the dialog is set up for.
+    int table = 0;
+    int esNum = 0;
     QString caption;
     QString tableTitle;
     std::array<QString, 3> regular;
@@ -41,11 +44,25 @@ struct PrintOptionsSetup
 // set-up gives the bare caption and no listing.
 PrintOptionsSetup PrintOptionsFor(int currentSet, int esNum, bool preview);
 
-// What the PDF file of a listing is named for: the listing and its type,
-// "Location Table Listing - Verbose", "Location Table Listing - Conditional
-// Exits - Non-Verbose", "Complete Adventure Listing - Brief". `printType` is
+// What a listing was asked for with besides its type: the range box's text
+// (process tables, picture records, a count of lines) and the special
+// listing's verb and noun, or word type.
+struct ListingNameParts
+{
+    QString range;
+    QString verb;
+    QString noun;
+};
+
+// What the PDF file of a listing is named for: the listing, its type and
+// what it was asked for with, so that two different prints never share a
+// name: "Location Table Listing - Verbose", "Location Table Listing -
+// Conditional Exits - Non-Verbose", "Complete Adventure Listing - Brief",
+// "Process 1 Table Listing - Verb and Noun - Verbose - TAKE LAMP",
+// "Other Process Tables Listing - Non-Verbose - Tables 3-5". `printType` is
 // that of the dialog (0, 1 and 5 complete, 2-4 regular).
-QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int printType, bool special);
+QString ListingFileName(const PrintOptionsSetup &setup, bool complete, int printType, bool special,
+                        const ListingNameParts &parts = {});
 
 // The range box of the other process tables: "3-" and the highest process
 // table from 4 up, "3" when 3 is the highest, "2" when none is above 2.

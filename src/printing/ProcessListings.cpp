@@ -4,6 +4,7 @@
 #include "ListingSupport.h"
 #include "ReportRun.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/TemplateFormatter.h"
 #include "core/TableCatalogue.h"
@@ -67,10 +68,28 @@ ListingText parameterDescription(ListingLookups &lookups, QStringView token, int
 }
 
 // The description centred on `width` columns; a text as wide or wider starts at once.
-QString centredSubtitle(const QString &text, int width)
+QString centredLine(const QString &text, int width)
 {
     const double blanks = std::max(0.0, (width - double(text.size())) / 2.0);
     return core::FormatTemplate(u"%c* !%a"_s, {blanks, text});
+}
+
+// A description longer than the line goes on on the lines under it, each
+// centred; as it heads every page, a few lines at most, the last ending in
+// "..." when the text goes on.
+QString centredSubtitle(const QString &text, int width)
+{
+    constexpr int MostLines = 4;
+    if (text.size() <= width && !text.contains(core::coreState().strCurChr))
+        return centredLine(text, width);
+    QStringList lines = ListingLines(text, width - 1);
+    if (lines.size() > MostLines) {
+        lines.resize(MostLines);
+        lines.last() = lines.last().trimmed().left(width - 3) + u"..."_s;
+    }
+    for (QString &line : lines)
+        line = centredLine(line.trimmed(), width);
+    return lines.join(u"\r\n"_s);
 }
 
 using Entry = ProcessEntry;

@@ -149,7 +149,8 @@ void ReportRun::pageHeader(const QString &subTitle2, const QString &heading, con
             continue;
         if (m_headerVisible)
             target.printLine(*line);
-        ++m_lineCount;
+        // A line that goes on on the next (a long subtitle) takes them all.
+        m_lineCount += 1 + int(line->count(u"\r\n"_s));
     }
     if (m_headerVisible)
         target.printLine(QString());

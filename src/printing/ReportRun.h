@@ -137,8 +137,9 @@ private:
     // Begins a page: counts it, draws the page top when the header is
     // visible (a cleared preview page, or a new sheet after page 1 and the
     // top margin on a printer), and sets LineCount to the header's lines: 5
-    // plus one per non-empty subtitle, heading and underline. Reads the
-    // adventure's name from the Adventure row (slot 5, opened when closed).
+    // plus one per line of each non-empty subtitle, heading and underline.
+    // Reads the adventure's name from the Adventure row (slot 5, opened
+    // when closed).
     void pageHeader(const QString &subTitle2, const QString &heading, const QString &underline);
 
     ReportArgs m_args;

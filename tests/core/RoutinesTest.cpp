@@ -186,17 +186,31 @@ TEST(WrapText, WidthsBelowTwoWrapAsTwo)
         EXPECT_EQ(WrapText(text, width), asTwo) << width;
 }
 
+// A word longer than a line is cut wherever it stands, the last word of
+// the text or its only word too: no line passes the measure and nothing is lost.
 TEST(WrapText, LongWordsAreCutWithinTheMeasure)
 {
-    const QString text = u"ab "_s + QString(25, u'x') + u" cd"_s;
-    const QString wrapped = WrapText(text, 9);
-    EXPECT_FALSE(wrapped.startsWith(u"\r\n"_s));
-    const QStringList lines = wrapped.split(u"\r\n"_s);
-    for (const QString &line : lines)
-        EXPECT_LE(line.size(), 10) << line.toStdString();
-    QString joined = lines.join(QString());
-    joined.remove(u' ');
-    EXPECT_EQ(joined, u"ab"_s + QString(25, u'x') + u"cd"_s);
+    const QString word(25, u'x');
+    const QString address = u"https://adventures.example.org/the-lost-workshop/walkthrough-and-contact.html"_s;
+    const QString texts[] = {u"ab "_s + word + u" cd"_s, u"ab "_s + word, word, u"ab cd "_s + address,
+                             address + u"\r\nab"_s, u"ab\r\n"_s + word};
+    for (const QString &text : texts) {
+        for (const int width : {9, 50}) {
+            const QString wrapped = WrapText(text, width);
+            EXPECT_FALSE(wrapped.startsWith(u"\r\n"_s)) << text.toStdString();
+            const QStringList lines = wrapped.split(u"\r\n"_s);
+            for (const QString &line : lines)
+                EXPECT_LE(line.size(), width + 1) << text.toStdString() << ": " << line.toStdString();
+            QString joined = lines.join(QString());
+            joined.remove(u' ');
+            QString expected = text;
+            expected.remove(u' ').remove(u"\r\n"_s);
+            EXPECT_EQ(joined, expected) << width;
+            EXPECT_EQ(WrapTextLineEnds(text, width), lines.size() - 1) << text.toStdString();
+        }
+    }
+    // A last word that fits a line of its own is not cut.
+    EXPECT_EQ(WrapText(u"ab "_s + QString(10, u'y'), 9), u"ab \r\n"_s + QString(10, u'y'));
 }
 
 } // namespace

@@ -178,6 +178,13 @@ TEST_F(ImportExportDialog, StatusLogAndProgressBar)
     test::prompts().expectPrinter(pdf);
     d.cmdPrint_Click();
     EXPECT_GT(QFileInfo(pdf.outputFile).size(), 0);
+    // The log's file is named for the run and its file.
+    EXPECT_TRUE(test::prompts().lastPrinterOffer().proposedFile.endsWith(u"Import of source file.pdf"_s));
+    d.lblSource->setText(tempPath(u"castle.sce"_s));
+    test::prompts().expectPrinter(std::nullopt);
+    d.cmdPrint_Click();
+    EXPECT_TRUE(test::prompts().lastPrinterOffer().proposedFile.endsWith(u"Import of source file - castle.sce.pdf"_s))
+        << test::prompts().lastPrinterOffer().proposedFile.toStdString();
 }
 
 // A new adventure exported through the dialog and imported again into a new

@@ -439,6 +439,12 @@ TEST_F(Verifier, WindowAppendsLinesAndTheCheckYieldsOnATimeBudget)
     EXPECT_TRUE(checked.statusText().contains(u" 3000 "_s));
     EXPECT_TRUE(checked.statusText().endsWith(u"No Errors Found\r\n"_s));
     EXPECT_EQ(checked.txtStatus->toPlainText(), QString(checked.statusText()).replace(u"\r\n"_s, u"\n"_s));
+
+    // Its print (offered when there are errors) proposes a file of its own beside the adventure.
+    test::prompts().expectPrinter(std::nullopt);
+    checked.cmdPrint_Click();
+    EXPECT_TRUE(test::prompts().lastPrinterOffer().proposedFile.endsWith(u" - Verify Errors.pdf"_s))
+        << test::prompts().lastPrinterOffer().proposedFile.toStdString();
 }
 
 TEST_F(Verifier, WindowFromFileVerifyStaysOpenWithButtonsOff)

@@ -4,6 +4,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/gui/PrinterAccess.h"
+#include "core/gui/StatusReport.h"
 #include "printing/ReportTarget.h"
 #include "printing/ui/PrintRun.h"
 #include "printing/ui/frmPrint.h"
@@ -371,6 +372,52 @@ TEST_F(PrintRunTest, ARefusedTemplatePrintWritesNoFile)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(whileShown.isEmpty()) << whileShown.join(u' ').toStdString();
     prompts().whileShown({});
+}
+
+// A print aimed at an adventure (the open one, by its name or another, or
+// any "*.tqx") is refused before anything is written, naming the file;
+// the file stays byte for byte as it was.
+TEST_F(PrintRunTest, APrintAimedAtAnAdventureIsRefused)
+{
+    const QString adventure = core::databaseState().DatabasePath;
+    const QString link = tempPath(u"listing.pdf"_s);
+    ASSERT_TRUE(QFile::link(adventure, link));
+    const QString other = writeFile(tempPath(u"Other.TQX"_s), "another adventure");
+    const QByteArray before = contents(adventure);
+    ASSERT_FALSE(before.isEmpty());
+    struct Case
+    {
+        QString path;
+        QString why;
+    };
+    const Case cases[] = {{adventure, u"it is the open adventure"_s},
+                          {link, u"it is the open adventure"_s},
+                          {other, u"it is an Orvix adventure"_s},
+                          {tempPath(u"new.tqx"_s), u"it is an Orvix adventure"_s}};
+    for (const Case &c : cases) {
+        core::PrinterChoice file;
+        file.outputFile = c.path;
+        const QString named = QDir::toNativeSeparators(c.path) + u" cannot be written because "_s + c.why;
+        PrintDialogValues v = choice(4, RegularSecond);
+        prompts().expectPrinter(file);
+        prompts().expectMessage(named);
+        EXPECT_EQ(RunPrint(v), PrintOutcome::Failed) << c.path.toStdString();
+        // The other prints: the template, and a report's lines (status windows, the verifier).
+        prompts().expectPrinter(file);
+        prompts().expectMessage(named);
+        PrintElseTemplate();
+        QString error;
+        EXPECT_FALSE(core::PrintTextLines({u"a line"_s}, file, &error));
+        EXPECT_TRUE(error.contains(named)) << error.toStdString();
+        prompts().verifyAllMet();
+    }
+    EXPECT_EQ(contents(adventure), before);
+    EXPECT_EQ(contents(other), QByteArray("another adventure"));
+    EXPECT_FALSE(QFileInfo::exists(tempPath(u"new.tqx"_s)));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(otherFiles(QFileInfo(adventure).absolutePath(), adventure).filter(u".tqx."_s).isEmpty())
+        << "no work file is left";
+    core::coreState().Printer = {};
 }
 
 } // namespace

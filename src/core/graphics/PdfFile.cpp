@@ -1,5 +1,6 @@
 #include "PdfFile.h"
 
+#include "core/Database.h"
 #include "core/WorkFiles.h"
 
 #include <QDir>
@@ -36,6 +37,25 @@ QString PdfWriteProblem(const QString &path)
     return u"no work file can be made in the folder "_s + QDir::toNativeSeparators(folder.absoluteFilePath());
 }
 
+QString PdfTargetRefusal(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo target(path);
+    // The same file by another name (a link) is the same adventure.
+    const QString adventure = databaseState().DatabasePath;
+    struct stat a{}, t{};
+    if (!adventure.isEmpty() && ::stat(QFile::encodeName(adventure).constData(), &a) == 0
+        && ::stat(QFile::encodeName(path).constData(), &t) == 0 && a.st_dev == t.st_dev && a.st_ino == t.st_ino)
+        return u"it is the open adventure"_s;
+    const auto isAdventure = [](const QString &name) {
+        return QFileInfo(name).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
+    };
+    if (isAdventure(path) || (target.exists() && isAdventure(target.canonicalFilePath())))
+        return u"it is an Orvix adventure"_s;
+    return QString();
+}
+
 namespace {
 
 // Why the system refused the work file's bytes, in its own words. The
@@ -57,6 +77,8 @@ QString refusal(int handle, int code)
 PdfFile::PdfFile(const QString &path, const QPageLayout &layout, int resolution)
     : m_path(path), m_layout(layout), m_resolution(resolution)
 {
+    if (const QString refusal = PdfTargetRefusal(path); !refusal.isEmpty())
+        m_failure = cannotStart(refusal);
 }
 
 PdfFile::~PdfFile()

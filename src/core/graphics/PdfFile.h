@@ -16,7 +16,8 @@ namespace orvix::core {
 // once the whole document is written. A document that could not be written
 // to the end, or that was thrown away, leaves no file behind, and a file
 // that had the name before stays as it was. Nothing is written before the
-// document begins (open()).
+// document begins (open()). An adventure (the open one, or any "*.tqx") is
+// never replaced by a print: failure() says so from the start.
 class PdfFile
 {
 public:
@@ -53,6 +54,10 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     QString m_failure;
 };
+
+// Why a print may not replace the file at `path` ("it is the open
+// adventure", "it is an Orvix adventure"), or "" when it may.
+QString PdfTargetRefusal(const QString &path);
 
 // What keeps the file at `path` from being written, in the user's words:
 // "it is a folder", "the folder ... does not exist", "permission denied"...

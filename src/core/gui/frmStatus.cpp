@@ -61,7 +61,8 @@ void frmStatus::AddToStatus(const QString &Mess)
 
 void frmStatus::cmdPrint_Click()
 {
-    if (!core::PrinterSetup(core::PrinterDialogFlags))
+    // The report's file is named for the report ("Description Errors").
+    if (!core::PrinterSetup(core::PrinterDialogFlags, windowTitle()))
         return;
     QString error;
     if (!PrintTextLines(StatusPrintLines(m_text), coreState().Printer, &error))

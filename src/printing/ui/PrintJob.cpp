@@ -35,6 +35,10 @@ PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::funct
     if (!core::PrinterSetup(core::PrinterDialogFlags, listingName))
         return PrintJobResult::Cancelled;
     ChosenPrinter printer;
+    if (printer.failed()) {
+        core::prompts().message(printer.failure(), u"Error"_s);
+        return PrintJobResult::Failed;
+    }
     try {
         print(printer.target());
     } catch (const core::OrvixError &e) {

@@ -29,7 +29,9 @@ public:
     ReportTarget &target() { return *m_target; }
     // After the document: whether it could not start, was refused or could
     // not be written to the end, and why, naming the printer or the file.
-    bool failed() const { return m_target->failed(); }
+    // A file no print may replace (an adventure) is refused before the
+    // document begins.
+    bool failed() const { return m_target->failed() || (m_pdf && !m_pdf->failure().isEmpty()); }
     QString failure() const;
 
 private:

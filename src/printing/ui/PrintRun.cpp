@@ -80,6 +80,21 @@ PrintOutcome printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
     return PrintTemplate(printer, size) ? PrintOutcome::Printed : PrintOutcome::Refused;
 }
 
+// A listing without a page: nothing is printed, and the user is told what
+// was asked for.
+bool somethingToPrint(const PrintDialogValues &v)
+{
+    if (v.choice.Special && v.choice.CurrentSet == Characters && !v.choice.Complete)
+        return true; // the keypad template is no listing
+    if (HasPageToPrint(v.choice))
+        return true;
+    QString text = u"There is nothing to print."_s;
+    if (!v.listingName.isEmpty())
+        text += u"\r\n\r\n"_s + v.listingName;
+    core::prompts().message(text, u"Print"_s, core::PromptButtons::Ok, core::PromptIcon::Information);
+    return false;
+}
+
 } // namespace
 
 void PrintListing(const PrintChoice &choice, ReportTarget &printer)
@@ -105,12 +120,14 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
     try {
         if (!choiceAccepted(values))
             return PrintOutcome::Refused;
+        if (values.previewFlag)
+            return previewAccepted(c) ? PrintOutcome::Preview : PrintOutcome::Refused;
+        if (!somethingToPrint(values))
+            return PrintOutcome::Nothing;
     } catch (const core::OrvixError &e) {
         refuse(e.message());
         return PrintOutcome::Refused;
     }
-    if (values.previewFlag)
-        return previewAccepted(c) ? PrintOutcome::Preview : PrintOutcome::Refused;
 
     if (!core::PrinterSetup(core::PrinterDialogFlags, values.listingName))
         return PrintOutcome::Cancelled;
@@ -119,6 +136,11 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
     if (!printer) {
         chosen.emplace();
         printer = &chosen->target();
+        // A file the print may not replace (the adventure) is refused before anything is written.
+        if (chosen->failed()) {
+            refuse(chosen->failure());
+            return PrintOutcome::Failed;
+        }
     }
     printer->setFontSize(StartFontSize(c));
     try {

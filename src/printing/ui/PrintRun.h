@@ -31,6 +31,7 @@ enum class PrintOutcome {
     Preview,   // the choice is ready for the preview window
     KeepOpen,  // the keypad template of a size not made up
     Failed,    // the print could not start or was refused (its message was shown)
+    Nothing,   // the listing has no page: "There is nothing to print." was shown
 };
 
 struct PrintRunHooks
@@ -45,7 +46,9 @@ struct PrintRunHooks
 // The print run of the print options dialog: checks the choice (the range
 // box, the special listing's words, the preview's refusals), then either
 // readies `values.choice` for the preview or asks for the printer and prints
-// the listing as one document. Refusals are message boxes titled "Error".
+// the listing as one document. A print of a listing without a page is told
+// before the printer is asked for, and nothing is written. Refusals are message
+// boxes titled "Error".
 // An error while printing discards the document and is shown the same way,
 // as is a printer or file that cannot take the print.
 PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks = {});

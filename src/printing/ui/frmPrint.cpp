@@ -101,6 +101,8 @@ void FrmPrint::buildControls()
     chkSpecial = new QCheckBox(s.specialCaption, Frame4);
     named(chkSpecial, u"chkSpecial"_s);
     chkSpecial->setEnabled(s.specialEnabled);
+    // A table without a special listing shows no bare check box for it.
+    chkSpecial->setVisible(!s.specialCaption.isEmpty());
     (new QVBoxLayout(Frame4))->addWidget(chkSpecial);
 
     Label1 = new QLabel(s.label1, regularType);
@@ -302,7 +304,8 @@ PrintDialogValues FrmPrint::values() const
     v.txtNumActive = !txtNum->isHidden() && txtNum->isEnabled();
     v.verb = cboVerbType->currentIndex() >= 0 ? cboVerbType->currentText() : QString();
     v.noun = cboNoun->currentIndex() >= 0 ? cboNoun->currentText() : QString();
-    v.listingName = ListingFileName(m_setup, v.choice.Complete, m_printType, v.choice.Special);
+    const ListingNameParts parts{v.txtNumActive ? v.choice.TxtNum : QString(), v.verb, v.noun};
+    v.listingName = ListingFileName(m_setup, v.choice.Complete, m_printType, v.choice.Special, parts);
     return v;
 }
 
@@ -316,6 +319,7 @@ void FrmPrint::cmdPrint_Click()
     case PrintOutcome::Refused:
     case PrintOutcome::Cancelled:
     case PrintOutcome::Failed:
+    case PrintOutcome::Nothing:
         return;
     case PrintOutcome::KeepOpen: {
         cmdPrint->setText(u"Printing"_s);

@@ -4,6 +4,8 @@
 #include "core/gui/ChmArchive.h"
 #include "core/gui/HelpWindow.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ TEST(HelpWindow, ShowsThePageOfAContextNumberOrSaysThereIsNone)
     if (!keep.isEmpty())
         image.save(keep + u"/HelpWindow.png"_s);
     window->close();
+    // The window deletes itself on close: let it go before the next test looks for one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(HelpWindow, WithoutAHelpFileItSaysSo)

@@ -68,6 +68,9 @@ TEST(StatusWindow, PrintsWrappedAtSeventyColumnsOrNothingWhenCancelled)
     orvix::test::prompts().expectPrinter(std::nullopt);
     window.cmdPrint->click();
     EXPECT_FALSE(QFile::exists(pdf.outputFile)); // cancelled: nothing printed, no message
+    // The file proposed is named for the report.
+    EXPECT_TRUE(orvix::test::prompts().lastPrinterOffer().proposedFile.endsWith(u"Duplicate Key Errors.pdf"_s))
+        << orvix::test::prompts().lastPrinterOffer().proposedFile.toStdString();
 
     orvix::test::prompts().expectPrinter(pdf);
     window.cmdPrint->click();

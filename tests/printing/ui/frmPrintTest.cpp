@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -224,10 +225,12 @@ TEST_F(FrmPrintTest, OptionsWithoutACaptionAreHidden)
     {
         int set;
         std::array<bool, 3> shown;
-    } cases[] = {{6, {true, true, false}}, {15, {true, false, true}}, {4, {true, true, true}}};
+    } cases[] = {{6, {true, true, false}}, {15, {true, false, true}}, {4, {true, true, true}}, {5, {true, false, false}}};
     for (const auto &c : cases) {
         FrmPrint dialog(c.set, 0, false);
         dialog.show();
+        // The special listing's box too: none without a caption (the settings' has none).
+        EXPECT_EQ(dialog.chkSpecial->isVisible(), c.set == 6) << c.set;
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(dialog.optTOpt[i]->isVisible(), c.shown[i]) << c.set << " option " << i;
         // Ticking the complete listing and back leaves them so.
@@ -288,6 +291,68 @@ TEST_F(FrmPrintTest, PrintThisPageIsNamedForTheListing)
     EXPECT_TRUE(prompts().lastPrinterOffer().proposedFile.endsWith(u" - Object Table Listing - Verbose Page 2.pdf"_s))
         << prompts().lastPrinterOffer().proposedFile.toStdString();
     preview.button(u"Exit"_s)->trigger();
+}
+
+// A listing asked for with a verb and noun, a word type, a range of tables
+// or records, or a count of lines is named with them: no two prints
+// propose the same file.
+TEST_F(FrmPrintTest, EachPrintProposesAFileOfItsOwn)
+{
+    PrintAdventure a;
+    a.processTables = {0, 1, 3, 4, 7};
+    UsePrintAdventure(a);
+    QStringList names;
+    auto note = [&](FrmPrint &dialog, const QString &range, const QString &verb, const QString &noun) {
+        if (!range.isNull())
+            dialog.txtNum->setText(range);
+        if (!verb.isNull())
+            dialog.cboVerbType->setCurrentText(verb);
+        if (!noun.isNull())
+            dialog.cboNoun->setCurrentText(noun);
+        names << dialog.values().listingName;
+    };
+    FrmPrint process(6, 1, false);
+    process.show();
+    process.chkSpecial->click();
+    note(process, {}, u"TAKE"_s, u"LAMP"_s);
+    EXPECT_EQ(names.back(), u"Process 1 Table Listing - Verb and Noun - Non-Verbose - TAKE LAMP"_s);
+    note(process, {}, u"O'BRIEN"_s, u"LAMP"_s);
+    note(process, {}, u"TAKE"_s, u"UP"_s);
+
+    FrmPrint other(6, 4, false);
+    other.show();
+    note(other, u"3-4"_s, {}, {});
+    EXPECT_EQ(names.back(), u"Other Process Tables Listing - Non-Verbose - Tables 3-4"_s);
+    note(other, u"7"_s, {}, {});
+    other.chkSpecial->click();
+    note(other, u"3"_s, u"TAKE"_s, u"LAMP"_s);
+    EXPECT_EQ(names.back(), u"Other Process Tables Listing - Verb and Noun - Non-Verbose - Table 3 TAKE LAMP"_s);
+    note(other, u"4"_s, u"TAKE"_s, u"LAMP"_s);
+
+    FrmPrint words(8, 0, false);
+    words.show();
+    words.chkSpecial->click();
+    note(words, {}, u"Adjective"_s, {});
+    EXPECT_EQ(names.back(), u"Vocabulary Table Listing - One Type - Listing by Type and Word Num - Adjective"_s);
+    note(words, {}, u"Verb"_s, {});
+
+    FrmPrint pictures(34, 0, false);
+    pictures.show();
+    pictures.chkSpecial->click();
+    note(pictures, u"0-5"_s, {}, {});
+    EXPECT_EQ(names.back(), u"Location Graphics Listing by Set - GOSUB List - Records 0-5"_s);
+    note(pictures, u"9"_s, {}, {});
+
+    for (const int set : {9, 15}) {
+        FrmPrint notes(set, 0, false);
+        notes.show();
+        notes.optTOpt[2]->click();
+        note(notes, u"20"_s, {}, {});
+        note(notes, u"30"_s, {}, {});
+    }
+    EXPECT_EQ(names.at(names.size() - 4), u"Flag Descriptions Table Listing - Listing for making notes - 20 Lines after Flag 60"_s);
+    EXPECT_EQ(names.back(), u"Process Descriptions Table Listing - Listing for making notes - 30 Extra Lines"_s);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u'\n').toStdString();
 }
 
 } // namespace
