@@ -5,6 +5,7 @@
 #include "core/gui/HelpWindow.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,9 @@ TEST(HelpWindow, ShowsThePageOfAContextNumberOrSaysThereIsNone)
     const QString keep = qEnvironmentVariable("ORVIX_SCREENSHOTS");
     if (!keep.isEmpty())
         image.save(keep + u"/HelpWindow.png"_s);
+    // Closed, the window is gone: the next request opens a new one.
     window->close();
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenHelpWindow() == nullptr; }, 1000));
 }
 
 TEST(HelpWindow, WithoutAHelpFileItSaysSo)
