@@ -56,6 +56,9 @@ struct DrawState
     // fill primitives move it to their start point without moving the graphics cursor.
     int cursorShowColumn = 0;
     int cursorShowRow = 0;
+    // The colour the editor's cursor line was last drawn in, so that it is
+    // taken away in the same; 0 while no editor has drawn one (the ink then).
+    unsigned int cursorLineColour = 0;
 
     // The fill step: +1 while a fill works down (or right), -1 up (or left).
     int DecInc = 1;

@@ -304,6 +304,11 @@ void PictureDrawer::scanBothWays(int l, int r, int y, int dir, const Pattern &pa
 
 // ---- cursor mark -------------------------------------------------------
 
+unsigned int PictureDrawer::cursorLineColour() const
+{
+    return state.cursorLineColour != 0 ? state.cursorLineColour : state.InkColor;
+}
+
 void PictureDrawer::hideCursorMark()
 {
     const PictureBox::DrawMode before = Picture1.drawMode();
@@ -316,7 +321,7 @@ void PictureDrawer::hideCursorMark()
             Picture1.plot(state.cursorShowColumn, state.cursorShowRow, state.InkColor);
     } else {
         Picture1.setPen(state.intPenX, LastRow - state.intPenY);
-        Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, state.InkColor);
+        Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, cursorLineColour());
     }
     Picture1.setDrawMode(before);
 }
@@ -331,7 +336,7 @@ void PictureDrawer::showCursorMark(PictureBox::DrawMode mode)
         Picture1.plot(state.intPenX, LastRow - state.intPenY, state.InkColor);
     } else {
         Picture1.setPen(state.intPenX, LastRow - state.intPenY);
-        Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, state.InkColor);
+        Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, cursorLineColour());
     }
     Picture1.setDrawMode(before);
 }

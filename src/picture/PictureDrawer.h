@@ -174,6 +174,7 @@ private:
     QString glyphOrStop(int charnum);
 
     void hideCursorMark();
+    unsigned int cursorLineColour() const;
     void showCursorMark(PictureBox::DrawMode mode);
     void status(const QString &caption);
 

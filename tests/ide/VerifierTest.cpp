@@ -512,3 +512,78 @@ TEST_F(Verifier, RunAndTestPlaysThePassingAdventureAndComesBack)
 }
 
 } // namespace
+
+#include "core/gui/HelpWindow.h"
+
+#include <QTextBrowser>
+#include <QTextFragment>
+#include <QWindow>
+
+namespace {
+
+// Clicks `target` of the help window as the window system would hand the
+// click over: a window that a modal one blocks drops it.
+void clickThroughWindow(core::HelpWindow &help, QWidget *target, QPoint at)
+{
+    QWindow *window = help.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(target->mapToGlobal(at)));
+}
+
+// Where the first link of the shown page lies in the browser's view.
+QPoint firstLink(QTextBrowser &browser)
+{
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor()) {
+                QTextCursor cursor(browser.document());
+                cursor.setPosition(it.fragment().position() + 1);
+                return browser.cursorRect(cursor).center();
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+// Help asked for during a game of Run & Test opens over the game and takes
+// clicks while the game goes on, and after it: a link, then Back.
+TEST_F(Verifier, HelpDuringRunAndTestTakesClicks)
+{
+    core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+        static_cast<ide::frmVerify &>(window).Timer1_Timer();
+    };
+    auto linkThenBack = [](core::HelpWindow &help) {
+        auto *browser = help.findChild<QTextBrowser *>(u"txtHelp"_s);
+        auto *back = help.findChild<QPushButton *>(u"cmdBack"_s);
+        const QUrl contents = browser->source();
+        const QPoint link = firstLink(*browser);
+        EXPECT_GE(link.y(), 0) << "the contents page has links";
+        clickThroughWindow(help, browser->viewport(), link);
+        EXPECT_NE(browser->source(), contents) << "the link was followed";
+        EXPECT_TRUE(back->isEnabled());
+        clickThroughWindow(help, back, back->rect().center());
+        EXPECT_EQ(browser->source(), contents) << "Back went back";
+    };
+    QPointer<core::HelpWindow> help;
+    ide::runTestHooks().onEngineShown = [&](engine::frmOrvEngMain &eng) {
+        (void)QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000);
+        eng.findChild<QAction *>(u"mnuHelpDoc"_s)->trigger();
+        help = core::OpenHelpWindow();
+        if (help && QTest::qWaitForWindowExposed(help)) {
+            EXPECT_EQ(help->window()->parentWidget(), &eng) << "in front of the game";
+            linkThenBack(*help);
+        } else {
+            ADD_FAILURE() << "no help window";
+        }
+        EXPECT_TRUE(eng.isVisible());
+        eng.close();
+    };
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    ASSERT_TRUE(help) << "the help window stays when the game ends";
+    EXPECT_TRUE(help->isVisible());
+    linkThenBack(*help);
+    help->close();
+}
+
+} // namespace

@@ -1,10 +1,13 @@
 #include "HelpWindow.h"
 
 #include "ChmArchive.h"
+#include "WindowPlacement.h"
 #include "core/CoreState.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -72,6 +75,8 @@ HelpTopic FindHelpTopic(const QString &helpFile, int context)
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    if (parent)
+        parent->installEventFilter(this);
     setObjectName(u"HelpWindow"_s);
     setWindowTitle(u"Orvix Help"_s);
     resize(640, 520);
@@ -79,7 +84,9 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_browser->setObjectName(u"txtHelp"_s);
     m_browser->setOpenExternalLinks(false);
     m_contents = new QPushButton(u"&Contents"_s, this);
+    m_contents->setObjectName(u"cmdContents"_s);
     m_back = new QPushButton(u"&Back"_s, this);
+    m_back->setObjectName(u"cmdBack"_s);
     m_back->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_contents);
@@ -112,11 +119,55 @@ QString HelpWindow::shownText() const
     return m_browser->toPlainText();
 }
 
+void HelpWindow::setOwner(QWidget *owner)
+{
+    QWidget *current = parentWidget();
+    if (owner == current || owner == this)
+        return;
+    if (current)
+        current->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QPoint frame = pos();
+    // A new parent hides the window; it comes back where it was.
+    setParent(owner, Qt::Window);
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown) {
+        move(frame);
+        show();
+    }
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The owner closing (not minimised): the window beneath it takes the help
+    // window over, which would otherwise close with its owner; the program's
+    // last window takes it along.
+    QWidget *owner = parentWidget();
+    if (watched == owner && event->type() == QEvent::Hide && !event->spontaneous()) {
+        if (QWidget *beneath = owner->parentWidget())
+            setOwner(beneath->window());
+        else
+            close();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 namespace {
 QPointer<HelpWindow> &helpWindowInstance()
 {
     static QPointer<HelpWindow> window;
     return window;
+}
+
+// The window that asks for help: a modal window blocks every window but its
+// own, so the one on top; else the program's window in use.
+QWidget *askingWindow(const HelpWindow *help)
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != help)
+        return modal;
+    QWidget *window = ProgramWindow();
+    return window && window != help ? window : help ? help->parentWidget() : nullptr;
 }
 } // namespace
 
@@ -133,10 +184,12 @@ void ShowHelp(int context)
         return;
     }
     QPointer<HelpWindow> &window = helpWindowInstance();
+    QWidget *owner = askingWindow(window);
     if (!window) {
-        window = new HelpWindow;
+        window = new HelpWindow(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    window->setOwner(owner);
     window->showContext(helpFile, context);
     window->show();
     window->raise();

@@ -39,6 +39,14 @@ public:
     QString shownText() const;
     QString shownPage() const { return m_page; }
 
+    // Opens the window over `owner`: the window system keeps it in front of
+    // that window, and a modal owner does not block it. When the owner
+    // closes, the window passes to the window beneath it, or closes too.
+    void setOwner(QWidget *owner);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     HelpBrowser *m_browser = nullptr;
     QPushButton *m_contents = nullptr;
@@ -48,7 +56,9 @@ private:
 };
 
 // Opens (or raises) the program's help window at `context`, reading the help
-// file that the start-up found (HelpFilePath). Without a help file it says
+// file that the start-up found (HelpFilePath), in front of the window that
+// asked (the modal window on top, else the program's active window) and
+// usable while that window stays open. Without a help file it says
 // "Cannot find the Orvix.chm." and opens nothing.
 void ShowHelp(int context);
 // The help window if one is open, else nullptr.

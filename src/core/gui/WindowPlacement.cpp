@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,9 +32,11 @@ const char *const kShownAt = "orvixShownAt";
 // The window system has said where the window is (it placed it, or the
 // user moved it): only such a place is remembered.
 const char *const kReported = "orvixReported";
-// Where the program put the window as it opened (its client area's top
-// left): a box centred over its parent, a window at its remembered place.
+// Where the program put the window as it opened (its frame's top left): a
+// box centred over its parent, a window at its remembered place.
 const char *const kIntended = "orvixIntended";
+// The window system's first report of where a window is has been seen.
+const char *const kSettled = "orvixSettled";
 // For this long after a window opens, a move comes from the window system
 // placing it (and is checked); later ones are the user's.
 constexpr qint64 kSettlingMs = 2000;
@@ -103,11 +106,26 @@ std::optional<QPoint> storedPlace(const QWidget *w)
 
 QMargins frameMargins(const QWidget *w)
 {
+    // Only a window the window system has framed knows its frame; until then
+    // it will most likely get the frame the last one got.
+    static QMargins lastKnown = kAssumedFrame;
+    if (!w->testAttribute(Qt::WA_WState_Created) || !w->isVisible())
+        return lastKnown;
     const QRect frame = w->frameGeometry();
     const QRect client = w->geometry();
     const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                          frame.bottom() - client.bottom());
-    return known.isNull() ? kAssumedFrame : known;
+    if (known.isNull())
+        return lastKnown;
+    lastKnown = known;
+    return known;
+}
+
+// The window's frame: at pos(), which for a window is the frame's top left
+// (as move() takes it), around the client area's size.
+QRect frameOf(const QWidget *w)
+{
+    return QRect(w->pos(), w->size().grownBy(frameMargins(w)));
 }
 
 // The screen a frame opens on: the one holding its middle, else the window's own.
@@ -128,28 +146,26 @@ void place(QWidget *w)
     if (resizable(w))
         needed.setWidth(std::max(needed.width(), CaptionWidth(w)));
     const QMargins margins = frameMargins(w);
-    QRect frame = w->geometry().marginsAdded(margins);
+    QRect frame = frameOf(w);
     const QPoint current = frame.topLeft();
     // A window the program placed stays there; one the user placed before
     // opens where they left it. Any other is placed by the window system
     // (keepOnScreen checks where).
     const auto stored = w->testAttribute(Qt::WA_Moved) ? std::nullopt : storedPlace(w);
     if (stored)
-        frame.moveTopLeft(*stored - QPoint(margins.left(), margins.top()));
+        frame.moveTopLeft(*stored);
     const QScreen *screen = screenFor(frame, w);
     if (!screen)
         return;
     const QRect fitted =
         FitOnScreen(frame, needed.grownBy(margins).boundedTo(w->maximumSize().grownBy(margins)),
                     screen->availableGeometry());
-    const QRect client = fitted.marginsRemoved(margins);
-    if (client.size() != w->size())
-        w->resize(client.size().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
-    // The place remembered is that of the client area, which the window
-    // system keeps whatever frame it draws around it.
-    if (stored)
-        w->setGeometry(QRect(client.topLeft(), w->size()));
-    else if (w->testAttribute(Qt::WA_Moved) && fitted.topLeft() != current)
+    const QSize client = fitted.size().shrunkBy(margins);
+    if (client != w->size())
+        w->resize(client.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+    // The frame is placed, as the window system places it: the place kept
+    // is the frame's, so the window opens exactly where it was.
+    if (stored || (w->testAttribute(Qt::WA_Moved) && fitted.topLeft() != current))
         w->move(fitted.topLeft());
 }
 
@@ -160,22 +176,61 @@ void place(QWidget *w)
 // far as its size allows).
 void keepOnScreen(QWidget *w)
 {
-    const QMargins margins = frameMargins(w);
-    const QRect frame = w->geometry().marginsAdded(margins);
+    const QRect frame = frameOf(w);
     const QScreen *screen = screenFor(frame, w);
     if (!screen || screen->availableGeometry().contains(frame))
         return;
     const QVariant intended = w->property(kIntended);
     if (intended.isValid()) {
-        const QRect back(intended.toPoint(), w->size());
-        if (screen->availableGeometry().contains(back.marginsAdded(margins))) {
-            w->setGeometry(back);
+        const QRect back(intended.toPoint(), frame.size());
+        if (screen->availableGeometry().contains(back)) {
+            w->move(back.topLeft());
             return;
         }
     }
     const QPoint inside = FitOnScreen(frame, {}, screen->availableGeometry()).topLeft();
     if (inside != frame.topLeft())
         w->move(inside);
+}
+
+// The window system's first report of a window the program placed: placed
+// before its frame was known, the window stands off by the frame's width
+// and height, and goes where its frame was meant to be.
+void settle(QWidget *w)
+{
+    if (!w->property(kSettled).toBool()) {
+        w->setProperty(kSettled, true);
+        const QVariant intended = w->property(kIntended);
+        const QMargins frame = frameMargins(w);
+        // Off by exactly the frame: the client area went where the frame was to be.
+        if (intended.isValid() && intended.toPoint() - w->pos() == QPoint(frame.left(), frame.top())
+            && !frame.isNull()) {
+            const QRect back(intended.toPoint(), frameOf(w).size());
+            const QScreen *screen = screenFor(back, w);
+            if (screen && screen->availableGeometry().contains(back)) {
+                w->move(back.topLeft());
+                return;
+            }
+        }
+    }
+    keepOnScreen(w);
+}
+
+// A window placed before its frame was known may not move when the window
+// system frames it (the client area stays where it was put), so it is
+// looked at again once its frame is known.
+void settleWhenFramed(QWidget *w)
+{
+    auto *timer = new QTimer(w);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, w, [w, timer, tries = 0]() mutable {
+        const bool framed = w->isVisible() && w->frameGeometry() != w->geometry();
+        if (framed && !w->property(kSettled).toBool())
+            settle(w);
+        if (framed || w->property(kSettled).toBool() || ++tries * 50 >= kSettlingMs)
+            timer->deleteLater();
+    });
+    timer->start();
 }
 
 void remember(const QWidget *w)
@@ -187,8 +242,8 @@ void remember(const QWidget *w)
     // A window closed before the window system placed it has no place yet.
     if (!w->property(kReported).toBool())
         return;
-    const QPoint client = w->geometry().topLeft();
-    SaveSetting(kPlaces, w->objectName(), QString::number(client.x()) + u',' + QString::number(client.y()));
+    const QPoint frame = w->pos();
+    SaveSetting(kPlaces, w->objectName(), QString::number(frame.x()) + u',' + QString::number(frame.y()));
 }
 
 QPointer<QWidget> &lastActive()
@@ -218,20 +273,23 @@ public:
         const bool settling = placed && now() - w->property(kShownAt).toLongLong() < kSettlingMs;
         if (type == QEvent::Show && !placed) {
             w->setProperty(kPlaced, true);
+            w->setProperty(kSettled, false);
             w->setProperty(kShownAt, now());
             place(w);
-            if (w->testAttribute(Qt::WA_Moved))
-                w->setProperty(kIntended, w->geometry().topLeft());
+            if (w->testAttribute(Qt::WA_Moved)) {
+                w->setProperty(kIntended, w->pos());
+                settleWhenFramed(w);
+            }
         } else if (type == QEvent::Hide && placed) {
             remember(w);
         } else if (type == QEvent::Move && !event->spontaneous() && settling) {
             // The program placing the window as it opens (a dialog centred over its parent).
-            w->setProperty(kIntended, w->geometry().topLeft());
+            w->setProperty(kIntended, w->pos());
         } else if (type == QEvent::Move && event->spontaneous() && placed && w->isVisible() && normalState(w)) {
             w->setProperty(kReported, true);
             // Only the window system's moves: the program's own are placed already.
             if (settling)
-                keepOnScreen(w);
+                settle(w);
         }
         return false;
     }
@@ -252,6 +310,22 @@ QRect FitOnScreen(const QRect &frame, const QSize &needed, const QRect &availabl
     fitted.moveLeft(std::clamp(fitted.left(), available.left(), available.right() + 1 - fitted.width()));
     fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() + 1 - fitted.height()));
     return fitted;
+}
+
+void KeepFrameOnScreen(QWidget *window)
+{
+    const QRect frame = frameOf(window);
+    const QScreen *screen = screenFor(frame, window);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    const QSize client = window->size().boundedTo(available.size().shrunkBy(margins));
+    if (client != window->size())
+        window->resize(client.expandedTo(window->minimumSize()));
+    const QPoint inside = FitOnScreen(QRect(frame.topLeft(), client.grownBy(margins)), {}, available).topLeft();
+    if (inside != frame.topLeft())
+        window->move(inside);
 }
 
 int CaptionWidth(const QWidget *window)

@@ -12,8 +12,8 @@ namespace orvix::core {
 // and its caption need, whether the program, the user or the window system
 // placed it. A window the user may resize opens at the size it last had
 // (settings section "Windows"), and every named window where it was last
-// (section "WindowPlaces"; both keyed by the window's object name and kept
-// when it closes).
+// (section "WindowPlaces": the frame's top left; both keyed by the window's
+// object name and kept when it closes).
 
 // Watches every window of the program from now on (each program calls it at
 // start); RemoveWindowPlacement() ends that (for tests).
@@ -28,6 +28,11 @@ QWidget *ProgramWindow();
 // The frame a window opens in: `frame` grown to `needed`, cut to `available`
 // and moved until it lies wholly inside `available`.
 QRect FitOnScreen(const QRect &frame, const QSize &needed, const QRect &available);
+
+// Keeps the frame of a shown window wholly on its screen: cut to the
+// screen's size, then moved inside. Before the window system has said how
+// wide the frame is, a frame as wide as a usual one is counted.
+void KeepFrameOnScreen(QWidget *window);
 
 // The width a window needs for its caption to show whole beside the frame's
 // icon and buttons.

@@ -134,6 +134,9 @@ void frmOrvVocabulary::propose(int type)
 {
     m_proposed = QString::number(ProposeWordNumber(type));
     txtWordNum->setText(m_proposed);
+    // A proposal is there to be typed over: the word box proposes once the
+    // focus has already come here, after the box selected its old text.
+    txtWordNum->selectAll();
 }
 
 bool frmOrvVocabulary::txtWordNum_Validate()

@@ -515,15 +515,9 @@ void frmOrvEngMain::fitToAdventure()
     const QSize lacking = (m_client->size() - view).expandedTo(QSize(0, 0));
     if (lacking == QSize(0, 0))
         return;
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QSize frameExtra = frameGeometry().size() - size();
-    resize((size() + lacking).boundedTo(available.size() - frameExtra));
-    const QRect inside = core::FitOnScreen(frameGeometry(), {}, available);
-    if (inside.topLeft() != frameGeometry().topLeft())
-        move(inside.topLeft());
+    resize(size() + lacking);
+    // The frame, not only the client area, stays on the screen.
+    core::KeepFrameOnScreen(this);
 }
 
 void frmOrvEngMain::focusInput()

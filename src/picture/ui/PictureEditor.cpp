@@ -201,7 +201,7 @@ void PictureEditor::load(int pictureNumber)
     m_drawer.DrawPaper(s.intDefPaper);
     m_rplot = false;
     m_grid = false;
-    m_cursorLineColour = s.InkColor;
+    s.cursorLineColour = 0;
     refresh();
 }
 
@@ -260,6 +260,25 @@ bool PictureEditor::validateDrawstring(const QString &text)
     return true;
 }
 
+std::optional<int> PictureEditor::enterDrawstring(const QString &text, int caret)
+{
+    const int at = std::clamp(caret, 0, int(text.size()));
+    if (!validateDrawstring(text.left(at) + u' ' + text.mid(at))) {
+        if (!busy())
+            drawstringText = text;
+        return std::nullopt;
+    }
+    DrawState &s = state();
+    // The check started the drawing again from a blank display: it is drawn
+    // whole, so what was typed shows, and the next command goes before END.
+    m_drawer.CommDraw(drawstringText, 0, 0, AllTokens, u"redraw"_s);
+    s.intDrawSub = std::max(0, int(s.strDrawTokens.size()) - 1);
+    drawCursorLine();
+    refresh();
+    const QString before = NormaliseDrawstring(text.left(at));
+    return before.isEmpty() ? 0 : std::min(int(before.size()) + 1, int(drawstringText.size()));
+}
+
 bool PictureEditor::isParameterToken(const QString &token) const
 {
     static const QRegularExpression number(u"^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"_s);
@@ -289,7 +308,7 @@ void PictureEditor::removeCursorLine()
     const int px = display.penX();
     const int py = display.penY();
     display.setPen(s.intPenX, LastRow - s.intPenY);
-    display.lineTo(s.intLineEndX, LastRow - s.intLineEndY, m_cursorLineColour);
+    display.lineTo(s.intLineEndX, LastRow - s.intLineEndY, s.cursorLineColour != 0 ? s.cursorLineColour : s.InkColor);
     display.setPen(px, py);
 }
 
@@ -299,9 +318,13 @@ void PictureEditor::drawCursorLine()
     PictureBox &display = m_drawer.Picture1;
     const int px = display.penX();
     const int py = display.penY();
-    m_cursorLineColour = s.InkColor;
+    // By exclusive-or the ink alone would leave a black ink's line unseen:
+    // the line shows in the ink over the paper, and inverted where they agree.
+    const unsigned int shown = (s.InkColor ^ s.PaperColor) & 0xFFFFFFu;
+    s.cursorLineColour =
+        display.drawMode() == PictureBox::DrawMode::Xor ? (shown != 0 ? shown : 0xFFFFFFu) : s.InkColor;
     display.setPen(s.intPenX, LastRow - s.intPenY);
-    display.lineTo(s.intCursorX, LastRow - s.intCursorY, m_cursorLineColour);
+    display.lineTo(s.intCursorX, LastRow - s.intCursorY, s.cursorLineColour);
     display.setPen(px, py);
     s.intLineEndX = s.intCursorX;
     s.intLineEndY = s.intCursorY;

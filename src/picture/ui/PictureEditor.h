@@ -78,6 +78,12 @@ public:
     // Checks a hand-edited drawstring; when it passes, the box shows it in
     // normal form and the drawing starts again from the first command.
     bool validateDrawstring(const QString &text);
+    // Enter in the drawstring box at `caret`: the typed line ends there (a
+    // blank, as a new line would make), the box is checked as leaving it
+    // checks it, and when it passes the whole drawstring is drawn with the
+    // drawstring cursor on END. Returns where the caret goes in the
+    // rewritten text; nullopt when refused (the box stays as it was).
+    std::optional<int> enterDrawstring(const QString &text, int caret);
     // ---- the save information ----
     void setSaveAsRoomPic(bool checked);
     bool validateRoomNum();
@@ -152,7 +158,6 @@ private:
     QString m_storedPicName; // the row's picname as loaded, for unlinking its room
     QString m_keptDrawstring; // the drawstring as opened or last saved, in normal form
     bool m_rowExists = false;
-    unsigned int m_cursorLineColour = 0;
     int m_running = 0;
 
     // The text attributes found at load.

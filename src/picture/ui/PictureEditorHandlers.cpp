@@ -189,7 +189,8 @@ void PictureEditor::CommClear(bool clearit)
         s.intDrawSub = 0;
     }
     m_drawer.DrawClear();
-    m_cursorLineColour = s.InkColor;
+    // A cleared display shows no cursor line to take away.
+    s.cursorLineColour = 0;
 }
 
 void PictureEditor::CommStart()

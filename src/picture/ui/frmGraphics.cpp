@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::picture {
@@ -296,6 +298,10 @@ bool frmGraphics::eventFilter(QObject *watched, QEvent *event)
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     if (watched == txtCommand)
         return commandKey(keyEvent);
+    if (watched == txtResult && (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)) {
+        drawstringEntered();
+        return true;
+    }
     if (watched == txtResult) {
         // Letters typed into the drawstring are capitals.
         const QString text = keyEvent->text();
@@ -340,6 +346,24 @@ bool frmGraphics::commandKey(QKeyEvent *event)
     afterAction();
     // The key keeps its ordinary effect in the box as well.
     return false;
+}
+
+void frmGraphics::drawstringEntered()
+{
+    if (m_editor.busy())
+        return;
+    const std::optional<int> caret =
+        m_editor.enterDrawstring(txtResult->toPlainText(), txtResult->textCursor().position());
+    refreshControls();
+    // The author goes on typing where they were; the drawing had handed the focus on.
+    if (txtResult->isEnabled())
+        txtResult->setFocus();
+    if (caret) {
+        QTextCursor cursor = txtResult->textCursor();
+        cursor.setPosition(std::clamp(*caret, 0, int(txtResult->toPlainText().size())));
+        txtResult->setTextCursor(cursor);
+    }
+    afterAction();
 }
 
 void frmGraphics::onFocusChanged(QWidget *old, QWidget *now)

@@ -80,6 +80,8 @@ private:
     void build();
     void onFocusChanged(QWidget *old, QWidget *now);
     bool commandKey(QKeyEvent *event);
+    // Enter in the drawstring box: checked and drawn (PictureEditor::enterDrawstring).
+    void drawstringEntered();
     void cmdUpdate_Click();
     // After every action: a close asked for while a drawing ran happens now.
     void afterAction();

@@ -4,9 +4,8 @@
 #include "core/gui/ChmArchive.h"
 #include "core/gui/HelpWindow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +68,9 @@ TEST(HelpWindow, ShowsThePageOfAContextNumberOrSaysThereIsNone)
     const QString keep = qEnvironmentVariable("ORVIX_SCREENSHOTS");
     if (!keep.isEmpty())
         image.save(keep + u"/HelpWindow.png"_s);
+    // Closed, the window is gone: the next request opens a new one.
     window->close();
-    // The window deletes itself on close: let it go before the next test looks for one.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenHelpWindow() == nullptr; }, 1000));
 }
 
 TEST(HelpWindow, WithoutAHelpFileItSaysSo)

@@ -167,10 +167,13 @@ TEST_F(PlacedWindows, AWindowOpensWhereTheUserLeftIt)
         client = help->geometry().topLeft();
         help->hide();
     }
+    // The frame's place is kept, and the window opens exactly there again.
     EXPECT_EQ(GetSetting(u"WindowPlaces"_s, u"frmPlaced"_s),
-              QString::number(client.x()) + u',' + QString::number(client.y()));
+              QString::number(left.x()) + u',' + QString::number(left.y()));
     auto again = dialog(u"frmPlaced"_s, u"Placed"_s);
     again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    EXPECT_EQ(again->frameGeometry().topLeft(), left);
     EXPECT_EQ(again->geometry().topLeft(), client);
     EXPECT_EQ(again->size(), QSize(300, 200));
 
@@ -179,6 +182,31 @@ TEST_F(PlacedWindows, AWindowOpensWhereTheUserLeftIt)
         auto gone = dialog(u"frmGone"_s, u"Gone"_s);
         gone->show();
         EXPECT_TRUE(available().contains(gone->frameGeometry())) << stored.toStdString();
+    }
+}
+
+// A window that grows as it shows its content (the game window fitting its
+// adventure) keeps its frame, borders and all, on the screen: the client
+// area touching the screen's edge is not enough.
+TEST_F(PlacedWindows, AGrownWindowKeepsItsWholeFrameOnTheScreen)
+{
+    const QRect screen = available();
+    QWidget w(nullptr, Qt::Window);
+    w.setObjectName(u"frmGrowing"_s);
+    w.resize(400, 300);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QMargins frame(w.geometry().left() - w.frameGeometry().left(), w.geometry().top() - w.frameGeometry().top(),
+                         w.frameGeometry().right() - w.geometry().right(),
+                         w.frameGeometry().bottom() - w.geometry().bottom());
+    for (const QSize grown : {QSize(847, 400), screen.size() * 2}) {
+        SCOPED_TRACE(grown.width());
+        // The client area's right edge on the screen's last column: the frame's beyond it.
+        w.move(screen.right() + 1 - grown.width() - frame.left(), screen.top() + 40);
+        w.resize(grown);
+        KeepFrameOnScreen(&w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(w.frameGeometry()); }, 1000))
+            << w.frameGeometry().right() << " past " << screen.right();
     }
 }
 

@@ -160,6 +160,52 @@ TEST_F(VocabularyWindow, ASynonymsTypedNumberIsStored)
     EXPECT_EQ(stored(u"voctypen"_s).toInt(), 2);
 }
 
+// The number typed after Tab from the word replaces whatever the box
+// proposes, whether the proposal came before (a type chosen first) or comes
+// as the word is left (Brenn): it is never added to.
+TEST_F(VocabularyWindow, ATypedNumberReplacesTheProposal)
+{
+    struct Case
+    {
+        QString adventure;
+        int typeFirst; // -1: none chosen before the word
+        QString word;
+        QString number;
+    };
+    const Case cases[] = {
+        {u"Brenn"_s, -1, u"cloak"_s, u"202"_s}, {u"Brenn"_s, -1, u"lantern"_s, u"53"_s},
+        {u"ORV"_s, 2, u"cloak"_s, u"202"_s},    {u"ORV"_s, 0, u"prod"_s, u"53"_s},
+        {u"Orvix"_s, 1, u"quick"_s, u"61"_s},   {u"Orvix"_s, -1, u"cloak"_s, u"202"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.adventure + u' ' + c.word).toStdString());
+        create(c.adventure);
+        startAdd();
+        frmOrvVocabulary w;
+        open(w);
+        if (c.typeFirst >= 0) {
+            choose(w, c.typeFirst);
+            ASSERT_FALSE(w.txtWordNum->text().isEmpty()) << "the chosen type proposes its next number";
+            w.txtWord->setFocus();
+        }
+        QTest::keyClicks(w.txtWord, c.word);
+        QTest::keyClick(w.txtWord, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w.txtWordNum);
+        QTest::qWait(20); // the word box's check and the box's own selection run
+        if (c.adventure == u"Brenn"_s) {
+            ASSERT_FALSE(w.txtWordNum->text().isEmpty()) << "leaving the word proposes a number";
+        }
+        QTest::keyClicks(QApplication::focusWidget(), c.number);
+        EXPECT_EQ(w.txtWordNum->text(), c.number);
+        if (c.typeFirst < 0 && c.adventure != u"Brenn"_s)
+            choose(w, 2);
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(stored(u"vocnum"_s).toString(), c.number);
+        core::CloseDatabase();
+    }
+}
+
 TEST_F(VocabularyWindow, NumberAndDuplicateChecksSayExactlyWhy)
 {
     addWord(u"GET"_s, 20, 0);

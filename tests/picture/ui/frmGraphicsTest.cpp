@@ -252,3 +252,55 @@ TEST_F(EditorTest, LeavingTheDrawstringBoxChecksIt)
 }
 
 } // namespace orvix::test
+
+namespace orvix::test {
+
+// Commands typed into the drawstring box are drawn as Enter ends each one,
+// and the author goes on typing where they were; the cursor line then
+// follows the cursor keys.
+TEST_F(EditorTest, TheDrawstringBoxDrawsEachCommandOnEnter)
+{
+    addPicture(5, u"END"_s);
+    picture::frmGraphics w(5);
+    w.editor().setPacer(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const picture::PictureBox &display = w.editor().drawer().Picture1;
+    const auto at = [&display](int x, int y) { return display.at(x, picture::PictureBox::Height - 1 - y); };
+    const unsigned int paper = at(200, 100);
+    const unsigned int ink = w.editor().state().InkColor;
+    ASSERT_NE(ink, paper);
+
+    w.txtResult->setFocus();
+    QTest::keyClick(w.txtResult, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(w.txtResult, u"plot 0 32 32"_s);
+    QTest::keyClick(w.txtResult, Qt::Key_Return);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 32 32 END"_s);
+    EXPECT_EQ(at(32, 32), ink);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtResult);
+    QTest::keyClicks(w.txtResult, u"line 0 40 0"_s);
+    QTest::keyClick(w.txtResult, Qt::Key_Enter);
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 32 32 LINE 0 40 0 END"_s);
+    for (const int x : {33, 50, 72})
+        EXPECT_EQ(at(x, 32), ink) << x;
+    EXPECT_EQ(statusLine(w, 3), u"Next Graphics command: END"_s);
+    EXPECT_EQ(statusLine(w, 1).left(18), u"X: 72   Y: 32   Lo"_s);
+
+    // The dotted cursor line runs from the pen to the moved cursor.
+    QTest::keyClick(w.txtCommand, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NE(at(72, 34), paper);
+    EXPECT_EQ(at(72, 35), paper);
+
+    // A faulty line is refused as leaving the box refuses it, and stays as typed.
+    w.txtResult->setFocus();
+    QTest::keyClick(w.txtResult, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(w.txtResult, u"plot 0 x 1"_s);
+    prompts().expectMessage(u"Non-numeric parameter for PLOT command"_s);
+    QTest::keyClick(w.txtResult, Qt::Key_Return);
+    prompts().verifyAllMet();
+    EXPECT_EQ(w.txtResult->toPlainText(), u"PLOT 0 x 1PLOT 0 32 32 LINE 0 40 0 END"_s.replace(u'x', u'X'));
+    EXPECT_EQ(at(50, 32), ink) << "the drawing stays";
+}
+
+} // namespace orvix::test
