@@ -18,9 +18,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cctype>
 #include <functional>
@@ -206,6 +208,97 @@ inline void reportPeak()
 {
     std::printf("peak memory (max RSS): %ld KiB\n", peakKiB());
 }
+
+// The peak from here on (Linux): gives back the memory freed so far and
+// starts the process's high-water mark (and with it the max RSS) again from
+// what it holds now, so that what the benchmark built and dropped for its
+// own checks stays out of the peak of the work. Gives the peak until now in
+// KiB, or -1 when the mark cannot be started again (and then still holds).
+inline long restartPeak()
+{
+    const long before = peakKiB();
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear ? before : -1;
+}
+
+// The high-water mark since restartPeak() (VmHWM), in KiB; -1 if unknown.
+inline long peakSinceRestartKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = -1;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> kib;
+            break;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return kib;
+}
+
+// printf into a std::string.
+inline std::string format(const char *pattern, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(text, sizeof text, pattern, args);
+    va_end(args);
+    return text;
+}
+
+// The closing judgements of a benchmark run over sizes: a target is judged
+// only on sizes that ran; one that needs a size not run is named as not
+// judged, neither met nor missed. The sizes run are printed with them.
+class Verdicts
+{
+public:
+    explicit Verdicts(std::vector<int> sizesRun) : m_sizes(std::move(sizesRun)) {}
+
+    bool ran(int size) const { return std::find(m_sizes.begin(), m_sizes.end(), size) != m_sizes.end(); }
+
+    // What a target measured: its figures as text, and whether it was met.
+    struct Outcome
+    {
+        std::string figures;
+        bool met = false;
+    };
+    // Judges `target` by `measure` when every size it needs ran; otherwise
+    // names it, and `measure` is not called.
+    void judge(std::initializer_list<int> needs, const std::string &target, const std::function<Outcome()> &measure)
+    {
+        for (const int size : needs) {
+            if (!ran(size)) {
+                m_lines.push_back(target + ": not judged (" + std::to_string(size) + " not run)");
+                return;
+            }
+        }
+        const Outcome outcome = measure();
+        m_lines.push_back(target + ": " + outcome.figures + (outcome.met ? ", met" : ", NOT MET"));
+        m_met = m_met && outcome.met;
+    }
+    // Prints the judgements and gives the exit code: 2 when a judged target
+    // was missed, else 0.
+    int finish() const
+    {
+        std::string sizes;
+        for (const int size : m_sizes)
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
+        std::printf("targets (sizes run: %s):\n", sizes.empty() ? "none" : sizes.c_str());
+        for (const std::string &line : m_lines)
+            std::printf("  %s\n", line.c_str());
+        return m_met ? 0 : 2;
+    }
+
+private:
+    std::vector<int> m_sizes;
+    std::vector<std::string> m_lines;
+    bool m_met = true;
+};
 
 // Captures the text (with bound values written in) of every statement run
 // on any connection opened while it is recording.

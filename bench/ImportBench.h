@@ -339,13 +339,20 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         medians[entries] = figuresOf(paired.work).median;
     }
     reportPeak();
-    const int large = run.sizes.back(), small = run.sizes.size() > 1 ? run.sizes[run.sizes.size() - 2] : large;
-    const double atSmall = medians[small], atLarge = medians[large];
-    std::printf("targets: %d %s %.0f ms (under %.0f ms: %s); %d / %d = %.2f (within 5: %s)\n", large, run.unit,
-                atLarge, run.limitMs, atLarge < run.limitMs ? "met" : "NOT MET", large, small,
-                atSmall > 0 ? atLarge / atSmall : 0.0, atLarge <= 5 * atSmall ? "met" : "NOT MET");
-    const bool met = atLarge < run.limitMs && atLarge <= 5 * atSmall;
-    return met ? 0 : 2;
+    // Every size ran (a failed one ends the run above).
+    Verdicts verdicts(run.sizes);
+    const int large = run.sizes.back();
+    verdicts.judge({large}, format("%d %s under %.0f ms", large, run.unit, run.limitMs), [&] {
+        return Verdicts::Outcome{format("%.0f ms", medians[large]), medians[large] < run.limitMs};
+    });
+    if (run.sizes.size() > 1) {
+        const int small = run.sizes[run.sizes.size() - 2];
+        verdicts.judge({small, large}, format("%d / %d within 5", large, small), [&] {
+            const double growth = medians[large] / medians[small];
+            return Verdicts::Outcome{format("%.2f", growth), growth <= 5};
+        });
+    }
+    return verdicts.finish();
 }
 
 } // namespace bench

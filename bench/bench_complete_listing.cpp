@@ -52,6 +52,10 @@ constexpr int PageDpi = 120;
 constexpr double LimitMs = 1500.0;
 constexpr int EntrySizes[] = {1000, 5000, 20000};
 
+// The peak of the whole run, the benchmark's checks in it: the high-water
+// mark is started again before each size's rounds.
+long g_wholePeak = 0;
+
 QString n(int value)
 {
     return QString::number(value);
@@ -220,18 +224,39 @@ std::vector<std::string> RecordedReads(size_t &all)
     return once;
 }
 
+// The benchmark's own check, once: the preview's last page is the print's,
+// every process entry was listed with its parameters described. What it
+// builds (the print of every page) is dropped when it ends.
+bool CheckWorkload(int entries, int &lastPage)
+{
+    printing::RecordingTarget printed;
+    const int printedPages = printing::PrintCompleteList(printed, printing::CompleteVerbose);
+    lastPage = PageToLast();
+    qsizetype listed = 0;
+    bool tables = false, objects = false;
+    const QString object = bench::Words(6, 998).left(30);
+    for (const QStringList &page : printed.pages()) {
+        for (const QString &line : page) {
+            listed += line.count(u"PLUS "_s);
+            tables = tables || line.contains(u"Process table 3"_s);
+            objects = objects || line.contains(object);
+        }
+    }
+    if (lastPage == printedPages && listed == entries && tables && objects)
+        return true;
+    std::fprintf(stderr, "workload check failed: last page %d, print %d pages, %lld of %d entries listed\n",
+                 lastPage, printedPages, qlonglong(listed), entries);
+    return false;
+}
+
 // Checks and times one adventure; false when the workload is not what it claims.
 bool Measure(const QString &path, int entries, int rounds, double &median, double &ratio)
 {
     BuildAdventure(path, entries);
-    // Once: the preview's last page is the print's, every process entry was
-    // listed with its parameters described, and the floor reads what the
-    // work reads.
-    printing::RecordingTarget printed;
-    const int printedPages = printing::PrintCompleteList(printed, printing::CompleteVerbose);
-    const QString all = printed.allLines().join(u'\n');
-    const int lastPage = PageToLast();
-    const qsizetype listed = all.count(u"PLUS "_s);
+    int lastPage = 0;
+    if (!CheckWorkload(entries, lastPage))
+        return false;
+    // The floor reads what the work reads.
     size_t statementCount = 0;
     const std::vector<std::string> reads = RecordedReads(statementCount);
     sqlite3 *db = nullptr;
@@ -239,21 +264,25 @@ bool Measure(const QString &path, int entries, int rounds, double &median, doubl
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
-    if (lastPage != printedPages || listed != entries || !all.contains(u"Process table 3"_s)
-        || !all.contains(bench::Words(6, 998).left(30)) || BareFloor(db, reads) <= 0) {
-        std::fprintf(stderr, "workload check failed: last page %d, print %d pages, %lld of %d entries listed\n",
-                     lastPage, printedPages, qlonglong(listed), entries);
+    if (BareFloor(db, reads) <= 0) {
+        std::fprintf(stderr, "floor check failed\n");
         sqlite3_close(db);
         return false;
     }
     std::printf("checked: %d entries, %d pages; the preview's last page is the print's; %zu reads (%zu distinct)\n",
                 entries, lastPage, statementCount, reads.size());
+    // The peak of the paging alone, the check's print of every page left out.
+    const long peakBefore = bench::restartPeak();
+    g_wholePeak = std::max(g_wholePeak, peakBefore);
     const bench::Paired p = bench::timePaired(rounds, [] { PageToLast(); }, [&] { BareFloor(db, reads); });
+    const long pagingPeak = peakBefore >= 0 ? bench::peakSinceRestartKiB() : -1;
     sqlite3_close(db);
     char what[160];
     std::snprintf(what, sizeof what, "page the complete verbose listing to its last page, %d entries (%d pages)",
                   entries, lastPage);
     bench::report(what, p, "the same reads, each once, bare sqlite3 on an open handle");
+    if (pagingPeak > 0)
+        std::printf("  peak memory while paging (work and floor rounds, the checks left out): %ld KiB\n", pagingPeak);
     median = bench::figuresOf(p.work).median;
     ratio = bench::medianPairRatio(p);
     core::CloseDatabase();
@@ -271,9 +300,14 @@ int main(int argc, char **argv)
         return Dump(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const int only = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    if (only != 0 && std::find(std::begin(EntrySizes), std::end(EntrySizes), only) == std::end(EntrySizes)) {
+        std::fprintf(stderr, "entries: 1000, 5000 or 20000\n");
+        return 1;
+    }
     QTemporaryDir temp;
     std::map<int, double> medians;
     std::map<int, double> ratios;
+    std::vector<int> sizes;
     for (const int entries : EntrySizes) {
         if (only > 0 && entries != only)
             continue;
@@ -285,15 +319,20 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
         }
+        sizes.push_back(entries);
     }
-    bench::reportPeak();
-    const double at5k = medians[5000], at20k = medians[20000];
-    const bool fast = at20k < LimitMs;
-    const bool linear = at20k <= 4.0 * at5k * 1.25;
-    const bool nearFloor = ratios[20000] <= 3.0;
-    std::printf("targets: 20k %.0f ms (under %.0f: %s); 20k / 5k = %.2f (linear, at most 5: %s); "
-                "20k ratio %.2f (within 3x: %s)\n",
-                at20k, LimitMs, fast ? "met" : "NOT MET", at5k > 0 ? at20k / at5k : 0.0, linear ? "met" : "NOT MET",
-                ratios[20000], nearFloor ? "met" : "NOT MET");
-    return fast && linear && nearFloor ? 0 : 2;
+    std::printf("peak memory of the whole run (max RSS, with the benchmark's checks): %ld KiB\n",
+                std::max(g_wholePeak, bench::peakKiB()));
+    bench::Verdicts verdicts(sizes);
+    verdicts.judge({20000}, bench::format("20000 entries under %.0f ms", LimitMs), [&] {
+        return bench::Verdicts::Outcome{bench::format("%.0f ms", medians[20000]), medians[20000] < LimitMs};
+    });
+    verdicts.judge({5000, 20000}, "20000 / 5000 linear (at most 5)", [&] {
+        const double growth = medians[20000] / medians[5000];
+        return bench::Verdicts::Outcome{bench::format("%.2f", growth), growth <= 4.0 * 1.25};
+    });
+    verdicts.judge({20000}, "20000 entries within 3x of the floor", [&] {
+        return bench::Verdicts::Outcome{bench::format("%.2f", ratios[20000]), ratios[20000] <= 3.0};
+    });
+    return verdicts.finish();
 }

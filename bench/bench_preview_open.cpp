@@ -6,12 +6,14 @@
 // page 1 needs only the first entry that prints). For the record it also
 // times paging the complete listing to its last page.
 //
-// The floor, in turns with the work, is the same work done bare: the
+// The floor, in turns with the work, is the same work done bare, and one
+// page of 60 lines drawn with a bare QPainter. For the location listing: the
 // locations read once on the sqlite3 C API by the statement the listing
 // runs, the texts the listing lays out wrapped at its widths (each
 // description at 60 characters, the description of each exit's destination
-// at 55, once a destination) and the pages counted at 60 lines, and one page
-// of 60 lines drawn with a bare QPainter.
+// at 55, once a destination) and the pages counted at 60 lines. For the
+// complete listing, whose opening counts only its first entry that prints:
+// the statements that opening runs (recorded), each read once bare.
 //
 //   bench_preview_open [rounds]     (default 20)
 
@@ -116,9 +118,20 @@ sqlite3 *OpenBare(const QString &path)
     return db;
 }
 
-// The rows read bare and the listing's texts wrapped, the pages counted, and
-// one page of 60 lines drawn bare. Gives the pages.
-int BareFloor(sqlite3 *db, const QPageLayout &layout)
+// One page of 60 lines drawn with a bare QPainter.
+void DrawBarePage(const QPageLayout &layout)
+{
+    QImage page(layout.fullRectPixels(PageDpi).size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setFont(printing::FixedPitchFont(10));
+    for (int line = 0; line < 60; ++line)
+        painter.drawText(QPointF(20, 40 + line * 14), bench::Words(20, line));
+}
+
+// The location listing's work done bare: the rows read, the texts wrapped,
+// the pages counted, and one page drawn. Gives the pages.
+int BareLocationFloor(sqlite3 *db, const QPageLayout &layout)
 {
     sqlite3_stmt *rooms = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid, * FROM locations ORDER BY locnum", -1, &rooms, nullptr);
@@ -149,14 +162,51 @@ int BareFloor(sqlite3 *db, const QPageLayout &layout)
         lines += *found;
     }
     sqlite3_finalize(rooms);
-
-    QImage page(layout.fullRectPixels(PageDpi).size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setFont(printing::FixedPitchFont(10));
-    for (int line = 0; line < 60; ++line)
-        painter.drawText(QPointF(20, 40 + line * 14), bench::Words(20, line));
+    DrawBarePage(layout);
     return (lines + 59) / 60;
+}
+
+// The SELECT statements one opening of the preview runs (the list of the
+// entries, page 1's entry counted, page 1 drawn), recorded on a fresh
+// connection, each kept once.
+std::vector<std::string> RecordedOpenReads(const printing::PrintChoice &choice, const QPageLayout &layout)
+{
+    bench::SqlRecorder &recorder = bench::SqlRecorder::instance();
+    core::CloseDatabase();
+    recorder.start();
+    core::OpenConnection();
+    {
+        printing::PreviewSession session(choice, layout);
+        session.start();
+        session.drawPage(PageDpi);
+    }
+    std::vector<std::string> once;
+    for (const std::string &sql : recorder.stop()) {
+        if (QByteArray::fromStdString(sql).left(6).toLower() == "select"
+            && std::find(once.begin(), once.end(), sql) == once.end())
+            once.push_back(sql);
+    }
+    return once;
+}
+
+// The complete listing's opening done bare: the statements it runs read
+// once, every text made a QString, and one page drawn. Gives the
+// characters read.
+long BareOpenFloor(sqlite3 *db, const std::vector<std::string> &statements, const QPageLayout &layout)
+{
+    long characters = 0;
+    for (const std::string &sql : statements) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            return -1;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                characters += sqlite3_column_type(stmt, c) == SQLITE_TEXT ? ColumnText(stmt, c).size() : 1;
+        }
+        sqlite3_finalize(stmt);
+    }
+    DrawBarePage(layout);
+    return characters;
 }
 
 bool DrawsSomething(const QImage &image)
@@ -233,45 +283,57 @@ int main(int argc, char **argv)
     }
     std::printf("verbose location listing: %d pages; complete verbose listing: %d pages\n", printedPages, wholePages);
     sqlite3 *db = OpenBare(path);
-    const int floorPages = db ? BareFloor(db, layout) : -1;
-    if (floorPages <= 0) {
+    const int floorPages = db ? BareLocationFloor(db, layout) : -1;
+    const std::vector<std::string> openReads = RecordedOpenReads(complete, layout);
+    if (floorPages <= 0 || openReads.empty() || BareOpenFloor(db, openReads, layout) <= 0) {
         std::fprintf(stderr, "floor check failed\n");
         return 1;
     }
     std::printf("checked: the preview counts %d pages as the print draws them and page 1 shows text; the complete "
-                "listing's preview reaches its print's last page; the floor counts %d pages\n",
-                printedPages, floorPages);
+                "listing's preview reaches its print's last page; the location floor counts %d pages; the complete "
+                "listing's opening runs %zu distinct reads\n",
+                printedPages, floorPages, openReads.size());
 
     int status = 0;
-    const char *floorWhat = "bare sqlite3 rows wrapped and counted + one page of 60 lines with a bare QPainter";
-    for (const auto &[what, choice] :
-         {std::pair{"open the preview of the verbose location listing, 999 locations", single},
-          std::pair{"open the preview of the complete verbose listing, 999 locations", complete}}) {
+    const struct
+    {
+        const char *what;
+        printing::PrintChoice choice;
+        const char *floorWhat;
+        std::function<void()> floor;
+    } opens[] = {
+        {"open the preview of the verbose location listing, 999 locations", single,
+         "bare sqlite3 rows wrapped and counted + one page of 60 lines with a bare QPainter",
+         [&] { BareLocationFloor(db, layout); }},
+        {"open the preview of the complete verbose listing, 999 locations", complete,
+         "the reads of the opening (entry list, page 1's entry), each once, bare sqlite3 + one page of 60 lines with "
+         "a bare QPainter",
+         [&] { BareOpenFloor(db, openReads, layout); }},
+    };
+    for (const auto &open : opens) {
         const bench::Paired p = bench::timePaired(
             rounds,
             [&] {
-                printing::PreviewSession session(choice, layout);
+                printing::PreviewSession session(open.choice, layout);
                 session.start();
                 session.drawPage(PageDpi);
             },
-            [&] { BareFloor(db, layout); });
-        bench::report(what, p, floorWhat);
+            open.floor);
+        bench::report(open.what, p, open.floorWhat);
         const double median = bench::figuresOf(p.work).median;
         std::printf("  limit %.0f ms to page 1: %s\n", LimitMs, median < LimitMs ? "met" : "NOT met");
         if (median >= LimitMs)
             status = 2;
     }
-    // Not bound by the limit: going to the last page counts every entry.
-    const bench::Paired toLast = bench::timePaired(
-        std::max(1, rounds / 4),
-        [&] {
-            printing::PreviewSession session(complete, layout);
-            session.start();
-            session.last();
-            session.drawPage(PageDpi);
-        },
-        [&] { BareFloor(db, layout); });
-    bench::report("page the complete verbose listing to its last page", toLast, floorWhat);
+    // Not bound by the limit, and with no floor of its own here (bench_complete_listing
+    // has one): going to the last page counts every entry.
+    const std::vector<double> toLast = bench::timeRounds(std::max(1, rounds / 4), [&] {
+        printing::PreviewSession session(complete, layout);
+        session.start();
+        session.last();
+        session.drawPage(PageDpi);
+    });
+    bench::report("page the complete verbose listing to its last page", toLast, "", {});
     sqlite3_close(db);
     bench::reportPeak();
     return status;

@@ -35,6 +35,9 @@ void showVerifier(QWidget *parent)
         QTimer::singleShot(0, &verifier, [&verifier] { runTestHooks().onVerifierShown(verifier); });
     }
     verifier.exec();
+    // Closed however it was, even with its event loop ended from outside (the
+    // program quitting): nothing is left to end the wait of Run & Test.
+    verifyState().VerifyDone = true;
 }
 
 void playAdventure(frmOrvIDEMain &window)

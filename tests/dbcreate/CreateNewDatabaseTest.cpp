@@ -201,7 +201,10 @@ TEST_F(NewDatabase, AdventureRowHoldsTheFileAndTheChoices)
     coreState().UseGraphics = true;
     coreState().UseCharSets = false;
     coreState().AdventureTypeLower = u"ORV"_s; // the lower-case copy is made again from AdventureType
+    // The day of the making: today, whichever side of midnight it fell.
+    const QDate before = QDate::currentDate();
     create(u"Castle.tqx"_s);
+    const QDate after = QDate::currentDate();
     const QueryResult row = AdventureConnection().query(
         u"SELECT advnum, advname, savename, DateCreated, source, unbrenned, graphicsindb, adventype, graphics, "
         "charsets, advcontactinfo, sortvocabulary, advpicgraphic, BackColor FROM Adventure"_s);
@@ -210,7 +213,8 @@ TEST_F(NewDatabase, AdventureRowHoldsTheFileAndTheChoices)
     EXPECT_EQ(r[0].toInt(), 0);
     EXPECT_EQ(r[1].toString(), u"New ORV Adventure"_s);
     EXPECT_EQ(r[2].toString(), u"Castle"_s);
-    EXPECT_EQ(r[3].toDateTime().date(), QDate::currentDate());
+    const QDate made = r[3].toDateTime().date();
+    EXPECT_TRUE(made == before || made == after) << made.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(r[4].toString(), u"Unknown"_s);
     EXPECT_FALSE(r[5].toBool());
     EXPECT_FALSE(r[6].toBool());

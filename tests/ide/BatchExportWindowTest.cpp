@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestScope.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
@@ -96,7 +97,7 @@ protected:
         test::prompts().expectSaveFile(u"Save as a Orvix Batch File"_s, file);
         if (then)
             then();
-        QTimer::singleShot(0, [option] {
+        QTimer::singleShot(0, test::testScope(), [option] {
             auto *d = qobject_cast<printing::frmTempSize *>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             QTest::mouseClick(d->optSize[size_t(option)], Qt::LeftButton);

@@ -274,7 +274,7 @@ TEST_F(IdeOpenAndClose, ExitEndsTheProgramWithTheHelpWindowOpen)
     // The event loop of the program must end with File > Exit; the watchdog
     // ends it with another code when it does not.
     QTimer::singleShot(0, w, [w] { w->action(u"mnuFileExit"_s)->trigger(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    QTimer::singleShot(5000, test::testScope(), [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(core::OpenHelpWindow() == nullptr || !core::OpenHelpWindow()->isVisible());
     delete w;

@@ -4,6 +4,7 @@
 // Adventure answered through the scripted prompts, the window shown, a
 // window driven once it opens, and a grid column found by its field's name.
 
+#include "TestScope.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -102,7 +103,7 @@ void whenShown(QObject *owner, std::function<void(E &)> act)
 // Runs `step` once the next modal window is up (a dialog's own event loop).
 inline void whenModalShown(std::function<void(QWidget *)> step)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(testScope());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
         if (QWidget *modal = QApplication::activeModalWidget()) {

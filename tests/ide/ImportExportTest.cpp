@@ -3,6 +3,7 @@
 // that must leave every file as it was.
 
 #include "ExtractFixture.h"
+#include "TestScope.h"
 #include "core/Settings.h"
 #include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
@@ -647,7 +648,7 @@ TEST_F(ImportExportDialog, FailedImportSaysSoOnceAndKeepsTheExistingAdventure)
 // Runs `step` on the next modal window once it is up.
 void whenModalShown(std::function<void(QWidget *)> step)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(test::testScope());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
         if (QWidget *modal = QApplication::activeModalWidget()) {

@@ -43,7 +43,7 @@ void whenModalsShown(std::vector<std::function<void(QWidget *)>> steps, QWidget 
 {
     if (steps.empty())
         return;
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(test::testScope());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, steps, previous] {
         QWidget *modal = QApplication::activeModalWidget();

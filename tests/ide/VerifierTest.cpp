@@ -18,11 +18,13 @@
 
 #include <QRegularExpression>
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +484,22 @@ TEST_F(Verifier, RunAndTestWithAFindingDoesNotPlayAndClosingEndsTheWait)
     EXPECT_TRUE(ide::verifyState().VerifyDone);
     EXPECT_FALSE(ide::verifyState().VerifyPassed);
     EXPECT_FALSE(engineShown);
+}
+
+// The program quitting ends the verifier's loop from outside, without a
+// verdict: Run & Test returns at once and plays nothing.
+TEST_F(Verifier, RunAndTestEndsWhenTheProgramQuitsOverTheVerifier)
+{
+    bool engineShown = false;
+    ide::runTestHooks().onEngineShown = [&engineShown](engine::frmOrvEngMain &) { engineShown = true; };
+    ide::runTestHooks().onVerifierShown = [](QWidget &) { QCoreApplication::exit(7); };
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    EXPECT_TRUE(ide::verifyState().VerifyDone);
+    EXPECT_FALSE(ide::verifyState().VerifyPassed);
+    EXPECT_FALSE(engineShown);
+    // The quit holds until the application's own loop runs once more.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST_F(Verifier, RunAndTestPlaysThePassingAdventureAndComesBack)

@@ -1,9 +1,11 @@
 // The main() of every test program: a headless application, a temporary folder
 // and settings of its own, and a fresh scripted prompt service for each test.
 
+#include "TestScope.h"
 #include "TestSupport.h"
 #include "core/CheckMemo.h"
 #include "core/CoreState.h"
+#include "core/SharedWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +27,7 @@ struct Session
 {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<QObject> scope;
     QString startFolder;
 };
 
@@ -45,13 +48,20 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
         core::SetCheckMemoFolder(s.dir->path() + u"/cache"_s);
         core::resetCoreState();
+        // What the stand-in windows recorded, and the answers a test set up, are that test's own.
+        core::headlessSharedWindows() = core::HeadlessSharedWindows();
         s.prompts = std::make_unique<ScriptedPromptService>();
         core::setPromptService(s.prompts.get());
+        s.scope = std::make_unique<QObject>();
     }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         Session &s = session();
+        // Windows closed with delete-on-close go now, as the event loop would
+        // take them: a window the test closed is not found open by the next.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.scope.reset();
         s.prompts->verifyAllMet();
         core::setPromptService(nullptr);
         QDir::setCurrent(s.startFolder);
@@ -70,6 +80,11 @@ ScriptedPromptService &prompts()
 QString tempDir()
 {
     return session().dir->path();
+}
+
+QObject *testScope()
+{
+    return session().scope.get();
 }
 
 } // namespace orvix::test

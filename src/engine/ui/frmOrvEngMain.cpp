@@ -118,6 +118,12 @@ frmOrvEngMain::frmOrvEngMain(bool startedFromIde, UpgradeStep upgradeStep, QWidg
 frmOrvEngMain::~frmOrvEngMain()
 {
     m_engine->abort();
+    // The engine closes its MIDI port as it goes; the port is this window's,
+    // so the shared sound state lets go of it (the adventure settings' sound
+    // page would play on it next).
+    m_engine.reset();
+    if (soundState().Output == &m_midi)
+        soundState().Output = nullptr;
 }
 
 void frmOrvEngMain::buildControls()

@@ -315,6 +315,16 @@ TEST_F(EngineWindowTest, SoundSetUpEndsWithTheSoundStatus)
     w.engine().setMidiOutput(nullptr);
 }
 
+// The window's MIDI output is the sound output while the window lives, and
+// not after.
+TEST_F(EngineWindowTest, AClosedWindowLeavesNoSoundOutputBehind)
+{
+    window = std::make_unique<frmOrvEngMain>(false, nullptr);
+    EXPECT_NE(soundState().Output, nullptr);
+    window.reset();
+    EXPECT_EQ(soundState().Output, nullptr);
+}
+
 TEST_F(EngineWindowTest, ABadFileIsReportedAndAnotherMayBeChosen)
 {
     frmOrvEngMain &w = openWindow();
