@@ -87,7 +87,7 @@ protected:
         try {
             bool ok = true;
             QString message;
-            numeric = adventure::CondActsToNumeric(condacts, ok, message);
+            numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(condacts), ok, message);
         } catch (const core::OrvixError &) {
         }
         db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts) "
