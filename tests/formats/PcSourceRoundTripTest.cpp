@@ -123,7 +123,7 @@ protected:
             AddWord(w.text, w.number, 3);
     }
 
-    // An Orvix adventure grown by a seeded script: words of six letters and
+    // An Orvix adventure grown by a fixed random script: words of six letters and
     // more, some of which have a short synonym and some of which meet an
     // earlier word in their first five letters with none; 80 locations whose
     // exits use long direction words, 40 objects and 300 process entries.
