@@ -7,6 +7,7 @@
 #include "core/TableCatalogue.h"
 #include "adventure/CondActLookup.h"
 #include "adventure/SystemNumbers.h"
+#include "adventure/Words.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,6 +47,22 @@ QString firstWordOf(int number, int type)
                     + u" LIMIT 1"_s,
                 {number, type, adventure::detail::ReservedWordType})
         .toString();
+}
+
+// The entry of an object's stored word: the word itself when it is listed,
+// else the first entry that is the same word to the adventure's type (a word
+// stored in full where the vocabulary keeps only its first letters, or the
+// other way round); -1 when none.
+int indexOfWord(const ListItems &entries, const QString &word, int length)
+{
+    const int exact = LastIndexOfText(entries, word);
+    if (exact >= 0 || word.isEmpty())
+        return exact;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (adventure::SameWord(entries[i].text, word, length))
+            return int(i);
+    }
+    return -1;
 }
 
 bool isRoomCode(int code)
@@ -115,8 +132,9 @@ void ObjectEditing::fillWords()
 {
     nouns = wordEntries(kNounType);
     adjectives = wordEntries(kAdjectiveType);
-    noun = isNew ? -1 : LastIndexOfText(nouns, m_storedNoun);
-    adjective = isNew ? -1 : LastIndexOfText(adjectives, m_storedAdjective);
+    const int length = adventure::WordLengthOfType(core::coreState().AdventureType);
+    noun = isNew ? -1 : indexOfWord(nouns, m_storedNoun, length);
+    adjective = isNew ? -1 : indexOfWord(adjectives, m_storedAdjective, length);
 }
 
 void ObjectEditing::chooseOption(int index)

@@ -1,6 +1,7 @@
 // The object editor's logic: a new object's defaults, the initial location,
 // the container, weight and attribute rules, the word written for a chosen
-// noun, an existing object never taken for a new one, and the Brenn form.
+// noun, a stored word found by the letters its type reads, an existing
+// object never taken for a new one, and the Brenn form.
 
 #include "EditingFixture.h"
 
@@ -206,6 +207,67 @@ TEST_F(ObjectEditingTest, ASynonymNounStoresTheFirstWordOfItsNumber)
     EXPECT_EQ(field(0, u"objnoun"_s).toString(), u"LAMP"_s);
     EXPECT_EQ(field(0, u"objnumadject"_s).toInt(), 3);
     EXPECT_EQ(field(0, u"objadject"_s).toString(), u"SMALL"_s);
+}
+
+TEST_F(ObjectEditingTest, AStoredWordIsFoundByTheLettersItsTypeReads)
+{
+    // ORV reads five letters of a word, Brenn four. A refused word leaves the
+    // list's default: "_" for a noun, "BIG" for an adjective.
+    struct Case
+    {
+        const char16_t *type;
+        int wordType; // 2 noun, 3 adjective
+        const char16_t *vocabulary; // rows added as WORD:number
+        const char16_t *stored;
+        const char16_t *shown;
+        int number; // -1: refused
+    };
+    const Case cases[] = {
+        {u"ORV", 2, u"LANTE:60", u"LANTERN", u"LANTE", 60},
+        {u"ORV", 2, u"LANTERN:60", u"LANTE", u"LANTERN", 60},
+        {u"ORV", 2, u"LANTE:60", u"lanterns", u"LANTE", 60},
+        {u"ORV", 2, u"LANTE:60 LANTERN:61", u"LANTERN", u"LANTERN", 61},
+        {u"ORV", 2, u"LANTE:60", u"LANTI", u"_", -1},
+        {u"ORV", 3, u"GLOWI:40", u"GLOWING", u"GLOWI", 40},
+        {u"ORV", 3, u"GLOWI:40", u"GLOWS", u"BIG", -1},
+        {u"Brenn", 2, u"LANT:60", u"LANTERN", u"LANT", 60},
+        {u"Brenn", 2, u"LANT:60 LANTERN:61", u"LANTERN", u"LANTERN", 61},
+        {u"Brenn", 2, u"LANT:60", u"LANX", u"_", -1},
+    };
+    for (const Case &c : cases) {
+        const QString stored = QString::fromUtf16(c.stored);
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString() + " " + stored.toStdString());
+        create(QString::fromUtf16(c.type));
+        const bool isNoun = c.wordType == 2;
+        int index = 900;
+        for (const QString &entry : QString::fromUtf16(c.vocabulary).split(u' ')) {
+            const QStringList parts = entry.split(u':');
+            db().execute(u"INSERT INTO Vocabulary (vocindex, vocnum, word, voctype, voctypen) VALUES (?, ?, ?, ?, ?)"_s,
+                         {index++, parts[1].toInt(), parts[0], isNoun ? u"Noun"_s : u"Adjective"_s, c.wordType});
+        }
+        const QString column = isNoun ? u"objnoun"_s : u"objadject"_s;
+        db().execute(u"UPDATE Objects SET "_s + column + u" = ? WHERE objnum = 0"_s, {stored});
+        {
+            EntryRow editorRow;
+            ObjectEditing editor(editorRow);
+            editor.load(0);
+            const ListItems &items = isNoun ? editor.nouns : editor.adjectives;
+            const int chosen = isNoun ? editor.noun : editor.adjective;
+            ASSERT_GE(chosen, 0);
+            EXPECT_EQ(items[size_t(chosen)].text, QString::fromUtf16(c.shown));
+            if (c.number >= 0) {
+                // The word found keeps its number when written back.
+                ASSERT_TRUE(editor.update());
+                EXPECT_EQ(field(0, isNoun ? u"objnumnoun"_s : u"objnumadject"_s).toInt(), c.number);
+                EXPECT_EQ(field(0, column).toString(), QString::fromUtf16(c.shown));
+            } else {
+                editor.exit();
+            }
+        }
+        // Each case on a new adventure of its own.
+        test::closeAdventure();
+        QDir(test::tempPath(u"Adv"_s)).removeRecursively();
+    }
 }
 
 TEST_F(ObjectEditingTest, AnExistingObjectPastTheCountIsNotTakenForANewOne)
