@@ -78,6 +78,11 @@ void ReadState::fail(const QString &reason) const
     failAt(stream->lineNumber(), line, reason);
 }
 
+QString ReadState::inFile() const
+{
+    return QFileInfo(stream->path()).fileName() + u": "_s;
+}
+
 QString ReadState::where() const
 {
     return QFileInfo(stream->path()).fileName() + u" line "_s + QString::number(stream->lineNumber()) + u": "_s;
