@@ -99,7 +99,8 @@ int FirstWordNumber(ReadState &s, const QString &word, const QString &condition)
     const int n = s.wordNumber(word, u"voctypen = 2"_s, u"the first word"_s);
     if (!s.nounFirstWordsNoted) {
         s.nounFirstWordsNoted = true;
-        s.reporter.addToStatusCR(u"Entries whose first word is a noun numbered 20 or above were kept as they are."_s);
+        s.warn(u"The first word "_s + word + u" is a noun numbered 20 or above; this entry and any like it "_s
+               u"were kept as they are."_s);
     }
     return n;
 }

@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Error.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,6 +76,21 @@ const QString &ReadState::next(const QString &expected)
 void ReadState::fail(const QString &reason) const
 {
     failAt(stream->lineNumber(), line, reason);
+}
+
+QString ReadState::inFile() const
+{
+    return QFileInfo(stream->path()).fileName() + u": "_s;
+}
+
+QString ReadState::where() const
+{
+    return QFileInfo(stream->path()).fileName() + u" line "_s + QString::number(stream->lineNumber()) + u": "_s;
+}
+
+void ReadState::warn(const QString &text)
+{
+    reporter.addToStatusCR(where() + text);
 }
 
 void ReadState::failAt(int lineNumber, const QString &text, const QString &reason) const

@@ -75,6 +75,13 @@ struct ReadState
     // naming what was still expected.
     const QString &next(const QString &expected);
     [[noreturn]] void fail(const QString &reason) const;
+    // The start of a warning about the current line: "<file> line N: ".
+    QString where() const;
+    // The start of a warning about the whole file, such as on an entry the
+    // read adds after its last line: "<file>: ".
+    QString inFile() const;
+    // A warning about the current line to the status log.
+    void warn(const QString &text);
     // The same for an earlier line, such as the first line of an entry.
     [[noreturn]] void failAt(int lineNumber, const QString &text, const QString &reason) const;
 

@@ -195,7 +195,8 @@ bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
         u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
         {type});
     if (free.isNull()) {
-        s.reporter.addToStatusCR(u"No free word number for "_s + word + u"; its commands are not added."_s);
+        s.reporter.addToStatusCR(s.inFile() + u"No free word number for "_s + word
+                                 + u"; its commands are not added."_s);
         return false;
     }
     const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) FROM Vocabulary"_s).toInt() + 1;
@@ -275,8 +276,8 @@ void AddControlEntries(ReadState &s)
         const auto w1 = SameWordNumber(e.w1, conditionOf(e.w1));
         const auto w2 = SameWordNumber(e.w2, conditionOf(e.w2));
         if (!w1 || !w2) {
-            s.reporter.addToStatusCR(u"No word "_s + (w1 ? e.w2 : e.w1) + u": the entry "_s + e.w1 + u" "_s + e.w2
-                                     + u" "_s + e.condacts + u" is not added."_s);
+            s.reporter.addToStatusCR(s.inFile() + u"No word "_s + (w1 ? e.w2 : e.w1) + u": the entry "_s + e.w1
+                                     + u" "_s + e.w2 + u" "_s + e.condacts + u" is not added."_s);
             continue;
         }
         bool ok = true;
@@ -289,8 +290,8 @@ void AddControlEntries(ReadState &s)
                                + error.message());
         }
         if (!ok) {
-            s.reporter.addToStatusCR(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts + u" is not added: "_s
-                                     + message + u"."_s);
+            s.reporter.addToStatusCR(s.inFile() + u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts
+                                     + u" is not added: "_s + message + u"."_s);
             continue;
         }
         const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();

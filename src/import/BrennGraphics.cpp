@@ -183,12 +183,15 @@ bool BrennListingReader::readCharacterBlock(const QString &opening, int lines, i
 void BrennListingReader::LoadUnBrennCharacters()
 {
     bar(1, 66, 1);
-    if (readCharacterBlock(u"static char udg_bits[] = {"_s, 14, 21, 144)) {
-        m_reporter.AddToStatus(u"Loaded 21 Brenn UDG Characters\r\n"_s);
-        bar(1, 266, 1);
-        if (readCharacterBlock(u"static char font_bits[] = {"_s, 64, 96, 32))
-            m_reporter.AddToStatus(u"Loaded 96 Brenn Font Characters\r\n"_s);
-    }
+    // Each block is looked for up to the end of the listing, so one not found
+    // means the listing stops inside its character set.
+    if (!readCharacterBlock(u"static char udg_bits[] = {"_s, 14, 21, 144))
+        cutShort(u"its user-defined graphics block and its pictures"_s);
+    m_reporter.AddToStatus(u"Loaded 21 Brenn UDG Characters\r\n"_s);
+    bar(1, 266, 1);
+    if (!readCharacterBlock(u"static char font_bits[] = {"_s, 64, 96, 32))
+        cutShort(u"its font block and its pictures"_s);
+    m_reporter.AddToStatus(u"Loaded 96 Brenn Font Characters\r\n"_s);
     m_state += 1;
 }
 
@@ -212,31 +215,27 @@ void BrennListingReader::LoadUnBrennGraphics()
     std::map<int, int> headers; // record number -> its header line
     for (int k = 0; k < count; ++k) {
         step();
-        if (m_stream->atEnd()) {
-            warn(u"The listing announces "_s + QString::number(count) + u" graphics records but holds "_s
-                 + QString::number(k) + u"."_s);
-            break;
-        }
+        if (m_stream->atEnd())
+            cutShort(u"the last "_s + QString::number(count - k) + u" of the "_s + QString::number(count)
+                     + u" graphics records it announces"_s);
         m_currentLine = readLine();
         GraphicRecord record;
         const RecordEnd end = ReadGraphicRecord(*m_stream, m_currentLine, m_lineNo, record);
         m_lineNo = m_stream->lineNumber();
-        if (end == RecordEnd::NoInkLine) {
-            m_reporter.AddToStatusCR(u"No Ink or Paper found for "_s u"graphic record "_s + QString::number(record.number)
-                                     + u"\r\n"_s u"No further graphics "_s u"records created"_s);
-            break;
-        }
-        if (end == RecordEnd::NoEndLine) {
-            warn(u"Graphics record "_s + QString::number(record.number)
-                 + u" runs into the end of the listing without its END: no further graphics records created."_s);
-            break;
-        }
+        // Both ends mean the listing stopped inside the record.
+        if (end == RecordEnd::NoInkLine)
+            cutShort(u"the ink and paper line of graphics record "_s + QString::number(record.number)
+                     + u" and the records after it"_s);
+        if (end == RecordEnd::NoEndLine)
+            cutShort(u"the END of graphics record "_s + QString::number(record.number)
+                     + u" (it runs into the end of the listing)"_s);
         // A new database's picture 0 is the builder's placeholder: the
         // listing's record 0 takes its place whole.
         WritePicture(record, true);
         headers[record.number] = record.headerLine;
         written += 1;
     }
+    m_picturesWhole = true;
     checkImportedDrawstrings(headers);
     if (core::AdventureConnection().scalar(u"SELECT count(*) FROM Pictures WHERE drawstring LIKE '% %'"_s).toInt() == 0)
         m_useGraphics = false;

@@ -7,6 +7,8 @@
 #include "core/Database.h"
 #include "core/LineReader.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::import {
@@ -79,6 +81,27 @@ void BrennListingReader::warn(const QString &text)
     m_reporter.AddToStatusCR(remark);
 }
 
+void BrennListingReader::cutShort(const QString &missing)
+{
+    QString lacking = missing;
+    if (lacking.isEmpty()) {
+        QStringList after;
+        for (int state = m_state + 1; state <= 13; ++state)
+            after << SectionNames[state];
+        lacking = after.isEmpty() ? u"the rest of it"_s : u"the rest of it and its "_s + after.join(u", "_s);
+    }
+    throw ListingFault(m_lineNo, u"The listing ends in its "_s + SectionNames[std::min(m_state, 13)]
+                                     + u" section, without "_s + lacking
+                                     + u": it was cut short, and nothing was imported."_s);
+}
+
+void BrennListingReader::throwPartLine()
+{
+    throw ListingFault(m_stream->lineNumber(), u"The listing's last line stops partway, in its "_s
+                                                   + SectionNames[std::min(m_state, 13)]
+                                                   + u" section: the listing was cut short, and nothing was imported."_s);
+}
+
 void BrennListingReader::bar(int minimum, int maximum, int value)
 {
     m_barMinimum = minimum;
@@ -113,20 +136,28 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
     m_nextCaNum = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
     m_nextVocIndex = db.scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
 
-    while (!m_stream->atEnd() && !m_stopReading) {
-        m_currentLine = readLine();
-        if (CutsLines(m_state) && m_currentLine.size() > 44)
-            m_currentLine.truncate(44);
-        handle(m_currentLine);
-        m_previousLine = m_currentLine;
-        m_previousLineNo = m_lineNo;
+    try {
+        while (!m_stream->atEnd() && !m_stopReading) {
+            m_currentLine = readLine();
+            if (CutsLines(m_state) && m_currentLine.size() > 44)
+                m_currentLine.truncate(44);
+            handle(m_currentLine);
+            m_previousLine = m_currentLine;
+            m_previousLineNo = m_lineNo;
+        }
+    } catch (const ListingFault &) {
+        // A last line that stops partway is the fault to name, not the
+        // half number or word it left.
+        if (!m_stream->atEnd() || !m_stream->endsMidLine())
+            throw;
+        throwPartLine();
     }
-    if (m_state < 4)
-        throw ListingFault(m_lineNo, u"The listing ends in its "_s + SectionNames[m_state]
-                                         + u", before its objects: there is nothing to import."_s);
-    if (m_state < 12)
-        warn(u"The listing ends in its "_s + SectionNames[m_state]
-             + u" section; what it held up to here was imported."_s);
+    // A whole listing reaches its character set; one that stops before, or
+    // whose last line stops partway, was cut short and is refused whole.
+    if (m_state < 13)
+        cutShort();
+    if (m_stream->atEnd() && m_stream->endsMidLine() && !m_picturesWhole)
+        throwPartLine();
 
     LoadWordNums();
     m_flags.PrintFlagAnal(m_reporter);

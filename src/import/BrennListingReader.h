@@ -69,6 +69,10 @@ private:
     void handle(const QString &line);
     void dispatchRefed(const QString &line, int lineNo);
     void warn(const QString &text);
+    // Refuses a listing that stops early, naming the section it stopped in
+    // and what it lacks (by default the rest of that section and those after).
+    [[noreturn]] void cutShort(const QString &missing = {});
+    [[noreturn]] void throwPartLine();
     // The progress bar: its range, and one step (which, where `raise`, lifts
     // the maximum by 100 as the value nears it).
     void bar(int minimum, int maximum, int value);
@@ -118,6 +122,8 @@ private:
     int m_previousLineNo = 0;
     bool m_useGraphics = false;
     bool m_useCharSets = false;
+    // Every graphics record the listing announces was read to its END.
+    bool m_picturesWhole = false;
     QStringList m_warnings;
     int m_barMinimum = 1;
     int m_barMaximum = 100;

@@ -314,4 +314,19 @@ TEST_F(ExtractImport, ExtractWithoutPicturesOrCharacterSetsFails)
     EXPECT_TRUE(gamesFolder().isEmpty());
 }
 
+// A remark of the read names the file and line it is about.
+TEST_F(ExtractImport, WarningsNameTheirLine)
+{
+    QStringList lines = SampleExtract();
+    lines.insert(lines.indexOf(V(u"LAMP"_s, 12, u"Noun"_s)) + 1, V(u"ROPE"_s, 25, u"Noun"_s));
+    const qsizetype entry = lines.indexOf(u"GET   _          PREP           9"_s);
+    ASSERT_GE(entry, 0);
+    lines[entry] = u"ROPE  _          PREP           9"_s;
+    const auto result = import(lines);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u"castle.uno line "_s + QString::number(entry + 1)
+                                         + u": The first word ROPE is a noun numbered 20 or above"_s))
+        << reporter.status.toStdString();
+}
+
 } // namespace

@@ -405,25 +405,16 @@ TEST_F(BrennImport, NumbersThatAreNotNumbersFailTheImport)
 TEST_F(BrennImport, ListingThatEndsEarly)
 {
     const QByteArray whole = fixture();
-    // Ending in the objects still imports, with a remark naming where it ended.
+    // Ending in the objects is refused, naming where it ended.
     const auto early = run(listing(whole.left(whole.indexOf("There are 2 Locations."))));
-    ASSERT_TRUE(early.ok()) << early.message.toStdString();
-    ASSERT_EQ(early.warnings.size(), 1);
-    EXPECT_TRUE(early.warnings.front().contains(u"ends in its objects section"_s));
-    core::CloseDatabase();
-    QFile::remove(gamePath());
-    // Ending before the objects imports nothing.
+    EXPECT_EQ(early.status, import::ImportResult::Status::Failed);
+    EXPECT_TRUE(early.message.contains(u"ends in its objects section"_s)) << early.message.toStdString();
+    EXPECT_TRUE(gameFiles().isEmpty());
+    // Ending before the objects too.
     const auto none = run(listing(whole.left(whole.indexOf("There are 2 Objects."))));
     EXPECT_EQ(none.status, import::ImportResult::Status::Failed);
-    EXPECT_TRUE(none.message.contains(u"before its objects"_s)) << none.message.toStdString();
+    EXPECT_TRUE(none.message.contains(u"ends in its status table section"_s)) << none.message.toStdString();
     EXPECT_TRUE(gameFiles().isEmpty());
-    // A graphics record cut off inside is left out; the records before it stay.
-    const auto cut = run(listing(whole.left(whole.lastIndexOf("      END"))));
-    ASSERT_TRUE(cut.ok()) << cut.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM Pictures"_s).toInt(), 2);
-    EXPECT_TRUE(log.text.contains(u"without its END"_s));
-    core::CloseDatabase();
-    QFile::remove(gamePath());
     // No graphics section at all.
     const auto noPictures = run(listing(whole.left(whole.indexOf("0000  There are 2 graphics")) + "The end.\r\n"));
     ASSERT_TRUE(noPictures.ok());
