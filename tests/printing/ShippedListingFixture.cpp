@@ -45,7 +45,7 @@ void ShippedListingTest::createAdventure(const QString &type, bool importMode, b
     ASSERT_TRUE(created.created()) << created.message.toStdString();
     // A fixed creation day: a listing that prints it reads the same on any day
     // and in any time zone.
-    exec(u"UPDATE Adventure SET advname='The Listing Test', DateCreated='2026-12-13 00:00:00'"_s);
+    exec(u"UPDATE Adventure SET advname='The Listing Test', DateCreated='2001-02-03 00:00:00'"_s);
 }
 
 void ShippedListingTest::exec(const QString &sql, const QVariantList &params)
