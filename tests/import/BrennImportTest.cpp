@@ -255,7 +255,9 @@ TEST_F(BrennImport, AnOverlongLineIsRefusedAndALongOneRead)
     QElapsedTimer clock;
     clock.start();
     const auto refused = run(listing(Edited(fixture(), line, huge)));
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Generous for a loaded machine: reading the whole line or scanning it
+    // repeatedly takes minutes, not seconds.
+    EXPECT_LT(clock.elapsed(), 10000);
     ASSERT_EQ(refused.status, import::ImportResult::Status::Failed);
     EXPECT_EQ(refused.line, 37);
     EXPECT_EQ(refused.message, u"Line 37: the line is longer than 1048576 characters."_s);
