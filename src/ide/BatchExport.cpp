@@ -3,11 +3,11 @@
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/Routines.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -188,7 +188,7 @@ bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
     }
     // The new content is written whole to a work file, which then replaces
     // the file: a failure on the way leaves it as it was.
-    QSaveFile out(path);
+    core::ReplacingFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(present) != present.size() || out.write(bytes) != bytes.size()
         || !out.commit()) {
         if (error)
