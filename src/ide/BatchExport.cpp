@@ -1,5 +1,6 @@
 #include "BatchExport.h"
 
+#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/Database.h"
@@ -176,15 +177,13 @@ QByteArray TqbBytes(const QString &text)
 bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QByteArray present;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = existing.errorString();
+    // What stands there is read where a link leads, and within the bounds of a text file.
+    const QString landing = core::LandingPath(path);
+    if (QFileInfo::exists(landing)) {
+        const std::optional<QByteArray> bytes = core::ReadBoundedFile(landing, core::LargestTextFile, error);
+        if (!bytes)
             return false;
-        }
-        present = existing.readAll();
-        existing.close();
+        present = *bytes;
     }
     // The new content is written whole to a work file, which then replaces
     // the file: a failure on the way leaves it as it was.

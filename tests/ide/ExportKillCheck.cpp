@@ -111,6 +111,8 @@ bool startExport(QProcess &p, const QStringList &arguments, const QString &temp)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"TMPDIR"_s, temp);
+    // Qt's own runtime folder would otherwise stand in the temporary folder.
+    env.insert(u"XDG_RUNTIME_DIR"_s, QFileInfo(temp).absolutePath() + u"/runtime"_s);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -136,6 +138,8 @@ int checkKills(int kills)
     const QString target = out + u"/Game.ext"_s;
     for (const QString &folder : {temp, out, base.path() + u"/games"_s})
         QDir().mkpath(folder);
+    QDir().mkpath(base.path() + u"/runtime"_s);
+    QFile::setPermissions(base.path() + u"/runtime"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::copy(QStringLiteral(ORVIX_SHIPPED_DEFINITIONS), definitions);
     prepare(settings, definitions);
     const dbcreate::CreateResult made = dbcreate::CreateNewDatabase(false, adventure);
@@ -145,12 +149,12 @@ int checkKills(int kills)
     const QStringList arguments{settings, definitions, adventure, target};
 
     // An export that runs to its end: what it writes, and how long it takes.
-    QProcess whole;
-    if (!startExport(whole, arguments, temp))
+    QProcess uninterrupted;
+    if (!startExport(uninterrupted, arguments, temp))
         throw std::runtime_error("the export did not start");
     QElapsedTimer timer;
     timer.start();
-    if (!whole.waitForFinished(300000) || whole.exitCode() != 0)
+    if (!uninterrupted.waitForFinished(300000) || uninterrupted.exitCode() != 0)
         throw std::runtime_error("the uninterrupted export failed");
     const qint64 duration = timer.elapsed();
     const QByteArray complete = bytesOf(target);
@@ -159,6 +163,7 @@ int checkKills(int kills)
     const QByteArray old = "the export before\r\n";
     int passed = 0;
     int asItWas = 0;
+    int whole = 0;
     for (int i = 0; i < kills; ++i) {
         QFile file(target);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(old) != old.size())
@@ -174,7 +179,7 @@ int checkKills(int kills)
         child.waitForFinished(30000);
 
         // The next start of the program.
-        core::RemoveStalePendingFiles();
+        const QStringList swept = core::RemoveStalePendingFiles();
         const QStringList leftInTemp = entries(temp);
         const QStringList leftBeside = entries(out);
         const QStringList leftWithGame = entries(base.path() + u"/games"_s);
@@ -184,8 +189,11 @@ int checkKills(int kills)
                         && leftWithGame == QStringList{u"Game.tqx"_s} && (same || now == complete);
         passed += ok ? 1 : 0;
         asItWas += same ? 1 : 0;
-        std::printf("kill %d after %lld ms: %s%s%s%s%s\n", i + 1, static_cast<long long>(delay),
+        whole += now == complete ? 1 : 0;
+        std::printf("kill %d after %lld ms: %s (the start removed %lld work files)%s%s%s%s\n", i + 1,
+                    static_cast<long long>(delay),
                     same ? "as it was" : now == complete ? "the whole export" : "NEITHER as it was nor whole",
+                    static_cast<long long>(swept.size()),
                     leftInTemp.isEmpty() ? "" : ", left in the temporary folder: ",
                     qPrintable(leftInTemp.join(u", "_s)),
                     leftBeside.size() + leftWithGame.size() == 2 ? "" : ", left beside: ",
@@ -194,8 +202,7 @@ int checkKills(int kills)
         for (const QString &name : leftInTemp)
             QDir(temp + u'/' + name).removeRecursively() || QFile::remove(temp + u'/' + name);
     }
-    std::printf("%d of %d kills left the export as it was, %d the whole new one\n", asItWas, kills,
-                passed - asItWas);
+    std::printf("%d of %d kills left the export as it was, %d the whole new one\n", asItWas, kills, whole);
     std::printf("%d passed, %d failed\n", passed, kills - passed);
     return passed == kills ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "packaging/ReadMe.h"
 #include "packaging/ZipArchive.h"
 #include "support/PlayHarness.h"
+#include "support/TinyAdventures.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -175,15 +176,15 @@ TEST_F(ReplacedTargets, AnImportKeepsModeAndLinks)
 // The player's saved game: SAVE asks for the file and writes it.
 TEST_F(ReplacedTargets, ASavedGameKeepsModeAndLinks)
 {
-    test::AdventureFixture f;
-    f.location(0, u"A room."_s);
-    f.entry(0, 255, 255, u"SAVE"_s);
+    test::AdventureFixture f = test::TinyOrvAdventure();
+    f.word(43, u"KEEP"_s, 0);
+    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
     test::PlayHarness harness;
     QString error;
     ASSERT_TRUE(harness.start(f, tempPath(u"play/Play.tqx"_s), &error)) << error.toStdString();
     expectEveryTargetKept({u"saved game"_s, u"game.sav"_s, always({}), [&](const QString &p) {
                                test::prompts().expectSaveFile(u"Save"_s, p);
-                               harness.type(u"anything"_s);
+                               harness.type(u"KEEP"_s);
                                test::prompts().verifyAllMet();
                                return QString();
                            }},
