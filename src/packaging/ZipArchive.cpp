@@ -90,6 +90,27 @@ QString ZipEntryName(const QString &root, const QString &name)
     return relative;
 }
 
+namespace {
+
+// The archive's work file while libzip writes beside it, and what remains of
+// it (nothing, once it took the target's place) when the packaging ends.
+struct ArchiveWorkFile
+{
+    explicit ArchiveWorkFile(const QString &path) : path(path) { core::RegisterPendingTempFiles(path); }
+    ~ArchiveWorkFile()
+    {
+        core::ForgetPendingTempFiles(path);
+        QFile::remove(path);
+        if (!QFileInfo::exists(path))
+            core::ForgetPendingFile(path);
+    }
+    ArchiveWorkFile(const ArchiveWorkFile &) = delete;
+    ArchiveWorkFile &operator=(const ArchiveWorkFile &) = delete;
+    QString path;
+};
+
+} // namespace
+
 ZipResult ZipFiles(const ZipJob &job)
 {
     if (job.names.isEmpty())
@@ -136,19 +157,7 @@ ZipResult ZipFiles(const ZipJob &job)
     const QString work = core::ReserveWorkFileFor(job.archivePath, &reserveError);
     if (work.isEmpty())
         return {15, reserveError};
-    struct WorkRegistration
-    {
-        explicit WorkRegistration(const QString &path) : path(path) { core::RegisterPendingTempFiles(path); }
-        ~WorkRegistration()
-        {
-            core::ForgetPendingTempFiles(path);
-            // Gone when it took the target's place; a failed one goes here.
-            QFile::remove(path);
-            if (!QFileInfo::exists(path))
-                core::ForgetPendingFile(path);
-        }
-        QString path;
-    } registration(work);
+    const ArchiveWorkFile registration(work);
 
     int openError = 0;
     // TRUNCATE starts an empty archive; libzip writes it into a work file of
