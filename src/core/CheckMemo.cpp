@@ -1,13 +1,13 @@
 #include "CheckMemo.h"
 
 #include "BoundedFile.h"
+#include "FileReplace.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -128,7 +128,7 @@ void CheckMemo::rememberNothingFound()
         lines.remove(0, lines.size() - kMostRemembered);
     if (!QDir().mkpath(CheckMemoFolder()))
         return;
-    QSaveFile file(memoPath());
+    ReplacingFile file(memoPath());
     if (!file.open(QIODevice::WriteOnly) || file.write(lines.join('\n') + '\n') < 0 || !file.commit())
         qDebug().noquote() << u"The record of checked adventures could not be written: "_s + file.errorString();
 }

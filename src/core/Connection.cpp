@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "BoundedFile.h"
+#include "FileReplace.h"
 #include "WorkFiles.h"
 
 #include <QDateTime>
@@ -562,12 +563,11 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         return false;
     }
 
-    // The copy is made beside the target, so the final rename cannot cross file systems.
-    const QFileInfo info(target);
-    // Registered before it exists, so that a copy a kill interrupts at any moment does not stay for ever.
+    // The copy is made beside the file the target lands on (a link followed), so the final rename cannot
+    // cross file systems. Registered before it exists, so that a copy a kill interrupts at any moment does
+    // not stay for ever.
     QString reserveError;
-    const QString tempPath =
-        ReservePendingFile(info.absolutePath() + u"/."_s + info.completeBaseName() + u"-XXXXXX.tmp"_s, &reserveError);
+    const QString tempPath = ReserveWorkFileFor(target, &reserveError);
     if (tempPath.isEmpty()) {
         setError(u"Cannot write in the folder of "_s + target + u": "_s + reserveError);
         return false;
@@ -603,11 +603,10 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
     }
     check.close();
 
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(tempPath, QFile::permissions(target));
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
+    QString replaceError;
+    if (!ReplaceWithWorkFile(tempPath, target, &replaceError)) {
         QFile::remove(tempPath);
-        setError(u"Cannot write "_s + target + u"."_s);
+        setError(u"Cannot write "_s + target + u": "_s + replaceError + u"."_s);
         return false;
     }
     return true;

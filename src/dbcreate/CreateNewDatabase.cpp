@@ -5,6 +5,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
 #include "core/TableCatalogue.h"
@@ -181,11 +182,11 @@ void Build(bool importMode, const QString &path, const QString &workPath)
     core::FillTableSlots();
 }
 
-// A name for the new file beside the target, so that the final rename stays
-// within one file system.
+// A name for the new file beside the file the target lands on (a link
+// followed), so that the final rename stays within one file system.
 QString WorkFilePath(const QString &target)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(core::LandingPath(target));
     QString error;
     const QString name = core::ReservePendingFile(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s,
                                                   &error);
@@ -211,9 +212,8 @@ void BuildBeside(bool importMode, const QString &path, const QString &workPath)
     db.AdventureFolder = target.absolutePath();
     Build(importMode, path, workPath);
     core::CloseDatabase();
-    if (std::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
-        throw core::OrvixError(u"Cannot replace "_s + path + u"."_s);
+    if (!core::ReplaceWithWorkFile(workPath, path, &error))
+        throw core::OrvixError(u"Cannot replace "_s + path + u": "_s + error + u"."_s);
 }
 
 // What a failed build must put back.
@@ -259,9 +259,12 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
 {
     const QFileInfo info(path);
     const QString target = info.absoluteFilePath();
+    if (info.isDir())
+        return Failed(path + u" is a folder."_s);
+    // A pipe or a device, or a link to one, is no place for an adventure.
+    if (const QString refusal = core::LandingRefusal(path); !refusal.isEmpty())
+        return Failed(u"Cannot write "_s + path + u": "_s + refusal + u"."_s);
     if (info.exists()) {
-        if (info.isDir())
-            return Failed(path + u" is a folder."_s);
         const auto answer = core::prompts().message(u"All information in "_s + path + u" will be deleted."_s,
                                                     u"Warning"_s, core::PromptButtons::YesNo,
                                                     core::PromptIcon::Warning);

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/FieldPictures.h"
+#include "core/FileReplace.h"
 #include "core/Markup.h"
 #include "core/Palette.h"
 #include "core/Paths.h"
@@ -400,9 +401,10 @@ PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder
                              u"Error"_s, core::PromptButtons::YesNo, core::PromptIcon::Question)
                        != core::PromptAnswer::Yes)
                 return out;
-            QFile::remove(target);
-            if (!QFile::copy(chosen, target)) {
-                core::ShowError(u"The picture could not be copied to "_s + target + u"."_s);
+            // The picture that had the name stays until the copy can take its place.
+            QString error;
+            if (!core::ReplaceWithCopy(chosen, target, &error)) {
+                core::ShowError(u"The picture could not be copied to "_s + target + u": "_s + error + u"."_s);
                 return out;
             }
         }

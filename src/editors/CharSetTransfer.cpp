@@ -2,9 +2,9 @@
 
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,7 +77,7 @@ bool SaveCharacterSets(const QString &path, const QStringList &items, QString *e
             sets.push_back(ReadSetForSave(*n, item.section(u'-', 1).trimmed()));
         }
         const QByteArray bytes = CharSetFileBytes(sets);
-        QSaveFile file(path);
+        core::ReplacingFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             throw core::OrvixError(u"Cannot write "_s + path + u": "_s + file.errorString());
     } catch (const core::OrvixError &e) {

@@ -4,12 +4,12 @@
 #include "SaveGameFile.h"
 
 #include "core/BoundedFile.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,7 +37,7 @@ void Engine::SAVE(bool &done)
         && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
         return;
     // Written beside and put in place whole, so a failure leaves any old file as it was.
-    QSaveFile file(path);
+    core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(WriteSaveGame(m_s)) < 0 || !file.commit()) {
         core::prompts().message(file.errorString(), u"Error"_s);
         return;

@@ -9,11 +9,12 @@
 #include "core/Database.h"
 #include "core/BoundedFile.h"
 #include "core/Error.h"
+#include "core/WorkFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <array>
 #include <exception>
@@ -133,7 +134,8 @@ QString ItemOfFileLine(const QString &file, int number)
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish)
 {
     ReadBackResult result;
-    QTemporaryDir scratchFolder;
+    // A work folder the next start removes when a kill ends the read-back: it holds a whole adventure.
+    core::PendingWorkFolder scratchFolder(QDir::tempPath() + u"/.orvix-readback-XXXXXX"_s);
     if (!scratchFolder.isValid()) {
         result.refusal = u"No scratch adventure can be made for the read-back: "_s + scratchFolder.errorString();
         return result;

@@ -27,7 +27,7 @@ protected:
 };
 
 // A writer of one file format: it writes the open adventure to a file. The
-// file is written through QSaveFile, so a failed export leaves any earlier
+// file replaces the old one in one step (core/FileReplace.h), so a failed export leaves any earlier
 // file of that name whole.
 class FormatWriter
 {

@@ -3,10 +3,10 @@
 #include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 
 #include <QFileInfo>
 
-#include <QSaveFile>
 
 #include <exception>
 
@@ -41,10 +41,8 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
                         QString &message)
 {
     const QString database = core::databaseState().DatabasePath;
-    const QFileInfo target(targetPath);
     if (!database.isEmpty()
-        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
-            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
+        && core::LandingPath(targetPath) == core::LandingPath(database)) {
         message = u"Cannot export over the open adventure database "_s + database + u"."_s;
         reporter.message(message, u"Error"_s);
         return false;
@@ -56,7 +54,7 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
         if (!lossless)
             reporter.addToStatusCR(u"Some characters have no place in "_s + codePageOf
                                    + u"'s code page and became '?'."_s);
-        QSaveFile file(targetPath);
+        core::ReplacingFile file(targetPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
             reporter.message(message, u"Error"_s);

@@ -1,6 +1,7 @@
 #include "ImportTarget.h"
 
 #include "core/CoreState.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
@@ -26,8 +27,14 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
 {
     const QFileInfo info(targetPath);
     m_target = info.absoluteFilePath();
-    if (info.isDir()) {
+    // The new adventure lands on the file a link names: that file is the one looked at.
+    const QFileInfo landing(core::LandingPath(targetPath));
+    if (landing.isDir()) {
         *error = targetPath + u" is a folder."_s;
+        return Status::Failed;
+    }
+    if (const QString refusal = core::LandingRefusal(targetPath); !refusal.isEmpty()) {
+        *error = u"Cannot write "_s + targetPath + u": "_s + refusal + u"."_s;
         return Status::Failed;
     }
     m_targetExisted = info.exists();
@@ -43,8 +50,8 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
                core::coreState().AdventureTypeLower, db.TableSlots};
 
     // What an import or a build that ended in the middle left here goes first.
-    core::RemoveStalePendingFiles(info.absolutePath());
-    m_folder = std::make_unique<core::PendingWorkFolder>(info.absolutePath() + u"/."_s + info.fileName()
+    core::RemoveStalePendingFiles(landing.absolutePath());
+    m_folder = std::make_unique<core::PendingWorkFolder>(landing.absolutePath() + u"/."_s + landing.fileName()
                                                          + u"-import-XXXXXX"_s);
     if (!m_folder->isValid()) {
         *error = u"Cannot write in the folder of "_s + targetPath + u": "_s + m_folder->errorString();
@@ -66,8 +73,9 @@ bool ImportTarget::commit(QString *error)
 {
     const QString built = core::databaseState().DatabasePath;
     core::CloseDatabase();
-    if (std::rename(QFile::encodeName(built).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        *error = u"Cannot replace "_s + m_target + u"."_s;
+    QString reason;
+    if (!core::ReplaceWithWorkFile(built, m_target, &reason)) {
+        *error = u"Cannot replace "_s + m_target + u": "_s + reason + u"."_s;
         discard();
         return false;
     }

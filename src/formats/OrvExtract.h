@@ -37,7 +37,7 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
                               const std::function<void()> &finish = {});
 
 // Writes the open adventure as an extract at `targetPath` (through
-// QSaveFile: a failure leaves an earlier file whole). Refuses the open
+// the one replace: a failure leaves an earlier file whole). Refuses the open
 // database's own path. False with *error on failure. Never throws.
 bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
 

@@ -10,13 +10,13 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "adventure/CondActText.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -628,10 +628,8 @@ bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QStri
     QString dummy;
     QString &message = error ? *error : dummy;
     const QString database = core::databaseState().DatabasePath;
-    const QFileInfo target(targetPath);
     if (!database.isEmpty()
-        && (target.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
-            || (target.exists() && target.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))) {
+        && core::LandingPath(targetPath) == core::LandingPath(database)) {
         message = u"Cannot export over the open adventure database "_s + database + u"."_s;
         reporter.message(message, u"Error"_s);
         return false;
@@ -643,7 +641,7 @@ bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QStri
         QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
         if (!lossless)
             reporter.addToStatusCR(u"Some characters have no place in the extract's code page and became '?'."_s);
-        QSaveFile file(targetPath);
+        core::ReplacingFile file(targetPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
             reporter.message(message, u"Error"_s);

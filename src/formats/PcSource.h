@@ -32,7 +32,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
 QStringList PcSourceLines(ImportReporter &reporter);
 
 // Writes the open adventure as a PC Orv source at `targetPath` (through
-// QSaveFile); the ACE target gets the same file. Refuses the open
+// the one replace); the ACE target gets the same file. Refuses the open
 // database's own path. Shows "PC ORV Export completed" on success, a box
 // titled "Error" and *error on failure. Never throws.
 bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);

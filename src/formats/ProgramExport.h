@@ -28,7 +28,7 @@ const QString &ProgramExportEndMarkPromise();
 QStringList ProgramExportLines();
 
 // Writes the open adventure's export file at `targetPath` (through
-// QSaveFile). Refuses the open database's own path. Shows "Orvix Export
+// the one replace). Refuses the open database's own path. Shows "Orvix Export
 // completed" on success; on failure a box titled "Error" and *error. Never
 // throws.
 bool ExportProgramFile(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);

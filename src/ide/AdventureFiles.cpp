@@ -3,6 +3,7 @@
 #include "core/AdventureAccess.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "core/StartupSettings.h"
@@ -161,6 +162,10 @@ FileResult SaveAdventureAs(const QString &target)
     }
     if (samePath(source, absolute)) {
         result.error = u"An adventure cannot be saved over itself: choose another file name."_s;
+        return result;
+    }
+    if (const QString refusal = core::LandingRefusal(absolute); !refusal.isEmpty()) {
+        result.error = u"Cannot write "_s + absolute + u": "_s + refusal + u"."_s;
         return result;
     }
     if (QFileInfo::exists(absolute)

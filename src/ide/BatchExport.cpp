@@ -1,13 +1,14 @@
 #include "BatchExport.h"
 
+#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/Routines.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -176,19 +177,17 @@ QByteArray TqbBytes(const QString &text)
 bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QByteArray present;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = existing.errorString();
+    // What stands there is read where a link leads, and within the bounds of a text file.
+    const QString landing = core::LandingPath(path);
+    if (QFileInfo::exists(landing)) {
+        const std::optional<QByteArray> bytes = core::ReadBoundedFile(landing, core::LargestTextFile, error);
+        if (!bytes)
             return false;
-        }
-        present = existing.readAll();
-        existing.close();
+        present = *bytes;
     }
     // The new content is written whole to a work file, which then replaces
     // the file: a failure on the way leaves it as it was.
-    QSaveFile out(path);
+    core::ReplacingFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(present) != present.size() || out.write(bytes) != bytes.size()
         || !out.commit()) {
         if (error)

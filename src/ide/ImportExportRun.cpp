@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 #include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
@@ -319,14 +320,17 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     RunOutcome outcome;
     const QFileInfo info(target);
     const QString database = core::databaseState().DatabasePath;
-    if (info.absoluteFilePath() == QFileInfo(database).absoluteFilePath()
-        || (info.exists() && info.canonicalFilePath() == QFileInfo(database).canonicalFilePath())) {
+    // The file the export lands on counts, a link followed to it.
+    if (!database.isEmpty() && core::LandingPath(target) == core::LandingPath(database)) {
         outcome.message = u"Cannot export over the open adventure database "_s + database + u"."_s;
         return outcome;
     }
     QString error;
-    const QString work =
-        core::ReservePendingFile(info.absolutePath() + u"/."_s + info.fileName() + u"-XXXXXX.tmp"_s, &error);
+    if (const QString refusal = core::LandingRefusal(target); !refusal.isEmpty()) {
+        outcome.message = u"Cannot write "_s + target + u": "_s + refusal + u"."_s;
+        return outcome;
+    }
+    const QString work = core::ReserveWorkFileFor(target, &error);
     if (work.isEmpty()) {
         outcome.message = u"Cannot write in the folder of "_s + target + u": "_s + error;
         return outcome;
@@ -357,14 +361,12 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
         reporter.message(outcome.message, u"Error"_s);
         return outcome;
     }
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
-        != 0) {
+    if (!core::ReplaceWithWorkFile(work, target, &error)) {
         dropWork();
-        outcome.message = u"Cannot write "_s + target + u"."_s;
+        outcome.message = u"Cannot write "_s + target + u": "_s + error + u"."_s;
         reporter.message(outcome.message, u"Error"_s);
         return outcome;
     }
-    core::ForgetPendingFile(work);
     held.release();
     outcome.done = true;
     return outcome;

@@ -7,6 +7,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 #include "core/LineReader.h"
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
@@ -138,6 +139,8 @@ std::optional<ImportResult> ImportRun::confirmTarget()
 {
     if (m_target.isDir())
         return Failure(m_path + u" is a folder."_s);
+    if (const QString refusal = core::LandingRefusal(m_path); !refusal.isEmpty())
+        return Failure(u"Cannot write "_s + m_path + u": "_s + refusal + u"."_s);
     if (!m_target.exists())
         return std::nullopt;
     const auto answer = core::prompts().message(u"All information in "_s + m_path + u" will be deleted."_s,
@@ -173,9 +176,8 @@ void ImportRun::buildAndRead(const QString &workPath)
     core::CloseDatabase();
     if (core::databaseState().AdventureConnection)
         core::databaseState().AdventureConnection->close();
-    if (std::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(m_target.absoluteFilePath()).constData())
-        != 0)
-        throw ListingFault(0, u"Cannot replace "_s + m_path + u"."_s);
+    if (!core::ReplaceWithWorkFile(workPath, m_target.absoluteFilePath(), &error))
+        throw ListingFault(0, u"Cannot replace "_s + m_path + u": "_s + error + u"."_s);
 }
 
 ImportResult ImportRun::run()
@@ -189,8 +191,10 @@ ImportResult ImportRun::run()
     // The work folder beside the target holds the new database under the
     // target's own name, so its key is the one the target's name gives it.
     // What an import or a build that ended in the middle left here goes first.
-    core::RemoveStalePendingFiles(m_target.absolutePath());
-    core::PendingWorkFolder work(m_target.absolutePath() + u"/."_s + m_target.fileName() + u"-import-XXXXXX"_s);
+    // It stands beside the file the target lands on (a link followed), so the last step is one rename.
+    const QFileInfo landing(core::LandingPath(m_target.absoluteFilePath()));
+    core::RemoveStalePendingFiles(landing.absolutePath());
+    core::PendingWorkFolder work(landing.absolutePath() + u"/."_s + landing.fileName() + u"-import-XXXXXX"_s);
     if (!work.isValid()) {
         const QString message = u"Cannot write in the folder of "_s + m_path + u"."_s;
         m_reporter.AddToStatusCR(message);

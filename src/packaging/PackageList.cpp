@@ -4,6 +4,7 @@
 #include "ReadMe.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
 
@@ -134,18 +135,11 @@ QString minimumVersion(const PackageSession &session)
 
 // Copies through a work file beside the target, so a failed copy leaves the
 // old target (or none) and nothing half written under the target's name.
+// A new file keeps the mode of the one copied (a player stays a program).
 bool copyThroughWorkFile(const QString &from, const QString &target)
 {
-    const QString work = target + u".orvixcopy"_s;
-    QFile::remove(work);
-    if (!QFile::copy(from, work))
-        return false;
-    QFile::remove(target);
-    if (!QFile::rename(work, target)) {
-        QFile::remove(work);
-        return false;
-    }
-    return true;
+    QString error;
+    return core::ReplaceWithCopy(from, target, &error);
 }
 
 QStringList programEngineFolders(const PackageSession &session)

@@ -2,9 +2,9 @@
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
+#include "core/FileReplace.h"
 #include "core/Routines.h"
 
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -93,7 +93,7 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
 
 bool WriteReadMe(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile file(path);
+    core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(core::toCp1252(text)) < 0 || !file.commit()) {
         if (error)
             *error = file.errorString();

@@ -1,5 +1,6 @@
 #include "ZipArchive.h"
 
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
 
@@ -89,14 +90,38 @@ QString ZipEntryName(const QString &root, const QString &name)
     return relative;
 }
 
+namespace {
+
+// The archive's work file while libzip writes beside it, and what remains of
+// it (nothing, once it took the target's place) when the packaging ends.
+struct ArchiveWorkFile
+{
+    explicit ArchiveWorkFile(const QString &path) : path(path) { core::RegisterPendingTempFiles(path); }
+    ~ArchiveWorkFile()
+    {
+        core::ForgetPendingTempFiles(path);
+        QFile::remove(path);
+        if (!QFileInfo::exists(path))
+            core::ForgetPendingFile(path);
+    }
+    ArchiveWorkFile(const ArchiveWorkFile &) = delete;
+    ArchiveWorkFile &operator=(const ArchiveWorkFile &) = delete;
+    QString path;
+};
+
+} // namespace
+
 ZipResult ZipFiles(const ZipJob &job)
 {
     if (job.names.isEmpty())
         return {12, {}};
-    const QFileInfo target(job.archivePath);
+    // The archive lands on the file a link names: that file, and its folder, are the ones looked at.
+    const QFileInfo target(core::LandingPath(job.archivePath));
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir() || !folder.isWritable())
         return {15, u"The folder "_s + QDir::toNativeSeparators(target.absolutePath()) + u" cannot be written."_s};
+    if (const QString refusal = core::LandingRefusal(job.archivePath); !refusal.isEmpty())
+        return {15, QDir::toNativeSeparators(job.archivePath) + u": "_s + refusal + u'.'};
 
     // Every file is checked before anything is written, so a missing one
     // names itself instead of failing the archive halfway.
@@ -106,7 +131,7 @@ ZipResult ZipFiles(const ZipJob &job)
         QString name;
     };
     std::vector<Entry> entries;
-    const QString targetPath = QFileInfo(target.absolutePath()).canonicalFilePath() + u'/' + target.fileName();
+    const QString targetPath = target.absoluteFilePath();
     for (const QString &name : job.names) {
         QString path = name;
         path.replace(u'\\', u'/');
@@ -122,21 +147,22 @@ ZipResult ZipFiles(const ZipJob &job)
         entries.push_back({info.canonicalFilePath(), entry});
     }
 
-    // libzip's work file of a packaging that ended in the middle goes first.
-    // This one is registered while libzip may write it, so a kill leaves
-    // nothing that the next start or packaging here does not remove.
+    // What a packaging that ended in the middle left goes first. The archive
+    // is built in a work file of ours, which then takes the target's place
+    // as every replaced file does (its mode kept, a link left a link).
+    // libzip's own work file beside it is registered while libzip may write
+    // it, so a kill leaves nothing that the next start does not remove.
     core::RemoveStalePendingFiles(target.absolutePath());
-    struct TempFilesRegistration
-    {
-        explicit TempFilesRegistration(const QString &path) : path(path) { core::RegisterPendingTempFiles(path); }
-        ~TempFilesRegistration() { core::ForgetPendingTempFiles(path); }
-        QString path;
-    } registration(target.absoluteFilePath());
+    QString reserveError;
+    const QString work = core::ReserveWorkFileFor(job.archivePath, &reserveError);
+    if (work.isEmpty())
+        return {15, reserveError};
+    const ArchiveWorkFile registration(work);
 
     int openError = 0;
     // TRUNCATE starts an empty archive; libzip writes it into a work file of
-    // its own beside the target and renames that over the target in zip_close.
-    zip_t *za = zip_open(QFile::encodeName(job.archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    // its own beside ours and renames that over ours in zip_close.
+    zip_t *za = zip_open(QFile::encodeName(work).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!za) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -173,6 +199,9 @@ ZipResult ZipFiles(const ZipJob &job)
         zip_discard(za);
         return {code, text};
     }
+    QString replaceError;
+    if (!core::ReplaceWithWorkFile(work, job.archivePath, &replaceError))
+        return {15, replaceError};
     return {};
 }
 

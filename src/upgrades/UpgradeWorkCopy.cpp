@@ -2,6 +2,7 @@
 
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/WorkFiles.h"
 
 #include <QFile>
@@ -63,17 +64,10 @@ void removeWithJournal(const QString &path)
     QFile::remove(path);
 }
 
-bool syncToDisk(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
-}
-
 // The file itself: a link to it stays a link, and the copy goes beside the file.
 QString realFile(const QString &path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical;
+    return core::LandingPath(path);
 }
 
 } // namespace
@@ -118,14 +112,12 @@ UpgradeWorkCopy::~UpgradeWorkCopy()
 void UpgradeWorkCopy::replaceOriginal()
 {
     core::CloseDatabase();
-    QFile::setPermissions(m_path, QFile::permissions(m_target));
-    if (!syncToDisk(m_path)
-        || std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        throw core::OrvixError(u"The upgraded database could not take the place of "_s + m_original
-                               + u"; the database was left as it was."_s);
+    QString error;
+    if (!core::ReplaceWithWorkFile(m_path, m_target, &error)) {
+        throw core::OrvixError(u"The upgraded database could not take the place of "_s + m_original + u" ("_s
+                               + error + u"); the database was left as it was."_s);
     }
     m_replaced = true;
-    core::ForgetPendingFile(m_path);
     pointAtOriginal(m_wantedKey);
 }
 

@@ -119,7 +119,7 @@ TEST_F(ZipArchive, AFileThatVanishesWhileTheArchiveIsWrittenLeavesTheOldArchive)
     EXPECT_EQ(old.readAll(), QByteArray("older"));
 }
 
-// libzip writes the archive into "t.zip.XXXXXX" first. A packaging that was
+// libzip writes the archive into "<work file>.XXXXXX" first. A packaging that was
 // killed leaves it; the next packaging into the folder removes it, but not the
 // work file of a packaging that still runs. While libzip writes, this one's
 // own work file is registered, so a kill now would be cleaned up as well.
@@ -142,7 +142,9 @@ TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
     EXPECT_EQ(outFiles(), QStringList({u"t.zip"_s, u"u.zip.Cd34Ef"_s}));
     ASSERT_EQ(whileWriting.size(), 2) << whileWriting.join(u' ').toStdString();
     EXPECT_TRUE(whileWriting.at(1).startsWith(QString::number(QCoreApplication::applicationPid()) + u'|'));
-    EXPECT_TRUE(whileWriting.at(1).endsWith(u"/out/t.zip"_s));
+    // libzip writes beside the archive's own work file, which then takes the target's place.
+    EXPECT_TRUE(whileWriting.at(1).contains(u"/out/.t.zip-"_s) && whileWriting.at(1).endsWith(u".tmp"_s))
+        << whileWriting.at(1).toStdString();
     EXPECT_EQ(orvix::core::UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList().size(), 1);
 }
 

@@ -383,6 +383,9 @@ TEST_F(PrintRunTest, APrintAimedAtAnAdventureIsRefused)
     const QString link = tempPath(u"listing.pdf"_s);
     ASSERT_TRUE(QFile::link(adventure, link));
     const QString other = writeFile(tempPath(u"Other.TQX"_s), "another adventure");
+    // A link to an adventure that does not exist yet: the print would make it.
+    const QString dangling = tempPath(u"dangling.pdf"_s);
+    ASSERT_TRUE(QFile::link(tempPath(u"Fresh.tqx"_s), dangling));
     const QByteArray before = contents(adventure);
     ASSERT_FALSE(before.isEmpty());
     struct Case
@@ -393,7 +396,8 @@ TEST_F(PrintRunTest, APrintAimedAtAnAdventureIsRefused)
     const Case cases[] = {{adventure, u"it is the open adventure"_s},
                           {link, u"it is the open adventure"_s},
                           {other, u"it is an Orvix adventure"_s},
-                          {tempPath(u"new.tqx"_s), u"it is an Orvix adventure"_s}};
+                          {tempPath(u"new.tqx"_s), u"it is an Orvix adventure"_s},
+                          {dangling, u"it is an Orvix adventure"_s}};
     for (const Case &c : cases) {
         core::PrinterChoice file;
         file.outputFile = c.path;
@@ -414,7 +418,9 @@ TEST_F(PrintRunTest, APrintAimedAtAnAdventureIsRefused)
     EXPECT_EQ(contents(adventure), before);
     EXPECT_EQ(contents(other), QByteArray("another adventure"));
     EXPECT_FALSE(QFileInfo::exists(tempPath(u"new.tqx"_s)));
+    EXPECT_FALSE(QFileInfo::exists(tempPath(u"Fresh.tqx"_s)));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
     EXPECT_TRUE(otherFiles(QFileInfo(adventure).absolutePath(), adventure).filter(u".tqx."_s).isEmpty())
         << "no work file is left";
     core::coreState().Printer = {};

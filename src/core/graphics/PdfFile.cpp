@@ -1,13 +1,12 @@
 #include "PdfFile.h"
 
 #include "core/Database.h"
-#include "core/WorkFiles.h"
+#include "core/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -19,39 +18,37 @@ namespace orvix::core {
 
 QString PdfWriteProblem(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return u"it is a folder"_s;
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        return u"the folder "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" does not exist"_s;
-    const bool existed = info.exists();
-    QFile file(path);
-    // Append leaves a file that is there as it was.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return file.errorString().isEmpty() ? u"it cannot be opened for writing"_s : file.errorString().toLower();
-    file.close();
-    if (!existed)
-        file.remove();
-    // The file could be written, but no work file beside it.
-    return u"no work file can be made in the folder "_s + QDir::toNativeSeparators(folder.absoluteFilePath());
+    // Asked, never tried: a trial write would make the file, or follow a link and make the file it names.
+    if (const QString refusal = LandingRefusal(path); !refusal.isEmpty())
+        return refusal;
+    const QFileInfo landing(LandingPath(path));
+    const QString folder = landing.absolutePath();
+    if (landing.exists() && ::access(QFile::encodeName(landing.absoluteFilePath()).constData(), W_OK) != 0)
+        return qt_error_string(errno).toLower();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return u"no work file can be made in the folder "_s + QDir::toNativeSeparators(folder) + u" ("_s
+               + qt_error_string(errno).toLower() + u')';
+    return u"no work file can be made in the folder "_s + QDir::toNativeSeparators(folder);
 }
 
 QString PdfTargetRefusal(const QString &path)
 {
     if (path.isEmpty())
         return QString();
-    const QFileInfo target(path);
-    // The same file by another name (a link) is the same adventure.
+    // What counts is the file the print lands on: a link's name says nothing of it.
+    const QString landing = LandingPath(path);
     const QString adventure = databaseState().DatabasePath;
     struct stat a{}, t{};
-    if (!adventure.isEmpty() && ::stat(QFile::encodeName(adventure).constData(), &a) == 0
-        && ::stat(QFile::encodeName(path).constData(), &t) == 0 && a.st_dev == t.st_dev && a.st_ino == t.st_ino)
+    if (!adventure.isEmpty()
+        && (landing == LandingPath(adventure)
+            || (::stat(QFile::encodeName(adventure).constData(), &a) == 0
+                && ::stat(QFile::encodeName(landing).constData(), &t) == 0 && a.st_dev == t.st_dev
+                && a.st_ino == t.st_ino)))
         return u"it is the open adventure"_s;
     const auto isAdventure = [](const QString &name) {
         return QFileInfo(name).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
     };
-    if (isAdventure(path) || (target.exists() && isAdventure(target.canonicalFilePath())))
+    if (isAdventure(path) || isAdventure(landing))
         return u"it is an Orvix adventure"_s;
     return QString();
 }
@@ -92,17 +89,15 @@ QPagedPaintDevice *PdfFile::open()
         return m_writer.get();
     if (!m_failure.isEmpty())
         return nullptr;
-    const QFileInfo target(m_path);
-    m_existed = target.exists();
+    m_existed = QFileInfo::exists(LandingPath(m_path));
     // A device or a pipe is no file to print to; putting the work file in
     // its place would replace it.
-    if (m_existed && !target.isFile()) {
-        m_failure = cannotStart(u"it is not a regular file"_s);
+    if (const QString refusal = LandingRefusal(m_path); !refusal.isEmpty()) {
+        m_failure = cannotStart(refusal);
         return nullptr;
     }
-    // The work file is "<name>.XXXXXX" beside it: one a crash leaves is removed later.
-    RegisterPendingTempFiles(m_path);
-    m_file = std::make_unique<QSaveFile>(m_path);
+    // The work file beside the file is one a crash leaves for the next start to remove.
+    m_file = std::make_unique<ReplacingFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         close();
         m_failure = cannotStart(PdfWriteProblem(m_path));
@@ -160,9 +155,8 @@ void PdfFile::discard()
 
 void PdfFile::close()
 {
-    // An uncommitted work file is removed when its QSaveFile ends.
+    // An uncommitted work file is removed when its file ends.
     m_file.reset();
-    ForgetPendingTempFiles(m_path);
 }
 
 QString PdfFile::cannotStart(const QString &reason) const

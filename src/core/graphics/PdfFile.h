@@ -7,9 +7,10 @@
 
 class QPagedPaintDevice;
 class QPdfWriter;
-class QSaveFile;
 
 namespace orvix::core {
+
+class ReplacingFile;
 
 // A PDF document printed to the file at `path`, written through a work file
 // beside it (as every save of the program is): the file is put in place only
@@ -50,7 +51,7 @@ private:
     QPageLayout m_layout;
     int m_resolution;
     bool m_existed = false;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ReplacingFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QString m_failure;
 };

@@ -1,9 +1,9 @@
 #include "PictureBmp.h"
 
+#include "core/FileReplace.h"
 #include "core/Palette.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,7 +51,7 @@ bool SavePictureBmp(const PictureBox &box, const QString &path, QString *error)
             bytes[at++] = char(core::RedOf(v));
         }
     }
-    QSaveFile file(path);
+    core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = u"The picture could not be saved as "_s + QDir::toNativeSeparators(path) + u": "_s

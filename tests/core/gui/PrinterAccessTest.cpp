@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -92,6 +95,25 @@ TEST(PrinterAccess, FailuresNameTheFileOrThePrinter)
     PrinterChoice printer;
     printer.printerName = u"NoSuchPrinter"_s;
     EXPECT_EQ(PrintFailure(printer), u"The print could not start: the printer NoSuchPrinter is not installed."_s);
+}
+
+// Asking why a file cannot be printed to writes nothing: a link stays a
+// link, and the file a dangling link names is not made.
+TEST(PrinterAccess, AskingWhyWritesNothing)
+{
+    const QString folder = QFileInfo(orvix::test::tempPath(u"why"_s)).absoluteFilePath();
+    const QString real = orvix::test::writeFile(folder + u"/real.pdf"_s, "old");
+    ASSERT_TRUE(QFile::link(real, folder + u"/link.pdf"_s));
+    ASSERT_TRUE(QFile::link(folder + u"/fresh.pdf"_s, folder + u"/dangling.pdf"_s));
+    for (const QString &name : {u"link.pdf"_s, u"dangling.pdf"_s}) {
+        PrinterChoice file;
+        file.outputFile = folder + u'/' + name;
+        PrintFailure(file);
+        EXPECT_TRUE(QFileInfo(file.outputFile).isSymLink()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + u"/fresh.pdf"_s));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{u"dangling.pdf"_s, u"link.pdf"_s, u"real.pdf"_s}));
 }
 
 } // namespace

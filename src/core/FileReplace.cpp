@@ -1,0 +1,230 @@
+#include "FileReplace.h"
+
+#include "WorkFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+// The system follows no more links than this either.
+constexpr int kMostLinks = 40;
+
+// `name` in `folder`, the folder with its own links resolved where it exists.
+QString inFolder(const QString &folder, const QString &name)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? folder : canonical) + u'/' + name);
+}
+
+QString systemError(int code)
+{
+    return qt_error_string(code);
+}
+
+} // namespace
+
+QString LandingPath(const QString &path)
+{
+    const QFileInfo start(path);
+    QString current = inFolder(start.absolutePath(), start.fileName());
+    for (int step = 0; step < kMostLinks; ++step) {
+        const QByteArray encoded = QFile::encodeName(current);
+        struct stat info{};
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        QByteArray target(qsizetype(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            return current;
+        target.truncate(length);
+        const QString next = QFile::decodeName(target);
+        const QFileInfo nextInfo(QDir::isAbsolutePath(next) ? next
+                                                            : QFileInfo(current).absolutePath() + u'/' + next);
+        current = inFolder(nextInfo.absolutePath(), nextInfo.fileName());
+    }
+    return current;
+}
+
+QString LandingRefusal(const QString &path)
+{
+    const QString landing = LandingPath(path);
+    const QFileInfo info(landing);
+    if (info.isDir())
+        return u"it is a folder"_s;
+    struct stat status{};
+    if (::lstat(QFile::encodeName(landing).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return u"it is not a regular file"_s;
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return u"the folder "_s + QDir::toNativeSeparators(info.absolutePath()) + u" does not exist"_s;
+    return QString();
+}
+
+QString ReserveWorkFileFor(const QString &target, QString *error)
+{
+    const QFileInfo landing(LandingPath(target));
+    return ReservePendingFile(landing.absolutePath() + u"/."_s + landing.fileName() + u"-XXXXXX.tmp"_s, error);
+}
+
+bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QString landing = LandingPath(target);
+    if (const QString refusal = LandingRefusal(target); !refusal.isEmpty())
+        return fail(refusal);
+    const QByteArray workName = QFile::encodeName(work);
+    const int handle = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return fail(systemError(errno));
+    struct stat old{};
+    bool ok = true;
+    int code = 0;
+    if (::stat(QFile::encodeName(landing).constData(), &old) == 0) {
+        if (::fchmod(handle, old.st_mode & 07777) != 0) {
+            ok = false;
+            code = errno;
+        }
+        // The group only where the user may give it; the owner is whoever replaces the file.
+        (void)::fchown(handle, uid_t(-1), old.st_gid);
+    }
+    if (ok && ::fsync(handle) != 0) {
+        ok = false;
+        code = errno;
+    }
+    ::close(handle);
+    if (ok && std::rename(workName.constData(), QFile::encodeName(landing).constData()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok)
+        return fail(systemError(code));
+    ForgetPendingFile(work);
+    // The rename is on the disk only once the folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(landing).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    ReplacingFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        return fail(copy.errorString());
+    // What an old file does not give it, the copy takes from its source.
+    copy.setPermissions(source.permissions());
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return fail(source.errorString());
+        if (copy.write(chunk) != chunk.size())
+            return fail(copy.errorString());
+    }
+    if (!copy.commit())
+        return fail(copy.errorString());
+    return true;
+}
+
+ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
+
+ReplacingFile::~ReplacingFile()
+{
+    drop();
+}
+
+bool ReplacingFile::open(OpenMode mode)
+{
+    if (isOpen() || !(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
+        setErrorString(u"A replaced file is opened for writing only."_s);
+        return false;
+    }
+    m_cancelled = false;
+    if (const QString refusal = LandingRefusal(m_target); !refusal.isEmpty()) {
+        setErrorString(refusal);
+        return false;
+    }
+    QString error;
+    m_work = ReserveWorkFileFor(m_target, &error);
+    if (m_work.isEmpty()) {
+        setErrorString(error);
+        return false;
+    }
+    setFileName(m_work);
+    // Nothing may stand at the reserved name: a link put there is not followed.
+    if (!QFile::open(mode | NewOnly)) {
+        const QString reason = QFile::errorString();
+        drop();
+        setErrorString(reason);
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (!isOpen() || m_work.isEmpty())
+        return false;
+    const bool flushed = flush();
+    const bool written = flushed && !m_cancelled && error() == NoError;
+    const QString writeError = m_cancelled ? u"the writing was cancelled"_s : QFile::errorString();
+    QFile::close();
+    if (!written) {
+        drop();
+        setErrorString(writeError);
+        return false;
+    }
+    QString replaceError;
+    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError)) {
+        drop();
+        setErrorString(replaceError);
+        return false;
+    }
+    m_work.clear();
+    setFileName(m_target);
+    return true;
+}
+
+void ReplacingFile::cancelWriting()
+{
+    if (isOpen())
+        m_cancelled = true;
+}
+
+void ReplacingFile::drop()
+{
+    if (isOpen())
+        QFile::close();
+    if (m_work.isEmpty())
+        return;
+    QFile::remove(m_work);
+    ForgetPendingFile(m_work);
+    m_work.clear();
+    setFileName(m_target);
+}
+
+} // namespace orvix::core

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace orvix::core {
+
+// Every file the programs replace is replaced here, so that it stays what it
+// was: a work file is written beside the file the write lands on, takes that
+// file's mode (and group, where the user may), is flushed to the disk and
+// renamed over it in one step. A symbolic link stays a link; the file it names
+// gets the new content. A kill at any moment leaves the old file or the whole
+// new one, and the work file is one the next start removes.
+
+// The file a write to `path` lands on: every symbolic link on the way (a link
+// to a link too) followed to the file it names, also when that file does not
+// exist yet. Absolute and clean. A loop of links, or a chain too long to
+// follow, ends at the last link reached (a write to it then fails).
+QString LandingPath(const QString &path);
+
+// Why the file at `path` cannot be replaced, in the user's words, or "" when
+// it can: "it is a folder", "it is not a regular file" (a pipe, a device),
+// "the folder <folder> does not exist". Looks at the file the write lands on.
+QString LandingRefusal(const QString &path);
+
+// A hidden work file beside the file `target` lands on (".<name>-XXXXXX.tmp"),
+// registered as pending before it exists; "" and *error when the folder takes
+// no file. The caller removes and forgets it (ForgetPendingFile) when it does
+// not hand it to ReplaceWithWorkFile.
+QString ReserveWorkFileFor(const QString &target, QString *error);
+
+// Puts the finished work file `work` (beside the landing file, see above) in
+// the place of the file `target` lands on: the old file's mode and group, a
+// flush to the disk, one rename. A target that did not exist keeps the work
+// file's own mode. False and *error (the reason, in the system's words) when
+// it could not; the target is then as it was and the work file left to the
+// caller. On success the work file is forgotten as pending.
+bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error);
+
+// Puts a copy of the file `from` in the place of the file `target` lands on,
+// in the way above. A new file takes the mode of the one copied (a program
+// copied stays a program). False and *error when it could not; the target is
+// then as it was and no work file is left.
+bool ReplaceWithCopy(const QString &from, const QString &target, QString *error);
+
+// A file written in place of `target` in the way above, used as a QSaveFile
+// is: open(), write, commit(). Until commit() the target is as it was; a file
+// that was not committed (a failed write, cancelWriting(), an early end)
+// leaves nothing behind. fileName() is the work file's while it is open.
+class ReplacingFile : public QFile
+{
+public:
+    explicit ReplacingFile(const QString &target);
+    ~ReplacingFile() override;
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // Write-only opens; a target that is a folder or not a regular file, and
+    // a folder that takes no work file, fail with errorString() saying why.
+    bool open(OpenMode mode) override;
+    // Puts the written file in place; false (errorString()) when any write
+    // failed or the file could not take the target's place.
+    bool commit();
+    // Throws away what was written; commit() then fails.
+    void cancelWriting();
+
+    const QString &targetPath() const { return m_target; }
+
+private:
+    void drop();
+
+    QString m_target;
+    QString m_work;
+    bool m_cancelled = false;
+};
+
+} // namespace orvix::core

@@ -1,0 +1,128 @@
+// Replacing a file keeps what it was: its mode, a link (or a chain of links)
+// whose file gets the new content, and no work file left beside it. Refusals
+// look at the file the write lands on.
+
+#include "FileTargets.h"
+#include "TestSupport.h"
+#include "core/FileReplace.h"
+#include "core/Settings.h"
+#include "core/WorkFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::core;
+using namespace orvix::test;
+
+namespace {
+
+bool writeThrough(const QString &path, const QByteArray &bytes, QString *error)
+{
+    ReplacingFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    *error = file.errorString();
+    return ok;
+}
+
+TEST(FileReplace, LandingPathFollowsEveryLink)
+{
+    const QString folder = QFileInfo(tempPath(u"land"_s)).absoluteFilePath();
+    QDir().mkpath(folder + u"/sub"_s);
+    writeFile(folder + u"/sub/real.txt"_s, "x");
+    ASSERT_EQ(::symlink("sub/real.txt", QFile::encodeName(folder + u"/one"_s).constData()), 0);
+    ASSERT_EQ(::symlink("one", QFile::encodeName(folder + u"/two"_s).constData()), 0);
+    ASSERT_EQ(::symlink("../sub/new.txt", QFile::encodeName(folder + u"/sub/dangling"_s).constData()), 0);
+    ASSERT_EQ(::symlink("sub", QFile::encodeName(folder + u"/dirlink"_s).constData()), 0);
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(folder + u"/loop"_s).constData()), 0);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const struct
+    {
+        const char *path, *landing;
+    } cases[] = {{"plain.txt", "plain.txt"},          {"one", "sub/real.txt"},
+                 {"two", "sub/real.txt"},             {"sub/dangling", "sub/new.txt"},
+                 {"dirlink/real.txt", "sub/real.txt"}, {"sub/../one", "sub/real.txt"},
+                 {"loop", "loop"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(LandingPath(folder + u'/' + QString::fromUtf8(c.path)),
+                  canonical + u'/' + QString::fromUtf8(c.landing))
+            << c.path;
+}
+
+// Every kind of target the user may have, through the one replace.
+TEST(FileReplace, KeepsModeAndLinksAndLeavesNothing)
+{
+    for (const TargetKind &kind : TargetKinds()) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString folder = QFileInfo(tempPath(u"kinds/"_s + kind.name)).absoluteFilePath();
+        const PreparedTarget target = PrepareTarget(kind, folder, u"out.txt"_s);
+        QString error;
+        ASSERT_TRUE(writeThrough(target.path, "new content", &error)) << error.toStdString();
+        EXPECT_EQ(CheckReplacedTarget(target, "new content"), QStringList());
+    }
+}
+
+TEST(FileReplace, ACopyKeepsTheTargetsModeOrTakesItsSources)
+{
+    const QString folder = QFileInfo(tempPath(u"copy"_s)).absoluteFilePath();
+    const QString program = writeFile(folder + u"/from/player"_s, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    QString error;
+    ASSERT_TRUE(ReplaceWithCopy(program, folder + u"/new"_s, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::permissions(folder + u"/new"_s) & QFile::ExeOwner) << "a copied program stays one";
+
+    const PreparedTarget target = PrepareTarget(TargetKinds().front(), folder + u"/old"_s, u"player"_s);
+    ASSERT_TRUE(ReplaceWithCopy(program, target.path, &error)) << error.toStdString();
+    EXPECT_EQ(CheckReplacedTarget(target, "#!/bin/sh\n"), QStringList());
+}
+
+// A write that fails, or is cancelled, leaves the target as it was and no
+// work file; a folder or a pipe, also behind a link, is refused at once.
+TEST(FileReplace, FailuresAndRefusalsLeaveEverythingAsItWas)
+{
+    const QString folder = QFileInfo(tempPath(u"fail"_s)).absoluteFilePath();
+    const QString old = writeFile(folder + u"/old.txt"_s, "old");
+    {
+        ReplacingFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+        file.cancelWriting();
+        EXPECT_FALSE(file.commit());
+    }
+    {
+        ReplacingFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("never committed");
+    }
+    QDir().mkpath(folder + u"/adir"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/pipe"_s).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe", QFile::encodeName(folder + u"/topipe"_s).constData()), 0);
+    ASSERT_EQ(::symlink("adir", QFile::encodeName(folder + u"/todir"_s).constData()), 0);
+    const struct
+    {
+        const char *name, *refusal;
+    } refused[] = {{"adir", "it is a folder"},
+                   {"todir", "it is a folder"},
+                   {"pipe", "it is not a regular file"},
+                   {"topipe", "it is not a regular file"},
+                   {"nofolder/x.txt", "does not exist"}};
+    for (const auto &r : refused) {
+        QString error;
+        EXPECT_FALSE(writeThrough(folder + u'/' + QString::fromUtf8(r.name), "new", &error)) << r.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(r.refusal))) << r.name << ": " << error.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{u"adir"_s, u"old.txt"_s, u"pipe"_s, u"todir"_s, u"topipe"_s}));
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old");
+    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+}
+
+} // namespace
