@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdoTypes.h"
+#include "BusyWait.h"
 #include "Error.h"
 #include "SqlWriteTargets.h"
 
@@ -86,6 +87,10 @@ public:
     bool create(const QString &path, const QString &key, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // How long a statement waits for another program's write to end (kept
+    // when the file is opened again).
+    void setBusyWait(int ms) { m_busy.waitMs = ms; }
+    int busyWait() const { return m_busy.waitMs; }
     const QString &path() const { return m_path; }
 
     // Values bound straight into a column of an INSERT or UPDATE are first
@@ -173,6 +178,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    BusyWait m_busy;
     int m_transactionDepth = 0;
     QHash<QString, std::vector<ColumnInfo>> m_columnCache;
     QHash<QString, SqlWriteTargets> m_writeTargets; // by statement text
