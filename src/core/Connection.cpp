@@ -213,7 +213,8 @@ void Connection::close()
 
 void Connection::fail(const QString &what, int rc) const
 {
-    throw DatabaseError(what + u": "_s + engineMessage(m_db, rc), rc);
+    const QString reason = engineMessage(m_db, rc);
+    throw DatabaseError(what + u": "_s + reason, rc, reason);
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params)

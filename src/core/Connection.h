@@ -22,11 +22,17 @@ namespace orvix::core {
 class DatabaseError : public OrvixError
 {
 public:
-    DatabaseError(const QString &message, int code) : OrvixError(message), m_code(code) {}
+    DatabaseError(const QString &message, int code, const QString &reason = {})
+        : OrvixError(message), m_code(code), m_reason(reason)
+    {
+    }
     int code() const { return m_code; }
+    // The engine's own words for what went wrong, without the statement; empty when not known.
+    const QString &reason() const { return m_reason; }
 
 private:
     int m_code;
+    QString m_reason;
 };
 
 // One column of a table as the schema declares it.

@@ -137,7 +137,7 @@ std::optional<QString> StoredTexts::read(Kind kind, int n)
         if (core::IsBusyCode(e.code()))
             throw core::OrvixError(db.path() + u" cannot be read: another program has been writing to it for "_s
                                    u"over a minute. The text is left out; play goes on."_s);
-        const QString why = e.message().section(u": "_s, -1);
+        const QString why = e.reason().isEmpty() ? e.message() : e.reason();
         throw core::OrvixError(db.path() + u" cannot be read ("_s + why + u"). The text is left out; play goes on."_s);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 
+#include "adventure/SystemNumbers.h"
 #include "core/Database.h"
 #include "text/TextOutput.h"
 
@@ -28,11 +29,13 @@ protected:
         for (int n = 0; n <= 3; ++n)
             f.location(n, u"A quiet room."_s);
         f.message(0, u"The bell rings."_s);
-        f.entry(0, 255, 255, u"MES 0"_s);
+        f.entry(1, 255, 255, u"MES 0"_s); // every turn
         return f;
     }
+    // A turn that describes the location, then runs process 1.
     QString turn()
     {
+        setFlag(adventure::Flag::DescriptionDue, 1);
         engine.launch(engine.TurnCycle(-1, -1, -1));
         host.runWaits();
         return host.take();
@@ -67,32 +70,30 @@ TEST_F(AnotherProgramWritesTest, ATurnWaitsOutAnotherProgramsLongWriteAndShowsIt
     ASSERT_EQ(stage, 1);
 
     const QString shown = turn();
-    run(0);
-    const QString message = host.take();
     writer.join();
     EXPECT_GE(waiting.elapsed(), 2500);
     EXPECT_TRUE(shown.contains(u"A bell tower."_s)) << shown.toStdString();
-    EXPECT_EQ(message, u"The bell tolls."_s);
+    EXPECT_TRUE(shown.contains(u"The bell tolls."_s)) << shown.toStdString();
     EXPECT_TRUE(prompts().shown().empty()) << prompts().shown().front().text.toStdString();
 }
 
 TEST_F(AnotherProgramWritesTest, AnAdventureThatCannotBeReadIsSaidSoAndPlayGoesOn)
 {
     ASSERT_TRUE(load(game()));
-    turn();
+    ASSERT_TRUE(turn().contains(u"The bell rings."_s));
     const QString path = core::AdventureConnection().path();
-    {
+    auto otherProgram = [&](const QString &sql) {
         core::Connection other;
         ASSERT_EQ(other.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
-        other.execute(u"ALTER TABLE messages RENAME TO gone"_s);
-    }
-    turn();
+        other.execute(sql);
+    };
+    otherProgram(u"ALTER TABLE messages RENAME TO gone"_s);
     prompts().expectMessage(path + u" cannot be read (no such table: messages). The text is left out; play goes on."_s);
-    run(0);
+    EXPECT_FALSE(turn().contains(u"The bell"_s));
     prompts().verifyAllMet();
-    EXPECT_EQ(host.take(), QString());
-    // The next turn plays on.
-    EXPECT_TRUE(turn().contains(u"A quiet room."_s));
+    // Play goes on, and reads the texts again once they are there.
+    otherProgram(u"ALTER TABLE gone RENAME TO messages"_s);
+    EXPECT_TRUE(turn().contains(u"The bell rings."_s));
 }
 
 } // namespace
