@@ -151,6 +151,13 @@ bool ownLock(const LockOwner &owner)
     return owner.pid == QCoreApplication::applicationPid() && owner.host == thisHost();
 }
 
+// A lock no running program holds: its process is gone, or it is damaged and
+// has stayed so longer than writing a lock takes.
+bool leftOver(const LockState &state)
+{
+    return state.look == Look::Stale || (state.look == Look::Unreadable && state.ageMs >= kUnreadableSettleMs);
+}
+
 // Removes a lock left by a program that has ended. Only one program clears
 // it at a time, and it looks again once it may; a lock its process still
 // holds is never removed (the holder keeps it locked while it lives).
@@ -159,10 +166,7 @@ bool clearStale(const QString &file)
     QLockFile clearing(file + u".rmlock"_s);
     if (!clearing.tryLock(0))
         return false;
-    const LockState again = inspect(file);
-    const bool stale = again.look == Look::Stale
-                       || (again.look == Look::Unreadable && again.ageMs >= kUnreadableSettleMs);
-    if (!stale)
+    if (!leftOver(inspect(file)))
         return false;
     QLockFile lock(file);
     lock.setStaleLockTime(0);
@@ -196,7 +200,7 @@ std::optional<LockOwner> liveOther(const QString &file, bool clearLeftOver)
     const LockState state = inspect(file);
     if (state.look == Look::Live)
         return ownLock(state.owner) ? std::nullopt : std::optional<LockOwner>(state.owner);
-    if (clearLeftOver && (state.look == Look::Stale || state.look == Look::Unreadable))
+    if (clearLeftOver && leftOver(state))
         clearStale(file);
     return std::nullopt;
 }
@@ -268,29 +272,32 @@ bool AdventureLock::take(const QString &adventure)
     lock->setStaleLockTime(0);
     const QDeadlineTimer deadline(kTakeWithinMs);
     for (;;) {
-        // Looked at first: opening a pipe there to read it would never end.
-        if (inspect(file).look == Look::NotAFile) {
+        // Looked at first, by a bounded read: opening a pipe there would never
+        // end, and a damaged lock of many megabytes would be read whole.
+        const LockState before = inspect(file);
+        if (before.look == Look::NotAFile) {
             m_problem = file + u" is not a regular file: no lock can be kept beside "_s + canonical + u'.';
             return false;
         }
-        if (lock->tryLock(0)) {
-            m_lock = std::move(lock);
-            m_adventure = canonical;
-            return true;
-        }
-        if (lock->error() != QLockFile::LockFailedError) {
-            m_problem = u"No lock can be written beside "_s + canonical + u": the folder cannot be written."_s;
+        if (before.look == Look::Live)
             return false;
+        if (leftOver(before) && clearStale(file))
+            continue;
+        if (before.look == Look::Absent || before.look == Look::Stale) {
+            if (lock->tryLock(0)) {
+                m_lock = std::move(lock);
+                m_adventure = canonical;
+                return true;
+            }
+            if (lock->error() != QLockFile::LockFailedError) {
+                m_problem = u"No lock can be written beside "_s + canonical + u": the folder cannot be written."_s;
+                return false;
+            }
         }
-        const LockState state = inspect(file);
-        if (state.look == Look::Live || deadline.hasExpired())
+        // Another is writing its lock, or clearing a stale one: looked at again shortly.
+        if (deadline.hasExpired())
             return false;
-        if (state.look == Look::Stale || (state.look == Look::Unreadable && state.ageMs >= kUnreadableSettleMs)) {
-            if (clearStale(file))
-                continue;
-        }
-        if (state.look != Look::Absent) // another is writing or clearing it
-            QThread::msleep(20);
+        QThread::msleep(before.look == Look::Absent ? 1 : 20);
     }
 }
 
