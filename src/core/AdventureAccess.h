@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace orvix::core {
 
@@ -16,7 +19,12 @@ namespace orvix::core {
 // Empty when it can be opened.
 QString AdventureFileRefusal(const QString &path);
 
-// The program that holds an adventure's lock.
+// The file an adventure path leads to, links and ".." resolved: every path to
+// one file gives the same text, also for a file not yet written.
+QString CanonicalAdventurePath(const QString &path);
+
+// A program that has an adventure open. `pid` is 0 when the lock names none
+// (it is held, but its text cannot be read).
 struct LockOwner
 {
     qint64 pid = 0;
@@ -24,34 +32,63 @@ struct LockOwner
     QString program;
 };
 
+// What holding an adventure found: the other program that has it open, if
+// one has, and why no lock could be kept, if none could (then this program
+// is not seen by the next).
+struct HoldResult
+{
+    std::optional<LockOwner> other;
+    QString problem;
+};
+
 // The lock kept beside an adventure while a program has it open, as desktop
-// editors keep one: a hidden file ".<name>.lock" holding the process number,
-// the host and the program. A lock whose process on this host is gone is
-// taken over; one of this process is its own.
+// editors keep one: a hidden file ".<name>.lock" beside the adventure's real
+// file, holding the process number, the program and the host. It is created
+// in one step (so two programs never both take it) and held by the process
+// for as long as it has the adventure open, which lets a lock whose process
+// is gone be told apart and taken over. A program that opens the adventure
+// while another holds the lock leaves a mark of its own beside it
+// (".<name>.lock-<id>"), so every program that has the adventure open is seen
+// by the next one that opens it.
 class AdventureLock
 {
 public:
-    AdventureLock() = default;
+    AdventureLock();
     ~AdventureLock();
-    AdventureLock(const AdventureLock &) = delete;
-    AdventureLock &operator=(const AdventureLock &) = delete;
+    AdventureLock(AdventureLock &&other) noexcept;
+    // Lets go of what this holds, then holds what `other` held.
+    AdventureLock &operator=(AdventureLock &&other) noexcept;
 
     static QString lockPath(const QString &adventure);
-    // The other running program that holds the adventure's lock, if one does.
+    // Another running program that has the adventure open, if one does: the
+    // lock's holder, or one that opened it beside the holder. Marks left by
+    // programs that have ended are cleared on the way.
     static std::optional<LockOwner> otherOwner(const QString &adventure);
 
-    // Takes the lock of `adventure`, letting go of any other held; false
-    // when another running program holds it (or no lock can be written
-    // there), and then none is held.
+    // Takes the lock of `adventure` in one step, letting go of any other held;
+    // false when another running program holds it or no lock can be written
+    // there (problem() says why), and then none is held.
     bool take(const QString &adventure);
-    // Removes the lock file, if this holds one.
+    // Takes the lock, or when another program holds it, leaves this program's
+    // mark beside it. Either way the other program found is returned, for the
+    // caller to ask about; release() when the user declines.
+    HoldResult hold(const QString &adventure);
+    // Lets go of the lock or mark this holds.
     void release();
-    // The adventure whose lock is held; empty when none.
+    // The adventure (its canonical path) whose lock or mark is held; empty when none.
     const QString &adventure() const { return m_adventure; }
+    // Whether the lock itself is held (not only a mark beside another's).
+    bool holdsLock() const { return m_lock != nullptr; }
+    // Why the last take() or hold() kept no lock; empty when it did or another holds it.
+    const QString &problem() const { return m_problem; }
 
 private:
+    bool join(const QString &canonical);
+
     QString m_adventure;
-    QString m_lockFile;
+    QString m_problem;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLockFile> m_mark;
 };
 
 // The lock the authoring program holds on its open adventure.

@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "ConnectionValues.h"
 
 #include "BoundedFile.h"
 #include "FileReplace.h"
@@ -22,13 +23,6 @@ namespace orvix::core {
 namespace {
 
 constexpr char kPlainHeader[] = "SQLite format 3";
-
-QString engineMessage(sqlite3 *db, int rc)
-{
-    if (db)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return QString::fromUtf8(sqlite3_errstr(rc));
-}
 
 enum class FileKind { Missing, Empty, Plain, MaybeEncrypted, NotADatabase };
 
@@ -69,59 +63,6 @@ FileKind fileKind(const QString &path)
     if (size < 1024 || size % 512 != 0 || !looksEncrypted(head))
         return FileKind::NotADatabase;
     return FileKind::MaybeEncrypted;
-}
-
-void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int64(stmt, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        break;
-    case QMetaType::Double: case QMetaType::Float:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case QMetaType::QDateTime:
-        sqlite3_bind_text(stmt, index, dateToStorage(value.toDateTime()).toUtf8().constData(), -1,
-                          SQLITE_TRANSIENT);
-        break;
-    default: {
-        const QByteArray utf8 = value.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
-
-QVariant columnValue(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant();
-    }
 }
 
 QString textOrEmpty(const char *text)
@@ -195,7 +136,7 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
     }
     m_db = db;
     m_path = path;
-    sqlite3_busy_timeout(m_db, 2000);
+    InstallBusyWait(m_db, &m_busy);
     applyKey(key);
 
     // The key is only checked when the first page is read.
@@ -241,7 +182,7 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
     }
     m_db = db;
     m_path = path;
-    sqlite3_busy_timeout(m_db, 2000);
+    InstallBusyWait(m_db, &m_busy);
     applyKey(key);
     // Writing the schema cookie makes the file a database (and fixes its key).
     if (sqlite3_exec(m_db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -273,7 +214,8 @@ void Connection::close()
 
 void Connection::fail(const QString &what, int rc) const
 {
-    throw DatabaseError(what + u": "_s + engineMessage(m_db, rc), rc);
+    const QString reason = engineMessage(m_db, rc);
+    throw DatabaseError(what + u": "_s + reason, rc, reason);
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params)
@@ -610,92 +552,6 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         return false;
     }
     return true;
-}
-
-Connection::Statement::Statement(Connection &connection, const QString &sql) : m_connection(connection), m_sql(sql)
-{
-    if (!connection.m_db)
-        throw DatabaseError(u"The database is not open"_s, SQLITE_MISUSE);
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(connection.m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        connection.fail(u"Cannot run the statement \""_s + sql + u"\""_s, rc);
-    }
-    if (m_stmt) // an empty text prepares nothing
-        connection.m_statements.push_back(this);
-}
-
-Connection::Statement::~Statement()
-{
-    if (!m_stmt)
-        return; // ended by close(), which forgot it
-    sqlite3_finalize(m_stmt);
-    std::erase(m_connection.m_statements, this);
-}
-
-sqlite3_stmt *Connection::Statement::live() const
-{
-    if (!m_stmt)
-        throw DatabaseError(u"The database is not open"_s, SQLITE_MISUSE);
-    return m_stmt;
-}
-
-std::optional<QString> Connection::Statement::firstText(qint64 key)
-{
-    sqlite3_stmt *stmt = live();
-    if (sqlite3_bind_parameter_count(stmt) != 1)
-        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
-                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 1"_s,
-                            SQLITE_RANGE);
-    sqlite3_reset(stmt);
-    sqlite3_bind_int64(stmt, 1, key);
-    return stepFirst(stmt);
-}
-
-std::optional<QString> Connection::Statement::firstText()
-{
-    sqlite3_stmt *stmt = live();
-    if (sqlite3_bind_parameter_count(stmt) != 0)
-        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
-                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 0"_s,
-                            SQLITE_RANGE);
-    sqlite3_reset(stmt);
-    return stepFirst(stmt);
-}
-
-std::optional<QString> Connection::Statement::stepFirst(sqlite3_stmt *stmt)
-{
-    const int rc = sqlite3_step(stmt);
-    std::optional<QString> text;
-    if (rc == SQLITE_ROW) {
-        const QVariant value = columnValue(stmt, 0);
-        text = value.isNull() ? QString() : value.toString();
-    }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        m_connection.fail(u"The statement \""_s + m_sql + u"\" failed"_s, rc);
-    return text;
-}
-
-void Connection::Statement::run(const QVariantList &params)
-{
-    const int expected = sqlite3_bind_parameter_count(live());
-    if (expected != params.size())
-        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s + QString::number(expected)
-                                + u" values, not "_s + QString::number(params.size()),
-                            SQLITE_RANGE);
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(m_stmt, i + 1, params.at(i));
-    int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(m_stmt);
-    if (rc != SQLITE_DONE)
-        m_connection.fail(u"The statement \""_s + m_sql + u"\" failed"_s, rc);
 }
 
 bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey, QString *error)

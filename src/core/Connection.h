@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdoTypes.h"
+#include "BusyWait.h"
 #include "Error.h"
 #include "SqlWriteTargets.h"
 
@@ -21,11 +22,17 @@ namespace orvix::core {
 class DatabaseError : public OrvixError
 {
 public:
-    DatabaseError(const QString &message, int code) : OrvixError(message), m_code(code) {}
+    DatabaseError(const QString &message, int code, const QString &reason = {})
+        : OrvixError(message), m_code(code), m_reason(reason)
+    {
+    }
     int code() const { return m_code; }
+    // The engine's own words for what went wrong, without the statement; empty when not known.
+    const QString &reason() const { return m_reason; }
 
 private:
     int m_code;
+    QString m_reason;
 };
 
 // One column of a table as the schema declares it.
@@ -86,6 +93,10 @@ public:
     bool create(const QString &path, const QString &key, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // How long a statement waits for another program's write to end (kept
+    // when the file is opened again).
+    void setBusyWait(int ms) { m_busy.waitMs = ms; }
+    int busyWait() const { return m_busy.waitMs; }
     const QString &path() const { return m_path; }
 
     // Values bound straight into a column of an INSERT or UPDATE are first
@@ -173,6 +184,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    BusyWait m_busy;
     int m_transactionDepth = 0;
     QHash<QString, std::vector<ColumnInfo>> m_columnCache;
     QHash<QString, SqlWriteTargets> m_writeTargets; // by statement text

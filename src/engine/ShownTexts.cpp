@@ -128,6 +128,22 @@ void StoredTexts::prepare(core::Connection &db)
 std::optional<QString> StoredTexts::read(Kind kind, int n)
 {
     core::Connection &db = core::AdventureConnection();
+    // Another program's write (a long import, corrections, a grid update) is
+    // waited out: a turn's text is never lost to it.
+    const core::LongerBusyWait wait(db, core::PlayerBusyWaitMs);
+    try {
+        return readFrom(db, kind, n);
+    } catch (const core::DatabaseError &e) {
+        if (core::IsBusyCode(e.code()))
+            throw core::OrvixError(db.path() + u" cannot be read: another program has been writing to it for "_s
+                                   u"over a minute. The text is left out; play goes on."_s);
+        const QString why = e.reason().isEmpty() ? e.message() : e.reason();
+        throw core::OrvixError(db.path() + u" cannot be read ("_s + why + u"). The text is left out; play goes on."_s);
+    }
+}
+
+std::optional<QString> StoredTexts::readFrom(core::Connection &db, Kind kind, int n)
+{
     // The statements end with the file they were prepared on.
     if (!m_dataVersion || !m_dataVersion->isLive() || &m_dataVersion->connection() != &db)
         prepare(db);

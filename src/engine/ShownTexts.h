@@ -75,6 +75,7 @@ public:
 
 private:
     void prepare(core::Connection &db);
+    std::optional<QString> readFrom(core::Connection &db, Kind kind, int n);
 
     std::array<std::unique_ptr<core::Connection::Statement>, KindCount> m_statements;
     std::unique_ptr<core::Connection::Statement> m_dataVersion;

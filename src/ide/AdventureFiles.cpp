@@ -68,16 +68,26 @@ QString WithDatabaseSuffix(const QString &path)
 }
 
 // Asked before anything is closed: an adventure another program has open
-// is opened only when the user wants it anyway.
-bool openDespiteOtherProgram(const QString &path)
+// is opened only when the user wants it anyway. The lock (or this program's
+// mark beside another's) is taken before asking, so no program can take it
+// between the look and the open; `pending` keeps it until the open is done.
+bool holdDespiteOtherProgram(const QString &path, core::AdventureLock &pending)
 {
-    const std::optional<core::LockOwner> owner = core::AdventureLock::otherOwner(path);
-    return !owner
-           || core::AskYesNo(core::OpenElsewhereText(path, *owner)
-                                 + u"\n\nChanges made in both programs meet in the one file; an entry number the "
-                                   u"other program takes first is refused here when it is stored.\n\n"
-                                   u"Open it anyway?"_s,
-                             u"Adventure In Use"_s);
+    if (core::heldAdventureLock().adventure() == core::CanonicalAdventurePath(path))
+        return true; // this program's own: reopened
+    const core::HoldResult held = pending.hold(path);
+    QString question;
+    if (!held.problem.isEmpty())
+        question = held.problem + u"\n\nOther programs will not see that it is open here.\n\nOpen it anyway?"_s;
+    else if (held.other)
+        question = core::OpenElsewhereText(path, *held.other)
+                   + u"\n\nChanges made in both programs meet in the one file; an entry number the "
+                     u"other program takes first is refused here when it is stored.\n\n"
+                     u"Open it anyway?"_s;
+    if (question.isEmpty() || core::AskYesNo(question, u"Adventure In Use"_s))
+        return true;
+    pending.release();
+    return false;
 }
 
 FileResult OpenAdventure(const QString &path, bool atStartUp)
@@ -88,7 +98,8 @@ FileResult OpenAdventure(const QString &path, bool atStartUp)
     // has open asked about, before anything is closed or written: the open
     // adventure stays (at start-up none is open).
     const QString refusal = core::AdventureFileRefusal(absolute);
-    if (!refusal.isEmpty() || !openDespiteOtherProgram(absolute)) {
+    core::AdventureLock pending;
+    if (!refusal.isEmpty() || !holdDespiteOtherProgram(absolute, pending)) {
         if (atStartUp)
             forgetDatabase();
         result.error = refusal;
@@ -98,6 +109,8 @@ FileResult OpenAdventure(const QString &path, bool atStartUp)
     core::CloseDatabase();
     core::databaseState().DatabasePath = absolute;
     MakeAdventureFolderCurrent();
+    if (!pending.adventure().isEmpty())
+        core::heldAdventureLock() = std::move(pending);
     HoldAdventureLock();
     try {
         requireAdventureDatabase(core::databaseState().DatabasePath);
@@ -204,9 +217,10 @@ void HoldAdventureLock()
         lock.release();
         return;
     }
-    // Opened anyway while another program holds it: its lock stays its own.
-    if (lock.adventure() != QFileInfo(path).absoluteFilePath() && !lock.take(path))
-        lock.release();
+    // Held already when it was asked about; a new or saved-as file is held
+    // here (beside another program's lock, if one took it meanwhile).
+    if (lock.adventure() != core::CanonicalAdventurePath(path))
+        lock.hold(path);
 }
 
 void CloseAdventure()

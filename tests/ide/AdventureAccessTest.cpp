@@ -3,6 +3,7 @@
 // twice, and nothing is written where it may not be.
 
 #include "IdeWindowFixture.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "core/AdventureAccess.h"
 #include "core/Database.h"
@@ -10,7 +11,9 @@
 #include "editors/ui/frmBothMessages.h"
 #include "ide/frmOrvIDEMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,7 +45,7 @@ qint64 lockPid(const QString &adventure)
 void writeLock(const QString &adventure, qint64 pid)
 {
     test::writeFile(core::AdventureLock::lockPath(adventure),
-                    QByteArray::number(pid) + '\n' + QSysInfo::machineHostName().toUtf8() + "\norvix\n");
+                    QByteArray::number(pid) + "\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
 }
 
 // The number of a process that has ended.
@@ -83,8 +86,10 @@ TEST_F(AdventureAccess, AnAdventureOpenInAnotherProgramIsNamedBeforeItOpens)
     EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
 
     // Declined: the open adventure stays, the other program's lock too.
-    const qint64 other = ::getppid();
-    writeLock(path, other);
+    test::LockHolder program(path, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    const qint64 other = program.pid();
     open(path, [&](test::ScriptedPromptService &p) {
         p.expectMessage(path + u" is open in another program (orvix, process "_s + QString::number(other) + u")."_s,
                         core::PromptAnswer::No);
@@ -113,12 +118,63 @@ TEST_F(AdventureAccess, AnAdventureOpenInAnotherProgramIsNamedBeforeItOpens)
     test::prompts().verifyAllMet();
 
     // A lock whose program has ended is taken over without a word, and let go at the end.
+    program.kill();
     writeLock(path, goneProcess());
     open(path);
     EXPECT_EQ(core::databaseState().DatabasePath, path);
     EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid());
     w.close();
     EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+}
+
+// Every program that has the adventure open is seen by the next that opens
+// it, whatever path it is opened by, also once the lock's holder has gone.
+TEST_F(AdventureAccess, EveryProgramThatHasTheAdventureOpenIsSeenByTheNext)
+{
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+    const QString link = tempPath(u"elsewhere/Linked.tqx"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    ASSERT_TRUE(QFile::link(path, link));
+
+    test::LockHolder first(path, u"take"_s);
+    test::LockHolder second(path, u"hold"_s);
+    ASSERT_TRUE(first.isReady() && second.isReady());
+    ASSERT_EQ(first.take(), u"held 0"_s);
+    open(link, [&](test::ScriptedPromptService &p) {
+        p.expectMessage(link + u" is open in another program (orvix, process "_s + QString::number(first.pid())
+                            + u")."_s,
+                        core::PromptAnswer::No);
+    });
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+
+    // The second opens it anyway; the first dies; the next to open it is asked about the second.
+    ASSERT_EQ(second.take(), u"beside "_s + QString::number(first.pid()));
+    first.kill();
+    open(path, [&](test::ScriptedPromptService &p) {
+        p.expectMessage(path + u" is open in another program (orvix, process "_s + QString::number(second.pid())
+                            + u")."_s,
+                        core::PromptAnswer::Yes);
+    });
+    EXPECT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid()); // the gone holder's lock is taken over
+    w.close();
+    EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+}
+
+// A folder where the lock goes keeps any lock from being written: the user
+// is told that other programs will not see the adventure open, and chooses.
+TEST_F(AdventureAccess, AnAdventureWhoseLockCannotBeWrittenIsSaidSo)
+{
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+    const QString lockFile = core::AdventureLock::lockPath(path);
+    ASSERT_TRUE(QDir().mkpath(lockFile));
+    const QString said = lockFile + u" is not a regular file: no lock can be kept beside "_s + path
+                         + u".\n\nOther programs will not see that it is open here.\n\nOpen it anyway?"_s;
+    open(path, [&](test::ScriptedPromptService &p) { p.expectMessage(said, core::PromptAnswer::No); });
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    open(path, [&](test::ScriptedPromptService &p) { p.expectMessage(said, core::PromptAnswer::Yes); });
+    EXPECT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_TRUE(QFileInfo(lockFile).isDir());
 }
 
 // Two programs on one adventure both offer the next free number; the one

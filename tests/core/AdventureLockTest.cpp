@@ -1,0 +1,254 @@
+// One adventure, one holder: the lock beside an adventure is taken by one
+// program at a time, whatever path leads to the file, and a lock is believed
+// only while the process it names runs one of the programs.
+
+#include "LockHolder.h"
+#include "TestSupport.h"
+#include "core/AdventureAccess.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using core::AdventureLock;
+using test::LockHolder;
+using test::tempPath;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The process number a lock file names, 0 when there is none.
+qint64 lockPid(const QString &adventure)
+{
+    return fileBytes(AdventureLock::lockPath(adventure)).split('\n').value(0).toLongLong();
+}
+
+// A lock as a program on `host` leaves it, made `ageSeconds` ago.
+void writeLock(const QString &adventure, const QByteArray &text, int ageSeconds = 3600)
+{
+    const QString file = AdventureLock::lockPath(adventure);
+    test::writeFile(file, text);
+    const time_t then = time(nullptr) - ageSeconds;
+    const struct timeval times[2] = {{then, 0}, {then, 0}};
+    ::utimes(QFile::encodeName(file).constData(), times);
+}
+
+QByteArray lockText(qint64 pid, const QString &program, const QString &host = QSysInfo::machineHostName())
+{
+    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + "\n\n\n";
+}
+
+// The number of a process that has ended.
+qint64 goneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A running process of a program that keeps no locks.
+class Unrelated
+{
+public:
+    Unrelated()
+    {
+        m_process.start(u"sleep"_s, {u"60"_s});
+        m_process.waitForStarted();
+    }
+    ~Unrelated()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+class AdventureLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::writeFile(adventure, "an adventure"); }
+    const QString adventure = tempPath(u"games/Shared.tqx"_s);
+};
+
+TEST_F(AdventureLockTest, FourProgramsTakingAtOnceNeverBothHoldIt)
+{
+    Unrelated unrelated;
+    // Each start the lock can be found in: none, one whose program has ended,
+    // one no program could have written, one naming an unrelated process.
+    const QByteArray starts[] = {{}, lockText(goneProcess(), u"orvix"_s), "garbled",
+                                 lockText(unrelated.pid(), u"orvix"_s)};
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray &start = starts[round % std::size(starts)];
+        if (!start.isEmpty())
+            writeLock(adventure, start);
+        std::vector<std::unique_ptr<LockHolder>> programs;
+        for (int i = 0; i < 4; ++i)
+            programs.push_back(std::make_unique<LockHolder>(adventure, u"take"_s));
+        for (auto &program : programs)
+            ASSERT_TRUE(program->isReady());
+        const qint64 at = QDateTime::currentMSecsSinceEpoch() + 100;
+        for (auto &program : programs)
+            program->go(at);
+        int holders = 0;
+        qint64 holder = 0;
+        for (auto &program : programs) {
+            const QString answer = program->answer();
+            ASSERT_FALSE(answer.isEmpty());
+            if (answer.startsWith(u"held"_s)) {
+                ++holders;
+                holder = program->pid();
+            } else {
+                EXPECT_TRUE(answer.startsWith(u"refused"_s)) << answer.toStdString();
+            }
+        }
+        EXPECT_EQ(holders, 1);
+        EXPECT_EQ(lockPid(adventure), holder);
+        programs.clear(); // each lets go as it ends
+        ASSERT_FALSE(QFile::exists(AdventureLock::lockPath(adventure)));
+    }
+}
+
+TEST_F(AdventureLockTest, ALockIsBelievedOnlyWhileItsProcessRunsOneOfThePrograms)
+{
+    LockHolder program(adventure, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    const std::optional<core::LockOwner> owner = AdventureLock::otherOwner(adventure);
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->pid, program.pid());
+    EXPECT_EQ(owner->program, u"orvix"_s);
+    AdventureLock mine;
+    EXPECT_FALSE(mine.take(adventure));
+    EXPECT_TRUE(mine.problem().isEmpty());
+    const qint64 crashed = program.pid();
+    EXPECT_EQ(lockPid(adventure), crashed);
+    program.kill(); // its lock stays, naming a process that is gone
+    EXPECT_EQ(lockPid(adventure), crashed);
+
+    Unrelated unrelated;
+    struct Case
+    {
+        const char *what;
+        QByteArray lock;
+        int ageSeconds = 3600;
+    };
+    const Case cases[] = {
+        {"a program that crashed", {}},
+        {"a process that has ended", lockText(goneProcess(), u"orvix"_s)},
+        {"a number now of an unrelated process", lockText(unrelated.pid(), u"orvix-engine"_s)},
+        {"an unrelated program", lockText(unrelated.pid(), u"sleep"_s)},
+        {"an empty lock", ""},
+        {"an empty lock just made", "", 0},
+        {"a garbled lock", "\x01\x02 not a lock\n\n\n"},
+        {"a lock of 20 MB", QByteArray(20 * 1024 * 1024, '7')},
+        {"a negative process", lockText(-5, u"orvix"_s)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what != cases[0].what)
+            writeLock(adventure, c.lock, c.ageSeconds);
+        EXPECT_FALSE(AdventureLock::otherOwner(adventure));
+        AdventureLock lock;
+        ASSERT_TRUE(lock.take(adventure));
+        EXPECT_EQ(lockPid(adventure), QCoreApplication::applicationPid());
+        lock.release();
+        EXPECT_FALSE(QFile::exists(AdventureLock::lockPath(adventure)));
+    }
+
+    // A program on another host cannot be looked at: its lock stands, named with the host.
+    writeLock(adventure, lockText(4242, u"orvix"_s, u"far-away"_s));
+    const std::optional<core::LockOwner> far = AdventureLock::otherOwner(adventure);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(core::OpenElsewhereText(adventure, *far),
+              adventure + u" is open in another program (orvix, process 4242 on far-away)."_s);
+    EXPECT_FALSE(mine.take(adventure));
+}
+
+TEST_F(AdventureLockTest, EveryPathToTheFileFindsTheOneLock)
+{
+    const QString elsewhere = tempPath(u"links/Linked.tqx"_s);
+    QDir().mkpath(QFileInfo(elsewhere).path());
+    ASSERT_TRUE(QFile::link(adventure, elsewhere));
+    const QString dotted = tempPath(u"links/../games/Shared.tqx"_s);
+    EXPECT_EQ(AdventureLock::lockPath(elsewhere), AdventureLock::lockPath(adventure));
+    EXPECT_EQ(AdventureLock::lockPath(dotted), AdventureLock::lockPath(adventure));
+    EXPECT_EQ(QFileInfo(AdventureLock::lockPath(adventure)).fileName(), u".Shared.tqx.lock"_s);
+
+    LockHolder program(elsewhere, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    for (const QString &path : {adventure, elsewhere, dotted}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<core::LockOwner> owner = AdventureLock::otherOwner(path);
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(owner->pid, program.pid());
+        AdventureLock lock;
+        EXPECT_FALSE(lock.take(path));
+    }
+    EXPECT_FALSE(QFile::exists(QFileInfo(elsewhere).path() + u"/.Linked.tqx.lock"_s));
+}
+
+// A program that opens the adventure beside the holder is seen by the next,
+// also once the holder has gone; when it lets go, nothing of it stays.
+TEST_F(AdventureLockTest, AProgramOpenedBesideTheHolderIsSeenAfterTheHolderDies)
+{
+    LockHolder first(adventure, u"take"_s);
+    LockHolder second(adventure, u"hold"_s);
+    ASSERT_TRUE(first.isReady() && second.isReady());
+    ASSERT_EQ(first.take(), u"held 0"_s);
+    ASSERT_EQ(second.take(), u"beside "_s + QString::number(first.pid()));
+    first.kill();
+
+    AdventureLock third;
+    const core::HoldResult held = third.hold(adventure);
+    EXPECT_TRUE(third.holdsLock()); // the gone holder's lock is taken over
+    ASSERT_TRUE(held.other);
+    EXPECT_EQ(held.other->pid, second.pid());
+    EXPECT_TRUE(held.problem.isEmpty());
+
+    second.kill(); // a mark whose program has gone is cleared by the next look
+    EXPECT_FALSE(AdventureLock::otherOwner(adventure));
+    third.release();
+    const QStringList left =
+        QDir(QFileInfo(adventure).path()).entryList({u".*"_s}, QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
+TEST_F(AdventureLockTest, NoLockCanBeKeptWhereAFolderStands)
+{
+    ASSERT_TRUE(QDir().mkpath(AdventureLock::lockPath(adventure)));
+    AdventureLock lock;
+    EXPECT_FALSE(lock.take(adventure));
+    EXPECT_EQ(lock.problem(), AdventureLock::lockPath(adventure) + u" is not a regular file: no lock can be kept beside "_s
+                                  + adventure + u'.');
+    const core::HoldResult held = lock.hold(adventure);
+    EXPECT_EQ(held.problem, lock.problem());
+    EXPECT_FALSE(held.other);
+    EXPECT_TRUE(lock.adventure().isEmpty());
+}
+
+} // namespace
