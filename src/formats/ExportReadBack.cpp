@@ -83,45 +83,6 @@ ImportResult ReadWith(const QString &format, const QString &file, const QString 
     return ImportResult{ImportStatus::Failed, u"No reader for the format "_s + format + u"."_s};
 }
 
-// What each format has no place for, so its report says so rather than
-// that the reading changed it.
-ComparisonScope ScopeOf(const QString &format)
-{
-    const std::vector<NotCarried> pictureFiles{
-        {u"Locations"_s, u"picloc"_s, u"location picture files"_s},
-        {u"Locations"_s, u"pickey"_s, u"location picture keys"_s},
-        {u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s},
-    };
-    ComparisonScope scope;
-    if (format == u"UnOrv"_s) {
-        scope.formatName = u"the Orv extract"_s;
-        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
-                            {u"Pictures"_s, u"picname"_s, u"picture files"_s},
-                            {u"Pictures"_s, u"roompicnum"_s, u"picture locations"_s},
-                            {u"Characters"_s, u"charsetname"_s, u"character set names"_s},
-                            {u"Characters"_s, u"charsetnum"_s, u"character set labels"_s},
-                            {u"Sounds"_s, QString(), u"sounds"_s},
-                            {u"Package"_s, QString(), u"package files"_s}};
-        scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
-    } else if (format == u"PCORV"_s || format == u"ACE"_s) {
-        scope.formatName = u"the PC Orv source"_s;
-        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
-                            {u"Pictures"_s, QString(), u"pictures"_s},
-                            {u"Characters"_s, QString(), u"glyphs"_s},
-                            {u"Flags"_s, u"flgdesc"_s, u"flag descriptions"_s},
-                            {u"ProcDesc"_s, u"pmsgmsg"_s, u"process-table names"_s},
-                            {u"Sounds"_s, QString(), u"sounds"_s},
-                            {u"Package"_s, QString(), u"package files"_s}};
-        scope.carriedSettings = {u"adventype"_s};
-    } else {
-        scope.formatName = u"the export file"_s;
-        scope.notCarried = {{u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s}};
-        return scope;
-    }
-    scope.notCarried.insert(scope.notCarried.end(), pictureFiles.begin(), pictureFiles.end());
-    return scope;
-}
-
 } // namespace
 
 namespace {
@@ -164,6 +125,45 @@ struct ExtractPlace
 };
 
 } // namespace
+
+// What each format has no place for, so its report says so rather than
+// that the reading changed it.
+ComparisonScope ReadBackScope(const QString &format)
+{
+    const std::vector<NotCarried> pictureFiles{
+        {u"Locations"_s, u"picloc"_s, u"location picture files"_s},
+        {u"Locations"_s, u"pickey"_s, u"location picture keys"_s},
+        {u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s},
+    };
+    ComparisonScope scope;
+    if (format == u"UnOrv"_s) {
+        scope.formatName = u"the Orv extract"_s;
+        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
+                            {u"Pictures"_s, u"picname"_s, u"picture files"_s},
+                            {u"Pictures"_s, u"roompicnum"_s, u"picture locations"_s},
+                            {u"Characters"_s, u"charsetname"_s, u"character set names"_s},
+                            {u"Characters"_s, u"charsetnum"_s, u"character set labels"_s},
+                            {u"Sounds"_s, QString(), u"sounds"_s},
+                            {u"Package"_s, QString(), u"package files"_s}};
+        scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
+    } else if (format == u"PCORV"_s || format == u"ACE"_s) {
+        scope.formatName = u"the PC Orv source"_s;
+        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
+                            {u"Pictures"_s, QString(), u"pictures"_s},
+                            {u"Characters"_s, QString(), u"glyphs"_s},
+                            {u"Flags"_s, u"flgdesc"_s, u"flag descriptions"_s},
+                            {u"ProcDesc"_s, u"pmsgmsg"_s, u"process-table names"_s},
+                            {u"Sounds"_s, QString(), u"sounds"_s},
+                            {u"Package"_s, QString(), u"package files"_s}};
+        scope.carriedSettings = {u"adventype"_s};
+    } else {
+        scope.formatName = u"the export file"_s;
+        scope.notCarried = {{u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s}};
+        return scope;
+    }
+    scope.notCarried.insert(scope.notCarried.end(), pictureFiles.begin(), pictureFiles.end());
+    return scope;
+}
 
 // The headers go by line by line; the last item before the line is its.
 QString ItemOfFileLine(const QString &file, int number)
@@ -241,7 +241,7 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             result.refusal = u"The adventure cannot be opened to compare: "_s + error;
             return result;
         }
-        result.differences = CompareAdventures(written, core::AdventureConnection(), ScopeOf(format));
+        result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format));
         result.readable = true;
     } catch (const core::OrvixError &e) {
         result.readable = false;

@@ -39,7 +39,9 @@ const TableRule kRules[] = {
     {u"sounds", u"Sound %1", u"sounds", u"sndnum"},
     {u"package", u"package file %1 %2", u"package files", u"pkgtype,pkgname"},
     {u"header", u"Header %1", u"header rows", u"hdrkey"},
-    {u"system", u"System row %1", u"system rows", u"systemnum"},
+    // The versions and marks of the program that made the file.
+    {u"system", u"System row %1", u"system rows", u"systemnum",
+     u"sysinidate,sysexportversion,ideversion,engversion,flagchange"},
     {u"codes", u"Special code %1", u"special codes", u"codenum"},
     {u"commands", u"Graphics command %1", u"graphics commands", u"conum"},
     {u"condacts", u"Condact %1", u"condacts", u"canum"},
@@ -74,8 +76,8 @@ QString ColumnName(const QString &column)
     return names.value(column, column);
 }
 
-// Columns whose blanks carry nothing: a drawing is its commands.
-bool BlanksIgnored(const QString &column)
+// Columns compared as drawings.
+bool IsDrawing(const QString &column)
 {
     return column == u"drawstring"_s;
 }
@@ -97,12 +99,25 @@ bool IsBytes(const QVariant &v)
     return v.typeId() == QMetaType::QByteArray;
 }
 
-bool SameValue(const QVariant &a, const QVariant &b, bool blanksIgnored)
+// A drawing as its commands and their numbers: "010" and "10" are one value.
+QString Drawing(const QString &drawstring)
+{
+    QStringList tokens = drawstring.simplified().split(u' ', Qt::SkipEmptyParts);
+    for (QString &t : tokens) {
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        if (ok)
+            t = QString::number(n);
+    }
+    return tokens.join(u' ').toUpper();
+}
+
+bool SameValue(const QVariant &a, const QVariant &b, bool drawing)
 {
     if (IsBytes(a) || IsBytes(b))
         return a.toByteArray() == b.toByteArray();
     const QString x = Text(a), y = Text(b);
-    return blanksIgnored ? x.simplified() == y.simplified() : x == y;
+    return drawing ? Drawing(x) == Drawing(y) : x == y;
 }
 
 // " (x as y)" when both values are short enough to read in a list.
@@ -114,7 +129,7 @@ QString Values(const QVariant &a, const QVariant &b)
         const QString t = Text(v);
         if (t.size() > 30 || t.contains(core::coreState().strCurChr))
             return false;
-        *out = t.isEmpty() ? u"\"\""_s : t;
+        *out = t.trimmed().isEmpty() ? u"\"\""_s : t;
         return true;
     };
     QString x, y;
@@ -233,7 +248,7 @@ private:
         for (const QString &c : std::as_const(m_compared)) {
             const QVariant &x = a[size_t(m_writtenIndex.value(c))];
             const QVariant &y = b[size_t(m_readIndex.value(c))];
-            if (SameValue(x, y, BlanksIgnored(c)))
+            if (SameValue(x, y, IsDrawing(c)))
                 continue;
             const QString item = itemOf(a, m_writtenIndex);
             if (wholeTable) {
@@ -348,7 +363,7 @@ void CompareAllSettings(AdventureDifferences &out, core::Connection &written, co
         const bool carried = scope.formatName.isEmpty() || scope.carriedSettings.isEmpty()
                              || scope.carriedSettings.contains(column);
         // The save name and the day of creation come from the new file.
-        const bool ofTheFile = column == u"savename"_s || column == u"datecreated"_s;
+        const bool ofTheFile = column == u"savename"_s || column == u"datecreated"_s || column == u"advname"_s;
         const QString shown = ofTheFile ? QString() : Values(x, y);
         const QString item = shown.isEmpty() ? name : name + u' ' + shown.mid(2).chopped(1);
         out.add(carried ? u"settings change"_s : u"settings are not carried by "_s + scope.formatName, item);

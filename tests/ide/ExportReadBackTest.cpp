@@ -9,6 +9,7 @@
 #include "core/Connection.h"
 #include "core/LineReader.h"
 #include "formats/AdventureComparison.h"
+#include "formats/ExportReadBack.h"
 #include "ide/ImportExportRun.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,11 +67,12 @@ protected:
     }
 
     // The differences of the open adventure from the adventure at `path`.
-    static formats::AdventureDifferences differencesFrom(const QString &path, const QString &key)
+    static formats::AdventureDifferences differencesFrom(const QString &path, const QString &key,
+                                                         const QString &format)
     {
         core::Connection written;
         EXPECT_EQ(written.open(path, key), core::Connection::OpenStatus::Ok);
-        return formats::CompareAdventures(written, core::AdventureConnection());
+        return formats::CompareAdventures(written, core::AdventureConnection(), formats::ReadBackScope(format));
     }
 };
 
@@ -100,10 +102,12 @@ QStringList TablesNotNamed(const test::DatabaseDump &written, const test::Databa
         {u"codes"_s, u"Special code "_s},     {u"commands"_s, u"Graphics command "_s},
         {u"databases"_s, u"Database row "_s}, {u"tables"_s, u"Dictionary row "_s}, {u"templates"_s, u"Template "_s},
         {u"header"_s, u"Header "_s},          {u"system"_s, u"System row "_s}};
-    // What the readers rebuild from the columns compared, and bookkeeping.
+    // What the readers rebuild from the columns compared, bookkeeping, and
+    // the flag mark the import's closing steps set.
     static const QSet<QString> rebuilt{u"exits"_s,   u"numexits"_s,  u"oldpicloc"_s, u"objnoun"_s,  u"objadject"_s,
                                        u"objlocdesc"_s, u"objattr"_s, u"source"_s,    u"advnum"_s,   u"unbrenned"_s,
-                                       u"graphicsindb"_s, u"graphicsadded"_s, u"oldadvpicloc"_s, u"olddefpicloc"_s};
+                                       u"graphicsindb"_s, u"graphicsadded"_s, u"oldadvpicloc"_s, u"olddefpicloc"_s,
+                                       u"flagchange"_s};
     static const QHash<QString, QString> keys{
         {u"adventure"_s, u"advnum"_s},  {u"locations"_s, u"locnum"_s},   {u"messages"_s, u"msgnum"_s},
         {u"systemmessages"_s, u"smsgnum"_s}, {u"objects"_s, u"objnum"_s}, {u"flags"_s, u"flgnum"_s},
@@ -111,33 +115,42 @@ QStringList TablesNotNamed(const test::DatabaseDump &written, const test::Databa
         {u"sounds"_s, u"sndnum"_s},     {u"condacts"_s, u"canum"_s},     {u"codes"_s, u"codenum"_s},
         {u"commands"_s, u"conum"_s},    {u"databases"_s, u"dbnum"_s},    {u"tables"_s, u"tablekey"_s},
         {u"templates"_s, u"tempname"_s}, {u"header"_s, u"hdrkey"_s},     {u"system"_s, u"systemnum"_s}};
-    const auto text = [](const QString &v) { return core::NormalizeNewlines(v).trimmed(); };
+    // A drawing's numbers are written padded ("010" for 10).
+    const auto text = [](const QString &column, const QString &v) {
+        if (column != u"drawstring"_s)
+            return core::NormalizeNewlines(v).trimmed();
+        QStringList tokens = v.split(u' ', Qt::SkipEmptyParts);
+        for (QString &t : tokens)
+            if (bool ok = false; t.toInt(&ok), ok)
+                t = QString::number(t.toInt());
+        return tokens.join(u' ');
+    };
     const auto keyOf = [](const QString &table, const test::DumpRow &r) {
         const auto k = r.find(keys.value(table));
         return k == r.end() ? r.begin()->second : k->second;
     };
     QStringList missed;
     for (const auto &[table, rows] : written) {
-        if (table == u"vocabulary"_s || table == u"processtables"_s || !read.count(table))
+        // The tree of tables is rebuilt by the import's closing steps.
+        if (table == u"vocabulary"_s || table == u"processtables"_s || table == u"databases"_s || !read.count(table))
             continue;
         std::map<QString, const test::DumpRow *> back;
         for (const test::DumpRow &r : read.at(table))
             back[keyOf(table, r)] = &r;
-        bool differs = rows.size() != read.at(table).size();
+        QString differs = rows.size() != read.at(table).size() ? u"row count"_s : QString();
         for (const test::DumpRow &r : rows) {
             const auto found = back.find(keyOf(table, r));
             if (found == back.end()) {
-                differs = true;
+                differs = u"row "_s + keyOf(table, r);
                 continue;
             }
             for (const auto &[column, value] : r)
                 if (!rebuilt.contains(column) && found->second->count(column)
-                    && text(found->second->at(column)).compare(text(value), Qt::CaseInsensitive) != 0
-                    && !(column == u"drawstring"_s && value.simplified() == found->second->at(column).simplified()))
-                    differs = true;
+                    && text(column, found->second->at(column)).compare(text(column, value), Qt::CaseInsensitive) != 0)
+                    differs = column + u" of "_s + keyOf(table, r) + u": "_s + value + u" as "_s + found->second->at(column);
         }
-        if (differs && !report.contains(words.value(table, table)))
-            missed << table;
+        if (!differs.isEmpty() && !report.contains(words.value(table, table)))
+            missed << table + u": "_s + differs;
     }
     return missed;
 }
@@ -180,7 +193,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             const ide::RunOutcome imported = ide::ImportIt(route.readAs, target, back, again);
             ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << again.status.toStdString();
             const QString backKey = core::databaseState().DatabasePassword;
-            const formats::AdventureDifferences d = differencesFrom(game, key);
+            const formats::AdventureDifferences d = differencesFrom(game, key, route.readAs);
             core::CloseDatabase();
             // Every item of every group, and the count the export ends with.
             for (const QString &line : d.lines())
@@ -221,7 +234,10 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
                 return g && g->items.contains(item);
             };
             if (route.format == u"Orvix"_s) {
-                EXPECT_TRUE(report.contains(u"Read back, the file gives the same adventure."_s)) << report.toStdString();
+                // The export file carries all but the pictures stored in the database.
+                for (const formats::DifferenceGroup &g : d.groups())
+                    EXPECT_EQ(g.kind, u"stored location pictures are not carried by the export file"_s)
+                        << d.lines().join(u'\n').toStdString();
                 continue;
             }
             EXPECT_TRUE(d.itemsOfKind(u"settings"_s).contains(u"most objects carried 42 as 6"_s))
@@ -230,7 +246,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
                                            : u" are not carried by the Orv extract"_s;
             EXPECT_TRUE(named(u"location short descriptions"_s + carried, u"Location 0"_s)) << d.lines().join(u'\n').toStdString();
             const formats::DifferenceGroup *settings = d.group(u"settings"_s + carried);
-            EXPECT_TRUE(settings && !settings->items.filter(u"name Mutant as "_s).isEmpty()
+            EXPECT_TRUE(settings && settings->items.contains(u"name"_s)
                         && settings->items.contains(u"author A. Writer as \"\""_s))
                 << d.lines().join(u'\n').toStdString();
             if (source) {
@@ -243,8 +259,9 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             } else {
                 // The extract carries the pictures, the glyphs of the sets it
                 // writes, the flag descriptions and the process-table names.
-                for (const QString &item : {u"Picture 5"_s, u"Picture 6"_s, u"character 91 of set 0"_s,
-                                            u"character 96 of set 0"_s, u"Flag 200"_s, u"Process 3"_s, u"Process 4"_s})
+                EXPECT_EQ(d.group(u"pictures change their drawing"_s), nullptr) << d.lines().join(u'\n').toStdString();
+                for (const QString &item : {u"character 91 of set 0"_s, u"character 96 of set 0"_s, u"Flag 200"_s,
+                                            u"Process 3"_s, u"Process 4"_s})
                     EXPECT_FALSE(all.contains(item)) << item.toStdString() << '\n' << d.lines().join(u'\n').toStdString();
                 EXPECT_EQ(d.itemsOfKind(u"<ht>"_s), QStringList{u"Message 54"_s}) << d.lines().join(u'\n').toStdString();
             }
