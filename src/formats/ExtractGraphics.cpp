@@ -236,11 +236,8 @@ bool LoadUnOrvCharacters(ReadState &s)
         s.line = s.stream->readLine();
         if (IsDocumentationLine(s.line))
             break;
-        if (s.line == u"UDG data"_s || s.line == u"Shade data"_s || s.line.startsWith(u"CharSet "_s)) {
-            s.sawUdgHeader = s.sawUdgHeader || s.line == u"UDG data"_s;
-            s.sawShadeHeader = s.sawShadeHeader || s.line == u"Shade data"_s;
+        if (s.line == u"UDG data"_s || s.line == u"Shade data"_s || s.line.startsWith(u"CharSet "_s))
             s.section = s.line.trimmed();
-        }
         const QStringList fields = s.line.split(u' ');
         if (fields.value(0) != u"static"_s)
             continue;
@@ -303,18 +300,15 @@ void StoreProcessDescription(ReadState &s, int process, const QString &text)
         db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ?)"_s, {process, text});
 }
 
-// A file that ends here is whole when it ends with the mark it promised,
-// or, written before the mark, when the character sets' parts are there.
+// A file that ends here is whole when it ends with the mark it promised.
+// One written before the mark is whole once its character sets began: the
+// parts after them are optional, and each block is read to its last glyph.
 void CheckWhole(ReadState &s)
 {
-    const QString where = u"Line "_s + QString::number(s.stream->lineNumber()) + u": the file ends in the section "_s
-                          + s.section;
     if (s.endMarkPromised && !s.sawEndMark)
-        throw ExtractError(where + u" before its end mark \""_s + ExtractEndMark()
+        throw ExtractError(u"Line "_s + QString::number(s.stream->lineNumber()) + u": the file ends in the section "_s
+                           + s.section + u" before its end mark \""_s + ExtractEndMark()
                            + u"\": it may have been cut off."_s);
-    if (!s.endMarkPromised && (!s.sawUdgHeader || !s.sawShadeHeader))
-        throw ExtractError(where + u" before the "_s + (s.sawUdgHeader ? u"Shade data"_s : u"UDG data"_s)
-                           + u": it may have been cut off."_s);
 }
 
 } // namespace

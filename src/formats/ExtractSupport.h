@@ -73,7 +73,6 @@ struct ReadState
     bool useCharSets = false;
     int state = 0;
     bool endMarkPromised = false, sawEndMark = false;
-    bool sawUdgHeader = false, sawShadeHeader = false;
     QString section; // the part being read, named when the file ends there
     QString saveName;
 
@@ -135,8 +134,7 @@ QString ConvertUnOrvCAs(ReadState &s, const QString &text);
 bool LoadUnOrvGraphics(ReadState &s);
 bool LoadUnOrvCharacters(ReadState &s);
 // The flag and process descriptions after the character sets, then the
-// check that the file is whole: its end mark when it promised one, else
-// every part the format requires.
+// check that the file is whole: its end mark when it promised one.
 void LoadUnOrvDocumentation(ReadState &s);
 
 // Drawstring items of one command line, in the fixed columns of the format.

@@ -45,7 +45,7 @@ QString CheckHeader(ReadState &s)
             break;
         }
     }
-    if (!found)
+    if (!found || s.atEnd())
         return u"Not an UnORV file"_s;
     s.brenn = s.line.startsWith(u"Brenn Database :"_s);
     s.procCount = s.brenn ? 2 : 0;

@@ -46,7 +46,8 @@ const TableRule kRules[] = {
     {u"commands", u"Graphics command %1", u"graphics commands", u"conum"},
     {u"condacts", u"Condact %1", u"condacts", u"canum"},
     {u"databases", u"Database row %1", u"database catalogue rows", u"dbnum"},
-    {u"tables", u"Dictionary row %1 %2", u"data dictionary rows", u"tablenum,fieldname"},
+    // The grids' column widths are where the user last dragged them.
+    {u"tables", u"Dictionary row %1 %2", u"data dictionary rows", u"tablenum,fieldname", u"gridwidth"},
     {u"templates", u"Template %1", u"templates", u"tempname"},
 };
 

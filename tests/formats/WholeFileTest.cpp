@@ -177,8 +177,8 @@ TEST_P(ExtractCutAtEveryLineEnd, NoCutLoads)
         RecordingReporter r;
         const auto result = read(Format::Extract, writeFile(tempPath(u"src/cut.orx"_s), cut), r);
         ASSERT_FALSE(result.ok()) << r.status.right(400).toStdString();
-        // Before the header's second line the file is no extract at all.
-        if (n > 0) {
+        // Before the line after the header's first the file is no extract at all.
+        if (n > 1) {
             EXPECT_TRUE(lineNumber.match(result.message).hasMatch() && result.message.contains(u" ends "_s))
                 << result.message.toStdString();
         }
@@ -220,7 +220,7 @@ TEST_F(WholeFileTest, AnExtractCutInItsLastPartsNamesThePart)
         discard();
     }
     // Without the promise and the mark (an older file): read whole, the
-    // descriptions too; cut before its shade data, refused.
+    // descriptions too; cut inside a block of glyphs, refused.
     QByteArray older = whole;
     older.replace("; This file ends with \"; /END\".\r\n", "").replace("; /END\r\n", "");
     ASSERT_LT(older.size(), whole.size() - 20);
@@ -229,9 +229,11 @@ TEST_F(WholeFileTest, AnExtractCutInItsLastPartsNamesThePart)
     EXPECT_EQ(scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 200"_s).toString(), u"Lamp charge"_s);
     EXPECT_EQ(scalar(u"SELECT PMsgMsg FROM ProcDesc WHERE PMsgNum = 3"_s).toString(), u"Weather"_s);
     discard();
-    const auto result = read(Format::Extract, writeFile(tempPath(u"src/older.orx"_s), older.left(older.indexOf("Shade data"))), r);
+    const qsizetype block = older.indexOf("static char shade_bits[] = {");
+    ASSERT_GT(block, 0);
+    const auto result = read(Format::Extract, writeFile(tempPath(u"src/older.orx"_s), older.left(older.indexOf('\n', block) + 1)), r);
     EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.message.contains(u"before the Shade data"_s)) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(u"before glyph 0 of set 0"_s)) << result.message.toStdString();
     EXPECT_TRUE(gamesFolder().isEmpty());
 }
 
