@@ -121,6 +121,16 @@ bool SameValue(const QVariant &a, const QVariant &b, bool drawing)
     return drawing ? Drawing(x) == Drawing(y) : x == y;
 }
 
+// A stored picture's column holds the integer 1 until a picture is stored
+// in it: that, empty and none are all "no picture".
+QVariant WithoutPlaceholder(const QString &column, const QVariant &v)
+{
+    if (!column.endsWith(u"picgraphic"_s))
+        return v;
+    const QByteArray bytes = IsBytes(v) ? v.toByteArray() : Text(v).trimmed().toLatin1();
+    return bytes.isEmpty() || bytes == "1" ? QVariant() : v;
+}
+
 // " (x as y)" when both values are short enough to read in a list.
 QString Values(const QVariant &a, const QVariant &b)
 {
@@ -247,8 +257,8 @@ private:
     {
         const bool wholeTable = m_notCarried.contains(QString()) && !m_scope.formatName.isEmpty();
         for (const QString &c : std::as_const(m_compared)) {
-            const QVariant &x = a[size_t(m_writtenIndex.value(c))];
-            const QVariant &y = b[size_t(m_readIndex.value(c))];
+            const QVariant x = WithoutPlaceholder(c, a[size_t(m_writtenIndex.value(c))]);
+            const QVariant y = WithoutPlaceholder(c, b[size_t(m_readIndex.value(c))]);
             if (SameValue(x, y, IsDrawing(c)))
                 continue;
             const QString item = itemOf(a, m_writtenIndex);
@@ -353,8 +363,8 @@ void CompareAllSettings(AdventureDifferences &out, core::Connection &written, co
     for (const QString &column : std::as_const(order)) {
         if (bookkeeping.contains(column) || !inWritten.contains(column) || !inRead.contains(column))
             continue;
-        const QVariant &x = a.rows[0][size_t(inWritten.value(column))];
-        const QVariant &y = b.rows[0][size_t(inRead.value(column))];
+        const QVariant x = WithoutPlaceholder(column, a.rows[0][size_t(inWritten.value(column))]);
+        const QVariant y = WithoutPlaceholder(column, b.rows[0][size_t(inRead.value(column))]);
         const bool same = IsBytes(x) || IsBytes(y)
                               ? x.toByteArray() == y.toByteArray()
                               : Text(x).trimmed().compare(Text(y).trimmed(), Qt::CaseInsensitive) == 0;

@@ -117,6 +117,9 @@ QStringList TablesNotNamed(const test::DatabaseDump &written, const test::Databa
         {u"templates"_s, u"tempname"_s}, {u"header"_s, u"hdrkey"_s},     {u"system"_s, u"systemnum"_s}};
     // A drawing's numbers are written padded ("010" for 10).
     const auto text = [](const QString &column, const QString &v) {
+        // A stored picture's column holds 1 until a picture is stored.
+        if (column.endsWith(u"picgraphic"_s) && v.trimmed() == u"1"_s)
+            return QString();
         if (column != u"drawstring"_s)
             return core::NormalizeNewlines(v).trimmed();
         QStringList tokens = v.split(u' ', Qt::SkipEmptyParts);
