@@ -1,5 +1,7 @@
 #include "AdventureComparison.h"
 
+#include "TableComparison.h"
+
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/LineReader.h"
@@ -42,12 +44,22 @@ QStringList AdventureDifferences::itemsOfKind(const QString &part) const
     return out;
 }
 
+int AdventureDifferences::itemCount() const
+{
+    int n = 0;
+    for (const DifferenceGroup &g : m_groups)
+        n += int(g.items.size());
+    return n;
+}
+
 QStringList AdventureDifferences::lines(int shown) const
 {
     QStringList out;
     for (const DifferenceGroup &g : m_groups) {
-        QString line = QString::number(g.items.size()) + u' ' + g.kind + u": "_s + g.items.mid(0, shown).join(u", "_s);
-        if (g.items.size() > shown)
+        const bool all = shown < 0 || g.items.size() <= shown;
+        QString line = QString::number(g.items.size()) + u' ' + g.kind + u": "_s
+                       + (all ? g.items : g.items.mid(0, shown)).join(u", "_s);
+        if (!all)
             line += u", \u2026"_s;
         out << line;
     }
@@ -56,7 +68,6 @@ QStringList AdventureDifferences::lines(int shown) const
 
 namespace {
 
-using Rows = std::vector<std::vector<QVariant>>;
 
 QString EntryKey()
 {
@@ -283,39 +294,13 @@ void CompareEntries(AdventureDifferences &out, core::Connection &written, core::
     NameEntries(out, read, after, before, u"process entries the reading adds"_s);
 }
 
-void CompareSettings(AdventureDifferences &out, core::Connection &written, core::Connection &read)
-{
-    struct Setting
-    {
-        const char16_t *column, *name;
-    };
-    static const Setting settings[] = {
-        {u"adventype", u"adventure type"},      {u"maxobj", u"most objects carried"},
-        {u"maxweight", u"most weight carried"}, {u"defprintwidth", u"print width"},
-        {u"textcolor", u"ink colour"},          {u"backcolor", u"paper colour"},
-        {u"Font", u"character set"},
-    };
-    QStringList columns;
-    for (const Setting &s : settings)
-        columns << QString::fromUtf16(s.column);
-    const QString sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM Adventure LIMIT 1"_s;
-    const Rows a = written.query(sql).rows;
-    const Rows b = read.query(sql).rows;
-    if (a.empty() || b.empty())
-        return;
-    for (size_t i = 0; i < std::size(settings); ++i) {
-        const QString x = a[0][i].toString().trimmed(), y = b[0][i].toString().trimmed();
-        if (x.compare(y, Qt::CaseInsensitive) != 0)
-            out.add(u"settings change"_s, QString::fromUtf16(settings[i].name) + u' ' + x + u" as "_s + y);
-    }
-}
-
 } // namespace
 
-AdventureDifferences CompareAdventures(core::Connection &written, core::Connection &read)
+AdventureDifferences CompareAdventures(core::Connection &written, core::Connection &read,
+                                       const ComparisonScope &scope)
 {
     AdventureDifferences out;
-    CompareSettings(out, written, read);
+    detail::CompareAllSettings(out, written, read, scope);
     CompareVocabulary(out, written, read);
     static const TextTable texts[] = {
         {u"Messages", u"msgnum", u"msgmsg", u"Message", u"messages"},
@@ -328,6 +313,7 @@ AdventureDifferences CompareAdventures(core::Connection &written, core::Connecti
     CompareExits(out, written, read);
     CompareObjects(out, written, read);
     CompareEntries(out, written, read);
+    detail::CompareCatalogueTables(out, written, read, scope);
     return out;
 }
 

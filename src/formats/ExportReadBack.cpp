@@ -86,33 +86,119 @@ ImportResult ReadWith(const QString &format, const QString &file, const QString 
 
 } // namespace
 
+namespace {
+
+// What an extract's sections say of the item a line names.
+QString ExtractSectionPrefix(const QString &section)
+{
+    static const QHash<QString, QString> prefixes{
+        {u"CONNECTIONS"_s, u"the exits of "_s},        {u"OBJECT WORDS"_s, u"the words of "_s},
+        {u"INITIALLY AT"_s, u"the start place of "_s}, {u"INITIALY AT"_s, u"the start place of "_s},
+        {u"OBJECT WEIGHT AND TYPE"_s, u"the weight of "_s}, {u"GRAPHICS DATA"_s, u"the picture of "_s}};
+    return prefixes.value(section);
+}
+
+// The process an extract's section header names: "RESPONSE TABLE" is
+// process 0, "PROCESS   4" process 4; -1 for any other section.
+int ProcessOfSection(const QString &section)
+{
+    static const QRegularExpression process(u"^PROCESS\\s+([0-9]+)$"_s);
+    if (section == u"RESPONSE TABLE"_s)
+        return 0;
+    const auto m = process.match(section);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Where in an extract a line stands: a header is the line its underline of
+// dashes follows; in a process section an unindented line starts an entry.
+struct ExtractPlace
+{
+    QString section, previous;
+    bool header(const QString &line)
+    {
+        const bool underline = !line.isEmpty() && line.size() < 74 && line.count(u'-') == line.size()
+                               && line.size() == previous.size();
+        if (underline)
+            section = previous;
+        previous = line;
+        return underline;
+    }
+};
+
+} // namespace
+
+// What each format has no place for, so its report says so rather than
+// that the reading changed it.
+ComparisonScope ReadBackScope(const QString &format)
+{
+    const std::vector<NotCarried> pictureFiles{
+        {u"Locations"_s, u"picloc"_s, u"location picture files"_s},
+        {u"Locations"_s, u"pickey"_s, u"location picture keys"_s},
+        {u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s},
+    };
+    ComparisonScope scope;
+    if (format == u"UnOrv"_s) {
+        scope.formatName = u"the Orv extract"_s;
+        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
+                            {u"Pictures"_s, u"picname"_s, u"picture files"_s},
+                            {u"Pictures"_s, u"roompicnum"_s, u"picture locations"_s},
+                            {u"Characters"_s, u"charsetname"_s, u"character set names"_s},
+                            {u"Characters"_s, u"charsetnum"_s, u"character set labels"_s},
+                            {u"Sounds"_s, QString(), u"sounds"_s},
+                            {u"Package"_s, QString(), u"package files"_s}};
+        scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
+    } else if (format == u"PCORV"_s || format == u"ACE"_s) {
+        scope.formatName = u"the PC Orv source"_s;
+        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
+                            {u"Pictures"_s, QString(), u"pictures"_s},
+                            {u"Characters"_s, QString(), u"glyphs"_s},
+                            {u"Flags"_s, u"flgdesc"_s, u"flag descriptions"_s},
+                            {u"ProcDesc"_s, u"pmsgmsg"_s, u"process-table names"_s},
+                            {u"Sounds"_s, QString(), u"sounds"_s},
+                            {u"Package"_s, QString(), u"package files"_s}};
+        scope.carriedSettings = {u"adventype"_s};
+    } else {
+        scope.formatName = u"the export file"_s;
+        scope.notCarried = {{u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s}};
+        return scope;
+    }
+    scope.notCarried.insert(scope.notCarried.end(), pictureFiles.begin(), pictureFiles.end());
+    return scope;
+}
+
 // The headers go by line by line; the last item before the line is its.
 QString ItemOfFileLine(const QString &file, int number)
 {
     static const QRegularExpression extractItem(
-        u"^(System Message|Message|Location|Objeto|Object|PROCESS|Flag|Process)\\s+(-?[0-9]+)"_s);
+        u"^(System Message|Message|Location|Objeto|Object|Flag|Process)\\s+(-?[0-9]+)"_s);
     static const QRegularExpression sourceSection(u"^/(VOC|STX|MTX|OTX|LTX|CON|OBJ|PRO)\\b\\s*([0-9]*)"_s);
-    static const QRegularExpression sectionHeader(u"^[A-Z][A-Z ]+$"_s);
     static const QRegularExpression sourceItem(u"^/(-?[0-9]+)"_s);
     static const QRegularExpression exportKey(u"^([0-9]+)\\|([A-Za-z]+)\\|(.*)$"_s);
     static const QHash<QString, QString> sections{
         {u"STX"_s, u"System Message"_s}, {u"MTX"_s, u"Message"_s},   {u"OTX"_s, u"Object"_s},
         {u"LTX"_s, u"Location"_s},       {u"CON"_s, u"the exits of Location"_s}, {u"OBJ"_s, u"Object"_s}};
-    // What the extract's sections say of the item a line names.
-    static const QHash<QString, QString> extractSections{
-        {u"CONNECTIONS"_s, u"the exits of "_s},      {u"OBJECT WORDS"_s, u"the words of "_s},
-        {u"INITIALLY AT"_s, u"the start place of "_s}, {u"INITIALY AT"_s, u"the start place of "_s},
-        {u"OBJECT WEIGHT AND TYPE"_s, u"the weight of "_s}};
     QFile f(file);
     if (number < 1 || !f.open(QIODevice::ReadOnly))
         return QString();
-    QString item, section, of, table, keyField;
+    QString item, section, table, keyField;
+    ExtractPlace place;
     for (int n = 1; n <= number && !f.atEnd(); ++n) {
-        const QString line = QString::fromLatin1(f.readLine(core::LongestTextLine)).trimmed();
-        if (sectionHeader.match(line).hasMatch())
-            of = extractSections.value(line);
-        if (const auto m = extractItem.match(line); m.hasMatch()) {
-            item = of + (m.captured(1) == u"Objeto"_s ? u"Object"_s : m.captured(1)) + u' ' + m.captured(2);
+        QString raw = QString::fromLatin1(f.readLine(core::LongestTextLine));
+        while (raw.endsWith(u'\n') || raw.endsWith(u'\r'))
+            raw.chop(1);
+        const QString line = raw.trimmed();
+        if (place.header(line)) {
+            const int process = ProcessOfSection(place.section);
+            item = process >= 0 ? u"Process "_s + QString::number(process) : QString();
+            continue;
+        }
+        if (const int process = ProcessOfSection(place.section);
+            process >= 0 && !line.isEmpty() && !raw.startsWith(u' ') && line.count(u'-') != line.size()) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            item = u"the entry "_s + words.mid(0, 2).join(u' ') + u" of Process "_s + QString::number(process);
+        } else if (const auto m = extractItem.match(line); m.hasMatch() && process < 0) {
+            item = ExtractSectionPrefix(place.section) + (m.captured(1) == u"Objeto"_s ? u"Object"_s : m.captured(1))
+                   + u' ' + m.captured(2);
         } else if (const auto m = sourceSection.match(line); m.hasMatch()) {
             section = m.captured(1);
             item = section == u"PRO"_s ? u"Process "_s + m.captured(2) : QString();
@@ -157,7 +243,7 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             result.refusal = u"The adventure cannot be opened to compare: "_s + error;
             return result;
         }
-        result.differences = CompareAdventures(written, core::AdventureConnection());
+        result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format));
         result.readable = true;
     } catch (const core::OrvixError &e) {
         result.readable = false;

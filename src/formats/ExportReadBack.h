@@ -27,6 +27,10 @@ struct ReadBackResult
 // connection is closed and opens again on its next use). Never throws.
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {});
 
+// What `format` (as ReadBackExport takes it) has no place for, and its name
+// in reports: the scope its read-back is compared in.
+ComparisonScope ReadBackScope(const QString &format);
+
 // The text or row of an extract, a PC ORV source or an export file that
 // line `number` (1-based) belongs to ("Message 3", "the exits of Location
 // 5", "table 1, locnum 7"), as the writers lay the files out; empty when no

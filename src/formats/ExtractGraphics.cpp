@@ -2,12 +2,16 @@
 
 #include "ExtractSupport.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -170,6 +174,12 @@ bool LoadUnOrvGraphics(ReadState &s)
 
 namespace {
 
+// The lines after the character sets: the descriptions' headers and the end mark.
+bool IsDocumentationLine(const QString &line)
+{
+    return line == u"; FLAG DESCRIPTIONS"_s || line == u"; PROCESS TABLE DESCRIPTIONS"_s || line == ExtractEndMark();
+}
+
 void LoadCharSet(ReadState &s, int set, int first, int last)
 {
     auto &db = AdventureConnection();
@@ -221,8 +231,13 @@ bool LoadUnOrvCharacters(ReadState &s)
         }
         s.line = s.stream->readLine();
     }
+    s.section = u"Charset 0"_s;
     while (!s.atEnd()) {
         s.line = s.stream->readLine();
+        if (IsDocumentationLine(s.line))
+            break;
+        if (s.line == u"UDG data"_s || s.line == u"Shade data"_s || s.line.startsWith(u"CharSet "_s))
+            s.section = s.line.trimmed();
         const QStringList fields = s.line.split(u' ');
         if (fields.value(0) != u"static"_s)
             continue;
@@ -243,6 +258,84 @@ bool LoadUnOrvCharacters(ReadState &s)
     s.reporter.addToStatusCR(u"Loaded UnOrv Characters"_s);
     ++s.state;
     return true;
+}
+
+namespace {
+
+// "; Flag   200" gives 200: the number after the label, or none.
+std::optional<int> DescribedNumber(ReadState &s, const QString &label, const QString &what)
+{
+    if (!s.line.startsWith(label))
+        return std::nullopt;
+    return s.number(s.line.mid(label.size()).trimmed(), what);
+}
+
+// The text line of a description: "; " and the text, the stored line break
+// written as ^{7}.
+QString DescriptionText(ReadState &s)
+{
+    s.next(u"the text of the description on line "_s + QString::number(s.stream->lineNumber()));
+    if (!s.line.startsWith(u";"_s))
+        s.fail(u"a description's text must follow it as a comment"_s);
+    return s.line.mid(s.line.startsWith(u"; "_s) ? 2 : 1).replace(u"^{7}"_s, core::coreState().strCurChr);
+}
+
+void StoreFlagDescription(ReadState &s, int flag, const QString &text)
+{
+    if (flag < 0 || flag > 255) {
+        s.warn(u"there is no flag "_s + QString::number(flag) + u"; its description is left out."_s);
+        return;
+    }
+    AdventureConnection().execute(u"UPDATE Flags SET flgdesc = ? WHERE flgnum = ?"_s, {text, flag});
+}
+
+void StoreProcessDescription(ReadState &s, int process, const QString &text)
+{
+    if (process < 3 || process >= std::max(s.procCount, 3)) {
+        s.warn(u"there is no process "_s + QString::number(process) + u" to describe; the description is left out."_s);
+        return;
+    }
+    auto &db = AdventureConnection();
+    if (db.execute(u"UPDATE ProcDesc SET PMsgMsg = ? WHERE PMsgNum = ?"_s, {text, process}) == 0)
+        db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ?)"_s, {process, text});
+}
+
+// A file that ends here is whole when it ends with the mark it promised.
+// One written before the mark is whole once its character sets began: the
+// parts after them are optional, and each block is read to its last glyph.
+void CheckWhole(ReadState &s)
+{
+    if (s.endMarkPromised && !s.sawEndMark)
+        throw ExtractError(u"Line "_s + QString::number(s.stream->lineNumber()) + u": the file ends in the section "_s
+                           + s.section + u" before its end mark \""_s + ExtractEndMark()
+                           + u"\": it may have been cut off."_s);
+}
+
+} // namespace
+
+void LoadUnOrvDocumentation(ReadState &s)
+{
+    // The line that stopped the character sets is the first one here.
+    bool first = true;
+    while (first || !s.atEnd()) {
+        if (!first)
+            s.line = s.stream->readLine();
+        first = false;
+        if (s.line == ExtractEndMark()) {
+            s.sawEndMark = true;
+            break;
+        }
+        if (s.line == u"; FLAG DESCRIPTIONS"_s || s.line == u"; PROCESS TABLE DESCRIPTIONS"_s) {
+            s.section = s.line.mid(2);
+            continue;
+        }
+        if (const auto flag = DescribedNumber(s, u"; Flag "_s, u"the flag number"_s))
+            StoreFlagDescription(s, *flag, DescriptionText(s));
+        else if (const auto process = DescribedNumber(s, u"; Process"_s, u"the process number"_s))
+            StoreProcessDescription(s, *process, DescriptionText(s));
+    }
+    CheckWhole(s);
+    ++s.state;
 }
 
 } // namespace orvix::formats::extract

@@ -18,6 +18,18 @@ const QString &DashLine()
     return dashes;
 }
 
+const QString &ExtractEndMark()
+{
+    static const QString mark = u"; /END"_s;
+    return mark;
+}
+
+const QString &ExtractEndMarkPromise()
+{
+    static const QString line = u"; This file ends with \""_s + ExtractEndMark() + u"\"."_s;
+    return line;
+}
+
 int LevelOfBanner(const QString &versionLine)
 {
     const QString banner = versionLine.trimmed().right(8);

@@ -35,6 +35,10 @@ private:
 
 // 74 dashes: the end of the General data and of every section.
 const QString &DashLine();
+// The last line of an extract the program writes, and the line near its top
+// that promises it: a file that promised it and ends without it was cut off.
+const QString &ExtractEndMark();
+const QString &ExtractEndMarkPromise();
 // The version level of an "Extracted " line (last eight characters of the
 // trimmed line), 0 when the banner is unknown.
 int LevelOfBanner(const QString &versionLine);
@@ -68,6 +72,8 @@ struct ReadState
     bool useGraphics = false;
     bool useCharSets = false;
     int state = 0;
+    bool endMarkPromised = false, sawEndMark = false;
+    QString section; // the part being read, named when the file ends there
     QString saveName;
 
     bool atEnd() const { return stream->atEnd(); }
@@ -127,6 +133,9 @@ QString ConvertUnOrvCAs(ReadState &s, const QString &text);
 // False when the file holds neither pictures nor character sets.
 bool LoadUnOrvGraphics(ReadState &s);
 bool LoadUnOrvCharacters(ReadState &s);
+// The flag and process descriptions after the character sets, then the
+// check that the file is whole: its end mark when it promised one.
+void LoadUnOrvDocumentation(ReadState &s);
 
 // Drawstring items of one command line, in the fixed columns of the format.
 // `name` is the command as table Commands stores it.

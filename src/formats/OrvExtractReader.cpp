@@ -70,7 +70,9 @@ void ReadGeneralData(ReadState &s)
         const QString &l = s.line;
         const QString c = CompressText(l);
         const auto value = [&](int field, const QString &what) { return s.number(Field(c, field), what); };
-        if (l.startsWith(u"Default ink color"_s)) {
+        if (l == ExtractEndMarkPromise()) {
+            s.endMarkPromised = true;
+        } else if (l.startsWith(u"Default ink color"_s)) {
             const int n = value(3, u"the ink"_s);
             if (n >= 0)
                 db.execute(u"UPDATE Adventure SET textcolor = ?"_s, {qint64(core::SpectrumColor(n))});
@@ -106,10 +108,29 @@ void ReadGeneralData(ReadState &s)
         s.fail(u"the process count must be 0 to 290"_s);
 }
 
+// The section a state reads, as its header names it.
+QString SectionOfState(const ReadState &s)
+{
+    static const char16_t *names[] = {u"Vocabulary", u"MESSAGES", u"SYSTEM MESSAGES", u"LOCATIONS",
+                                      u"CONNECTIONS", u"OBJECT NAMES", u"OBJECT WORDS", u"INITIALLY AT",
+                                      u"OBJECT WEIGHT AND TYPE"};
+    if (s.state >= 1 && s.state <= 9)
+        return QString::fromUtf16(names[s.state - 1]);
+    if (s.state == 10)
+        return u"RESPONSE TABLE"_s;
+    if (s.state > 10 && s.state < 300)
+        return u"PROCESS "_s + QString::number(s.state - 10);
+    if (s.state == 300)
+        return u"GRAPHICS DATA"_s;
+    return u"the character sets"_s;
+}
+
 void RunSections(ReadState &s)
 {
     s.state = 1;
     for (;;) {
+        if (s.state < 302)
+            s.section = SectionOfState(s);
         switch (s.state) {
         case 1: LoadUnOrvVocab(s); break;
         case 2: case 3: case 4: case 6: LoadUnOrvText(s); break;
@@ -127,13 +148,18 @@ void RunSections(ReadState &s)
             break;
         case 300:
             if (!LoadUnOrvGraphics(s))
-                throw ExtractError(u"Load aborted"_s);
+                throw ExtractError(u"Load aborted: the file ends after line "_s
+                                   + QString::number(s.stream->lineNumber())
+                                   + u" before the GRAPHICS DATA section and the character sets."_s);
             break;
         case 301:
             if (!LoadUnOrvCharacters(s))
-                throw ExtractError(u"Load aborted"_s);
+                throw ExtractError(u"Load aborted: the file ends after line "_s
+                                   + QString::number(s.stream->lineNumber()) + u" before the character sets."_s);
             break;
-        case 302: return;
+        case 302:
+            LoadUnOrvDocumentation(s);
+            return;
         default:
             if (s.state >= 10 && s.state < 300)
                 LoadUnOrvProcs(s);
@@ -305,8 +331,11 @@ void AddProcessDescriptions()
 {
     auto &db = AdventureConnection();
     const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
+    // The extract's own descriptions came first; the rest get a blank.
     for (int n = 3; n <= highest; ++n)
-        db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ' ')"_s, {n});
+        db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) SELECT ?, ' ' "
+                   u"WHERE NOT EXISTS (SELECT 1 FROM ProcDesc WHERE PMsgNum = ?)"_s,
+                   {n, n});
 }
 
 void ReadBody(ReadState &s)

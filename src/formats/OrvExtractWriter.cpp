@@ -3,6 +3,7 @@
 
 #include "OrvExtractWriter.h"
 
+#include "ExtractSupport.h"
 #include "OrvExtract.h"
 #include "UnOrvText.h"
 
@@ -11,6 +12,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/FileReplace.h"
+#include "core/LineReader.h"
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
@@ -111,7 +113,7 @@ public:
     {
         lines << Numbered(label, number, label.trimmed());
         if (asComment)
-            lines << u"; "_s + QString(text).replace(core::coreState().strCurChr, u"^{7}"_s);
+            lines << u"; "_s + core::NormalizeNewlines(text).replace(core::coreState().strCurChr, u"^{7}"_s);
         else
             lines << OrvTextFromStored(text);
         lines << QString();
@@ -582,7 +584,7 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     }
     Writer w(level, reporter);
     w.lines << QString() << u"ORV Database : "_s + databaseFileName << QString()
-            << u"Extracted in Dirodi format by Orvix Extract Version "_s + version;
+            << u"Extracted in Dirodi format by Orvix Extract Version "_s + version << extract::ExtractEndMarkPromise();
     w.generalData();
     w.separator();
     w.vocabulary();
@@ -613,6 +615,8 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     w.documentation();
     w.separator();
     w.separator();
+    // The reader refuses a file that promised this line and lacks it.
+    w.lines << extract::ExtractEndMark();
     return w.lines;
 }
 

@@ -292,10 +292,15 @@ public:
     }
     void checkForFlags(const QString &line) override { m_to.checkForFlags(line); }
     void printFlagAnalysis() override { m_to.printFlagAnalysis(); }
-    void release()
+    // The held boxes; with differences, each says how many there are.
+    void release(int differences)
     {
         for (const QString &text : std::as_const(m_held))
-            m_to.message(text, QString());
+            m_to.message(differences == 0 ? text
+                                          : text + u" with "_s + QString::number(differences)
+                                                + (differences == 1 ? u" difference"_s : u" differences"_s)
+                                                + u", listed in the status"_s,
+                         QString());
         m_held.clear();
     }
 
@@ -367,12 +372,21 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
         reporter.message(outcome.message, u"Error"_s);
         return outcome;
     }
-    held.release();
+    outcome.differences = back.differences.itemCount();
+    held.release(outcome.differences);
     outcome.done = true;
     return outcome;
 }
 
 } // namespace
+
+QString ExportFinishedLine(int differences)
+{
+    if (differences == 0)
+        return u"Export finished"_s;
+    return u"Export finished with "_s + QString::number(differences)
+           + (differences == 1 ? u" difference"_s : u" differences"_s) + u", listed above"_s;
+}
 
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
                     const Verifier &verify)

@@ -113,6 +113,7 @@ struct RunOutcome
     bool declined = false; // the user said No to a question; nothing changed
     bool refused = false;  // the export's verification found errors; nothing was written
     QString message;       // why it did not run or failed; empty when done
+    int differences = 0;   // an export's: what its file reads back otherwise, each named in the log
 };
 
 // The main button in mode "Import": reads `sourcePath` in `format` into a new
@@ -124,6 +125,11 @@ struct RunOutcome
 // no file but the one the import made is touched.
 RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QString &databasePath,
                     formats::ImportReporter &reporter);
+
+// The export's last line in the status: "Export finished", with the count
+// when its file reads back otherwise ("Export finished with 12 differences,
+// listed above").
+QString ExportFinishedLine(int differences);
 
 // The main button in mode "Export": has `verify` examine the open adventure
 // for `format` and writes nothing unless it passed; then asks before

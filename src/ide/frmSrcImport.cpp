@@ -350,7 +350,7 @@ void frmSrcImport::cmdImport_Click()
         cmdImport->setEnabled(false);
         cmdPrint->setEnabled(true);
         if (!importing)
-            AddToStatusCR(u"Export finished"_s);
+            AddToStatusCR(ExportFinishedLine(outcome.differences));
         return;
     }
     if (outcome.declined) {

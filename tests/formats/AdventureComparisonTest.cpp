@@ -24,6 +24,8 @@ protected:
         readPath = create(u"ORV"_s, u"Read.tqx"_s);
         readKey = core::databaseState().DatabasePassword;
         core::CloseDatabase();
+        // Two new files differ in what is named after the file and its day.
+        both(u"UPDATE Adventure SET savename = 'Game', advname = 'Game', DateCreated = ?"_s, {QDate(2020, 1, 1)});
     }
 
     // Runs `sql` on the written (true) or the read adventure.
@@ -131,7 +133,10 @@ TEST(ExportReadBackItems, ALineIsNamedByItsItem)
     const QString extract = test::writeFile(
         test::tempPath(u"items.orx"_s),
         "MESSAGES\r\n--------\r\nMessage   3\r\nText\r\n\r\nCONNECTIONS\r\n-----------\r\n"
-        "Location   5:  N      2\r\n                S      3\r\n");
+        "Location   5:  N      2\r\n                S      3\r\n\r\nOBJECT WEIGHT AND TYPE\r\n"
+        "----------------------\r\nObject   2:  weights  1    \r\n\r\nRESPONSE TABLE\r\n--------------\r\n"
+        "DROP  CAF\xC9       ZERO     5\r\n                 DONE\r\n\r\nPROCESS   4\r\n-----------\r\n"
+        "_     _          MESSAGE   1\r\n");
     const QString source = test::writeFile(test::tempPath(u"items.sce"_s),
                                            "/CTL\r\n_\r\n/MTX\r\n/12\r\nA text\r\n/PRO 2\r\n\r\nGET LAMP DONE\r\n");
     const QString file = test::writeFile(test::tempPath(u"items.ext"_s),
@@ -145,6 +150,10 @@ TEST(ExportReadBackItems, ALineIsNamedByItsItem)
     const Case cases[] = {
         {extract, 1, QString()},          {extract, 4, u"Message 3"_s},
         {extract, 9, u"the exits of Location 5"_s},
+        {extract, 13, u"the weight of Object 2"_s},
+        // A process entry, not the object before its section.
+        {extract, 17, u"the entry DROP CAF\u00C9 of Process 0"_s}, {extract, 18, u"the entry DROP CAF\u00C9 of Process 0"_s},
+        {extract, 21, u"Process 4"_s}, {extract, 22, u"the entry _ _ of Process 4"_s},
         {source, 5, u"Message 12"_s},     {source, 8, u"Process 2"_s},
         {file, 3, u"table 1, locnum 7"_s}, {file, 5, u"table 2, msgnum 4"_s},
     };

@@ -73,11 +73,12 @@ TEST_F(ExtractWriter, WritesTheLayoutByteForByte)
 {
     const QStringList lines = exportLines();
     ASSERT_GT(lines.size(), 10);
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{QString(), u"ORV Database : GAME.tqx"_s, QString(),
-                                            u"Extracted in Dirodi format by Orvix Extract Version 4.0.0"_s}));
-    // Two separators end the file.
-    EXPECT_EQ(lines.mid(lines.size() - 6),
-              (QStringList{QString(), Dash, QString(), QString(), Dash, QString()}));
+    // The header promises the end mark; two separators and the mark end the file.
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{QString(), u"ORV Database : GAME.tqx"_s, QString(),
+                                            u"Extracted in Dirodi format by Orvix Extract Version 4.0.0"_s,
+                                            u"; This file ends with \"; /END\"."_s}));
+    EXPECT_EQ(lines.mid(lines.size() - 7),
+              (QStringList{QString(), Dash, QString(), QString(), Dash, QString(), u"; /END"_s}));
     const QString blank17(17, u' ');
     const QStringList expected = {
         u"Locations                            3"_s,

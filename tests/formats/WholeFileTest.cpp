@@ -7,6 +7,8 @@
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 
+#include <QRegularExpression>
+
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -97,6 +99,26 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
+    // An extract the program writes of a small adventure with a flag
+    // description, a named process and every part of the character sets.
+    static QByteArray smallExtract()
+    {
+        create(u"ORV"_s, u"Small.tqx"_s);
+        auto &db = core::AdventureConnection();
+        db.execute(u"DELETE FROM SystemMessages WHERE smsgnum > 9"_s);
+        db.execute(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
+        db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (3, 'Weather')"_s);
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+                   u"VALUES (900, 3, '_', '_', 255, 255, 1, 'DONE', '58')"_s);
+        const QString file = tempPath(u"small.orx"_s);
+        RecordingReporter reporter;
+        EXPECT_TRUE(formats::ExportOrvExtract(file, reporter)) << reporter.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/Small.tqx"_s));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
     static void discard()
     {
         core::CloseDatabase();
@@ -129,6 +151,90 @@ TEST_F(WholeFileTest, EveryFormatCutAtTwentyPointsIsRefused)
             EXPECT_TRUE(gamesFolder().isEmpty());
         }
     }
+}
+
+// Cut at every line end, an extract is refused, the message naming the
+// line, and leaves nothing; a third of the file's line ends each.
+class ExtractCutAtEveryLineEnd : public WholeFileTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ExtractCutAtEveryLineEnd, NoCutLoads)
+{
+    prompts().allowAnyMessage();
+    const QByteArray whole = smallExtract();
+    QList<QByteArray> lines = whole.split('\n');
+    ASSERT_TRUE(lines.last().isEmpty());
+    lines.removeLast();
+    static const QRegularExpression lineNumber(u"[Ll]ine [0-9]+"_s);
+    const qsizetype from = (lines.size() - 1) * GetParam() / 3, to = (lines.size() - 1) * (GetParam() + 1) / 3;
+    QByteArray cut;
+    for (qsizetype n = 0; n < to; ++n) {
+        cut += lines.at(n) + '\n';
+        if (n < from)
+            continue;
+        SCOPED_TRACE((u"cut after line "_s + QString::number(n + 1) + u": "_s + QString::fromLatin1(lines.at(n))).toStdString());
+        RecordingReporter r;
+        const auto result = read(Format::Extract, writeFile(tempPath(u"src/cut.orx"_s), cut), r);
+        ASSERT_FALSE(result.ok()) << r.status.right(400).toStdString();
+        // Before the line after the header's first the file is no extract at all.
+        if (n > 1) {
+            EXPECT_TRUE(lineNumber.match(result.message).hasMatch() && result.message.contains(u" ends "_s))
+                << result.message.toStdString();
+        }
+        EXPECT_TRUE(gamesFolder().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Thirds, ExtractCutAtEveryLineEnd, ::testing::Values(0, 1, 2));
+
+// Where the earlier reader loaded a cut extract, the refusal names the part
+// it stops in. One written before the end mark must hold every part the
+// format requires.
+TEST_F(WholeFileTest, AnExtractCutInItsLastPartsNamesThePart)
+{
+    prompts().allowAnyMessage();
+    const QByteArray whole = smallExtract();
+    const struct
+    {
+        const char *after;
+        const char16_t *names;
+    } named[] = {
+        {"GRAPHICS DATA", u"GRAPHICS DATA"},
+        {"Charset 0", u"the section Charset 0 before its end mark \"; /END\""},
+        {"UDG data", u"the section UDG data before its end mark"},
+        {"Shade data", u"the section Shade data before its end mark"},
+        {"CharSet 0 ", u"the section CharSet 0 before its end mark"},
+        {"; FLAG DESCRIPTIONS", u"the section FLAG DESCRIPTIONS before its end mark"},
+        {"; PROCESS TABLE DESCRIPTIONS", u"the section PROCESS TABLE DESCRIPTIONS before its end mark"},
+    };
+    for (const auto &c : named) {
+        SCOPED_TRACE(c.after);
+        const qsizetype at = whole.indexOf(QByteArray(c.after) + "\r\n");
+        ASSERT_GE(at, 0);
+        RecordingReporter r;
+        const auto result =
+            read(Format::Extract, writeFile(tempPath(u"src/cut.orx"_s), whole.left(at + qstrlen(c.after) + 2)), r);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.names))) << result.message.toStdString();
+        discard();
+    }
+    // Without the promise and the mark (an older file): read whole, the
+    // descriptions too; cut inside a block of glyphs, refused.
+    QByteArray older = whole;
+    older.replace("; This file ends with \"; /END\".\r\n", "").replace("; /END\r\n", "");
+    ASSERT_LT(older.size(), whole.size() - 20);
+    RecordingReporter r;
+    EXPECT_TRUE(read(Format::Extract, writeFile(tempPath(u"src/older.orx"_s), older), r).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 200"_s).toString(), u"Lamp charge"_s);
+    EXPECT_EQ(scalar(u"SELECT PMsgMsg FROM ProcDesc WHERE PMsgNum = 3"_s).toString(), u"Weather"_s);
+    discard();
+    const qsizetype block = older.indexOf("static char shade_bits[] = {");
+    ASSERT_GT(block, 0);
+    const auto result = read(Format::Extract, writeFile(tempPath(u"src/older.orx"_s), older.left(older.indexOf('\n', block) + 1)), r);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.contains(u"before glyph 0 of set 0"_s)) << result.message.toStdString();
+    EXPECT_TRUE(gamesFolder().isEmpty());
 }
 
 // A hand-written ACE source with the end mark: every cut is refused; without

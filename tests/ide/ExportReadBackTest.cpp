@@ -4,9 +4,12 @@
 // leave the target as it was.
 
 #include "ExtractFixture.h"
+#include "TableDiff.h"
 
 #include "core/Connection.h"
+#include "core/LineReader.h"
 #include "formats/AdventureComparison.h"
+#include "formats/ExportReadBack.h"
 #include "ide/ImportExportRun.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,7 +36,9 @@ protected:
 
     // The faults the writers had, all in one adventure: raw line ends before
     // "/", a text starting with "/", words longer than a line, tags, 1,001
-    // messages and settings at their edges.
+    // messages and settings at their edges; and what only some formats
+    // carry: drawn pictures, edited glyphs, short descriptions, flag and
+    // process-table descriptions and every setting.
     static void mutate()
     {
         core::Connection::Transaction transaction(core::AdventureConnection());
@@ -44,17 +49,30 @@ protected:
         setMessage(54, u"Go<ht>north"_s);
         for (int n = 55; n <= 1000; ++n)
             setMessage(n, u"Message "_s + QString::number(n) + u"."_s);
-        exec(u"UPDATE Locations SET locdesc = ? WHERE locnum = 0"_s, {u"A hall.\r\n/North is dark."_s});
-        exec(u"UPDATE Adventure SET maxobj = 42, defprintwidth = 40"_s);
+        exec(u"UPDATE Locations SET locdesc = ?, locshortdesc = 'Hall' WHERE locnum = 0"_s,
+             {u"A hall.\r\n/North is dark."_s});
+        exec(u"UPDATE Adventure SET maxobj = 42, defprintwidth = 40, maxweight = 33, advname = 'Mutant', "
+             u"author = 'A. Writer', Version = '1.2', FontSize = 12, advdesc = 'A test.', "
+             u"advcontactinfo = 'me@example.org', sound = 1, defpickey = 'K', sortobjects = 'objnum DESC'"_s);
+        for (int n : {5, 6})
+            exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) VALUES (?, 'Picture', 2, 7, ?)"_s,
+                 {n, u"ABSMOVE 10 150 LINE 10 5 -12 INK 2 END"_s});
+        exec(u"UPDATE Characters SET CharVals = '24 60 126 255 255 126 60 24' WHERE CharSet = 0 AND CharNum IN (91, 96)"_s);
+        exec(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
+        for (int n : {3, 4}) {
+            exec(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ?)"_s, {n, u"Named process "_s + QString::number(n)});
+            addEntry(8000 + n, n, u"_"_s, u"_"_s, 255, 255, u"MESSAGE 0"_s);
+        }
         transaction.commit();
     }
 
     // The differences of the open adventure from the adventure at `path`.
-    static formats::AdventureDifferences differencesFrom(const QString &path, const QString &key)
+    static formats::AdventureDifferences differencesFrom(const QString &path, const QString &key,
+                                                         const QString &format)
     {
         core::Connection written;
         EXPECT_EQ(written.open(path, key), core::Connection::OpenStatus::Ok);
-        return formats::CompareAdventures(written, core::AdventureConnection());
+        return formats::CompareAdventures(written, core::AdventureConnection(), formats::ReadBackScope(format));
     }
 };
 
@@ -70,9 +88,90 @@ const Route kRoutes[] = {{u"UnOrv"_s, u"orx"_s, u"UnOrv"_s},
                          {u"ACE"_s, u"txt"_s, u"PCORV"_s},
                          {u"Orvix"_s, u"ext"_s, u"Orvix"_s}};
 
+// The comparer's own groups checked by SQL of the test's own: every table
+// of the two adventures row by row, each that differs must be named in the
+// report by the word its items carry. The vocabulary and the entries are
+// numbered again by every reader and have their own comparisons.
+QStringList TablesNotNamed(const test::DatabaseDump &written, const test::DatabaseDump &read, const QString &report)
+{
+    static const QHash<QString, QString> words{
+        {u"adventure"_s, u"settings"_s},      {u"locations"_s, u"Location "_s}, {u"messages"_s, u"Message "_s},
+        {u"systemmessages"_s, u"System Message "_s}, {u"objects"_s, u"Object "_s}, {u"flags"_s, u"Flag "_s},
+        {u"procdesc"_s, u"Process "_s},       {u"characters"_s, u" of set "_s}, {u"pictures"_s, u"Picture "_s},
+        {u"sounds"_s, u"Sound "_s},           {u"package"_s, u"package file"_s}, {u"condacts"_s, u"Condact "_s},
+        {u"codes"_s, u"Special code "_s},     {u"commands"_s, u"Graphics command "_s},
+        {u"databases"_s, u"Database row "_s}, {u"tables"_s, u"Dictionary row "_s}, {u"templates"_s, u"Template "_s},
+        {u"header"_s, u"Header "_s},          {u"system"_s, u"System row "_s}};
+    // What the readers rebuild from the columns compared, bookkeeping, and
+    // the flag mark the import's closing steps set.
+    static const QSet<QString> rebuilt{u"exits"_s,   u"numexits"_s,  u"oldpicloc"_s, u"objnoun"_s,  u"objadject"_s,
+                                       u"objlocdesc"_s, u"objattr"_s, u"source"_s,    u"advnum"_s,   u"unbrenned"_s,
+                                       u"graphicsindb"_s, u"graphicsadded"_s, u"oldadvpicloc"_s, u"olddefpicloc"_s,
+                                       u"flagchange"_s};
+    static const QHash<QString, QString> keys{
+        {u"adventure"_s, u"advnum"_s},  {u"locations"_s, u"locnum"_s},   {u"messages"_s, u"msgnum"_s},
+        {u"systemmessages"_s, u"smsgnum"_s}, {u"objects"_s, u"objnum"_s}, {u"flags"_s, u"flgnum"_s},
+        {u"procdesc"_s, u"pmsgnum"_s},  {u"characters"_s, u"charkey"_s}, {u"pictures"_s, u"locnum"_s},
+        {u"sounds"_s, u"sndnum"_s},     {u"condacts"_s, u"canum"_s},     {u"codes"_s, u"codenum"_s},
+        {u"commands"_s, u"conum"_s},    {u"databases"_s, u"dbnum"_s},    {u"tables"_s, u"tablekey"_s},
+        {u"templates"_s, u"tempname"_s}, {u"header"_s, u"hdrkey"_s},     {u"system"_s, u"systemnum"_s}};
+    // A drawing's numbers are written padded ("010" for 10).
+    const auto text = [](const QString &column, const QString &v) {
+        // A stored picture's column holds 1 until a picture is stored.
+        if (column.endsWith(u"picgraphic"_s) && v.trimmed() == u"1"_s)
+            return QString();
+        if (column != u"drawstring"_s)
+            return core::NormalizeNewlines(v).trimmed();
+        QStringList tokens = v.split(u' ', Qt::SkipEmptyParts);
+        for (QString &t : tokens)
+            if (bool ok = false; t.toInt(&ok), ok)
+                t = QString::number(t.toInt());
+        return tokens.join(u' ');
+    };
+    const auto keyOf = [](const QString &table, const test::DumpRow &r) {
+        const auto k = r.find(keys.value(table));
+        return k == r.end() ? r.begin()->second : k->second;
+    };
+    QStringList missed;
+    for (const auto &[table, rows] : written) {
+        // The tree of tables is rebuilt by the import's closing steps.
+        if (table == u"vocabulary"_s || table == u"processtables"_s || table == u"databases"_s || !read.count(table))
+            continue;
+        std::map<QString, const test::DumpRow *> back;
+        for (const test::DumpRow &r : read.at(table))
+            back[keyOf(table, r)] = &r;
+        QString differs = rows.size() != read.at(table).size() ? u"row count"_s : QString();
+        for (const test::DumpRow &r : rows) {
+            const auto found = back.find(keyOf(table, r));
+            if (found == back.end()) {
+                differs = u"row "_s + keyOf(table, r);
+                continue;
+            }
+            for (const auto &[column, value] : r)
+                if (!rebuilt.contains(column) && found->second->count(column)
+                    && text(column, found->second->at(column)).compare(text(column, value), Qt::CaseInsensitive) != 0)
+                    differs = column + u" of "_s + keyOf(table, r) + u": "_s + value + u" as "_s + found->second->at(column);
+        }
+        if (!differs.isEmpty() && !report.contains(words.value(table, table)))
+            missed << table + u": "_s + differs;
+    }
+    return missed;
+}
+
+test::DatabaseDump DumpOf(const QString &path, const QString &key)
+{
+    core::CloseDatabase();
+    core::databaseState().DatabasePath = path;
+    core::databaseState().DatabasePassword = key;
+    test::DatabaseDump dump = test::DumpOpenDatabase();
+    core::CloseDatabase();
+    return dump;
+}
+
 // Each export either reads back equal or names every difference in its
-// report, and its file is one its own import takes. The texts the writers
-// broke now read back as they were.
+// report, every item of every group, and its file is one its own import
+// takes. The texts the writers broke now read back as they were; what a
+// format has no place for is named as not carried by it.
 TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
 {
     for (const QString &type : {u"Orvix"_s, u"ORV"_s, u"Brenn"_s}) {
@@ -93,15 +192,27 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             const QString report = r.status;
 
             test::RecordingReporter again;
-            const ide::RunOutcome imported =
-                ide::ImportIt(route.readAs, target, tempPath(u"games/"_s + name + u"Again.tqx"_s), again);
+            const QString back = tempPath(u"games/"_s + name + u"Again.tqx"_s);
+            const ide::RunOutcome imported = ide::ImportIt(route.readAs, target, back, again);
             ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << again.status.toStdString();
-            const formats::AdventureDifferences d = differencesFrom(game, key);
+            const QString backKey = core::databaseState().DatabasePassword;
+            const formats::AdventureDifferences d = differencesFrom(game, key, route.readAs);
             core::CloseDatabase();
-            for (const formats::DifferenceGroup &g : d.groups()) {
-                const QString named = QString::number(g.items.size()) + u' ' + g.kind + u": "_s + g.items.first();
-                EXPECT_TRUE(report.contains(named)) << named.toStdString() << '\n' << report.toStdString();
-            }
+            // Every item of every group, and the count the export ends with.
+            for (const QString &line : d.lines())
+                EXPECT_TRUE(report.contains(line)) << line.toStdString() << '\n' << report.toStdString();
+            EXPECT_EQ(out.differences, d.itemCount());
+            const QString closing = route.format == u"Orvix"_s ? u"Orvix Export completed"_s
+                                    : route.format == u"UnOrv"_s ? u"UnOrv Export completed"_s
+                                                                 : u"PC ORV Export completed"_s;
+            EXPECT_TRUE(r.messages.contains(u": "_s + closing
+                                            + (d.isEmpty() ? QString()
+                                                           : u" with "_s + QString::number(d.itemCount())
+                                                                 + u" differences, listed in the status"_s)))
+                << r.messages.join(u'\n').toStdString();
+            const QStringList missed = TablesNotNamed(DumpOf(game, key), DumpOf(back, backKey), report);
+            EXPECT_TRUE(missed.isEmpty()) << missed.join(u", "_s).toStdString() << '\n' << report.toStdString();
+
             // The writers' faults are mended: raw line ends, words longer
             // than a line and message numbers of four digits read back. A
             // source has no escape for a paragraph that begins with "/": it
@@ -120,12 +231,41 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             }
             EXPECT_EQ(d.group(u"messages not read back"_s), nullptr) << d.lines().join(u'\n').toStdString();
             EXPECT_EQ(d.group(u"messages the reading adds"_s), nullptr) << d.lines().join(u'\n').toStdString();
-            if (route.format == u"Orvix"_s)
-                EXPECT_TRUE(report.contains(u"Read back, the file gives the same adventure."_s)) << report.toStdString();
-            if (route.format != u"Orvix"_s)
-                EXPECT_TRUE(d.itemsOfKind(u"settings"_s).contains(u"most objects carried 42 as 6"_s))
-                    << d.lines().join(u'\n').toStdString();
-            if (route.format == u"UnOrv"_s) {
+            const QStringList all = d.itemsOfKind(QString());
+            const auto named = [&d](const QString &kind, const QString &item) {
+                const formats::DifferenceGroup *g = d.group(kind);
+                return g && g->items.contains(item);
+            };
+            if (route.format == u"Orvix"_s) {
+                // The export file carries all but the pictures stored in the database.
+                for (const formats::DifferenceGroup &g : d.groups())
+                    EXPECT_EQ(g.kind, u"stored location pictures are not carried by the export file"_s)
+                        << d.lines().join(u'\n').toStdString();
+                continue;
+            }
+            EXPECT_TRUE(d.itemsOfKind(u"settings"_s).contains(u"most objects carried 42 as 6"_s))
+                << d.lines().join(u'\n').toStdString();
+            const QString carried = source ? u" are not carried by the PC Orv source"_s
+                                           : u" are not carried by the Orv extract"_s;
+            EXPECT_TRUE(named(u"location short descriptions"_s + carried, u"Location 0"_s)) << d.lines().join(u'\n').toStdString();
+            const formats::DifferenceGroup *settings = d.group(u"settings"_s + carried);
+            EXPECT_TRUE(settings && settings->items.contains(u"name"_s)
+                        && settings->items.contains(u"author A. Writer as \"\""_s))
+                << d.lines().join(u'\n').toStdString();
+            if (source) {
+                for (const QString &item : {u"Picture 5"_s, u"Picture 6"_s})
+                    EXPECT_TRUE(named(u"pictures"_s + carried, item)) << d.lines().join(u'\n').toStdString();
+                for (const QString &item : {u"character 91 of set 0"_s, u"character 96 of set 0"_s})
+                    EXPECT_TRUE(named(u"glyphs"_s + carried, item)) << d.lines().join(u'\n').toStdString();
+                EXPECT_TRUE(named(u"flag descriptions"_s + carried, u"Flag 200"_s)) << d.lines().join(u'\n').toStdString();
+                EXPECT_TRUE(named(u"process-table names"_s + carried, u"Process 3"_s)) << d.lines().join(u'\n').toStdString();
+            } else {
+                // The extract carries the pictures, the glyphs of the sets it
+                // writes, the flag descriptions and the process-table names.
+                EXPECT_EQ(d.group(u"pictures change their drawing"_s), nullptr) << d.lines().join(u'\n').toStdString();
+                for (const QString &item : {u"character 91 of set 0"_s, u"character 96 of set 0"_s, u"Flag 200"_s,
+                                            u"Process 3"_s, u"Process 4"_s})
+                    EXPECT_FALSE(all.contains(item)) << item.toStdString() << '\n' << d.lines().join(u'\n').toStdString();
                 EXPECT_EQ(d.itemsOfKind(u"<ht>"_s), QStringList{u"Message 54"_s}) << d.lines().join(u'\n').toStdString();
             }
         }

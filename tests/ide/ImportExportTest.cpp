@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -399,7 +400,13 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
             EXPECT_EQ(d.lblSource->text(), file);
             QTest::mouseClick(d.cmdImport, Qt::LeftButton);
             test::prompts().verifyAllMet();
-            EXPECT_TRUE(d.statusText().contains(u"Export finished"_s)) << d.statusText().toStdString();
+            // The last line says how many differences the read-back named.
+            static const QRegularExpression counted(u"Export finished with [1-9][0-9]* differences?, listed above$"_s);
+            const QString status = d.statusText().trimmed();
+            if (status.contains(u"Read back, the file gives the same adventure."_s))
+                EXPECT_TRUE(status.endsWith(u"\nExport finished"_s)) << status.toStdString();
+            else
+                EXPECT_TRUE(counted.match(status).hasMatch()) << status.toStdString();
             EXPECT_FALSE(d.cmdImport->isEnabled());
         }
         ASSERT_TRUE(QFile::exists(file));
