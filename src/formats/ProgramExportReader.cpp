@@ -380,13 +380,14 @@ void Reader::keyLine(const QString &field, const QString &value)
 
 void Reader::checkSetting(const QString &field, const QString &value) const
 {
-    // What the settings window and the player take of each.
+    // What the player keeps of each: the most objects and weight carried
+    // go into flags (0 to 255), the start location indexes a location.
     struct Range
     {
         const char16_t *field;
         int low, high;
     };
-    static const Range ranges[] = {{u"maxobj", 0, 25}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
+    static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
     for (const Range &r : ranges) {
         if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0)
             continue;

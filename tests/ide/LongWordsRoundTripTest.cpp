@@ -12,6 +12,7 @@
 #include "ide/ImportExportRun.h"
 
 #include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -167,7 +168,7 @@ TEST_F(LongWords, EntriesWithLongWordParametersKeepTheirNumericFormThroughEachFo
 }
 
 // Words with letters beyond A-Z through every writer and its reader: the
-// words keep their letters (cut to five in the five-letter formats), the
+// words keep their letters (cut to five in the PC Orv source), the
 // entries that name them their numbers, and the game read back answers
 // them typed in lower case.
 TEST_F(LongWords, WordsWithLettersBeyondAsciiComeBackAndPlay)
@@ -200,7 +201,7 @@ TEST_F(LongWords, WordsWithLettersBeyondAsciiComeBackAndPlay)
         const QString game = tempPath(u"games/LettersBack"_s + through.format + u".tqx"_s);
         const ide::RunOutcome imported = ide::ImportIt(through.format, file, game, reporter);
         ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << reporter.status.toStdString();
-        const bool five = through.format != u"Orvix"_s;
+        const bool five = through.format == u"PCORV"_s; // the extract keeps a word longer than its column
         EXPECT_EQ(scalar(u"SELECT word FROM Vocabulary WHERE vocnum = 66 AND voctypen = 2"_s).toString(),
                   five ? u"\u00dcBERC"_s : u"\u00dcBERCOAT"_s);
         EXPECT_EQ(scalar(u"SELECT word FROM Vocabulary WHERE vocnum = 67 AND voctypen = 2"_s).toString(), u"CAF\u00c9"_s);
