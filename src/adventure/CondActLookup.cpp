@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/Routines.h"
 
 #include <algorithm>
 
@@ -193,7 +194,7 @@ const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
     const int length = WordLengthOfType(core::coreState().AdventureType);
     // Keyed by the whole word: the word itself comes before the words that
     // are only the same in their first letters.
-    const QString key = AsciiUpper(word);
+    const QString key = core::FoldLetters(word);
     auto it = m_words.constFind(key);
     if (it != m_words.cend())
         return *it;
@@ -205,7 +206,7 @@ const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
                                                same.values);
         for (const bool whole : {true, false}) {
             for (const auto &row : r.rows) {
-                if ((AsciiUpper(row.at(2).toString()) == key) == whole)
+                if ((core::FoldLetters(row.at(2).toString()) == key) == whole)
                     rows.push_back({row.at(0).toInt(), row.at(1).toInt()});
             }
         }

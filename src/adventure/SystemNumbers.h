@@ -192,4 +192,7 @@ inline constexpr int LocWorn = 253;
 inline constexpr int LocCarried = 254;
 inline constexpr int LocHere = 255;
 
+// The process tables the engine plays are numbered 0 to this.
+inline constexpr int HighestProcessTable = 256;
+
 } // namespace orvix::adventure

@@ -2,6 +2,9 @@
 
 #include "CondActLookup.h"
 
+#include "core/Cp1252.h"
+#include "core/Routines.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
@@ -15,15 +18,32 @@ int WordLengthOfType(const QString &adventureType)
     return 5;
 }
 
+QString CutWord(const QString &word, int length)
+{
+    return core::FirstCharacters(word, length);
+}
+
 QString WordKey(const QString &word, int length)
 {
-    return detail::AsciiUpper(length > 0 ? word.left(length) : word);
+    return core::FoldLetters(CutWord(word, length));
+}
+
+bool FitsCp1252(const QString &word, QString *missing)
+{
+    for (const QChar c : word)
+        if (core::ansiCode(c) < 0) {
+            if (missing)
+                *missing = QString(c);
+            return false;
+        }
+    return true;
 }
 
 WordCondition SameWordCondition(const QString &column, const QString &word, int length)
 {
-    // substr counts characters as left() does; NOCASE folds ASCII letters as the key does.
-    return {u"substr("_s + column + u", 1, ?) = ? COLLATE NOCASE"_s, {length > 0 ? length : 1000, WordKey(word, length)}};
+    // substr counts characters as CutWord does; upperword() folds letters as the key does.
+    return {u"upperword(substr("_s + column + u", 1, ?)) = ?"_s,
+            {length > 0 ? length : 1000000, WordKey(word, length)}};
 }
 
 } // namespace orvix::adventure

@@ -8,12 +8,19 @@ namespace orvix::adventure {
 // The word length of an adventure type: 4 Brenn, 5 ORV, 30 Orvix, 5 otherwise.
 int WordLengthOfType(const QString &adventureType);
 
-// The one rule for telling words apart. A type reads `length` letters of a
-// word, so two words are the same word when they are the same in their first
-// `length` letters, letter case aside as the database compares it (ASCII):
-// in an ORV adventure HEADLAMP, headlight and HEADL are one word. Every
-// look-up of a typed or stored word goes by this key.
+// The one rule for telling words apart. A word keeps its letters, those
+// beyond A-Z too. A type reads `length` letters of a word (counted as
+// characters), so two words are the same word when they are the same in
+// their first `length` letters, letter case aside (each letter folded to its
+// capital, one for one: Ü and ü are one letter): in an ORV adventure
+// HEADLAMP, headlight and HEADL are one word, and ÜBERCOAT is übercoat and
+// ÜBERC. Every reader, writer, editor and the engine look words up by this key.
 QString WordKey(const QString &word, int length);
+// The word as a type stores and reads it: its first `length` characters.
+QString CutWord(const QString &word, int length);
+// Whether every letter of `word` is one an 8-bit format written in
+// Windows-1252 can hold; `missing` gets the first that is not.
+bool FitsCp1252(const QString &word, QString *missing = nullptr);
 
 inline bool SameWord(const QString &a, const QString &b, int length)
 {

@@ -3,6 +3,7 @@
 
 #include "BoundedFile.h"
 #include "FileReplace.h"
+#include "Routines.h"
 #include "WorkFiles.h"
 
 #include <QDateTime>
@@ -90,8 +91,32 @@ Connection::~Connection()
     close();
 }
 
+namespace {
+
+// upperword(text): the text with its letters folded as a word is compared
+// (FoldLetters), so that a statement tells words apart as the program does.
+void upperWordFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+    const QByteArray folded = FoldLetters(QString::fromUtf8(text, sqlite3_value_bytes(values[0]))).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "upperword", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperWordFunction,
+                               nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
 void Connection::applyKey(const QString &key)
 {
+    registerFunctions(m_db);
     if (key.isEmpty())
         return;
     const QByteArray bytes = key.toUtf8();

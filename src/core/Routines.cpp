@@ -168,7 +168,8 @@ QString CompressText(const QString &text)
     bool lastBlank = false;
     for (QChar ch : text) {
         int code = codeOf(ch);
-        if (code < 32 || code > 126) {
+        const bool letter = ch.isLetter() && ch != QChar(StoredNewlineMark);
+        if (code < 32 || (code > 126 && !letter)) {
             ch = u' ';
             code = 32;
         }
@@ -177,6 +178,34 @@ QString CompressText(const QString &text)
             continue;
         out.append(ch);
         lastBlank = blank;
+    }
+    return out;
+}
+
+QString FirstCharacters(const QString &text, int length)
+{
+    if (length <= 0)
+        return text;
+    qsizetype at = 0;
+    for (int n = 0; n < length && at < text.size(); ++n)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
+QString FoldLetters(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            out += QString::fromUcs4(&up, 1);
+            ++i;
+            continue;
+        }
+        // One-for-one: the German sharp s stays one letter.
+        out += c.toUpper();
     }
     return out;
 }

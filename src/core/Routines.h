@@ -34,7 +34,16 @@ int ItemIndex(const QString &item, const QString &separator, const QString &list
 // Applies a comma list of named functions ("compress,trim") to the text in order.
 QString StringFunctions(const QString &text, const QString &names);
 
+// Control characters and characters above code 126 become blanks, runs of
+// blanks one blank; letters above 126 (but the stored newline mark) stay, so
+// that a word keeps its letters.
 QString CompressText(const QString &text);
+// The first `length` characters of `text` (all of it for 0 or less),
+// counted as characters, not as halves of one.
+QString FirstCharacters(const QString &text, int length);
+// Each letter of `text` in upper case, one character for one: the case fold
+// a word is compared by, in the program and in its statements (upperword()).
+QString FoldLetters(const QString &text);
 QString CollapseText(const QString &text);
 bool IsBlankChar(const QString &ch);
 bool IsVisibleChar(const QString &ch);

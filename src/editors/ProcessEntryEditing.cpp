@@ -107,8 +107,8 @@ std::vector<int> VocIndexesOfWord(const QString &word)
 {
     std::vector<int> found;
     const core::QueryResult r =
-        db().query(u"SELECT vocindex FROM Vocabulary WHERE word = ? COLLATE NOCASE ORDER BY "_s + core::VocabularyViewOrder(),
-                   {word});
+        db().query(u"SELECT vocindex FROM Vocabulary WHERE upperword(word) = ? ORDER BY "_s + core::VocabularyViewOrder(),
+                   {core::FoldLetters(word)});
     for (const auto &row : r.rows)
         found.push_back(row.at(0).toInt());
     return found;
@@ -248,7 +248,7 @@ QString AddCondActLine(const QString &allText, const QString &ca, const QString 
 
 QString NormaliseCondActs(const QString &text)
 {
-    return adventure::LocationWordsToNumbers(core::StringFunctions(text, u"compress,trim"_s).toUpper());
+    return adventure::LocationWordsToNumbers(core::FoldLetters(core::StringFunctions(text, u"compress,trim"_s)));
 }
 
 std::optional<int> ProcessTableNumber(const QString &text)

@@ -1,5 +1,8 @@
 #include "VocabularyEntry.h"
 
+#include "adventure/Words.h"
+#include "core/Routines.h"
+
 #include "core/Connection.h"
 #include "core/Database.h"
 
@@ -38,15 +41,8 @@ int LongestWord(const QString &adventureTypeLower)
 
 QString CutWord(const QString &text, int longest)
 {
-    const QString upper = text.toUpper();
-    QString out;
-    int count = 0;
-    for (qsizetype i = 0; i < upper.size() && count < longest; ++i, ++count) {
-        out.append(upper.at(i));
-        if (upper.at(i).isHighSurrogate() && i + 1 < upper.size())
-            out.append(upper.at(++i));
-    }
-    return out;
+    // The one rule of words: cut by characters, each letter its capital.
+    return core::FoldLetters(adventure::CutWord(text, longest));
 }
 
 QString WordConventions(const QString &adventureTypeLower)

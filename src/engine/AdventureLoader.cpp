@@ -8,6 +8,7 @@
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "adventure/Words.h"
 #include "core/Routines.h"
 #include "core/Markup.h"
 
@@ -265,7 +266,7 @@ void readVocabulary(core::Connection &db, EngineState &s, int wordLength)
         const VocabRow word{intOf(row[0]), intOf(row[2]), textOf(row[1]), textOf(row[3])};
         // A stored word longer than the type reads is found as a typed one
         // is: by its first letters.
-        std::vector<VocabRow> &rows = v.byWord[word.word.left(wordLength).toUpper()];
+        std::vector<VocabRow> &rows = v.byWord[adventure::WordKey(word.word, wordLength)];
         const bool known = std::any_of(rows.begin(), rows.end(), [&word](const VocabRow &r) {
             return r.type == word.type && r.num == word.num;
         });
@@ -335,7 +336,7 @@ public:
         for (const auto &row : db.query(u"SELECT canum, caname, canumparam, caparam1 FROM condacts"_s).rows)
             m_condacts.insert(textOf(row[1]).trimmed().toUpper(), {intOf(row[0]), intOf(row[2]), intOf(row[3])});
         for (const auto &row : db.query(u"SELECT vocnum, word, voctypen FROM vocabulary"_s).rows) {
-            const QString key = textOf(row[1]).toUpper() + u'|' + QString::number(intOf(row[2]));
+            const QString key = core::FoldLetters(textOf(row[1])) + u'|' + QString::number(intOf(row[2]));
             if (!m_words.contains(key))
                 m_words.insert(key, intOf(row[0]));
         }
@@ -373,7 +374,7 @@ private:
         if (k == 1 && def.kind1 == 8) {
             static const QHash<QString, int> kWordType = {{u"ADJECT1"_s, 3}, {u"ADJECT2"_s, 3}, {u"ADVERB"_s, 1},
                                                          {u"NOUN2"_s, 2}, {u"PREP"_s, 4}};
-            const QString word = token.toUpper();
+            const QString word = core::FoldLetters(token);
             const int type = kWordType.value(name, 7);
             for (int t : {type, 7}) {
                 const auto it = m_words.constFind(word + u'|' + QString::number(t));

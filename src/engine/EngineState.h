@@ -31,7 +31,7 @@ namespace orvix::engine {
 inline constexpr int HistorySlots = 11;
 inline constexpr int ObjectAttributes = 5;
 inline constexpr int CallStackLevels = 200;
-inline constexpr int HighestProcessTable = 256;
+inline constexpr int HighestProcessTable = adventure::HighestProcessTable;
 inline constexpr int WordFlagTexts = 15; // flags 33-47
 
 // Object attributes.

@@ -7,6 +7,7 @@
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
+#include "adventure/Words.h"
 #include "core/Routines.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -159,7 +160,7 @@ bool SentenceParser::parse(QString &command)
             left = words.mid(i);
             break;
         }
-        const auto found = m_s.vocabulary.byWord.constFind(word.left(wordLength()).toUpper());
+        const auto found = m_s.vocabulary.byWord.constFind(adventure::WordKey(word, wordLength()));
         if (found == m_s.vocabulary.byWord.cend())
             continue;
         if (m_brenn) {

@@ -241,9 +241,9 @@ int ObjectWord(ReadState &s, QString &word, const QString &numberText, int type,
     const QVariant whole = ok && !word.isEmpty()
                                ? AdventureConnection().scalar(
                                      u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? AND "
-                                     u"substr(Word, 1, ?) = ? COLLATE NOCASE "
-                                     u"ORDER BY Word = ? COLLATE NOCASE DESC, vocindex LIMIT 1"_s,
-                                     {number, type, word.size(), word, word})
+                                     u"upperword(substr(Word, 1, ?)) = ? "
+                                     u"ORDER BY upperword(Word) = ? DESC, vocindex LIMIT 1"_s,
+                                     {number, type, word.size(), core::FoldLetters(word), core::FoldLetters(word)})
                                : QVariant();
     if (whole.isNull())
         return s.wordNumber(word, condition, what); // fails, naming the word, when there is none

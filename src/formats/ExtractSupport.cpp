@@ -4,6 +4,7 @@
 #include "adventure/CondActText.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
+#include "core/Routines.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -135,14 +136,14 @@ std::optional<int> SameWordNumber(const QString &word, const QString &typeCondit
         u"Word"_s, word, adventure::WordLengthOfType(core::coreState().AdventureType));
     const QVariant v = core::AdventureConnection().scalar(
         u"SELECT vocnum FROM Vocabulary WHERE "_s + same.sql + u" AND ("_s + typeCondition
-            + u") ORDER BY Word = ? COLLATE NOCASE DESC, voctypen, vocnum, Word LIMIT 1"_s,
-        same.values + QVariantList{word});
+            + u") ORDER BY upperword(Word) = ? DESC, voctypen, vocnum, Word LIMIT 1"_s,
+        same.values + QVariantList{core::FoldLetters(word)});
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
 bool ReadState::hasWord(const QString &word, const QString &typeCondition)
 {
-    const QString key = word.toUpper() + u'\n' + typeCondition;
+    const QString key = core::FoldLetters(word) + u'\n' + typeCondition;
     auto it = m_words.find(key);
     if (it == m_words.end()) {
         it = m_words.insert(key, SameWordNumber(word, typeCondition));
@@ -154,7 +155,7 @@ int ReadState::wordNumber(const QString &word, const QString &typeCondition, con
 {
     if (!hasWord(word, typeCondition))
         fail(what + u" "_s + core::QuotedStart(word) + u" is not in the vocabulary"_s);
-    return *m_words.value(word.toUpper() + u'\n' + typeCondition);
+    return *m_words.value(core::FoldLetters(word) + u'\n' + typeCondition);
 }
 
 QString ReadState::wordOfNumber(int number, int type)

@@ -29,6 +29,15 @@ int SourceReader::caParams(const QString &name)
     return m_params.value(name.toUpper(), -1);
 }
 
+int SourceReader::processNumber(const QString &field) const
+{
+    const int n = number(field, u"the process number"_s);
+    if (n < 0 || n > adventure::HighestProcessTable)
+        fail(u"process table "_s + QString::number(n) + u" cannot be played: process tables are numbered 0 to "_s
+             + QString::number(adventure::HighestProcessTable));
+    return n;
+}
+
 QString SourceReader::rangeProblem(const QString &condacts)
 {
     using namespace adventure::detail;
@@ -39,9 +48,21 @@ QString SourceReader::rangeProblem(const QString &condacts)
         const ParamRange range = m_ranges.value(name);
         for (int k = 0; k < count && k < 2 && i + 1 + k < tokens.size(); ++k) {
             bool ok = false;
-            const int v = tokens.at(i + 1 + k).toInt(&ok);
-            if (!ok)
-                continue; // a word
+            const QString &token = tokens.at(i + 1 + k);
+            const int v = token.toInt(&ok);
+            if (!ok) {
+                // Only a word parameter, or a location named by its word,
+                // may be other than a number: the engine would run the rest
+                // as a number it never was.
+                static const QStringList places{u"NOTCR"_s, u"WORN"_s, u"CARRIED"_s, u"HERE"_s};
+                static const QList<int> numbered{LocationKind, MessageKind, ObjectKind, ProcessKind,
+                                                 SystemMessageKind, FlagKind, ValueKind};
+                if (!numbered.contains(range.kind[k])
+                    || (range.kind[k] == LocationKind && places.contains(token.toUpper())))
+                    continue;
+                return u"Condact ("_s + name + u") has "_s + token + u" where its parameter "_s
+                       + QString::number(k + 1) + u" must be a number"_s;
+            }
             int high = -1;
             switch (range.kind[k]) {
             // The classic systems keep 256 flags; above them lie the engine's own.
@@ -49,6 +70,7 @@ QString SourceReader::rangeProblem(const QString &condacts)
             case ValueKind: high = range.limit[k] > 0 ? range.limit[k] : -1; break;
             case LocationKind: high = v >= 252 && v <= 255 ? 255 : highest(); break;
             case ObjectKind: case MessageKind: case SystemMessageKind: high = highest(); break;
+            case ProcessKind: high = adventure::HighestProcessTable; break;
             default: break;
             }
             if (v < 0 || (high >= 0 && v > high))
@@ -149,7 +171,7 @@ void SourceReader::process(QString &line)
             storePending();
         if (line.startsWith(u"/PRO"_s)) {
             report(where() + u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
-            m_procNum = number(FieldOf(f, 1), u"the process number"_s);
+            m_procNum = processNumber(FieldOf(f, 1));
             p.inEntry = false;
             return;
         }
@@ -157,7 +179,7 @@ void SourceReader::process(QString &line)
         p.inEntry = true;
         p.where = where();
         const auto word = [&](const QString &field) {
-            QString w = field.left(m_wordLength);
+            QString w = adventure::CutWord(field, m_wordLength);
             if (m_nullWord != u"_"_s && w == m_nullWord)
                 w = u"_"_s;
             return w;

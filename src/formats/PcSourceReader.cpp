@@ -142,16 +142,46 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
     return true;
 }
 
+namespace {
+
+// The sections of a source in the one order they must come in, the
+// processes last; the reader's state after reading section k is k + 1.
+const QStringList &Sections()
+{
+    static const QStringList sections{u"/CTL"_s, u"/VOC"_s, u"/STX"_s, u"/MTX"_s, u"/OTX"_s,
+                                      u"/LTX"_s, u"/CON"_s, u"/OBJ"_s, u"/PRO"_s};
+    return sections;
+}
+
+} // namespace
+
+void SourceReader::checkSectionOrder(const QString &line) const
+{
+    // A section out of its place would be read as the one expected there:
+    // object texts stored as messages, a vocabulary line made of "/MTX".
+    if (m_state < 2 || !line.startsWith(u'/'))
+        return;
+    const QString keyword = line.left(4);
+    const qsizetype at = Sections().indexOf(keyword);
+    if (at < 0 || (m_state == 9 && keyword == u"/PRO"_s))
+        return;
+    if (m_state < 9 && at == m_state)
+        return;
+    fail(u"section "_s + keyword + u" comes where "_s
+         + (m_state < 9 ? u"section "_s + Sections().at(m_state) + u" is expected"_s
+                        : u"only process tables (/PRO) may follow"_s)
+         + u": the sections of a source come in the order "_s + Sections().join(u", "_s));
+}
+
 void SourceReader::failIncomplete() const
 {
     // Every source the program writes has every section, the processes last.
-    static const char16_t *const sections[] = {u"/CTL", u"/VOC", u"/STX", u"/MTX", u"/OTX",
-                                               u"/LTX", u"/CON", u"/OBJ", u"/PRO"};
+    const QStringList &sections = Sections();
     QStringList missing;
     for (int s = m_state; s < 9; ++s)
-        missing << QString::fromUtf16(sections[s]);
+        missing << sections.at(s);
     throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
-                      + u": the file ends in section "_s + QString::fromUtf16(sections[m_state - 1])
+                      + u": the file ends in section "_s + sections.at(m_state - 1)
                       + u" before the section(s) "_s + missing.join(u", "_s)
                       + u": it may have been cut off"_s};
 }
@@ -196,6 +226,7 @@ void SourceReader::link(QString &line)
 
 void SourceReader::route(QString &line)
 {
+    checkSectionOrder(line);
     switch (m_state) {
     case 0: {
         // Without /CTL the first section would be taken for it.

@@ -107,6 +107,8 @@ private:
             fail(what + u" \""_s + core::QuotedStart(text) + u"\" is not a whole number"_s);
         return *n;
     }
+    // The number of a /PRO header, refused unless the engine plays it.
+    int processNumber(const QString &field) const;
     QString rdSrcFile();
     QString nextLine();
     QString rawLine() { return m_stream->atEnd() ? QString() : nextLine(); }
@@ -119,6 +121,8 @@ private:
     }
     void link(QString &line);
     void route(QString &line);
+    // Refuses a section keyword other than the one that comes next.
+    void checkSectionOrder(const QString &line) const;
     void vocabulary(QString &line);
     void text(QString &line);
     void storeText();

@@ -31,8 +31,8 @@ void SourceReader::vocabulary(QString &line)
     auto &db = AdventureConnection();
     if (m_nextVocIndex < 0) {
         m_nextVocIndex = db.scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
-        for (const auto &r : db.query(u"SELECT upper(Word) FROM Vocabulary"_s).rows)
-            m_words.insert(r[0].toString());
+        for (const auto &r : db.query(u"SELECT Word FROM Vocabulary"_s).rows)
+            m_words.insert(adventure::WordKey(r[0].toString(), m_wordLength));
     }
     const int n = m_nextVocIndex;
     if (line.contains(u"/STX"_s)) {
@@ -51,7 +51,7 @@ void SourceReader::vocabulary(QString &line)
     const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
     const QString &word = v.word;
     const QStringList &fields = v.fields;
-    if (!m_ace && m_words.contains(word.toUpper())) {
+    if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
         m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
         return;
     }
@@ -66,7 +66,7 @@ void SourceReader::vocabulary(QString &line)
     run(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
         {n, vocnum, word, type, ProperCase(typeField)});
     ++m_nextVocIndex;
-    m_words.insert(word.toUpper());
+    m_words.insert(adventure::WordKey(word, m_wordLength));
 }
 
 void SourceReader::storeText()
@@ -97,10 +97,16 @@ void SourceReader::storeText()
     const int n = m_entryNumber;
     noteRow(t.table, m_textType, n, m_entryPlace);
     // Each line's tags, named with the line (the header is the line before the first).
-    for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k)
+    for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k) {
+        const QString at = m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": "_s;
         for (const QString &finding : AceTagFindings(m_entryLines.at(k)))
-            report(m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": ERROR: "_s
-                                     + m_textType + u" "_s + QString::number(n) + u": "_s + finding);
+            report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding);
+        // The format keeps these two letters for the brackets of its tags.
+        const QString &line = m_entryLines.at(k);
+        if (line.contains(QChar(229)) || line.contains(QChar(230)))
+            report(at + m_textType + u" "_s + QString::number(n) + u": the letters "_s + QChar(229) + u" and "_s
+                   + QChar(230) + u" are read as \"<\" and \">\", as the ACE format uses them"_s);
+    }
     if (const auto row = rowOf(t.table, t.key, n)) {
         QString set = t.field + u" = ?"_s;
         for (const auto &[column, value] : t.defaults)
@@ -336,7 +342,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
 void SourceReader::objects(QString &line)
 {
     if (line.startsWith(u"/PRO"_s)) {
-        m_procNum = number(FieldOf(CompressTrim(line).split(u' '), 1), u"the process number"_s);
+        m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
         m_state = 9;
         m_reporter.addToStatus(u"Loaded Orv Source Object Definitions\r\n"_s);
         m_progress.start(255);
@@ -388,7 +394,7 @@ void SourceReader::objects(QString &line)
     }
     // A word cut to the word length; the source's null word is stored as "_".
     const auto wordAt = [&](int n) {
-        const QString word = FieldOf(f, n).left(m_wordLength);
+        const QString word = adventure::CutWord(FieldOf(f, n), m_wordLength);
         return m_nullWord != u"_"_s && word == m_nullWord ? u"_"_s : word;
     };
     QString noun = wordAt(5);

@@ -2,6 +2,7 @@
 
 #include "PcSourceWords.h"
 
+#include "adventure/Words.h"
 #include "core/Routines.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int Verb = 0, Adverb = 1, Noun = 2, Adjective = 3, Preposition = 4, Reserved = 7;
 
-QString KeyOf(const QString &text, int length) { return text.left(length).toUpper(); }
+QString KeyOf(const QString &text, int length) { return adventure::WordKey(text, length); }
 
 } // namespace
 
@@ -49,7 +50,7 @@ VocabularyLine ReadVocabularyLine(const QString &compressed, int wordLength)
                                    u"conjugation"_s, u"pronoun"_s};
     VocabularyLine v;
     v.fields = compressed.split(u' ');
-    v.word = compressed.left(wordLength).split(u' ').first();
+    v.word = adventure::CutWord(compressed.split(u' ').first(), wordLength);
     v.typeField = v.fields.size() > 2 ? v.fields.at(2) : u" "_s;
     v.type = std::max(0, int(types.indexOf(v.typeField.toLower())));
     return v;
@@ -62,7 +63,9 @@ bool ReadBackWords::Writable(const QString &word)
     // entry line, and "/STX" ends the vocabulary wherever it stands.
     if (word.isEmpty() || word.startsWith(u'/') || word.contains(u"/STX"_s))
         return false;
-    return std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() > 32 && c.unicode() < 127 && c != u';'; });
+    // The compression keeps letters beyond ASCII, and the file's code page holds them.
+    return adventure::FitsCp1252(word) && core::CompressText(word) == word
+           && std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() > 32 && c != u';'; });
 }
 
 void ReadBackWords::add(const Word &row, const QString &line)
@@ -74,7 +77,7 @@ void ReadBackWords::add(const Word &row, const QString &line)
         return;
     }
     const VocabularyLine v = ReadVocabularyLine(compressed, PcWordLength);
-    const QString key = v.word.toUpper();
+    const QString key = KeyOf(v.word, PcWordLength);
     const auto earlier = m_read.constFind(key);
     if (earlier != m_read.constEnd()) {
         dropped << row.text + u" ("_s + earlier->text + u" is an earlier word)"_s;
@@ -107,7 +110,7 @@ ReadBackWords::Choice ReadBackWords::choose(const QString &word, std::optional<i
         return Choice{word, back.has_value(), back};
     }
     const int number = *wordNumber;
-    const QString cacheKey = QString::number(int(place)) + u'|' + QString::number(number) + u'|' + word.toUpper();
+    const QString cacheKey = QString::number(int(place)) + u'|' + QString::number(number) + u'|' + core::FoldLetters(word);
     const auto cached = m_choices.constFind(cacheKey);
     if (cached != m_choices.constEnd())
         return *cached;
@@ -122,7 +125,7 @@ ReadBackWords::Choice ReadBackWords::choose(const QString &word, std::optional<i
         for (size_t i : rows) {
             const Word &w = m_written[i];
             if (!type && w.type != Reserved && Takes(place, number, w.type)
-                && (!own || w.text.compare(word, Qt::CaseInsensitive) == 0))
+                && (!own || core::FoldLetters(w.text) == core::FoldLetters(word)))
                 type = w.type;
         }
     }

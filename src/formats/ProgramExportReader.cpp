@@ -98,6 +98,8 @@ private:
     void checkRowWhole() const;
     void keyLine(const QString &field, const QString &value);
     void setValue(const QString &field, const QString &value);
+    // Refuses a setting of the Adventure row outside what it may hold.
+    void checkSetting(const QString &field, const QString &value) const;
     void store();
     void statusOfTable(int table);
     core::Connection::Statement &statement(const QString &sql);
@@ -138,6 +140,9 @@ private:
     bool m_sawEndMark = false;
     bool m_endMarkPromised = false;
     QHash<QString, QString> m_words; // "types|number" -> word
+    // The line of each key read, by table: a key twice would make its
+    // second row replace the first.
+    QHash<int, QHash<qint64, int>> m_keyLines;
 };
 
 QString Reader::wordOf(const QString &types, const QString &number)
@@ -362,7 +367,41 @@ void Reader::keyLine(const QString &field, const QString &value)
         m_key = *n;
         m_rowId = m_rowOfKey.value(m_key, -1);
     }
+    QHash<qint64, int> &lines = m_keyLines[m_table];
+    if (const auto first = lines.constFind(m_key); first != lines.constEnd())
+        fail(m_table == 5 ? u"a second row of the adventure's settings begins here (the first began at line "_s
+                                + QString::number(*first) + u"): an adventure has one"_s
+                          : u"the key "_s + field + u" "_s + QString::number(m_key) + u" comes again (first at line "_s
+                                + QString::number(*first) + u"): each row of table "_s + m_tableName
+                                + u" has a key of its own"_s);
+    lines.insert(m_key, m_rowLine);
     m_progress.step();
+}
+
+void Reader::checkSetting(const QString &field, const QString &value) const
+{
+    // What the player keeps of each: the most objects and weight carried
+    // go into flags (0 to 255), the start location indexes a location.
+    struct Range
+    {
+        const char16_t *field;
+        int low, high;
+    };
+    static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
+    for (const Range &r : ranges) {
+        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0)
+            continue;
+        const auto n = WholeNumber(value);
+        if (value.trimmed().isEmpty())
+            continue; // no value: stored as none, as the writer found it
+        if (!n || *n < r.low || *n > r.high)
+            fail(u"the setting "_s + field + u" \""_s + Quoted(value) + u"\" is not a whole number from "_s
+                 + QString::number(r.low) + u" to "_s + QString::number(r.high));
+    }
+    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0
+        && !value.trimmed().isEmpty()
+        && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.trimmed(), Qt::CaseInsensitive))
+        fail(u"the adventure type \""_s + Quoted(value) + u"\" is none of Brenn, ORV and Orvix"_s);
 }
 
 void Reader::setValue(const QString &field, const QString &value)
@@ -370,6 +409,8 @@ void Reader::setValue(const QString &field, const QString &value)
     const auto column = m_columns.constFind(field.toLower());
     if (column == m_columns.constEnd())
         fail(u"the table "_s + m_tableName + u" has no field "_s + field);
+    if (m_table == 5)
+        checkSetting(column->name, value);
     const QVariant stored = core::coerceForColumn(value, column->type, column->name);
     const qsizetype at = m_names.indexOf(column->name);
     if (at >= 0) {

@@ -4,8 +4,10 @@
 
 #include "adventure/CondActText.h"
 #include "adventure/SystemNumbers.h"
+#include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/Error.h"
+#include "core/Routines.h"
 
 #include <QHash>
 #include <QSet>
@@ -85,8 +87,8 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, const S
     QHash<QString, std::vector<StoredWord>> groups;
     QStringList order;
     for (const auto &row : rows.rows) {
-        StoredWord w{row[0].toString().toUpper(), row[1].toInt(), row[2].toInt(), row[3].toString()};
-        const QString cut = w.word.left(length);
+        StoredWord w{core::FoldLetters(row[0].toString()), row[1].toInt(), row[2].toInt(), row[3].toString()};
+        const QString cut = adventure::WordKey(w.word, length);
         auto &group = groups[cut];
         if (group.empty())
             order << cut;
@@ -201,6 +203,37 @@ void CheckExportWords(core::Connection &db, const QString &adventureType, int ex
         add(u"Export: "_s + listed(group) + u" are the same in their first "_s + QString::number(exportLength)
                 + u" letters, all the export keeps: the game read back takes them all for "_s + group.front().word
                 + (changed.isEmpty() ? u"."_s : u", so these change: "_s + changed.join(u", "_s) + u"."_s),
+            false);
+    }
+}
+
+void CheckExportLetters(core::Connection &db, const StatusSink &add, bool &result)
+{
+    const core::QueryResult rows = db.query(
+        u"SELECT word, voctype, vocnum FROM Vocabulary WHERE word IS NOT NULL ORDER BY voctypen, vocnum, word"_s);
+    for (const auto &row : rows.rows) {
+        QString missing;
+        if (adventure::FitsCp1252(row[0].toString(), &missing))
+            continue;
+        result = false;
+        add(u"Table Vocabulary: the word "_s + row[0].toString() + u" ("_s + row[1].toString() + u' '
+                + row[2].toString() + u") holds the letter "_s + missing
+                + u", which the export's code page (Windows-1252) cannot hold: change the word before exporting."_s,
+            false);
+    }
+}
+
+void CheckProcessTableNumbers(core::Connection &db, const StatusSink &add, bool &result)
+{
+    const core::QueryResult rows = db.query(
+        u"SELECT canum, estype, w1, w2 FROM ProcessTables WHERE estype < 0 OR estype > ? ORDER BY estype, canum"_s,
+        {adventure::HighestProcessTable});
+    for (const auto &row : rows.rows) {
+        result = false;
+        add(u"Table ProcessTables: entry "_s + row[0].toString() + u" ("_s + row[2].toString() + u' '
+                + row[3].toString() + u") is in process table "_s + row[1].toString()
+                + u", which the engine cannot play (process tables are numbered 0 to "_s
+                + QString::number(adventure::HighestProcessTable) + u")."_s,
             false);
     }
 }

@@ -34,6 +34,15 @@ int ExportWordLength(const QString &sourceType, const QString &adventureType);
 // adventure type reads. These are notes: the export still goes ahead.
 void CheckExportWords(core::Connection &db, const QString &adventureType, int exportLength, const StatusSink &add);
 
+// Words with a letter the export's code page (Windows-1252) cannot hold,
+// each named with that letter: written, it would become '?' and the word
+// another word. Findings: the export does not go ahead.
+void CheckExportLetters(core::Connection &db, const StatusSink &add, bool &result);
+
+// Process-table entries in a table the engine does not play (numbered
+// outside 0 to 256), each named by its entry number and words.
+void CheckProcessTableNumbers(core::Connection &db, const StatusSink &add, bool &result);
+
 // Entries whose stored numeric form is not the one their condact text
 // gives (the engine runs the numeric form), one finding each; entries whose
 // rowid is in `skipped` are left out (their text has been refused already).

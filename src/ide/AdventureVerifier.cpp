@@ -414,6 +414,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     if (!sourceType.isEmpty()) {
         checkExport(db, sourceType, add, yield, result);
         CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
+        CheckExportLetters(db, add, result);
     } else {
         checkCondActs(db, add, yield, result, refused);
         CheckNumericForms(db, add, refused, result, [&yield] { yield(); });
@@ -424,6 +425,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
+    CheckProcessTableNumbers(db, add, result);
     CheckReferences(db, add, refused, result);
     // Whatever the player would refuse to load (a gap in the numbering, a
     // number its store cannot hold), so that an adventure that passes starts.

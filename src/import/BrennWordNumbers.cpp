@@ -31,7 +31,7 @@ QHash<QString, int> WordNumbers()
     const core::QueryResult rows = core::AdventureConnection().query(
         u"SELECT Word, vocnum FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder());
     for (const auto &row : rows.rows) {
-        const QString word = row.at(0).toString().toUpper();
+        const QString word = core::FoldLetters(row.at(0).toString());
         if (!numbers.contains(word))
             numbers.insert(word, row.at(1).toInt());
     }
@@ -40,7 +40,7 @@ QHash<QString, int> WordNumbers()
 
 int NumberOf(const QHash<QString, int> &numbers, const QString &word)
 {
-    return numbers.value(word.toUpper(), NoWord);
+    return numbers.value(core::FoldLetters(word), NoWord);
 }
 
 // The number of a word of the given types, or nullopt.

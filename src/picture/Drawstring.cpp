@@ -17,7 +17,14 @@ namespace orvix::picture {
 
 QString NormaliseDrawstring(const QString &text)
 {
-    return core::StringFunctions(text, u"compress,trim"_s);
+    // A drawstring is commands and numbers only: every character beyond
+    // ASCII parts its tokens as a blank does (the compression keeps letters,
+    // for words).
+    QString ascii = text;
+    for (QChar &c : ascii)
+        if (c.unicode() > 126)
+            c = u' ';
+    return core::StringFunctions(ascii, u"compress,trim"_s);
 }
 
 QStringList DrawstringTokens(const QString &text)

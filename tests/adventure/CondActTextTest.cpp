@@ -36,7 +36,8 @@ protected:
                {130, u"NAMED"_s, 1, 8, 0, 0, 0}}},
              {u"Vocabulary"_s, vocabulary,
               {{0, 15, u"RED"_s, 3}, {1, 20, u"LAMP"_s, 2}, {2, 255, u"*"_s, 7}, {3, 40, u"SHIMMERING"_s, 3},
-               {4, 41, u"SHIMM"_s, 3}, {5, 42, u"SHIM"_s, 3}, {6, 43, u"IT'S"_s, 3}}}});
+               {4, 41, u"SHIMM"_s, 3}, {5, 42, u"SHIM"_s, 3}, {6, 43, u"IT'S"_s, 3},
+               {7, 44, u"\u00dcBERCOAT"_s, 2}}}});
         UseDatabase(path);
         coreState().AdventureType = u"ORV"_s;
     }
@@ -99,6 +100,42 @@ TEST_F(CondActText, NumericFormByTheAdventureTypesWordLength)
         EXPECT_TRUE(ok);
         EXPECT_TRUE(message.isEmpty());
     }
+}
+
+// The one rule for the letters of a word: cut by characters, each letter
+// folded to its capital one for one, in the program and in a statement alike.
+TEST_F(CondActText, AWordKeepsItsLettersAndIsFoldedOneWay)
+{
+    using adventure::WordKey;
+    const struct
+    {
+        const char16_t *word;
+        int length;
+        const char16_t *key;
+    } cases[] = {
+        {u"\u00fcbercoat", 5, u"\u00dcBERC"},       // übercoat: ÜBERC
+        {u"caf\u00e9", 5, u"CAF\u00c9"},
+        {u"na\u00efvet\u00e9s", 5, u"NA\u00cfVE"},
+        {u"stra\u00dfe", 30, u"STRA\u00dfE"},       // ß stays one letter
+        {u"\U0001D49C\u00e6bc", 2, u"\U0001D49C\u00c6"}, // a letter outside the BMP counts once
+        {u"headlamp", 0, u"HEADLAMP"},
+    };
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf16(c.word);
+        EXPECT_EQ(WordKey(word, c.length), QString::fromUtf16(c.key)) << word.toStdString();
+        // The statement's condition finds the same rows.
+        const adventure::WordCondition same = adventure::SameWordCondition(u"?"_s, word, c.length);
+        QString sql = same.sql;
+        sql.replace(sql.indexOf(u'?'), 1, u"CAST(? AS TEXT)"_s);
+        EXPECT_EQ(AdventureConnection().scalar(u"SELECT "_s + sql, QVariantList{QString::fromUtf16(c.key)} + same.values).toInt(), 1)
+            << word.toStdString();
+    }
+    EXPECT_FALSE(adventure::SameWord(u"CAFE"_s, u"CAF\u00c9"_s, 5));
+    // A word parameter is found by the same rule.
+    bool ok = true;
+    QString message;
+    EXPECT_EQ(adventure::CondActsToNumeric(u"NOUN2 \u00fcberc"_s, ok, message), u"123 44"_s);
+    EXPECT_TRUE(ok) << message.toStdString();
 }
 
 TEST_F(CondActText, UnresolvedWordsAreReported)

@@ -95,8 +95,9 @@ TEST(Routines, CharacterClasses)
 {
     EXPECT_EQ(CompressText(u"a\t\tb  c"_s), u"a b c"_s);
     EXPECT_EQ(CompressText(u" lead"_s), u" lead"_s);
-    // The stored newline mark and other non-ASCII characters become blanks.
-    EXPECT_EQ(CompressText(u"a"_s + QChar(StoredNewlineMark) + u"b\u00e9"_s), u"a b "_s);
+    // The stored newline mark and other non-ASCII characters become blanks;
+    // letters stay, so that a word keeps its letters.
+    EXPECT_EQ(CompressText(u"a"_s + QChar(StoredNewlineMark) + u"b\u00e9\u00a9\u00a0\u00dcber"_s), u"a b\u00e9 \u00dcber"_s);
     EXPECT_EQ(CollapseText(u"a b~c"_s + QChar(0x7f) + u"\u00e9d"_s), u"abcd"_s);
     EXPECT_TRUE(IsBlankChar(u"\t"_s));
     EXPECT_TRUE(IsBlankChar(u" "_s));

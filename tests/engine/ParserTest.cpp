@@ -74,6 +74,33 @@ TEST_F(EngineParserTest, OrvRulesFillTheWordFlags)
     }
 }
 
+// A word keeps its letters beyond A-Z: typed in either case and cut to the
+// type's five letters as the vocabulary's words are.
+TEST_F(EngineParserTest, WordsWithLettersBeyondAsciiAreFound)
+{
+    AdventureFixture f = TinyOrvAdventure();
+    f.word(56, u"\u00dcBERC"_s, 2);  // ÜBERC, as a reader stores ÜBERCOAT
+    f.word(57, u"CAF\u00c9"_s, 2);   // CAFÉ
+    f.word(63, u"\u00c5RE"_s, 3);    // ÅRE
+    ASSERT_TRUE(load(f));
+    const struct
+    {
+        const char16_t *sentence;
+        std::vector<int> flags;
+    } cases[] = {
+        {u"GET \u00dcBERCOAT", {21, 56, 255, 255, 255, 255, 255}},
+        {u"get \u00fcbercoat", {21, 56, 255, 255, 255, 255, 255}},
+        {u"TAKE caf\u00e9", {21, 57, 255, 255, 255, 255, 255}},
+        {u"GET \u00e5re BALL", {21, 51, 63, 255, 255, 255, 255}},
+        {u"GET CAFE", {21, 255, 255, 255, 255, 255, 255}}, // E is not \u00c9
+        {u"GET BERCOAT", {21, 255, 255, 255, 255, 255, 255}},
+    };
+    for (const auto &c : cases) {
+        QString line = QString::fromUtf16(c.sentence);
+        EXPECT_EQ(parse(line), c.flags) << QString::fromUtf16(c.sentence).toStdString();
+    }
+}
+
 TEST_F(EngineParserTest, APronounStandsForTheLastNounAbove49)
 {
     ASSERT_TRUE(load(TinyOrvAdventure()));

@@ -48,6 +48,22 @@ TEST_F(EngineTurnCycleTest, ProcessTwoAndTheTurnStepsRunBeforeAndAfterEachSenten
     }
 }
 
+// Typed key by key as the player's window passes them on, letters beyond
+// A-Z included, a word reaches its entry.
+TEST_F(EngineTurnCycleTest, AWordTypedWithLettersBeyondAsciiPlays)
+{
+    AdventureFixture f = TinyOrvAdventure();
+    f.word(56, u"\u00dcBERC"_s, 2);
+    f.message(9, u"It is a woollen overcoat."_s);
+    f.entry(0, 26, 56, u"MESSAGE 9 DONE"_s);
+    start(f);
+    for (const QChar key : u"look \u00fcbercoat"_s)
+        game.engine.keyTyped(key);
+    game.engine.keyTyped(u'\r');
+    game.host.runWaits();
+    EXPECT_TRUE(game.output().contains(u"It is a woollen overcoat."_s));
+}
+
 TEST_F(EngineTurnCycleTest, TheTurnCounterCarriesIntoFlag32)
 {
     start();

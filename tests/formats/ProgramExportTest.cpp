@@ -188,6 +188,15 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
         {{version, u"6|canum|1"_s, u"6|numericcondacts|999 1"_s}, u"is not a condact number"_s},
         {{version, u"just text"_s}, u"table|field|value"_s},
         {{version, u"1|locnum|1"_s, u"1|numexits|many"_s}, u"Line 3"_s},
+        // A key twice would let its second row replace the first.
+        {{version, u"2|msgnum|0"_s, u"2|msgmsg|a"_s, u"2|msgnum|0"_s, u"2|msgmsg|b"_s},
+         u"Line 4: the key msgnum 0 comes again (first at line 2)"_s},
+        {{version, u"5|advnum|0"_s, u"5|advname|a"_s, u"5|advnum|1"_s},
+         u"Line 4: a second row of the adventure's settings begins here (the first began at line 2)"_s},
+        // Each setting within what the player keeps of it.
+        {{version, u"5|advnum|0"_s, u"5|maxobj|300"_s}, u"Line 3: the setting maxobj \"300\" is not a whole number from 0 to 255"_s},
+        {{version, u"5|advnum|0"_s, u"5|maxweight|-1"_s}, u"the setting maxweight \"-1\" is not a whole number from 0 to 255"_s},
+        {{version, u"5|advnum|0"_s, u"5|adventype|Zork"_s}, u"Line 3: the adventure type \"Zork\" is none of Brenn, ORV and Orvix"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());

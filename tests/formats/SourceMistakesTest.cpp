@@ -125,6 +125,23 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         {"an object without a text", InsertBefore(34, {u"/2 1 1 _ _ KEY _"_s}), false,
          u"L34: ERROR: object 2 has no text in section /OTX"},
         {"a process number changed", InsertBefore(39, {u"/PRO 1"_s}), false, u"L39: Changed Process # from 0 to 1"},
+        {"object texts before the messages",
+         [](QStringList &lines) {
+             lines[12] = u"/OTX"_s;
+             lines[17] = u"/MTX"_s;
+         },
+         true, u"L13: section /OTX comes where section /MTX is expected"},
+        {"a section left out", Replace(23, u"/CON"_s), true, u"L23: section /CON comes where section /LTX is expected"},
+        {"a section after the processes", InsertBefore(39, {u"/OBJ"_s}), true,
+         u"L39: section /OBJ comes where only process tables (/PRO) may follow"},
+        {"a word where a flag belongs", Replace(40, u"         SET eleven"_s), false,
+         u"L39: Condact (SET) has eleven where its parameter 1 must be a number\r\nRecord OPEN _"},
+        {"a word where a message belongs", Replace(41, u"         MESSAGE one"_s), false,
+         u"L39: Condact (MESSAGE) has one where its parameter 1 must be a number"},
+        {"a process table the player cannot play", Replace(34, u"/PRO 300"_s), true,
+         u"L34: process table 300 cannot be played: process tables are numbered 0 to 256"},
+        {"a later process table the player cannot play", InsertBefore(39, {u"/PRO 257"_s}), true,
+         u"L39: process table 257 cannot be played"},
     };
     for (const SourceKind kind : {SourceKind::PcOrv, SourceKind::Ace}) {
         const bool ace = kind == SourceKind::Ace;
@@ -153,6 +170,69 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
             QFile::remove(tempPath(u"games/new.tqx"_s));
         }
     }
+}
+
+// A place word stands where a location belongs, as before.
+TEST_F(SourceMistakesTest, APlaceWordIsNoMistake)
+{
+    QStringList lines = PcSource;
+    lines[39] = u"         PLACE 0 CARRIED"_s;
+    RecordingReporter r;
+    ASSERT_TRUE(import(lines, SourceKind::PcOrv, r).ok()) << r.status.toStdString();
+    EXPECT_FALSE(r.status.contains(u"Record Deleted"_s)) << r.status.toStdString();
+}
+
+// Words keep their letters beyond A-Z, in a Windows-1252 file and in a UTF-8
+// one alike: cut to the type's length by characters, found by every place
+// that names them.
+TEST_F(SourceMistakesTest, WordsKeepTheirLetters)
+{
+    QStringList lines = PcSource;
+    lines.insert(9, u"CAF\u00c9 52 noun"_s);
+    lines.insert(10, u"\u00dcBERCOAT 53 noun"_s);
+    lines.insert(11, u"NA\u00cfVET\u00c9S 54 Noun"_s);
+    lines.insert(12, u"LOOK 22 verb"_s);
+    // Object 1's noun, and an entry naming the coat in full and as NOUN2.
+    lines.replaceInStrings(u"/1 1 1 _ _ KEY _"_s, u"/1 1 1 _ _ CAF\u00c9 _"_s);
+    lines << u""_s << u"LOOK \u00dcBERCOAT NOUN2 caf\u00e9"_s << u"         MESSAGE 0"_s;
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+        const QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
+        const QString file = writeFile(tempPath(u"src/adv.sce"_s), utf8 ? text.toUtf8() : text.toLatin1());
+        RecordingReporter r;
+        ASSERT_TRUE(formats::ImportPcSource(file, tempPath(u"games/new.tqx"_s), SourceKind::PcOrv, r).ok())
+            << r.status.toStdString();
+        EXPECT_FALSE(r.status.contains(u"ERROR"_s)) << r.status.toStdString();
+        EXPECT_FALSE(r.status.contains(u"Record Deleted"_s)) << r.status.toStdString();
+        QStringList words;
+        for (const auto &row : rows(u"SELECT word FROM Vocabulary WHERE vocnum IN (52, 53, 54) ORDER BY vocnum"_s))
+            words << row[0].toString();
+        EXPECT_EQ(words, (QStringList{u"CAF\u00c9"_s, u"\u00dcBERC"_s, u"NA\u00cfVE"_s}));
+        EXPECT_EQ(scalar(u"SELECT objnoun || ' ' || objnumnoun FROM Objects WHERE objnum = 1"_s).toString(),
+                  u"CAF\u00c9 52"_s);
+        EXPECT_EQ(scalar(u"SELECT w2 || ' ' || w2num || ' ' || numericcondacts FROM ProcessTables WHERE w1 = 'LOOK'"_s)
+                      .toString()
+                      .simplified(),
+                  u"\u00dcBERC 53 "_s + scalar(u"SELECT canum FROM CondActs WHERE caname = 'NOUN2'"_s).toString()
+                      + u" 52 "_s + scalar(u"SELECT canum FROM CondActs WHERE caname = 'MESSAGE'"_s).toString()
+                      + u" 0"_s);
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/new.tqx"_s));
+    }
+}
+
+// The ACE format keeps two letters for its tags' brackets: each line where
+// they are read so is named.
+TEST_F(SourceMistakesTest, AceBracketLettersAreNamedWithTheirLine)
+{
+    QStringList lines = PcSource.mid(2);
+    lines[12] = u"Bl\u00e5b\u00e6r p\u00e5 bordet, C\u00e6sar."_s; // message 0 (line 13)
+    RecordingReporter r;
+    ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"adv.txt line 13: Message 0: the letters \u00e5 and \u00e6 are read as \"<\" and \">\""_s))
+        << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"Bl<b>r p< bordet, C>sar."_s);
+    EXPECT_EQ(r.status.count(u"are read as"_s), 1);
 }
 
 // The unchanged source reads without a finding; a flag of 255 is kept.

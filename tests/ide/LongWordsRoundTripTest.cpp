@@ -12,6 +12,7 @@
 #include "ide/ImportExportRun.h"
 
 #include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -163,6 +164,82 @@ TEST_F(LongWords, EntriesWithLongWordParametersKeepTheirNumericFormThroughEachFo
         EXPECT_FALSE(harness.output().isEmpty());
         EXPECT_FALSE(harness.type(u"INSERT HEADLAMP"_s).isEmpty());
         EXPECT_FALSE(harness.type(u"LOOK"_s).isEmpty());
+    }
+}
+
+// Words with letters beyond A-Z through every writer and its reader: the
+// words keep their letters (cut to five in the PC Orv source), the
+// entries that name them their numbers, and the game read back answers
+// them typed in lower case.
+TEST_F(LongWords, WordsWithLettersBeyondAsciiComeBackAndPlay)
+{
+    test::prompts().allowAnyMessage();
+    for (const Through &through :
+         {Through{u"UnOrv"_s, u"Letters.orx"_s}, Through{u"PCORV"_s, u"Letters.sce"_s}, Through{u"Orvix"_s, u"Letters.ext"_s}}) {
+        SCOPED_TRACE(through.format.toStdString());
+        create(u"Orvix"_s, u"Letters"_s + through.format + u".tqx"_s);
+        addWord(u"\u00dcBERCOAT"_s, 66, 2, u"Noun"_s); // ÜBERCOAT
+        addWord(u"CAF\u00c9"_s, 67, 2, u"Noun"_s);     // CAFÉ
+        exec(u"UPDATE Objects SET objnoun = ?, objnumnoun = 66 WHERE objnum = 1"_s, {u"\u00dcBERCOAT"_s});
+        const int message = scalar(u"SELECT max(msgnum) + 1 FROM Messages"_s).toInt();
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, 'The coat fits.'), (?, 'Coffee stains.')"_s,
+             {message, message + 1});
+        const int canum = scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+        addEntry(canum, 0, u"INSERT"_s, u"\u00dcBERCOAT"_s, 33, 66,
+                 u"NOUN2 CAF\u00c9 MESSAGE "_s + QString::number(message + 1) + u" DONE"_s);
+        addEntry(canum + 1, 0, u"INSERT"_s, u"\u00dcBERCOAT"_s, 33, 66,
+                 u"MESSAGE "_s + QString::number(message) + u" DONE"_s);
+        const QStringList before = entryForms();
+
+        const QString file = tempPath(u"games/"_s + through.file);
+        test::RecordingReporter reporter;
+        ASSERT_TRUE(through.format == u"UnOrv"_s   ? formats::ExportOrvExtract(file, reporter)
+                    : through.format == u"PCORV"_s ? formats::ExportPcSource(file, reporter)
+                                                   : formats::ExportProgramFile(file, reporter))
+            << reporter.status.toStdString();
+        core::CloseDatabase();
+        const QString game = tempPath(u"games/LettersBack"_s + through.format + u".tqx"_s);
+        const ide::RunOutcome imported = ide::ImportIt(through.format, file, game, reporter);
+        ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << reporter.status.toStdString();
+        const bool five = through.format == u"PCORV"_s; // the extract keeps a word longer than its column
+        EXPECT_EQ(scalar(u"SELECT word FROM Vocabulary WHERE vocnum = 66 AND voctypen = 2"_s).toString(),
+                  five ? u"\u00dcBERC"_s : u"\u00dcBERCOAT"_s);
+        EXPECT_EQ(scalar(u"SELECT word FROM Vocabulary WHERE vocnum = 67 AND voctypen = 2"_s).toString(), u"CAF\u00c9"_s);
+        EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 66);
+        const QStringList after = entryForms();
+        for (const QString &form : before)
+            EXPECT_TRUE(after.contains(form)) << form.toStdString();
+        core::CloseDatabase();
+
+        test::PlayHarness harness;
+        QString error;
+        ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+        harness.output();
+        const QString fits = harness.type(u"insert \u00fcbercoat"_s);
+        EXPECT_TRUE(fits.contains(u"The coat fits."_s)) << fits.toStdString();
+        const QString stains = harness.type(u"insert \u00fcbercoat caf\u00e9"_s);
+        EXPECT_TRUE(stains.contains(u"Coffee stains."_s)) << stains.toStdString();
+    }
+}
+
+// A letter the export's code page cannot hold is named before writing, and
+// the export does not go ahead.
+TEST_F(LongWords, AnExportNamesAWordWithALetterItsCodePageCannotHold)
+{
+    create(u"Orvix"_s, u"Greek.tqx"_s);
+    addWord(u"\u039b\u03a5\u03a1\u0391"_s, 68, 2, u"Noun"_s); // ΛΥΡΑ
+    for (const QString &format : {u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(format.toStdString());
+        QString findings;
+        ide::verifyState() = ide::VerifyState();
+        ide::verifyState().SourceType = format;
+        const bool passed =
+            ide::VerifyAdventure(u"Verifying"_s, [&findings](const QString &text, bool) { findings += text + u'\n'; });
+        ide::verifyState() = ide::VerifyState();
+        EXPECT_FALSE(passed);
+        EXPECT_TRUE(findings.contains(u"Table Vocabulary: the word \u039b\u03a5\u03a1\u0391 (Noun 68) holds the letter "
+                                      u"\u039b, which the export's code page (Windows-1252) cannot hold"_s))
+            << findings.toStdString();
     }
 }
 

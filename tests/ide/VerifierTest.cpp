@@ -329,6 +329,28 @@ TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
     }
 }
 
+// An entry in a process table the engine does not play is named with its
+// entry, for playing and for an export alike.
+TEST_F(Verifier, AProcessTableTheEngineCannotPlayIsNamed)
+{
+    makeOrv();
+    const int canum = db().scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+    db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, condacts, numericcondacts) "
+                 u"VALUES (?, 300, 'LOOK', '_', 26, 255, 1, 'DONE', '')"_s,
+                 {canum});
+    const QString finding = u"Table ProcessTables: entry "_s + QString::number(canum)
+                            + u" (LOOK _) is in process table 300, which the engine cannot play (process tables are "_s
+                              u"numbered 0 to 256)."_s;
+    for (const QString &source : {QString(), u"UnOrv"_s}) {
+        SCOPED_TRACE(source.toStdString());
+        ide::verifyState().SourceType = source;
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(lines.contains(finding)) << lines.join(u'\n').toStdString();
+    }
+    ide::verifyState().SourceType.clear();
+}
+
 // Whatever the player would refuse to load is a finding: an adventure the
 // verifier passes starts.
 TEST_F(Verifier, WhatThePlayerRefusesToLoadIsAFinding)

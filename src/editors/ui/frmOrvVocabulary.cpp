@@ -2,6 +2,7 @@
 
 #include "editors/VocabularyEntry.h"
 
+#include "core/Routines.h"
 #include "core/CoreState.h"
 #include "core/HelpContexts.h"
 
@@ -58,7 +59,7 @@ frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
 
     // Letters are typed as capitals.
     connect(txtWord, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
+        const QString upper = core::FoldLetters(text);
         if (upper != text) {
             const int cursor = txtWord->cursorPosition();
             txtWord->setText(upper);

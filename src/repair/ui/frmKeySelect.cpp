@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/PromptService.h"
+#include "core/Routines.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -160,13 +161,13 @@ bool frmKeySelect::txtProcess_Validate()
 
 bool frmKeySelect::txtWord1_Validate()
 {
-    txtWord1->setText(txtWord1->text().toUpper());
+    txtWord1->setText(core::FoldLetters(txtWord1->text()));
     return refuse(CheckWordText(txtWord1->text(), 1), txtWord1);
 }
 
 bool frmKeySelect::txtWord2_Validate()
 {
-    txtWord2->setText(txtWord2->text().toUpper());
+    txtWord2->setText(core::FoldLetters(txtWord2->text()));
     return refuse(CheckWordText(txtWord2->text(), 2), txtWord2);
 }
 
