@@ -250,10 +250,12 @@ bool Engine::enter()
         if (TIMEOUT())
             MINUS(Flag::TimeoutOptions, 128);
     }
-    PrintPiece(u"\r\n"_s);
     QString line = m_s.EngineInputLine;
     line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
-    WriteScriptLine(line, false);
+    // The command ends the prompt's line as the screen shows it; the screen's
+    // line end then ends the transcript's.
+    WriteScriptLine(line, true);
+    PrintPiece(u"\r\n"_s);
     m_s.EngineInputLine = SplitSentences(line);
     launch(TurnCycle(-1, -1, -1));
     return true;
@@ -269,9 +271,10 @@ void Engine::takeAnswer(bool echoLineEnd)
     if (TraceOn())
         WriteTrace(u"Executing AskForInput Command: "_s + m_s.strAnswer, TraceLog::Line);
     m_s.blnInputAwaited = false;
+    // An echoed line end ends the answer's transcript line through the screen.
+    WriteScriptLine(m_s.strAnswer, echoLineEnd);
     if (echoLineEnd)
         PrintPiece(u"\r\n"_s);
-    WriteScriptLine(m_s.strAnswer, false);
     launch(TurnCycle(m_s.intSkipToProcNum, m_s.intEntryNo, m_s.intCANo));
 }
 

@@ -71,6 +71,8 @@ void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
     QByteArray bytes = core::toCp1252(DecodeEntities(core::StripTags(text)));
     if (!noLineEnd)
         bytes += "\r\n";
+    OutputState &o = outputState();
+    o.TranscriptLineOpen = noLineEnd ? o.TranscriptLineOpen || !bytes.isEmpty() : false;
     m_scriptOut->write(bytes);
     m_scriptOut->flush();
 }
@@ -183,18 +185,25 @@ void Engine::nextScriptCommand()
     if (m_s.flag(Flag::AnswerPending) != 0) {
         // A question waits: the line is its answer, as if it had been typed,
         // and completes the transcript's answer line.
-        PrintPiece(u"\r\n"_s);
-        PrintPiece(u">>Read:>>"_s + command);
-        PrintPiece(u"\r\n"_s);
+        {
+            const ScreenOnlyOutput screenOnly;
+            PrintPiece(u"\r\n"_s);
+            PrintPiece(u">>Read:>>"_s + command);
+            PrintPiece(u"\r\n"_s);
+        }
         m_s.strAnswer = m_s.flag(Flag::KeyPending) != 0 ? QString() : command; // a key is not stored
         takeAnswer(false);
         return;
     }
     m_s.EngineInputLine = command;
     WriteScriptLine(u">>Read:>>"_s + command, false);
-    PrintPiece(u"\r\n"_s);
-    PrintPiece(u">>Read:>>"_s + command);
-    PrintPiece(u"\r\n"_s);
+    {
+        // The transcript has its two lines for the command, written here.
+        const ScreenOnlyOutput screenOnly;
+        PrintPiece(u"\r\n"_s);
+        PrintPiece(u">>Read:>>"_s + command);
+        PrintPiece(u"\r\n"_s);
+    }
     QString line = command;
     line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
     WriteScriptLine(line, false);

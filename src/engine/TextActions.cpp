@@ -130,6 +130,9 @@ void Engine::ShowCursor()
         return;
     // Called by the window between turns: nothing may escape to its handler.
     try {
+        // The cursor moves on with each key and is painted over: the screen's
+        // line holds the typed command, and so does the transcript's.
+        const ScreenOnlyOutput screenOnly;
         ShowSysMess(SysMsg::Cursor);
     } catch (const core::OrvixError &error) {
         core::prompts().message(error.message(), u"Error"_s);
@@ -138,8 +141,7 @@ void Engine::ShowCursor()
 
 void Engine::NEWLINE()
 {
-    WriteScriptLine(QString(), false);
-    PrintPiece(u"\r\n"_s);
+    PrintPiece(u"\r\n"_s); // the transcript takes the line end from the screen
     const OutputState &o = outputState();
     INK(core::ColorIndex(o.AdventureTextColor, 1));
     PAPER(core::ColorIndex(o.AdventureBackColor, 0));

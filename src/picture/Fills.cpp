@@ -343,6 +343,7 @@ void PictureDrawer::showCursorMark(PictureBox::DrawMode mode)
 
 // ---- the fills ---------------------------------------------------------
 
+
 void PictureDrawer::DoShade(int XPos, int YPos, const QString &Char, bool cursorMark)
 {
     const BusyGuard busy(m_depth);
@@ -350,14 +351,21 @@ void PictureDrawer::DoShade(int XPos, int YPos, const QString &Char, bool cursor
     const PictureBox::DrawMode mode = Picture1.drawMode();
     if (cursorMark)
         hideCursorMark();
-    const Pattern pattern = parsePattern(Char);
-    state.DecInc = 1;
-    const int r = FindRight(XPos, YPos);
-    const int l = FindLeft(r, YPos);
-    paintRun(false, YPos, l, r, pattern);
-    scanOneWay(false, YPos, l, r, state.DecInc, pattern);
-    state.DecInc = -1;
-    scanOneWay(false, YPos, l, r, state.DecInc, pattern);
+    {
+        // A typed fill paints as the drawstring's fill paints; a drawstring's
+        // own fill paints in the mode its drawing is in.
+        std::optional<CommandDrawing> typed;
+        if (cursorMark)
+            typed.emplace(*this);
+        const Pattern pattern = parsePattern(Char);
+        state.DecInc = 1;
+        const int r = FindRight(XPos, YPos);
+        const int l = FindLeft(r, YPos);
+        paintRun(false, YPos, l, r, pattern);
+        scanOneWay(false, YPos, l, r, state.DecInc, pattern);
+        state.DecInc = -1;
+        scanOneWay(false, YPos, l, r, state.DecInc, pattern);
+    }
     if (cursorMark)
         showCursorMark(mode);
 }
@@ -377,14 +385,19 @@ void PictureDrawer::DoKShade(int XPos, int YPos, const QString &Char, bool BShad
             showCursorMark(mode);
         return;
     }
-    const Pattern pattern = parsePattern(Char);
-    state.DecInc = 1;
-    const int t = FindTop(XPos, YPos);
-    const int b = FindBottom(XPos, t);
-    paintRun(true, XPos, b, t, pattern);
-    scanOneWay(true, XPos, b, t, state.DecInc, pattern);
-    state.DecInc = -1;
-    scanOneWay(true, XPos, b, t, state.DecInc, pattern);
+    {
+        std::optional<CommandDrawing> typed;
+        if (cursorMark)
+            typed.emplace(*this);
+        const Pattern pattern = parsePattern(Char);
+        state.DecInc = 1;
+        const int t = FindTop(XPos, YPos);
+        const int b = FindBottom(XPos, t);
+        paintRun(true, XPos, b, t, pattern);
+        scanOneWay(true, XPos, b, t, state.DecInc, pattern);
+        state.DecInc = -1;
+        scanOneWay(true, XPos, b, t, state.DecInc, pattern);
+    }
     if (cursorMark)
         showCursorMark(mode);
 }
@@ -401,12 +414,17 @@ void PictureDrawer::DoKFill(int XPos, int YPos, const QString &Char, bool cursor
             showCursorMark(mode);
         return;
     }
-    const Pattern pattern = parsePattern(Char);
-    state.DecInc = 1;
-    const int r = FindRight(XPos, YPos);
-    const int l = FindLeft(r, YPos);
-    paintRun(false, YPos, l, r, pattern);
-    scanBothWays(l, r, YPos, state.DecInc, pattern);
+    {
+        std::optional<CommandDrawing> typed;
+        if (cursorMark)
+            typed.emplace(*this);
+        const Pattern pattern = parsePattern(Char);
+        state.DecInc = 1;
+        const int r = FindRight(XPos, YPos);
+        const int l = FindLeft(r, YPos);
+        paintRun(false, YPos, l, r, pattern);
+        scanBothWays(l, r, YPos, state.DecInc, pattern);
+    }
     if (cursorMark)
         showCursorMark(mode);
 }

@@ -38,6 +38,19 @@ PictureDrawer::PictureDrawer(PictureData &data)
     m_solid = parsePattern(state.strSolidChar);
 }
 
+PictureDrawer::CommandDrawing::CommandDrawing(PictureDrawer &drawer)
+    : m_box(drawer.Picture1), m_mode(m_box.drawMode()), m_style(m_box.lineStyle())
+{
+    m_box.setDrawMode(drawer.state.AttrOver != 0 ? PictureBox::DrawMode::Xor : PictureBox::DrawMode::Copy);
+    m_box.setLineStyle(PictureBox::LineStyle::Solid);
+}
+
+PictureDrawer::CommandDrawing::~CommandDrawing()
+{
+    m_box.setDrawMode(m_mode);
+    m_box.setLineStyle(m_style);
+}
+
 void PictureDrawer::Ink(int c)
 {
     state.InkIndex = c;

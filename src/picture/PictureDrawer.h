@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace orvix::picture {
@@ -136,6 +137,24 @@ public:
     DrawResult CommNext();
 
     bool isBusy() const { return m_depth > 0; }
+
+    // While it lives, the display draws as a drawstring's command draws it:
+    // solid, by copy, or by exclusive-or while OVER is on. Typed commands
+    // draw under it, so what appears at Enter is what a redraw shows; the
+    // display goes back to its cursor-line drawing afterwards.
+    class CommandDrawing
+    {
+    public:
+        explicit CommandDrawing(PictureDrawer &drawer);
+        ~CommandDrawing();
+        CommandDrawing(const CommandDrawing &) = delete;
+        CommandDrawing &operator=(const CommandDrawing &) = delete;
+
+    private:
+        PictureBox &m_box;
+        PictureBox::DrawMode m_mode;
+        PictureBox::LineStyle m_style;
+    };
     // How deep GOSUBs may nest before the drawing stops.
     static constexpr int MaxGoSubDepth = 64;
 

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::printing {
@@ -117,14 +119,23 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
         core::OpenTable(tableNum, u"def"_s);
     core::Recordset &rows = core::SlotRecordset(tableNum);
     ReportLookups lookups(args);
+    // The number column: three digits (four for flags), five where the
+    // adventure's numbers may pass 999; the heading and rule widen with it.
+    const int usual = tableNum == 9 ? 4 : 3;
+    const int width = std::max(usual, EntryNumberWidth());
+    const QString widening(width - usual, u' ');
+    QString heading = layout->heading;
+    heading.insert(3, widening);
+    QString rule = layout->rule;
+    rule.replace(0, 3, u"%c"_s + QString::number(width));
     ReportRun run(args, {u"Brief "_s + layout->titleWord + u" Listing "_s, QString(), QString(),
-                         core::FormatTemplate(layout->heading, {QString()}), FixedLine(layout->rule)});
+                         core::FormatTemplate(heading, {QString()}), FixedLine(rule)});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         if (!run.countFirst(1))
             break;
         if (!run.lineVisible())
             continue;
-        const QString number = NumberColumn(rows.value(layout->numberField), tableNum == 9 ? 4 : 3);
+        const QString number = NumberColumn(rows.value(layout->numberField), width);
         QString text = cleanText(rows.text(layout->textField));
         QVariantList values = {number};
         if (tableNum == 1) {
@@ -139,9 +150,9 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
         } else {
             values << text;
         }
-        // The number is laid out already; the template's number directive takes it as text.
+        // The number is laid out already, and whole: the template takes it as text.
         QString line = layout->line;
-        line.replace(0, 3, u"%a"_s + QString::number(tableNum == 9 ? 4 : 3));
+        line.replace(0, 3, u"%a"_s);
         run.print(core::FormatTemplate(line, values));
     }
     return run.finish();

@@ -182,8 +182,12 @@ int PrintGraphicsTable(const ReportArgs &args)
     core::OpenTable(core::Slot::Pictures, u"def"_s);
     const QHash<QString, int> commands = loadCommands();
     core::Recordset &pictures = core::SlotRecordset(core::Slot::Pictures);
-    static const QString recordHeading = u"Num  Type       Paper Ink Picture Name         RoomNum"_s;
-    static const QString recordRule = u"---  ---------- ----- --- -------------------- -------"_s;
+    // The picture number's column is as wide as the adventure's numbers need.
+    const int numberWidth = EntryNumberWidth();
+    const QString recordHeading =
+        u"Num"_s + QString(numberWidth - 3, u' ') + u"  Type       Paper Ink Picture Name         RoomNum"_s;
+    const QString recordRule =
+        QString(numberWidth, u'-') + u"  ---------- ----- --- -------------------- -------"_s;
     static const QString commandsHeading = u"Graphics Picture Commands"_s;
     const QString commandsRule(35, u'-');
 
@@ -195,8 +199,9 @@ int PrintGraphicsTable(const ReportArgs &args)
         if (run.lineVisible()) {
             run.print(recordHeading);
             run.print(recordRule);
-            run.print(core::FormatTemplate(u"%a3!  !%a10!   !%a!    !%a!  !%a20!   !%a3"_s,
-                                           {NumberColumn(pictures.value(u"locnum"_s), 3), pictures.value(u"loctype"_s),
+            run.print(core::FormatTemplate(u"%a!  !%a10!   !%a!    !%a!  !%a20!   !%a"_s,
+                                           {NumberColumn(pictures.value(u"locnum"_s), numberWidth),
+                                            pictures.value(u"loctype"_s),
                                             NaturalNumber(pictures.value(u"locpaper"_s)),
                                             NaturalNumber(pictures.value(u"locink"_s)), pictures.value(u"picname"_s),
                                             NumberColumn(pictures.value(u"roompicnum"_s), 3)}));

@@ -1,5 +1,7 @@
 #include "ListingSupport.h"
 
+#include "core/AdoTypes.h"
+#include "core/CoreState.h"
 #include "core/TemplateFormatter.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,12 +48,20 @@ std::optional<int> WholeNumber(QStringView token)
 QString NumberColumn(const QVariant &value, int width)
 {
     const std::optional<int> n = WholeNumber(value);
-    // Beyond 16 bits the directive would refuse; asterisks say "too wide" as it does.
     if (!n)
         return QString(width, u' ');
-    if (*n < -32768 || *n > 32767)
-        return QString(width, u'*');
-    return core::FormatTemplate(u"%s"_s + QString::number(width), {*n});
+    // Whole, never asterisks: 1234 must not be read as another number.
+    return QString::number(*n).rightJustified(width, u' ');
+}
+
+QString RightAligned(const QVariant &value, int width)
+{
+    return core::valueToText(value).rightJustified(width, u' ');
+}
+
+int EntryNumberWidth()
+{
+    return core::coreState().AdventureTypeLower == u"orvix"_s ? 5 : 3;
 }
 
 QString NaturalNumber(const QVariant &value)

@@ -26,10 +26,16 @@ inline std::optional<int> WholeNumber(const QString &text)
     return WholeNumber(QStringView(text));
 }
 
-// A number column as the "%s" directive of `width` lays it out; a value that
-// is no number (Null included) leaves the column blank instead of ending the
-// listing.
+// A number column as the "%s" directive of `width` lays it out, except that
+// a number wider than the column is printed whole (the caller puts a blank
+// after it); a value that is no number (Null included) leaves the column
+// blank instead of ending the listing.
 QString NumberColumn(const QVariant &value, int width);
+// A stored value right-aligned in `width` characters and never cut.
+QString RightAligned(const QVariant &value, int width);
+// The width of the columns of location, object and message numbers: three
+// digits, and five in an Orvix adventure, whose numbers may pass 999.
+int EntryNumberWidth();
 // The same for the "%n" directive (natural width); blank for no number.
 QString NaturalNumber(const QVariant &value);
 

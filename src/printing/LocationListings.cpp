@@ -51,20 +51,27 @@ struct FixedLines
     QStringList exitsPage;
     QStringList legendPage;
 
+    // The object number's column, as wide as the adventure's numbers need.
+    int numberWidth = EntryNumberWidth();
+
     explicit FixedLines(const Style &style)
     {
+        // The numbers come laid out (NumberColumn): "%a" takes them whole.
+        const QString number = u"Num"_s + QString(numberWidth - 3, u' ');
+        const QString numberRule = u"%c"_s + QString::number(numberWidth) + u"-"_s;
+        const QString nounColumn = QString::number(45 + numberWidth - 3);
         if (style.verbose) {
             exitsHeading = FixedLine(u"  Exits!%t27!Room Description"_s);
             exitsRule = FixedLine(u"  !%c20-!%t27!%c55-"_s);
-            objectsHeading = FixedLine(u"Num Desc!%t45!Noun  Adj.  Wt. Attr"_s);
-            objectsRule = FixedLine(u"%c3-! !%c40-! !%c5-! !%c5-! !%c3-! !%c4-"_s);
-            objectTemplate = u"!%a3! !%a40! !%a5! !%a5! !%a3! !%a"_s;
+            objectsHeading = FixedLine(number + u" Desc!%t"_s + nounColumn + u"!Noun  Adj.  Wt. Attr"_s);
+            objectsRule = FixedLine(numberRule + u"! !%c40-! !%c5-! !%c5-! !%c3-! !%c4-"_s);
+            objectTemplate = u"!%a! !%a40! !%a5! !%a5! !%a! !%a"_s;
         } else {
             exitsHeading = u"  Exits"_s;
             exitsRule = FixedLine(u"  !%c20-"_s);
-            objectsHeading = FixedLine(u"Num Desc!%t45!Noun!%c27 !Adj.!%c27 !Wt. Attr"_s);
-            objectsRule = FixedLine(u"%c3-! !%c40-! !%c30-! !%c30-! !%c3-! !%c4-"_s);
-            objectTemplate = u"!%a3! !%a40! !%a30! !%a30! !%a3! !%a"_s;
+            objectsHeading = FixedLine(number + u" Desc!%t"_s + nounColumn + u"!Noun!%c27 !Adj.!%c27 !Wt. Attr"_s);
+            objectsRule = FixedLine(numberRule + u"! !%c40-! !%c30-! !%c30-! !%c3-! !%c4-"_s);
+            objectTemplate = u"!%a! !%a40! !%a30! !%a30! !%a! !%a"_s;
         }
         exitsPage = {QString(), exitsHeading, exitsRule};
         legendPage = {legend, exitsHeading, exitsRule};
@@ -328,12 +335,14 @@ private:
         if (m_run.lineVisible()) {
             m_run.print(m_fixed.descHeading);
             m_run.print(m_fixed.descRule);
-            m_run.print(core::FormatTemplate(u"%r3!%t10!: !%a"_s, {number, lines.line(0)}));
+            // The number whole, right-aligned in its column, before the text's column.
+            m_run.print(core::FormatTemplate(u"%a!%t10!: !%a"_s,
+                                             {RightAligned(number, m_fixed.numberWidth), lines.line(0)}));
         }
         for (int i = 1; i < lines.lineCount(); ++i) {
             if (!block(1, m_fixed.descHeading, m_fixed.descRule))
                 return false;
-            show([&] { return core::FormatTemplate(u"%r3!%t10!: !%a"_s, {QString(), lines.line(i)}); });
+            show([&] { return core::FormatTemplate(u"%t10!: !%a"_s, {lines.line(i)}); });
         }
         return true;
     }
@@ -362,7 +371,7 @@ private:
             m_run.print(m_fixed.picHeading);
             m_run.print(m_fixed.picRule);
             const QVariant exits = numExits % 2 == 0 ? QVariant(numExits / 2) : QVariant(numExits / 2.0);
-            m_run.print(core::FormatTemplate(u"%r3!%t10!%a"_s, {exits, key}));
+            m_run.print(core::FormatTemplate(u"%a!%t10!%a"_s, {RightAligned(exits, 3), key}));
         }
         return true;
     }
@@ -439,7 +448,8 @@ private:
             if (m_run.lineVisible())
                 m_run.print(core::FormatTemplate(
                     m_fixed.objectTemplate,
-                    {NumberColumn(object.number, 3), core::valueToText(object.description).left(ObjectDescriptionWidth),
+                    {NumberColumn(object.number, m_fixed.numberWidth),
+                     core::valueToText(object.description).left(ObjectDescriptionWidth),
                      object.noun, object.adjective, NumberColumn(object.weight, 3), object.attributes}));
         }
         return true;

@@ -1,8 +1,10 @@
 #include "ObjectListings.h"
 
 #include "ListingLookups.h"
+#include "ListingSupport.h"
 #include "ReportRun.h"
 
+#include "core/AdoTypes.h"
 #include "core/Database.h"
 #include "core/TemplateFormatter.h"
 #include "core/TableCatalogue.h"
@@ -27,15 +29,20 @@ QString fixedLine(const QString &templateText)
     return core::FormatTemplateOf(templateText, 0);
 }
 
+// The object number's column is as wide as the adventure's numbers need.
 struct ObjectLines
 {
-    QString descriptionHeading = fixedLine(u"Num!%t5!Description"_s);
-    QString descriptionRule = fixedLine(u"%c3-!  !%c40-"_s);
+    int numberWidth = EntryNumberWidth();
+    QString descriptionHeading = fixedLine(u"Num!%t"_s + QString::number(numberWidth + 2) + u"!Description"_s);
+    QString descriptionRule = fixedLine(u"%c"_s + QString::number(numberWidth) + u"-!  !%c40-"_s);
 };
 
-QString descriptionLine(const QVariant &number, const QString &text)
+// The number left-aligned in its column and then the text; a number wider
+// than the column is printed whole, with a blank before the text.
+QString descriptionLine(const ObjectLines &fixed, const QVariant &number, const QString &text)
 {
-    return core::FormatTemplate(u"!%a!%t5!%a"_s, {number, text});
+    const QString shown = core::valueToText(number).leftJustified(fixed.numberWidth, u' ');
+    return core::FormatTemplate(u"%a! !%a"_s, {shown, text});
 }
 
 void openObjects()
@@ -60,13 +67,13 @@ bool printDescription(ReportRun &run, core::Recordset &objects, const ObjectLine
     if (run.lineVisible()) {
         run.print(fixed.descriptionHeading);
         run.print(fixed.descriptionRule);
-        run.print(descriptionLine(objects.value(u"objnum"_s), lines.line(0)));
+        run.print(descriptionLine(fixed, objects.value(u"objnum"_s), lines.line(0)));
     }
     for (int i = 1; i < lines.lineCount(); ++i) {
         if (!test(1, false))
             return false;
         if (run.lineVisible())
-            run.print(descriptionLine(QString(), lines.line(i)));
+            run.print(descriptionLine(fixed, QString(), lines.line(i)));
     }
     return true;
 }
@@ -109,9 +116,9 @@ int PrintNonVerboseObjects(const ReportArgs &args)
         if (run.lineVisible()) {
             run.print(recordHeading);
             run.print(recordRule);
-            run.print(core::FormatTemplate(u"!%a30! !%a30! !%r3! !%a4! !%a"_s,
+            run.print(core::FormatTemplate(u"!%a30! !%a30! !%a! !%a4! !%a"_s,
                                            {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
-                                            objects.value(u"objweight"_s), objects.value(u"objattr"_s),
+                                            RightAligned(objects.value(u"objweight"_s), 3), objects.value(u"objattr"_s),
                                             objects.value(u"objlocdesc"_s)}));
             run.print(QString());
         }
@@ -126,7 +133,7 @@ int PrintVerboseObjects(const ReportArgs &args)
     const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !Wt. Attr Initially At!%t92"_s
                                             u"!Room Description"_s);
     const QString recordRule = fixedLine(u"%c30-! !%c30-! --- ---- !%c12-!%t92!%c40-"_s);
-    static const QString recordTemplate = u"%a30! !%a30! !%r3! !%a4! !%a12!%t90!%e! !%a"_s;
+    static const QString recordTemplate = u"%a30! !%a30! !%a! !%a4! !%a12!%t90!%e! !%a"_s;
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
 
     ReportLookups lookups(args);
@@ -149,13 +156,13 @@ int PrintVerboseObjects(const ReportArgs &args)
         if (run.lineVisible())
             run.print(core::FormatTemplate(recordTemplate,
                                            {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
-                                            objects.value(u"objweight"_s), objects.value(u"objattr"_s),
-                                            objects.value(u"objlocdesc"_s), roomLine(0)}));
+                                            RightAligned(objects.value(u"objweight"_s), 3),
+                                            objects.value(u"objattr"_s), objects.value(u"objlocdesc"_s), roomLine(0)}));
         for (int i = 1; i < roomLineCount; ++i) {
             if (!run.countFirst(1, recordHeading, recordRule))
                 break;
             if (run.lineVisible())
-                run.print(core::FormatTemplate(recordTemplate, {QString(), QString(), QString(), QString(),
+                run.print(core::FormatTemplate(recordTemplate, {QString(), QString(), u"   "_s, QString(),
                                                                 QString(), roomLine(i)}));
         }
         if (run.stopped())

@@ -10,6 +10,7 @@
 #include "core/Markup.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,13 +98,23 @@ void copyToTranscript(const QString &text)
 }
 
 // The break test: a piece that does not fit on the rest of the line starts a
-// new one (on the rich-text screen; the character-set screen breaks by its pen).
-// An owed break starts the new line itself.
+// new one (on the rich-text screen by the column, on the character-set
+// screen by its pen), before the piece reaches the transcript, so that the
+// transcript breaks its line where the screen does. An owed break starts the
+// new line itself.
 void breakTest(const QString &piece)
 {
-    const OutputState &o = instance();
+    OutputState &o = instance();
     if (o.BreakOwed && !piece.isEmpty())
         return settleOwedBreak(piece);
+    if (useCharSets()) {
+        const qsizetype length = FindChar(piece, u'&') < 0 ? piece.size() : DecodeEntities(piece).size();
+        if (o.Surface && o.Surface->breaksBefore(int(length))) {
+            ScreenNewLine();
+            o.OutputColumn = 0;
+        }
+        return;
+    }
     if (o.OutputColumn + piece.size() > o.PrintWidth)
         print(u"\r\n"_s);
 }
@@ -370,6 +381,10 @@ void ScreenNewLine()
     o.BreakOwed = false;
     if (TextSurface *surface = o.Surface)
         surface->newLine();
+    // Line breaks inside texts and those of wrapping too: the transcript
+    // keeps the screen's lines.
+    if (o.Transcript)
+        o.Transcript(QString(), false);
 }
 
 void EndOpenLine()
@@ -377,10 +392,14 @@ void EndOpenLine()
     OutputState &o = instance();
     if (o.LineEnded)
         return;
-    // A line end of the engine's own, as NEWLINE makes: the transcript has it too.
-    if (o.Transcript)
-        o.Transcript(QString(), false);
     PrintPiece(u"\r\n"_s);
+}
+
+ScreenOnlyOutput::ScreenOnlyOutput() : m_transcript(std::exchange(instance().Transcript, nullptr)) {}
+
+ScreenOnlyOutput::~ScreenOnlyOutput()
+{
+    instance().Transcript = std::move(m_transcript);
 }
 
 void BreakBeforeNextText()
@@ -449,6 +468,8 @@ void ClearScreen()
     o.BreakOwed = false;
     if (o.Surface)
         o.Surface->clearScreen();
+    if (o.Transcript && o.TranscriptLineOpen)
+        o.Transcript(QString(), false);
 }
 
 namespace {

@@ -45,8 +45,12 @@ struct OutputState
 
     // The screen printed on (installed by the window that prints; may be null).
     TextSurface *Surface = nullptr;
-    // The transcript: receives each word and blank printed (without tags).
+    // The transcript: receives each word and blank printed (without tags),
+    // and a line end wherever the screen starts a new line, so that each line
+    // the screen shows is a line of the transcript.
     std::function<void(const QString &text, bool noLineEnd)> Transcript;
+    // The transcript's last line has text and no line end yet (kept by its writer).
+    bool TranscriptLineOpen = false;
 
     // The adventure's own colours and print width (Adventure row), which
     // NEWLINE and FNTSIZE go back to.
@@ -137,6 +141,7 @@ void ShowMarkupText(const QString &text);
 void PrintPlainWord(const QString &word);
 // Hands one piece (or CR LF) to the screen in use, without mark-up handling.
 void PrintPiece(const QString &piece);
+// A new line on the screen in use, and on the transcript.
 void ScreenNewLine();
 // Starts a new line unless the output already ends with a line break.
 void EndOpenLine();
@@ -144,7 +149,22 @@ void EndOpenLine();
 // with a line break now; a line break printed first settles the debt. Stored
 // texts stay as they are: the break is the output's, not the text's.
 void BreakBeforeNextText();
-// CLS: clears the screen in use with the current colours.
+// CLS: clears the screen in use with the current colours (a line the
+// transcript has open is ended: what follows starts a new one).
 void ClearScreen();
+
+// While it lives, what is printed shows on the screen only: the cursor the
+// player's typing moves along, the screen's echo of a replayed line.
+class ScreenOnlyOutput
+{
+public:
+    ScreenOnlyOutput();
+    ~ScreenOnlyOutput();
+    ScreenOnlyOutput(const ScreenOnlyOutput &) = delete;
+    ScreenOnlyOutput &operator=(const ScreenOnlyOutput &) = delete;
+
+private:
+    std::function<void(const QString &text, bool noLineEnd)> m_transcript;
+};
 
 } // namespace orvix::text

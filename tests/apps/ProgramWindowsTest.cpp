@@ -3,6 +3,7 @@
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/WidgetPromptService.h"
+#include "core/gui/WindowPlacement.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "ide/frmOrvIDEMain.h"
 
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,43 @@ TEST(ProgramWindows, BothHelpMenusOpenTheContents)
     player.mnuHelpDoc->trigger();
     ASSERT_NE(orvix::core::OpenHelpWindow(), nullptr);
     EXPECT_TRUE(orvix::core::OpenHelpWindow()->shownText().contains(u"Orvix Help"_s));
+}
+
+// Help asked for in a game window that stands low on the screen opens over
+// that window and wholly on the screen, however far the window reaches.
+TEST(ProgramWindows, HelpFromTheGameWindowLiesWhollyOnTheScreen)
+{
+    orvix::core::InstallWindowPlacement();
+    orvix::core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *where;
+        QPoint corner; // the game window's bottom right, from the screen's
+    } cases[] = {{"bottom right", {0, 0}}, {"bottom left", {-(screen.width() - 500), 0}}, {"right", {0, -300}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        orvix::engine::frmOrvEngMain player;
+        player.resize(480, 400);
+        player.move(screen.bottomRight() + c.corner - QPoint(480, 400));
+        player.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+        player.activateWindow();
+        player.mnuHelpDoc->trigger();
+        orvix::core::HelpWindow *help = orvix::core::OpenHelpWindow();
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        EXPECT_EQ(help->parentWidget(), &player);
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(help->frameGeometry()))
+            << help->frameGeometry().x() << ',' << help->frameGeometry().y() << ' ' << help->frameGeometry().width()
+            << 'x' << help->frameGeometry().height();
+        // Over the window it was asked from: the two overlap.
+        EXPECT_TRUE(help->frameGeometry().intersects(player.frameGeometry()));
+        help->close();
+        QApplication::processEvents();
+    }
+    orvix::core::RemoveWindowPlacement();
 }
 
 // A packaged game's player has no help file beside it: it starts without a

@@ -94,7 +94,7 @@ TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
 
 // The screen gets each word and each blank as a piece of its own, in the
 // order of the text, and a line break for each CR LF; the transcript the
-// same words and blanks without the tags.
+// same words and blanks without the tags, and the same line ends ('|').
 TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
 {
     struct Case
@@ -110,10 +110,10 @@ TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
         {u"a b", u"a| |b", u"a b", u"a b"},
         {u"a  b ", u"a| | |b| ", u"a  b ", u"a  b "},
         {u" lead", u" |lead", u"lead ", u" lead"},
-        {u"one\r\ntwo three\r\n", u"one|two| |three", u"one\ntwo three\n", u"onetwo three"},
-        {u"\r\n\r\n", u"", u"\n\n", u""},
+        {u"one\r\ntwo three\r\n", u"one|two| |three", u"one\ntwo three\n", u"one|two three|"},
+        {u"\r\n\r\n", u"", u"\n\n", u"||"},
         {u"a<ink=2>b c", u"a|b| |c", u"ab c", u"ab c"},
-        {u"x\r\n<center>ab cd", u"x|        |ab| |cd", u"x\n        ab cd", u"xab cd"}, // (20 - 5) / 2 to even
+        {u"x\r\n<center>ab cd", u"x|        |ab| |cd", u"x\n        ab cd", u"x|ab cd"}, // (20 - 5) / 2 to even
         {u"&lt;&gt; a&amp;b", u"<>| |a&b", u"<> a&b", u"&lt;&gt; a&amp;b"},
     };
     for (const bool kept : {false, true}) {
@@ -137,7 +137,7 @@ TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
 TEST_F(EngineMarkupTest, TheTranscriptGetsWordsAndBlanksWithoutTags)
 {
     print(u"<ink=2>Red&amp;ink<ink> <tab>here\r\nnext"_s);
-    EXPECT_EQ(transcript, u"Red&amp;ink herenext"_s);
+    EXPECT_EQ(transcript, u"Red&amp;ink here|next"_s);
 }
 
 TEST_F(EngineMarkupTest, ColourTagsAndTheRestoreOfADescription)

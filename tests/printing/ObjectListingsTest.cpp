@@ -72,8 +72,8 @@ TEST_F(ObjectListingsTest, NonVerboseRecordLayout)
                                   u"LAMP"_s.leftJustified(31) + u"BRASS"_s.leftJustified(31) + u"  5 01   At 3."_s,
                                   QString()}
                                  + rule + QStringList{u"12   "_s, recordHeading, recordRule,
-                                  QString(30, u'N') + u' ' + QString(30, u'A') + u" 234 0123 Carried."_s, QString()};
-    EXPECT_EQ(bodyOf(page), expected);
+                                  QString(30, u'N') + u' ' + QString(30, u'A') + u" 1234 0123 Carried."_s, QString()};
+    EXPECT_EQ(bodyOf(page).join(u'|').toStdString(), expected.join(u'|').toStdString());
 }
 
 TEST_F(ObjectListingsTest, NonVerboseDescriptionContinuesUnderItsHeading)

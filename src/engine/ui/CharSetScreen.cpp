@@ -153,6 +153,7 @@ void CharSetScreen::printPiece(const QString &piece, bool overLoneBlank)
         m_x = 0;
     const int startX = px(m_x);
     const int y = pxY(m_y);
+    recordCells(m_x / std::max(1, cellWidth()), piece);
     for (const QChar ch : piece) {
         paintCode(core::ansiCode(ch), px(m_x), y);
         m_x += cellWidth();
@@ -173,6 +174,9 @@ void CharSetScreen::newLine()
         update(caretRect());
     m_x = 0;
     m_y += lineHeight();
+    m_lines.append(QString());
+    if (m_lines.size() > ScrollbackLines)
+        m_lines.removeFirst();
     if (m_height - 2 * core::coreState().GlyphSize <= m_y) {
         if (m_height + lineHeight() > m_screenHeight + ScrollbackLines * lineHeight())
             dropTopLine();
@@ -208,6 +212,7 @@ void CharSetScreen::clearScreen()
     m_back = text::outputState().PictureBackColor;
     m_x = 0;
     m_y = 0;
+    m_lines = {QString()};
     m_grown = false;
     m_height = m_screenHeight;
     m_canvas = QImage();
@@ -266,8 +271,18 @@ void CharSetScreen::eraseBack(int cells)
         update(caretRect());
     const int to = m_x;
     m_x = std::max(0, m_x - cells * cellWidth());
+    const int cell = std::max(1, cellWidth());
+    recordCells(m_x / cell, QString(to / cell - m_x / cell, u' '));
     fill(px(m_x), pxY(m_y), px(to) - px(m_x), core::GlyphPixels() + 1, back);
     update(QRect(px(m_x), pxY(m_y), px(to) - px(m_x), core::GlyphPixels() + 1));
+}
+
+void CharSetScreen::recordCells(int column, const QString &text)
+{
+    QString &line = m_lines.last();
+    if (line.size() < column + text.size())
+        line.resize(column + text.size(), u' ');
+    line.replace(column, text.size(), text);
 }
 
 void CharSetScreen::setScrollShown(bool shown)

@@ -3,6 +3,7 @@
 #include "EngineLayout.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 namespace orvix::engine {
@@ -76,6 +77,9 @@ public:
     bool scrollShown() const;
     // The box's image as shown (its whole height).
     QImage boxImage() const;
+    // What the box shows as text: the characters painted, line by line, since
+    // the screen was last cleared (the newest lines, as many as it keeps).
+    const QStringList &shownLines() const { return m_lines; }
 
 Q_SIGNALS:
     void keyTyped(QChar key);
@@ -102,6 +106,8 @@ private:
     void paintCode(int code, int x, int y);
     void blit(const QImage &image, int x, int y);
     void fill(int x, int y, int w, int h, unsigned int rgb);
+    // Puts `text` into the current line's text from cell `column` on.
+    void recordCells(int column, const QString &text);
 
     QWidget *m_scroll = nullptr;
     QImage m_canvas;
@@ -119,6 +125,7 @@ private:
     bool m_caretShown = false;
     bool m_caretOnCursorCell = false;
     unsigned int m_back = 0xE6E6E6u;
+    QStringList m_lines{QString()};
 };
 
 } // namespace orvix::engine

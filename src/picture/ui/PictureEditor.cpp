@@ -346,12 +346,6 @@ void PictureEditor::penToCursor()
     m_drawer.Picture2.setPen(s.intCursorX, LastRow - s.intCursorY);
 }
 
-void PictureEditor::plotBoth(int x, int y, unsigned int displayColour, unsigned int maskColour)
-{
-    m_drawer.Picture1.plot(x, LastRow - y, displayColour);
-    m_drawer.Picture2.plot(x, LastRow - y, maskColour);
-}
-
 // ---- keys ----------------------------------------------------------------
 
 void PictureEditor::key(EditorKey key, bool shiftAlone)

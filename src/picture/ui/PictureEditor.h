@@ -128,7 +128,6 @@ private:
     int dy() const { return state().intCursorY - state().intPenY; }
     const DrawState &state() const { return m_drawer.state; }
     void penToCursor();
-    void plotBoth(int x, int y, unsigned int displayColour, unsigned int maskColour);
     bool isParameterToken(const QString &token) const;
     int commandStartBefore(int index) const;
     void redrawToCursor();

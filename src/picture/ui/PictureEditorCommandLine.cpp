@@ -178,8 +178,9 @@ void PictureEditor::route(const CommandRow &row, int p1, int p2, bool &refused)
         break;
     case InverseCommand: m_drawer.Inverse(s.AttrInverse == 0 ? 1 : 0); break;
     case OverCommand:
+        // The display stays in its cursor-line drawing; the commands typed
+        // next draw by exclusive-or while OVER is on.
         m_drawer.Over(s.AttrOver == 0 ? 1 : 0);
-        m_drawer.Picture1.setDrawMode(s.AttrOver == 1 ? PictureBox::DrawMode::Xor : PictureBox::DrawMode::Copy);
         break;
     case GoSub: {
         const int saved = s.intCurrDefInk;

@@ -25,7 +25,13 @@ void PictureEditor::CommAbsMove(bool plot)
 {
     DrawState &s = state();
     removeCursorLine();
-    plotBoth(s.intCursorX, s.intCursorY, s.InkColor, s.lngMaskInk);
+    {
+        const PictureDrawer::CommandDrawing drawing(m_drawer);
+        if (plot)
+            m_drawer.DrawPlot(IoText(io()), s.intCursorX, s.intCursorY);
+        else
+            m_drawer.DrawAbsMove(s.intCursorX, s.intCursorY, 0);
+    }
     penToCursor();
     s.intLineEndX = s.intCursorX;
     s.intLineEndY = s.intCursorY;
@@ -48,19 +54,16 @@ void PictureEditor::CommRelMove()
 void PictureEditor::CommLine()
 {
     DrawState &s = state();
-    const unsigned int colour = s.AttrInverse != 0 ? s.PaperColor : s.InkColor;
     removeCursorLine();
     const QString stored = u"LINE "_s + n(io()) + u' ' + n(dx()) + u' ' + n(dy());
-    PictureBox &display = m_drawer.Picture1;
-    PictureBox &mask = m_drawer.Picture2;
-    display.setLineStyle(PictureBox::LineStyle::Solid);
-    display.setPen(s.intPenX, LastRow - s.intPenY);
-    display.lineTo(s.intCursorX, LastRow - s.intCursorY, colour);
-    mask.setPen(s.intPenX, LastRow - s.intPenY);
-    mask.lineTo(s.intCursorX, LastRow - s.intCursorY, s.lngMaskInk);
-    // The line's end pixel too, as the drawstring draws it, so the mask closes for the fills.
-    plotBoth(s.intCursorX, s.intCursorY, colour, s.lngMaskInk);
-    display.setLineStyle(PictureBox::LineStyle::Dotted);
+    {
+        // Drawn by the drawstring's own primitive, both end pixels included,
+        // so the mask closes for the fills and a redraw shows the same.
+        const PictureDrawer::CommandDrawing drawing(m_drawer);
+        m_drawer.Picture1.setPen(s.intPenX, LastRow - s.intPenY);
+        m_drawer.Picture2.setPen(s.intPenX, LastRow - s.intPenY);
+        m_drawer.DrawLine(IoText(io()), dx(), dy(), 0);
+    }
     penToCursor();
     s.intLineEndX = s.intCursorX;
     s.intLineEndY = s.intCursorY;
@@ -85,7 +88,14 @@ void PictureEditor::CommBlock()
                 u"point drawn) in both directions."_s);
         return;
     }
-    m_drawer.Picture1.fillBox(8 * left, 8 * top, 8 * (left + w), 8 * (top + h), s.PaperColor);
+    // The cursor line is taken away while the block is drawn, so that the
+    // block shows as a redraw shows it, and comes back over it.
+    removeCursorLine();
+    {
+        const PictureDrawer::CommandDrawing drawing(m_drawer);
+        m_drawer.DrawBlock(h - 1, w - 1, left, top);
+    }
+    drawCursorLine();
     addToDrawstring(u"BLOCK "_s + n(h - 1) + u' ' + n(w - 1) + u' ' + n(left) + u' ' + n(top));
 }
 
@@ -97,8 +107,13 @@ void PictureEditor::CommText(int set, int charnum)
     const std::optional<QString> glyph = m_data->glyph(set, charnum);
     if (!glyph)
         return;
-    m_drawer.SpecXYCharacter(m_drawer.Picture1, column * 8, row * 8, *glyph, false);
-    m_drawer.SpecXYCharacter(m_drawer.Picture2, column * 8, row * 8, s.strSolidChar, true);
+    removeCursorLine();
+    {
+        const PictureDrawer::CommandDrawing drawing(m_drawer);
+        m_drawer.SpecXYCharacter(m_drawer.Picture1, column * 8, row * 8, *glyph, false);
+        m_drawer.SpecXYCharacter(m_drawer.Picture2, column * 8, row * 8, s.strSolidChar, true);
+    }
+    drawCursorLine();
     addToDrawstring(u"TEXT "_s + n(io()) + u' ' + n(set) + u' ' + n(charnum) + u' ' + n(column) + u' ' + n(row));
 }
 

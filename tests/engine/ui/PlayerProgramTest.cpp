@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QScrollArea>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 
@@ -223,6 +225,81 @@ TEST_F(PlayerProgramTest, ALoadedAdventureShowsItsScreenWhole)
         window.reset();
         core::CloseDatabase();
         core::resetDatabaseState();
+    }
+}
+
+namespace {
+// The lines of a text, each without the blanks at its ends (the screen's
+// cursor cell trails the typed command).
+QStringList trimmedLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        out << line.trimmed();
+    return out;
+}
+} // namespace
+
+// The transcript a new ORV adventure writes (its HELP made SCRIPT 1), on both
+// screens: each line the screen shows is a line of the transcript, and each
+// command stands after the prompt as it was typed.
+TEST_F(PlayerProgramTest, TheTranscriptHoldsTheScreensLinesAndTheCommandsAsTyped)
+{
+    for (const bool charSets : {false, true}) {
+        SCOPED_TRACE(charSets ? "character-set screen" : "rich-text screen");
+        const QString path = newDatabase(u"ORV"_s, charSets);
+        {
+            core::Connection c;
+            ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+            // MESSAGE 0 DONE becomes SCRIPT 1 DONE, in both forms.
+            QStringList numeric = c.scalar(u"SELECT numericcondacts FROM ProcessTables WHERE w1 = 'HELP'"_s)
+                                      .toString()
+                                      .split(u' ');
+            ASSERT_EQ(numeric.size(), 3);
+            numeric[0] = u"281"_s;
+            numeric[1] = u"1"_s;
+            c.execute(u"UPDATE ProcessTables SET condacts = 'SCRIPT 1 DONE', numericcondacts = ? WHERE w1 = 'HELP'"_s,
+                      {numeric.join(u' ')});
+        }
+        window = std::make_unique<engine::frmOrvEngMain>();
+        window->resize(800, 600);
+        window->show();
+        ASSERT_TRUE(window->loadAdventure(path));
+        const QString transcriptPath = test::tempPath(charSets ? u"charsets.scr"_s : u"rich.scr"_s);
+        test::prompts().expectSaveFile(u"Output SCRIPT Name"_s, transcriptPath);
+        typeLine(u"help"_s);
+        test::prompts().verifyAllMet();
+        const QStringList commands = {u"inven"_s, u"get lamp"_s, u"wear lamp"_s, u"i"_s, u"look"_s, u"n"_s,
+                                      u"examine chest"_s, u"fly"_s};
+        for (const QString &command : commands)
+            typeLine(command);
+        QApplication::processEvents();
+
+        QFile file(transcriptPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList transcript = trimmedLines(QString::fromLatin1(file.readAll()).split(u"\r\n"_s));
+        const QStringList screen = trimmedLines(charSets ? window->txtStatus->shownLines()
+                                                         : screenText().split(u'\n'));
+        // The screen was cleared on the way (a move describes afresh): its
+        // lines since then end the transcript.
+        ASSERT_GE(transcript.size(), 8);
+        const qsizetype shared = std::min(transcript.size(), screen.size());
+        ASSERT_GE(shared, 6);
+        EXPECT_EQ(transcript.mid(transcript.size() - shared), screen.mid(screen.size() - shared))
+            << "transcript:\n" << transcript.join(u'\n') << "\nscreen:\n" << screen.join(u'\n');
+        for (const QString &command : commands) {
+            const QString typed = (charSets ? u">"_s : u"> "_s) + command.toUpper();
+            EXPECT_TRUE(transcript.contains(typed)) << typed << " in\n" << transcript.join(u'\n');
+        }
+        // Messages that end in a line break end their transcript line too.
+        EXPECT_TRUE(std::any_of(transcript.cbegin(), transcript.cend(),
+                                [](const QString &line) { return line.endsWith(u"strap."_s); }))
+            << transcript.join(u'\n');
+        EXPECT_TRUE(transcript.contains(u"Nothing at all."_s)) << transcript.join(u'\n');
+        window.reset();
+        core::CloseDatabase();
+        core::resetDatabaseState();
+        QFile::remove(path);
     }
 }
 

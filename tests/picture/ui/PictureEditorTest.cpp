@@ -5,6 +5,8 @@
 #include "core/Database.h"
 #include "core/Palette.h"
 
+#include <cstdlib>
+
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::ColorIndex;
 using orvix::core::SpectrumColor;
@@ -166,10 +168,11 @@ TEST_F(EditorTest, BlockCoversTheCellsBetweenAnchorAndCursor)
     cursorTo(0, 175);
     ASSERT_TRUE(type(u"ABSMOVE"_s));
     cursorTo(24, 151);
+    ASSERT_TRUE(type(u"PAPER 2"_s));
     ASSERT_TRUE(type(u"BLOCK"_s));
-    EXPECT_EQ(drawstring(), u"ABSMOVE 0 175 BLOCK 2 2 0 0 END"_s);
-    // Drawn by exclusive-or between commands: white paper on white is black.
-    EXPECT_EQ(e.drawer().Picture1.at(5, 20), 0u);
+    EXPECT_EQ(drawstring(), u"ABSMOVE 0 175 PAPER 2 BLOCK 2 2 0 0 END"_s);
+    // In the paper's own colour, as a redraw paints it.
+    EXPECT_EQ(e.drawer().Picture1.at(5, 20), SpectrumColor(2));
     EXPECT_EQ(e.drawer().Picture1.at(24, 5), SpectrumColor(7));
 
     // No cells (one column): refused, nothing stored.
@@ -177,7 +180,85 @@ TEST_F(EditorTest, BlockCoversTheCellsBetweenAnchorAndCursor)
     cursorTo(3, 100);
     type(u"BLOCK"_s);
     EXPECT_TRUE(prompts().messages().last().contains(u"The block has no cells"_s));
-    EXPECT_EQ(drawstring(), u"ABSMOVE 0 175 BLOCK 2 2 0 0 END"_s);
+    EXPECT_EQ(drawstring(), u"ABSMOVE 0 175 PAPER 2 BLOCK 2 2 0 0 END"_s);
+}
+
+namespace {
+// Moves the graphics cursor with the cursor keys, as the author does, so the
+// dotted cursor line is drawn and taken away on the way.
+void moveCursor(picture::PictureEditor &e, int x, int y)
+{
+    const auto step = [&e](int &from, int to, EditorKey up, EditorKey down) {
+        while (from != to) {
+            const bool far = std::abs(to - from) >= 8;
+            e.key(to > from ? up : down, far);
+            from = to > from ? from + (far ? 8 : 1) : from - (far ? 8 : 1);
+        }
+    };
+    int cx = e.state().intCursorX;
+    int cy = e.state().intCursorY;
+    step(cx, x, EditorKey::Right, EditorKey::Left);
+    step(cy, y, EditorKey::Up, EditorKey::Down);
+}
+
+// Names the first pixel where two surfaces differ and how many do.
+::testing::AssertionResult sameSurface(const picture::PictureBox &shown, const picture::PictureBox &redrawn)
+{
+    int differ = 0;
+    QString first;
+    for (int r = 0; r < picture::PictureBox::Height; ++r)
+        for (int c = 0; c < picture::PictureBox::Width; ++c)
+            if (shown.at(c, r) != redrawn.at(c, r) && differ++ == 0)
+                first = u"(%1, %2): shown %3, redrawn %4"_s.arg(c).arg(picture::PictureBox::Height - 1 - r)
+                            .arg(shown.at(c, r), 6, 16, QChar(u'0')).arg(redrawn.at(c, r), 6, 16, QChar(u'0'));
+    if (differ == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, first at " << first.toStdString();
+}
+} // namespace
+
+// Every command shows at Enter what a redraw of the drawstring shows, in the
+// picture's own colours: ink 0 on paper 7 (a new picture's) above all.
+TEST_F(EditorTest, TypedCommandsShowAtEnterWhatARedrawShows)
+{
+    struct Colours
+    {
+        int ink;
+        int paper;
+    };
+    for (const Colours c : {Colours{0, 7}, Colours{2, 7}, Colours{7, 0}, Colours{1, 6}, Colours{4, 2}}) {
+        SCOPED_TRACE(testing::Message() << "ink " << c.ink << " on paper " << c.paper);
+        addPicture(5, u"END"_s, u"Picture"_s, c.paper, c.ink);
+        picture::PictureEditor &e = open(5);
+        const picture::PictureBox &display = e.drawer().Picture1;
+        const auto at = [&display](int x, int y) { return display.at(x, picture::PictureBox::Height - 1 - y); };
+        moveCursor(e, 32, 144);
+        ASSERT_TRUE(type(u"PLOT"_s));
+        EXPECT_EQ(at(32, 144), SpectrumColor(c.ink)) << "the point shows at Enter";
+        moveCursor(e, 72, 144);
+        ASSERT_TRUE(type(u"LINE"_s));
+        EXPECT_EQ(at(50, 144), SpectrumColor(c.ink)) << "the line shows at Enter";
+        EXPECT_EQ(at(72, 144), SpectrumColor(c.ink));
+        moveCursor(e, 72, 104);
+        ASSERT_TRUE(type(u"LINE"_s));
+        moveCursor(e, 32, 144);
+        ASSERT_TRUE(type(u"LINE"_s));
+        moveCursor(e, 64, 132);
+        ASSERT_TRUE(type(u"FILL"_s));
+        moveCursor(e, 100, 60);
+        ASSERT_TRUE(type(u"PLOT"_s));
+        moveCursor(e, 140, 20);
+        ASSERT_TRUE(type(u"LINE"_s));
+        EXPECT_EQ(drawstring(), u"PLOT 0 32 144 LINE 0 40 0 LINE 0 0 -40 LINE 0 -40 40 FILL 32 -12 PLOT 0 100 60 "
+                                u"LINE 0 40 -40 END"_s);
+        EXPECT_EQ(at(66, 136), SpectrumColor(c.ink)) << "the fill shows at Enter";
+
+        const picture::PictureBox shown = display;
+        const picture::PictureBox shownMask = e.drawer().Picture2;
+        ASSERT_TRUE(type(u"REDRAW"_s));
+        EXPECT_TRUE(sameSurface(shown, display));
+        EXPECT_TRUE(sameSurface(shownMask, e.drawer().Picture2)) << "the mask";
+    }
 }
 
 TEST_F(EditorTest, CursorKeysWrapAndRecordRplot)
