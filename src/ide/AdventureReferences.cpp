@@ -188,6 +188,32 @@ QStringList AdventureReferences::missingIn(const QString &condactLine) const
     return missing;
 }
 
+QStringList AdventureReferences::findingsIn(const QString &condacts) const
+{
+    // As condactLines and missingIn give them, with the text cut into words once.
+    const QStringList tokens = core::CompressText(condacts).split(u' ', Qt::SkipEmptyParts);
+    QStringList details;
+    for (qsizetype p = 0; p < tokens.size();) {
+        const auto it = m_condacts.constFind(tokens[p].toUpper());
+        if (it == m_condacts.cend())
+            break;
+        const qsizetype end = std::min<qsizetype>(tokens.size(), p + it->count + 1);
+        QStringList reasons;
+        for (qsizetype k = p + 1; k < end; ++k) {
+            const QString reason = missingFor(*it, int(k - p - 1), tokens[k].toUpper());
+            if (!reason.isEmpty())
+                reasons << reason;
+        }
+        if (!reasons.isEmpty()) {
+            const QString line = tokens.mid(p, end - p).join(u' ');
+            for (const QString &reason : reasons)
+                details << line + u": "_s + reason;
+        }
+        p += it->count + 1;
+    }
+    return details;
+}
+
 QString EntryFinding(const QString &estype, const QString &canum, const QString &w1, const QString &w2,
                      const QString &condacts, const QStringList &details)
 {
@@ -212,11 +238,7 @@ void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qin
     for (const auto &row : entries.rows) {
         if (reported.contains(row[0].toLongLong()))
             continue;
-        QStringList details;
-        for (const QString &line : refs.condactLines(textOf(row[5]))) {
-            for (const QString &reason : refs.missingIn(line))
-                details << line + u": "_s + reason;
-        }
+        QStringList details = refs.findingsIn(textOf(row[5]));
         if (!details.isEmpty())
             found.push_back({&row, std::move(details)});
     }
