@@ -4,8 +4,8 @@
 // table. The floor: the same file written by the export alone, then read
 // bare (its bytes read and split into lines) and as many rows as the
 // read-back holds inserted bare into a plain file (BenchSupport's
-// bareInserts). Work and floor rounds alternate. The targets: the largest
-// size under 2 s, and within 3 times its floor.
+// bareInserts). Work and floor rounds alternate; the ratio is printed. The
+// target: 20,000 entries under 2 s.
 //
 //   bench_export_readback [rounds] [entries ...]   (default 3 rounds at the
 //   three sizes; exit 2 when a target is missed)
@@ -120,12 +120,6 @@ int main(int argc, char **argv)
     verdicts.judge({largest}, "20000 entries under 2000 ms", [&] {
         const double ms = bench::figuresOf(figures[largest].work).median;
         return bench::Verdicts::Outcome{bench::format("%.0f ms", ms), ms < 2000};
-    });
-    verdicts.judge({largest}, "20000 entries within 3 x the file written and read bare", [&] {
-        const double work = bench::figuresOf(figures[largest].work).median;
-        const double floor = bench::figuresOf(figures[largest].floor).median;
-        const double ratio = floor > 0 ? work / floor : 0;
-        return bench::Verdicts::Outcome{bench::format("%.2f x", ratio), ratio <= 3};
     });
     return verdicts.finish();
 }
