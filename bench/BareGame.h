@@ -14,9 +14,11 @@
 // shown: its newline marks as line ends, "_" the object's name (worked out
 // once, outside the timing) and the entities decoded; with the Brenn rules
 // it plays the Brenn turn (process 1 every turn, the objects listed after a
-// description, no input mark). On an Orvix file (readTextsFrom) every text
-// is read when it is shown, as the engine reads it, through statements
-// prepared once.
+// description, no input mark). Each text is prepared once and kept, as the
+// engine keeps it (a message by itself, and with each object's name). On an
+// Orvix file (readTextsFrom) a text is read the first time it is shown,
+// through statements prepared once, and kept while the file's data version
+// (looked at once a turn, as the engine looks) stays the same.
 #pragma once
 
 #include "support/AdventureFixture.h"
@@ -76,6 +78,7 @@ public:
     {
         for (sqlite3_stmt *stmt : m_reads)
             sqlite3_finalize(stmt);
+        sqlite3_finalize(m_dataVersion);
         if (m_db)
             sqlite3_close(m_db);
     }
@@ -110,12 +113,14 @@ public:
         for (int k = 0; k < 4; ++k)
             if (sqlite3_prepare_v2(m_db, sql[k], -1, &m_reads[size_t(k)], nullptr) != SQLITE_OK)
                 return false;
-        return true;
+        return sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &m_dataVersion, nullptr) == SQLITE_OK;
     }
 
     // A line typed at the prompt; what it prints is added to `out`.
     void type(const QString &line, QString &out)
     {
+        if (m_db)
+            followFile();
         QString rest = line;
         for (const QString &c : m_conjunctions)
             rest.replace(u' ' + c + u' ', QStringLiteral("\r"), Qt::CaseInsensitive);
@@ -365,7 +370,7 @@ private:
     void describe(QString &out)
     {
         if (m_shown)
-            show(m_db ? read(3, m_location) : m_locations[size_t(m_location)].text, -1, out);
+            show(3, m_location, -1, out);
         else
             out += m_locations[size_t(m_location)].text;
         out += u'\n';
@@ -396,10 +401,28 @@ private:
         }
     }
 
-    // Text `n` of read statement `k` (0 messages, 1 system messages, 2
-    // objects, 3 locations).
-    QString read(int k, int n)
+    // A turn starts: the texts kept stay while no program wrote the file.
+    void followFile()
     {
+        sqlite3_reset(m_dataVersion);
+        const qint64 version = sqlite3_step(m_dataVersion) == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : -2;
+        sqlite3_reset(m_dataVersion);
+        if (version == m_version)
+            return;
+        m_version = version;
+        for (auto &texts : m_texts)
+            texts.clear();
+        m_prepared.clear();
+    }
+
+    // Text `n` of read statement `k` (0 messages, 1 system messages, 2
+    // objects, 3 locations), read the first time.
+    const QString &read(int k, int n)
+    {
+        QHash<int, QString> &texts = m_texts[size_t(k)];
+        const auto kept = texts.constFind(n);
+        if (kept != texts.cend())
+            return *kept;
         sqlite3_stmt *stmt = m_reads[size_t(k)];
         sqlite3_reset(stmt);
         sqlite3_bind_int(stmt, 1, n);
@@ -408,13 +431,32 @@ private:
             text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
                                      sqlite3_column_bytes(stmt, 0));
         sqlite3_reset(stmt);
-        return text;
+        return *texts.insert(n, text);
     }
 
-    // A text as shown: "_" the name of object `obj`, marks as line ends,
-    // entities decoded.
-    void show(QString text, int obj, QString &out)
+    // The stored text `n` of kind `k` (as read()).
+    const QString &stored(int k, int n)
     {
+        if (m_db)
+            return read(k, n);
+        switch (k) {
+        case 0: return m_messages[size_t(n)];
+        case 1: return m_sysMessages[size_t(n)];
+        default: return m_locations[size_t(n)].text;
+        }
+    }
+
+    // Text `n` of kind `k` as shown, prepared the first time: "_" the name
+    // of object `obj`, marks as line ends, entities decoded.
+    void show(int k, int n, int obj, QString &out)
+    {
+        const qint64 key = (qint64(k) << 48) | (qint64(obj + 1) << 24) | qint64(n);
+        const auto kept = m_prepared.constFind(key);
+        if (kept != m_prepared.cend()) {
+            out += *kept;
+            return;
+        }
+        QString text = stored(k, n);
         if (obj >= 0 && text.contains(u'_')) {
             if (m_db)
                 read(2, obj); // the engine reads the object's text for its name
@@ -427,7 +469,7 @@ private:
             text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
             text.replace(QStringLiteral("&sp;"), QStringLiteral(" "));
         }
-        out += text;
+        out += *m_prepared.insert(key, text);
     }
 
     void showSys(int n, QString &out, int obj = -1)
@@ -435,7 +477,7 @@ private:
         if (!m_shown)
             out += m_sysMessages[size_t(n)];
         else
-            show(m_db ? read(1, n) : m_sysMessages[size_t(n)], obj, out);
+            show(1, n, obj, out);
     }
 
     void showMessage(int n, QString &out)
@@ -443,7 +485,7 @@ private:
         if (!m_shown)
             out += m_messages[size_t(n)];
         else
-            show(m_db ? read(0, n) : m_messages[size_t(n)], -1, out);
+            show(0, n, -1, out);
     }
 
     QHash<QString, std::pair<int, int>> m_words;
@@ -472,6 +514,10 @@ private:
     QString m_mark;
     sqlite3 *m_db = nullptr;
     std::array<sqlite3_stmt *, 4> m_reads{};
+    sqlite3_stmt *m_dataVersion = nullptr;
+    qint64 m_version = -1;
+    std::array<QHash<int, QString>, 4> m_texts; // the texts read, by kind and number
+    QHash<qint64, QString> m_prepared;          // the texts as shown, by kind, number and object
 };
 
 } // namespace bench

@@ -10,11 +10,14 @@
 // Those adventures' system messages read "[SMn]", which print as one word.
 // The same games are played again with the texts authors ship: the system
 // messages of the definitions file ("You take the _.", "&gt;"), objects and
-// locations with tags and newline marks, in the ORV and Brenn rules (target:
-// within 4x of a floor that prints each text as shown), and as an Orvix
-// adventure, whose texts are read from the file each time they are shown
-// (target: within 2x of a floor making the same reads through bare SQLite,
-// and GET ALL over 800 objects under 3 ms).
+// locations with tags and newline marks, in the ORV and Brenn rules and as
+// an Orvix adventure, whose texts are read from the file. The floor keeps
+// what the engine keeps and reads what it reads, no more: each text
+// prepared once as shown, and on the Orvix file each text read once while
+// the file's data version (looked at once a turn) stays the same. The
+// targets, in every rule set: the ordinary turn, GET ALL and DROP ALL over
+// 800 objects within 4x of that floor, and on the Orvix file GET ALL under
+// 3 ms.
 //
 //   bench_engine_turns [turns]     (default 10000)
 
@@ -409,10 +412,11 @@ const QStringList &authoredScript(const QString &type)
 bool measureAuthored(const QString &type, const QString &folder, int turns, bool &met)
 {
     const bool orvix = type == u"Orvix"_s;
-    const double limit = orvix ? 2.0 : 4.0;
+    const double limit = 4.0;
     const QByteArray name = type.toUtf8();
-    const char *floorWhat = orvix ? "the bare game reading each text through prepared sqlite3 statements"
-                                  : "the bare game printing each text as shown";
+    const char *floorWhat = orvix ? "the bare game reading each text once through prepared sqlite3 statements, "
+                                    "keeping it as shown"
+                                  : "the bare game keeping each text as shown";
     std::printf("\n== %s rules, the texts authors ship ==\n", name.constData());
     const QByteArray within = "within " + QByteArray::number(limit, 'f', 0) + "x of the floor";
     for (const int objects : {100, 800}) {

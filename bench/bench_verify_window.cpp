@@ -1,15 +1,20 @@
 // The verifier window (File > Verify) on a realistic adventure: 999
-// locations, objects and messages and 5,000 process entries, once clean and
-// once with about 1,500 findings. The work is the whole window: it is made,
-// shown, runs the check and lists every line, and is closed. The target is
-// under 1 s a round and within 3x of the floor, the check alone with no
-// window (VerifyAdventure writing its lines nowhere). Work and floor rounds
-// alternate.
+// locations, objects and messages and 5,000 and 20,000 process entries
+// (stored as the entry editor stores them), once clean and once with
+// findings in 3 entries of 10. The work is the whole window: it is made,
+// shown, runs the check and lists every line, and is closed. The floor is
+// the check alone with no window (VerifyAdventure writing its lines
+// nowhere); its rounds also time each step (from one "Verifying" line to
+// the next). Work and floor rounds alternate. The targets: under 1 s a
+// round and within 3x of the floor at each size run, and each step growing
+// at most 5x from 5,000 entries to 20,000 (linear, with room for noise).
 //
-//   bench_verify_window        (runs offscreen unless a platform is set)
+//   bench_verify_window [entries ...]   (runs offscreen unless a platform is
+//   set; exit 2 when a target that ran is missed)
 
 #include "BenchSupport.h"
 
+#include "adventure/CondActText.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -20,7 +25,11 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -28,7 +37,6 @@ using namespace orvix;
 namespace {
 
 constexpr int kRows = 999;    // locations, objects and messages 0-998
-constexpr int kEntries = 5000; // over five process tables
 constexpr int kFindingEvery = 10; // with findings: 3 entries in 10 name a message that is not there
 constexpr int kRounds = 9;
 
@@ -62,7 +70,7 @@ bool isFinding(int i, bool withFindings)
     return withFindings && i % kFindingEvery < 3;
 }
 
-void buildAdventure(const QString &path, bool withFindings)
+void buildAdventure(const QString &path, int entries, bool withFindings)
 {
     core::CoreState &state = core::coreState();
     state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
@@ -90,10 +98,24 @@ void buildAdventure(const QString &path, bool withFindings)
         db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
                    {n, u"Message number "_s + QString::number(n) + u"."_s});
     }
-    for (int i = 0; i < kEntries; ++i)
-        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts) "
-                   "VALUES (?, ?, '_', '_', 255, 255, ?)"_s,
-                   {i, i % 5, entryText(i, isFinding(i, withFindings))});
+    // Stored as the entry editor stores them: the text with location words
+    // as numbers, its numeric form and its condact count. The editor
+    // refuses an entry naming a missing message; such an entry keeps the
+    // numeric form its text had with a message that is there (an older
+    // file's entry, changed since).
+    adventure::CondActChecker checker;
+    for (int i = 0; i < entries; ++i) {
+        const QString text = checker.LocationWordsToNumbers(entryText(i, isFinding(i, withFindings)));
+        bool ok = true;
+        QString message;
+        const QString numeric =
+            checker.CondActsToNumeric(checker.LocationWordsToNumbers(entryText(i, false)), ok, message);
+        if (!ok)
+            throw core::OrvixError(message);
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts, "
+                   "numcas) VALUES (?, ?, '_', '_', 255, 255, ?, ?, ?)"_s,
+                   {i, i % 5, text, numeric, int(text.split(u' ').size())});
+    }
     db.execute(u"UPDATE Adventure SET unbrenned = 0, adventype = 'Orvix'"_s);
     tx.commit();
 }
@@ -115,44 +137,74 @@ QString runWindow(QString *shown = nullptr)
     return report;
 }
 
-bool checkAlone(int &findings)
+// The time of each step of one run, by its "Verifying" line, in order.
+using StepTimes = std::vector<std::pair<QString, double>>;
+
+bool checkAlone(int &findings, StepTimes *steps = nullptr)
 {
     ide::verifyState() = ide::VerifyState();
     findings = 0;
-    return ide::VerifyAdventure(u"Verifying Bench.tqx"_s, [&findings](const QString &text, bool) {
+    QElapsedTimer clock;
+    clock.start();
+    const bool passed = ide::VerifyAdventure(u"Verifying Bench.tqx"_s, [&](const QString &text, bool) {
         findings += text.startsWith(u"Process Table "_s);
+        if (steps && text.startsWith(u"Verifying"_s)) {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            if (!steps->empty())
+                steps->back().second = now - steps->back().second;
+            steps->emplace_back(text.trimmed(), now);
+        }
     });
+    if (steps && !steps->empty())
+        steps->back().second = double(clock.nsecsElapsed()) / 1e6 - steps->back().second;
+    return passed;
 }
 
-// Times one adventure; false when the workload is not what it claims or the
-// target is missed.
-bool measure(const char *what, bool withFindings)
+struct Measured
+{
+    bench::Paired rounds;
+    std::map<QString, std::vector<double>> steps; // each step's time in each floor round
+    QStringList order;                            // the steps in the order they ran
+};
+
+// Times one adventure; nullopt when the workload is not what it claims.
+std::optional<Measured> measure(const std::string &what, int entries, bool withFindings)
 {
     int findings = 0;
     const bool passed = checkAlone(findings);
     QString box;
     const QString report = runWindow(&box);
-    const int expected = withFindings ? kEntries * 3 / kFindingEvery : 0;
+    const int expected = withFindings ? entries * 3 / kFindingEvery : 0;
     const int shown = int(report.count(u"Process Table "_s));
     if (passed == withFindings || findings != expected || shown != expected ||
         box != QString(report).replace(u"\r\n"_s, u"\n"_s) ||
         !report.endsWith(withFindings ? u"Verify Completed\r\n"_s : u"No Errors Found\r\n"_s) ||
         !report.contains(u"1000 "_s)) {
-        std::fprintf(stderr, "%s: the check did not do its work (passed %d, %d findings, %d shown, %d expected)\n",
-                     what, int(passed), findings, shown, expected);
-        return false;
+        std::fprintf(stderr, "%s: the check did not do its work (passed %d, %d findings, %d shown, %d expected)\n%s\n",
+                     what.c_str(), int(passed), findings, shown, expected, qPrintable(report.right(3000)));
+        return std::nullopt;
     }
-    std::printf("workload checked (%s): %d entries, %d findings, %lld characters shown\n", what, kEntries, findings,
-                qlonglong(report.size()));
+    std::printf("workload checked (%s): %d entries, %d findings, %lld characters shown\n", what.c_str(), entries,
+                findings, qlonglong(report.size()));
+    Measured m;
     int sink = 0;
-    const bench::Paired p = bench::timePaired(
-        kRounds, [&] { sink += int(runWindow().size()); }, [&] { sink += checkAlone(findings); });
-    bench::report(what, p, "VerifyAdventure alone, no window");
-    const bench::Figures w = bench::figuresOf(p.work);
-    const bench::Figures f = bench::figuresOf(p.floor);
-    const bool met = w.median < 1000.0 && w.median <= 3.0 * f.median;
-    std::printf("  target (under 1000 ms, within 3x): %s (sink %d)\n", met ? "met" : "MISSED", sink % 10);
-    return met;
+    m.rounds = bench::timePaired(
+        kRounds, [&] { sink += int(runWindow().size()); },
+        [&] {
+            StepTimes steps;
+            sink += checkAlone(findings, &steps);
+            m.order.clear();
+            for (const auto &[name, ms] : steps) {
+                m.steps[name].push_back(ms);
+                m.order << name;
+            }
+        });
+    bench::report(what.c_str(), m.rounds, "VerifyAdventure alone, no window");
+    std::printf("  steps (median of the floor's rounds):\n");
+    for (const QString &name : m.order)
+        std::printf("    %8.2f ms  %s\n", bench::figuresOf(m.steps[name]).median, qPrintable(name));
+    std::printf("  (sink %d)\n", sink % 10);
+    return m;
 }
 
 } // namespace
@@ -163,21 +215,63 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir temp;
-    bool met = true;
-    for (const bool withFindings : {false, true}) {
-        const QString path = temp.filePath(withFindings ? u"Findings.tqx"_s : u"Clean.tqx"_s);
-        try {
-            buildAdventure(path, withFindings);
-        } catch (const core::OrvixError &e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            return 1;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(10, atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {5000, 20000};
+    std::map<std::pair<int, bool>, Measured> results;
+    for (const int entries : sizes) {
+        for (const bool withFindings : {false, true}) {
+            const QString path = temp.filePath(u"Bench%1-%2.tqx"_s.arg(entries).arg(withFindings));
+            try {
+                buildAdventure(path, entries, withFindings);
+            } catch (const core::OrvixError &e) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+                return 1;
+            }
+            core::databaseState().DatabasePath = path;
+            const std::string what = bench::format("verifier window, %d entries, %s", entries,
+                                                   withFindings ? "3 in 10 with findings" : "clean");
+            const std::optional<Measured> m = measure(what, entries, withFindings);
+            core::CloseDatabase();
+            if (!m)
+                return 1;
+            results[{entries, withFindings}] = *m;
         }
-        core::databaseState().DatabasePath = path;
-        met = measure(withFindings ? "verifier window, 5,000 entries, 1,500 findings"
-                                   : "verifier window, 5,000 entries, clean",
-                      withFindings) && met;
-        core::CloseDatabase();
     }
     bench::reportPeak();
-    return met ? 0 : 2;
+    bench::Verdicts verdicts(sizes);
+    for (const int entries : sizes) {
+        for (const bool withFindings : {false, true}) {
+            const Measured &m = results[{entries, withFindings}];
+            const char *kind = withFindings ? "with findings" : "clean";
+            verdicts.judge({entries}, bench::format("%d entries, %s, under 1000 ms and within 3x", entries, kind), [&] {
+                const double work = bench::figuresOf(m.rounds.work).median;
+                const double floor = bench::figuresOf(m.rounds.floor).median;
+                return bench::Verdicts::Outcome{bench::format("%.0f ms, %.2f x", work, work / floor),
+                                                work < 1000 && work <= 3 * floor};
+            });
+        }
+    }
+    for (const bool withFindings : {false, true}) {
+        const Measured &small = results[{5000, withFindings}];
+        const Measured &large = results[{20000, withFindings}];
+        for (const QString &name : large.order) {
+            const auto before = small.steps.find(name);
+            if (before == small.steps.end())
+                continue;
+            const std::string target = bench::format("%s, 20000 / 5000 entries within 5x (%s)", qPrintable(name),
+                                                     withFindings ? "with findings" : "clean");
+            verdicts.judge({5000, 20000}, target, [&] {
+                const double a = bench::figuresOf(before->second).median;
+                const double b = bench::figuresOf(large.steps.at(name)).median;
+                // Steps of a few milliseconds are as much noise as work.
+                const bool met = b <= 5 * a || b < 5.0;
+                return bench::Verdicts::Outcome{bench::format("%.2f -> %.2f ms, %.2f x", a, b, a > 0 ? b / a : 0.0),
+                                                met};
+            });
+        }
+    }
+    return verdicts.finish();
 }

@@ -17,6 +17,7 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "adventure/CondActText.h"
+#include "adventure/Words.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -91,6 +92,13 @@ QString Numbered(const QString &label, qint64 n, const QString &what, int width 
     return label + (digits.size() < width ? QString(width - digits.size(), u' ') : u" "_s) + digits;
 }
 
+struct VocabularyWord
+{
+    QString whole; // the whole word folded as the word rule folds it
+    int number;
+    int type;
+};
+
 class Writer
 {
 public:
@@ -138,6 +146,7 @@ public:
 private:
     int processCount();
     QString entryParameter(const QString &condact, const QString &value);
+    const VocabularyWord *wordFor(const QString &value, int type);
     QStringList entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip);
     void byteBlock(const QString &opening, const Rows &rows);
 
@@ -145,6 +154,11 @@ private:
     ImportReporter &m_reporter;
     QHash<QString, int> m_parameters; // CaNumParam by upper-case name
     QSet<QString> m_orvixOnly;
+    // The vocabulary by word key, each list in vocnum order; read at the
+    // first word parameter, once per export.
+    QHash<QString, std::vector<VocabularyWord>> m_words;
+    bool m_wordsRead = false;
+    int m_wordLength = 0;
 };
 
 int Writer::ChgColor(unsigned int colour, int kind)
@@ -341,16 +355,39 @@ QString Writer::entryParameter(const QString &condact, const QString &value)
         return value;
     if (value == u"_"_s)
         return u"255"_s;
-    // The same word as the condact check finds it: the word itself first.
-    const adventure::WordCondition same =
-        adventure::SameWordCondition(u"Word"_s, value, adventure::WordLengthOfType(core::coreState().AdventureType));
-    const QVariant n = AdventureConnection().scalar(u"SELECT vocnum FROM Vocabulary WHERE "_s + same.sql
-                                                        + u" AND voctypen = ? ORDER BY Word = ? COLLATE NOCASE DESC, "
-                                                          u"vocnum LIMIT 1"_s,
-                                                    same.values + QVariantList{*it, value});
-    if (n.isNull())
+    const VocabularyWord *word = wordFor(value, *it);
+    if (!word)
         throw core::OrvixError(u"The word "_s + value + u" of "_s + condact + u" is not in the vocabulary"_s);
-    return n.toString();
+    return QString::number(word->number);
+}
+
+// The same word as the condact check finds it, of word type `type`: the
+// word itself first, then the lowest number; nullptr when none.
+const VocabularyWord *Writer::wordFor(const QString &value, int type)
+{
+    if (!m_wordsRead) {
+        m_wordLength = adventure::WordLengthOfType(core::coreState().AdventureType);
+        for (const auto &row : Query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s)) {
+            const QString word = row.at(0).toString();
+            m_words[adventure::WordKey(word, m_wordLength)].push_back(
+                {adventure::WordKey(word, 0), row.at(1).toInt(), row.at(2).toInt()});
+        }
+        m_wordsRead = true;
+    }
+    const auto found = m_words.constFind(adventure::WordKey(value, m_wordLength));
+    if (found == m_words.cend())
+        return nullptr;
+    const QString whole = adventure::WordKey(value, 0);
+    const VocabularyWord *first = nullptr;
+    for (const VocabularyWord &w : *found) {
+        if (w.type != type)
+            continue;
+        if (w.whole == whole)
+            return &w;
+        if (!first)
+            first = &w;
+    }
+    return first;
 }
 
 // The lines of one entry; `skip` is set when the entry uses a condact the

@@ -5,6 +5,9 @@
 #include "core/Database.h"
 #include "core/Routines.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
@@ -34,6 +37,33 @@ QSet<int> numbersOf(core::Connection &db, const QString &sql)
             numbers.insert(row.front().toInt());
     }
     return numbers;
+}
+
+// An entry whose parameters name rows that are not there, with what each names.
+struct EntryReferences
+{
+    const std::vector<QVariant> *row;
+    QStringList details;
+};
+
+// Two stored values in the order the database sorts them: Null first, then
+// numbers by value, then texts.
+int compareStored(const QVariant &a, const QVariant &b)
+{
+    const auto rank = [](const QVariant &v) {
+        if (v.isNull())
+            return 0;
+        const int type = v.typeId();
+        return type == QMetaType::QString || type == QMetaType::QByteArray ? 2 : 1;
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return ra == 2 ? a.toString().compare(b.toString()) : 0;
 }
 
 void checkExits(core::Connection &db, const AdventureReferences &refs, const StatusSink &add, bool &result)
@@ -158,6 +188,32 @@ QStringList AdventureReferences::missingIn(const QString &condactLine) const
     return missing;
 }
 
+QStringList AdventureReferences::findingsIn(const QString &condacts) const
+{
+    // As condactLines and missingIn give them, with the text cut into words once.
+    const QStringList tokens = core::CompressText(condacts).split(u' ', Qt::SkipEmptyParts);
+    QStringList details;
+    for (qsizetype p = 0; p < tokens.size();) {
+        const auto it = m_condacts.constFind(tokens[p].toUpper());
+        if (it == m_condacts.cend())
+            break;
+        const qsizetype end = std::min<qsizetype>(tokens.size(), p + it->count + 1);
+        QStringList reasons;
+        for (qsizetype k = p + 1; k < end; ++k) {
+            const QString reason = missingFor(*it, int(k - p - 1), tokens[k].toUpper());
+            if (!reason.isEmpty())
+                reasons << reason;
+        }
+        if (!reasons.isEmpty()) {
+            const QString line = tokens.mid(p, end - p).join(u' ');
+            for (const QString &reason : reasons)
+                details << line + u": "_s + reason;
+        }
+        p += it->count + 1;
+    }
+    return details;
+}
+
 QString EntryFinding(const QString &estype, const QString &canum, const QString &w1, const QString &w2,
                      const QString &condacts, const QStringList &details)
 {
@@ -174,21 +230,30 @@ void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qin
     const AdventureReferences refs(db);
     checkExits(db, refs, add, result);
     checkObjects(db, refs, add, result);
-    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
-                                               "ORDER BY estype, w1num, w2num, canum"_s);
+    // The entries as they are stored, and only the findings put in the
+    // table's order: a sort of every entry would grow faster than the table.
+    const core::QueryResult entries = db.query(
+        u"SELECT rowid, canum, estype, w1, w2, condacts, w1num, w2num FROM ProcessTables ORDER BY rowid"_s);
+    std::vector<EntryReferences> found;
     for (const auto &row : entries.rows) {
         if (reported.contains(row[0].toLongLong()))
             continue;
-        const QString condacts = textOf(row[5]);
-        QStringList details;
-        for (const QString &line : refs.condactLines(condacts)) {
-            for (const QString &reason : refs.missingIn(line))
-                details << line + u": "_s + reason;
+        QStringList details = refs.findingsIn(textOf(row[5]));
+        if (!details.isEmpty())
+            found.push_back({&row, std::move(details)});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const EntryReferences &a, const EntryReferences &b) {
+        for (const size_t column : {size_t(2), size_t(6), size_t(7), size_t(1)}) {
+            if (const int c = compareStored((*a.row)[column], (*b.row)[column]))
+                return c < 0;
         }
-        if (details.isEmpty())
-            continue;
+        return false;
+    });
+    for (const EntryReferences &f : found) {
+        const auto &row = *f.row;
         result = false;
-        add(EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details), false);
+        add(EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), textOf(row[5]), f.details),
+            false);
     }
 }
 

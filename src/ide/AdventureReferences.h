@@ -28,6 +28,9 @@ public:
     // What one condact with its parameters names that the adventure lacks:
     // "no message 42", one text for each such parameter.
     QStringList missingIn(const QString &condactLine) const;
+    // Every such finding of a whole condact text, each as "MESSAGE 42: no
+    // message 42" (the condact line, then what it lacks).
+    QStringList findingsIn(const QString &condacts) const;
 
     bool hasLocation(int number) const { return m_locations.contains(number); }
 

@@ -241,4 +241,49 @@ TEST_F(ExtractWriter, WritesNumbersItsReaderReads)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 1000"_s).toInt(), high);
 }
 
+// A word parameter is written as the number of the same word (the type's
+// five letters, case aside) of the word type the condact takes: the word
+// itself before the others, else the lowest number. One export looks up
+// every entry's words; a vocabulary changed since is seen by the next.
+TEST_F(ExtractWriter, WritesEachWordParameterAsItsWordsNumber)
+{
+    exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES "
+         u"(11, 40, 'LANTERNA', 'Noun', 2), (12, 8, 'LANTE', 'Adjective', 3)"_s);
+    const struct
+    {
+        const char16_t *condacts;
+        const char16_t *number; // null: refused as not in the vocabulary
+    } cases[] = {
+        {u"NOUN2 LANTERN", u"121"},  // itself, though 120 and 40 are the same in five letters
+        {u"NOUN2 lanterns", u"120"}, // itself in any case
+        {u"NOUN2 LANTERNX", u"40"},  // the same word only: the lowest number
+        {u"NOUN2 LANTE", u"40"},
+        {u"ADJECT1 LANTERN", u"8"},  // the adjective, not the nouns
+        {u"ADJECT2 red", u"3"},
+        {u"PREP ON", u"9"},
+        {u"NOUN2 _", u"255"},
+        {u"NOUN2 17", u"17"},        // a number stays as written
+        {u"NOUN2 RED", nullptr},     // an adjective is no noun
+        {u"ADVERB ON", nullptr},
+        {u"NOUN2 LANT", nullptr},    // fewer letters are another word
+    };
+    for (const auto &c : cases) {
+        const QString condacts = QString::fromUtf16(c.condacts);
+        SCOPED_TRACE(condacts.toStdString());
+        exec(u"UPDATE ProcessTables SET CondActs = ? WHERE canum = 1"_s, {condacts + u" DONE"_s});
+        QString error;
+        const bool written = formats::ExportOrvExtract(extract, reporter, &error);
+        if (!c.number) {
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.contains(u"is not in the vocabulary"_s)) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(written) << error.toStdString();
+        const QString name = condacts.section(u' ', 0, 0);
+        const QStringList line = readLines(extract).filter(QRegularExpression(u"^TAKE  _ +"_s + name + u" "_s));
+        ASSERT_EQ(line.size(), 1);
+        EXPECT_EQ(line.first().mid(30).trimmed(), QString::fromUtf16(c.number));
+    }
+}
+
 } // namespace

@@ -262,6 +262,38 @@ TEST_F(Verifier, ReferencesToMissingRowsAreFindings)
     }
 }
 
+// The reference findings come in the table's order (process, verb, noun,
+// entry number, a Null first) whatever order the rows were stored in.
+TEST_F(Verifier, ReferenceFindingsFollowTheTableOrder)
+{
+    const int gap = db().scalar(u"SELECT max(msgnum) FROM Messages"_s).toInt() + 1;
+    db().execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, 'after the gap')"_s, {gap + 1});
+    const QString condacts = u"MESSAGE "_s + QString::number(gap);
+    bool converted = true;
+    QString message;
+    const QString numeric = adventure::CondActsToNumeric(condacts, converted, message);
+    ASSERT_TRUE(converted) << message.toStdString();
+    const QVariantList rows[] = {
+        {9301, 2, 5, 1}, {9302, 0, 7, 3}, {9303, 0, QVariant(), 3}, {9304, 0, 7, 3}, {9300, 0, 7, 3},
+        {9305, 1, 1, 200}, {9306, 1, 1, 4},
+    };
+    for (const QVariantList &r : rows)
+        db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts) "
+                     "VALUES (?, ?, 'W', 'N', ?, ?, ?, ?)"_s,
+                     r + QVariantList{condacts, numeric});
+    QStringList expected;
+    for (const auto &row : db().query(u"SELECT estype, canum FROM ProcessTables WHERE condacts = ? "
+                                      "ORDER BY estype, w1num, w2num, canum"_s,
+                                      {condacts})
+                               .rows)
+        expected << u"Process Table "_s + row[0].toString() + u" Entry # "_s + row[1].toString() + u" (W N "_s
+                        + condacts + u")"_s;
+    ASSERT_EQ(expected.size(), 7);
+    const auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(lines.filter(u"Process Table "_s).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
 // The system messages the engine prints of its own accord are findings when
 // missing, as missing locations are; the Brenn rules print no input mark.
 TEST_F(Verifier, SystemMessagesTheEnginePrintsAreFindingsWhenMissing)
