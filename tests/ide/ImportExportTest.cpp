@@ -14,6 +14,9 @@
 #include "ide/frmUnBrennOrv.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
+#include "engine/Engine.h"
+#include "engine/ui/RichTextScreen.h"
+#include "engine/ui/frmOrvEngMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -700,6 +703,58 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
+}
+
+// A Brenn listing holding system messages 0 to 22, imported through File >
+// Imports, passes the verifier as Run & Test runs it; its game starts in the
+// engine window and plays.
+TEST_F(ImportExportDialog, ImportedBrennListingPassesRunAndTestAndPlays)
+{
+    const QString listing = tempPath(u"src/Cave.unb"_s);
+    QDir().mkpath(tempPath(u"src"_s));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
+    const QString imported = tempPath(u"games/Cave.tqx"_s);
+    ide::frmOrvIDEMain w;
+    test::prompts().allowAnyMessage();
+    QString status;
+    whenModalShown([&](QWidget *modal) {
+        auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+        ASSERT_NE(d, nullptr);
+        d->optOption[0]->click();
+        d->lblSource->setText(listing);
+        d->lblDataBase->setText(imported);
+        d->cmdImport->click();
+        status = d->statusText();
+        d->close();
+    });
+    w.action(u"mnuFileImport"_s)->trigger();
+    ASSERT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported) << status.toStdString();
+    EXPECT_TRUE(status.contains(u"System messages 25, 26, 27, 28, 29, 30 and 31, which the engine uses under the "
+                                u"Brenn rules, were not in the listing: added with the texts of a new Brenn "
+                                u"adventure."_s))
+        << status.toStdString();
+
+    // The fixture's verifier hook fails the test on any finding.
+    QString screen;
+    ide::runTestHooks().onEngineShown = [&screen](engine::frmOrvEngMain &eng) {
+        EXPECT_TRUE(QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000));
+        for (const QString &line : {u"GET LAMP"_s, u"I"_s, u"N"_s}) {
+            EXPECT_TRUE(QTest::qWaitFor([&eng] { return eng.engine().awaitedInput() == engine::InputKind::Command
+                                                        && !eng.engine().busy(); },
+                                        5000));
+            eng.engine().submitLine(line);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&eng] { return !eng.engine().busy(); }, 5000));
+        screen = eng.RichTextBox1->toPlainText();
+        eng.close();
+    };
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    EXPECT_TRUE(ide::verifyState().VerifyPassed);
+    EXPECT_TRUE(screen.contains(u"You are in a dark cave."_s)) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(u"a brass lamp"_s)) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(u"A narrow passage."_s)) << screen.toStdString();
+    EXPECT_FALSE(test::prompts().messages().join(u'\n').contains(u"does not exist"_s))
+        << test::prompts().messages().join(u'\n').toStdString();
 }
 
 // File > Export Adventure writes the export file of a new adventure, and
