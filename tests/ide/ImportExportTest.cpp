@@ -710,9 +710,11 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
 // engine window and plays.
 TEST_F(ImportExportDialog, ImportedBrennListingPassesRunAndTestAndPlays)
 {
-    const QString listing = tempPath(u"src/Cave.unb"_s);
-    QDir().mkpath(tempPath(u"src"_s));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
+    // The import's own fixture, with its one condact a Brenn game cannot hold (PREP) put right.
+    QByteArray bytes = contents(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"));
+    ASSERT_TRUE(bytes.contains(":               PREP INTO\r\n"));
+    bytes.replace(":               PREP INTO\r\n", ":               MESSAGE 0\r\n");
+    const QString listing = test::writeFile(tempPath(u"src/Cave.unb"_s), bytes);
     const QString imported = tempPath(u"games/Cave.tqx"_s);
     ide::frmOrvIDEMain w;
     test::prompts().allowAnyMessage();

@@ -161,7 +161,7 @@ TEST_F(LocationWindow, AddToExitsWithARefusedTargetAddsNothing)
 
     w.cboLoc->clearEditText();
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
-    EXPECT_TRUE(w.updated());
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(field(1, u"exits"_s).toString(), u"SOUTH 0"_s);
 }
 
