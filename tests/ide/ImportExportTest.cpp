@@ -15,7 +15,8 @@
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 #include "engine/Engine.h"
-#include "engine/ui/RichTextScreen.h"
+#include "engine/EngineState.h"
+#include "adventure/SystemNumbers.h"
 #include "engine/ui/frmOrvEngMain.h"
 
 #include <QAction>
@@ -736,25 +737,36 @@ TEST_F(ImportExportDialog, ImportedBrennListingPassesRunAndTestAndPlays)
                                 u"adventure."_s))
         << status.toStdString();
 
-    // The fixture's verifier hook fails the test on any finding.
-    QString screen;
-    ide::runTestHooks().onEngineShown = [&screen](engine::frmOrvEngMain &eng) {
-        EXPECT_TRUE(QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000));
-        for (const QString &line : {u"GET LAMP"_s, u"I"_s, u"N"_s}) {
-            EXPECT_TRUE(QTest::qWaitFor([&eng] { return eng.engine().awaitedInput() == engine::InputKind::Command
-                                                        && !eng.engine().busy(); },
-                                        5000));
-            eng.engine().submitLine(line);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&eng] { return !eng.engine().busy(); }, 5000));
-        screen = eng.RichTextBox1->toPlainText();
+    // The fixture's verifier hook fails the test on any finding. The game
+    // draws on its character-set screen, so its play is read from the engine.
+    struct Played
+    {
+        bool loaded = false;
+        int lampBefore = -1, lampAfter = -1, location = -1;
+    } played;
+    ide::runTestHooks().onEngineShown = [&played](engine::frmOrvEngMain &eng) {
+        played.loaded = QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000);
+        const auto ready = [&eng] {
+            return QTest::qWaitFor([&eng] {
+                return !eng.engine().busy() && eng.engine().awaitedInput() == engine::InputKind::Command;
+            }, 5000);
+        };
+        EXPECT_TRUE(ready());
+        played.lampBefore = engine::engineState().object(0, engine::ObjLocation);
+        eng.engine().submitLine(u"GET LAMP"_s);
+        EXPECT_TRUE(ready());
+        played.lampAfter = engine::engineState().object(0, engine::ObjLocation);
+        eng.engine().submitLine(u"N"_s);
+        EXPECT_TRUE(ready());
+        played.location = engine::engineState().flag(adventure::Flag::Location);
         eng.close();
     };
     w.action(u"mnuFileRunTest"_s)->trigger();
     EXPECT_TRUE(ide::verifyState().VerifyPassed);
-    EXPECT_TRUE(screen.contains(u"You are in a dark cave."_s)) << screen.toStdString();
-    EXPECT_TRUE(screen.contains(u"a brass lamp"_s)) << screen.toStdString();
-    EXPECT_TRUE(screen.contains(u"A narrow passage."_s)) << screen.toStdString();
+    EXPECT_TRUE(played.loaded);
+    EXPECT_EQ(played.lampBefore, 0);
+    EXPECT_EQ(played.lampAfter, adventure::LocCarried);
+    EXPECT_EQ(played.location, 1);
     EXPECT_FALSE(test::prompts().messages().join(u'\n').contains(u"does not exist"_s))
         << test::prompts().messages().join(u'\n').toStdString();
 }
