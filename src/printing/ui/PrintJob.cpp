@@ -70,6 +70,12 @@ PrintJobResult PrintFromPreview(const QString &listingName, const std::function<
     bool currentPage = true;
     if (!core::PrinterSetup(core::PrinterDialogFlags, listingName, &currentPage))
         return PrintJobResult::Cancelled;
+    // The preview draws the page on view or the whole listing, not a range of it.
+    if (!currentPage && core::coreState().Printer.fromPage > 0) {
+        core::prompts().message(u"The preview prints the page on view (Current Page) or every page (Print all)."_s,
+                                u"Print"_s);
+        return PrintJobResult::Cancelled;
+    }
     return printOnChosen(currentPage ? printPage : printAll);
 }
 

@@ -347,6 +347,16 @@ TEST_F(FrmPrintTest, PrintFromThePreviewPrintsWhatTheDialogShows)
         EXPECT_FALSE(core::coreState().Printer.currentPage);
         EXPECT_FALSE(core::coreState().Printer.allowCurrentPage);
     }
+    // A range the dialog lets the user type is refused, and nothing is written.
+    core::PrinterChoice range;
+    range.outputFile = tempPath(u"range.pdf"_s);
+    range.fromPage = 1;
+    range.toPage = 2;
+    prompts().expectPrinter(range).expectMessage(
+        u"The preview prints the page on view (Current Page) or every page (Print all)."_s);
+    preview.button(u"Print"_s)->trigger();
+    prompts().verifyAllMet();
+    EXPECT_FALSE(QFile::exists(range.outputFile));
     EXPECT_EQ(preview.session().PreviewPage, last - 1) << "the print leaves the page on view";
     preview.button(u"Exit"_s)->trigger();
 }
