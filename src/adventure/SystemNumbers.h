@@ -121,69 +121,76 @@ enum : int {
 
 // A system message the engine prints (or reads) of its own accord, not
 // because a process entry names it: the adventure must have it, or the
-// engine shows nothing in its place.
+// engine shows nothing in its place. Whether the engine asks for it depends
+// on the rules it plays by: the Orv rules (ORV, Orvix) confirm object
+// actions and mark the input; the Brenn rules confirm nothing, and their
+// condacts reach no container, running list, time-out or automatic action.
 struct EngineSystemMessage
 {
     int number;
     const char16_t *use; // what the engine uses it for
-    bool orvRulesOnly;   // printed under the Orv rules only (ORV, Orvix), not the Brenn rules
+    bool orv;            // asked for under the Orv rules
+    bool brenn;          // asked for under the Brenn rules
+
+    constexpr bool usedUnder(bool brennRules) const { return brennRules ? brenn : orv; }
 };
 
-// Every system message the engine itself prints or reads, in number order:
-// the engine's tests and the verifier both take it from here.
+// Every system message the engine itself prints or reads, in number order,
+// with the rules under which it does: the engine's tests check the table by
+// play, and the verifier and the Brenn listing import take it from here.
 inline constexpr EngineSystemMessage EngineSystemMessages[] = {
-    {SysMsg::TooDark, u"the description of a dark location", false},
-    {SysMsg::AlsoSee, u"the heading of the object list", false},
-    {SysMsg::FirstPrompt, u"a prompt", false},
-    {SysMsg::FirstPrompt + 1, u"a prompt", false},
-    {SysMsg::FirstPrompt + 2, u"a prompt", false},
-    {SysMsg::LastPrompt, u"a prompt", false},
-    {SysMsg::NotUnderstood, u"the answer to a sentence not understood", false},
-    {SysMsg::CannotDoThat, u"the answer when nothing could be done", false},
-    {SysMsg::NothingToDoWithThat, u"an object action's answer", false},
-    {SysMsg::CarryingHeading, u"the heading of the inventory", false},
-    {SysMsg::Worn, u"the mark of a worn object in the inventory", false},
-    {SysMsg::CarryingNothing, u"the empty inventory", false},
-    {SysMsg::QuitQuestion, u"the question of QUIT", false},
-    {SysMsg::PlayAgainQuestion, u"the question of END", false},
-    {SysMsg::Ok, u"the answer of OK", false},
-    {SysMsg::PressAKey, u"the request of ANYKEY", false},
-    {SysMsg::TurnsBefore, u"the count of turns", false},
-    {SysMsg::TurnsAfter, u"the count of turns", false},
-    {SysMsg::TurnsPlural, u"the count of turns", false},
-    {SysMsg::FullStop, u"the end of the score and the count of turns", false},
-    {SysMsg::ScoreBefore, u"the score", false},
-    {SysMsg::ScoreAfter, u"the score", false},
-    {SysMsg::NotWearingThat, u"an object action's answer", false},
-    {SysMsg::AlreadyWearing, u"an object action's answer", false},
-    {SysMsg::AlreadyHave, u"an object action's answer", false},
-    {SysMsg::NotHere, u"an object action's answer", false},
-    {SysMsg::HandsFull, u"an object action's answer", false},
-    {SysMsg::NotCarried, u"an object action's answer", false},
-    {SysMsg::AlreadyWornThe, u"an object action's answer", false},
-    {SysMsg::YesLetter, u"the letter of a yes", false},
-    {SysMsg::NoLetter, u"the letter of a no", false},
-    {SysMsg::InputMark, u"the input mark", true},
-    {SysMsg::Cursor, u"the cursor", true},
-    {SysMsg::TimePasses, u"the answer to a time-out", false},
-    {SysMsg::Taken, u"an object action's answer", false},
-    {SysMsg::PutOn, u"an object action's answer", false},
-    {SysMsg::TakenOff, u"an object action's answer", false},
-    {SysMsg::PutDown, u"an object action's answer", false},
-    {SysMsg::CannotWear, u"an object action's answer", false},
-    {SysMsg::CannotTakeOff, u"an object action's answer", false},
-    {SysMsg::HandsTooFullToTakeOff, u"an object action's answer", false},
-    {SysMsg::TooHeavy, u"an object action's answer", false},
-    {SysMsg::PutInto, u"an object action's answer", false},
-    {SysMsg::NotInHere, u"an object action's answer", false},
-    {SysMsg::ListComma, u"the separator of the object list", false},
-    {SysMsg::ListAnd, u"the separator of the object list", false},
-    {SysMsg::ListEnd, u"the end of the object list", false},
-    {SysMsg::NotHolding, u"an object action's answer", false},
-    {SysMsg::NotWearingThe, u"an object action's answer", false},
-    {SysMsg::SentenceEnd, u"the end of an object action's answer", false},
-    {SysMsg::NotInThe, u"an object action's answer", false},
-    {SysMsg::ListNothing, u"the empty list of LISTAT", false},
+    {SysMsg::TooDark, u"the description of a dark location", true, true},
+    {SysMsg::AlsoSee, u"the heading of the object list", true, true},
+    {SysMsg::FirstPrompt, u"a prompt", true, true},
+    {SysMsg::FirstPrompt + 1, u"a prompt", true, true},
+    {SysMsg::FirstPrompt + 2, u"a prompt", true, true},
+    {SysMsg::LastPrompt, u"a prompt", true, true},
+    {SysMsg::NotUnderstood, u"the answer to a sentence not understood", true, true},
+    {SysMsg::CannotDoThat, u"the answer when nothing could be done", true, true},
+    {SysMsg::NothingToDoWithThat, u"an object action's answer", true, false},
+    {SysMsg::CarryingHeading, u"the heading of the inventory", true, true},
+    {SysMsg::Worn, u"the mark of a worn object in the inventory", true, true},
+    {SysMsg::CarryingNothing, u"the empty inventory", true, true},
+    {SysMsg::QuitQuestion, u"the question of QUIT", true, true},
+    {SysMsg::PlayAgainQuestion, u"the question of END", true, true},
+    {SysMsg::Ok, u"the answer of OK", true, true},
+    {SysMsg::PressAKey, u"the request of ANYKEY", true, true},
+    {SysMsg::TurnsBefore, u"the count of turns", true, true},
+    {SysMsg::TurnsAfter, u"the count of turns", true, true},
+    {SysMsg::TurnsPlural, u"the count of turns", true, true},
+    {SysMsg::FullStop, u"the end of the score and the count of turns", true, true},
+    {SysMsg::ScoreBefore, u"the score", true, true},
+    {SysMsg::ScoreAfter, u"the score", true, true},
+    {SysMsg::NotWearingThat, u"an object action's answer", true, true},
+    {SysMsg::AlreadyWearing, u"an object action's answer", true, true},
+    {SysMsg::AlreadyHave, u"an object action's answer", true, true},
+    {SysMsg::NotHere, u"an object action's answer", true, true},
+    {SysMsg::HandsFull, u"an object action's answer", true, true},
+    {SysMsg::NotCarried, u"an object action's answer", true, true},
+    {SysMsg::AlreadyWornThe, u"an object action's answer", true, true},
+    {SysMsg::YesLetter, u"the letter of a yes", true, true},
+    {SysMsg::NoLetter, u"the letter of a no", true, true},
+    {SysMsg::InputMark, u"the input mark", true, false},
+    {SysMsg::Cursor, u"the cursor", true, false},
+    {SysMsg::TimePasses, u"the answer to a time-out", true, false},
+    {SysMsg::Taken, u"an object action's answer", true, false},
+    {SysMsg::PutOn, u"an object action's answer", true, false},
+    {SysMsg::TakenOff, u"an object action's answer", true, false},
+    {SysMsg::PutDown, u"an object action's answer", true, false},
+    {SysMsg::CannotWear, u"an object action's answer", true, false},
+    {SysMsg::CannotTakeOff, u"an object action's answer", true, false},
+    {SysMsg::HandsTooFullToTakeOff, u"an object action's answer", true, false},
+    {SysMsg::TooHeavy, u"an object action's answer", true, false},
+    {SysMsg::PutInto, u"an object action's answer", true, false},
+    {SysMsg::NotInHere, u"an object action's answer", true, false},
+    {SysMsg::ListComma, u"the separator of the object list", true, false},
+    {SysMsg::ListAnd, u"the separator of the object list", true, false},
+    {SysMsg::ListEnd, u"the end of the object list", true, false},
+    {SysMsg::NotHolding, u"an object action's answer", true, false},
+    {SysMsg::NotWearingThe, u"an object action's answer", true, false},
+    {SysMsg::SentenceEnd, u"the end of an object action's answer", true, false},
+    {SysMsg::NotInThe, u"an object action's answer", true, false},
+    {SysMsg::ListNothing, u"the empty list of LISTAT", true, false},
 };
 
 // Object locations with a meaning of their own.

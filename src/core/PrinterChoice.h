@@ -21,6 +21,9 @@ struct PrinterChoice
     // Page range chosen in the dialog; 0 and 0 mean every page.
     int fromPage = 0;
     int toPage = 0;
+    // The dialog's "Current Page": offered (a preview's print) and chosen.
+    bool allowCurrentPage = false;
+    bool currentPage = false;
     QString outputFile;
     // The PDF file the dialog proposes for this print when the user picks a
     // file rather than a printer.

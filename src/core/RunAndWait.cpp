@@ -110,11 +110,15 @@ QString ProposedPrintFile(const QString &listingName)
     return QDir(folder).absoluteFilePath(name + u".pdf"_s);
 }
 
-bool PrinterSetup(int flags, const QString &listingName)
+bool PrinterSetup(int flags, const QString &listingName, bool *currentPage)
 {
     PrinterChoice choice = coreState().Printer;
-    choice.allowSelection = !(flags & PD_NOSELECTION);
-    choice.allowPageRange = !(flags & PD_NOPAGENUMS);
+    choice.allowSelection = !(flags & PD_NOSELECTION) && !currentPage;
+    choice.allowPageRange = !(flags & PD_NOPAGENUMS) && !currentPage;
+    choice.allowCurrentPage = currentPage != nullptr;
+    choice.currentPage = currentPage != nullptr;
+    if (currentPage)
+        choice.fromPage = choice.toPage = 0;
     // The flag that hides print-to-file is not applied (see PrinterDialogFlags).
     choice.allowPrintToFile = true;
     choice.proposedFile = ProposedPrintFile(listingName);
@@ -123,6 +127,10 @@ bool PrinterSetup(int flags, const QString &listingName)
         choice.outputFile = choice.proposedFile;
     if (!prompts().choosePrinter(choice))
         return false;
+    if (currentPage)
+        *currentPage = choice.currentPage;
+    // What to print is the caller's: the printer itself draws every page it is given.
+    choice.allowCurrentPage = choice.currentPage = false;
     coreState().Printer = choice;
     return true;
 }

@@ -44,7 +44,11 @@ inline constexpr int PrinterDialogFlags = 0x14000C;
 // dialog's choice when the last print went to a file or no printer is
 // installed. True when the user confirmed: the program's printer is then
 // the choice. Cancel changes nothing.
-bool PrinterSetup(int flags = PrinterDialogFlags, const QString &listingName = QString());
+// With `currentPage` (a preview's print) the dialog offers "Current Page",
+// the page on view, and starts on it, with no page range; *currentPage says
+// whether it stayed chosen. The printer kept for later prints has no range.
+bool PrinterSetup(int flags = PrinterDialogFlags, const QString &listingName = QString(),
+                  bool *currentPage = nullptr);
 
 // "<adventure> - <listing>.pdf" in the open adventure's folder, or
 // "<listing>.pdf" in the home folder when none is open. Characters that

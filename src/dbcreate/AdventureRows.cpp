@@ -2,10 +2,15 @@
 // SystemMessages, Vocabulary and Flags.
 
 #include "BuildSteps.h"
+#include "CreateNewDatabase.h"
+
+#include "core/CoreState.h"
 
 #include <QDate>
 #include <QFileInfo>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,14 +88,15 @@ void LoadProcessTables(BuildContext &context)
     }
 }
 
-void LoadSystemMessages(BuildContext &context)
+namespace {
+
+// Reads the rows of the system-message section the reader stands in: each
+// "/k" header starts message k; its text lines follow, joined by the stored
+// newline mark. A message is handed on when the next header (or the end of
+// the section) arrives, under its own header's number.
+void ReadSystemMessages(DefinitionsReader &reader, const QString &newlineMark,
+                        const std::function<void(int, const QString &)> &take)
 {
-    DefinitionsReader &reader = context.reader;
-    context.findTypeSection(u"SYSMESS"_s);
-    RowWriter writer(context.connection, u"SystemMessages"_s);
-    // Each "/k" header starts message k; its text lines follow, joined by the
-    // stored newline mark. A message is stored when the next header (or the
-    // end of the section) arrives, under its own header's number.
     std::optional<int> number;
     QString text;
     auto store = [&] {
@@ -99,11 +105,11 @@ void LoadSystemMessages(BuildContext &context)
         if (text.isEmpty())
             reader.fail(u"System message "_s + QString::number(*number) + u" has no text line."_s);
         text.chop(1);
-        AddRow(reader, writer, {{u"smsgnum"_s, *number}, {u"smsgmsg"_s, text}});
+        take(*number, text);
     };
     for (QString line = reader.readLine(); !DefinitionsReader::isEnd(line); line = reader.readLine()) {
         if (!line.startsWith(u'/')) {
-            text += line + context.newlineMark;
+            text += line + newlineMark;
             continue;
         }
         const int k = reader.headerNumber(line);
@@ -112,6 +118,30 @@ void LoadSystemMessages(BuildContext &context)
         text.clear();
     }
     store();
+}
+
+} // namespace
+
+void LoadSystemMessages(BuildContext &context)
+{
+    DefinitionsReader &reader = context.reader;
+    context.findTypeSection(u"SYSMESS"_s);
+    RowWriter writer(context.connection, u"SystemMessages"_s);
+    ReadSystemMessages(reader, context.newlineMark, [&](int number, const QString &text) {
+        AddRow(reader, writer, {{u"smsgnum"_s, number}, {u"smsgmsg"_s, text}});
+    });
+}
+
+std::map<int, QString> DefaultSystemMessages()
+{
+    const core::CoreState &state = core::coreState();
+    DefinitionsReader reader;
+    reader.open();
+    reader.findSection(DefinitionsReader::header(state.AdventureTypeLower.toUpper(), u"SYSMESS"_s));
+    std::map<int, QString> messages;
+    ReadSystemMessages(reader, state.strCurChr, [&](int number, const QString &text) { messages[number] = text; });
+    reader.close();
+    return messages;
 }
 
 void LoadVocabulary(BuildContext &context)

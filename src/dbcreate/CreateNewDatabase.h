@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 namespace orvix::dbcreate {
 
@@ -53,6 +54,12 @@ BuilderHooks &builderHooks();
 // table slots are filled from its catalogue, AdventureTypeLower is the lower
 // case of AdventureType, and the IDE's caption reads "Orvix IDE - " + path.
 CreateResult CreateNewDatabase(bool importMode, const QString &path);
+
+// The system messages a new adventure of the type core AdventureTypeLower
+// names gets from the definitions file, by number. Raises
+// core::DefinitionsError, naming the section and line, when the file cannot
+// give them.
+std::map<int, QString> DefaultSystemMessages();
 
 // Names the open adventure after the file it was imported from (its name
 // without folder and extension) when its source gave it no name.

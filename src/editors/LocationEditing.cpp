@@ -120,12 +120,15 @@ QString LocationEditing::pictureFile(QString *why) const
     return QString();
 }
 
-void LocationEditing::addToExits(const QString &word, const QString &target)
+bool LocationEditing::addToExits(const QString &word, const QString &target)
 {
-    if (word.isEmpty())
-        return;
+    // A target the target box refuses (its message shown) never reaches the
+    // exits, where only Update would have found it.
+    if (word.isEmpty() || checkTarget(target))
+        return false;
     exits += u" "_s + word + u" "_s + target + u" "_s;
     changed = true;
+    return true;
 }
 
 bool LocationEditing::checkTarget(const QString &target) const

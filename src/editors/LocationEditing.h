@@ -46,8 +46,10 @@ public:
     QByteArray storedPicture() const { return m_storedPicture; }
     bool picturesInDatabase() const { return m_inDatabase; }
 
-    // Appends one exit to the text; an empty word does nothing.
-    void addToExits(const QString &word, const QString &target);
+    // Appends one exit to the text and says whether it did: an empty word
+    // does nothing, and a target the target box refuses is refused with its
+    // message.
+    bool addToExits(const QString &word, const QString &target);
     // The check of the target box; an empty target passes.
     bool checkTarget(const QString &target) const;
     // Compresses the exits text and checks every word and target.

@@ -64,9 +64,10 @@ void CheckEngineSystemMessages(core::Connection &db, const QString &adventureTyp
     QSet<int> present;
     for (const auto &row : db.query(u"SELECT smsgnum FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
         present.insert(row.front().toInt());
+    // The engine plays by the Brenn rules exactly when the type is "Brenn".
     const bool brenn = adventureType == u"Brenn"_s;
     for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages) {
-        if ((brenn && m.orvRulesOnly) || present.contains(m.number))
+        if (!m.usedUnder(brenn) || present.contains(m.number))
             continue;
         result = false;
         add(u"Table SystemMessages: system message "_s + QString::number(m.number) + u", which the engine uses for "_s

@@ -474,7 +474,9 @@ private:
     bool printPlainExits()
     {
         if (!m_own.empty()) {
-            if (!block(2, m_fixed.exitsHeading, m_fixed.exitsRule))
+            // The heading is printed below, on a new page too: the break
+            // itself must not print it as well.
+            if (!block(2))
                 return false;
             if (m_run.lineVisible()) {
                 m_run.print(m_fixed.exitsHeading);
@@ -502,7 +504,7 @@ private:
         }
         const QStringList &legendPage = m_fixed.legendPage;
         if (numExits + int(last - first) > 0) {
-            if (!block(3, m_fixed.exitsHeading, m_fixed.exitsRule, m_fixed.legend))
+            if (!block(3))
                 return false;
             if (m_run.lineVisible()) {
                 m_run.print(m_fixed.legend);

@@ -111,8 +111,12 @@ TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
     editor.addToExits(QString(), u"1"_s);
     EXPECT_TRUE(editor.exits.isEmpty());
     EXPECT_FALSE(editor.changed);
-    editor.addToExits(u"S"_s, u"1"_s);
-    editor.addToExits(u"UP"_s, u"2"_s);
+    test::prompts().expectMessage(u"There is not a location with a number of 9"_s);
+    EXPECT_FALSE(editor.addToExits(u"S"_s, u"9"_s));
+    EXPECT_TRUE(editor.exits.isEmpty()) << "a refused target adds nothing";
+    EXPECT_FALSE(editor.changed);
+    EXPECT_TRUE(editor.addToExits(u"S"_s, u"1"_s));
+    EXPECT_TRUE(editor.addToExits(u"UP"_s, u"2"_s));
     EXPECT_TRUE(editor.changed);
     EXPECT_FALSE(editor.checkExits());
     EXPECT_EQ(editor.exits, u"S 1 UP 2"_s);

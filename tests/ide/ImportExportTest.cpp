@@ -14,6 +14,10 @@
 #include "ide/frmUnBrennOrv.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
+#include "engine/Engine.h"
+#include "engine/EngineState.h"
+#include "adventure/SystemNumbers.h"
+#include "engine/ui/frmOrvEngMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -707,6 +711,71 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
     EXPECT_EQ(gamesFolder(), (QStringList{u"Game.tqx"_s, u"Imported.tqx"_s}));
+}
+
+// A Brenn listing holding system messages 0 to 22, imported through File >
+// Imports, passes the verifier as Run & Test runs it; its game starts in the
+// engine window and plays.
+TEST_F(ImportExportDialog, ImportedBrennListingPassesRunAndTestAndPlays)
+{
+    // The import's own fixture, with its one condact a Brenn game cannot hold (PREP) put right.
+    QByteArray bytes = contents(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"));
+    ASSERT_TRUE(bytes.contains(":               PREP INTO\r\n"));
+    bytes.replace(":               PREP INTO\r\n", ":               MESSAGE 0\r\n");
+    const QString listing = test::writeFile(tempPath(u"src/Cave.unb"_s), bytes);
+    const QString imported = tempPath(u"games/Cave.tqx"_s);
+    ide::frmOrvIDEMain w;
+    test::prompts().allowAnyMessage();
+    QString status;
+    whenModalShown([&](QWidget *modal) {
+        auto *d = qobject_cast<ide::frmSrcImport *>(modal);
+        ASSERT_NE(d, nullptr);
+        d->optOption[0]->click();
+        d->lblSource->setText(listing);
+        d->lblDataBase->setText(imported);
+        d->cmdImport->click();
+        status = d->statusText();
+        d->close();
+    });
+    w.action(u"mnuFileImport"_s)->trigger();
+    ASSERT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported) << status.toStdString();
+    EXPECT_TRUE(status.contains(u"System messages 25, 26, 27, 28, 29, 30 and 31, which the engine uses under the "
+                                u"Brenn rules, were not in the listing: added with the texts of a new Brenn "
+                                u"adventure."_s))
+        << status.toStdString();
+
+    // The fixture's verifier hook fails the test on any finding. The game
+    // draws on its character-set screen, so its play is read from the engine.
+    struct Played
+    {
+        bool loaded = false;
+        int lampBefore = -1, lampAfter = -1, location = -1;
+    } played;
+    ide::runTestHooks().onEngineShown = [&played](engine::frmOrvEngMain &eng) {
+        played.loaded = QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000);
+        const auto ready = [&eng] {
+            return QTest::qWaitFor([&eng] {
+                return !eng.engine().busy() && eng.engine().awaitedInput() == engine::InputKind::Command;
+            }, 5000);
+        };
+        EXPECT_TRUE(ready());
+        played.lampBefore = engine::engineState().object(0, engine::ObjLocation);
+        eng.engine().submitLine(u"GET LAMP"_s);
+        EXPECT_TRUE(ready());
+        played.lampAfter = engine::engineState().object(0, engine::ObjLocation);
+        eng.engine().submitLine(u"N"_s);
+        EXPECT_TRUE(ready());
+        played.location = engine::engineState().flag(adventure::Flag::Location);
+        eng.close();
+    };
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    EXPECT_TRUE(ide::verifyState().VerifyPassed);
+    EXPECT_TRUE(played.loaded);
+    EXPECT_EQ(played.lampBefore, 0);
+    EXPECT_EQ(played.lampAfter, adventure::LocCarried);
+    EXPECT_EQ(played.location, 1);
+    EXPECT_FALSE(test::prompts().messages().join(u'\n').contains(u"does not exist"_s))
+        << test::prompts().messages().join(u'\n').toStdString();
 }
 
 // File > Export Adventure writes the export file of a new adventure, and

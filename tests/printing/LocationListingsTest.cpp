@@ -4,6 +4,7 @@
 #include "printing/LocationListings.h"
 #include "printing/ReportState.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,6 +93,47 @@ TEST_F(LocationListingsTest, GoldenPages)
             c.listing(ReportArgs::DrawPreviewPage(preview, k));
             EXPECT_EQ(preview.pages().back(), printer.pages().at(size_t(k - 1)).mid(5)) << c.golden.toStdString();
         }
+    }
+}
+
+// Locations whose texts run to different lengths, so that the page breaks
+// fall at every point of a location, the exits' heading among them: the
+// heading (and the legend above it) stands once where a page begins with
+// it, never a second time under the page's own header.
+TEST_F(LocationListingsTest, APageBreakBeforeTheExitsPrintsTheirHeadingOnce)
+{
+    exec(u"DELETE FROM Locations"_s);
+    exec(u"DELETE FROM ProcessTables"_s);
+    for (int i = 0; i < 90; ++i) {
+        const QString text = QStringList(1 + i % 7, u"A room of grey stone, much like the last, and quiet."_s).join(u' ');
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, picloc, pickey) "
+             u"VALUES (?, ?, 'Room.', 4, ?, '', '')"_s,
+             {i, text, u"NORTH "_s + QString::number((i + 1) % 90) + u" SOUTH "_s + QString::number((i + 89) % 90)});
+    }
+    const Listing listings[] = {PrintNonVerboseLocations, PrintVerboseLocations, PrintNonVerboseConditionalExits,
+                                PrintVerboseConditionalExits};
+    for (const Listing &listing : listings) {
+        RecordingTarget printer;
+        listing(ReportArgs::PrintAll(printer));
+        int pagesOpeningOnExits = 0;
+        for (const QStringList &page : printer.pages()) {
+            // The body of the page: what follows its last heading line of the listing's own.
+            const auto isExitsHeading = [](const QString &line) { return line.startsWith(u"  Exits"_s); };
+            const auto firstExits = std::find_if(page.begin(), page.end(), isExitsHeading);
+            const auto firstNumber = std::find_if(page.begin(), page.end(), [](const QString &line) {
+                return line.startsWith(u"Number"_s);
+            });
+            if (firstExits != page.end() && firstExits < firstNumber)
+                ++pagesOpeningOnExits;
+            for (qsizetype i = 0; i < page.size(); ++i) {
+                if (!isExitsHeading(page[i]) && !page[i].startsWith(u"U-Unconditional"_s))
+                    continue;
+                for (qsizetype k = i + 1; k < std::min(page.size(), i + 4); ++k)
+                    EXPECT_NE(page[k], page[i]) << "doubled on a page:\n"
+                                                << page.join(u'\n').toStdString();
+            }
+        }
+        EXPECT_GT(pagesOpeningOnExits, 0) << "no page break fell before the exits";
     }
 }
 

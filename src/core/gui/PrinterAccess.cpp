@@ -38,7 +38,9 @@ void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
         const qreal m = PdfMarginMillimetres;
         printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
     }
-    if (choice.fromPage > 0 && choice.toPage >= choice.fromPage) {
+    if (choice.currentPage) {
+        printer.setPrintRange(QPrinter::CurrentPage);
+    } else if (choice.fromPage > 0 && choice.toPage >= choice.fromPage) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(choice.fromPage, choice.toPage);
     }
@@ -57,6 +59,7 @@ PrinterChoice PrinterChoiceOf(const QPrinter &printer, const PrinterChoice &offe
     choice.copies = printer.copyCount();
     choice.collate = printer.collateCopies();
     choice.duplex = printer.duplex() != QPrinter::DuplexNone;
+    choice.currentPage = printer.printRange() == QPrinter::CurrentPage;
     if (printer.printRange() == QPrinter::PageRange) {
         choice.fromPage = printer.fromPage();
         choice.toPage = printer.toPage();

@@ -163,6 +163,7 @@ bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
     }
     dialog.setOption(QAbstractPrintDialog::PrintSelection, choice.allowSelection);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice.allowPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, choice.allowCurrentPage);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, choice.allowPrintToFile);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     if (dialog.exec() != QDialog::Accepted)

@@ -65,6 +65,9 @@ frmOrvLocation::frmOrvLocation(QWidget *parent)
     exitRow->addWidget(cboLoc);
     cmdAdd = NamedControl<QPushButton>(u"cmdAdd"_s, u"&Add to Exits"_s, this);
     cmdAdd->setAutoDefault(false);
+    // A click leaves the focus in the target box, so the target is checked
+    // once, by the click, and a refused one keeps the focus there.
+    cmdAdd->setFocusPolicy(Qt::TabFocus);
     exitRow->addWidget(cmdAdd);
     exitRow->addStretch();
     left->addLayout(exitRow);
@@ -268,7 +271,10 @@ void frmOrvLocation::cmdAdd_Click()
     const QString word = cboExit->currentText();
     if (word.isEmpty())
         return;
-    m_edit.addToExits(word, cboLoc->currentText().trimmed());
+    if (!m_edit.addToExits(word, cboLoc->currentText().trimmed())) {
+        cboLoc->setFocus();
+        return;
+    }
     txtExits->setPlainText(m_edit.exits);
     setChanged();
     cboExit->setFocus();

@@ -30,10 +30,11 @@ QString ChosenPrinter::failure() const
     return m_pdf ? m_pdf->failure() : core::PrintFailure(m_choice);
 }
 
-PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::function<void(ReportTarget &)> &print)
+namespace {
+
+// Draws the document on the printer the dialog left.
+PrintJobResult printOnChosen(const std::function<void(ReportTarget &)> &print)
 {
-    if (!core::PrinterSetup(core::PrinterDialogFlags, listingName))
-        return PrintJobResult::Cancelled;
     ChosenPrinter printer;
     if (printer.failed()) {
         core::prompts().message(printer.failure(), u"Error"_s);
@@ -52,6 +53,30 @@ PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::funct
         return PrintJobResult::Failed;
     }
     return PrintJobResult::Printed;
+}
+
+} // namespace
+
+PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::function<void(ReportTarget &)> &print)
+{
+    if (!core::PrinterSetup(core::PrinterDialogFlags, listingName))
+        return PrintJobResult::Cancelled;
+    return printOnChosen(print);
+}
+
+PrintJobResult PrintFromPreview(const QString &listingName, const std::function<void(ReportTarget &)> &printPage,
+                                const std::function<void(ReportTarget &)> &printAll)
+{
+    bool currentPage = true;
+    if (!core::PrinterSetup(core::PrinterDialogFlags, listingName, &currentPage))
+        return PrintJobResult::Cancelled;
+    // The preview draws the page on view or the whole listing, not a range of it.
+    if (!currentPage && core::coreState().Printer.fromPage > 0) {
+        core::prompts().message(u"The preview prints the page on view (Current Page) or every page (Print all)."_s,
+                                u"Print"_s);
+        return PrintJobResult::Cancelled;
+    }
+    return printOnChosen(currentPage ? printPage : printAll);
 }
 
 } // namespace orvix::printing

@@ -49,4 +49,11 @@ enum class PrintJobResult { Printed, Cancelled, Failed };
 // a print that cannot start are told in a message box titled "Error".
 PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::function<void(ReportTarget &)> &print);
 
+// The print of the preview: the printer dialog offers "Current Page", the
+// page on view, and starts on it, or every page; `printPage` or `printAll`
+// draws what the dialog says will be printed. A range of pages is refused
+// with a message that says what the preview prints.
+PrintJobResult PrintFromPreview(const QString &listingName, const std::function<void(ReportTarget &)> &printPage,
+                                const std::function<void(ReportTarget &)> &printAll);
+
 } // namespace orvix::printing

@@ -1,6 +1,7 @@
 #include "frmPrintPreview.h"
 
 #include "PrintJob.h"
+#include "PrintRun.h"
 
 #include "printing/PainterTarget.h"
 
@@ -298,8 +299,11 @@ void frmPrintPreview::printThisPage()
     QString name = m_listingName;
     if (name.isEmpty())
         name = PreviewTableName(m_session.choice().CurrentSet, m_session.choice().CurrentESNum);
-    PrintOnChosenPrinter((name.isEmpty() ? u"Listing"_s : name) + u" Page "_s + QString::number(m_session.PreviewPage),
-                         [this](ReportTarget &target) { m_session.printPage(target); });
+    const QString listing = name.isEmpty() ? u"Listing"_s : name;
+    PrintFromPreview(
+        listing + u" Page "_s + QString::number(m_session.PreviewPage),
+        [this](ReportTarget &target) { m_session.printPage(target); },
+        [this](ReportTarget &target) { PrintListing(m_session.choice(), target); });
 }
 
 void frmPrintPreview::Toolbar1_ButtonClick(const QString &key)

@@ -140,6 +140,31 @@ TEST_F(LocationWindow, EnterInTheTargetBoxAddsTheExit)
     EXPECT_EQ(field(1, u"numericexits"_s).toString(), u"3 0 2 0"_s);
 }
 
+// "Add to Exits" with a target that is no location says so once, adds
+// nothing and keeps the author in the target box; Update stores the exits
+// as they were.
+TEST_F(LocationWindow, AddToExitsWithARefusedTargetAddsNothing)
+{
+    at(1);
+    frmOrvLocation w;
+    open(w);
+    leaveFor(w.cboExit);
+    QTest::keyClicks(w.cboExit, u"S"_s);
+    leaveFor(w.cboLoc);
+    QTest::keyClicks(w.cboLoc, u"300"_s);
+    test::prompts().expectMessage(u"There is not a location with a number of 300"_s);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::qWait(30); // a check the focus change queued would show its box now
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtExits->toPlainText(), u"SOUTH 0"_s);
+    EXPECT_TRUE(w.cboLoc->hasFocus());
+
+    w.cboLoc->clearEditText();
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(field(1, u"exits"_s).toString(), u"SOUTH 0"_s);
+}
+
 TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
 {
     at(0);

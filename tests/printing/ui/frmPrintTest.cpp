@@ -1,6 +1,7 @@
 #include "../PrintAdventure.h"
 #include "TestSupport.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "printing/ui/frmPrint.h"
 #include "printing/ui/frmPrintPreview.h"
@@ -9,10 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -290,6 +293,71 @@ TEST_F(FrmPrintTest, PrintThisPageIsNamedForTheListing)
     prompts().verifyAllMet();
     EXPECT_TRUE(prompts().lastPrinterOffer().proposedFile.endsWith(u" - Object Table Listing - Verbose Page 2.pdf"_s))
         << prompts().lastPrinterOffer().proposedFile.toStdString();
+    preview.button(u"Exit"_s)->trigger();
+}
+
+// The pages in a PDF file the print wrote; 0 when there is none.
+int pdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression count(u"/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"_s);
+    const QRegularExpressionMatch m = count.match(QString::fromLatin1(file.readAll()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The preview's printer dialog shows what will be printed: it starts on
+// "Current Page", the page on view, and offers no range; that page is what
+// is printed, and "All" prints every page. The next print is not held to
+// either.
+TEST_F(FrmPrintTest, PrintFromThePreviewPrintsWhatTheDialogShows)
+{
+    PrintAdventure a;
+    a.objects = 60;
+    UsePrintAdventure(a);
+    PrintChoice choice;
+    choice.CurrentSet = 4;
+    choice.PrintType = RegularSecond;
+    frmPrintPreview preview(choice, nullptr, u"Objects"_s);
+    preview.show();
+    preview.Timer1_Timer();
+    preview.button(u"Next"_s)->trigger();
+    preview.button(u"Last"_s)->trigger();
+    const int last = preview.session().PreviewPage;
+    ASSERT_GT(last, 2);
+    preview.button(u"Prev"_s)->trigger();
+    const struct
+    {
+        bool currentPage;
+        int pages;
+    } cases[] = {{true, 1}, {false, last}};
+    for (const auto &c : cases) {
+        core::PrinterChoice answer;
+        answer.outputFile = tempPath(c.currentPage ? u"page.pdf"_s : u"all.pdf"_s);
+        answer.currentPage = c.currentPage;
+        prompts().expectPrinter(answer);
+        preview.button(u"Print"_s)->trigger();
+        prompts().verifyAllMet();
+        const core::PrinterChoice &offer = prompts().lastPrinterOffer();
+        EXPECT_TRUE(offer.allowCurrentPage && offer.currentPage);
+        EXPECT_FALSE(offer.allowPageRange);
+        EXPECT_EQ(offer.fromPage, 0);
+        EXPECT_EQ(pdfPages(answer.outputFile), c.pages) << answer.outputFile.toStdString();
+        EXPECT_FALSE(core::coreState().Printer.currentPage);
+        EXPECT_FALSE(core::coreState().Printer.allowCurrentPage);
+    }
+    // A range the dialog lets the user type is refused, and nothing is written.
+    core::PrinterChoice range;
+    range.outputFile = tempPath(u"range.pdf"_s);
+    range.fromPage = 1;
+    range.toPage = 2;
+    prompts().expectPrinter(range).expectMessage(
+        u"The preview prints the page on view (Current Page) or every page (Print all)."_s);
+    preview.button(u"Print"_s)->trigger();
+    prompts().verifyAllMet();
+    EXPECT_FALSE(QFile::exists(range.outputFile));
+    EXPECT_EQ(preview.session().PreviewPage, last - 1) << "the print leaves the page on view";
     preview.button(u"Exit"_s)->trigger();
 }
 
