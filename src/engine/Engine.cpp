@@ -100,8 +100,8 @@ bool Engine::loadAdventure()
     o.AdventureBackColor = a.BackColor;
     o.AdventurePrintWidth = a.DefPrintWidth;
     o.OutputColumn = 0;
-    o.LastRichPiece.clear();
-    o.LastScreenPiece.clear();
+    o.LastRichPieceBlank = false;
+    o.LastScreenPieceBlank = false;
     engine::CHARSET(a.Font);
     engine::FNTSIZE(a.FontSize);
     o.ScreenInk = a.TextColor;

@@ -177,22 +177,53 @@ void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttr
     }
 }
 
-// Removes and applies the tags at the start of `word`; returns the rest.
-QString applyTextTags(QString word, const SavedAttributes &saved, QStringView line)
+using WordPart = PreparedText::WordPart;
+
+// A word with tags split into its tags and the texts between them, in the
+// order the printer meets them (a tag without '>' takes the rest).
+std::vector<WordPart> splitTaggedWord(QString word)
 {
-    while (word.startsWith(u'<')) {
+    std::vector<WordPart> parts;
+    for (;;) {
+        const qsizetype open = FindChar(word, u'<');
+        if (open < 0) {
+            if (!word.isEmpty())
+                parts.push_back({false, word, QString()});
+            return parts;
+        }
+        if (open > 0) {
+            parts.push_back({false, word.left(open), QString()});
+            word = word.mid(open);
+            continue;
+        }
         const qsizetype close = word.indexOf(u'>');
-        const QString tag = (close < 0 ? word.mid(1) : word.mid(1, close - 1)).toLower();
+        QString tag = (close < 0 ? word.mid(1) : word.mid(1, close - 1)).toLower();
         word = close < 0 ? QString() : word.mid(close + 1);
         const qsizetype eq = tag.indexOf(u'=');
-        const QString name = eq < 0 ? tag : tag.left(eq);
-        const std::optional<CodeRow> row = CodeByTag(name);
-        if (!row)
-            continue; // a tag without a Codes row disappears
-        const bool hasValue = tag != row->tag;
-        applyTag(row->codeNum, hasValue, eq < 0 ? QString() : tag.mid(eq + 1), saved, line);
+        QString name = eq < 0 ? tag : tag.left(eq);
+        parts.push_back({true, std::move(tag), std::move(name), eq});
     }
-    return word;
+}
+
+// Applies one tag of a word; a tag without a Codes row disappears. With the
+// table loaded the row is read in place: a DOALL meets the same tags for
+// every object.
+void applyWordTag(const WordPart &tag, const SavedAttributes &saved, QStringView line)
+{
+    const OutputState &o = instance();
+    const QString value = tag.eq < 0 ? QString() : tag.text.mid(tag.eq + 1);
+    if (o.CodesLoaded) {
+        const auto num = o.CodeByTag.constFind(tag.name); // the name is lower case already
+        if (num == o.CodeByTag.cend())
+            return;
+        const auto row = o.CodesByNum.constFind(*num);
+        if (row == o.CodesByNum.cend())
+            return;
+        return applyTag(row->codeNum, tag.text != row->tag, value, saved, line);
+    }
+    const std::optional<CodeRow> row = CodeByTag(tag.name);
+    if (row)
+        applyTag(row->codeNum, tag.text != row->tag, value, saved, line);
 }
 
 // A word without tags.
@@ -205,31 +236,21 @@ void printPlainWord(const QString &word)
     print(word);
 }
 
+void printWordParts(const std::vector<WordPart> &parts, const SavedAttributes &saved, QStringView line)
+{
+    for (const WordPart &part : parts) {
+        if (part.isTag)
+            applyWordTag(part, saved, line);
+        else
+            printPlainWord(part.text);
+    }
+}
+
 void printWord(const QString &whole, const SavedAttributes &saved, QStringView line)
 {
     if (FindChar(whole, u'<') < 0) // a word without tags, as most are
         return printPlainWord(whole);
-    QString word = whole;
-    for (;;) {
-        const qsizetype open = FindChar(word, u'<');
-        if (open < 0) {
-            if (!word.isEmpty()) {
-                breakTest(word);
-                copyToTranscript(word);
-                print(word);
-            }
-            return;
-        }
-        if (open == 0) {
-            word = applyTextTags(word, saved, line);
-            continue;
-        }
-        const QString part = word.left(open);
-        breakTest(part);
-        copyToTranscript(part);
-        print(part);
-        word = word.mid(open);
-    }
+    printWordParts(splitTaggedWord(whole), saved, line);
 }
 
 // The words of one line of `text` and a blank between each two, as the
@@ -437,17 +458,15 @@ void printDecodedPiece(const QString &piece)
         ScreenNewLine();
         o.OutputColumn = 0;
     }
-    QString &last = charSets ? o.LastScreenPiece : o.LastRichPiece;
-    const bool overLoneBlank = last == u" "_s && piece != u" "_s && o.OutputColumn == 1;
+    bool &lastBlank = charSets ? o.LastScreenPieceBlank : o.LastRichPieceBlank;
+    const bool blank = piece.size() == 1 && piece[0] == u' ';
+    const bool overLoneBlank = lastBlank && !blank && o.OutputColumn == 1;
     o.OutputColumn += int(piece.size());
     if (!charSets)
         o.ScreenInk = c.InkColor;
     if (surface)
         surface->printPiece(piece, overLoneBlank);
-    // The same text printed again (a message repeated for every object of
-    // a DOALL) is kept without touching its reference count.
-    if (last.constData() != piece.constData() || last.size() != piece.size())
-        last = piece;
+    lastBlank = blank;
     if (!piece.isEmpty())
         o.LineEnded = false;
 }
@@ -545,22 +564,26 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
             const qsizetype blank = FindChar(all.first(lineEnd), u' ', from);
             const qsizetype wordEnd = blank < 0 ? lineEnd : blank;
             if (wordEnd > from) {
-                Piece piece{Kind::Word, m_text.mid(from, wordEnd - from), QString(), start, lineEnd - start};
-                if (FindChar(piece.word, u'<') >= 0)
+                Piece piece{Kind::Word, m_text.mid(from, wordEnd - from), QString(), start, lineEnd - start, {}};
+                if (FindChar(piece.word, u'<') >= 0) {
                     piece.kind = Kind::TaggedWord;
-                else
+                    piece.parts = splitTaggedWord(piece.word);
+                    for (const WordPart &part : piece.parts)
+                        m_weight += part.text.size() + part.name.size() + qsizetype(sizeof(WordPart) / sizeof(QChar));
+                } else {
                     piece.decoded = DecodeEntities(piece.word);
+                }
                 m_weight += piece.word.size() + piece.decoded.size();
                 m_pieces.push_back(std::move(piece));
             }
             if (blank < 0)
                 break;
-            m_pieces.push_back({Kind::Blank, QString(), QString()});
+            m_pieces.push_back({Kind::Blank, QString(), QString(), 0, 0, {}});
             from = blank + 1;
         }
         if (end < 0)
             break;
-        m_pieces.push_back({Kind::LineEnd, QString(), QString()});
+        m_pieces.push_back({Kind::LineEnd, QString(), QString(), 0, 0, {}});
         start = end + 2;
     }
     m_weight += qsizetype(m_pieces.size() * sizeof(Piece) / sizeof(QChar));
@@ -582,7 +605,7 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
             printDecodedPiece(piece.decoded);
             break;
         case PreparedText::Kind::TaggedWord:
-            printWord(piece.word, saved, all.sliced(piece.lineStart, piece.lineSize));
+            printWordParts(piece.parts, saved, all.sliced(piece.lineStart, piece.lineSize));
             break;
         case PreparedText::Kind::Blank:
             copyToTranscript(blank);

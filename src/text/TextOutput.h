@@ -39,9 +39,10 @@ struct OutputState
     int PrintWidth = 40;
     int TwipsPerPixelX = 15;
     int TwipsPerPixelY = 15;
-    // The last piece each renderer printed, entities decoded.
-    QString LastScreenPiece;
-    QString LastRichPiece;
+    // Whether the last piece each renderer printed was one blank (a word
+    // after it at column 1 goes in front of it or over it).
+    bool LastScreenPieceBlank = false;
+    bool LastRichPieceBlank = false;
 
     // The screen printed on (installed by the window that prints; may be null).
     TextSurface *Surface = nullptr;
@@ -120,6 +121,16 @@ public:
 private:
     friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
     enum class Kind : quint8 { Word, TaggedWord, Blank, LineEnd };
+public:
+    // A tagged word split once into its tags and the text between them.
+    struct WordPart
+    {
+        bool isTag = false;
+        QString text; // the text, or the tag lower-cased without its brackets
+        QString name; // a tag's name (before '=')
+        qsizetype eq = -1; // in a tag, where '=' is, or -1
+    };
+private:
     struct Piece
     {
         Kind kind;
@@ -127,6 +138,7 @@ private:
         QString decoded;     // as the screen takes it (the entities decoded)
         qsizetype lineStart = 0; // the line the word is on, for a centring tag
         qsizetype lineSize = 0;
+        std::vector<WordPart> parts; // a tagged word's tags and texts
     };
     QString m_text;
     std::vector<Piece> m_pieces;
