@@ -71,6 +71,22 @@ QString processProgram(qint64 pid)
     return comm ? QString::fromUtf8(comm->trimmed()) : QString();
 }
 
+// A process that has ended but is not yet collected by its parent keeps its
+// number and its name for a while; it holds nothing.
+bool processEnded(qint64 pid)
+{
+    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.read(4096);
+    // The name in parentheses may hold blanks and parentheses: the state follows the last one.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line.at(close + 2);
+    return state == 'Z' || state == 'X';
+}
+
 bool programOfOurs(const QString &name)
 {
     for (const QString &program : lockPrograms())
@@ -85,6 +101,8 @@ bool stillRunning(const LockOwner &owner)
     if (owner.pid > 0x7fffffff)
         return false;
     if (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH)
+        return false;
+    if (processEnded(owner.pid))
         return false;
     if (!programOfOurs(owner.program))
         return false;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,32 @@ qint64 goneProcess()
     ::waitpid(child, nullptr, 0);
     return child;
 }
+
+// A program that has ended and that its parent has not collected yet.
+class Uncollected
+{
+public:
+    Uncollected()
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_NAME, "orvix");
+            ::_exit(0);
+        }
+        for (int i = 0; i < 200 && !ended(); ++i)
+            ::usleep(10000);
+    }
+    ~Uncollected() { ::waitpid(m_pid, nullptr, 0); }
+    qint64 pid() const { return m_pid; }
+    bool ended() const
+    {
+        QFile stat(u"/proc/"_s + QString::number(m_pid) + u"/stat"_s);
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+    }
+
+private:
+    pid_t m_pid = 0;
+};
 
 // A running process of a program that keeps no locks.
 class Unrelated
@@ -150,6 +177,8 @@ TEST_F(AdventureLockTest, ALockIsBelievedOnlyWhileItsProcessRunsOneOfThePrograms
     EXPECT_EQ(lockPid(adventure), crashed);
 
     Unrelated unrelated;
+    Uncollected uncollected;
+    ASSERT_TRUE(uncollected.ended());
     struct Case
     {
         const char *what;
@@ -159,6 +188,7 @@ TEST_F(AdventureLockTest, ALockIsBelievedOnlyWhileItsProcessRunsOneOfThePrograms
     const Case cases[] = {
         {"a program that crashed", {}},
         {"a process that has ended", lockText(goneProcess(), u"orvix"_s)},
+        {"a program that has ended, not yet collected", lockText(uncollected.pid(), u"orvix"_s)},
         {"a number now of an unrelated process", lockText(unrelated.pid(), u"orvix-engine"_s)},
         {"an unrelated program", lockText(unrelated.pid(), u"sleep"_s)},
         {"an empty lock", ""},
