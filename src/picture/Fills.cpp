@@ -343,6 +343,15 @@ void PictureDrawer::showCursorMark(PictureBox::DrawMode mode)
 
 // ---- the fills ---------------------------------------------------------
 
+void PictureDrawer::spreadBothWays(bool vertical, int pos, int from, int to, const Pattern &pattern)
+{
+    paintRun(vertical, pos, from, to, pattern);
+    state.DecInc = 1;
+    scanOneWay(vertical, pos, from, to, state.DecInc, pattern);
+    state.DecInc = -1;
+    scanOneWay(vertical, pos, from, to, state.DecInc, pattern);
+}
+
 
 void PictureDrawer::DoShade(int XPos, int YPos, const QString &Char, bool cursorMark)
 {
@@ -358,13 +367,9 @@ void PictureDrawer::DoShade(int XPos, int YPos, const QString &Char, bool cursor
         if (cursorMark)
             typed.emplace(*this);
         const Pattern pattern = parsePattern(Char);
-        state.DecInc = 1;
         const int r = FindRight(XPos, YPos);
         const int l = FindLeft(r, YPos);
-        paintRun(false, YPos, l, r, pattern);
-        scanOneWay(false, YPos, l, r, state.DecInc, pattern);
-        state.DecInc = -1;
-        scanOneWay(false, YPos, l, r, state.DecInc, pattern);
+        spreadBothWays(false, YPos, l, r, pattern);
     }
     if (cursorMark)
         showCursorMark(mode);
@@ -390,13 +395,9 @@ void PictureDrawer::DoKShade(int XPos, int YPos, const QString &Char, bool BShad
         if (cursorMark)
             typed.emplace(*this);
         const Pattern pattern = parsePattern(Char);
-        state.DecInc = 1;
         const int t = FindTop(XPos, YPos);
         const int b = FindBottom(XPos, t);
-        paintRun(true, XPos, b, t, pattern);
-        scanOneWay(true, XPos, b, t, state.DecInc, pattern);
-        state.DecInc = -1;
-        scanOneWay(true, XPos, b, t, state.DecInc, pattern);
+        spreadBothWays(true, XPos, b, t, pattern);
     }
     if (cursorMark)
         showCursorMark(mode);

@@ -200,6 +200,8 @@ private:
     // One-way scans (rows or columns) and KFILL's two-way row scan, on an
     // explicit stack in the order of the recursive description.
     void scanOneWay(bool vertical, int pos, int from, int to, int dir, const Pattern &pattern);
+    // Paints the run at `pos` and spreads from it both ways, as every fill does.
+    void spreadBothWays(bool vertical, int pos, int from, int to, const Pattern &pattern);
     void scanBothWays(int l, int r, int y, int dir, const Pattern &pattern);
     void paintRun(bool vertical, int pos, int lo, int hi, const Pattern &pattern);
 
