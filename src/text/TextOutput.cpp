@@ -9,6 +9,7 @@
 #include "core/Palette.h"
 #include "core/Markup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -206,20 +207,25 @@ std::vector<WordPart> splitTaggedWord(QString word)
 }
 
 // Applies one tag of a word; a tag without a Codes row disappears. With the
-// table loaded the row is read in place: a DOALL meets the same tags for
-// every object.
+// table loaded the row is looked up once for each load and kept in the tag.
 void applyWordTag(const WordPart &tag, const SavedAttributes &saved, QStringView line)
 {
     const OutputState &o = instance();
     const QString value = tag.eq < 0 ? QString() : tag.text.mid(tag.eq + 1);
     if (o.CodesLoaded) {
-        const auto num = o.CodeByTag.constFind(tag.name); // the name is lower case already
-        if (num == o.CodeByTag.cend())
-            return;
-        const auto row = o.CodesByNum.constFind(*num);
-        if (row == o.CodesByNum.cend())
-            return;
-        return applyTag(row->codeNum, tag.text != row->tag, value, saved, line);
+        if (tag.codesLoad != o.CodesLoad) {
+            tag.codesLoad = o.CodesLoad;
+            tag.kind = -1;
+            const auto num = o.CodeByTag.constFind(tag.name); // the name is lower case already
+            const auto row = num == o.CodeByTag.cend() ? o.CodesByNum.cend() : o.CodesByNum.constFind(*num);
+            if (row != o.CodesByNum.cend()) {
+                tag.kind = row->codeNum;
+                tag.hasValue = tag.text != row->tag;
+            }
+        }
+        if (tag.kind >= 0)
+            applyTag(tag.kind, tag.hasValue, value, saved, line);
+        return;
     }
     const std::optional<CodeRow> row = CodeByTag(tag.name);
     if (row)
@@ -243,31 +249,6 @@ void printWordParts(const std::vector<WordPart> &parts, const SavedAttributes &s
             applyWordTag(part, saved, line);
         else
             printPlainWord(part.text);
-    }
-}
-
-void printWord(const QString &whole, const SavedAttributes &saved, QStringView line)
-{
-    if (FindChar(whole, u'<') < 0) // a word without tags, as most are
-        return printPlainWord(whole);
-    printWordParts(splitTaggedWord(whole), saved, line);
-}
-
-// The words of one line of `text` and a blank between each two, as the
-// line's pieces between blanks give them (an empty one prints nothing).
-void printLine(const QString &text, QStringView line, const SavedAttributes &saved)
-{
-    for (qsizetype start = 0;;) {
-        const qsizetype blank = FindChar(line, u' ', start);
-        const QStringView word = line.sliced(start, (blank < 0 ? line.size() : blank) - start);
-        // A text of one word is printed as it is, without a copy.
-        if (!word.isEmpty())
-            printWord(word.size() == text.size() ? text : word.toString(), saved, line);
-        if (blank < 0)
-            return;
-        copyToTranscript(u" "_s);
-        print(u" "_s);
-        start = blank + 1;
     }
 }
 
@@ -297,6 +278,8 @@ void LoadTextCodes()
             o.CodeByTag.insert(row.tag.toLower(), row.codeNum);
     }
     o.CodesLoaded = true;
+    static int loads = 0;
+    o.CodesLoad = ++loads;
 }
 
 std::optional<CodeRow> CodeByNum(int codeNum)
@@ -444,7 +427,7 @@ namespace {
 void printDecodedPiece(const QString &piece)
 {
     OutputState &o = instance();
-    if (piece == u"\r\n"_s) {
+    if (piece.size() == 2 && piece[0] == u'\r' && piece[1] == u'\n') {
         ScreenNewLine();
         o.OutputColumn = 0;
         return;
@@ -540,20 +523,10 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
     // restore prints as that word: the line and word walk is skipped.
     if (!newScreen && !restore && IsPlainWord(text))
         return PrintPlainWord(text);
-    const SavedAttributes saved = beginMarkup(newScreen, restore);
-    const QStringView all(text);
-    for (qsizetype start = 0;;) {
-        const qsizetype end = findLineEnd(all, start);
-        printLine(text, all.sliced(start, (end < 0 ? all.size() : end) - start), saved);
-        if (end < 0)
-            break;
-        print(u"\r\n"_s);
-        start = end + 2;
-    }
-    endMarkup(saved, restore);
+    PrintPreparedText(PreparedText(text), newScreen, restore);
 }
 
-// The pieces as printLine and printWord take them from the text.
+// The text split into its lines, the words and blanks of each, and the runs they make.
 PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlainWord(text))
 {
     const QStringView all(m_text);
@@ -586,7 +559,60 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
         m_pieces.push_back({Kind::LineEnd, QString(), QString(), 0, 0, {}});
         start = end + 2;
     }
+    joinRuns();
     m_weight += qsizetype(m_pieces.size() * sizeof(Piece) / sizeof(QChar));
+}
+
+void PreparedText::joinRuns()
+{
+    const auto joinable = [](const Piece &p) { return p.kind == Kind::Word || p.kind == Kind::Blank; };
+    for (size_t first = 0; first < m_pieces.size();) {
+        size_t end = first;
+        while (end < m_pieces.size() && joinable(m_pieces[end]))
+            ++end;
+        if (end - first >= 2) {
+            Run run;
+            run.end = end;
+            for (size_t i = first; i < end; ++i) {
+                const Piece &p = m_pieces[i];
+                run.written += p.kind == Kind::Blank ? u" "_s : p.word;
+                run.decoded += p.kind == Kind::Blank ? u" "_s : p.decoded;
+            }
+            run.startsBlank = m_pieces[first].kind == Kind::Blank;
+            run.endsBlank = m_pieces[end - 1].kind == Kind::Blank;
+            m_weight += run.written.size() + run.decoded.size();
+            m_pieces[first].run = int(m_runs.size());
+            m_runs.push_back(std::move(run));
+        }
+        first = std::max(end, first + 1);
+    }
+}
+
+bool PreparedText::printRun(const Run &run)
+{
+    OutputState &o = instance();
+    if (o.BreakOwed)
+        return false;
+    const bool charSets = useCharSets();
+    TextSurface *surface = o.Surface;
+    // Written, a piece is never shorter than decoded: a run that fits as
+    // written leaves each of its words room on the line.
+    if (charSets ? surface && surface->breaksBefore(int(run.decoded.size()))
+                 : o.OutputColumn + run.written.size() > o.PrintWidth)
+        return false;
+    bool &lastBlank = charSets ? o.LastScreenPieceBlank : o.LastRichPieceBlank;
+    if (run.startsBlank ? o.OutputColumn == 0 : lastBlank && o.OutputColumn == 1)
+        return false;
+    if (o.Transcript)
+        o.Transcript(run.written, true);
+    o.OutputColumn += int(run.decoded.size());
+    if (!charSets)
+        o.ScreenInk = attrs().InkColor;
+    if (surface)
+        surface->printPiece(run.decoded, false);
+    lastBlank = run.endsBlank;
+    o.LineEnded = false;
+    return true;
 }
 
 void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore)
@@ -597,7 +623,16 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
     static const QString lineEnd = u"\r\n"_s;
     const SavedAttributes saved = beginMarkup(newScreen, restore);
     const QStringView all(prepared.m_text);
-    for (const PreparedText::Piece &piece : prepared.m_pieces) {
+    const std::vector<PreparedText::Piece> &pieces = prepared.m_pieces;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const PreparedText::Piece &piece = pieces[i];
+        if (piece.run >= 0) {
+            const PreparedText::Run &run = prepared.m_runs[size_t(piece.run)];
+            if (PreparedText::printRun(run)) {
+                i = run.end - 1;
+                continue;
+            }
+        }
         switch (piece.kind) {
         case PreparedText::Kind::Word:
             breakTest(piece.word);

@@ -69,6 +69,7 @@ struct OutputState
 
     // Table Codes, when loaded (LoadTextCodes); without it rows are read on demand.
     bool CodesLoaded = false;
+    int CodesLoad = 0; // tells one load of the table from every other
     QHash<int, CodeRow> CodesByNum;
     QHash<QString, int> CodeByTag; // tag name (lower case) -> CodeNum
 };
@@ -129,6 +130,12 @@ public:
         QString text; // the text, or the tag lower-cased without its brackets
         QString name; // a tag's name (before '=')
         qsizetype eq = -1; // in a tag, where '=' is, or -1
+        // A tag's Codes row as looked up in the table's load `codesLoad`
+        // (a DOALL meets the same tags for every object): its kind, or -1
+        // without a row, and whether the tag differs from the row's.
+        mutable int codesLoad = 0;
+        mutable int kind = -1;
+        mutable bool hasValue = false;
     };
 private:
     struct Piece
@@ -139,9 +146,26 @@ private:
         qsizetype lineStart = 0; // the line the word is on, for a centring tag
         qsizetype lineSize = 0;
         std::vector<WordPart> parts; // a tagged word's tags and texts
+        int run = -1; // the run this piece starts, if any
     };
+    // Words and blanks in a row, without tags or line ends, joined: when the
+    // whole run fits on the line, no piece of it would break the line, and
+    // it goes to the screen and the transcript in one piece.
+    struct Run
+    {
+        size_t end = 0;      // the piece after the run
+        QString written;     // the pieces as written
+        QString decoded;     // as the screen takes them
+        bool startsBlank = false;
+        bool endsBlank = false;
+    };
+    void joinRuns();
+    // Prints `run` whole when it fits and no piece of it needs a rule of its
+    // own (an owed break, a word over a lone blank); false when it did not.
+    static bool printRun(const Run &run);
     QString m_text;
     std::vector<Piece> m_pieces;
+    std::vector<Run> m_runs;
     bool m_oneWord = false; // a plain word, which PrintMarkupText prints at once
     qsizetype m_weight = 0;
 };

@@ -5,6 +5,7 @@
 #include "text/TextOutput.h"
 
 #include "core/CoreState.h"
+#include "core/Database.h"
 #include "core/Palette.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,10 +93,12 @@ TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
     EXPECT_EQ(print(u"  two"_s), u"  two"_s);
 }
 
-// The screen gets each word and each blank as a piece of its own, in the
-// order of the text, and a line break for each CR LF; the transcript the
-// same words and blanks without the tags, and the same line ends ('|').
-TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
+// The screen gets the words and blanks of a line in the order of the text:
+// those in a row that fit on the line together as one piece, otherwise each
+// word and each blank as a piece of its own, and a line break for each
+// CR LF; the transcript the same words and blanks without the tags, and the
+// same line ends ('|').
+TEST_F(EngineMarkupTest, WordsAndBlanksThatFitTheLineGoTogether)
 {
     struct Case
     {
@@ -107,14 +110,19 @@ TEST_F(EngineMarkupTest, EachWordAndBlankIsAPieceOfItsOwn)
     const Case cases[] = {
         {u"", u"", u"", u""},
         {u"word", u"word", u"word", u"word"},
-        {u"a b", u"a| |b", u"a b", u"a b"},
-        {u"a  b ", u"a| | |b| ", u"a  b ", u"a  b "},
-        {u" lead", u" |lead", u"lead ", u" lead"},
-        {u"one\r\ntwo three\r\n", u"one|two| |three", u"one\ntwo three\n", u"one|two three|"},
+        {u"a b", u"a b", u"a b", u"a b"},
+        {u"a  b ", u"a  b ", u"a  b ", u"a  b "},
+        {u" lead", u" |lead", u"lead ", u" lead"}, // the word goes in front of the lone blank
+        {u"one\r\ntwo three\r\n", u"one|two three", u"one\ntwo three\n", u"one|two three|"},
         {u"\r\n\r\n", u"", u"\n\n", u"||"},
-        {u"a<ink=2>b c", u"a|b| |c", u"ab c", u"ab c"},
-        {u"x\r\n<center>ab cd", u"x|        |ab| |cd", u"x\n        ab cd", u"x|ab cd"}, // (20 - 5) / 2 to even
-        {u"&lt;&gt; a&amp;b", u"<>| |a&b", u"<> a&b", u"&lt;&gt; a&amp;b"},
+        {u"a<ink=2>b c", u"a|b| c", u"ab c", u"ab c"},
+        {u"x\r\n<center>ab cd", u"x|        |ab| cd", u"x\n        ab cd", u"x|ab cd"}, // (20 - 5) / 2 to even
+        {u"&lt;&gt; a&amp;b", u"<> a&b", u"<> a&b", u"&lt;&gt; a&amp;b"},
+        // Too long for the line: word by word, and the line breaks where a word does not fit.
+        {u"one two three four five", u"one| |two| |three| |four| |five", u"one two three four \nfive",
+         u"one two three four |five"},
+        // Written longer than shown: the entities count as written.
+        {u"&lt;&lt;&lt;&lt;&lt; x", u"<<<<<| |x", u"<<<<< x", u"&lt;&lt;&lt;&lt;&lt; x"},
     };
     for (const bool kept : {false, true}) {
         for (const Case &c : cases) {
@@ -144,10 +152,11 @@ TEST_F(EngineMarkupTest, ColourTagsAndTheRestoreOfADescription)
 {
     const int startInk = core::coreState().InkIndex;
     print(u"a <ink=2>red<ink> plain"_s);
-    ASSERT_EQ(host.pieces().size(), 5u);
-    EXPECT_EQ(host.pieces()[2].text, u"red"_s);
-    EXPECT_EQ(host.pieces()[2].inkIndex, 2);
-    EXPECT_EQ(host.pieces()[4].inkIndex, startInk);
+    ASSERT_EQ(host.pieces().size(), 3u);
+    EXPECT_EQ(host.pieces()[1].text, u"red"_s);
+    EXPECT_EQ(host.pieces()[1].inkIndex, 2);
+    EXPECT_EQ(host.pieces()[2].text, u" plain"_s);
+    EXPECT_EQ(host.pieces()[2].inkIndex, startInk);
 
     print(u"<ink=4><bright>green"_s, true, true);
     EXPECT_EQ(host.pieces().back().inkColor, core::SpectrumColor(12));
@@ -187,6 +196,31 @@ TEST_F(EngineMarkupTest, BadTagValuesChangeNothing)
     const unsigned int ink = core::coreState().InkColor;
     EXPECT_EQ(print(u"<ink=red>a<size=abc>b<paper=>c"_s), u"abc"_s);
     EXPECT_EQ(core::coreState().InkColor, ink);
+}
+
+// A text kept and printed again follows the Codes table as it was last
+// loaded: a tag renamed there stops working, and its new name works.
+TEST_F(EngineMarkupTest, AKeptTextFollowsANewLoadOfTheCodes)
+{
+    engine::LoadTextCodes();
+    const engine::PreparedText old(u"<ink=2>a"_s), renamed(u"<tint=2>b"_s);
+    const int startInk = core::coreState().InkIndex;
+    engine::PrintPreparedText(old, false, false);
+    engine::INK(startInk);
+    engine::PrintPreparedText(renamed, false, false);
+    ASSERT_EQ(host.pieces().size(), 2u);
+    EXPECT_EQ(host.pieces()[0].inkIndex, 2);
+    EXPECT_EQ(host.pieces()[1].inkIndex, startInk); // "tint" is no tag yet
+
+    core::AdventureConnection().execute(u"UPDATE codes SET orvixtag = 'TINT' WHERE lower(orvixtag) = 'ink'"_s);
+    engine::LoadTextCodes();
+    engine::INK(startInk);
+    const size_t before = host.pieces().size();
+    engine::PrintPreparedText(old, false, false);
+    engine::PrintPreparedText(renamed, false, false);
+    ASSERT_EQ(host.pieces().size(), before + 2);
+    EXPECT_EQ(host.pieces()[before].inkIndex, startInk); // "ink" is no tag any more
+    EXPECT_EQ(host.pieces()[before + 1].inkIndex, 2);
 }
 
 TEST_F(EngineMarkupTest, ANewScreenStartsAtColumnZeroEvenForEmptyText)

@@ -10,6 +10,7 @@
 #include "text/TextOutput.h"
 #include "engine/ui/CharSetScreen.h"
 #include "engine/ui/RichTextScreen.h"
+#include "text/TextSurface.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -133,6 +134,29 @@ TEST_F(CharSetScreenTest, BreaksByThePenAndPaintsOverALoneBlank)
     screen->printPiece(u" "_s, false);
     screen->printPiece(u"A"_s, true);
     EXPECT_EQ(screen->penX(), 135);
+}
+
+// Through the printer: words in a row that fit go on as they are; a word
+// that does not fit starts the next line, and so do the words after it.
+TEST_F(CharSetScreenTest, ThePrinterBreaksItsLinesBeforeAWordThatDoesNotFit)
+{
+    // As the game window hands the pieces on.
+    struct OnTheScreen : TextSurface
+    {
+        CharSetScreen *screen;
+        explicit OnTheScreen(CharSetScreen *s) : screen(s) {}
+        void printPiece(const QString &piece, bool overLoneBlank) override { screen->printPiece(piece, overLoneBlank); }
+        void newLine() override { screen->newLine(); }
+        void clearScreen() override { screen->clearScreen(); }
+        bool breaksBefore(int length) override { return screen->breaksBefore(length); }
+    } surface(screen);
+    outputState().Surface = &surface;
+    const QString twenty(20, u'A'), ten(10, u'A');
+    PrintMarkupText(twenty + u' ' + ten, false, false); // 31 of 32 cells
+    PrintPreparedText(PreparedText(u"AA AA"_s), false, false);
+    PrintMarkupText(u" A"_s, false, false);
+    outputState().Surface = nullptr;
+    EXPECT_EQ(screen->shownLines(), QStringList({twenty + u' ' + ten, u"AA AA A"_s}));
 }
 
 TEST_F(CharSetScreenTest, GrowsWithTheScrollControlAndCLSGivesTheHeightBack)
