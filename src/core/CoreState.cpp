@@ -5,28 +5,15 @@
 
 namespace orvix::core {
 
-namespace {
-CoreState &instance()
-{
-    static CoreState state;
-    return state;
-}
-} // namespace
-
-CoreState &coreState()
-{
-    return instance();
-}
-
 void resetCoreState()
 {
-    instance() = CoreState{};
+    coreState() = CoreState{};
     resetDatabaseState();
 }
 
 void setRandomStart(unsigned int value)
 {
-    instance().RandomGenerator.emplace(value);
+    coreState().RandomGenerator.emplace(value);
 }
 
 } // namespace orvix::core

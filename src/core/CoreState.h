@@ -159,7 +159,12 @@ struct CoreState : ProgramState,
     PrinterChoice Printer;
 };
 
-CoreState &coreState();
+// Inline: the engine and the printer ask for it several times for every word.
+inline CoreState &coreState()
+{
+    static CoreState state;
+    return state;
+}
 void resetCoreState();
 
 // The concerns one at a time.

@@ -161,8 +161,10 @@ public:
     void ABILITY(int count, int weight);
 
     // ---- Object texts and listings -------------------------------------------
-    QString objectText(int obj);
-    QString ObjectDescription(int obj, int keepArticle);
+    // An object's text, and its name; each stays as it is until the next
+    // call for any object (a caller that keeps it makes a copy).
+    const QString &objectText(int obj);
+    const QString &ObjectDescription(int obj, int keepArticle);
     void PrintObjectDescription(int obj, int keepArticle);
     void LISTOBJ();
     void LISTAT(int loc);
@@ -380,6 +382,7 @@ private:
     SentenceParser m_parser{m_s};
     ShownTexts m_shown;   // names and messages in their printed form
     StoredTexts m_stored; // an Orvix adventure's texts, read as they are shown
+    QString m_readObjectText; // an Orvix object's text as objectText last read it
     std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
     std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
     QStringList m_scriptLines;          // its lines, read whole when it is loaded

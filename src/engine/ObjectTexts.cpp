@@ -14,13 +14,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
 
-QString Engine::objectText(int obj)
+const QString &Engine::objectText(int obj)
 {
     if (obj < 0 || obj >= m_s.O)
         throw EngineError(u"Object "_s + QString::number(obj) + u" does not exist in this adventure"_s);
     if (!m_orvix)
         return m_s.strObjTexts[size_t(obj)];
-    return m_stored.read(StoredTexts::Object, obj).value_or(QString());
+    m_readObjectText = m_stored.read(StoredTexts::Object, obj).value_or(QString());
+    return m_readObjectText;
 }
 
 namespace {
@@ -50,11 +51,11 @@ QString nameOf(QString text, int keepArticle)
 
 } // namespace
 
-QString Engine::ObjectDescription(int obj, int keepArticle)
+const QString &Engine::ObjectDescription(int obj, int keepArticle)
 {
     // Worked out once for each text of the object: "_" asks for it in every
     // message of every object of a DOALL.
-    const QString text = objectText(obj);
+    const QString &text = objectText(obj);
     return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(text, keepArticle); });
 }
 

@@ -53,15 +53,6 @@ ShownTexts::ObjectEntry &ShownTexts::entry(int obj, const QString &raw)
     return e;
 }
 
-const QString &ShownTexts::objectName(int obj, bool article, const QString &raw,
-                                       const std::function<QString()> &make)
-{
-    std::optional<QString> &name = entry(obj, raw).names[article ? 1 : 0];
-    if (!name)
-        name = make();
-    return *name;
-}
-
 const text::PreparedText &ShownTexts::message(const QString &raw)
 {
     followMark();
@@ -125,9 +116,22 @@ void StoredTexts::prepare(core::Connection &db)
     m_dataVersion = std::make_unique<core::Connection::Statement>(db, u"PRAGMA data_version"_s);
 }
 
+const std::optional<QString> *StoredTexts::kept(core::Connection &db, Kind kind, int n) const
+{
+    if (m_versionDue || !m_dataVersion || !m_dataVersion->isLive() || &m_dataVersion->connection() != &db
+        || db.totalChanges() != m_changes)
+        return nullptr;
+    const QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
+    const auto it = texts.constFind(n);
+    return it == texts.cend() ? nullptr : &*it;
+}
+
 std::optional<QString> StoredTexts::read(Kind kind, int n)
 {
     core::Connection &db = core::AdventureConnection();
+    // Most reads within a turn find the text kept: no wait to set up.
+    if (const std::optional<QString> *text = kept(db, kind, n))
+        return *text;
     // Another program's write (a long import, corrections, a grid update) is
     // waited out: a turn's text is never lost to it.
     const core::LongerBusyWait wait(db, core::PlayerBusyWaitMs);

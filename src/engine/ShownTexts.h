@@ -25,7 +25,14 @@ class ShownTexts
 public:
     // The name of object `obj` (with or without its article) whose text is
     // `raw`; `make` works it out when it is not kept.
-    const QString &objectName(int obj, bool article, const QString &raw, const std::function<QString()> &make);
+    template <typename Make>
+    const QString &objectName(int obj, bool article, const QString &raw, Make &&make)
+    {
+        std::optional<QString> &name = entry(obj, raw).names[article ? 1 : 0];
+        if (!name)
+            name = make();
+        return *name;
+    }
     // `raw` as shown: its newline marks as line ends.
     const text::PreparedText &message(const QString &raw);
     // `raw` as shown with each "_" the name `name` of object `obj`.
@@ -69,6 +76,8 @@ public:
     enum Kind { Message, SystemMessage, Object, LongLocation, ShortLocation, KindCount };
     // The text of row `n`, a Null as an empty text; none when there is no row.
     std::optional<QString> read(Kind kind, int n);
+    // The text of row `n` when it is kept and the file is unchanged, else null.
+    const std::optional<QString> *kept(core::Connection &db, Kind kind, int n) const;
     // A turn starts: the next read looks whether another program wrote the file.
     void newTurn() { m_versionDue = true; }
     void clear();

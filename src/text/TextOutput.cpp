@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -143,7 +144,7 @@ void centre(QStringView line)
 void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, QStringView line)
 {
     bool numeric = false;
-    const int value = valueText.trimmed().toInt(&numeric);
+    const int value = valueText.isEmpty() ? 0 : valueText.trimmed().toInt(&numeric);
     // A value that is not a 16-bit number leaves a tag that takes one without effect.
     const bool takesValue = kind == 0 || kind == 1 || kind == 9 || kind == 10 || kind == 13;
     if (takesValue && hasValue && !(numeric && value >= -32768 && value <= 32767))
@@ -242,7 +243,7 @@ void printPlainWord(const QString &word)
     print(word);
 }
 
-void printWordParts(const std::vector<WordPart> &parts, const SavedAttributes &saved, QStringView line)
+void printWordParts(std::span<const WordPart> parts, const SavedAttributes &saved, QStringView line)
 {
     for (const WordPart &part : parts) {
         if (part.isTag)
@@ -529,6 +530,7 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
 // The text split into its lines, the words and blanks of each, and the runs they make.
 PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlainWord(text))
 {
+    std::vector<Piece> pieces;
     const QStringView all(m_text);
     for (qsizetype start = 0;;) {
         const qsizetype end = findLineEnd(all, start);
@@ -537,58 +539,72 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
             const qsizetype blank = FindChar(all.first(lineEnd), u' ', from);
             const qsizetype wordEnd = blank < 0 ? lineEnd : blank;
             if (wordEnd > from) {
-                Piece piece{Kind::Word, m_text.mid(from, wordEnd - from), QString(), start, lineEnd - start, {}};
+                Piece piece{Kind::Word};
+                piece.word = m_text.mid(from, wordEnd - from);
                 if (FindChar(piece.word, u'<') >= 0) {
                     piece.kind = Kind::TaggedWord;
-                    piece.parts = splitTaggedWord(piece.word);
-                    for (const WordPart &part : piece.parts)
+                    piece.lineStart = start;
+                    piece.lineSize = lineEnd - start;
+                    piece.first = quint32(m_parts.size());
+                    for (WordPart &part : splitTaggedWord(piece.word)) {
                         m_weight += part.text.size() + part.name.size() + qsizetype(sizeof(WordPart) / sizeof(QChar));
+                        m_parts.push_back(std::move(part));
+                    }
+                    piece.end = quint32(m_parts.size());
                 } else {
-                    piece.decoded = DecodeEntities(piece.word);
+                    piece.decoded = DecodeEntities(piece.word); // the same string when there is nothing to decode
                 }
                 m_weight += piece.word.size() + piece.decoded.size();
-                m_pieces.push_back(std::move(piece));
+                pieces.push_back(std::move(piece));
             }
             if (blank < 0)
                 break;
-            m_pieces.push_back({Kind::Blank, QString(), QString(), 0, 0, {}});
+            pieces.push_back({Kind::Blank});
             from = blank + 1;
         }
         if (end < 0)
             break;
-        m_pieces.push_back({Kind::LineEnd, QString(), QString(), 0, 0, {}});
+        pieces.push_back({Kind::LineEnd});
         start = end + 2;
     }
-    joinRuns();
-    m_weight += qsizetype(m_pieces.size() * sizeof(Piece) / sizeof(QChar));
+    addPieces(std::move(pieces));
+    m_weight += qsizetype((m_pieces.size() + m_runPieces.size()) * sizeof(Piece) / sizeof(QChar));
 }
 
-void PreparedText::joinRuns()
+// Keeps `pieces` as printed: each run of two or more words and blanks in a
+// row as one piece, which holds its pieces for when it does not fit.
+void PreparedText::addPieces(std::vector<Piece> &&pieces)
 {
     const auto joinable = [](const Piece &p) { return p.kind == Kind::Word || p.kind == Kind::Blank; };
-    for (size_t first = 0; first < m_pieces.size();) {
+    for (size_t first = 0; first < pieces.size();) {
         size_t end = first;
-        while (end < m_pieces.size() && joinable(m_pieces[end]))
+        while (end < pieces.size() && joinable(pieces[end]))
             ++end;
-        if (end - first >= 2) {
-            Run run;
-            run.end = end;
-            for (size_t i = first; i < end; ++i) {
-                const Piece &p = m_pieces[i];
-                run.written += p.kind == Kind::Blank ? u" "_s : p.word;
-                run.decoded += p.kind == Kind::Blank ? u" "_s : p.decoded;
-            }
-            run.startsBlank = m_pieces[first].kind == Kind::Blank;
-            run.endsBlank = m_pieces[end - 1].kind == Kind::Blank;
-            m_weight += run.written.size() + run.decoded.size();
-            m_pieces[first].run = int(m_runs.size());
-            m_runs.push_back(std::move(run));
+        if (end - first < 2) {
+            m_pieces.push_back(std::move(pieces[first]));
+            ++first;
+            continue;
         }
-        first = std::max(end, first + 1);
+        Piece run{Kind::Run};
+        run.startsBlank = pieces[first].kind == Kind::Blank;
+        run.endsBlank = pieces[end - 1].kind == Kind::Blank;
+        run.first = quint32(m_runPieces.size());
+        for (size_t i = first; i < end; ++i) {
+            Piece &p = pieces[i];
+            run.word += p.kind == Kind::Blank ? u" "_s : p.word;
+            run.decoded += p.kind == Kind::Blank ? u" "_s : p.decoded;
+            m_runPieces.push_back(std::move(p));
+        }
+        run.end = quint32(m_runPieces.size());
+        if (run.decoded == run.word)
+            run.decoded = run.word; // one string for both
+        m_weight += run.word.size() + run.decoded.size();
+        m_pieces.push_back(std::move(run));
+        first = end;
     }
 }
 
-bool PreparedText::printRun(const Run &run)
+bool PreparedText::printRun(const Piece &run)
 {
     OutputState &o = instance();
     if (o.BreakOwed)
@@ -598,13 +614,13 @@ bool PreparedText::printRun(const Run &run)
     // Written, a piece is never shorter than decoded: a run that fits as
     // written leaves each of its words room on the line.
     if (charSets ? surface && surface->breaksBefore(int(run.decoded.size()))
-                 : o.OutputColumn + run.written.size() > o.PrintWidth)
+                 : o.OutputColumn + run.word.size() > o.PrintWidth)
         return false;
     bool &lastBlank = charSets ? o.LastScreenPieceBlank : o.LastRichPieceBlank;
     if (run.startsBlank ? o.OutputColumn == 0 : lastBlank && o.OutputColumn == 1)
         return false;
     if (o.Transcript)
-        o.Transcript(run.written, true);
+        o.Transcript(run.word, true);
     o.OutputColumn += int(run.decoded.size());
     if (!charSets)
         o.ScreenInk = attrs().InkColor;
@@ -619,37 +635,39 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
 {
     if (!newScreen && !restore && prepared.m_oneWord)
         return PrintPlainWord(prepared.m_text);
+    using Kind = PreparedText::Kind;
     static const QString blank = u" "_s;
     static const QString lineEnd = u"\r\n"_s;
     const SavedAttributes saved = beginMarkup(newScreen, restore);
     const QStringView all(prepared.m_text);
-    const std::vector<PreparedText::Piece> &pieces = prepared.m_pieces;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const PreparedText::Piece &piece = pieces[i];
-        if (piece.run >= 0) {
-            const PreparedText::Run &run = prepared.m_runs[size_t(piece.run)];
-            if (PreparedText::printRun(run)) {
-                i = run.end - 1;
-                continue;
-            }
-        }
+    const auto printOne = [&](const PreparedText::Piece &piece) {
         switch (piece.kind) {
-        case PreparedText::Kind::Word:
+        case Kind::Word:
             breakTest(piece.word);
             copyToTranscript(piece.word);
             printDecodedPiece(piece.decoded);
             break;
-        case PreparedText::Kind::TaggedWord:
-            printWordParts(piece.parts, saved, all.sliced(piece.lineStart, piece.lineSize));
+        case Kind::TaggedWord:
+            printWordParts(std::span(prepared.m_parts).subspan(piece.first, piece.end - piece.first), saved,
+                           all.sliced(piece.lineStart, piece.lineSize));
             break;
-        case PreparedText::Kind::Blank:
+        case Kind::Blank:
             copyToTranscript(blank);
             printDecodedPiece(blank);
             break;
-        case PreparedText::Kind::LineEnd:
+        case Kind::LineEnd:
             printDecodedPiece(lineEnd);
             break;
+        case Kind::Run:
+            break;
         }
+    };
+    for (const PreparedText::Piece &piece : prepared.m_pieces) {
+        if (piece.kind != Kind::Run)
+            printOne(piece);
+        else if (!PreparedText::printRun(piece))
+            for (quint32 i = piece.first; i < piece.end; ++i)
+                printOne(prepared.m_runPieces[i]);
     }
     endMarkup(saved, restore);
 }

@@ -119,10 +119,6 @@ public:
     // Characters held besides the text, for a caller that bounds its cache.
     qsizetype weight() const { return m_weight; }
 
-private:
-    friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
-    enum class Kind : quint8 { Word, TaggedWord, Blank, LineEnd };
-public:
     // A tagged word split once into its tags and the text between them.
     struct WordPart
     {
@@ -137,35 +133,37 @@ public:
         mutable int kind = -1;
         mutable bool hasValue = false;
     };
+
 private:
+    friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
+    // One piece of the text: a word (with or without tags), a blank, a line
+    // end, or a run: words and blanks in a row without tags or line ends,
+    // joined. When a whole run fits on the line none of its words would
+    // break the line, and it goes to the screen and the transcript in one
+    // piece; otherwise its pieces are printed one by one.
+    enum class Kind : quint8 { Word, TaggedWord, Blank, LineEnd, Run };
     struct Piece
     {
         Kind kind;
-        QString word;        // as written, which the break test and the transcript take
-        QString decoded;     // as the screen takes it (the entities decoded)
-        qsizetype lineStart = 0; // the line the word is on, for a centring tag
+        bool startsBlank = false; // a run's first piece is a blank
+        bool endsBlank = false;   // and its last
+        quint32 first = 0;        // a run: its pieces in m_runPieces; a tagged word: its parts in m_parts
+        quint32 end = 0;
+        QString word;    // as written, which the break test and the transcript take
+        QString decoded; // as the screen takes it (the entities decoded)
+        qsizetype lineStart = 0; // a tagged word's line, for a centring tag
         qsizetype lineSize = 0;
-        std::vector<WordPart> parts; // a tagged word's tags and texts
-        int run = -1; // the run this piece starts, if any
     };
-    // Words and blanks in a row, without tags or line ends, joined: when the
-    // whole run fits on the line, no piece of it would break the line, and
-    // it goes to the screen and the transcript in one piece.
-    struct Run
-    {
-        size_t end = 0;      // the piece after the run
-        QString written;     // the pieces as written
-        QString decoded;     // as the screen takes them
-        bool startsBlank = false;
-        bool endsBlank = false;
-    };
-    void joinRuns();
+    void addPieces(std::vector<Piece> &&pieces);
     // Prints `run` whole when it fits and no piece of it needs a rule of its
     // own (an owed break, a word over a lone blank); false when it did not.
-    static bool printRun(const Run &run);
+    static bool printRun(const Piece &run);
+    // What is printed, in order, side by side in memory: a DOALL prints one
+    // text after another.
     QString m_text;
     std::vector<Piece> m_pieces;
-    std::vector<Run> m_runs;
+    std::vector<Piece> m_runPieces;
+    std::vector<WordPart> m_parts;
     bool m_oneWord = false; // a plain word, which PrintMarkupText prints at once
     qsizetype m_weight = 0;
 };
