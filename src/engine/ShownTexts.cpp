@@ -11,8 +11,6 @@ namespace orvix::engine {
 
 namespace {
 
-// Messages kept with each object's name: a DOALL shows one or two.
-constexpr size_t kFilledPerObject = 4;
 // Characters of messages kept (and as many of messages with names) before
 // they are all let go.
 constexpr qsizetype kMessageWeight = 4 * 1024 * 1024;
@@ -49,7 +47,7 @@ ShownTexts::ObjectEntry &ShownTexts::entry(int obj, const QString &raw)
         m_objects.resize(size_t(obj) + 1);
     ObjectEntry &e = m_objects[size_t(obj)];
     if (!sameText(e.raw, raw))
-        e = ObjectEntry{raw, {}, {}, 0};
+        e = ObjectEntry{raw};
     return e;
 }
 
@@ -74,26 +72,27 @@ const text::PreparedText &ShownTexts::messageWithName(const QString &raw, int ob
     if (size_t(obj) >= m_objects.size())
         m_objects.resize(size_t(obj) + 1);
     ObjectEntry &e = m_objects[size_t(obj)];
-    for (const Filled &f : e.filled)
-        if (sameText(f.raw, raw) && sameText(f.name, name))
-            return f.shown;
+    for (size_t i = 0; i < e.filledCount; ++i)
+        if (sameText(e.filled[i].raw, raw) && sameText(e.filled[i].name, name))
+            return e.filled[i].shown;
     QString text = text::ExpandStoredNewlines(raw);
     text.replace(u'_', name);
     Filled filled{raw, name, text::PreparedText(text)};
     m_filledWeight += filled.shown.weight() + raw.size() + name.size();
     if (m_filledWeight > kMessageWeight) { // a game of very many objects: start again
         for (ObjectEntry &o : m_objects) {
-            o.filled.clear();
+            o.filled = {};
+            o.filledCount = 0;
             o.nextSlot = 0;
         }
         m_filledWeight = filled.shown.weight() + raw.size() + name.size();
     }
-    if (e.filled.size() < kFilledPerObject) {
-        e.filled.push_back(std::move(filled));
-        return e.filled.back().shown;
+    if (e.filledCount < e.filled.size()) {
+        e.filled[e.filledCount] = std::move(filled);
+        return e.filled[e.filledCount++].shown;
     }
     Filled &slot = e.filled[e.nextSlot];
-    e.nextSlot = (e.nextSlot + 1) % kFilledPerObject;
+    e.nextSlot = (e.nextSlot + 1) % e.filled.size();
     slot = std::move(filled);
     return slot.shown;
 }

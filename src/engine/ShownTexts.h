@@ -50,7 +50,10 @@ private:
     {
         QString raw;
         std::array<std::optional<QString>, 2> names;
-        std::vector<Filled> filled; // the messages last shown with its name
+        // The messages last shown with its name (a DOALL shows one or two),
+        // in place: a DOALL goes through the objects in order.
+        std::array<Filled, 4> filled;
+        size_t filledCount = 0;
         size_t nextSlot = 0;
     };
     void followMark();

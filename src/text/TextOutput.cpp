@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -179,78 +178,64 @@ void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttr
     }
 }
 
-using WordPart = PreparedText::WordPart;
+using Piece = PreparedText::Piece;
+using Kind = PreparedText::Kind;
 
-// A word with tags split into its tags and the texts between them, in the
-// order the printer meets them (a tag without '>' takes the rest).
-std::vector<WordPart> splitTaggedWord(QString word)
+// A word with tags as the pieces the printer meets: its tags and the texts
+// between them (a tag without '>' takes the rest). `line` is where the
+// word's line lies in the text, for a centring tag.
+void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vector<Piece> &pieces)
 {
-    std::vector<WordPart> parts;
     for (;;) {
         const qsizetype open = FindChar(word, u'<');
-        if (open < 0) {
-            if (!word.isEmpty())
-                parts.push_back({false, word, QString()});
-            return parts;
-        }
-        if (open > 0) {
-            parts.push_back({false, word.left(open), QString()});
+        if (open != 0) {
+            Piece text{Kind::Word};
+            text.word = open < 0 ? word : word.left(open);
+            text.decoded = DecodeEntities(text.word);
+            if (!text.word.isEmpty())
+                pieces.push_back(std::move(text));
+            if (open < 0)
+                return;
             word = word.mid(open);
             continue;
         }
         const qsizetype close = word.indexOf(u'>');
-        QString tag = (close < 0 ? word.mid(1) : word.mid(1, close - 1)).toLower();
+        Piece tag{Kind::Tag};
+        tag.word = (close < 0 ? word.mid(1) : word.mid(1, close - 1)).toLower();
         word = close < 0 ? QString() : word.mid(close + 1);
-        const qsizetype eq = tag.indexOf(u'=');
-        QString name = eq < 0 ? tag : tag.left(eq);
-        parts.push_back({true, std::move(tag), std::move(name), eq});
+        tag.eq = qint32(tag.word.indexOf(u'='));
+        tag.decoded = tag.eq < 0 ? tag.word : tag.word.left(tag.eq);
+        tag.lineStart = lineStart;
+        tag.lineSize = lineSize;
+        pieces.push_back(std::move(tag));
     }
 }
 
-// Applies one tag of a word; a tag without a Codes row disappears. With the
-// table loaded the row is looked up once for each load and kept in the tag.
-void applyWordTag(const WordPart &tag, const SavedAttributes &saved, QStringView line)
+// Applies a tag; a tag without a Codes row disappears. With the table
+// loaded the row is looked up once for each load and kept in the tag.
+void applyWordTag(const Piece &tag, const SavedAttributes &saved, QStringView line)
 {
     const OutputState &o = instance();
-    const QString value = tag.eq < 0 ? QString() : tag.text.mid(tag.eq + 1);
+    const QString value = tag.eq < 0 ? QString() : tag.word.mid(tag.eq + 1);
+    const QString &name = tag.decoded; // lower case already
     if (o.CodesLoaded) {
         if (tag.codesLoad != o.CodesLoad) {
             tag.codesLoad = o.CodesLoad;
-            tag.kind = -1;
-            const auto num = o.CodeByTag.constFind(tag.name); // the name is lower case already
+            tag.tagKind = -1;
+            const auto num = o.CodeByTag.constFind(name);
             const auto row = num == o.CodeByTag.cend() ? o.CodesByNum.cend() : o.CodesByNum.constFind(*num);
             if (row != o.CodesByNum.cend()) {
-                tag.kind = row->codeNum;
-                tag.hasValue = tag.text != row->tag;
+                tag.tagKind = row->codeNum;
+                tag.hasValue = tag.word != row->tag;
             }
         }
-        if (tag.kind >= 0)
-            applyTag(tag.kind, tag.hasValue, value, saved, line);
+        if (tag.tagKind >= 0)
+            applyTag(tag.tagKind, tag.hasValue, value, saved, line);
         return;
     }
-    const std::optional<CodeRow> row = CodeByTag(tag.name);
+    const std::optional<CodeRow> row = CodeByTag(name);
     if (row)
-        applyTag(row->codeNum, tag.text != row->tag, value, saved, line);
-}
-
-// A word without tags.
-void printPlainWord(const QString &word)
-{
-    if (word.isEmpty())
-        return;
-    breakTest(word);
-    copyToTranscript(word);
-    print(word);
-}
-
-void printWordParts(std::span<const WordPart> parts, const SavedAttributes &saved, QStringView line)
-{
-    for (const WordPart &part : parts) {
-        if (part.isTag)
-            applyWordTag(part, saved, line);
-        else
-            printPlainWord(part.text);
-    }
+        applyTag(row->codeNum, tag.word != row->tag, value, saved, line);
 }
 
 } // namespace
@@ -539,23 +524,15 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
             const qsizetype blank = FindChar(all.first(lineEnd), u' ', from);
             const qsizetype wordEnd = blank < 0 ? lineEnd : blank;
             if (wordEnd > from) {
-                Piece piece{Kind::Word};
-                piece.word = m_text.mid(from, wordEnd - from);
-                if (FindChar(piece.word, u'<') >= 0) {
-                    piece.kind = Kind::TaggedWord;
-                    piece.lineStart = start;
-                    piece.lineSize = lineEnd - start;
-                    piece.first = quint32(m_parts.size());
-                    for (WordPart &part : splitTaggedWord(piece.word)) {
-                        m_weight += part.text.size() + part.name.size() + qsizetype(sizeof(WordPart) / sizeof(QChar));
-                        m_parts.push_back(std::move(part));
-                    }
-                    piece.end = quint32(m_parts.size());
+                QString word = m_text.mid(from, wordEnd - from);
+                if (FindChar(word, u'<') >= 0) {
+                    splitTaggedWord(std::move(word), quint32(start), quint32(lineEnd - start), pieces);
                 } else {
+                    Piece piece{Kind::Word};
+                    piece.word = std::move(word);
                     piece.decoded = DecodeEntities(piece.word); // the same string when there is nothing to decode
+                    pieces.push_back(std::move(piece));
                 }
-                m_weight += piece.word.size() + piece.decoded.size();
-                pieces.push_back(std::move(piece));
             }
             if (blank < 0)
                 break;
@@ -567,6 +544,8 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
         pieces.push_back({Kind::LineEnd});
         start = end + 2;
     }
+    for (const Piece &piece : pieces)
+        m_weight += piece.word.size() + (piece.decoded.constData() == piece.word.constData() ? 0 : piece.decoded.size());
     addPieces(std::move(pieces));
     m_weight += qsizetype((m_pieces.size() + m_runPieces.size()) * sizeof(Piece) / sizeof(QChar));
 }
@@ -635,21 +614,16 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
 {
     if (!newScreen && !restore && prepared.m_oneWord)
         return PrintPlainWord(prepared.m_text);
-    using Kind = PreparedText::Kind;
     static const QString blank = u" "_s;
     static const QString lineEnd = u"\r\n"_s;
     const SavedAttributes saved = beginMarkup(newScreen, restore);
     const QStringView all(prepared.m_text);
-    const auto printOne = [&](const PreparedText::Piece &piece) {
+    const auto printOne = [&](const Piece &piece) {
         switch (piece.kind) {
         case Kind::Word:
             breakTest(piece.word);
             copyToTranscript(piece.word);
             printDecodedPiece(piece.decoded);
-            break;
-        case Kind::TaggedWord:
-            printWordParts(std::span(prepared.m_parts).subspan(piece.first, piece.end - piece.first), saved,
-                           all.sliced(piece.lineStart, piece.lineSize));
             break;
         case Kind::Blank:
             copyToTranscript(blank);
@@ -658,11 +632,14 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
         case Kind::LineEnd:
             printDecodedPiece(lineEnd);
             break;
+        case Kind::Tag:
+            applyWordTag(piece, saved, all.sliced(piece.lineStart, piece.lineSize));
+            break;
         case Kind::Run:
             break;
         }
     };
-    for (const PreparedText::Piece &piece : prepared.m_pieces) {
+    for (const Piece &piece : prepared.m_pieces) {
         if (piece.kind != Kind::Run)
             printOne(piece);
         else if (!PreparedText::printRun(piece))

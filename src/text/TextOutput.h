@@ -119,41 +119,35 @@ public:
     // Characters held besides the text, for a caller that bounds its cache.
     qsizetype weight() const { return m_weight; }
 
-    // A tagged word split once into its tags and the text between them.
-    struct WordPart
-    {
-        bool isTag = false;
-        QString text; // the text, or the tag lower-cased without its brackets
-        QString name; // a tag's name (before '=')
-        qsizetype eq = -1; // in a tag, where '=' is, or -1
-        // A tag's Codes row as looked up in the table's load `codesLoad`
-        // (a DOALL meets the same tags for every object): its kind, or -1
-        // without a row, and whether the tag differs from the row's.
-        mutable int codesLoad = 0;
-        mutable int kind = -1;
-        mutable bool hasValue = false;
-    };
-
-private:
-    friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
-    // One piece of the text: a word (with or without tags), a blank, a line
-    // end, or a run: words and blanks in a row without tags or line ends,
-    // joined. When a whole run fits on the line none of its words would
-    // break the line, and it goes to the screen and the transcript in one
-    // piece; otherwise its pieces are printed one by one.
-    enum class Kind : quint8 { Word, TaggedWord, Blank, LineEnd, Run };
+    // One piece of the text as it is printed: a word or a tag's text, a
+    // blank, a line end, a tag, or a run: words and blanks in a row, joined.
+    // When a whole run fits on the line none of its words would break the
+    // line, and it goes to the screen and the transcript in one piece;
+    // otherwise its pieces are printed one by one.
+    enum class Kind : quint8 { Word, Blank, LineEnd, Tag, Run };
     struct Piece
     {
         Kind kind;
         bool startsBlank = false; // a run's first piece is a blank
         bool endsBlank = false;   // and its last
-        quint32 first = 0;        // a run: its pieces in m_runPieces; a tagged word: its parts in m_parts
+        mutable bool hasValue = false; // a tag: differs from its Codes row's tag
+        quint32 first = 0;        // a run: its pieces in m_runPieces
         quint32 end = 0;
-        QString word;    // as written, which the break test and the transcript take
-        QString decoded; // as the screen takes it (the entities decoded)
-        qsizetype lineStart = 0; // a tagged word's line, for a centring tag
-        qsizetype lineSize = 0;
+        qint32 eq = -1;           // a tag: where '=' is, or -1
+        // A tag's kind (its Codes row's CodeNum, or -1 without a row) as
+        // looked up in the table's load `codesLoad`: a DOALL meets the same
+        // tags for every object.
+        mutable int codesLoad = 0;
+        mutable int tagKind = -1;
+        quint32 lineStart = 0;    // a tag: its line, for a centring tag
+        quint32 lineSize = 0;
+        QString word;    // as written, which the break test and the transcript take; a
+                         // tag lower-cased without its brackets
+        QString decoded; // as the screen takes it (the entities decoded); a tag's name
     };
+
+private:
+    friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
     void addPieces(std::vector<Piece> &&pieces);
     // Prints `run` whole when it fits and no piece of it needs a rule of its
     // own (an owed break, a word over a lone blank); false when it did not.
@@ -163,7 +157,6 @@ private:
     QString m_text;
     std::vector<Piece> m_pieces;
     std::vector<Piece> m_runPieces;
-    std::vector<WordPart> m_parts;
     bool m_oneWord = false; // a plain word, which PrintMarkupText prints at once
     qsizetype m_weight = 0;
 };

@@ -115,8 +115,8 @@ TEST_F(EngineMarkupTest, WordsAndBlanksThatFitTheLineGoTogether)
         {u" lead", u" |lead", u"lead ", u" lead"}, // the word goes in front of the lone blank
         {u"one\r\ntwo three\r\n", u"one|two three", u"one\ntwo three\n", u"one|two three|"},
         {u"\r\n\r\n", u"", u"\n\n", u"||"},
-        {u"a<ink=2>b c", u"a|b| c", u"ab c", u"ab c"},
-        {u"x\r\n<center>ab cd", u"x|        |ab| cd", u"x\n        ab cd", u"x|ab cd"}, // (20 - 5) / 2 to even
+        {u"a<ink=2>b c", u"a|b c", u"ab c", u"ab c"},
+        {u"x\r\n<center>ab cd", u"x|        |ab cd", u"x\n        ab cd", u"x|ab cd"}, // (20 - 5) / 2 to even
         {u"&lt;&gt; a&amp;b", u"<> a&b", u"<> a&b", u"&lt;&gt; a&amp;b"},
         // Too long for the line: word by word, and the line breaks where a word does not fit.
         {u"one two three four five", u"one| |two| |three| |four| |five", u"one two three four \nfive",
