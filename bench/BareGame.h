@@ -10,15 +10,20 @@
 // process 1 and prints every text into a buffer, prompt included. It has no
 // error checks, no tracing, no markup and no coroutines.
 //
-// With the texts authors ship (showTexts), it prints each text as it is
-// shown: its newline marks as line ends, "_" the object's name (worked out
-// once, outside the timing) and the entities decoded; with the Brenn rules
-// it plays the Brenn turn (process 1 every turn, the objects listed after a
-// description, no input mark). Each text is prepared once and kept, as the
-// engine keeps it (a message by itself, and with each object's name). On an
-// Orvix file (readTextsFrom) a text is read the first time it is shown,
-// through statements prepared once, and kept while the file's data version
-// (looked at once a turn, as the engine looks) stays the same.
+// With the texts authors ship (showTexts), it prints each text as the
+// screen shows it: its newline marks as line ends, "_" the object's name
+// (worked out once, outside the timing), the entities decoded and the tags
+// taken out, noting where bright goes on and off. It keeps the column and
+// checks that each text fits on its line (the bench's texts all do, and the
+// bench checks it), ends the typed line on Enter and draws the prompt at
+// random as the engine does, so that GET ALL and DROP ALL print what the
+// engine prints. With the Brenn rules it plays the Brenn turn (process 1
+// every turn, the objects listed after a description, no input mark). Each
+// text is prepared once and kept, as the engine keeps it (a message by
+// itself, and with each object's name). On an Orvix file (readTextsFrom) a
+// text is read the first time it is shown, through statements prepared
+// once, and kept while the file's data version (looked at once a turn, as
+// the engine looks) stays the same.
 #pragma once
 
 #include "support/AdventureFixture.h"
@@ -30,7 +35,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <random>
 #include <memory>
 #include <cstring>
 #include <vector>
@@ -88,12 +96,15 @@ public:
     // Prints texts as shown: `names` the objects' names as "_" prints them,
     // `listed` as a list does, `mark` the newline mark; `brenn` the Brenn turn.
     void showTexts(std::vector<QString> names, std::vector<QString> listed, const QString &mark, bool brenn,
-                   int wordLength)
+                   int wordLength, int printWidth)
     {
         m_shown = true;
+        m_printWidth = printWidth;
         m_names = std::move(names);
         m_listed = std::move(listed);
         m_mark = mark;
+        for (const QString &name : m_listed)
+            m_listedShown.push_back(prepare(name));
         m_brenn = brenn;
         m_wordLength = wordLength;
     }
@@ -121,6 +132,11 @@ public:
     {
         if (m_db)
             followFile();
+        m_brightChanges.clear();
+        m_typedAt = out.size();
+        // Enter ends the line the player typed on.
+        if (m_shown)
+            newLine(out);
         QString rest = line;
         for (const QString &c : m_conjunctions)
             rest.replace(u' ' + c + u' ', QStringLiteral("\r"), Qt::CaseInsensitive);
@@ -128,13 +144,15 @@ public:
             play(sentence, out);
         if (!m_shown) {
             out += m_sysMessages[2];
-            out += u'\n';
+            newLine(out);
             out += m_sysMessages[33];
             out += m_sysMessages[34];
             return;
         }
-        showSys(2, out);
-        out += u'\n';
+        // One of the four prompts, drawn as the engine draws it.
+        const int r = int(std::floor(std::uniform_real_distribution<double>(0.0, 1.0)(m_random) * 100)) + 1;
+        showSys(2 + (r > 90 ? 3 : (r > 60 ? 2 : (r > 30 ? 1 : 0))), out);
+        newLine(out);
         if (m_brenn)
             return;
         showSys(33, out);
@@ -142,6 +160,12 @@ public:
     }
 
     int carried() const { return m_carried; }
+    // Where bright went on (true) or off in the output of the last line
+    // typed, as offsets into it.
+    const std::vector<std::pair<qsizetype, bool>> &brightChanges() const { return m_brightChanges; }
+    // Whether a text shown did not fit on its line: the floor does not
+    // break lines, so its output is then not the engine's.
+    bool unfitted() const { return m_unfitted; }
 
 private:
     enum Op { At, Present, Plus, Mes, Done, Desc, DoAll, AutoG, AutoD, NewLine, SysMess };
@@ -272,13 +296,13 @@ private:
             case At: if (m_location != s.p1) return false; break;
             case Present: if (!present(s.p1)) return false; break;
             case Plus: m_flags[size_t(s.p1)] = int16_t(m_flags[size_t(s.p1)] + s.p2); m_actionRun = true; break;
-            case Mes: showMessage(s.p1, out); out += u'\n'; m_actionRun = true; break;
+            case Mes: showMessage(s.p1, out); newLine(out); m_actionRun = true; break;
             case Done: m_actionRun = true; return true;
             case Desc: m_describe = true; return true;
             case DoAll: doAll(s.p1, out); m_actionRun = true; break;
             case AutoG: autoGet(out); m_actionRun = true; break;
             case AutoD: autoDrop(out); m_actionRun = true; break;
-            case NewLine: out += u'\n'; break;
+            case NewLine: newLine(out); break;
             case SysMess: showSys(s.p1, out, m_referenced); m_actionRun = true; break;
             }
         }
@@ -373,7 +397,7 @@ private:
             show(3, m_location, -1, out);
         else
             out += m_locations[size_t(m_location)].text;
-        out += u'\n';
+        newLine(out);
         if (m_brenn) {
             listObjects(out);
             return;
@@ -392,12 +416,12 @@ private:
             if (!any)
                 showSys(1, out);
             if (!any)
-                out += u'\n';
+                newLine(out);
             any = true;
             if (m_db)
                 read(2, int(o)); // the engine reads the text to name the object
-            out += m_listed[o];
-            out += u'\n';
+            emit(m_listedShown[o], out);
+            newLine(out);
         }
     }
 
@@ -446,30 +470,83 @@ private:
         }
     }
 
+    // A text as the screen shows it: its tags taken out, with the places
+    // where bright goes on and off beside it; marks as line ends; entities
+    // decoded; and the lengths of its lines, for the line breaks.
+    struct Shown
+    {
+        QString text;
+        std::vector<std::pair<qsizetype, bool>> bright;
+        qsizetype firstLine = 0; // characters before the first line end
+        qsizetype widest = 0;    // the longest line
+        qsizetype lastLine = -1; // where the last line starts, or -1 without a line end
+    };
+
+    Shown prepare(const QString &raw) const
+    {
+        Shown s;
+        for (qsizetype i = 0; i < raw.size();) {
+            if (raw[i] != u'<') {
+                s.text += raw[i++];
+                continue;
+            }
+            const qsizetype close = raw.indexOf(u'>', i);
+            const QString tag = raw.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            if (tag == QStringLiteral("bright") || tag == QStringLiteral("/bright"))
+                s.bright.push_back({s.text.size(), tag == QStringLiteral("bright")});
+            i = close < 0 ? raw.size() : close + 1;
+        }
+        s.text.replace(m_mark, QStringLiteral("\n"));
+        if (s.text.contains(u'&')) {
+            s.text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            s.text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            s.text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            s.text.replace(QStringLiteral("&sp;"), QStringLiteral(" "));
+        }
+        const QStringList lines = s.text.split(u'\n');
+        s.firstLine = lines.front().size();
+        for (const QString &line : lines)
+            s.widest = std::max(s.widest, line.size());
+        if (lines.size() > 1)
+            s.lastLine = s.text.size() - lines.back().size();
+        return s;
+    }
+
     // Text `n` of kind `k` as shown, prepared the first time: "_" the name
-    // of object `obj`, marks as line ends, entities decoded.
+    // of object `obj`. It goes on the line when it fits there, as the
+    // engine's words do.
     void show(int k, int n, int obj, QString &out)
     {
         const qint64 key = (qint64(k) << 48) | (qint64(obj + 1) << 24) | qint64(n);
-        const auto kept = m_prepared.constFind(key);
-        if (kept != m_prepared.cend()) {
-            out += *kept;
-            return;
+        auto kept = m_prepared.constFind(key);
+        if (kept == m_prepared.cend()) {
+            QString text = stored(k, n);
+            if (obj >= 0 && text.contains(u'_')) {
+                if (m_db)
+                    read(2, obj); // the engine reads the object's text for its name
+                text.replace(u'_', m_names[size_t(obj)]);
+            }
+            kept = m_prepared.insert(key, prepare(text));
         }
-        QString text = stored(k, n);
-        if (obj >= 0 && text.contains(u'_')) {
-            if (m_db)
-                read(2, obj); // the engine reads the object's text for its name
-            text.replace(u'_', m_names[size_t(obj)]);
-        }
-        text.replace(m_mark, QStringLiteral("\r\n"));
-        if (text.contains(u'&')) {
-            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-            text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-            text.replace(QStringLiteral("&sp;"), QStringLiteral(" "));
-        }
-        out += *m_prepared.insert(key, text);
+        emit(*kept, out);
+    }
+
+    // A text as shown onto the output.
+    void emit(const Shown &s, QString &out)
+    {
+        if (m_column + s.firstLine > m_printWidth || s.widest > m_printWidth)
+            m_unfitted = true;
+        const qsizetype at = out.size() - m_typedAt;
+        for (const auto &[where, on] : s.bright)
+            m_brightChanges.push_back({at + where, on});
+        out += s.text;
+        m_column = s.lastLine >= 0 ? s.text.size() - s.lastLine : m_column + s.text.size();
+    }
+
+    void newLine(QString &out)
+    {
+        out += u'\n';
+        m_column = 0;
     }
 
     void showSys(int n, QString &out, int obj = -1)
@@ -511,13 +588,20 @@ private:
     bool m_shown = false, m_brenn = false;
     int m_wordLength = 5;
     std::vector<QString> m_names, m_listed;
+    std::vector<Shown> m_listedShown; // the names as a list shows them
     QString m_mark;
     sqlite3 *m_db = nullptr;
     std::array<sqlite3_stmt *, 4> m_reads{};
     sqlite3_stmt *m_dataVersion = nullptr;
     qint64 m_version = -1;
     std::array<QHash<int, QString>, 4> m_texts; // the texts read, by kind and number
-    QHash<qint64, QString> m_prepared;          // the texts as shown, by kind, number and object
+    QHash<qint64, Shown> m_prepared;            // the texts as shown, by kind, number and object
+    int m_printWidth = 40;
+    qsizetype m_column = 0;    // characters on the output's current line
+    qsizetype m_typedAt = 0;   // where the output of the last line typed starts
+    std::vector<std::pair<qsizetype, bool>> m_brightChanges;
+    bool m_unfitted = false;
+    std::mt19937 m_random{1};
 };
 
 } // namespace bench

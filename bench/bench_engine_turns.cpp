@@ -14,8 +14,11 @@
 // an Orvix adventure, whose texts are read from the file. The floor keeps
 // what the engine keeps and reads what it reads, no more: each text
 // prepared once as shown, and on the Orvix file each text read once while
-// the file's data version (looked at once a turn) stays the same. The
-// targets, in every rule set: the ordinary turn, GET ALL and DROP ALL over
+// the file's data version (looked at once a turn) stays the same. It
+// prints what the engine prints, checked character for character on GET
+// ALL and DROP ALL but for the prompt, which each draws at random: the
+// tags applied (bright on and off around each name), the line ended on
+// Enter, each text on its line. The targets, in every rule set: the ordinary turn, GET ALL and DROP ALL over
 // 800 objects within 4x of that floor, and on the Orvix file GET ALL under
 // 3 ms.
 //
@@ -31,6 +34,7 @@
 #include "core/Database.h"
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
+#include "text/TextOutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -297,12 +301,42 @@ bool scriptDidItsWork(const QString &once, const char *who)
     return true;
 }
 
-// What GET ALL and DROP ALL print for each object.
+// What GET ALL and DROP ALL print for each object; with `same`, the floor
+// must print what the engine prints, character for character, and turn
+// bright on and off around each object's name.
 struct DoAllTexts
 {
     QString taken = u"[SM36]"_s;
     QString dropped = u"[SM39]"_s;
+    bool same = false;
 };
+
+// The output of a turn but for its prompt (the last line before the input
+// mark, if any), which each draws at random.
+QString withoutPrompt(const QString &output)
+{
+    qsizetype end = output.endsWith(u"> "_s) ? output.size() - 2 : output.size();
+    if (end > 0 && output[end - 1] == u'\n')
+        --end;
+    const qsizetype start = end > 0 ? output.lastIndexOf(u'\n', end - 1) : -1;
+    return start < 0 || start + 1 >= end ? output : output.left(start + 1) + output.mid(end);
+}
+
+// Whether the floor's output is the engine's, but for the prompt; says where
+// they part when not.
+bool sameOutput(const QString &engineOutput, const QString &floorOutput, const char *what)
+{
+    const QString engine = withoutPrompt(engineOutput), floor = withoutPrompt(floorOutput);
+    if (engine == floor && engine != engineOutput && floor != floorOutput)
+        return true;
+    qsizetype at = 0;
+    while (at < engine.size() && at < floor.size() && engine[at] == floor[at])
+        ++at;
+    std::fprintf(stderr, "%s: the floor's output parts from the engine's at character %lld:\nengine: %s\nfloor:  %s\n",
+                 what, static_cast<long long>(at), qPrintable(engine.mid(std::max<qsizetype>(0, at - 40), 120)),
+                 qPrintable(floor.mid(std::max<qsizetype>(0, at - 40), 120)));
+    return false;
+}
 
 struct DoAllFigures
 {
@@ -317,15 +351,34 @@ std::optional<DoAllFigures> measureDoAll(Game &game, bench::BareGame &bare, int 
     const QString once = game.transcript({u"GET ALL"_s});
     const int carried = engine::engineState().flag(1);
     const QString dropped = game.transcript({u"DROP ALL"_s});
-    QString bareOnce;
-    bare.type(u"GET ALL"_s, bareOnce);
+    QString bareGet, bareDrop;
+    bare.type(u"GET ALL"_s, bareGet);
     const int bareCarried = bare.carried();
-    bare.type(u"DROP ALL"_s, bareOnce);
+    bare.type(u"DROP ALL"_s, bareDrop);
     if (!expect(once, texts.taken, objects, "the engine") || !expect(dropped, texts.dropped, objects, "the engine")
         || carried != objects || engine::engineState().flag(1) != 0 || bareCarried != objects || bare.carried() != 0
-        || !expect(bareOnce, texts.taken, objects, "the floor") || !expect(bareOnce, texts.dropped, objects, "the floor")) {
+        || !expect(bareGet, texts.taken, objects, "the floor") || !expect(bareDrop, texts.dropped, objects, "the floor")) {
         std::fprintf(stderr, "GET ALL moved %d of %d objects (the floor %d)\n", carried, objects, bareCarried);
         return std::nullopt;
+    }
+    // Once more, each after a prompt of its own, as in the timed rounds.
+    if (texts.same) {
+        const QString getAgain = game.transcript({u"GET ALL"_s}), dropAgain = game.transcript({u"DROP ALL"_s});
+        bareGet.clear();
+        bareDrop.clear();
+        bare.type(u"GET ALL"_s, bareGet);
+        const size_t brightened = bare.brightChanges().size();
+        bare.type(u"DROP ALL"_s, bareDrop);
+        if (!sameOutput(getAgain, bareGet, "GET ALL") || !sameOutput(dropAgain, bareDrop, "DROP ALL")
+            || bare.unfitted() || brightened != size_t(2 * objects)
+            || bare.brightChanges().size() != size_t(2 * objects)) {
+            std::fprintf(stderr, "the floor turned bright on and off %zu and %zu times for %d objects%s\n",
+                         brightened, bare.brightChanges().size(), objects,
+                         bare.unfitted() ? "; a text did not fit its line" : "");
+            return std::nullopt;
+        }
+        std::printf("checked: the floor prints what the engine prints (but for the prompt, drawn at random), and "
+                    "turns bright on and off around each name\n");
     }
     std::printf("checked: GET ALL takes all %d objects and DROP ALL drops them, on the engine and the floor\n",
                 objects);
@@ -367,11 +420,12 @@ void showAsTheEngine(bench::BareGame &bare, Game &game, const QString &type)
         listed.push_back(game.engine.ObjectDescription(o, 1));
     }
     const int wordLength = type == u"Orvix"_s ? 30 : 5;
-    bare.showTexts(std::move(names), std::move(listed), core::coreState().strCurChr, type == u"Brenn"_s, wordLength);
+    bare.showTexts(std::move(names), std::move(listed), core::coreState().strCurChr, type == u"Brenn"_s, wordLength,
+                   text::outputState().PrintWidth);
 }
 
 // What the ordinary turns of an authored game must show.
-bool authoredScriptDidItsWork(const QString &once, const char *who, bool engine)
+bool authoredScriptDidItsWork(const QString &once, const char *who)
 {
     for (const QString &what : {u"It is thing 7, nothing special."_s, u"It is thing 42,"_s, u"A small room."_s,
                                 u"A door leads north."_s, u"You take the "_s, u"You put down the "_s,
@@ -385,9 +439,9 @@ bool authoredScriptDidItsWork(const QString &once, const char *who, bool engine)
             return false;
         }
     }
-    // The engine applies the tags; the floor leaves them in.
-    if (engine && once.contains(u"<bright>"_s)) {
-        std::fprintf(stderr, "the engine printed a tag:\n%s\n", qPrintable(once.left(2000)));
+    // Both apply the tags, and print no tag.
+    if (once.contains(u"<bright>"_s)) {
+        std::fprintf(stderr, "%s printed a tag:\n%s\n", who, qPrintable(once.left(2000)));
         return false;
     }
     return true;
@@ -433,8 +487,9 @@ bool measureAuthored(const QString &type, const QString &folder, int turns, bool
         }
         if (objects == 100) {
             const QStringList &lines = authoredScript(type);
-            if (!authoredScriptDidItsWork(game.transcript(lines), "the engine", true)
-                || !authoredScriptDidItsWork(bareTranscript(bare, lines), "the floor", false))
+            const QString engineOnce = game.transcript(lines), floorOnce = bareTranscript(bare, lines);
+            if (!authoredScriptDidItsWork(engineOnce, "the engine") || !authoredScriptDidItsWork(floorOnce, "the floor")
+                || bare.unfitted())
                 return false;
             std::printf("checked: the %lld lines move, describe, examine, take and drop on the engine and the floor\n",
                         static_cast<long long>(lines.size()));
@@ -458,7 +513,7 @@ bool measureAuthored(const QString &type, const QString &folder, int turns, bool
         if (objects == 100)
             continue; // GET ALL is timed over the 800
         const std::optional<DoAllFigures> f =
-            measureDoAll(game, bare, objects, 100, {u"You take the "_s, u"You put down the "_s}, floorWhat);
+            measureDoAll(game, bare, objects, 100, {u"You take the "_s, u"You put down the "_s, true}, floorWhat);
         if (!f)
             return false;
         {
