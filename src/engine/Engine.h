@@ -166,6 +166,8 @@ public:
     const QString &objectText(int obj);
     const QString &ObjectDescription(int obj, int keepArticle);
     void PrintObjectDescription(int obj, int keepArticle);
+    // `text` as shown with each "_" the name of object `obj`.
+    const PreparedText &shownWithName(const QString &text, int obj);
     void LISTOBJ();
     void LISTAT(int loc);
     void INVEN();

@@ -59,6 +59,12 @@ const QString &Engine::ObjectDescription(int obj, int keepArticle)
     return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(text, keepArticle); });
 }
 
+const PreparedText &Engine::shownWithName(const QString &text, int obj)
+{
+    const QString &objectRaw = objectText(obj);
+    return m_shown.messageWithName(text, obj, objectRaw, [&] { return nameOf(objectRaw, 0); });
+}
+
 void Engine::PrintObjectDescription(int obj, int keepArticle)
 {
     PrintPreparedText(m_shown.message(ObjectDescription(obj, keepArticle)), false, false);

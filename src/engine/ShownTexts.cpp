@@ -66,12 +66,8 @@ const text::PreparedText &ShownTexts::message(const QString &raw)
     return *m_messages.insert(raw, std::move(shown));
 }
 
-const text::PreparedText &ShownTexts::messageWithName(const QString &raw, int obj, const QString &name)
+const text::PreparedText &ShownTexts::filledMessage(ObjectEntry &e, const QString &raw, const QString &name)
 {
-    followMark();
-    if (size_t(obj) >= m_objects.size())
-        m_objects.resize(size_t(obj) + 1);
-    ObjectEntry &e = m_objects[size_t(obj)];
     for (size_t i = 0; i < e.filledCount; ++i)
         if (sameText(e.filled[i].raw, raw) && sameText(e.filled[i].name, name))
             return e.filled[i].shown;

@@ -35,8 +35,18 @@ public:
     }
     // `raw` as shown: its newline marks as line ends.
     const text::PreparedText &message(const QString &raw);
-    // `raw` as shown with each "_" the name `name` of object `obj`.
-    const text::PreparedText &messageWithName(const QString &raw, int obj, const QString &name);
+    // `raw` as shown with each "_" the name (without its article) of object
+    // `obj`, whose text is `objectRaw`; `make` works the name out when it is
+    // not kept.
+    template <typename Make>
+    const text::PreparedText &messageWithName(const QString &raw, int obj, const QString &objectRaw, Make &&make)
+    {
+        ObjectEntry &e = entry(obj, objectRaw);
+        std::optional<QString> &name = e.names[0];
+        if (!name)
+            name = make();
+        return filledMessage(e, raw, *name);
+    }
     void clear();
 
 private:
@@ -58,6 +68,7 @@ private:
     };
     void followMark();
     ObjectEntry &entry(int obj, const QString &raw);
+    const text::PreparedText &filledMessage(ObjectEntry &e, const QString &raw, const QString &name);
 
     QString m_mark; // the newline mark the entries were made with
     std::vector<ObjectEntry> m_objects;

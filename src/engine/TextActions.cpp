@@ -87,7 +87,7 @@ void Engine::printShown(const QString &text)
         return PrintPreparedText(m_shown.message(text), false, false);
     const int obj = m_s.flag(Flag::ReferencedObject);
     if (obj >= 0 && obj < m_s.O)
-        return PrintPreparedText(m_shown.messageWithName(text, obj, ObjectDescription(obj, 0)), false, false);
+        return PrintPreparedText(shownWithName(text, obj), false, false);
     engine::PrintMarkupText(ExpandStoredNewlines(text).replace(u'_', QString()), false, false);
 }
 

@@ -140,7 +140,7 @@ void centre(QStringView line)
 }
 
 // Applies one tag by its kind (the CodeNum of its Codes row).
-void applyTag(int kind, bool hasValue, const QString &valueText, const SavedAttributes &saved, QStringView line)
+void applyTag(int kind, bool hasValue, QStringView valueText, const SavedAttributes &saved, QStringView line)
 {
     bool numeric = false;
     const int value = valueText.isEmpty() ? 0 : valueText.trimmed().toInt(&numeric);
@@ -216,7 +216,7 @@ void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vec
 void applyWordTag(const Piece &tag, const SavedAttributes &saved, QStringView line)
 {
     const OutputState &o = instance();
-    const QString value = tag.eq < 0 ? QString() : tag.word.mid(tag.eq + 1);
+    const QStringView value = tag.eq < 0 ? QStringView() : QStringView(tag.word).sliced(tag.eq + 1);
     const QString &name = tag.decoded; // lower case already
     if (o.CodesLoaded) {
         if (tag.codesLoad != o.CodesLoad) {
