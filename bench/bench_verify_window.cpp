@@ -5,9 +5,14 @@
 // shown, runs the check and lists every line, and is closed. The floor is
 // the check alone with no window (VerifyAdventure writing its lines
 // nowhere); its rounds also time each step (from one "Verifying" line to
-// the next). Work and floor rounds alternate. The targets: under 1 s a
-// round and within 3x of the floor at each size run, and each step growing
-// at most 5x from 5,000 entries to 20,000 (linear, with room for noise).
+// the next). Work and floor rounds alternate, and each round takes every
+// adventure in turn, each opened afresh and read once before it is timed.
+// The targets: under 1 s a round and within 3x of the floor at each size
+// run, and each step growing at most 5x from 5,000 entries to 20,000
+// (linear, with room for noise). A step under 1 ms at both sizes is timer
+// noise more than work: it is shown but not held to the ratio. The
+// vocabulary, locations, objects and messages are the same at both sizes;
+// only the entries grow.
 //
 //   bench_verify_window [entries ...]   (runs offscreen unless a platform is
 //   set; exit 2 when a target that ran is missed)
@@ -39,6 +44,8 @@ namespace {
 constexpr int kRows = 999;    // locations, objects and messages 0-998
 constexpr int kFindingEvery = 10; // with findings: 3 entries in 10 name a message that is not there
 constexpr int kRounds = 9;
+constexpr double kGrowth = 5.0;   // 4x the entries, with room for noise
+constexpr double kNoiseMs = 1.0;  // a step under this at both sizes is not judged by its growth
 
 // A varied entry of four to seven condacts over the rows that exist; with
 // `finding`, one of them names message 5000.
@@ -160,6 +167,14 @@ bool checkAlone(int &findings, StepTimes *steps = nullptr)
     return passed;
 }
 
+struct Case
+{
+    int entries = 0;
+    bool withFindings = false;
+    QString path;
+    std::string what;
+};
+
 struct Measured
 {
     bench::Paired rounds;
@@ -167,44 +182,77 @@ struct Measured
     QStringList order;                            // the steps in the order they ran
 };
 
-// Times one adventure; nullopt when the workload is not what it claims.
-std::optional<Measured> measure(const std::string &what, int entries, bool withFindings)
+// Whether the check does on this adventure the work it claims to.
+bool checked(const Case &c)
 {
+    core::databaseState().DatabasePath = c.path;
     int findings = 0;
     const bool passed = checkAlone(findings);
     QString box;
     const QString report = runWindow(&box);
-    const int expected = withFindings ? entries * 3 / kFindingEvery : 0;
+    const int expected = c.withFindings ? c.entries * 3 / kFindingEvery : 0;
     const int shown = int(report.count(u"Process Table "_s));
-    if (passed == withFindings || findings != expected || shown != expected ||
+    const int words = core::AdventureConnection().scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
+    core::CloseDatabase();
+    if (passed == c.withFindings || findings != expected || shown != expected ||
         box != QString(report).replace(u"\r\n"_s, u"\n"_s) ||
-        !report.endsWith(withFindings ? u"Verify Completed\r\n"_s : u"No Errors Found\r\n"_s) ||
+        !report.endsWith(c.withFindings ? u"Verify Completed\r\n"_s : u"No Errors Found\r\n"_s) ||
         !report.contains(u"1000 "_s)) {
         std::fprintf(stderr, "%s: the check did not do its work (passed %d, %d findings, %d shown, %d expected)\n%s\n",
-                     what.c_str(), int(passed), findings, shown, expected, qPrintable(report.right(3000)));
-        return std::nullopt;
+                     c.what.c_str(), int(passed), findings, shown, expected, qPrintable(report.right(3000)));
+        return false;
     }
-    std::printf("workload checked (%s): %d entries, %d findings, %lld characters shown\n", what.c_str(), entries,
-                findings, qlonglong(report.size()));
-    Measured m;
+    std::printf("workload checked (%s): %d entries, %d words, %d findings, %lld characters shown\n", c.what.c_str(),
+                c.entries, words, findings, qlonglong(report.size()));
+    return true;
+}
+
+// One round of an adventure: opened, read once untimed (as an adventure open
+// in the editors is), then the window and the check alone, each timed.
+void round(const Case &c, Measured &m, int &sink)
+{
+    core::databaseState().DatabasePath = c.path;
+    int findings = 0;
+    sink += checkAlone(findings);
+    m.rounds.work.push_back(bench::timed([&] { sink += int(runWindow().size()); }));
+    StepTimes steps;
+    m.rounds.floor.push_back(bench::timed([&] { sink += checkAlone(findings, &steps); }));
+    m.order.clear();
+    for (const auto &[name, ms] : steps) {
+        m.steps[name].push_back(ms);
+        m.order << name;
+    }
+    core::CloseDatabase();
+}
+
+void report(const Case &c, const Measured &m)
+{
+    bench::report(c.what.c_str(), m.rounds, "VerifyAdventure alone, no window");
+    std::printf("  steps (median, min - max of the floor's rounds):\n");
+    for (const QString &name : m.order) {
+        const bench::Figures f = bench::figuresOf(m.steps.at(name));
+        std::printf("    %8.2f ms (%7.2f - %7.2f)  %s\n", f.median, f.min, f.max, qPrintable(name));
+    }
+}
+
+// Every adventure, checked, then timed round by round: each round takes
+// every size in turn, so that a change of the machine's load falls on all
+// sizes alike and does not move the growth from one size to the next.
+// Empty when a workload is not what it claims.
+std::map<std::pair<int, bool>, Measured> measureAll(const std::vector<Case> &cases)
+{
+    for (const Case &c : cases)
+        if (!checked(c))
+            return {};
+    std::map<std::pair<int, bool>, Measured> results;
     int sink = 0;
-    m.rounds = bench::timePaired(
-        kRounds, [&] { sink += int(runWindow().size()); },
-        [&] {
-            StepTimes steps;
-            sink += checkAlone(findings, &steps);
-            m.order.clear();
-            for (const auto &[name, ms] : steps) {
-                m.steps[name].push_back(ms);
-                m.order << name;
-            }
-        });
-    bench::report(what.c_str(), m.rounds, "VerifyAdventure alone, no window");
-    std::printf("  steps (median of the floor's rounds):\n");
-    for (const QString &name : m.order)
-        std::printf("    %8.2f ms  %s\n", bench::figuresOf(m.steps[name]).median, qPrintable(name));
-    std::printf("  (sink %d)\n", sink % 10);
-    return m;
+    for (int i = 0; i < kRounds; ++i)
+        for (const Case &c : cases)
+            round(c, results[{c.entries, c.withFindings}], sink);
+    for (const Case &c : cases)
+        report(c, results[{c.entries, c.withFindings}]);
+    std::printf("(sink %d)\n", sink % 10);
+    return results;
 }
 
 } // namespace
@@ -220,26 +268,25 @@ int main(int argc, char **argv)
         sizes.push_back(std::max(10, atoi(argv[i])));
     if (sizes.empty())
         sizes = {5000, 20000};
-    std::map<std::pair<int, bool>, Measured> results;
+    std::vector<Case> cases;
     for (const int entries : sizes) {
         for (const bool withFindings : {false, true}) {
-            const QString path = temp.filePath(u"Bench%1-%2.tqx"_s.arg(entries).arg(withFindings));
+            Case c{entries, withFindings, temp.filePath(u"Bench%1-%2.tqx"_s.arg(entries).arg(withFindings)),
+                   bench::format("verifier window, %d entries, %s", entries,
+                                 withFindings ? "3 in 10 with findings" : "clean")};
             try {
-                buildAdventure(path, entries, withFindings);
+                buildAdventure(c.path, entries, withFindings);
             } catch (const core::OrvixError &e) {
                 std::fprintf(stderr, "%s\n", qPrintable(e.message()));
                 return 1;
             }
-            core::databaseState().DatabasePath = path;
-            const std::string what = bench::format("verifier window, %d entries, %s", entries,
-                                                   withFindings ? "3 in 10 with findings" : "clean");
-            const std::optional<Measured> m = measure(what, entries, withFindings);
             core::CloseDatabase();
-            if (!m)
-                return 1;
-            results[{entries, withFindings}] = *m;
+            cases.push_back(std::move(c));
         }
     }
+    std::map<std::pair<int, bool>, Measured> results = measureAll(cases);
+    if (results.empty())
+        return 1;
     bench::reportPeak();
     bench::Verdicts verdicts(sizes);
     for (const int entries : sizes) {
@@ -261,15 +308,16 @@ int main(int argc, char **argv)
             const auto before = small.steps.find(name);
             if (before == small.steps.end())
                 continue;
-            const std::string target = bench::format("%s, 20000 / 5000 entries within 5x (%s)", qPrintable(name),
-                                                     withFindings ? "with findings" : "clean");
+            const std::string target = bench::format("%s, 20000 / 5000 entries within %.0fx (%s)", qPrintable(name),
+                                                     kGrowth, withFindings ? "with findings" : "clean");
             verdicts.judge({5000, 20000}, target, [&] {
                 const double a = bench::figuresOf(before->second).median;
                 const double b = bench::figuresOf(large.steps.at(name)).median;
-                // Steps of a few milliseconds are as much noise as work.
-                const bool met = b <= 5 * a || b < 5.0;
-                return bench::Verdicts::Outcome{bench::format("%.2f -> %.2f ms, %.2f x", a, b, a > 0 ? b / a : 0.0),
-                                                met};
+                const bool noise = a < kNoiseMs && b < kNoiseMs;
+                return bench::Verdicts::Outcome{
+                    bench::format("%.2f -> %.2f ms, %.2f x%s", a, b, a > 0 ? b / a : 0.0,
+                                  noise ? ", under 1 ms at both sizes: not held to the ratio" : ""),
+                    noise || b <= kGrowth * a};
             });
         }
     }

@@ -112,6 +112,20 @@ void registerFunctions(sqlite3 *db)
                                nullptr, nullptr, nullptr);
 }
 
+// Room for every page of any adventure in reach: 64 MiB, where SQLite's
+// own default is 2 MiB. A table larger than the cache is read from the file
+// and decrypted again, page by page, on every pass over it, so a check making
+// several passes over the entries slowed down many times more than the
+// adventure grew once it outgrew the cache. Pages take memory only once read.
+// Set once the key is known: the setting reads the file.
+constexpr int kPageCacheKiB = 64 * 1024;
+
+void setPageCache(sqlite3 *db)
+{
+    const QByteArray statement = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);
+    sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 void Connection::applyKey(const QString &key)
@@ -168,6 +182,7 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
     const int check = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (check == SQLITE_OK) {
         sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+        setPageCache(m_db);
         return OpenStatus::Ok;
     }
     const QString message = engineMessage(m_db, check);
@@ -217,6 +232,7 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
         QFile::remove(path);
         return false;
     }
+    setPageCache(m_db);
     return true;
 }
 

@@ -36,14 +36,21 @@ QString describe(const StoredWord &w)
 }
 
 // True when two words of the group differ in full and in what they stand for.
+// That holds exactly when neither the spelling nor the meaning is the same
+// all through the group: with some member spelled unlike the first and some
+// meaning unlike the first, one of those two is unlike the first in both, or
+// else they are unlike each other in both. One pass, however large the group.
 bool ambiguous(const std::vector<StoredWord> &group)
 {
-    for (size_t i = 0; i < group.size(); ++i)
-        for (size_t j = i + 1; j < group.size(); ++j)
-            if (group[i].word != group[j].word
-                && (group[i].type != group[j].type || group[i].number != group[j].number))
-                return true;
-    return false;
+    if (group.empty())
+        return false;
+    const StoredWord &first = group.front();
+    bool spellings = false, meanings = false;
+    for (const StoredWord &w : group) {
+        spellings = spellings || w.word != first.word;
+        meanings = meanings || w.type != first.type || w.number != first.number;
+    }
+    return spellings && meanings;
 }
 
 QString listed(const std::vector<StoredWord> &group)
@@ -177,14 +184,18 @@ void CheckExportWords(core::Connection &db, const QString &adventureType, int ex
                  "ORDER BY voctypen, vocnum, word"_s);
     QHash<QString, std::vector<StoredWord>> groups;
     QStringList order;
+    QSet<QString> members; // a word's group follows from the word
     for (const auto &row : rows.rows) {
         StoredWord w{adventure::WordKey(row[0].toString(), own), row[1].toInt(), row[2].toInt(), row[3].toString()};
-        auto &group = groups[adventure::WordKey(w.word, exportLength)];
+        const QString key = adventure::WordKey(w.word, exportLength);
+        auto &group = groups[key];
         if (group.empty())
-            order << adventure::WordKey(w.word, exportLength);
+            order << key;
         // Spellings the adventure already reads as one word are one member.
-        if (std::none_of(group.begin(), group.end(), [&w](const StoredWord &g) { return g.word == w.word; }))
+        if (!members.contains(w.word)) {
+            members.insert(w.word);
             group.push_back(std::move(w));
+        }
     }
     QSet<QString> merged;
     for (const QString &key : order)

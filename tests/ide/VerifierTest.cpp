@@ -322,10 +322,14 @@ TEST_F(Verifier, SystemMessagesTheEnginePrintsAreFindingsWhenMissing)
 
 // Words that read the same in the letters the type reads but stand for
 // different words: the player cannot type them apart. A word that is both a
-// verb and a noun, or two spellings of one word, are no finding.
+// verb and a noun, or two spellings of one word, are no finding; a group
+// holding both is, when a spelling of the one reads the same as the other
+// (LIGHTS the verb against LIGHT the noun). Groups in the order the engine
+// reads their first word.
 TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
 {
     addWord(u"LIGHT"_s, 40, 0);
+    addWord(u"LIGHTS"_s, 40, 0);
     addWord(u"LIGHT"_s, 60, 2);
     addWord(u"LANTERN"_s, 61, 2);
     addWord(u"LANTERNS"_s, 61, 2);
@@ -335,15 +339,19 @@ TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
         QStringList findings;
     };
     const QString apart = u" letters, all the engine reads of a typed word: the player cannot type them apart."_s;
+    const QString light = u"Table Vocabulary: LIGHT (type 0 40), LIGHTS (type 0 40) and LIGHT (type 2 60) are the same "_s
+                          u"in their first "_s;
     const Case cases[] = {
         {u"Orvix", {}},
         {u"ORV",
-         {u"Table Vocabulary: NORTH (Noun 2), NORTHEAST (Noun 6) and NORTHWEST (Noun 7) are the same in their first 5"_s
+         {light + u"5"_s + apart,
+          u"Table Vocabulary: NORTH (Noun 2), NORTHEAST (Noun 6) and NORTHWEST (Noun 7) are the same in their first 5"_s
               + apart,
           u"Table Vocabulary: SOUTH (Noun 3), SOUTHEAST (Noun 8) and SOUTHWEST (Noun 9) are the same in their first 5"_s
               + apart}},
         {u"Brenn",
-         {u"Table Vocabulary: NORTH (Noun 2), NORTHEAST (Noun 6) and NORTHWEST (Noun 7) are the same in their first 4"_s
+         {light + u"4"_s + apart,
+          u"Table Vocabulary: NORTH (Noun 2), NORTHEAST (Noun 6) and NORTHWEST (Noun 7) are the same in their first 4"_s
               + apart,
           u"Table Vocabulary: SOUTH (Noun 3), SOUTHEAST (Noun 8) and SOUTHWEST (Noun 9) are the same in their first 4"_s
               + apart}},
