@@ -664,6 +664,34 @@ bool OrvExtractWriter::write(const QString &targetPath, ImportReporter &reporter
     return ok;
 }
 
+namespace {
+
+// Each line in the extract's code page followed by CR LF, a block at a time:
+// the file is never held whole, as one text and again as its bytes, since
+// buffers that large come fresh from the system at every export and cost
+// more to touch than the writing itself. `lossless` is cleared when a
+// character became '?'.
+bool WriteLines(QIODevice &file, const QStringList &lines, bool &lossless)
+{
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray block;
+    block.reserve(kBlock + 1024);
+    for (const QString &line : lines) {
+        bool fits = true;
+        block += core::toCp1252(line, &fits);
+        block += "\r\n";
+        lossless = lossless && fits;
+        if (block.size() >= kBlock) {
+            if (file.write(block) != block.size())
+                return false;
+            block.resize(0);
+        }
+    }
+    return file.write(block) == block.size();
+}
+
+} // namespace
+
 bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error)
 {
     QString dummy;
@@ -679,11 +707,11 @@ bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QStri
         OrvExtractWriter writer;
         const QStringList lines = writer.extractLines(QFileInfo(database).fileName(), reporter);
         bool lossless = true;
-        QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
+        core::ReplacingFile file(targetPath);
+        const bool written = file.open(QIODevice::WriteOnly) && WriteLines(file, lines, lossless) && file.commit();
         if (!lossless)
             reporter.addToStatusCR(u"Some characters have no place in the extract's code page and became '?'."_s);
-        core::ReplacingFile file(targetPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!written) {
             message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
             reporter.message(message, u"Error"_s);
             return false;
