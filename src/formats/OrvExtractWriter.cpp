@@ -159,6 +159,7 @@ private:
     QHash<QString, std::vector<VocabularyWord>> m_words;
     bool m_wordsRead = false;
     int m_wordLength = 0;
+    int m_processCount = -1;
 };
 
 int Writer::ChgColor(unsigned int colour, int kind)
@@ -205,10 +206,14 @@ QString Writer::ConvRel(const QString &value)
 int Writer::processCount()
 {
     // Every process up to the highest that has entries gets a section, so
-    // the reader finds them numbered without gaps.
-    const int described = Scalar(u"SELECT count(*) FROM ProcDesc"_s);
-    const int highest = Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s);
-    return std::max(described, highest + 1);
+    // the reader finds them numbered without gaps. Counted once: the
+    // highest reads every entry.
+    if (m_processCount < 0) {
+        const int described = Scalar(u"SELECT count(*) FROM ProcDesc"_s);
+        const int highest = Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s);
+        m_processCount = std::max(described, highest + 1);
+    }
+    return m_processCount;
 }
 
 void Writer::generalData()
