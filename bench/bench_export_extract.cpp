@@ -11,7 +11,8 @@
 // (BenchSupport's bareInserts). Work and floor rounds alternate, and so do
 // the two vocabularies (each round opens the small and the large one in
 // turn, the first of them changing from round to round), so that a change
-// of load on the machine falls on both.
+// of load on the machine falls on both. In each opening the writer is timed
+// three times, the export once.
 //
 // The targets: 20,000 entries with the large vocabulary written and read
 // back under 2 s; the writer's time independent of the vocabulary: its time
@@ -45,6 +46,7 @@ using namespace orvix;
 namespace {
 
 constexpr int kMoreWords = 2000;
+constexpr int kWriterTurns = 3;
 
 class Log : public formats::ImportReporter
 {
@@ -209,8 +211,11 @@ struct Figures
 };
 
 // One round on `g`, opened for it: the writer once untimed (the opened
-// connection's cache filled as in the rounds after), then the writer, its
-// floor, the writer without the entries, the export and its floor.
+// connection's cache filled as in the rounds after), then kWriterTurns times
+// the writer, its floor and the writer without the entries, then the export
+// and its floor. The writer is short and the judgement rests on it: the
+// turns give it more samples than a round of the export, so that a burst of
+// load on the machine moves no median.
 bool Round(const Game &g, const QString &folder, int entries, Figures &f)
 {
     if (!Open(g))
@@ -222,10 +227,12 @@ bool Round(const Game &g, const QString &folder, int entries, Figures &f)
         return bench::timed([&] { ok = formats::ExportOrvExtract(target, formats::silentReporter()) && ok; });
     };
     const auto writerFloor = [&] { return WriterFloor(g.path, g.key, g.statements, g.bytes, bare, ok); };
-    const bench::Paired writer1 = bench::timePairedParts(1, writer, writerFloor);
-    f.writer.work.push_back(writer1.work.front());
-    f.writer.floor.push_back(writer1.floor.front());
-    f.withoutEntries.push_back(WriterWithoutEntries(target, entries, ok));
+    for (int turn = 0; turn < kWriterTurns; ++turn) {
+        const bench::Paired writer1 = bench::timePairedParts(1, writer, writerFloor);
+        f.writer.work.push_back(writer1.work.front());
+        f.writer.floor.push_back(writer1.floor.front());
+        f.withoutEntries.push_back(WriterWithoutEntries(target, entries, ok));
+    }
     const bench::Paired whole1 = bench::timePairedParts(
         1,
         [&] {
@@ -254,8 +261,9 @@ void ReportSize(int entries, const Game (&games)[2], const Figures (&figures)[2]
     for (int v = 0; v < 2; ++v) {
         const std::string title = bench::format("%d entries, %d words, %d locations", entries, games[v].words,
                                                 bench::Locations);
-        bench::report(("Orv extract writer alone, " + title).c_str(), figures[v].writer,
-                      "the writer's statements replayed bare + the bytes written");
+        bench::report(("Orv extract writer alone, " + title
+                       + bench::format(", %d times in each of %zu openings", kWriterTurns, figures[v].whole.work.size())).c_str(),
+                      figures[v].writer, "the writer's statements replayed bare + the bytes written");
         const bench::Figures without = bench::figuresOf(figures[v].withoutEntries);
         const bench::Figures us = bench::figuresOf(figures[v].perEntry(entries));
         std::printf("  the same adventure without its entries: median %9.4f ms, min %9.4f ms, max %9.4f ms\n",
