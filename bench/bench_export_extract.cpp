@@ -9,15 +9,16 @@
 // bare SQLCipher API, and the file's bytes written. The export's floor adds
 // the file read bare and as many rows as the read-back holds inserted bare
 // (BenchSupport's bareInserts). Work and floor rounds alternate, and so do
-// the two vocabularies (each round opens the small and the large one in
-// turn, the first of them changing from round to round), so that a change
-// of load on the machine falls on both. In each opening the writer is timed
-// three times, the export once.
+// the two vocabularies: each turn opens the small and the large one in turn
+// (the first of them changing from turn to turn), so that a change of load
+// on the machine falls on both. The writer is timed three turns a round,
+// the export once.
 //
 // The targets: 20,000 entries with the large vocabulary written and read
 // back under 2 s; the writer's time independent of the vocabulary: its time
 // per entry with the large vocabulary within 1.25 x that with the small one
-// at each size run. The time per entry is the writer's time less its time on
+// at each size run (the median of the ratios of the turns, each of two
+// samples taken one after the other). The time per entry is the writer's time less its time on
 // the same adventure with its entries taken away (in a transaction rolled
 // back after), over the entries. What the writer writes whatever the entries
 // (the vocabulary section, ten times as long with the large vocabulary, among
@@ -210,13 +211,20 @@ struct Figures
     }
 };
 
-// One round on `g`, opened for it: the writer once untimed (the opened
-// connection's cache filled as in the rounds after), then kWriterTurns times
-// the writer, its floor and the writer without the entries, then the export
-// and its floor. The writer is short and the judgement rests on it: the
-// turns give it more samples than a round of the export, so that a burst of
-// load on the machine moves no median.
-bool Round(const Game &g, const QString &folder, int entries, Figures &f)
+// The median of large / small time per entry, turn by turn: the two of a
+// turn ran one after the other and saw the same load.
+double PerEntryRatio(const Figures &small, const Figures &large, int entries)
+{
+    bench::Paired pairs{large.perEntry(entries), small.perEntry(entries)};
+    return bench::medianPairRatio(pairs);
+}
+
+// One turn on `g`, opened for it: the writer once untimed (the opened
+// connection's cache filled as in the turns after), then the writer, its
+// floor and the writer without the entries; with `whole`, the export and its
+// floor as well. The vocabularies take turns at every sample of the writer,
+// not at every round, so that a burst of load on the machine falls on both.
+bool Turn(const Game &g, const QString &folder, int entries, bool whole, Figures &f)
 {
     if (!Open(g))
         return false;
@@ -227,11 +235,13 @@ bool Round(const Game &g, const QString &folder, int entries, Figures &f)
         return bench::timed([&] { ok = formats::ExportOrvExtract(target, formats::silentReporter()) && ok; });
     };
     const auto writerFloor = [&] { return WriterFloor(g.path, g.key, g.statements, g.bytes, bare, ok); };
-    for (int turn = 0; turn < kWriterTurns; ++turn) {
-        const bench::Paired writer1 = bench::timePairedParts(1, writer, writerFloor);
-        f.writer.work.push_back(writer1.work.front());
-        f.writer.floor.push_back(writer1.floor.front());
-        f.withoutEntries.push_back(WriterWithoutEntries(target, entries, ok));
+    const bench::Paired writer1 = bench::timePairedParts(1, writer, writerFloor);
+    f.writer.work.push_back(writer1.work.front());
+    f.writer.floor.push_back(writer1.floor.front());
+    f.withoutEntries.push_back(WriterWithoutEntries(target, entries, ok));
+    if (!whole) {
+        core::CloseDatabase();
+        return ok;
     }
     const bench::Paired whole1 = bench::timePairedParts(
         1,
@@ -262,7 +272,7 @@ void ReportSize(int entries, const Game (&games)[2], const Figures (&figures)[2]
         const std::string title = bench::format("%d entries, %d words, %d locations", entries, games[v].words,
                                                 bench::Locations);
         bench::report(("Orv extract writer alone, " + title
-                       + bench::format(", %d times in each of %zu openings", kWriterTurns, figures[v].whole.work.size())).c_str(),
+                       + bench::format(", %d turns in each of %zu rounds", kWriterTurns, figures[v].whole.work.size())).c_str(),
                       figures[v].writer, "the writer's statements replayed bare + the bytes written");
         const bench::Figures without = bench::figuresOf(figures[v].withoutEntries);
         const bench::Figures us = bench::figuresOf(figures[v].perEntry(entries));
@@ -274,9 +284,11 @@ void ReportSize(int entries, const Game (&games)[2], const Figures (&figures)[2]
                       "the writer's floor + the file read bare + as many rows inserted bare");
     }
     const auto median = [&](const std::vector<double> &v) { return bench::figuresOf(v).median; };
-    std::printf("Writer at %d entries, large / small vocabulary: %.2f per entry (judged), %.2f whole "
-                "(not judged: holds the vocabulary section, %d against %d words, output that grows with the words)\n",
-                entries, median(figures[1].perEntry(entries)) / median(figures[0].perEntry(entries)),
+    std::printf("Writer at %d entries, large / small vocabulary: %.2f per entry, median of the turns' ratios "
+                "(judged); %.2f per entry, ratio of the medians; %.2f whole (not judged: holds the vocabulary "
+                "section, %d against %d words, output that grows with the words)\n",
+                entries, PerEntryRatio(figures[0], figures[1], entries),
+                median(figures[1].perEntry(entries)) / median(figures[0].perEntry(entries)),
                 median(figures[1].writer.work) / median(figures[0].writer.work), games[1].words, games[0].words);
 }
 
@@ -301,9 +313,9 @@ int main(int argc, char **argv)
         }
         largeWords = std::max(largeWords, games[1].words);
         Figures figures[2];
-        for (int round = 0; round < run.rounds; ++round)
-            for (const int v : {round % 2, 1 - round % 2})
-                if (!Round(games[v], folder, entries, figures[v]))
+        for (int turn = 0; turn < run.rounds * kWriterTurns; ++turn)
+            for (const int v : {turn % 2, 1 - turn % 2})
+                if (!Turn(games[v], folder, entries, turn % kWriterTurns == 0, figures[v]))
                     return 1;
         ReportSize(entries, games, figures);
         results[entries] = {figures[0], figures[1]};
@@ -321,7 +333,7 @@ int main(int argc, char **argv)
             {entries}, bench::format("writer at %d entries, per entry, large / small vocabulary within 1.25", entries),
             [&] {
                 const auto &r = results[entries];
-                const double ratio = median(r[1].perEntry(entries)) / median(r[0].perEntry(entries));
+                const double ratio = PerEntryRatio(r[0], r[1], entries);
                 return bench::Verdicts::Outcome{bench::format("%.2f", ratio), ratio <= 1.25};
             });
     }

@@ -372,10 +372,14 @@ const VocabularyWord *Writer::wordFor(const QString &value, int type)
 {
     if (!m_wordsRead) {
         m_wordLength = adventure::WordLengthOfType(core::coreState().AdventureType);
-        for (const auto &row : Query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s)) {
+        const Rows rows = Query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s);
+        m_words.reserve(qsizetype(rows.size()));
+        for (const auto &row : rows) {
             const QString word = row.at(0).toString();
-            m_words[adventure::WordKey(word, m_wordLength)].push_back(
-                {adventure::WordKey(word, 0), row.at(1).toInt(), row.at(2).toInt()});
+            // A word no longer than the type reads is its own key.
+            const QString whole = adventure::WordKey(word, 0);
+            const QString key = word.size() <= m_wordLength ? whole : adventure::WordKey(word, m_wordLength);
+            m_words[key].push_back({whole, row.at(1).toInt(), row.at(2).toInt()});
         }
         m_wordsRead = true;
     }
