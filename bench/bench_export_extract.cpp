@@ -17,14 +17,15 @@
 // The targets: 20,000 entries with the large vocabulary written and read
 // back under 2 s; the writer's time independent of the vocabulary: its time
 // per entry with the large vocabulary within 1.25 x that with the small one
-// at each size run (the median of the ratios of the turns, each of two
-// samples taken one after the other). The time per entry is the writer's time less its time on
-// the same adventure with its entries taken away (in a transaction rolled
-// back after), over the entries. What the writer writes whatever the entries
-// (the vocabulary section, ten times as long with the large vocabulary, among
-// it) is output, not look-up, and stays out of the comparison; the building
-// of the word index stays in it, since only the entries need it. The ratio of
-// the whole writer's times is printed beside it.
+// at each size run (the median of the turns' ratios, the two samples of a
+// turn taken one after the other). The time per entry is the writer's time
+// less its time on the same adventure with its entries taken away (in a
+// transaction rolled back after), over the entries. What the writer writes
+// whatever the entries (the vocabulary section, ten times as long with the
+// large vocabulary, among it) is output, not look-up, and stays out of the
+// comparison; the building of the word index stays in it, since only the
+// entries need it. The ratio of the whole writer's times is printed beside
+// it, not judged.
 //
 //   bench_export_extract [rounds] [entries ...]   (default 3 rounds at 5,000
 //   and 20,000; exit 2 when a target is missed)
@@ -271,9 +272,10 @@ void ReportSize(int entries, const Game (&games)[2], const Figures (&figures)[2]
     for (int v = 0; v < 2; ++v) {
         const std::string title = bench::format("%d entries, %d words, %d locations", entries, games[v].words,
                                                 bench::Locations);
-        bench::report(("Orv extract writer alone, " + title
-                       + bench::format(", %d turns in each of %zu rounds", kWriterTurns, figures[v].whole.work.size())).c_str(),
-                      figures[v].writer, "the writer's statements replayed bare + the bytes written");
+        const std::string turns =
+            bench::format(", %d turns in each of %zu rounds", kWriterTurns, figures[v].whole.work.size());
+        bench::report(("Orv extract writer alone, " + title + turns).c_str(), figures[v].writer,
+                      "the writer's statements replayed bare + the bytes written");
         const bench::Figures without = bench::figuresOf(figures[v].withoutEntries);
         const bench::Figures us = bench::figuresOf(figures[v].perEntry(entries));
         std::printf("  the same adventure without its entries: median %9.4f ms, min %9.4f ms, max %9.4f ms\n",
