@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cctype>
 #include <functional>
 #include <fstream>
@@ -249,6 +250,25 @@ inline std::string format(const char *pattern, ...)
     std::vsnprintf(text, sizeof text, pattern, args);
     va_end(args);
     return text;
+}
+
+// What a run names on its command line: `[rounds] [size ...]`; 3 rounds
+// unless it names others, `defaults` unless it names a size.
+struct RunArgs
+{
+    int rounds = 3;
+    std::vector<int> sizes;
+};
+
+inline RunArgs runArgs(int argc, char **argv, std::vector<int> defaults)
+{
+    RunArgs run;
+    run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    for (int i = 2; i < argc; ++i)
+        run.sizes.push_back(std::max(1, atoi(argv[i])));
+    if (run.sizes.empty())
+        run.sizes = std::move(defaults);
+    return run;
 }
 
 // The closing judgements of a benchmark run over sizes: a target is judged

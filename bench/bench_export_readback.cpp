@@ -66,12 +66,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir temp;
     core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i)
-        sizes.push_back(std::max(1, atoi(argv[i])));
-    if (sizes.empty())
-        sizes.assign(std::begin(bench::EntrySizes), std::end(bench::EntrySizes));
+    const bench::RunArgs run =
+        bench::runArgs(argc, argv, std::vector<int>(std::begin(bench::EntrySizes), std::end(bench::EntrySizes)));
+    const int rounds = run.rounds;
+    const std::vector<int> &sizes = run.sizes;
     const QString folder = temp.path();
     std::map<int, bench::Paired> figures;
     for (const int entries : sizes) {

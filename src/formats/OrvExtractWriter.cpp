@@ -159,6 +159,7 @@ private:
     QHash<QString, std::vector<VocabularyWord>> m_words;
     bool m_wordsRead = false;
     int m_wordLength = 0;
+    int m_processCount = -1;
 };
 
 int Writer::ChgColor(unsigned int colour, int kind)
@@ -205,10 +206,14 @@ QString Writer::ConvRel(const QString &value)
 int Writer::processCount()
 {
     // Every process up to the highest that has entries gets a section, so
-    // the reader finds them numbered without gaps.
-    const int described = Scalar(u"SELECT count(*) FROM ProcDesc"_s);
-    const int highest = Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s);
-    return std::max(described, highest + 1);
+    // the reader finds them numbered without gaps. Counted once: the
+    // highest reads every entry.
+    if (m_processCount < 0) {
+        const int described = Scalar(u"SELECT count(*) FROM ProcDesc"_s);
+        const int highest = Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s);
+        m_processCount = std::max(described, highest + 1);
+    }
+    return m_processCount;
 }
 
 void Writer::generalData()
@@ -367,10 +372,14 @@ const VocabularyWord *Writer::wordFor(const QString &value, int type)
 {
     if (!m_wordsRead) {
         m_wordLength = adventure::WordLengthOfType(core::coreState().AdventureType);
-        for (const auto &row : Query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s)) {
+        const Rows rows = Query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s);
+        m_words.reserve(qsizetype(rows.size()));
+        for (const auto &row : rows) {
             const QString word = row.at(0).toString();
-            m_words[adventure::WordKey(word, m_wordLength)].push_back(
-                {adventure::WordKey(word, 0), row.at(1).toInt(), row.at(2).toInt()});
+            // A word no longer than the type reads is its own key.
+            const QString whole = adventure::WordKey(word, 0);
+            const QString key = word.size() <= m_wordLength ? whole : adventure::WordKey(word, m_wordLength);
+            m_words[key].push_back({whole, row.at(1).toInt(), row.at(2).toInt()});
         }
         m_wordsRead = true;
     }
@@ -664,6 +673,34 @@ bool OrvExtractWriter::write(const QString &targetPath, ImportReporter &reporter
     return ok;
 }
 
+namespace {
+
+// Each line in the extract's code page followed by CR LF, a block at a time:
+// the file is never held whole, as one text and again as its bytes, since
+// buffers that large come fresh from the system at every export and cost
+// more to touch than the writing itself. `lossless` is cleared when a
+// character became '?'.
+bool WriteLines(QIODevice &file, const QStringList &lines, bool &lossless)
+{
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray block;
+    block.reserve(kBlock + 1024);
+    for (const QString &line : lines) {
+        bool fits = true;
+        block += core::toCp1252(line, &fits);
+        block += "\r\n";
+        lossless = lossless && fits;
+        if (block.size() >= kBlock) {
+            if (file.write(block) != block.size())
+                return false;
+            block.resize(0);
+        }
+    }
+    return file.write(block) == block.size();
+}
+
+} // namespace
+
 bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error)
 {
     QString dummy;
@@ -679,11 +716,11 @@ bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QStri
         OrvExtractWriter writer;
         const QStringList lines = writer.extractLines(QFileInfo(database).fileName(), reporter);
         bool lossless = true;
-        QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
+        core::ReplacingFile file(targetPath);
+        const bool written = file.open(QIODevice::WriteOnly) && WriteLines(file, lines, lossless) && file.commit();
         if (!lossless)
             reporter.addToStatusCR(u"Some characters have no place in the extract's code page and became '?'."_s);
-        core::ReplacingFile file(targetPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!written) {
             message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
             reporter.message(message, u"Error"_s);
             return false;

@@ -2,6 +2,7 @@
 
 #include "ExtractFixture.h"
 
+#include "core/Cp1252.h"
 #include "formats/OrvExtractWriter.h"
 
 #include <QRegularExpression>
@@ -187,6 +188,29 @@ TEST_F(ExtractWriter, RefusesTheOpenDatabaseAndKeepsAnEarlierFileOnFailure)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("earlier extract"));
     EXPECT_FALSE(reporter.messages.contains(u": UnOrv Export completed"_s));
+}
+
+// A file far longer than the blocks it goes out in: every line ends in
+// CR LF, the bytes are the lines in the code page, and a character it lacks,
+// late in the file, becomes '?' with a note.
+TEST_F(ExtractWriter, WritesLongFilesWholeWithEveryLineEnd)
+{
+    for (int m = 100; m < 2100; ++m)
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+             {m, u"Message number %1 of a long run of them, to fill many blocks."_s.arg(m)});
+    exec(u"UPDATE Flags SET flgmod = 1, flgdesc = 'Set when the \u03A9 door opens' WHERE flgnum = 9"_s);
+    QString error;
+    ASSERT_TRUE(formats::ExportOrvExtract(extract, reporter, &error)) << error.toStdString();
+    QFile file(extract);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_GT(bytes.size(), 2 * 64 * 1024);
+    const QStringList lines = formats::OrvExtractWriter().extractLines(u"GAME.tqx"_s, reporter);
+    EXPECT_EQ(bytes, core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s));
+    EXPECT_EQ(bytes.count("\r\n"), lines.size());
+    EXPECT_TRUE(bytes.contains("; Set when the ? door opens\r\n"));
+    EXPECT_GT(bytes.indexOf("? door"), 2 * 64 * 1024);
+    EXPECT_TRUE(reporter.status.contains(u"became '?'"_s));
 }
 
 TEST_F(ExtractWriter, ReadsBackWhatItWrote)
