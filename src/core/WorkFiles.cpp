@@ -2,18 +2,15 @@
 
 #include "FileSearch.h"
 #include "Routines.h"
-#include "Settings.h"
+#include "WorkLists.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLockFile>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSettings>
 
 #include <cerrno>
 #include <csignal>
@@ -26,54 +23,14 @@ namespace orvix::core {
 
 namespace {
 
-const QString kKey = u"WorkFiles/Files"_s;
-const QString kPendingKey = u"WorkFiles/Pending"_s;
-const QString kTempsKey = u"WorkFiles/PendingTemps"_s;
 // A file's time may lag the clock that stamps its registration a little.
 constexpr qint64 kClockSlackMs = 2000;
-// How long a change waits for another program's change to end.
-constexpr int kListLockWaitMs = 10000;
-
-QSettings settings()
-{
-    return UserSettings();
-}
 
 QString canonicalOrAbsolute(const QString &path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-QStringList storedList(const QString &key)
-{
-    return settings().value(key).toStringList();
-}
-
-// The lists are changed by every program that runs at the same time (the
-// authoring program, players, their imports and packages): each change reads,
-// changes and writes its list under one lock, so that no change is lost. The
-// lock file is not the settings' own (the settings take that one as they write).
-template<typename Change>
-void changeList(const QString &key, Change change)
-{
-    static QMutex inThisProcess; // a lock file does not keep out the threads of its own process
-    const QMutexLocker guard(&inThisProcess);
-    const QString settingsFile = SettingsFileName();
-    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
-    QLockFile lock(settingsFile + u".lists-lock"_s);
-    lock.tryLock(kListLockWaitMs); // a lock that cannot be had must not stop the work
-    QSettings s = settings();
-    s.sync(); // what the other programs wrote meanwhile
-    QStringList list = s.value(key).toStringList();
-    if (!change(list))
-        return;
-    if (list.isEmpty())
-        s.remove(key);
-    else
-        s.setValue(key, list);
-    s.sync();
 }
 
 // "pid|path" of each registered pending file.
@@ -99,7 +56,7 @@ bool processRuns(qint64 pid)
 void RegisterPendingFile(const QString &path)
 {
     const QString entry = pendingEntry(path);
-    changeList(kPendingKey, [&](QStringList &list) {
+    ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
         if (list.contains(entry))
             return false;
         list.append(entry);
@@ -110,7 +67,7 @@ void RegisterPendingFile(const QString &path)
 void ForgetPendingFile(const QString &path)
 {
     const QString entry = pendingEntry(path);
-    changeList(kPendingKey, [&](QStringList &list) { return list.removeAll(entry) > 0; });
+    ChangeWorkList(WorkList::Pending, [&](QStringList &list) { return list.removeAll(entry) > 0; });
 }
 
 namespace {
@@ -226,10 +183,10 @@ bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed)
 // what the processes that ended left in `inFolder` (any folder when empty).
 // `pathOf` finds the path in what follows the process number.
 template<typename PathOf, typename Remove>
-QStringList removeStale(const QString &key, const QString &inFolder, PathOf pathOf, Remove remove)
+QStringList removeStale(WorkList key, const QString &inFolder, PathOf pathOf, Remove remove)
 {
     // The files go outside the lock; only the entries done with are then taken off the list.
-    const QStringList list = storedList(key);
+    const QStringList list = ReadWorkList(key);
     QSet<QString> done;
     QStringList removed;
     for (const QString &entry : list) {
@@ -247,7 +204,7 @@ QStringList removeStale(const QString &key, const QString &inFolder, PathOf path
             done.insert(entry);
     }
     if (!done.isEmpty())
-        changeList(key, [&](QStringList &current) {
+        ChangeWorkList(key, [&](QStringList &current) {
             return current.removeIf([&](const QString &entry) { return done.contains(entry); }) > 0;
         });
     return removed;
@@ -265,7 +222,7 @@ void RegisterPendingTempFiles(const QString &path)
 {
     const QString entry = QString::number(QCoreApplication::applicationPid()) + u'|'
                           + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'|' + tempEntryPath(path);
-    changeList(kTempsKey, [&](QStringList &list) {
+    ChangeWorkList(WorkList::PendingTemps, [&](QStringList &list) {
         list.append(entry);
         return true;
     });
@@ -275,7 +232,7 @@ void ForgetPendingTempFiles(const QString &path)
 {
     const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
     const QString tail = u'|' + tempEntryPath(path);
-    changeList(kTempsKey, [&](QStringList &list) {
+    ChangeWorkList(WorkList::PendingTemps, [&](QStringList &list) {
         return list.removeIf([&](const QString &e) { return e.startsWith(mine) && e.endsWith(tail); }) > 0;
     });
 }
@@ -284,10 +241,10 @@ QStringList RemoveStalePendingFiles(const QString &folder)
 {
     const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
     QStringList removed = removeStale(
-        kPendingKey, inFolder, [](const QString &rest) { return rest; }, removeStaleEntry);
+        WorkList::Pending, inFolder, [](const QString &rest) { return rest; }, removeStaleEntry);
     // A temporary-files entry holds the time of its registration, then the path.
     removed += removeStale(
-        kTempsKey, inFolder,
+        WorkList::PendingTemps, inFolder,
         [](const QString &rest) {
             const qsizetype bar = rest.indexOf(u'|');
             return bar < 0 ? QString() : rest.mid(bar + 1);
@@ -358,7 +315,7 @@ QString WorkFilePatterns()
 void RegisterWorkFile(const QString &path)
 {
     const QString key = canonicalOrAbsolute(path);
-    changeList(kKey, [&](QStringList &list) {
+    ChangeWorkList(WorkList::Files, [&](QStringList &list) {
         if (list.contains(key))
             return false;
         list.append(key);
@@ -368,12 +325,12 @@ void RegisterWorkFile(const QString &path)
 
 bool IsRegisteredWorkFile(const QString &path)
 {
-    return storedList(kKey).contains(canonicalOrAbsolute(path));
+    return ReadWorkList(WorkList::Files).contains(canonicalOrAbsolute(path));
 }
 
 QStringList DeleteOldWorkFiles(const QString &folder)
 {
-    QStringList list = storedList(kKey);
+    QStringList list = ReadWorkList(WorkList::Files);
     QStringList deleted;
     const QString patterns = WorkFilePatterns();
     const int last = CountOccurrences(patterns, u","_s);
@@ -395,7 +352,7 @@ QStringList DeleteOldWorkFiles(const QString &folder)
         }
     }
     // Forget what is gone (deleted by hand, or here), keeping what others registered meanwhile.
-    changeList(kKey, [](QStringList &current) {
+    ChangeWorkList(WorkList::Files, [](QStringList &current) {
         return current.removeIf([](const QString &path) { return !QFileInfo::exists(path); }) > 0;
     });
     return deleted;

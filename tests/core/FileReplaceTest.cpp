@@ -5,8 +5,8 @@
 #include "FileTargets.h"
 #include "TestSupport.h"
 #include "core/FileReplace.h"
-#include "core/Settings.h"
 #include "core/WorkFiles.h"
+#include "core/WorkLists.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +122,7 @@ TEST(FileReplace, FailuresAndRefusalsLeaveEverythingAsItWas)
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
-    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "core/Settings.h"
 #include "core/WorkFiles.h"
+#include "core/WorkLists.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +37,12 @@ TEST(PendingFiles, WhatEndedProcessesLeftIsRemovedAndNothingElse)
     const QString notHidden = writeFile(folder + u"/Castle.tqx"_s, "the adventure");
     const QString unregistered = writeFile(folder + u"/.Other-Qw56Er.tmp"_s, "not ours");
     const QString elsewhere = writeFile(tempPath(u"other/.Old.tqx-new-Zz99Zz"_s), "another folder");
-    UserSettings().setValue(u"WorkFiles/Pending"_s,
-                            QStringList{kEndedProcess + stale, kEndedProcess + copy, kEndedProcess + notHidden,
-                                        kEndedProcess + QFileInfo(elsewhere).absoluteFilePath(),
-                                        kEndedProcess + folder + u"/.Gone.tqx-new-Aa00Aa"_s});
+    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+        entries = {kEndedProcess + stale, kEndedProcess + copy, kEndedProcess + notHidden,
+                   kEndedProcess + QFileInfo(elsewhere).absoluteFilePath(),
+                   kEndedProcess + folder + u"/.Gone.tqx-new-Aa00Aa"_s};
+        return true;
+    });
     RegisterPendingFile(running);
 
     QStringList removed = RemoveStalePendingFiles(folder);
@@ -46,13 +50,13 @@ TEST(PendingFiles, WhatEndedProcessesLeftIsRemovedAndNothingElse)
     EXPECT_EQ(removed, (QStringList{copy, stale, journal}));
     for (const QString &kept : {running, notHidden, unregistered, elsewhere})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
-    EXPECT_EQ(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().size(), 2)
+    EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 2)
         << "the file being written and the one of another folder stay registered";
 
     // At start-up every folder is looked at.
     EXPECT_EQ(RemoveStalePendingFiles(), QStringList{QFileInfo(elsewhere).absoluteFilePath()});
     ForgetPendingFile(running);
-    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(running));
 }
 
@@ -90,8 +94,8 @@ TEST(PendingFiles, WorkFoldersAndLibraryTempsOfEndedProcessesGo)
     EXPECT_FALSE(QFileInfo::exists(deadImport));
     for (const QString &kept : {liveImport + u"/Castle.tqx"_s, userFile, liveZip, notATemp})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
-    EXPECT_EQ(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().size(), 1);
-    EXPECT_EQ(UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList().size(), 1);
+    EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 1);
+    EXPECT_EQ(ReadWorkList(WorkList::PendingTemps).size(), 1);
 }
 
 // A work folder is registered while it exists and forgotten when it goes.
@@ -103,12 +107,12 @@ TEST(PendingFiles, AWorkFolderIsPendingForItsLifetime)
         ASSERT_TRUE(work.isValid());
         path = work.path();
         writeFile(work.filePath(u"Castle.tqx"_s), "a database");
-        const QStringList pending = UserSettings().value(u"WorkFiles/Pending"_s).toStringList();
+        const QStringList pending = ReadWorkList(WorkList::Pending);
         ASSERT_EQ(pending.size(), 1);
         EXPECT_TRUE(pending.first().endsWith(u"/.Castle.tqx-import-"_s + path.right(6)));
     }
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
 // The authoring program and a player change the pending list at the same
@@ -136,8 +140,7 @@ TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitCode(), 0);
     }
-    UserSettings().sync();
-    const QStringList pending = UserSettings().value(u"WorkFiles/Pending"_s).toStringList();
+    const QStringList pending = ReadWorkList(WorkList::Pending);
     for (const QString &tag : {u"first"_s, u"second"_s}) {
         for (int i = 0; i < kCount; ++i) {
             const QString tail = u"/."_s + tag + u"-"_s + QString::number(i);
@@ -153,6 +156,76 @@ TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
     EXPECT_EQ(pending.size(), kCount + kCount);
 }
 
+// Earlier versions kept the lists in the settings: what they registered is
+// still found and swept, and moves to the lists' own files at the first change.
+TEST(PendingFiles, ListsKeptInTheSettingsAreFoundSweptAndMoved)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QString stale = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s, "half a database");
+    const QString running = writeFile(folder + u"/.Keep.tqx-new-Xy34Zw"_s, "being built now");
+    const QString zipTemp = writeFile(folder + u"/Game.zip.Qw12Er"_s, "half an archive");
+    const QString log = writeFile(folder + u"/trace.log"_s, "an old trace");
+    QFile old(log);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+    old.close();
+    const qint64 ended = EndedProcessId();
+    RunningProcess other;
+    const QString runningEntry = QString::number(other.id()) + u'|' + running;
+    {
+        QSettings settings = UserSettings();
+        settings.setValue(u"WorkFiles/Pending"_s, QStringList{QString::number(ended) + u'|' + stale, runningEntry});
+        settings.setValue(u"WorkFiles/PendingTemps"_s,
+                          QStringList{QString::number(ended) + u'|'
+                                      + QString::number(QDateTime::currentMSecsSinceEpoch() - 60000) + u'|' + folder
+                                      + u"/Game.zip"_s});
+        settings.setValue(u"WorkFiles/Files"_s, QStringList{log});
+    }
+    EXPECT_TRUE(IsRegisteredWorkFile(log));
+    EXPECT_EQ(ReadWorkList(WorkList::Pending), (QStringList{QString::number(ended) + u'|' + stale, runningEntry}));
+
+    QStringList removed = RemoveStalePendingFiles(folder);
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{stale, zipTemp}));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_EQ(DeleteOldWorkFiles(folder), QStringList{u"trace.log"_s});
+
+    const QString mine = folder + u"/.Mine.tqx-new-Aa00Aa"_s;
+    RegisterPendingFile(mine);
+    const QSettings settings = UserSettings();
+    for (const char *key : {"WorkFiles/Pending", "WorkFiles/PendingTemps", "WorkFiles/Files"})
+        EXPECT_FALSE(settings.contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(ReadWorkList(WorkList::Pending),
+              (QStringList{runningEntry, QString::number(QCoreApplication::applicationPid()) + u'|' + mine}));
+    EXPECT_TRUE(ReadWorkList(WorkList::PendingTemps).isEmpty());
+    EXPECT_TRUE(ReadWorkList(WorkList::Files).isEmpty());
+    ForgetPendingFile(mine);
+}
+
+// A file name may hold any character but '/': each entry comes back as it
+// went in. A damaged line (far too long) is dropped, not the list.
+TEST(PendingFiles, TheListFileGivesBackEveryEntryAsWritten)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    const QStringList odd{u".two\nlines"_s, u".back\rslash\\"_s, u".100%25 %0A"_s, u".Zw\u00f6lf \u65e5"_s};
+    QStringList expected;
+    for (const QString &name : odd) {
+        RegisterPendingFile(folder + u'/' + name);
+        expected.append(QString::number(QCoreApplication::applicationPid()) + u'|' + folder + u'/' + name);
+    }
+    EXPECT_EQ(ReadWorkList(WorkList::Pending), expected);
+
+    QFile file(WorkListFileName(WorkList::Pending));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(64 * 1024, 'x') + "\n");
+    file.close();
+    EXPECT_EQ(ReadWorkList(WorkList::Pending), expected);
+    for (const QString &name : odd)
+        ForgetPendingFile(folder + u'/' + name);
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
 // What a copy or a work folder will be is on the list before anything of it
 // stands in the folder, and off it when it is gone.
 TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
@@ -164,7 +237,7 @@ TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
     ASSERT_FALSE(reserved.isEmpty()) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(reserved));
     EXPECT_TRUE(QFileInfo(reserved).fileName().startsWith(u".Castle-"_s));
-    EXPECT_EQ(UserSettings().value(u"WorkFiles/Pending"_s).toStringList(),
+    EXPECT_EQ(ReadWorkList(WorkList::Pending),
               QStringList{QString::number(QCoreApplication::applicationPid()) + u'|' + reserved});
     ForgetPendingFile(reserved);
 
@@ -180,7 +253,7 @@ TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
         EXPECT_FALSE(refused.errorString().isEmpty());
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "DbCreateFixture.h"
 
 #include "core/Routines.h"
-#include "core/Settings.h"
 #include "repair/DefinitionsFile.h"
+#include "core/WorkLists.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -94,20 +94,23 @@ TEST_F(NewDatabase, LeftoversOfAnInterruptedBuildAreRemovedByTheNextBuild)
     const QString stale = writeFile(folder + u"/.Castle.tqx-new-Old123"_s, "half a database");
     writeFile(stale + u"-journal"_s, "journal");
     const QString users = writeFile(folder + u"/.Castle.tqx-new-Mine"_s, "the user's own file");
-    core::UserSettings().setValue(u"WorkFiles/Pending"_s, QStringList{u"999999999|"_s + stale});
+    core::ChangeWorkList(core::WorkList::Pending, [&](QStringList &entries) {
+        entries.append(u"999999999|"_s + stale);
+        return true;
+    });
 
     create();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{u".Castle.tqx-new-Mine"_s, u".keep"_s, u"Castle.tqx"_s}));
     EXPECT_TRUE(QFileInfo::exists(users));
-    EXPECT_TRUE(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+    EXPECT_TRUE(orvix::core::ReadWorkList(orvix::core::WorkList::Pending).isEmpty());
 
     // A failed build forgets its work file too.
     useDefinitions(QString(baseDefinitions).replace(u"Tables=20"_s, u"Tables=19"_s));
     test::prompts().expectMessage(u"All information in "_s + folder + u"/Castle.tqx will be deleted."_s,
                                   PromptAnswer::Yes);
     EXPECT_EQ(dbcreate::CreateNewDatabase(false, folder + u"/Castle.tqx"_s).status, dbcreate::CreateStatus::Failed);
-    EXPECT_TRUE(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().isEmpty());
+    EXPECT_TRUE(orvix::core::ReadWorkList(orvix::core::WorkList::Pending).isEmpty());
 }
 
 TEST_F(NewDatabase, ContentTablesGetTheRowsOfTheChosenType)

@@ -4,8 +4,8 @@
 #include "ExtractFixture.h"
 #include "LeftoverFiles.h"
 
-#include "core/Settings.h"
 #include "formats/ProgramExport.h"
+#include "core/WorkLists.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,7 @@ public:
     {
         RecordingReporter::addToStatus(text);
         const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
-        for (const QString &entry : core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList())
+        for (const QString &entry : orvix::core::ReadWorkList(orvix::core::WorkList::Pending))
             if (entry.startsWith(mine) && entry.contains(u"/.Out.tqx-import-"_s))
                 registered = true;
     }
@@ -59,7 +59,7 @@ TEST_F(ImportLeftovers, AKilledImportsWorkFolderGoesWithTheNextImport)
     left.sort();
     EXPECT_EQ(left, (QStringList{u".Other.tqx-import-Cd34Ef"_s, u"Out.tqx"_s}));
     EXPECT_TRUE(reporter.registered);
-    EXPECT_EQ(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().size(), 1);
+    EXPECT_EQ(orvix::core::ReadWorkList(orvix::core::WorkList::Pending).size(), 1);
 }
 
 } // namespace

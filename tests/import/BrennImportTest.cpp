@@ -3,10 +3,10 @@
 
 #include "core/Database.h"
 #include "core/Error.h"
-#include "core/Settings.h"
 #include "import/FlagAnalysis.h"
 #include "picture/PictureData.h"
 #include "picture/PictureDrawer.h"
+#include "core/WorkLists.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -241,7 +241,7 @@ TEST_F(BrennImport, AKilledImportsWorkFolderGoesWithTheNextImport)
     QStringList whileImporting;
     import::ImportOptions options;
     options.createDatabase = [&whileImporting](const QString &path, QString *error) {
-        whileImporting = core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList();
+        whileImporting = orvix::core::ReadWorkList(orvix::core::WorkList::Pending);
         const dbcreate::CreateResult created = dbcreate::CreateNewDatabase(true, path);
         *error = created.message;
         return created.created();
@@ -251,7 +251,7 @@ TEST_F(BrennImport, AKilledImportsWorkFolderGoesWithTheNextImport)
     ASSERT_EQ(whileImporting.size(), 2) << whileImporting.join(u' ').toStdString();
     EXPECT_TRUE(whileImporting.at(1).startsWith(QString::number(QCoreApplication::applicationPid()) + u'|'));
     EXPECT_TRUE(whileImporting.at(1).contains(u"/.Cave.tqx-import-"_s));
-    EXPECT_EQ(core::UserSettings().value(u"WorkFiles/Pending"_s).toStringList().size(), 1);
+    EXPECT_EQ(orvix::core::ReadWorkList(orvix::core::WorkList::Pending).size(), 1);
 }
 
 // A line longer than any real listing has is refused before anything is

@@ -3,8 +3,8 @@
 
 #include "LeftoverFiles.h"
 #include "PackagingFixture.h"
-#include "core/Settings.h"
 #include "packaging/ZipArchive.h"
+#include "core/WorkLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,7 +136,7 @@ TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
     QStringList whileWriting;
     j.progress = [&] {
         if (whileWriting.isEmpty())
-            whileWriting = orvix::core::UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList();
+            whileWriting = orvix::core::ReadWorkList(orvix::core::WorkList::PendingTemps);
     };
     ASSERT_EQ(ZipFiles(j).code, 0);
     EXPECT_EQ(outFiles(), QStringList({u"t.zip"_s, u"u.zip.Cd34Ef"_s}));
@@ -145,7 +145,7 @@ TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
     // libzip writes beside the archive's own work file, which then takes the target's place.
     EXPECT_TRUE(whileWriting.at(1).contains(u"/out/.t.zip-"_s) && whileWriting.at(1).endsWith(u".tmp"_s))
         << whileWriting.at(1).toStdString();
-    EXPECT_EQ(orvix::core::UserSettings().value(u"WorkFiles/PendingTemps"_s).toStringList().size(), 1);
+    EXPECT_EQ(orvix::core::ReadWorkList(orvix::core::WorkList::PendingTemps).size(), 1);
 }
 
 TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)

@@ -1,13 +1,12 @@
 #include "FuzzDriver.h"
 
-#include "core/Settings.h"
+#include "core/WorkLists.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -183,9 +182,8 @@ std::string difference(const QString &before, const QString &after)
 
 QString pendingRegistrations()
 {
-    const QSettings settings = core::UserSettings();
-    return settings.value(u"WorkFiles/Pending"_s).toStringList().join(u'\n') + u"\n--\n"_s
-           + settings.value(u"WorkFiles/PendingTemps"_s).toStringList().join(u'\n');
+    return core::ReadWorkList(core::WorkList::Pending).join(u'\n') + u"\n--\n"_s
+           + core::ReadWorkList(core::WorkList::PendingTemps).join(u'\n');
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "LeftoverFiles.h"
+#include "core/WorkLists.h"
 
-#include "core/Settings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +13,12 @@ namespace orvix::test {
 
 namespace {
 
-void append(const QString &key, const QString &entry)
+void append(core::WorkList list, const QString &entry)
 {
-    QSettings settings = core::UserSettings();
-    settings.setValue(key, settings.value(key).toStringList() << entry);
+    core::ChangeWorkList(list, [&](QStringList &entries) {
+        entries.append(entry);
+        return true;
+    });
 }
 
 QString canonicalPath(const QString &path)
@@ -52,12 +53,12 @@ RunningProcess::~RunningProcess()
 
 void RegisterLeftover(qint64 pid, const QString &path)
 {
-    append(u"WorkFiles/Pending"_s, QString::number(pid) + u'|' + canonicalPath(path));
+    append(core::WorkList::Pending, QString::number(pid) + u'|' + canonicalPath(path));
 }
 
 void RegisterLeftoverTemps(qint64 pid, const QString &path)
 {
-    append(u"WorkFiles/PendingTemps"_s, QString::number(pid) + u'|'
+    append(core::WorkList::PendingTemps, QString::number(pid) + u'|'
                                             + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'|'
                                             + canonicalPath(path));
 }

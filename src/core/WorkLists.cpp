@@ -1,0 +1,194 @@
+#include "WorkLists.h"
+
+#include "BoundedFile.h"
+#include "Settings.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSettings>
+#include <QThread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::core {
+
+namespace {
+
+// Far more than the programs ever have pending; a larger file is damage.
+constexpr qint64 kLargestListFile = 4 * 1024 * 1024;
+// A path and its process number and time, as a line; a longer one is damage.
+constexpr qsizetype kLongestEntry = 16 * 1024;
+// Longer than a lock may stand before it counts as left behind (QLockFile's
+// 30 seconds): a lock of a program that ended is broken within this wait.
+constexpr int kLockWaitMs = 40000;
+
+// Where earlier versions kept each list.
+QString settingsKey(WorkList list)
+{
+    switch (list) {
+    case WorkList::Files:
+        return u"WorkFiles/Files"_s;
+    case WorkList::Pending:
+        return u"WorkFiles/Pending"_s;
+    case WorkList::PendingTemps:
+        return u"WorkFiles/PendingTemps"_s;
+    }
+    return QString();
+}
+
+// A line holds one entry: its own line breaks (a file name may have them) and
+// the escape character are written as %0A, %0D and %25.
+QByteArray encodeEntry(const QString &entry)
+{
+    const QByteArray utf8 = entry.toUtf8();
+    QByteArray line;
+    line.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (c == '%')
+            line += "%25";
+        else if (c == '\n')
+            line += "%0A";
+        else if (c == '\r')
+            line += "%0D";
+        else
+            line += c;
+    }
+    return line;
+}
+
+QStringList readListFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !FileRefusal(path).isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = file.read(kLargestListFile + 1);
+    // What lies beyond the largest list is damage; the last whole line ends it.
+    if (data.size() > kLargestListFile)
+        data.truncate(data.lastIndexOf('\n', kLargestListFile - 1) + 1);
+    QStringList entries;
+    for (const QByteArray &line : data.split('\n')) {
+        if (!line.isEmpty() && line.size() <= kLongestEntry)
+            entries.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line)));
+    }
+    return entries;
+}
+
+bool writeListFile(const QString &path, const QStringList &entries)
+{
+    QList<QByteArray> lines;
+    lines.reserve(entries.size());
+    qint64 total = 0;
+    for (const QString &entry : entries) {
+        QByteArray line = encodeEntry(entry);
+        if (line.isEmpty() || line.size() > kLongestEntry)
+            continue;
+        total += line.size() + 1;
+        lines.append(std::move(line));
+    }
+    // The newest entries are at the end; the oldest give way.
+    qsizetype first = 0;
+    while (total > kLargestListFile && first < lines.size())
+        total -= lines.at(first++).size() + 1;
+    QByteArray data;
+    data.reserve(total);
+    for (qsizetype i = first; i < lines.size(); ++i)
+        data += lines.at(i) + '\n';
+    // Written beside the list and renamed over it: a reader finds the old list or the whole new one.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+// Waits for the lock in short steps: QLockFile's own waits grow to seconds,
+// and a program that waits that long loses the lock to those that keep
+// changing their lists. False when it cannot be had at all.
+bool takeLock(QLockFile &lock)
+{
+    const QDeadlineTimer deadline(kLockWaitMs);
+    int pause = 1;
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(pause + QRandomGenerator::global()->bounded(pause + 1));
+        pause = qMin(pause * 2, 20);
+    }
+}
+
+// The entries an earlier version kept under the settings key of `list`.
+QStringList legacyEntries(QSettings &settings, WorkList list)
+{
+    settings.sync(); // what the other programs wrote meanwhile
+    return settings.value(settingsKey(list)).toStringList();
+}
+
+} // namespace
+
+QString WorkListFileName(WorkList list)
+{
+    const QString folder = QFileInfo(SettingsFileName()).absolutePath();
+    switch (list) {
+    case WorkList::Files:
+        return folder + u"/work-files.list"_s;
+    case WorkList::Pending:
+        return folder + u"/pending-files.list"_s;
+    case WorkList::PendingTemps:
+        return folder + u"/pending-temps.list"_s;
+    }
+    return QString();
+}
+
+QStringList ReadWorkList(WorkList list)
+{
+    QStringList entries = readListFile(WorkListFileName(list));
+    QSettings settings = UserSettings();
+    for (const QString &entry : legacyEntries(settings, list)) {
+        if (!entries.contains(entry))
+            entries.append(entry);
+    }
+    return entries;
+}
+
+void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &change)
+{
+    static QMutex inThisProcess; // a lock file does not keep out the threads of its own process
+    const QMutexLocker guard(&inThisProcess);
+    const QString path = WorkListFileName(list);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The lock of earlier versions too, which changed the settings' lists under it.
+    QLockFile lock(SettingsFileName() + u".lists-lock"_s);
+    if (!takeLock(lock)) {
+        // The work goes on; the change is made, and the risk said.
+        qWarning("The list %s is changed without its lock (%d).", qPrintable(QDir::toNativeSeparators(path)),
+                 int(lock.error()));
+    }
+    QStringList entries = readListFile(path);
+    QSettings settings = UserSettings();
+    const QStringList legacy = legacyEntries(settings, list);
+    for (const QString &entry : legacy) {
+        if (!entries.contains(entry))
+            entries.append(entry);
+    }
+    if (!change(entries) && legacy.isEmpty())
+        return;
+    if (!writeListFile(path, entries)) {
+        qWarning("The list %s cannot be written.", qPrintable(QDir::toNativeSeparators(path)));
+        return;
+    }
+    // Moved: the settings no longer hold it.
+    if (!legacy.isEmpty()) {
+        settings.remove(settingsKey(list));
+        settings.sync();
+    }
+}
+
+} // namespace orvix::core

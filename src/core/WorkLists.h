@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvix::core {
+
+// The lists of work files that every program of the user changes while the
+// others run (the authoring program, players, their imports and packages).
+// Each lives in a small file of its own beside the settings, one entry a line,
+// read and written whole under one lock, so that a change is always made on
+// the list as the last program left it. (The settings are no place for them:
+// a program keeps its own copy of the settings and may take a copy read
+// while another program was writing for the file as it stands.)
+enum class WorkList {
+    Files,        // registered work files: "path"
+    Pending,      // pending hidden files and folders: "pid|path"
+    PendingTemps, // a library's temporary files: "pid|msecs|path"
+};
+
+// The file that holds `list`.
+QString WorkListFileName(WorkList list);
+
+// The entries of `list` as they stand, with those that earlier versions kept
+// in the settings and that no change has moved yet.
+QStringList ReadWorkList(WorkList list);
+
+// Reads `list` under its lock, lets `change` change it and, when `change`
+// returns true, writes it whole before the lock goes. Entries that earlier
+// versions kept in the settings are moved into the list first. An entry
+// longer than a line may be (a damaged one) is not kept; a list that would
+// outgrow its file loses its oldest entries.
+void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &change);
+
+} // namespace orvix::core
