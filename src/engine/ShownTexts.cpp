@@ -47,7 +47,7 @@ ShownTexts::ObjectEntry &ShownTexts::entry(int obj, const QString &raw)
         m_objects.resize(size_t(obj) + 1);
     ObjectEntry &e = m_objects[size_t(obj)];
     if (!sameText(e.raw, raw))
-        e = ObjectEntry{raw};
+        e = ObjectEntry{raw, {}, {}, 0, 0};
     return e;
 }
 
