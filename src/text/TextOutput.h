@@ -127,6 +127,7 @@ public:
     enum class Kind : quint8 { Word, Blank, LineEnd, Tag, Run };
     struct Piece
     {
+        Piece(Kind k) : kind(k) {}
         Kind kind;
         bool startsBlank = false; // a run's first piece is a blank
         bool endsBlank = false;   // and its last
