@@ -80,7 +80,7 @@ TEST_F(NumberColumnsTest, EveryListingPrintsTheNumbersWholeWithABlankAfter)
     };
     // ORV numbers stop at 255 (a row may still hold more); an Orvix
     // adventure's column is wide enough for them.
-    for (const QString type : {u"Orvix"_s, u"ORV"_s}) {
+    for (const QString &type : {u"Orvix"_s, u"ORV"_s}) {
         createAdventure(type, true);
         addEntries();
         for (const auto &c : cases) {
@@ -93,8 +93,9 @@ TEST_F(NumberColumnsTest, EveryListingPrintsTheNumbersWholeWithABlankAfter)
             const QString line234 = lineWith(lines, c.text234);
             EXPECT_TRUE(whole234.match(line234).hasMatch()) << line234.toStdString();
             // Lined up where the type allows it: the text starts in one column.
-            if (type == u"Orvix"_s)
+            if (type == u"Orvix"_s) {
                 EXPECT_EQ(line1234.indexOf(c.text1234), line234.indexOf(c.text234)) << line1234.toStdString();
+            }
         }
         // The weight of 1500 is printed whole too.
         const QString object = lineWith(linesOf(PrintNonVerboseObjects), u"LADDE"_s);
@@ -105,8 +106,9 @@ TEST_F(NumberColumnsTest, EveryListingPrintsTheNumbersWholeWithABlankAfter)
         const QStringList picture234 = pictures.filter(QRegularExpression(u"^ *234  Picture"_s));
         ASSERT_EQ(picture1234.size(), 1) << pictures.join(u'\n').toStdString();
         ASSERT_EQ(picture234.size(), 1) << pictures.join(u'\n').toStdString();
-        if (type == u"Orvix"_s)
+        if (type == u"Orvix"_s) {
             EXPECT_EQ(picture1234.front().indexOf(u"Picture"_s), picture234.front().indexOf(u"Picture"_s));
+        }
         core::CloseDatabase();
         core::resetDatabaseState();
     }
