@@ -30,6 +30,7 @@
 //   bench_export_extract [rounds] [entries ...]   (default 3 rounds at 5,000
 //   and 20,000; exit 2 when a target is missed)
 
+#include "ExportBench.h"
 #include "ImportBench.h"
 
 #include "core/Error.h"
@@ -49,15 +50,6 @@ namespace {
 
 constexpr int kMoreWords = 2000;
 constexpr int kWriterTurns = 3;
-
-class Log : public formats::ImportReporter
-{
-public:
-    void addToStatus(const QString &text) override { status += text; }
-    void message(const QString &text, const QString &title) override { messages << title + u": "_s + text; }
-    QString status;
-    QStringList messages;
-};
 
 // 2,000 adjectives more, five letters each and told apart by them,
 // numbered over the adjective numbers the entries never name.
@@ -83,23 +75,15 @@ int WordCount()
     return core::AdventureConnection().scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
 }
 
-bool ExportWithReadBack(const QString &target, Log &log)
-{
-    const ide::RunOutcome out = ide::ExportIt(u"UnOrv"_s, target, log, [](const QString &) { return true; });
-    if (!out.done)
-        std::fprintf(stderr, "the export failed: %s\n%s\n", qPrintable(out.message), qPrintable(log.status));
-    return out.done;
-}
-
 // The workload does what it claims, once: the file holds every entry with
 // its word as a number, is read back and compared (the reader adds the
 // extract's own words and entries, which the report names), and the open
 // adventure is still the one written.
 bool Checked(const QString &folder, const QString &game, int entries)
 {
-    Log log;
+    bench::ExportLog log;
     const QString target = folder + u"/Checked.orx"_s;
-    if (!ExportWithReadBack(target, log))
+    if (!bench::ExportWithReadBack(u"UnOrv"_s, target, log))
         return false;
     QFile file(target);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -248,8 +232,8 @@ bool Turn(const Game &g, const QString &folder, int entries, bool whole, Figures
         1,
         [&] {
             QFile::remove(target);
-            Log log;
-            return bench::timed([&] { ok = ExportWithReadBack(target, log) && ok; });
+            bench::ExportLog log;
+            return bench::timed([&] { ok = bench::ExportWithReadBack(u"UnOrv"_s, target, log) && ok; });
         },
         [&] {
             const QString readBack = folder + u"/ReadBack.db"_s;

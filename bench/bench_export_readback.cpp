@@ -10,6 +10,7 @@
 //   bench_export_readback [rounds] [entries ...]   (default 3 rounds at the
 //   three sizes; exit 2 when a target is missed)
 
+#include "ExportBench.h"
 #include "ImportBench.h"
 
 #include "formats/ProgramExport.h"
@@ -22,31 +23,14 @@ using namespace orvix;
 
 namespace {
 
-class Log : public formats::ImportReporter
-{
-public:
-    void addToStatus(const QString &text) override { status += text; }
-    void message(const QString &text, const QString &title) override { messages << title + u": "_s + text; }
-    QString status;
-    QStringList messages;
-};
-
-bool ExportWithReadBack(const QString &target, Log &log)
-{
-    const ide::RunOutcome out = ide::ExportIt(u"Orvix"_s, target, log, [](const QString &) { return true; });
-    if (!out.done)
-        std::fprintf(stderr, "the export failed: %s\n%s\n", qPrintable(out.message), qPrintable(log.status));
-    return out.done;
-}
-
 // The workload does what it claims, once: the file is written, read back
 // (its report says so) and put at the target, nothing else is left beside it,
 // and the open adventure is still the one written.
 bool Checked(const QString &folder, const QString &game)
 {
-    Log log;
+    bench::ExportLog log;
     const QString target = folder + u"/Checked.ext"_s;
-    if (!ExportWithReadBack(target, log))
+    if (!bench::ExportWithReadBack(u"Orvix"_s, target, log))
         return false;
     const bool ok = log.status.contains(u"Read back, the file gives the same adventure."_s) && QFile::exists(target)
                     && QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s).isEmpty()
@@ -88,8 +72,8 @@ int main(int argc, char **argv)
             rounds,
             [&] {
                 QFile::remove(target);
-                Log log;
-                const double ms = bench::timed([&] { ok = ExportWithReadBack(target, log) && ok; });
+                bench::ExportLog log;
+                const double ms = bench::timed([&] { ok = bench::ExportWithReadBack(u"Orvix"_s, target, log) && ok; });
                 return ms;
             },
             [&] {
