@@ -167,6 +167,8 @@ public:
     private:
         friend class Connection;
         sqlite3_stmt *live() const;
+        // The statement reset for a run with `values` values; it must take that many.
+        sqlite3_stmt *ready(int values) const;
         std::optional<QString> stepFirst(sqlite3_stmt *stmt);
 
         Connection &m_connection;

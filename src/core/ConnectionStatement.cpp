@@ -40,27 +40,28 @@ sqlite3_stmt *Connection::Statement::live() const
     return m_stmt;
 }
 
-std::optional<QString> Connection::Statement::firstText(qint64 key)
+sqlite3_stmt *Connection::Statement::ready(int values) const
 {
     sqlite3_stmt *stmt = live();
-    if (sqlite3_bind_parameter_count(stmt) != 1)
-        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
-                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 1"_s,
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != values)
+        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s + QString::number(expected)
+                                + u" values, not "_s + QString::number(values),
                             SQLITE_RANGE);
     sqlite3_reset(stmt);
+    return stmt;
+}
+
+std::optional<QString> Connection::Statement::firstText(qint64 key)
+{
+    sqlite3_stmt *stmt = ready(1);
     sqlite3_bind_int64(stmt, 1, key);
     return stepFirst(stmt);
 }
 
 std::optional<QString> Connection::Statement::firstText()
 {
-    sqlite3_stmt *stmt = live();
-    if (sqlite3_bind_parameter_count(stmt) != 0)
-        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s
-                                + QString::number(sqlite3_bind_parameter_count(stmt)) + u" values, not 0"_s,
-                            SQLITE_RANGE);
-    sqlite3_reset(stmt);
-    return stepFirst(stmt);
+    return stepFirst(ready(0));
 }
 
 std::optional<QString> Connection::Statement::stepFirst(sqlite3_stmt *stmt)
@@ -79,12 +80,7 @@ std::optional<QString> Connection::Statement::stepFirst(sqlite3_stmt *stmt)
 
 void Connection::Statement::run(const QVariantList &params)
 {
-    const int expected = sqlite3_bind_parameter_count(live());
-    if (expected != params.size())
-        throw DatabaseError(u"The statement \""_s + m_sql + u"\" takes "_s + QString::number(expected)
-                                + u" values, not "_s + QString::number(params.size()),
-                            SQLITE_RANGE);
-    sqlite3_reset(m_stmt);
+    ready(int(params.size()));
     sqlite3_clear_bindings(m_stmt);
     for (int i = 0; i < params.size(); ++i)
         bindValue(m_stmt, i + 1, params.at(i));
