@@ -2,6 +2,7 @@
 // program at a time, whatever path leads to the file, and a lock is believed
 // only while the process it names runs one of the programs.
 
+#include "LeftoverFiles.h"
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "core/AdventureAccess.h"
@@ -55,16 +56,6 @@ void writeLock(const QString &adventure, const QByteArray &text, int ageSeconds 
 QByteArray lockText(qint64 pid, const QString &program, const QString &host = QSysInfo::machineHostName())
 {
     return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + "\n\n\n";
-}
-
-// The number of a process that has ended.
-qint64 goneProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 // A program that has ended and that its parent has not collected yet.
@@ -125,7 +116,7 @@ TEST_F(AdventureLockTest, FourProgramsTakingAtOnceNeverBothHoldIt)
     Unrelated unrelated;
     // Each start the lock can be found in: none, one whose program has ended,
     // one no program could have written, one naming an unrelated process.
-    const QByteArray starts[] = {{}, lockText(goneProcess(), u"orvix"_s), "garbled",
+    const QByteArray starts[] = {{}, lockText(test::EndedProcessId(), u"orvix"_s), "garbled",
                                  lockText(unrelated.pid(), u"orvix"_s)};
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);
@@ -187,7 +178,7 @@ TEST_F(AdventureLockTest, ALockIsBelievedOnlyWhileItsProcessRunsOneOfThePrograms
     };
     const Case cases[] = {
         {"a program that crashed", {}},
-        {"a process that has ended", lockText(goneProcess(), u"orvix"_s)},
+        {"a process that has ended", lockText(test::EndedProcessId(), u"orvix"_s)},
         {"a program that has ended, not yet collected", lockText(uncollected.pid(), u"orvix"_s)},
         {"a number now of an unrelated process", lockText(unrelated.pid(), u"orvix-engine"_s)},
         {"an unrelated program", lockText(unrelated.pid(), u"sleep"_s)},

@@ -3,6 +3,7 @@
 // twice, and nothing is written where it may not be.
 
 #include "IdeWindowFixture.h"
+#include "LeftoverFiles.h"
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "core/AdventureAccess.h"
@@ -20,7 +21,6 @@
 #include <QSysInfo>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,16 +46,6 @@ void writeLock(const QString &adventure, qint64 pid)
 {
     test::writeFile(core::AdventureLock::lockPath(adventure),
                     QByteArray::number(pid) + "\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
-}
-
-// The number of a process that has ended.
-qint64 goneProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 class AdventureAccess : public test::IdeWindowFixture
@@ -119,7 +109,7 @@ TEST_F(AdventureAccess, AnAdventureOpenInAnotherProgramIsNamedBeforeItOpens)
 
     // A lock whose program has ended is taken over without a word, and let go at the end.
     program.kill();
-    writeLock(path, goneProcess());
+    writeLock(path, test::EndedProcessId());
     open(path);
     EXPECT_EQ(core::databaseState().DatabasePath, path);
     EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid());
