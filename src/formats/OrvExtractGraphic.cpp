@@ -156,7 +156,7 @@ bool LoadOrvExtractGraphics(const QString &sourcePath, const QList<int> &sourceR
         message = u"Every record needs one picture to load into."_s;
         return false;
     }
-    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &message);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &message);
     if (!stream)
         return false;
     ReadState s(stream, reporter);

@@ -534,7 +534,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         return ImportResult{ImportStatus::Failed, message};
     };
     QString error;
-    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error);
     if (!stream)
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
     reporter.showProgress(true);
@@ -563,6 +563,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     case ImportTarget::Status::Ready: break;
     }
     reporter.addToStatusCR(u"Loading Orvix Export "_s + sourcePath);
+    NoteEncoding(reporter, *stream);
 
     const auto abandon = [&](const QString &raw) {
         // A refusal quotes only what can be read: no NUL or other control.

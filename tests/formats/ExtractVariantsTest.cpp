@@ -29,7 +29,7 @@ QStringList BrennExtract()
     l << u"Vocabulary"_s << u"----------"_s << v(u"N"_s, 2) << v(u"S"_s, 3) << v(u"GET"_s, 20) << v(u"LOAD"_s, 21)
       << v(u"CASE"_s, 50) << u"_     255  RESERVED"_s << Dash;
     l << u"MESSAGES"_s << Dash << u"SYSTEM MESSAGES"_s << u"System Message   0"_s << u"Hello"_s << Dash;
-    l << u"LOCATIONS"_s << u"Location   0"_s << u"Room"_s << u"Location   1"_s << u"Hall"_s << Dash;
+    l << u"LOCATIONS"_s << u"Location   0"_s << u"Room"_s << u""_s << u"Location   1"_s << u"Hall"_s << Dash;
     l << u"CONNECTIONS"_s << u"Location   0:  N      1"_s << u""_s << u"Location   1:  S      0"_s << u""_s << Dash;
     l << u"OBJECT NAMES"_s << u"Object   0"_s << u"A case"_s << Dash;
     l << u"OBJECT WORDS"_s << u"Object   0    CASE   50"_s << Dash;
@@ -75,7 +75,7 @@ TEST_F(ExtractTest, ReadsABrennGame)
 
 TEST_F(ExtractTest, ReadsALevelTwoExtract)
 {
-    QStringList l{u"ORV Database : OLD.SNA"_s, u"Extracted by DiRodi for ORVS 1.0"_s, u"Objects 9"_s, Dash};
+    QStringList l{u"ORV Database : OLD.SNA"_s, u"Extracted by DiRodi for ORVS 1.0"_s, u"Objects 9"_s, u"Processes 1"_s, Dash};
     l << u"Vocabulary"_s << u"GET     20Verb"_s << u"LAMP    21Noun"_s << u"_      255RESERVED"_s
       << u"TURN    22Verb"_s
       << Dash;
@@ -84,7 +84,7 @@ TEST_F(ExtractTest, ReadsALevelTwoExtract)
     l << u"OBJECT NAMES"_s << u"Object   0"_s << u"Lamp"_s << Dash;
     // No object words: the next section's header ends this one.
     l << u"OBJECT WORDS"_s << u"INITIALLY AT"_s << u"INITIALY AT"_s << u"Object   0  W"_s << Dash;
-    l << u"OBJECT WEIGHT AND TYPE"_s << Dash << u"RESPONSE TABLE"_s << u"GET   LAMP       DONE"_s << Dash;
+    l << u"OBJECT WEIGHT AND TYPE"_s << u"Object   0:  weights  1"_s << Dash << u"RESPONSE TABLE"_s << u"GET   LAMP       DONE"_s << Dash;
     l << u"Charset 0"_s << u"static char shade_bits[] = {"_s << Glyphs(16);
     RecordingReporter reporter;
     const auto result =
