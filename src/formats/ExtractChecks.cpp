@@ -128,6 +128,13 @@ void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &se
                    + u"): every object section lists every object"_s);
 }
 
+QString DrawstringProblem(const QString &drawstring, bool subroutine)
+{
+    ValuesOnly data;
+    const picture::DrawstringCheck check = picture::CheckDrawstring(drawstring, data, subroutine);
+    return check.ok ? QString() : check.message;
+}
+
 void CheckExtractDrawstrings(ReadState &s)
 {
     ValuesOnly data;

@@ -174,6 +174,8 @@ void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &se
 // pictures and glyphs are in; a refused one refuses the file naming its
 // record line.
 void CheckExtractDrawstrings(ReadState &s);
+// The same check of one drawstring: the refusal, or empty when it passes.
+QString DrawstringProblem(const QString &drawstring, bool subroutine);
 // The kinds of key noteKey keeps for the objects of OBJECT NAMES.
 inline const char16_t *ObjectKey() { return u"Object"; }
 
