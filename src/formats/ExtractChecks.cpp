@@ -5,8 +5,7 @@
 #include "ExtractSupport.h"
 
 #include "core/Database.h"
-#include "picture/Drawstring.h"
-#include "picture/PictureData.h"
+#include "ImportChecks.h"
 
 #include <QRegularExpression>
 
@@ -38,30 +37,6 @@ QString HeaderSection(const QString &line)
         return line;
     return SectionOrder().contains(line) && line != u"PROCESS n"_s ? line : QString();
 }
-
-// The picture editor's check of each command and value, with what a
-// drawstring names elsewhere (glyphs, character sets, pictures) taken as
-// there: an extract cannot carry every set, and the verifier names those.
-class ValuesOnly : public picture::PictureData
-{
-public:
-    std::optional<picture::CommandRow> command(const QString &name) override { return m_data.command(name); }
-    std::optional<QString> glyph(int, int) override { return u"0 0 0 0 0 0 0 0"_s; }
-    std::optional<QString> firstGlyph(int) override { return u"0 0 0 0 0 0 0 0"_s; }
-    bool characterExists(int) override { return true; }
-    bool characterSetExists(int) override { return true; }
-    std::optional<picture::PictureRow> picture(int locnum) override
-    {
-        picture::PictureRow row;
-        row.locnum = locnum;
-        return row;
-    }
-    picture::AdventureColours adventureColours() override { return {}; }
-    void beginDrawing() override { m_data.beginDrawing(); }
-
-private:
-    picture::DatabasePictureData m_data;
-};
 
 void PassUnderline(ReadState &s, const QString &header)
 {
@@ -128,16 +103,8 @@ void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &se
                    + u"): every object section lists every object"_s);
 }
 
-QString DrawstringProblem(const QString &drawstring, bool subroutine)
-{
-    ValuesOnly data;
-    const picture::DrawstringCheck check = picture::CheckDrawstring(drawstring, data, subroutine);
-    return check.ok ? QString() : check.message;
-}
-
 void CheckExtractDrawstrings(ReadState &s)
 {
-    ValuesOnly data;
     QList<int> pictures = s.pictureLines.keys();
     std::sort(pictures.begin(), pictures.end());
     auto &db = core::AdventureConnection();
@@ -145,11 +112,11 @@ void CheckExtractDrawstrings(ReadState &s)
         const auto rows = db.query(u"SELECT DrawString, LocType FROM Pictures WHERE LocNum = ?"_s, {n}).rows;
         if (rows.empty())
             continue;
-        const picture::DrawstringCheck check =
-            picture::CheckDrawstring(rows.front().at(0).toString(), data, rows.front().at(1).toString() == u"Subroutine"_s);
-        if (!check.ok)
+        const QString problem =
+            DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
+        if (!problem.isEmpty())
             throw ExtractError(u"Line "_s + QString::number(s.pictureLines.value(n)) + u": the drawing of picture "_s
-                               + QString::number(n) + u" is refused: "_s + check.message);
+                               + QString::number(n) + u" is refused: "_s + problem);
     }
 }
 

@@ -1,6 +1,6 @@
 // The extract's process tables.
 
-#include "CondActRanges.h"
+#include "ImportChecks.h"
 #include "ExtractSupport.h"
 
 #include "core/Database.h"

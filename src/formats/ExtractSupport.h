@@ -3,7 +3,7 @@
 // Shared by the parts of the Orv extract reader: the read's state, line
 // access that fails cleanly, strict numbers and the vocabulary look-ups.
 
-#include "CondActRanges.h"
+#include "ImportChecks.h"
 #include "ImportReporter.h"
 
 #include "core/Connection.h"
@@ -174,8 +174,6 @@ void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &se
 // pictures and glyphs are in; a refused one refuses the file naming its
 // record line.
 void CheckExtractDrawstrings(ReadState &s);
-// The same check of one drawstring: the refusal, or empty when it passes.
-QString DrawstringProblem(const QString &drawstring, bool subroutine);
 // The kinds of key noteKey keeps for the objects of OBJECT NAMES.
 inline const char16_t *ObjectKey() { return u"Object"; }
 

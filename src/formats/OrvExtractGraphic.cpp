@@ -1,6 +1,7 @@
 // Chosen picture records of an extract loaded over pictures of the open adventure.
 
 #include "ExtractSupport.h"
+#include "ImportChecks.h"
 #include "OrvExtract.h"
 
 #include "core/Connection.h"

@@ -3,7 +3,7 @@
 
 #include "PcSourceReading.h"
 
-#include "CondActRanges.h"
+#include "ImportChecks.h"
 
 #include "adventure/CondActLookup.h"
 #include "core/Database.h"

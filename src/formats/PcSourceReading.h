@@ -3,7 +3,7 @@
 // Shared by the files of the PC Orv and ACE source reader: the reader's
 // state and steps, its failure, and the field and number helpers.
 
-#include "CondActRanges.h"
+#include "ImportChecks.h"
 #include "ImportReporter.h"
 #include "PcSource.h"
 #include "PcSourceWords.h"
