@@ -162,9 +162,13 @@ void LoadUnOrvText(ReadState &s)
     s.progress.start(sec.count + 25);
     ReadSectionHeader(s, {sec.header});
     const QString kind = s.state == 6 ? QString::fromUtf16(ObjectKey()) : sec.prefix;
+    int blanks = 0, lastEntry = 0;
     while (s.next(u"the end of "_s + sec.header) != DashLine()) {
-        if (s.line.isEmpty())
+        if (s.line.isEmpty()) {
+            ++blanks;
             continue;
+        }
+        blanks = 0;
         if (!s.line.startsWith(sec.prefix))
             RefuseStrayLine(s, sec.header, u"a line \""_s + sec.prefix + u" n\" that begins an entry"_s);
         const QString compressed = CompressText(s.line).trimmed();
@@ -176,9 +180,16 @@ void LoadUnOrvText(ReadState &s)
         const QString text = UnOrvText(s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number)));
         storeTextEntry(s, number, text);
         s.progress.step();
+        lastEntry = entryLine;
         if (EndOfTextEntry(s, sec.prefix + u" "_s + QString::number(number), entryLine, sec.header))
             break;
+        blanks = 1;
     }
+    // This program ends each entry with an empty line and the section with
+    // one more: a file it wrote that lacks one lost a line of its last entry.
+    if (s.endMarkPromised && lastEntry > 0 && blanks < 2)
+        s.fail(u"the last entry of "_s + sec.header + u" (line "_s + QString::number(lastEntry)
+               + u") is one line short of the layout this program writes: a line of it was dropped"_s);
     if (s.state == 3) {
         auto &db = AdventureConnection();
         const int highest = db.scalar(u"SELECT coalesce(max(smsgnum), -1) FROM SystemMessages"_s).toInt();

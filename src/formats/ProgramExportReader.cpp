@@ -663,7 +663,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         // Versions are compared as numbers: "4.00.0" is "4.0.0".
         static const QRegularExpression versionForm(u"^\\s*[0-9]+(\\.[0-9]+)*\\s*$"_s);
         if (!versionForm.match(version).hasMatch() || repair::CompareVersions(version, expected) != 0)
-            return abandon(u"File is not a Orvix Export file or Version "_s + Quoted(version)
+            return abandon(u"Line 1: File is not a Orvix Export file or Version "_s + Quoted(version)
                            + u" is incompatible."_s
                            + u" (This program reads version "_s + expected + u".)"_s);
         {

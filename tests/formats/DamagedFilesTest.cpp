@@ -283,9 +283,11 @@ bool UncountedExtractLine(const QStringList &lines, qsizetype at)
     while (section > 0 && lines.at(section) != QString(74, u'-'))
         --section;
     const QString header = section + 3 < lines.size() ? lines.at(section + 3) : QString();
-    if (section == 0 || header.startsWith(u"Vocabulary"_s) || l.startsWith(u"   "_s))
-        return true; // general data, words, condact and exit lines, drawing commands
-    return header == u"GRAPHICS DATA"_s && !l.startsWith(u"Location"_s);
+    // The general data, the words, the exits (a location with one exit is
+    // one line), the process entries (an entry of one condact is one line)
+    // and the pictures (one per location, none required).
+    static const QRegularExpression uncounted(u"^(Vocabulary|CONNECTIONS|RESPONSE TABLE|PROCESS .*|GRAPHICS DATA)$"_s);
+    return section == 0 || uncounted.match(header).hasMatch() || l.startsWith(u"   "_s);
 }
 
 TEST_P(DamagedFilesSweep, EachLineDroppedOrCutIsRefusedOrTheSameGame)
@@ -295,7 +297,8 @@ TEST_P(DamagedFilesSweep, EachLineDroppedOrCutIsRefusedOrTheSameGame)
     RecordingReporter whole;
     ASSERT_TRUE(import(kind, lines, whole).ok()) << whole.status.toStdString();
     const DatabaseDump game = takeImported();
-    static const QRegularExpression namedLine(u"^Line [0-9]+: |^The file ends after line [0-9]+"_s);
+    // Without its header line an extract is no extract at all.
+    static const QRegularExpression namedLine(u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$"_s);
     const qsizetype from = lines.size() * third / 3, to = lines.size() * (third + 1) / 3;
     for (qsizetype at = from; at < to; ++at) {
         // Inside a block of glyphs, only its first and last two lines.
