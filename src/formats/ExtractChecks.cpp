@@ -105,19 +105,8 @@ void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &se
 
 void CheckExtractDrawstrings(ReadState &s)
 {
-    QList<int> pictures = s.pictureLines.keys();
-    std::sort(pictures.begin(), pictures.end());
-    auto &db = core::AdventureConnection();
-    for (const int n : std::as_const(pictures)) {
-        const auto rows = db.query(u"SELECT DrawString, LocType FROM Pictures WHERE LocNum = ?"_s, {n}).rows;
-        if (rows.empty())
-            continue;
-        const QString problem =
-            DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
-        if (!problem.isEmpty())
-            throw ExtractError(u"Line "_s + QString::number(s.pictureLines.value(n)) + u": the drawing of picture "_s
-                               + QString::number(n) + u" is refused: "_s + problem);
-    }
+    if (const QString problem = PicturesDrawingProblem(s.pictureLines); !problem.isEmpty())
+        throw ExtractError(problem);
 }
 
 } // namespace orvix::formats::extract

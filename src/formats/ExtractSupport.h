@@ -106,7 +106,7 @@ struct ReadState
     // A header the section before consumed for this one ("INITIALLY AT").
     QString pendingHeader;
     // The record line of each picture read, for the check of its drawstring.
-    QHash<int, int> pictureLines;
+    QHash<qint64, int> pictureLines;
 
     // The number of the first vocabulary row (in the vocabulary's order)
     // with the same word (adventure WordKey), itself first, whose type meets `typeCondition` (fixed

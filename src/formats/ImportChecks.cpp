@@ -55,6 +55,24 @@ QString DrawstringProblem(const QString &drawstring, bool subroutine)
     return check.ok ? QString() : check.message;
 }
 
+QString PicturesDrawingProblem(const QHash<qint64, int> &lines)
+{
+    QList<qint64> pictures = lines.keys();
+    std::sort(pictures.begin(), pictures.end());
+    auto &db = core::AdventureConnection();
+    for (const qint64 n : std::as_const(pictures)) {
+        const auto rows = db.query(u"SELECT DrawString, LocType FROM Pictures WHERE LocNum = ?"_s, {n}).rows;
+        if (rows.empty())
+            continue;
+        const QString problem =
+            DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
+        if (!problem.isEmpty())
+            return u"Line "_s + QString::number(lines.value(n)) + u": the drawing of picture "_s + QString::number(n)
+                   + u" is refused: "_s + problem;
+    }
+    return QString();
+}
+
 QHash<QString, CondActParameters> ReadCondActParameters()
 {
     QHash<QString, CondActParameters> out;

@@ -32,6 +32,11 @@ QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondAc
 // a file may not carry every set, and the verifier names those. The
 // refusal, or empty when it passes.
 QString DrawstringProblem(const QString &drawstring, bool subroutine);
+// The first picture of the open adventure, of those read at the lines
+// `lines` gives (picture number -> line), whose drawstring the check
+// refuses: "Line N: the drawing of picture P is refused: ...". Empty when
+// every one passes.
+QString PicturesDrawingProblem(const QHash<qint64, int> &lines);
 
 // Why `value` cannot stand in field `field` (any case) of an export file's
 // table `table`, whose column has type `type`: not a value of the type (a

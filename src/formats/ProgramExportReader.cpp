@@ -467,19 +467,8 @@ void Reader::checkValue(const QString &field, const QString &value)
 
 void Reader::checkDrawstrings() const
 {
-    QList<qint64> pictures = m_drawstringLines.keys();
-    std::sort(pictures.begin(), pictures.end());
-    auto &db = AdventureConnection();
-    for (const qint64 n : std::as_const(pictures)) {
-        const auto rows = db.query(u"SELECT DrawString, LocType FROM Pictures WHERE LocNum = ?"_s, {n}).rows;
-        if (rows.empty())
-            continue;
-        const QString problem =
-            DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
-        if (!problem.isEmpty())
-            throw ReadFailure{u"Line "_s + QString::number(m_drawstringLines.value(n)) + u": the drawing of picture "_s
-                              + QString::number(n) + u" is refused: "_s + problem};
-    }
+    if (const QString problem = PicturesDrawingProblem(m_drawstringLines); !problem.isEmpty())
+        throw ReadFailure{problem};
 }
 
 void Reader::run()
