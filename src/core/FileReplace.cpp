@@ -1,5 +1,9 @@
 #include "FileReplace.h"
 
+#include "AdventureAccess.h"
+#include "BoundedFile.h"
+#include "Database.h"
+#include "PromptService.h"
 #include "WorkFiles.h"
 
 #include <QDir>
@@ -31,6 +35,37 @@ QString systemError(int code)
     return qt_error_string(code);
 }
 
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first{}, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+bool adventureName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
+}
+
+QString absoluteClean(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Why a write of `kind` may not land on `landing` (reached through `path`).
+QString adventureRefusal(const QString &path, const QString &landing, WriteKind kind)
+{
+    if (kind == WriteKind::OpenAdventure)
+        return QString();
+    if (IsOpenAdventure(landing))
+        return QDir::toNativeSeparators(landing) + u" is the open adventure"_s;
+    if (kind == WriteKind::File && (adventureName(landing) || adventureName(path)))
+        return QDir::toNativeSeparators(adventureName(landing) ? landing : absoluteClean(path))
+               + u" is an Orvix adventure"_s;
+    return QString();
+}
+
 } // namespace
 
 QString LandingPath(const QString &path)
@@ -55,9 +90,23 @@ QString LandingPath(const QString &path)
     return current;
 }
 
-QString LandingRefusal(const QString &path)
+bool IsOpenAdventure(const QString &path)
 {
     const QString landing = LandingPath(path);
+    // The adventure's path while a work copy stands in for it (an upgrade)
+    // is the one its lock was taken for.
+    for (const QString &open : {databaseState().DatabasePath, heldAdventureLock().adventure()}) {
+        if (!open.isEmpty() && (LandingPath(open) == landing || sameFile(open, landing)))
+            return true;
+    }
+    return false;
+}
+
+QString LandingRefusal(const QString &path, WriteKind kind)
+{
+    const QString landing = LandingPath(path);
+    if (const QString refusal = adventureRefusal(path, landing, kind); !refusal.isEmpty())
+        return refusal;
     const QFileInfo info(landing);
     if (info.isDir())
         return u"it is a folder"_s;
@@ -69,13 +118,35 @@ QString LandingRefusal(const QString &path)
     return QString();
 }
 
+bool AskToReplace(const QString &path, const QString &title)
+{
+    const QString landing = LandingPath(path);
+    struct stat status{};
+    if (::lstat(QFile::encodeName(landing).constData(), &status) != 0)
+        return true;
+    const bool readOnly = (status.st_mode & 0222) == 0
+                          || ::access(QFile::encodeName(landing).constData(), W_OK) != 0;
+    return AskYesNo(NamedWithLanding(path)
+                        + (readOnly ? u" already exists and is read-only. Do you want to replace it?"_s
+                                    : u" already exists. Do you want to replace it?"_s),
+                    title);
+}
+
+QString NamedWithLanding(const QString &path)
+{
+    struct stat given{};
+    if (::lstat(QFile::encodeName(path).constData(), &given) != 0 || !S_ISLNK(given.st_mode))
+        return path;
+    return path + u" (a link to "_s + QDir::toNativeSeparators(LandingPath(path)) + u')';
+}
+
 QString ReserveWorkFileFor(const QString &target, QString *error)
 {
     const QFileInfo landing(LandingPath(target));
     return ReservePendingFile(landing.absolutePath() + u"/."_s + landing.fileName() + u"-XXXXXX.tmp"_s, error);
 }
 
-bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error)
+bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error, WriteKind kind)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -83,7 +154,7 @@ bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *er
         return false;
     };
     const QString landing = LandingPath(target);
-    if (const QString refusal = LandingRefusal(target); !refusal.isEmpty())
+    if (const QString refusal = LandingRefusal(target, kind); !refusal.isEmpty())
         return fail(refusal);
     const QByteArray workName = QFile::encodeName(work);
     const int handle = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
@@ -122,7 +193,7 @@ bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *er
     return true;
 }
 
-bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
+bool ReplaceWithCopy(const QString &from, const QString &target, QString *error, WriteKind kind)
 {
     const auto fail = [error](const QString &reason) {
         if (error)
@@ -132,7 +203,7 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return fail(source.errorString());
-    ReplacingFile copy(target);
+    ReplacingFile copy(target, kind);
     if (!copy.open(QIODevice::WriteOnly))
         return fail(copy.errorString());
     // What an old file does not give it, the copy takes from its source.
@@ -150,7 +221,33 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
     return true;
 }
 
-ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
+bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QByteArray present;
+    ReplacingFile out(path);
+    // Refused before anything is read: the file may be an adventure, or a pipe.
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    // What stands there is read where a link leads, and within the bounds of a text file.
+    const QString landing = LandingPath(path);
+    if (QFileInfo::exists(landing)) {
+        const std::optional<QByteArray> old = ReadBoundedFile(landing, LargestTextFile, error);
+        if (!old)
+            return false;
+        present = *old;
+    }
+    if (out.write(present) != present.size() || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+ReplacingFile::ReplacingFile(const QString &target, WriteKind kind) : m_target(target), m_kind(kind) {}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -164,7 +261,7 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
     m_cancelled = false;
-    if (const QString refusal = LandingRefusal(m_target); !refusal.isEmpty()) {
+    if (const QString refusal = LandingRefusal(m_target, m_kind); !refusal.isEmpty()) {
         setErrorString(refusal);
         return false;
     }
@@ -182,6 +279,7 @@ bool ReplacingFile::open(OpenMode mode)
         setErrorString(reason);
         return false;
     }
+    RecordPendingFile(m_work);
     return true;
 }
 
@@ -199,7 +297,7 @@ bool ReplacingFile::commit()
         return false;
     }
     QString replaceError;
-    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError)) {
+    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError, m_kind)) {
         drop();
         setErrorString(replaceError);
         return false;

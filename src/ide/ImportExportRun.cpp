@@ -415,8 +415,7 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.message = target + u" is a folder."_s;
         return outcome;
     }
-    if (QFileInfo::exists(target)
-        && !core::AskYesNo(target + u" already exists. Do you want to replace it?"_s, u"File Exists"_s)) {
+    if (!core::AskToReplace(target, u"File Exists"_s)) {
         outcome.declined = true;
         return outcome;
     }

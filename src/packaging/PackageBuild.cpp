@@ -2,6 +2,7 @@
 
 #include "ReadMe.h"
 #include "ZipArchive.h"
+#include "core/FileReplace.h"
 #include "core/Markup.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
@@ -38,7 +39,7 @@ QString chooseArchive(const PackageSession &session, const std::vector<PackageRo
             core::ShowError(path + u" is a file of the package; the archive needs another name."_s);
             return {};
         }
-        if (!core::AskYesNo(path + u" already exists.\r\nDo you want to replace it?"_s, kSaveTitle))
+        if (!core::AskToReplace(path, kSaveTitle))
             return {};
     }
     return path;

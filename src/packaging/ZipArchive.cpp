@@ -199,6 +199,7 @@ ZipResult ZipFiles(const ZipJob &job)
         zip_discard(za);
         return {code, text};
     }
+    core::RecordPendingFile(work);
     QString replaceError;
     if (!core::ReplaceWithWorkFile(work, job.archivePath, &replaceError))
         return {15, replaceError};

@@ -7,6 +7,7 @@
 #include "ExtractFixture.h"
 #include "FileTargets.h"
 
+#include "core/FileReplace.h"
 #include "core/AdventureAccess.h"
 #include "core/Connection.h"
 #include "core/graphics/PdfFile.h"
@@ -141,7 +142,7 @@ TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
          [](bool existed) { return existed ? test::OldTargetContent() + "batch" : QByteArray("batch"); },
          [](const QString &p) {
              QString error;
-             return ide::AppendToFile(p, "batch\r\n", &error) ? QString() : error;
+             return core::AppendToFile(p, "batch\r\n", &error) ? QString() : error;
          }},
         {u"character-set file"_s, u"Game.chr"_s, always({}),
          [](const QString &p) {
