@@ -53,17 +53,40 @@ QString absoluteClean(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// Why a write of `kind` may not land on `landing` (reached through `path`).
+// The open adventure `landing` is, by any of its names; empty when none.
+QString openAdventureAt(const QString &landing)
+{
+    // The adventure's path while a work copy stands in for it (an upgrade)
+    // is the one its lock was taken for.
+    for (const QString &open : {databaseState().DatabasePath, heldAdventureLock().adventure()}) {
+        if (!open.isEmpty() && (LandingPath(open) == landing || sameFile(open, landing)))
+            return open;
+    }
+    return QString();
+}
+
+// Why a write of `kind` may not land on `landing` (reached through `path`),
+// the file always named: "it is the open adventure", "it leads to the open
+// adventure <landing>" (a link), "it is the open adventure <path> under
+// another name" (a hard link).
 QString adventureRefusal(const QString &path, const QString &landing, WriteKind kind)
 {
     if (kind == WriteKind::OpenAdventure)
         return QString();
-    if (IsOpenAdventure(landing))
-        return QDir::toNativeSeparators(landing) + u" is the open adventure"_s;
-    if (kind == WriteKind::File && (adventureName(landing) || adventureName(path)))
-        return QDir::toNativeSeparators(adventureName(landing) ? landing : absoluteClean(path))
-               + u" is an Orvix adventure"_s;
-    return QString();
+    const QString open = openAdventureAt(landing);
+    QString what;
+    if (!open.isEmpty())
+        what = u"the open adventure"_s;
+    else if (kind == WriteKind::File && (adventureName(landing) || adventureName(path)))
+        what = u"an Orvix adventure"_s;
+    if (what.isEmpty())
+        return QString();
+    struct stat given{};
+    if (::lstat(QFile::encodeName(path).constData(), &given) == 0 && S_ISLNK(given.st_mode))
+        return u"it leads to "_s + what + u' ' + QDir::toNativeSeparators(landing);
+    if (!open.isEmpty() && LandingPath(open) != landing)
+        return u"it is the open adventure "_s + QDir::toNativeSeparators(open) + u" under another name"_s;
+    return u"it is "_s + what;
 }
 
 } // namespace
@@ -92,14 +115,7 @@ QString LandingPath(const QString &path)
 
 bool IsOpenAdventure(const QString &path)
 {
-    const QString landing = LandingPath(path);
-    // The adventure's path while a work copy stands in for it (an upgrade)
-    // is the one its lock was taken for.
-    for (const QString &open : {databaseState().DatabasePath, heldAdventureLock().adventure()}) {
-        if (!open.isEmpty() && (LandingPath(open) == landing || sameFile(open, landing)))
-            return true;
-    }
-    return false;
+    return !openAdventureAt(LandingPath(path)).isEmpty();
 }
 
 QString LandingRefusal(const QString &path, WriteKind kind)

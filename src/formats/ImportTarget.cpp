@@ -59,7 +59,7 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
         m_folder.reset();
         return Status::Failed;
     }
-    const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(true, m_folder->filePath(info.fileName()));
+    const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(true, m_folder->filePath(landing.fileName()));
     if (!result.created()) {
         *error = result.message;
         m_folder.reset();

@@ -174,7 +174,8 @@ FileResult SaveAdventureAs(const QString &target)
         return result;
     }
     if (samePath(source, absolute)) {
-        result.error = u"An adventure cannot be saved over itself: choose another file name."_s;
+        result.error = u"An adventure cannot be saved over itself ("_s + core::NamedWithLanding(absolute)
+                       + u"): choose another file name."_s;
         return result;
     }
     if (const QString refusal = core::LandingRefusal(absolute, core::WriteKind::Adventure); !refusal.isEmpty()) {

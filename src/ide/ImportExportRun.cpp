@@ -347,7 +347,9 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     HeldReporter held(reporter);
     if (!WriteFormat(format, work, held, &error)) {
         dropWork();
-        outcome.message = error;
+        // The writer names its work file; the user knows the file by the target's name.
+        error.replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
+        outcome.message = error.contains(target) ? error : u"Cannot write "_s + target + u": "_s + error;
         return outcome;
     }
     reporter.addToStatusCR(u"Reading the file back"_s);

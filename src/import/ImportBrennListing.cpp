@@ -252,7 +252,7 @@ ImportResult ImportRun::run()
     m_reporter.AddToStatusCR(u"Creating default database for "_s + m_path + u"\r\n"_s
                              u"This will take a few minutes."_s);
     try {
-        buildAndRead(work.filePath(m_target.fileName()));
+        buildAndRead(work.filePath(landing.fileName()));
     } catch (const ListingFault &fault) {
         return fail(fault.message(), fault.line());
     } catch (const core::OrvixError &e) {
