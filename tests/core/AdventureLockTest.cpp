@@ -6,6 +6,7 @@
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "core/AdventureAccess.h"
+#include "core/WorkFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -261,6 +262,21 @@ TEST_F(AdventureLockTest, AHardLinkFindsTheHolder)
     second.kill();
     EXPECT_FALSE(AdventureLock::otherOwner(other));
     EXPECT_TRUE(mine.take(other));
+}
+
+// A program killed while it held a lock (after a Save As, a New Adventure)
+// leaves it beside that file; the next start removes it, and only it.
+TEST_F(AdventureLockTest, ALockAKilledProgramLeftGoesAtTheNextStart)
+{
+    const QString lockFile = AdventureLock::lockPath(adventure);
+    LockHolder program(adventure, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    program.kill();
+    ASSERT_TRUE(QFile::exists(lockFile));
+    EXPECT_EQ(core::RemoveStalePendingFiles(), QStringList{lockFile});
+    EXPECT_FALSE(QFile::exists(lockFile));
+    EXPECT_TRUE(QFile::exists(adventure));
 }
 
 // Anyone who may write to the folder may put a pipe at a lock's or a mark's
