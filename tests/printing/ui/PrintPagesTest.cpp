@@ -108,9 +108,25 @@ TEST_F(PrintPagesTest, FilePrintPrintsThePagesAsked)
 
 using ListingEndTest = ShippedListingTest;
 
-// A new adventure's locations fill less than a page: one page, in the
-// print, the PDF file and the preview, whose Next and Last stay on it.
-TEST_F(ListingEndTest, ANewAdventuresLocationsAreOnePage)
+// Whether a recorded printer page shows nothing below its header (the top
+// margin, title, name and an empty line, then any heading lines and an
+// empty line).
+bool onlyHeader(const QStringList &page)
+{
+    qsizetype body = 9;
+    while (body < page.size() && !page.at(body).isEmpty())
+        ++body;
+    for (qsizetype i = body + 1; i < page.size(); ++i)
+        if (!page.at(i).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// A listing ends on the page that holds its last line, whatever number of
+// locations brings the page to its end: in the print, the PDF file and the
+// preview, whose Next and Last stop there. A new adventure's locations are
+// one page.
+TEST_F(ListingEndTest, ALocationListingEndsOnThePageOfItsLastLine)
 {
     for (const QString &type : {u"Orvix"_s, u"ORV"_s, u"Brenn"_s}) {
         SCOPED_TRACE(type.toStdString());
@@ -118,22 +134,33 @@ TEST_F(ListingEndTest, ANewAdventuresLocationsAreOnePage)
         PrintDialogValues v;
         v.choice.CurrentSet = 1;
         v.choice.PrintType = RegularFirst;
-        RecordingTarget recording;
-        EXPECT_EQ(PrintListing(v.choice, recording).last, 1);
-        EXPECT_EQ(recording.pages().size(), 1u);
-
-        const core::PrinterChoice file = toFile(type + u".pdf"_s);
-        prompts().expectPrinter(file);
-        EXPECT_EQ(RunPrint(v), PrintOutcome::Printed);
-        EXPECT_EQ(PdfPageCount(file.outputFile), 1);
-
-        PreviewSession preview(v.choice, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
-        preview.start();
-        preview.next();
-        EXPECT_EQ(preview.PreviewPage, 1);
-        preview.last();
-        EXPECT_EQ(preview.PreviewPage, 1);
-        EXPECT_FALSE(preview.forwardEnabled());
+        for (int added = 0; added <= 12; ++added) {
+            SCOPED_TRACE(added);
+            // Cells of nine to eleven lines, so that some number of them
+            // ends a page's last but one or last line.
+            if (added > 0)
+                exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits) "
+                     u"VALUES (?, 'A bare cell.', ?, 0, '')"_s,
+                     {100 + added, QStringList(added % 3 * 14 + 1, u"Cell."_s).join(u' ')});
+            RecordingTarget recording;
+            const int pages = PrintListing(v.choice, recording).last;
+            ASSERT_EQ(int(recording.pages().size()), pages);
+            EXPECT_FALSE(onlyHeader(recording.pages().back())) << "page " << pages << " of " << pages;
+            if (added == 0) {
+                EXPECT_EQ(pages, 1);
+                const core::PrinterChoice file = toFile(type + u".pdf"_s);
+                prompts().expectPrinter(file);
+                EXPECT_EQ(RunPrint(v), PrintOutcome::Printed);
+                EXPECT_EQ(PdfPageCount(file.outputFile), 1);
+            }
+            PreviewSession preview(v.choice, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+            preview.start();
+            preview.last();
+            EXPECT_EQ(preview.PreviewPage, pages);
+            preview.next();
+            EXPECT_EQ(preview.PreviewPage, pages);
+            EXPECT_FALSE(preview.forwardEnabled());
+        }
         core::CloseDatabase();
         core::resetDatabaseState();
     }
