@@ -83,6 +83,7 @@ TEST_F(EditorTest, DefaultColoursShowAtEnterAsARedrawShowsThem)
     {
         std::vector<Step> steps;
         bool warned; // DEFPAPER after a command warns of the redraw
+        QString defaults = u"Default - Ink: 7     Paper: 0"_s;
     };
     const Sequence sequences[] = {
         {{u"DEFPAPER 0"_s, u"DEFINK 7"_s}, false},
@@ -90,6 +91,8 @@ TEST_F(EditorTest, DefaultColoursShowAtEnterAsARedrawShowsThem)
           u"FILL"_s, Point{90, 60}},
          false},
         {{u"DEFINK 7"_s, Point{40, 100}, u"PLOT"_s, u"DEFPAPER 0"_s, Point{90, 60}, u"LINE"_s}, true},
+        // An ink the colour of the paper draws as the saved picture has it: unseen.
+        {{Point{40, 100}, u"PLOT"_s, u"INK 7"_s, Point{90, 60}, u"LINE"_s}, false, u"Default - Ink: 0     Paper: 7"_s},
     };
     for (const Sequence &sequence : sequences) {
         SCOPED_TRACE(testing::Message() << "sequence of " << sequence.steps.size() << " steps");
@@ -101,7 +104,7 @@ TEST_F(EditorTest, DefaultColoursShowAtEnterAsARedrawShowsThem)
         e.run(sequence.steps);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(e.w.editor().statusLines().at(2), u"Default - Ink: 7     Paper: 0"_s);
+        EXPECT_EQ(e.w.editor().statusLines().at(2), sequence.defaults);
         const auto [shown, redrawn] = e.shownAndRedrawn();
         EXPECT_TRUE(sameSurface(shown, redrawn));
     }
