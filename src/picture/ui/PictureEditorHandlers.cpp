@@ -13,7 +13,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::ColorIndex;
-using orvix::core::SpectrumColor;
 
 namespace orvix::picture {
 
