@@ -77,6 +77,37 @@ protected:
         c.execute(u"UPDATE ProcessTables SET condacts = 'SCRIPT 1 DONE', numericcondacts = ? WHERE w1 = 'HELP'"_s,
                   {numeric.join(u' ')});
     }
+
+    // Plays the adventure at `path` in a new window: HELP opens the
+    // transcript `name`, then `commands` are typed. The transcript's lines,
+    // without the blanks at their ends; none when something failed.
+    QStringList playWithTranscript(const QString &path, const QString &name, const QStringList &commands)
+    {
+        helpOpensTheTranscript(path);
+        window = std::make_unique<engine::frmOrvEngMain>();
+        window->resize(800, 600);
+        window->show();
+        if (HasFatalFailure() || !window->loadAdventure(path)) {
+            ADD_FAILURE() << "the adventure did not load";
+            return {};
+        }
+        const QString transcriptPath = test::tempPath(name);
+        test::prompts().expectSaveFile(u"Output SCRIPT Name"_s, transcriptPath);
+        typeLine(u"help"_s);
+        test::prompts().verifyAllMet();
+        for (const QString &command : commands)
+            typeLine(command);
+        QApplication::processEvents();
+        QFile file(transcriptPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no transcript";
+            return {};
+        }
+        QStringList lines;
+        for (const QString &line : QString::fromLatin1(file.readAll()).split(u"\r\n"_s))
+            lines << line.trimmed();
+        return lines;
+    }
 };
 
 TEST_F(PlayerProgramTest, PlaysTheStartingAdventureToItsEnd)
@@ -262,26 +293,12 @@ TEST_F(PlayerProgramTest, TheTranscriptHoldsTheScreensLinesAndTheCommandsAsTyped
     for (const bool charSets : {false, true}) {
         SCOPED_TRACE(charSets ? "character-set screen" : "rich-text screen");
         const QString path = newDatabase(u"ORV"_s, charSets);
-        helpOpensTheTranscript(path);
-        if (HasFatalFailure())
-            return;
-        window = std::make_unique<engine::frmOrvEngMain>();
-        window->resize(800, 600);
-        window->show();
-        ASSERT_TRUE(window->loadAdventure(path));
-        const QString transcriptPath = test::tempPath(charSets ? u"charsets.scr"_s : u"rich.scr"_s);
-        test::prompts().expectSaveFile(u"Output SCRIPT Name"_s, transcriptPath);
-        typeLine(u"help"_s);
-        test::prompts().verifyAllMet();
         const QStringList commands = {u"inven"_s, u"get lamp"_s, u"wear lamp"_s, u"i"_s, u"look"_s, u"n"_s,
                                       u"examine chest"_s, u"fly"_s};
-        for (const QString &command : commands)
-            typeLine(command);
-        QApplication::processEvents();
-
-        QFile file(transcriptPath);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList transcript = trimmedLines(QString::fromLatin1(file.readAll()).split(u"\r\n"_s));
+        const QStringList transcript =
+            playWithTranscript(path, charSets ? u"charsets.scr"_s : u"rich.scr"_s, commands);
+        if (HasFailure())
+            return;
         const QStringList screen = trimmedLines(charSets ? window->txtStatus->shownLines()
                                                          : screenText().split(u'\n'));
         // The screen was cleared on the way (a move describes afresh): its
@@ -313,26 +330,11 @@ TEST_F(PlayerProgramTest, TheTranscriptHoldsTheScreensLinesAndTheCommandsAsTyped
 TEST_F(PlayerProgramTest, AWrappingBrennCommandStandsInTheTranscriptAsTheScreenShowsIt)
 {
     const QString path = newDatabase(u"Brenn"_s, true);
-    helpOpensTheTranscript(path);
-    if (HasFatalFailure())
-        return;
-    window = std::make_unique<engine::frmOrvEngMain>();
-    window->resize(800, 600);
-    window->show();
-    ASSERT_TRUE(window->loadAdventure(path));
-    const QString transcriptPath = test::tempPath(u"brenn.scr"_s);
-    test::prompts().expectSaveFile(u"Output SCRIPT Name"_s, transcriptPath);
-    typeLine(u"help"_s);
-    test::prompts().verifyAllMet();
     const QStringList commands = {u"look"_s, u"examine the lamp and the chest and the workshop"_s,
                                   u"examine the lamp and the chest and the workshop and the storeroom door"_s, u"i"_s};
-    for (const QString &command : commands)
-        typeLine(command);
-    QApplication::processEvents();
-
-    QFile file(transcriptPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList transcript = trimmedLines(QString::fromLatin1(file.readAll()).split(u"\r\n"_s));
+    const QStringList transcript = playWithTranscript(path, u"brenn.scr"_s, commands);
+    if (HasFailure())
+        return;
     const QStringList screen = trimmedLines(window->txtStatus->shownLines());
     // The screen's lines, each wrapped command joined again into the line it began.
     QStringList typed;
