@@ -311,16 +311,11 @@ unsigned int PictureDrawer::cursorLineColour() const
 
 // The typed fills take the editor's cursor line away before they paint and
 // put it back after, drawn as the editor draws it: from the pen to its
-// recorded end. (Plotting the pen's pixel instead, when a redraw had left the
-// anchor on the cursor, left the line under the fill and dotted pixels
-// behind the next move.)
+// recorded end, so the line is neither left under the fill nor leaves dotted
+// pixels behind the next move.
 void PictureDrawer::hideCursorMark()
 {
-    const PictureBox::DrawMode before = Picture1.drawMode();
-    Picture1.setDrawMode(PictureBox::DrawMode::Xor);
-    Picture1.setPen(state.intPenX, LastRow - state.intPenY);
-    Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, cursorLineColour());
-    Picture1.setDrawMode(before);
+    showCursorMark(PictureBox::DrawMode::Xor);
 }
 
 void PictureDrawer::showCursorMark(PictureBox::DrawMode mode)
