@@ -66,8 +66,12 @@ BuildOutcome BuildPackage(PackageSession &session, const PackageChoices &choices
     const QString readMePath = QDir(session.adventureFolder).filePath(session.readMeName);
     // The ReadMe is a file of the package, so the rows are read once it has its name.
     const std::vector<PackageRow> rows = PackageRows(session.PackageName);
-    const QString text = BuildReadMe(session.adventure, session.blnSubDirs, choices.readMeText,
-                                     ArchiveNames(session, rows));
+    const QStringList names = ArchiveNames(session, rows);
+    QString engineName;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].type.compare(QString::fromUtf16(KindEngine), Qt::CaseInsensitive) == 0)
+            engineName = names.at(qsizetype(i));
+    const QString text = BuildReadMe(session.adventure, session.blnSubDirs, choices.readMeText, names, engineName);
     QString error;
     if (!WriteReadMe(readMePath, text, &error)) {
         core::ShowError(u"The ReadMe file "_s + readMePath + u" could not be written: "_s + error);
