@@ -142,12 +142,6 @@ void LoadUnOrvText(ReadState &s)
         }
         s.progress.step();
     }
-    if (s.state == 3) {
-        auto &db = AdventureConnection();
-        const int highest = db.scalar(u"SELECT coalesce(max(smsgnum), -1) FROM SystemMessages"_s).toInt();
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {highest + 1, u"Script IS on."_s});
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {highest + 2, u"Script IS off."_s});
-    }
     ++s.state;
     s.reporter.addToStatusCR(u"Loaded Orv "_s + sec.header);
 }

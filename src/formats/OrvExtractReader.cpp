@@ -13,6 +13,7 @@
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "adventure/CondActText.h"
+#include "dbcreate/ImportAdditions.h"
 
 #include <QFileInfo>
 
@@ -258,7 +259,8 @@ void AddControlEntries(ReadState &s)
     ensure(u"ON"_s, small);
     ensure(u"OFF"_s, small);
     ensure(norma, small);
-    ensure(script, 2, true);
+    // An extract that has the script noun (an exported adventure, say) keeps it.
+    ensure(script, 2);
 
     std::vector<ControlEntry> entries;
     if (s.brenn) {
@@ -320,6 +322,8 @@ void AddControlEntries(ReadState &s)
                                      + u" is not added: "_s + message + u"."_s);
             continue;
         }
+        if (dbcreate::HasProcessEntry(0, *w1, *w2, numeric))
+            continue;
         const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
                    u"numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -338,6 +342,16 @@ void AddProcessDescriptions()
                    {n, n});
 }
 
+// The engine prints some system messages of its own accord under the
+// game's rules: those the extract lacks get a new adventure's texts, and
+// the script texts go where the engine never looks.
+void CompleteSystemMessages(ReadState &s)
+{
+    const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages();
+    for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the extract"_s))
+        s.reporter.addToStatusCR(note);
+}
+
 void ReadBody(ReadState &s)
 {
     auto &db = AdventureConnection();
@@ -349,6 +363,7 @@ void ReadBody(ReadState &s)
         AddBrennDefaultWords(s);
     AddControlEntries(s);
     AddProcessDescriptions();
+    CompleteSystemMessages(s);
     if (s.brenn) {
         s.reporter.addToStatus(u"Commands have been added in the Status Table to control "_s + u"SCRIPT (SCRI)"_s
                                + (s.useGraphics ? u" and GRAPHICS (GRAP)"_s : QString()) + u"."_s + u"\r\n"_s);
