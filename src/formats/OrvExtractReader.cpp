@@ -209,18 +209,31 @@ QString TypeName(int type)
     return type == 0 ? u"Verb"_s : type == 4 ? u"Preposition"_s : u"Noun"_s;
 }
 
+// The number the word has as another type, when no word of `type` holds
+// it. An entry that named the word as that other type then names the same
+// number when the file is read again and the word is found as `type` first.
+QVariant SharedWordNumber(const QString &word, int type)
+{
+    return AdventureConnection().scalar(
+        u"SELECT vocnum FROM Vocabulary WHERE upperword(Word) = ? AND voctypen <> ? AND vocnum BETWEEN 21 AND 254 "
+        u"AND vocnum NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?) ORDER BY voctypen, vocnum LIMIT 1"_s,
+        {core::FoldLetters(word), type, type});
+}
+
 // Adds the word as type `type` (unless `always` is false and it is there)
-// with the lowest free number from 21 to 254. False when no number is free.
+// with its number as another type, or the lowest free number from 21 to 254.
+// False when no number is free.
 bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
 {
     auto &db = AdventureConnection();
     if (!always && SameWordNumber(word, u"voctypen = "_s + QString::number(type)))
         return true;
     // 255 means "no word", so it is never handed out.
-    const QVariant free = db.scalar(
-        u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
-        u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
-        {type});
+    QVariant free = SharedWordNumber(word, type);
+    if (free.isNull())
+        free = db.scalar(u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
+                         u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
+                         {type});
     if (free.isNull()) {
         s.reporter.addToStatusCR(s.inFile() + u"No free word number for "_s + word
                                  + u"; its commands are not added."_s);

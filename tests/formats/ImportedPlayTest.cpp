@@ -72,8 +72,8 @@ TEST_F(ImportedPlay, AnOrvSourceWithFewerSystemMessagesPlaysTheEnginesTexts)
     PlayHarness harness;
     ASSERT_TRUE(harness.startFile(game));
     const QString transcript = harness.play({u"GET LAMP"_s, u"REMOVE LAMP"_s});
-    EXPECT_TRUE(transcript.contains(u"You take the a brass lamp."_s)) << transcript.toStdString();
-    EXPECT_TRUE(transcript.contains(u"You are not wearing the a brass lamp."_s)) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(u"You take the brass lamp."_s)) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(u"You are not wearing the brass lamp."_s)) << transcript.toStdString();
     EXPECT_FALSE(transcript.contains(u"Script"_s)) << transcript.toStdString();
 }
 

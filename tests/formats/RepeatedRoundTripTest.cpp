@@ -9,6 +9,8 @@
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 
+#include <tuple>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
@@ -16,6 +18,26 @@ using namespace orvix::test;
 namespace {
 
 enum class Format { Extract, PcSource, Ace, ExportFile };
+
+// The adventure as it plays: the formats number entries and words again in
+// the order they list them, so an entry's number counts by its place in the
+// order the engine runs the entries (process, words, number), and a word's
+// index, which orders nothing, is left out. Every other column counts as
+// stored.
+DatabaseDump AsPlayed(DatabaseDump dump)
+{
+    std::vector<DumpRow> &entries = dump[u"processtables"_s];
+    const auto key = [](const DumpRow &r) {
+        return std::make_tuple(r.at(u"estype"_s).toInt(), r.at(u"w1num"_s).toInt(), r.at(u"w2num"_s).toInt(),
+                               r.at(u"canum"_s).toInt());
+    };
+    std::sort(entries.begin(), entries.end(), [&](const DumpRow &a, const DumpRow &b) { return key(a) < key(b); });
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i][u"canum"_s] = u"place "_s + QString::number(i);
+    for (DumpRow &word : dump[u"vocabulary"_s])
+        word.erase(u"vocindex"_s);
+    return dump;
+}
 
 class RepeatedRoundTrip : public ExtractTest
 {
@@ -40,10 +62,11 @@ protected:
         core::CloseDatabase();
         RecordingReporter r;
         const QString back = tempPath(folder + u"/games/game.tqx"_s);
-        const auto result = format == Format::Extract    ? formats::ImportOrvExtract(file, back, r)
-                            : format == Format::PcSource ? formats::ImportPcSource(file, back, formats::SourceKind::PcOrv, r)
-                            : format == Format::Ace      ? formats::ImportPcSource(file, back, formats::SourceKind::Ace, r)
-                                                         : formats::ImportProgramFile(file, back, r);
+        // The ACE target holds a PC ORV source, which the ACE import sends to
+        // the PC ORV import: it is read as what it is.
+        const auto result = format == Format::Extract      ? formats::ImportOrvExtract(file, back, r)
+                            : format == Format::ExportFile ? formats::ImportProgramFile(file, back, r)
+                                                           : formats::ImportPcSource(file, back, formats::SourceKind::PcOrv, r);
         ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
     }
 };
@@ -54,11 +77,9 @@ TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
     {
         Format format;
         const char *type;
-    } cases[] = {{Format::Extract, "ORV"},
-                 {Format::PcSource, "ORV"},
-                 {Format::Ace, "Orvix"},
-                 {Format::ExportFile, "ORV"},
-                 {Format::ExportFile, "Orvix"}};
+    } cases[] = {{Format::Extract, "ORV"},   {Format::Extract, "Brenn"},   {Format::PcSource, "ORV"},
+                 {Format::PcSource, "Orvix"}, {Format::Ace, "Orvix"},        {Format::ExportFile, "ORV"},
+                 {Format::ExportFile, "Orvix"}, {Format::ExportFile, "Brenn"}};
     int made = 0;
     for (const auto &c : cases) {
         const QString type = QString::fromLatin1(c.type);
@@ -69,7 +90,7 @@ TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
             round(c.format, made * 10 + n);
             if (HasFatalFailure())
                 return;
-            dumps.push_back(DumpOpenDatabase());
+            dumps.push_back(AsPlayed(DumpOpenDatabase()));
         }
         core::CloseDatabase();
         for (size_t i = 1; i < dumps.size(); ++i) {
