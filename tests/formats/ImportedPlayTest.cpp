@@ -77,4 +77,27 @@ TEST_F(ImportedPlay, AnOrvSourceWithFewerSystemMessagesPlaysTheEnginesTexts)
     EXPECT_FALSE(transcript.contains(u"Script"_s)) << transcript.toStdString();
 }
 
+// A source exported from an adventure that an earlier import gave the
+// script texts on 36 and 37, where the Orv rules print their own: those
+// numbers get the engine's texts back, the script texts move where the
+// engine never looks, and the status says so.
+TEST_F(ImportedPlay, ScriptTextsOnTheEnginesNumbersMove)
+{
+    QStringList lines = SourceWithSystemMessagesTo35();
+    lines.insert(lines.indexOf(u"/MTX"_s), u"/36"_s);
+    lines.insert(lines.indexOf(u"/MTX"_s), u"Script IS on."_s);
+    lines.insert(lines.indexOf(u"/MTX"_s), u"/37"_s);
+    lines.insert(lines.indexOf(u"/MTX"_s), u"Script IS off."_s);
+    importSource(lines);
+    const QString mark = core::coreState().strCurChr;
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 36"_s).toString(), u"You take the _."_s + mark);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 37"_s).toString(), u"You put on the _."_s + mark);
+    EXPECT_EQ(scalar(u"SELECT group_concat(smsgnum) FROM SystemMessages WHERE smsgmsg LIKE 'Script IS %'"_s).toString(),
+              u"54,55"_s);
+    EXPECT_TRUE(status.contains(u"System messages 36 and 37 held a script text where the engine prints its own under "_s
+                                u"the Orv rules: given the texts of a new ORV adventure."_s))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(u"system messages 54 and 55"_s)) << status.toStdString();
+}
+
 } // namespace
