@@ -5,9 +5,9 @@
 
 #include "adventure/CondActLookup.h"
 #include "core/Database.h"
-#include "dbcreate/ImportAdditions.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+#include "dbcreate/ImportAdditions.h"
 
 #include <algorithm>
 

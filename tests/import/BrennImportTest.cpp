@@ -326,6 +326,20 @@ TEST_F(BrennImport, EachImportStartsAfresh)
     EXPECT_EQ(Column(u"SELECT canum, w1, w2, CondActs FROM ProcessTables ORDER BY canum"_s), first);
 }
 
+// A listing whose game has a script entry of its own keeps it and gets no
+// second one; the entries it lacks are added.
+TEST_F(BrennImport, ScriptEntriesAreAddedWhereTheListingLacksThem)
+{
+    QByteArray bytes = Edited(fixture(), "    :               PREP INTO\r\n    :               DONE\r\n",
+                              "    :               PREP INTO\r\n    :               DONE\r\n"
+                              "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
+    bytes = Edited(bytes, "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word  70: SCRI\r\n0000: Word  71: OFF\r\n");
+    ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+    EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 || ' ' || numericcondacts FROM ProcessTables WHERE condacts LIKE 'SCRIPT%' "_s
+                     u"ORDER BY canum"_s),
+              (QStringList{u"SCRI OFF 281 0"_s, u"SCRI ON 281 1"_s, u"LOAD SCRI 281 2"_s}));
+}
+
 // Listing shapes the reader must take as they come.
 TEST_F(BrennImport, ListingVariants)
 {
