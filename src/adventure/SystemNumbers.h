@@ -137,7 +137,7 @@ struct EngineSystemMessage
 
 // Every system message the engine itself prints or reads, in number order,
 // with the rules under which it does: the engine's tests check the table by
-// play, and the verifier and the Brenn listing import take it from here.
+// play, and the verifier and every import take it from here.
 inline constexpr EngineSystemMessage EngineSystemMessages[] = {
     {SysMsg::TooDark, u"the description of a dark location", true, true},
     {SysMsg::AlsoSee, u"the heading of the object list", true, true},

@@ -190,12 +190,6 @@ void LoadUnOrvText(ReadState &s)
     if (s.endMarkPromised && lastEntry > 0 && blanks < 2)
         s.fail(u"the last entry of "_s + sec.header + u" (line "_s + QString::number(lastEntry)
                + u") is one line short of the layout this program writes: a line of it was dropped"_s);
-    if (s.state == 3) {
-        auto &db = AdventureConnection();
-        const int highest = db.scalar(u"SELECT coalesce(max(smsgnum), -1) FROM SystemMessages"_s).toInt();
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {highest + 1, u"Script IS on."_s});
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {highest + 2, u"Script IS off."_s});
-    }
     ++s.state;
     s.reporter.addToStatusCR(u"Loaded Orv "_s + sec.header);
 }

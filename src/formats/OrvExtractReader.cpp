@@ -13,6 +13,7 @@
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "adventure/CondActText.h"
+#include "dbcreate/ImportAdditions.h"
 
 #include <QFileInfo>
 
@@ -208,18 +209,31 @@ QString TypeName(int type)
     return type == 0 ? u"Verb"_s : type == 4 ? u"Preposition"_s : u"Noun"_s;
 }
 
+// The number the word has as another type, when no word of `type` holds
+// it. An entry that named the word as that other type then names the same
+// number when the file is read again and the word is found as `type` first.
+QVariant SharedWordNumber(const QString &word, int type)
+{
+    return AdventureConnection().scalar(
+        u"SELECT vocnum FROM Vocabulary WHERE upperword(Word) = ? AND voctypen <> ? AND vocnum BETWEEN 21 AND 254 "
+        u"AND vocnum NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?) ORDER BY voctypen, vocnum LIMIT 1"_s,
+        {core::FoldLetters(word), type, type});
+}
+
 // Adds the word as type `type` (unless `always` is false and it is there)
-// with the lowest free number from 21 to 254. False when no number is free.
+// with its number as another type, or the lowest free number from 21 to 254.
+// False when no number is free.
 bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
 {
     auto &db = AdventureConnection();
     if (!always && SameWordNumber(word, u"voctypen = "_s + QString::number(type)))
         return true;
     // 255 means "no word", so it is never handed out.
-    const QVariant free = db.scalar(
-        u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
-        u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
-        {type});
+    QVariant free = SharedWordNumber(word, type);
+    if (free.isNull())
+        free = db.scalar(u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
+                         u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
+                         {type});
     if (free.isNull()) {
         s.reporter.addToStatusCR(s.inFile() + u"No free word number for "_s + word
                                  + u"; its commands are not added."_s);
@@ -258,7 +272,8 @@ void AddControlEntries(ReadState &s)
     ensure(u"ON"_s, small);
     ensure(u"OFF"_s, small);
     ensure(norma, small);
-    ensure(script, 2, true);
+    // An extract that has the script noun (an exported adventure, say) keeps it.
+    ensure(script, 2);
 
     std::vector<ControlEntry> entries;
     if (s.brenn) {
@@ -320,6 +335,8 @@ void AddControlEntries(ReadState &s)
                                      + u" is not added: "_s + message + u"."_s);
             continue;
         }
+        if (dbcreate::HasProcessEntry(0, *w1, *w2, numeric))
+            continue;
         const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
                    u"numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -338,6 +355,16 @@ void AddProcessDescriptions()
                    {n, n});
 }
 
+// The engine prints some system messages of its own accord under the
+// game's rules: those the extract lacks get a new adventure's texts, and
+// the script texts go where the engine never looks.
+void CompleteSystemMessages(ReadState &s)
+{
+    const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages();
+    for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the extract"_s))
+        s.reporter.addToStatusCR(note);
+}
+
 void ReadBody(ReadState &s)
 {
     auto &db = AdventureConnection();
@@ -350,6 +377,7 @@ void ReadBody(ReadState &s)
         AddBrennDefaultWords(s);
     AddControlEntries(s);
     AddProcessDescriptions();
+    CompleteSystemMessages(s);
     if (s.brenn) {
         s.reporter.addToStatus(u"Commands have been added in the Status Table to control "_s + u"SCRIPT (SCRI)"_s
                                + (s.useGraphics ? u" and GRAPHICS (GRAP)"_s : QString()) + u"."_s + u"\r\n"_s);

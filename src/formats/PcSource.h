@@ -38,7 +38,8 @@ QStringList PcSourceLines(ImportReporter &reporter);
 bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
 
 // Rewrites the tags of an ACE text into the program's tags through the Codes
-// table of the open database; colour values become colour indexes.
+// table of the open database; colour values become colour indexes, and a
+// tag whose colour is none of the format's is left out.
 QString ConvertACETags(const QString &text);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag
 // without its ">", a tag the Codes table has no row for, an unknown colour.

@@ -45,8 +45,13 @@ QString ConvertACETags(const QString &source)
             tag.replace(name, rows[0][0].toString());
             if (rows[0][1].toString() == u"CO"_s && eq >= 0) {
                 const QString value = inner.mid(eq + 1);
-                if (!value.isEmpty())
-                    tag.replace(value, QString::number(ConvertACEColors(value)));
+                // A colour the format does not name has no index: the tag
+                // goes (AceTagFindings names it), as no colour can be shown.
+                const int colour = value.isEmpty() ? 0 : ConvertACEColors(value);
+                if (colour < 0)
+                    tag.clear();
+                else if (!value.isEmpty())
+                    tag.replace(value, QString::number(colour));
             }
         }
         tag.replace(u'<', open).replace(u'>', close);
@@ -86,7 +91,7 @@ QStringList AceTagFindings(const QString &text)
         const QString value = eq < 0 ? QString() : inner.mid(eq + 1);
         if (*found == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
             findings << u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
-                            + u"> is not an ACE colour"_s;
+                            + u"> is not an ACE colour: the tag is left out"_s;
     }
     return findings;
 }

@@ -9,6 +9,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+#include "dbcreate/ImportAdditions.h"
 
 #include <algorithm>
 
@@ -98,34 +99,6 @@ void SourceReader::process(QString &line)
     }
     line = core::CompressText(line);
     const QStringList f = line.split(u' ');
-    // A condact of the entry: its name and as many parameters as it takes.
-    const auto addCondact = [&](const QString &name, const QString &p1, const QString &p2, bool first) {
-        m_reporter.checkForFlags(name + u" "_s + p1 + u" "_s + p2);
-        if (name == u"BELL"_s) {
-            p.items = first ? 3 : p.items + 3;
-            ++m_bellCount;
-            p.condacts += (first ? QString() : u" "_s) + u"BEEP 120 100"_s;
-            return;
-        }
-        const int n = caParams(name);
-        if (n < 0) {
-            p.valid = false;
-            p.problem += (p.problem.isEmpty() ? QString() : u" and "_s) + u"Condact ("_s + name + u") is not known"_s;
-            p.condacts += (first ? QString() : u" "_s) + name;
-            return;
-        }
-        if ((n >= 1 && p1.isEmpty()) || (n >= 2 && p2.isEmpty())) {
-            p.valid = false;
-            p.problem += (p.problem.isEmpty() ? QString() : u" and "_s) + u"Condact ("_s + name + u") needs "_s
-                         + QString::number(n) + u" parameters"_s;
-        }
-        p.items += n + (first ? 0 : 1);
-        p.condacts += (first ? QString() : u" "_s) + name;
-        if (n >= 1)
-            p.condacts += u' ' + p1;
-        if (n >= 2)
-            p.condacts += u' ' + p2;
-    };
     if (!line.startsWith(u' ')) {
         if (p.inEntry)
             storePending();
@@ -166,13 +139,59 @@ void SourceReader::process(QString &line)
         // parameters and one more.
         p.items = 1;
         if (!FieldOf(f, 2).isEmpty())
-            addCondact(FieldOf(f, 2), FieldOf(f, 3), FieldOf(f, 4), true);
+            addCondact(f.mid(2), true);
         return;
     }
-    const QString name = FieldOf(f, 1);
-    if (name.isEmpty())
+    if (FieldOf(f, 1).isEmpty())
         return;
-    addCondact(name, FieldOf(f, 2), FieldOf(f, 3), p.condacts.isEmpty());
+    // A condact line of no entry would be lost without a word.
+    if (!p.inEntry) {
+        report(where() + u"ERROR: the condact line \""_s + core::QuotedStart(line.trimmed())
+               + u"\" comes before the first entry of process "_s + QString::number(m_procNum) + u": it is left out"_s);
+        return;
+    }
+    addCondact(f.mid(1), p.condacts.isEmpty());
+}
+
+// A condact of the entry in progress: its name and the parameters it
+// takes, from `fields` (the name first). Parameters it does not take are a
+// mistake, as missing ones are: the entry is not stored, and the status
+// says why.
+void SourceReader::addCondact(QStringList fields, bool first)
+{
+    Pending &p = m_pending;
+    while (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    const QString name = FieldOf(fields, 0);
+    const QString p1 = FieldOf(fields, 1), p2 = FieldOf(fields, 2);
+    const auto mistake = [&p](const QString &problem) {
+        p.valid = false;
+        p.problem += (p.problem.isEmpty() ? QString() : u" and "_s) + problem;
+    };
+    m_reporter.checkForFlags(name + u" "_s + p1 + u" "_s + p2);
+    const int n = name == u"BELL"_s ? 0 : caParams(name);
+    if (n >= 0 && fields.size() - 1 > n)
+        mistake(u"Condact ("_s + name + u") takes "_s + QString::number(n) + (n == 1 ? u" parameter"_s : u" parameters"_s)
+                + u" and has "_s + core::QuotedStart(fields.mid(1).join(u' ')));
+    if (name == u"BELL"_s) {
+        p.items = first ? 3 : p.items + 3;
+        ++m_bellCount;
+        p.condacts += (first ? QString() : u" "_s) + u"BEEP 120 100"_s;
+        return;
+    }
+    if (n < 0) {
+        mistake(u"Condact ("_s + name + u") is not known"_s);
+        p.condacts += (first ? QString() : u" "_s) + name;
+        return;
+    }
+    if ((n >= 1 && p1.isEmpty()) || (n >= 2 && p2.isEmpty()))
+        mistake(u"Condact ("_s + name + u") needs "_s + QString::number(n) + u" parameters"_s);
+    p.items += n + (first ? 0 : 1);
+    p.condacts += (first ? QString() : u" "_s) + name;
+    if (n >= 1)
+        p.condacts += u' ' + p1;
+    if (n >= 2)
+        p.condacts += u' ' + p2;
 }
 
 int SourceReader::freeNumber(int type)
@@ -210,7 +229,10 @@ void SourceReader::closingSteps()
     for (const QString &word : {u"ON"_s, u"OFF"_s})
         if (!wordNumber(word, WordPlace::PrepositionOnly))
             addWord(word, 4, u"Preposition"_s);
-    addWord(u"SCRIP"_s, 2, u"Noun"_s);
+    // A source that has the script noun (an exported adventure, say) keeps
+    // it: a second SCRIP would be a new word every round.
+    if (!wordNumber(u"SCRIP"_s, WordPlace::NounOnly))
+        addWord(u"SCRIP"_s, 2, u"Noun"_s);
     m_wordsIndexed = false;
     const auto turn = wordNumber(u"TURN"_s, WordPlace::VerbOnly);
     const auto scrip = wordNumber(u"SCRIP"_s, WordPlace::NounOnly);
@@ -245,6 +267,8 @@ void SourceReader::closingSteps()
                                      + u" is not added."_s);
             continue;
         }
+        if (dbcreate::HasProcessEntry(0, *e.n1, *scrip, numeric))
+            continue;
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
                    u"VALUES (?, 0, ?, 'SCRIP', ?, ?, ?, ?, ?)"_s,
                    {++base, e.w1, *e.n1, *scrip, e.numcas, e.condacts, numeric});
@@ -252,7 +276,18 @@ void SourceReader::closingSteps()
     const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
     for (int n = 3; n <= highest; ++n)
         db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ' ')"_s, {n});
+    completeSystemMessages();
     m_reporter.printFlagAnalysis();
+}
+
+// The engine prints some system messages of its own accord under the
+// adventure's rules: those the source lacks get a new adventure's texts,
+// and the script texts go where the engine never looks.
+void SourceReader::completeSystemMessages()
+{
+    const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages();
+    for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the source"_s))
+        report(note);
 }
 
 } // namespace orvix::formats::pcsource

@@ -127,12 +127,14 @@ private:
     void vocabulary(QString &line);
     void text(QString &line);
     void storeText();
+    void textBeforeFirstEntry(const QString &line);
     void connections(QString &line);
     void objects(QString &line);
     // Refuses an object line short of a field or with a word for a switch.
     void checkObjectFields(const QStringList &fields, int obj);
     void process(QString &line);
     void storePending();
+    void addCondact(QStringList fields, bool first);
     int caParams(const QString &name);
     std::optional<int> wordNumber(const QString &word, WordPlace place);
     // The rowid of the row of `table` whose `key` is n, from the keys read
@@ -143,6 +145,7 @@ private:
     qint64 rowFor(const QString &table, const QString &key, int n, const QString &insertSql);
     void run(const QString &sql, const QVariantList &values);
     void closingSteps();
+    void completeSystemMessages();
     int freeNumber(int type);
 
     bool m_ace;

@@ -200,12 +200,7 @@ void SourceReader::text(QString &line)
             m_skipBlank = true;
         m_reporter.addToStatus(u"Loaded Orv source "_s + m_textType + u" Text\r\n"_s);
         ++m_state;
-        auto &db = AdventureConnection();
         if (m_state == 4) {
-            const int h = db.scalar(u"SELECT coalesce(max(smsgnum), -1) FROM SystemMessages WHERE smsgnum >= 0"_s).toInt();
-            db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, 'Script IS on.'), (?, 'Script IS off.')"_s,
-                       {h + 1, h + 2});
-            m_keys.remove(u"SystemMessages"_s);
             m_textType = u"Message"_s;
         } else if (m_state == 5) {
             m_textType = u"Object"_s;
@@ -247,7 +242,21 @@ void SourceReader::text(QString &line)
         m_inEntry = true;
         return;
     }
+    if (!m_inEntry) {
+        textBeforeFirstEntry(line);
+        return;
+    }
     m_entryLines << line;
+}
+
+// A text line before a section's first number belongs to no entry: it is
+// named, so the author sees what the adventure does not hold.
+void SourceReader::textBeforeFirstEntry(const QString &line)
+{
+    if (line.trimmed().isEmpty())
+        return;
+    report(where() + u"ERROR: the line \""_s + core::QuotedStart(line.trimmed()) + u"\" comes before the first "_s
+           + m_textType + u" number of its section: it is left out"_s);
 }
 
 std::optional<int> SourceReader::wordNumber(const QString &word, WordPlace place)

@@ -89,7 +89,6 @@ private:
     void LoadVoc(const QString &line);
     void LoadObjLoc(const QString &line);
     void LoadObjWord(const QString &line);
-    void addScriptRows();
     int countOnLine(const QString &line, const QString &before, const QString &after);
 
     // Character set and pictures.

@@ -124,8 +124,7 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         else if (kind == TextKind::Messages) {
             m_refeed = true;
             bar(1, std::max(1, core::AdventureConnection().scalar(u"SELECT count(*) FROM Locations"_s).toInt()), 1);
-        } else
-            addScriptRows();
+        }
         return;
     }
     if (!section.hadFirstLine) {
@@ -153,8 +152,9 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     core::Connection &db = core::AdventureConnection();
     const QString gathered = section.text.left(section.text.size() - 1);
     if (kind == TextKind::SystemMessages) {
-        // System message 22 is kept as the listing writes it.
-        const QString text = section.number == 22 ? gathered : ConvertUnBrennDesc(gathered, m_version);
+        // System message 22 is kept as the listing writes it, without the margin.
+        const QString text =
+            section.number == 22 ? WithoutListingMargin(gathered) : ConvertUnBrennDesc(gathered, m_version);
         if (db.scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum = ?"_s, {section.number}).toInt() > 0)
             db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, section.number});
         else
@@ -174,16 +174,6 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     else
         db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {section.number, text});
     section.text.clear();
-}
-
-void BrennListingReader::addScriptRows()
-{
-    core::Connection &db = core::AdventureConnection();
-    for (const QString &text : {u"Script IS on."_s, u"Script IS off."_s}) {
-        const QVariant top = db.scalar(u"SELECT max(smsgnum) FROM SystemMessages WHERE smsgnum >= 0"_s);
-        const int number = top.isNull() ? 0 : top.toInt() + 1;
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {number, text});
-    }
 }
 
 void BrennListingReader::LoadConns(const QString &line)

@@ -14,6 +14,8 @@ namespace orvix::import {
 namespace {
 
 constexpr int ScreenColumns = 32;
+// The listing writes every line of a text after a margin of six blanks.
+constexpr qsizetype ListingMargin = 6;
 // A tab count beyond a few screen lines is no layout but a damaged listing;
 // it is left as written rather than grown into a huge text.
 constexpr int LargestTabCount = 255;
@@ -225,9 +227,22 @@ QString ConvertTabs(const QString &text)
     return layout.run(text);
 }
 
+QString WithoutListingMargin(const QString &text)
+{
+    const QString mark = core::coreState().strCurChr;
+    QStringList lines = mark.isEmpty() ? QStringList{text} : text.split(mark);
+    for (QString &line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < ListingMargin && blanks < line.size() && line.at(blanks) == u' ')
+            ++blanks;
+        line.remove(0, blanks);
+    }
+    return lines.join(mark);
+}
+
 QString ConvertUnBrennDesc(const QString &input, const QString &listingVersion)
 {
-    QString text = input.size() > 6 ? input.mid(6) : input;
+    QString text = WithoutListingMargin(input);
     static const std::pair<QString, QString> replacements[] = {
         {u"%%25;"_s, QString()},     {u"%25;"_s, QString()},      {u"&pound;"_s, u"<#=96>"_s},
         {u"&copy;"_s, u"<#=127>"_s}, {u"<BR>"_s, QString()},      {u"<BLINK>"_s, u"<FLASH>"_s},

@@ -12,6 +12,7 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 #include "adventure/CondActText.h"
+#include "dbcreate/ImportAdditions.h"
 
 #include <QHash>
 
@@ -291,6 +292,9 @@ void BrennListingReader::addControlEntries()
             m_reporter.AddToStatusCR(message + u": no entry "_s + entry.w1 + u" "_s + entry.w2 + u" was added."_s);
             continue;
         }
+        // A listing that has the entry already keeps its own.
+        if (dbcreate::HasProcessEntry(0, *w1, *w2, numeric))
+            continue;
         const int numcas = numeric.isEmpty() ? 0 : int(numeric.count(u' ')) + 1;
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
                    u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,

@@ -4,7 +4,6 @@
 #include "ImportReporter.h"
 #include "ListingText.h"
 
-#include "adventure/SystemNumbers.h"
 #include "core/CoreState.h"
 #include "core/DefinitionsReader.h"
 #include "core/Database.h"
@@ -14,19 +13,17 @@
 #include "core/PromptService.h"
 #include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
+#include "dbcreate/ImportAdditions.h"
 #include "repair/CorrectDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,43 +56,20 @@ bool BuildWithBuilder(const QString &path, QString *error)
 }
 
 // A listing holds the system messages its game had (0 to 22 in the usual
-// listing); the engine reads more of its own accord under the Brenn rules.
-// Those the listing lacks get the texts of a new Brenn adventure, so the
-// game plays and passes the verifier, and the status names them.
-void AddEngineSystemMessages(ImportReporter &reporter)
+// listing); the engine prints more of its own accord under the Brenn rules.
+// Those the listing lacks get the texts of a new Brenn adventure, and the
+// script texts go where the engine never looks, so the game plays as a new
+// one would; the status names what was added.
+void CompleteSystemMessages(ImportReporter &reporter)
 {
-    core::Connection &db = core::AdventureConnection();
-    QSet<int> present;
-    for (const auto &row : db.query(u"SELECT smsgnum FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
-        present.insert(row.front().toInt());
-    std::vector<int> missing;
-    for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages)
-        if (m.brenn && !present.contains(m.number))
-            missing.push_back(m.number);
-    if (missing.empty())
-        return;
-    std::map<int, QString> defaults;
+    dbcreate::SystemMessageAdditions added;
     try {
-        defaults = dbcreate::DefaultSystemMessages();
+        added = dbcreate::CompleteImportedSystemMessages();
     } catch (const core::DefinitionsError &e) {
         throw ListingFault(0, u"The system messages of a new Brenn adventure cannot be read: "_s + e.message());
     }
-    QStringList added;
-    for (int n : missing) {
-        const auto text = defaults.find(n);
-        if (text == defaults.end())
-            continue;
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, text->second});
-        added << QString::number(n);
-    }
-    if (added.isEmpty())
-        return;
-    const QString last = added.takeLast();
-    const QString numbers = added.isEmpty() ? u"System message "_s + last
-                                            : u"System messages "_s + added.join(u", "_s) + u" and "_s + last;
-    reporter.AddToStatusCR(numbers + u", which the engine uses under the Brenn rules, "_s
-                           + (added.isEmpty() ? u"was"_s : u"were"_s)
-                           + u" not in the listing: added with the texts of a new Brenn adventure."_s);
+    for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the listing"_s))
+        reporter.AddToStatusCR(note);
 }
 
 // The settings that follow from the source (the Adventure and System rows).
@@ -212,7 +186,7 @@ void ImportRun::buildAndRead(const QString &workPath)
         core::Connection &db = core::AdventureConnection();
         core::Connection::Transaction transaction(db);
         m_reader.Read(m_stream, m_header);
-        AddEngineSystemMessages(m_reporter);
+        CompleteSystemMessages(m_reporter);
         WriteSettings(m_reader);
         // A listing carries no name of the game: the adventure takes the listing's.
         dbcreate::NameImportedAdventure(m_listingPath);

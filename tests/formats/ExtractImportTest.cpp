@@ -124,8 +124,9 @@ TEST_F(ExtractImport, ReadsEverySection)
               u"You see a <INK=2>red<INK=7> door."_s + NL + u"It is <FLASH>open</FLASH>."_s);
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 1"_s).toString(), QString());
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 5"_s).toString(), u"A &amp; B"_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 6"_s).toString(), u"Script IS on."_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 7"_s).toString(), u"Script IS off."_s);
+    // The script texts stand above the messages the engine prints.
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 54"_s).toString(), u"Script IS on."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 55"_s).toString(), u"Script IS off."_s);
 
     // Exits, the last location kept although the dash line follows it.
     const auto loc1 = rows(u"SELECT exits, numericexits, numexits FROM Locations WHERE locnum = 1"_s);

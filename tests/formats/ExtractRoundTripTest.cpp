@@ -5,6 +5,7 @@
 #include "ExtractFixture.h"
 
 #include "adventure/CondActText.h"
+#include "adventure/SystemNumbers.h"
 #include "formats/UnOrvText.h"
 
 #include <QRegularExpression>
@@ -140,7 +141,15 @@ protected:
             EXPECT_TRUE(QRegularExpression(u"^(TURN|ON|OFF|NORMA|SCRIP|GRAPH)\\|"_s).match(w).hasMatch())
                 << w.toStdString();
         EXPECT_TRUE(Added(after.systemMessages, before.systemMessages).empty());
-        EXPECT_EQ(Added(before.systemMessages, after.systemMessages).size(), 2u);
+        // The script texts, and the texts of the messages the engine prints
+        // (an extract reads back as an Orv game) that the adventure lacks.
+        size_t engineTexts = 0;
+        for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages)
+            engineTexts += m.usedUnder(false) && std::none_of(before.systemMessages.begin(), before.systemMessages.end(),
+                                                               [&m](const QString &row) {
+                                                                   return row.startsWith(QString::number(m.number) + u'|');
+                                                               });
+        EXPECT_EQ(Added(before.systemMessages, after.systemMessages).size(), engineTexts + 2u);
         EXPECT_TRUE(Added(after.entries, before.entries).empty())
             << Show(Added(after.entries, before.entries)) << "\n--\n" << Show(after.entries);
         for (const QString &e : Added(before.entries, after.entries))

@@ -109,8 +109,12 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut.
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
               u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<ht>spice "_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 7"_s).toString(), u"Script IS on."_s);
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 8"_s).toString(), u"Script IS off."_s);
+    // The messages the engine prints that the source lacks get a new ORV
+    // adventure's texts; the script texts go above them, where it never looks.
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 7"_s).toString(),
+              u"You cannot do that."_s + mark);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 54"_s).toString(), u"Script IS on."_s);
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 55"_s).toString(), u"Script IS off."_s);
     // A "<" or ">" that opens or closes no tag is stored as its entity: the
     // prompt shows as written and passes the description check.
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 5"_s).toString(), u"&gt; "_s);
@@ -253,7 +257,7 @@ TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
     ASSERT_TRUE(import(writeSource(u"adv.txt"_s, ace), r, SourceKind::Ace).ok()) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = 'LANTERNS'"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 0"_s).toString(),
-              u"<ink=10>Red<bright> <ink=6> <ink=-1> <nosuch=1> "_s);
+              u"<ink=10>Red<bright> <ink=6>  <nosuch=1> "_s);
     EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), u"Orvix"_s);
     EXPECT_EQ(formats::ConvertACEColors(u"Bright White"_s), 15);
     EXPECT_EQ(formats::ConvertACETags(u"a < b"_s), u"a < b"_s);

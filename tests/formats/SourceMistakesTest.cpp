@@ -142,6 +142,17 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L34: process table 300 cannot be played: process tables are numbered 0 to 256"},
         {"a later process table the player cannot play", InsertBefore(39, {u"/PRO 257"_s}), true,
          u"L39: process table 257 cannot be played"},
+        // Lines that belong to nothing, and parameters no condact takes.
+        {"a condact line before the first entry", InsertBefore(35, {u"         FROBNICATE 2"_s}), false,
+         u"L35: ERROR: the condact line \"FROBNICATE 2\" comes before the first entry of process 0: it is left out"},
+        {"a parameter DONE does not take", Replace(37, u"         DONE 5"_s), false,
+         u"L35: Condact (DONE) takes 0 parameters and has 5\r\nRecord GET LAMP"},
+        {"a third parameter", Replace(36, u"         GET 0 1"_s), false,
+         u"L35: Condact (GET) takes 1 parameter and has 0 1\r\nRecord GET LAMP"},
+        {"a condact after the first on the entry's line", Replace(35, u"GET LAMP PRESENT 0 GET 0"_s), false,
+         u"L35: Condact (PRESENT) takes 1 parameter and has 0 GET 0"},
+        {"text before the first message", InsertBefore(14, {u"Stray words."_s}), false,
+         u"L14: ERROR: the line \"Stray words.\" comes before the first Message number of its section: it is left out"},
     };
     for (const SourceKind kind : {SourceKind::PcOrv, SourceKind::Ace}) {
         const bool ace = kind == SourceKind::Ace;
@@ -255,11 +266,15 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreNamed)
     lines.insert(13, u"It creaks <color=bright red"_s);                         // line 14
     RecordingReporter r;
     ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
-    for (const QString &said : {u"adv.txt line 13: ERROR: Message 0: the colour \"yelow\" of <color=yelow> is not an ACE colour"_s,
+    for (const QString &said : {u"adv.txt line 13: ERROR: Message 0: the colour \"yelow\" of <color=yelow> is not an ACE colour: the tag is left out"_s,
                                 u"adv.txt line 13: ERROR: Message 0: the tag <centre> is not an ACE tag"_s,
                                 u"adv.txt line 14: ERROR: Message 0: the tag \"<color=bright red\" has no \">\""_s})
         EXPECT_TRUE(r.status.contains(said)) << said.toStdString() << "\n--\n" << r.status.toStdString();
     EXPECT_FALSE(r.status.contains(u"<color=bright red>"_s)) << "a good tag is no finding";
+    // The colour that is none goes with its tag; the good one is an index.
+    const QString stored = scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString();
+    EXPECT_FALSE(stored.contains(u"-1"_s)) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith(u"<ink=10>The door opens."_s)) << stored.toStdString();
 }
 
 } // namespace

@@ -739,9 +739,12 @@ TEST_F(ImportExportDialog, ImportedBrennListingPassesRunAndTestAndPlays)
     });
     w.action(u"mnuFileImport"_s)->trigger();
     ASSERT_EQ(w.windowTitle(), u"Orvix IDE - "_s + imported) << status.toStdString();
-    EXPECT_TRUE(status.contains(u"System messages 25, 26, 27, 28, 29, 30 and 31, which the engine uses under the "
-                                u"Brenn rules, were not in the listing: added with the texts of a new Brenn "
+    EXPECT_TRUE(status.contains(u"System messages 23, 24, 25, 26, 27, 28, 29, 30 and 31, which the engine uses under "
+                                u"the Brenn rules, were not in the listing: added with the texts of a new Brenn "
                                 u"adventure."_s))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(u"The script texts were added as system messages 32 and 33, which the engine does not "
+                                u"print under the Brenn rules."_s))
         << status.toStdString();
 
     // The fixture's verifier hook fails the test on any finding. The game

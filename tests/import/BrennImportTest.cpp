@@ -74,15 +74,22 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum < 3 ORDER BY smsgnum"_s),
               (QStringList{u"0|It is too dark to see. "_s, u"1|I can also see: "_s, u"2|System text number 2. "_s}));
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum >= 21 ORDER BY smsgnum"_s),
-              (QStringList{u"21|System text number 21. "_s, u"22|      xxxxxxKept <X> & as is"_s,
-                           u"23|Script IS on."_s, u"24|Script IS off."_s,
+              (QStringList{u"21|System text number 21. "_s,
+                           // Unconverted, without the listing's margin.
+                           u"22|xxxxxxKept <X> & as is"_s,
                            // What the engine reads under the Brenn rules and the listing lacks.
+                           u"23|You are not wearing it."_s + Mark, u"24|You are wearing it."_s + Mark,
                            u"25|You have it already."_s + Mark, u"26|You cannot see that here."_s + Mark,
                            u"27|Your hands are full."_s + Mark, u"28|You do not have that."_s + Mark,
-                           u"29|You are wearing it already."_s + Mark, u"30|Y"_s, u"31|N"_s}));
-    EXPECT_TRUE(log.text.contains(u"System messages 25, 26, 27, 28, 29, 30 and 31, which the engine uses under "_s
-                                  u"the Brenn rules, were not in the listing: added with the texts of a new Brenn "_s
-                                  u"adventure.\r\n"_s))
+                           u"29|You are wearing it already."_s + Mark, u"30|Y"_s, u"31|N"_s,
+                           // The script texts, where the engine never looks under those rules.
+                           u"32|Script IS on."_s, u"33|Script IS off."_s}));
+    EXPECT_TRUE(log.text.contains(u"System messages 23, 24, 25, 26, 27, 28, 29, 30 and 31, which the engine uses "_s
+                                  u"under the Brenn rules, were not in the listing: added with the texts of a new "_s
+                                  u"Brenn adventure.\r\n"_s))
+        << log.text.toStdString();
+    EXPECT_TRUE(log.text.contains(u"The script texts were added as system messages 32 and 33, which the engine does "_s
+                                  u"not print under the Brenn rules.\r\n"_s))
         << log.text.toStdString();
 
     // The game's words are nouns unless the default vocabulary types them.
@@ -319,6 +326,20 @@ TEST_F(BrennImport, EachImportStartsAfresh)
     EXPECT_EQ(Column(u"SELECT canum, w1, w2, CondActs FROM ProcessTables ORDER BY canum"_s), first);
 }
 
+// A listing whose game has a script entry of its own keeps it and gets no
+// second one; the entries it lacks are added.
+TEST_F(BrennImport, ScriptEntriesAreAddedWhereTheListingLacksThem)
+{
+    QByteArray bytes = Edited(fixture(), "    :               PREP INTO\r\n    :               DONE\r\n",
+                              "    :               PREP INTO\r\n    :               DONE\r\n"
+                              "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
+    bytes = Edited(bytes, "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word  70: SCRI\r\n0000: Word  71: OFF\r\n");
+    ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+    EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 || ' ' || numericcondacts FROM ProcessTables WHERE condacts LIKE 'SCRIPT%' "_s
+                     u"ORDER BY canum"_s),
+              (QStringList{u"SCRI OFF 281 0"_s, u"SCRI ON 281 1"_s, u"LOAD SCRI 281 2"_s}));
+}
+
 // Listing shapes the reader must take as they come.
 TEST_F(BrennImport, ListingVariants)
 {
@@ -329,7 +350,7 @@ TEST_F(BrennImport, ListingVariants)
         ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
         EXPECT_FALSE(log.text.contains(u"Loaded Brenn Object Words."_s));
         EXPECT_EQ(Column(u"SELECT objnoun FROM Objects ORDER BY objnum"_s), (QStringList{u"_"_s, u"_"_s}));
-        EXPECT_EQ(scalar(u"SELECT count(*) FROM SystemMessages"_s).toInt(), 32);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM SystemMessages"_s).toInt(), 34);
         core::CloseDatabase();
         QFile::remove(gamePath());
     }

@@ -29,5 +29,71 @@ TEST_F(BrennPlay, ImportedGamePlaysFromItsFirstTurn)
     EXPECT_TRUE(transcript.contains(u"A narrow passage."_s)) << transcript.toStdString();
 }
 
+QByteArray Edited(QByteArray bytes, const QByteArray &from, const QByteArray &to)
+{
+    EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
+    return bytes.replace(from, to);
+}
+
+// The fixture with system messages 0 to 22 as a game's listing has them, a
+// cloak that is not created, SCOR and REMO CLOA entries, and a location
+// text over two listing lines.
+QByteArray GardenListing(const QByteArray &fixture)
+{
+    QByteArray bytes = Edited(fixture, "0001: I    _\r\n    :               INVEN\r\n",
+                              "0001: I    _\r\n    :               INVEN\r\n"
+                              "0005: SCOR _\r\n    :               SCORE\r\n    :               DONE\r\n"
+                              "0006: REMO CLOA\r\n    :               REMOVE 2\r\n    :               DONE\r\n");
+    bytes = Edited(bytes, "There are 2 Objects.", "There are 3 Objects.");
+    bytes = Edited(bytes, "      A small key.\r\n", "      A small key.\r\n0002: Object 2\r\n      A woollen cloak.\r\n");
+    bytes = Edited(bytes, "      You are in a dark cave. A passage leads north.\r\n",
+                   "      You are in a garden.\r\n      The hut is west, a well north.\r\n");
+    bytes = Edited(bytes, "0000: Word  51: KEY\r\n",
+                   "0000: Word  51: KEY\r\n0000: Word  52: CLOA\r\n0000: Word  23: SCOR\r\n0000: Word  24: REMO\r\n");
+    bytes = Edited(bytes, "0001: Object   1 is initially carried.\r\n",
+                   "0001: Object   1 is initially carried.\r\n0002: Object   2 is initially not created.\r\n");
+    bytes = Edited(bytes, "0001: Object   1 named KEY\r\n", "0001: Object   1 named KEY\r\n0002: Object   2 named CLOA\r\n");
+    bytes = Edited(bytes, "      System text number 20.", "      .");
+    bytes = Edited(bytes, "      System text number 21.", "      You have scored");
+    return Edited(bytes, "      xxxxxxKept <X> & as is", "      %");
+}
+
+class GardenPlay : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        ASSERT_TRUE(run(listing(GardenListing(fixture()))).ok()) << log.text.toStdString();
+        core::CloseDatabase();
+        core::databaseState().DatabasePath = gamePath();
+        core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
+        ASSERT_TRUE(harness.engine.start());
+        harness.host.runWaits();
+        first = harness.output();
+    }
+
+    PlayHarness harness;
+    QString first;
+};
+
+// The listing has system messages 0 to 22; the engine prints 23 and more of
+// its own under the Brenn rules, and they hold its texts, not the script's.
+TEST_F(GardenPlay, TheEngineRefusesWithItsOwnTexts)
+{
+    const QString transcript = harness.play({u"REMO CLOA"_s});
+    EXPECT_TRUE(transcript.contains(u"You are not wearing it."_s)) << transcript.toStdString();
+    EXPECT_FALSE(transcript.contains(u"Script"_s)) << transcript.toStdString();
+}
+
+// The margin the listing writes before every line of a text is no part of
+// it: the location's second line and system message 22 play as written.
+TEST_F(GardenPlay, TextsPlayAsTheListingWritesThem)
+{
+    EXPECT_TRUE(first.contains(u"You are in a garden. \nThe hut is west, a well north. \n"_s)) << first.toStdString();
+    const QString transcript = harness.play({u"SCOR"_s});
+    EXPECT_TRUE(transcript.contains(u"You have scored 0%."_s)) << transcript.toStdString();
+}
+
 } // namespace
 } // namespace orvix::test

@@ -25,9 +25,13 @@ TEST(BrennText, Conversions)
         QString stored;
     };
     const Case cases[] = {
-        // The six prefix characters go; shorter texts stay whole.
-        {u"0.8.1"_s, u"xxxxxxabc"_s, u"abc"_s},
+        // The margin of six blanks goes from every line; a character other
+        // than a blank there is text, and a deeper indent keeps the rest.
+        {u"0.8.1"_s, u"xxxxxxabc"_s, u"xxxxxxabc"_s},
         {u"0.8.1"_s, u"abc"_s, u"abc"_s},
+        {u"0.8.1"_s, u"      one¶      two¶¶         three¶   four"_s, u"one¶two¶¶   three¶four"_s},
+        {u"0.8.2"_s, u"      You are in a garden.¶      The hut is west, a well north."_s,
+         u"You are in a garden. ¶The hut is west, a well north. "_s},
         {u"0.8.2"_s, QString(), QString()},
         // Entities and tags.
         {u"0.8.1"_s, u"      &copy; &pound; &lt;"_s, u"<#=127> <#=96> &amp;lt;"_s},
@@ -46,7 +50,7 @@ TEST(BrennText, Conversions)
         {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa¶ "_s},
         // Tags take no column; unknown tags are dropped.
         {u"0.8.2"_s, u"      <BRIGHT>red<X> &amp"_s, u"<BRIGHT>red &amp;amp "_s},
-        {u"0.8.2"_s, u"      one¶¶two"_s, u"one ¶¶two "_s},
+        {u"0.8.2"_s, u"      one¶¶      two"_s, u"one ¶¶two "_s},
         // A run longer than a line is broken at every line.
         {u"0.8.2"_s, u"      "_s + QString(70, u'z'), QString(32, u'z') + u"¶"_s + QString(32, u'z') + u"¶zzzzzz "_s},
     };

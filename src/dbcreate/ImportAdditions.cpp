@@ -1,0 +1,160 @@
+#include "ImportAdditions.h"
+
+#include "CreateNewDatabase.h"
+
+#include "adventure/SystemNumbers.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+
+#include <QSet>
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::dbcreate {
+
+namespace {
+
+// Script texts stand on numbers an editor and every format can hold.
+constexpr int HighestScriptNumber = 255;
+
+bool BrennRules()
+{
+    return core::coreState().AdventureType == u"Brenn"_s;
+}
+
+QString RulesName(bool brenn)
+{
+    return brenn ? u"the Brenn rules"_s : u"the Orv rules"_s;
+}
+
+bool IsScriptText(const QString &text)
+{
+    return text == ScriptOnText() || text == ScriptOffText();
+}
+
+// The lowest number above the highest in use that is neither in use nor
+// printed by the engine; below it when none is left above. -1: none at all.
+int FreeScriptNumber(const std::map<int, QString> &present, const QSet<int> &printed)
+{
+    const int highest = present.empty() ? -1 : present.rbegin()->first;
+    const auto free = [&](int n) { return !present.count(n) && !printed.contains(n); };
+    for (int n = std::max(highest + 1, 0); n <= HighestScriptNumber; ++n)
+        if (free(n))
+            return n;
+    for (int n = 0; n <= std::min(highest, HighestScriptNumber); ++n)
+        if (free(n))
+            return n;
+    return -1;
+}
+
+// "System message 23" or "System messages 23, 24 and 25".
+QString Numbers(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts << QString::number(n);
+    const QString last = texts.takeLast();
+    return texts.isEmpty() ? u"System message "_s + last : u"System messages "_s + texts.join(u", "_s) + u" and "_s + last;
+}
+
+} // namespace
+
+QString ScriptOnText()
+{
+    return u"Script IS on."_s;
+}
+
+QString ScriptOffText()
+{
+    return u"Script IS off."_s;
+}
+
+SystemMessageAdditions CompleteImportedSystemMessages()
+{
+    core::Connection &db = core::AdventureConnection();
+    const bool brenn = BrennRules();
+    std::map<int, QString> present;
+    for (const auto &row : db.query(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
+        present.emplace(row.at(0).toInt(), row.at(1).toString());
+    QSet<int> printed;
+    SystemMessageAdditions added;
+    std::map<int, QString> defaults;
+    bool defaultsRead = false;
+    for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages) {
+        if (!m.usedUnder(brenn))
+            continue;
+        printed.insert(m.number);
+        const auto held = present.find(m.number);
+        const bool script = held != present.end() && IsScriptText(held->second);
+        if (held != present.end() && !script)
+            continue;
+        if (!defaultsRead) {
+            defaults = DefaultSystemMessages();
+            defaultsRead = true;
+        }
+        const auto text = defaults.find(m.number);
+        if (text == defaults.end())
+            continue; // a new adventure of the type has none either
+        if (script) {
+            db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text->second, m.number});
+            added.scriptTextsReplaced << m.number;
+        } else {
+            db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {m.number, text->second});
+            added.engineTexts << m.number;
+        }
+        present[m.number] = text->second;
+    }
+    for (const QString &script : {ScriptOnText(), ScriptOffText()}) {
+        bool held = false;
+        for (const auto &[number, text] : present)
+            held = held || (text == script && !printed.contains(number));
+        if (held)
+            continue;
+        const int n = FreeScriptNumber(present, printed);
+        if (n < 0) {
+            added.scriptTextsLeftOut = true;
+            continue;
+        }
+        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, script});
+        present[n] = script;
+        added.scriptTexts << n;
+    }
+    return added;
+}
+
+QStringList SystemMessageAdditionNotes(const SystemMessageAdditions &added, const QString &source)
+{
+    const bool brenn = BrennRules();
+    const QString type = core::coreState().AdventureType;
+    QStringList notes;
+    if (!added.engineTexts.isEmpty())
+        notes << Numbers(added.engineTexts) + u", which the engine uses under "_s + RulesName(brenn) + u", "_s
+                     + (added.engineTexts.size() == 1 ? u"was"_s : u"were"_s) + u" not in "_s + source
+                     + u": added with the texts of a new "_s + type + u" adventure."_s;
+    if (!added.scriptTextsReplaced.isEmpty())
+        notes << Numbers(added.scriptTextsReplaced) + u" held a script text where the engine prints its own under "_s
+                     + RulesName(brenn) + u": given the texts of a new "_s + type + u" adventure."_s;
+    if (!added.scriptTexts.isEmpty())
+        notes << u"The script texts were added as "_s + Numbers(added.scriptTexts).toLower()
+                     + u", which the engine does not print under "_s + RulesName(brenn) + u"."_s;
+    if (added.scriptTextsLeftOut)
+        notes << u"No system message number from 0 to "_s + QString::number(HighestScriptNumber)
+                     + u" is free for a script text: it is not added."_s;
+    return notes;
+}
+
+bool HasProcessEntry(int process, int w1num, int w2num, const QString &numericCondActs)
+{
+    const QString wanted = numericCondActs.simplified();
+    for (const auto &row : core::AdventureConnection()
+                               .query(u"SELECT numericcondacts FROM ProcessTables WHERE estype = ? AND w1num = ? AND w2num = ?"_s,
+                                      {process, w1num, w2num})
+                               .rows)
+        if (row.at(0).toString().simplified() == wanted)
+            return true;
+    return false;
+}
+
+} // namespace orvix::dbcreate
