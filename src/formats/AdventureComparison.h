@@ -73,16 +73,21 @@ struct NotCarried
 // writes (lower case); every other table of the catalogue is not carried
 // (empty: all are written). `carriedSettings` lists the columns of the
 // Adventure row it carries (lower case); empty: all of them.
-// `textsFromNumbers`: the format writes the words of entries, exits and
-// objects as their numbers, and the reading rebuilds their texts.
+// `rebuiltTexts`: the texts beside word numbers (of NumberedTextKinds) the
+// format writes as the numbers alone, which the reading rebuilds.
 struct ComparisonScope
 {
     QString formatName;
     std::vector<NotCarried> notCarried;
     QStringList carriedTables;
     QStringList carriedSettings;
-    bool textsFromNumbers = false;
+    QStringList rebuiltTexts;
 };
+
+// The texts that stand beside numbers, as the comparison names them: the
+// entries' words and condact texts, the exit words, the objects' nouns,
+// adjectives, places and attributes, the words' type names.
+const QStringList &NumberedTextKinds();
 
 // The differences of `read` from `written`: the vocabulary (word, number
 // and type), the messages, system messages, location and object texts, the

@@ -111,12 +111,20 @@ std::vector<NotCarried> GlyphsNotCarried()
     return out;
 }
 
+// The texts formats that write words as words still give an object's place
+// and attributes by number.
+QStringList ObjectNumbersOnly()
+{
+    return {u"object places"_s, u"object attributes"_s};
+}
+
 ComparisonScope ExtractScope(core::Connection &written)
 {
     ComparisonScope scope;
     scope.formatName = u"the Orv extract"_s;
     scope.carriedTables = ExtractTables();
     scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
+    scope.rebuiltTexts = ObjectNumbersOnly();
     for (const QString &column : {u"locshortdesc"_s})
         scope.notCarried.push_back(Column(u"Locations"_s, column));
     for (const QString &column : {u"picname"_s, u"roompicnum"_s})
@@ -153,6 +161,7 @@ ComparisonScope PcSourceScope()
     scope.notCarried = {Column(u"Locations"_s, u"locshortdesc"_s), Column(u"Flags"_s, u"flgdesc"_s),
                         Column(u"ProcDesc"_s, u"pmsgmsg"_s)};
     scope.carriedSettings = {u"adventype"_s};
+    scope.rebuiltTexts = ObjectNumbersOnly();
     AddPictureFiles(scope);
     return scope;
 }
@@ -164,7 +173,7 @@ ComparisonScope ExportFileScope(core::Connection &written)
 {
     ComparisonScope scope;
     scope.formatName = u"the export file"_s;
-    scope.textsFromNumbers = true;
+    scope.rebuiltTexts = NumberedTextKinds();
     for (const int slot : ProgramExportTables())
         scope.carriedTables << core::SlotTableLower(slot);
     const core::QueryResult fields = written.query(u"SELECT TableNum, FieldName, Export FROM Tables"_s);

@@ -9,7 +9,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::formats::detail {
+namespace orvix::formats {
+
+const QStringList &NumberedTextKinds()
+{
+    static const QStringList kinds{u"entry words"_s,       u"entry condact texts"_s, u"exit words"_s,
+                                   u"object nouns"_s,      u"object adjectives"_s,   u"object places"_s,
+                                   u"object attributes"_s, u"word types"_s};
+    return kinds;
+}
+
+namespace detail {
 
 namespace {
 
@@ -31,17 +41,18 @@ class TextChanges
 {
 public:
     TextChanges(AdventureDifferences &out, const ComparisonScope &scope)
-        : m_out(out), m_rebuilt(scope.textsFromNumbers)
+        : m_out(out), m_rebuilt(scope.rebuiltTexts)
     {
     }
     void add(const QString &what, const QString &item)
     {
-        const QString kind = what + (m_rebuilt ? u" rebuilt from their numbers"_s : u" read back otherwise"_s);
+        const bool rebuilt = m_rebuilt.contains(what);
+        const QString kind = what + (rebuilt ? u" rebuilt from their numbers"_s : u" read back otherwise"_s);
         const QString key = kind + u'\x1f' + item;
         if (m_seen.contains(key))
             return;
         m_seen.insert(key);
-        if (m_rebuilt)
+        if (rebuilt)
             m_out.addNotCarried(kind, item);
         else
             m_out.add(kind, item);
@@ -54,7 +65,7 @@ public:
 
 private:
     AdventureDifferences &m_out;
-    bool m_rebuilt;
+    const QStringList &m_rebuilt;
     QSet<QString> m_seen;
 };
 
@@ -160,4 +171,6 @@ void CompareWordTexts(AdventureDifferences &out, core::Connection &written, core
     CompareWordTypeNames(changes, written, read);
 }
 
-} // namespace orvix::formats::detail
+} // namespace detail
+
+} // namespace orvix::formats

@@ -19,9 +19,9 @@ QString EntryKey();
 
 // Each text of `written` that `read` holds otherwise, where the numbers
 // behind it came back the same, grouped by what it is ("entry words") and
-// named by the change ("LOOK as L"). When `scope.textsFromNumbers`, the
-// format carries the numbers alone: the groups say the texts were rebuilt
-// from them and are filed as what the format cannot carry.
+// named by the change ("LOOK as L"). The kinds of `scope.rebuiltTexts` the
+// format carries as the numbers alone: their groups say the texts were
+// rebuilt from them and are filed as what the format cannot carry.
 void CompareWordTexts(AdventureDifferences &out, core::Connection &written, core::Connection &read,
                       const ComparisonScope &scope);
 

@@ -161,7 +161,7 @@ TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)
 
     formats::ComparisonScope numbersOnly;
     numbersOnly.formatName = u"the export file"_s;
-    numbersOnly.textsFromNumbers = true;
+    numbersOnly.rebuiltTexts = formats::NumberedTextKinds();
     core::Connection a, b;
     ASSERT_EQ(a.open(writtenPath, writtenKey), core::Connection::OpenStatus::Ok);
     ASSERT_EQ(b.open(readPath, readKey), core::Connection::OpenStatus::Ok);

@@ -430,8 +430,8 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
 {
     create(u"Orvix"_s, u"Lists.tqx"_s);
     exec(u"UPDATE Sounds SET sndfreq = sndfreq + 1"_s);
-    exec(u"UPDATE Header SET hdrdesc = 'Changed'"_s);
-    exec(u"UPDATE Templates SET tempdesc = 'Changed'"_s);
+    exec(u"UPDATE Header SET HdrMess = 'Changed'"_s);
+    exec(u"UPDATE Templates SET Commands = 'Changed'"_s);
     exec(u"INSERT INTO Package (pkgtype, pkgname) VALUES ('Extra', 'readme.txt')"_s);
     const QStringList lines = formats::ProgramExportLines();
     const formats::ComparisonScope scope = formats::ReadBackScope(u"Orvix"_s, core::AdventureConnection());
@@ -440,12 +440,17 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QString &l) { return l.startsWith(start, Qt::CaseInsensitive); });
     };
+    QStringList written; // the tables the writer writes
+    for (int slot : formats::ProgramExportTables())
+        written << core::SlotTableLower(slot);
     for (int slot = 1; slot <= core::SlotCount; ++slot) {
         const QString table = core::SlotTableLower(slot);
         if (table.isEmpty() || slot == 5)
             continue;
         const bool carried = scope.carriedTables.contains(table);
-        EXPECT_EQ(carried, formats::ProgramExportTables().contains(slot)) << table.toStdString();
+        EXPECT_EQ(carried, written.contains(table)) << table.toStdString();
+        if (carried && !formats::ProgramExportTables().contains(slot))
+            continue; // another slot of a table written under its own
         const bool hasRows = scalar(u"SELECT count(*) FROM "_s + core::QuoteIdentifier(table)).toInt() > 0;
         for (const auto &r : rows(u"SELECT FieldName, Export FROM Tables WHERE TableNum = ?"_s, {slot})) {
             const QString field = r[0].toString();
@@ -475,7 +480,8 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
          u"SELECT 163, 0, 163, '8 7 6 5 4 3 2 1', CharSetNum, CharSetName FROM Characters WHERE CharSet = 0 "
          u"AND CharNum = 40"_s);
     exec(u"UPDATE Flags SET flguse = 'Changed' WHERE flgnum = 201"_s);
-    exec(u"UPDATE Flags SET flgdesc = 'Lamp charge', flgmod = 1 WHERE flgnum = 200"_s);
+    exec(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
+    ASSERT_GT(scalar(u"SELECT flgmod FROM Flags WHERE flgnum = 200"_s).toInt(), 0);
     exec(u"UPDATE ProcDesc SET PMsgMsg = 'Changed' WHERE PMsgNum = 1"_s);
     ASSERT_EQ(scalar(u"SELECT count(*) FROM Characters WHERE CharSet = 0 AND CharNum = 130"_s).toInt(), 1);
     const Trip extract = RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"Lists.orx"_s);
