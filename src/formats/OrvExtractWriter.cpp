@@ -617,6 +617,12 @@ void Writer::documentation()
 
 } // namespace
 
+bool ExtractDrawsCommand(int number)
+{
+    // The writer's own answer, for a command with parameters of every kind at zero.
+    return !CommandLine(number, QStringList(8, u"0"_s)).isNull();
+}
+
 const QStringList &ExtractTables()
 {
     // The sections of the extract: the settings in the General data, the

@@ -27,6 +27,9 @@ inline constexpr char16_t ExtractFlagColumn[] = u"flgdesc";
 
 // The tables an extract writes, in lower case; it has no place for any other.
 const QStringList &ExtractTables();
+// True when the extract has a line for the drawing command numbered `number`
+// (table Commands): a picture's other commands are left out of it.
+bool ExtractDrawsCommand(int number);
 
 // The open adventure as an Orv extract (see ExportOrvExtract).
 class OrvExtractWriter : public FormatWriter

@@ -14,6 +14,9 @@
 #include "core/TableCatalogue.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 #include <climits>
 #include <set>
@@ -111,6 +114,20 @@ std::vector<NotCarried> GlyphsNotCarried()
     return out;
 }
 
+// The drawings with a command the extract has no line for, which it leaves out.
+NotCarried DrawingsNotCarried(core::Connection &written)
+{
+    QSet<QString> undrawn;
+    for (const auto &r : written.query(u"SELECT COName, CONum FROM Commands"_s).rows)
+        if (!ExtractDrawsCommand(r[1].toInt()))
+            undrawn.insert(r[0].toString().toUpper());
+    return {u"Pictures"_s, u"drawstring"_s, u"drawings with commands the extract has no line for"_s,
+            [undrawn](const RowValues &v) {
+                const QStringList tokens = v(u"drawstring"_s).toString().toUpper().split(u' ', Qt::SkipEmptyParts);
+                return std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) { return undrawn.contains(t); });
+            }};
+}
+
 // The texts formats that write words as words still give an object's place
 // and attributes by number.
 QStringList ObjectNumbersOnly()
@@ -142,6 +159,7 @@ ComparisonScope ExtractScope(core::Connection &written)
                                 [](const RowValues &v) { return v(u"flgmod"_s).toInt() <= 0; }});
     scope.notCarried.push_back({u"Flags"_s, described, u"empty flag descriptions"_s,
                                 [](const RowValues &v) { return v(u"flgdesc"_s).toString().isEmpty(); }});
+    scope.notCarried.push_back(DrawingsNotCarried(written));
     scope.notCarried.push_back(
         {u"ProcDesc"_s, u"pmsgmsg"_s,
          u"names of processes 0 to "_s + QString::number(ExtractFirstNamedProcess - 1),

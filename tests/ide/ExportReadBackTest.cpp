@@ -423,9 +423,9 @@ TEST_F(ExportReadBack, OwnExportFileNamesEveryTextItRebuilds)
 
 // What each format cannot carry follows what its writer writes: the export
 // file has no line of a table or field its list names, and a line of every
-// other field; what the extract's list names of glyphs, flags and process
-// names comes back otherwise and is filed under it, never as a change, while
-// what it carries comes back.
+// other field; what the extract's list names of glyphs, flags, process
+// names and drawings comes back otherwise and is filed under it, never as a
+// change, while what it carries comes back.
 TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
 {
     create(u"Orvix"_s, u"Lists.tqx"_s);
@@ -483,6 +483,9 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
     exec(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
     ASSERT_GT(scalar(u"SELECT flgmod FROM Flags WHERE flgnum = 200"_s).toInt(), 0);
     exec(u"UPDATE ProcDesc SET PMsgMsg = 'Changed' WHERE PMsgNum = 1"_s);
+    // INVERSE has no line in an extract; LINE has.
+    exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) VALUES (5, 'Picture', 2, 7, "
+         u"'ABSMOVE 10 150 INVERSE LINE 10 5 -12 END'), (6, 'Picture', 2, 7, 'ABSMOVE 10 150 LINE 10 5 -12 END')"_s);
     ASSERT_EQ(scalar(u"SELECT count(*) FROM Characters WHERE CharSet = 0 AND CharNum = 130"_s).toInt(), 1);
     const Trip extract = RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"Lists.orx"_s);
     const QStringList udgLines = readLines(tempPath(u"out/Lists.orx"_s));
@@ -499,6 +502,7 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
         {u"UDGs past the 19th (glyphs from 163 of set 0)"_s, u"character 163 of set 0"_s},
         {u"flag uses"_s, u"Flag 201"_s},
         {u"names of processes 0 to 2"_s, u"Process 1"_s},
+        {u"drawings with commands the extract has no line for"_s, u"Picture 5"_s},
     };
     for (const Named &n : named)
         EXPECT_TRUE(ReportLine(extract.report, n.kind + u" are not carried by the Orv extract"_s).contains(n.item))
@@ -507,6 +511,8 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
     const QString changes = extract.report.section(u"What the file's format cannot carry"_s, 0, 0);
     for (const QString &item : {u"character 130 of set 0"_s, u"character 163 of set 0"_s, u"Flag 201"_s, u"Process 1"_s})
         EXPECT_FALSE(changes.contains(item)) << item.toStdString() << '\n' << extract.report.toStdString();
+    EXPECT_FALSE(ReportLine(extract.report, u"drawings with commands the extract has no line for"_s).contains(u"Picture 6"_s));
+    EXPECT_FALSE(changes.contains(u"Picture 6"_s)) << extract.report.toStdString();
     for (const QString &item : {u"character 91 of set 0"_s, u"Flag 200"_s})
         EXPECT_FALSE(extract.report.contains(item)) << item.toStdString() << '\n' << extract.report.toStdString();
 }
