@@ -559,8 +559,8 @@ void Writer::characterSets()
 {
     header(u"Charset 0"_s);
     header(u"UDG data"_s, false, false);
-    // The reader takes exactly the glyphs of its ranges, so a block goes out
-    // only when set 0 holds all of them.
+    // The reader takes exactly the glyphs of its ranges, no line more or
+    // less, so a block goes out only when set 0 holds all of them.
     const auto complete = [](int set, int first, int last) {
         return Scalar(u"SELECT count(DISTINCT CharNum) FROM Characters WHERE CharSet = ? AND CharNum BETWEEN ? AND ?"_s,
                       {set, first, last})
