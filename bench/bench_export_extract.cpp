@@ -87,7 +87,7 @@ bool Checked(const QString &folder, const QString &game, int entries)
         return false;
     QFile file(target);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const bool ok = log.status.contains(u"Read back, the file gives"_s)
+    const bool ok = log.status.contains(u"Read back, "_s)
                     && bytes.count("NOUN2") == entries && bytes.count("PRESENT") == entries
                     && core::databaseState().DatabasePath == game;
     if (!ok)

@@ -32,9 +32,12 @@ bool Checked(const QString &folder, const QString &game)
     const QString target = folder + u"/Checked.ext"_s;
     if (!bench::ExportWithReadBack(u"Orvix"_s, target, log))
         return false;
-    const bool ok = log.status.contains(u"Read back, the file gives the same adventure."_s) && QFile::exists(target)
+    // Read back with nothing the file carries changed (the texts it rebuilds
+    // from word numbers are named apart).
+    const bool ok = log.status.contains(u"Read back, "_s) && !log.status.contains(u"gives another adventure"_s)
+                    && QFile::exists(target)
                     && QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s).isEmpty()
-                    && log.messages.contains(u": Orvix Export completed"_s)
+                    && !log.messages.filter(u": Orvix Export completed"_s).isEmpty()
                     && core::databaseState().DatabasePath == game
                     && core::AdventureConnection().scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() > 0;
     if (!ok)

@@ -1,6 +1,7 @@
 #include "AdventureComparison.h"
 
 #include "TableComparison.h"
+#include "WordTextComparison.h"
 
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -18,13 +19,24 @@ namespace orvix::formats {
 
 void AdventureDifferences::add(const QString &kind, const QString &item)
 {
+    addTo(kind, item, false);
+}
+
+void AdventureDifferences::addNotCarried(const QString &kind, const QString &item)
+{
+    addTo(kind, item, true);
+}
+
+void AdventureDifferences::addTo(const QString &kind, const QString &item, bool notCarried)
+{
     for (DifferenceGroup &g : m_groups) {
         if (g.kind == kind) {
             g.items << item;
+            g.notCarried = g.notCarried || notCarried;
             return;
         }
     }
-    m_groups.push_back({kind, {item}});
+    m_groups.push_back({kind, {item}, notCarried});
 }
 
 const DifferenceGroup *AdventureDifferences::group(const QString &kind) const
@@ -54,8 +66,15 @@ int AdventureDifferences::itemCount() const
 
 QStringList AdventureDifferences::lines(int shown) const
 {
+    return lines(false, shown) + lines(true, shown);
+}
+
+QStringList AdventureDifferences::lines(bool notCarried, int shown) const
+{
     QStringList out;
     for (const DifferenceGroup &g : m_groups) {
+        if (g.notCarried != notCarried)
+            continue;
         const bool all = shown < 0 || g.items.size() <= shown;
         QString line = QString::number(g.items.size()) + u' ' + g.kind + u": "_s
                        + (all ? g.items : g.items.mid(0, shown)).join(u", "_s);
@@ -66,14 +85,15 @@ QStringList AdventureDifferences::lines(int shown) const
     return out;
 }
 
-namespace {
-
-
-QString EntryKey()
+QString detail::EntryKey()
 {
     return u"coalesce(estype, '') || '|' || coalesce(w1num, '') || '|' || coalesce(w2num, '') || '|' || "
            u"coalesce(numericcondacts, '')"_s;
 }
+
+namespace {
+
+using detail::EntryKey;
 
 // A text as it reads: raw line breaks and the old mark are the stored mark.
 QString Normalized(const QString &text)
@@ -313,6 +333,7 @@ AdventureDifferences CompareAdventures(core::Connection &written, core::Connecti
     CompareExits(out, written, read);
     CompareObjects(out, written, read);
     CompareEntries(out, written, read);
+    detail::CompareWordTexts(out, written, read, scope);
     detail::CompareCatalogueTables(out, written, read, scope);
     return out;
 }

@@ -10,6 +10,7 @@
 #include "core/BoundedFile.h"
 #include "core/Error.h"
 #include "core/WorkFiles.h"
+#include "adventure/RuleActions.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,26 @@ ImportResult ReadWith(const QString &format, const QString &file, const QString 
     return ImportResult{ImportStatus::Failed, u"No reader for the format "_s + format + u"."_s};
 }
 
+QString TypeOf(core::Connection &c)
+{
+    return c.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString().trimmed();
+}
+
+// A game written under the Brenn rules and read back as another type plays
+// under the Orv rules: the report says so, naming what of the Brenn rules'
+// own doing it loses.
+QStringList RulesNotes(core::Connection &written, core::Connection &read)
+{
+    const QString before = TypeOf(written), after = TypeOf(read);
+    if (before.compare(u"Brenn"_s, Qt::CaseInsensitive) != 0 || after.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
+        return {};
+    QStringList lines{u"The game read back is an "_s + after + u" adventure: it plays under the Orv rules, not the "_s
+                      + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
+    for (const char16_t *action : adventure::BrennOwnActions)
+        lines << u"  "_s + QString::fromUtf16(action);
+    return lines;
+}
+
 } // namespace
 
 namespace {
@@ -126,45 +147,6 @@ struct ExtractPlace
 };
 
 } // namespace
-
-// What each format has no place for, so its report says so rather than
-// that the reading changed it.
-ComparisonScope ReadBackScope(const QString &format)
-{
-    const std::vector<NotCarried> pictureFiles{
-        {u"Locations"_s, u"picloc"_s, u"location picture files"_s},
-        {u"Locations"_s, u"pickey"_s, u"location picture keys"_s},
-        {u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s},
-    };
-    ComparisonScope scope;
-    if (format == u"UnOrv"_s) {
-        scope.formatName = u"the Orv extract"_s;
-        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
-                            {u"Pictures"_s, u"picname"_s, u"picture files"_s},
-                            {u"Pictures"_s, u"roompicnum"_s, u"picture locations"_s},
-                            {u"Characters"_s, u"charsetname"_s, u"character set names"_s},
-                            {u"Characters"_s, u"charsetnum"_s, u"character set labels"_s},
-                            {u"Sounds"_s, QString(), u"sounds"_s},
-                            {u"Package"_s, QString(), u"package files"_s}};
-        scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
-    } else if (format == u"PCORV"_s || format == u"ACE"_s) {
-        scope.formatName = u"the PC Orv source"_s;
-        scope.notCarried = {{u"Locations"_s, u"locshortdesc"_s, u"location short descriptions"_s},
-                            {u"Pictures"_s, QString(), u"pictures"_s},
-                            {u"Characters"_s, QString(), u"glyphs"_s},
-                            {u"Flags"_s, u"flgdesc"_s, u"flag descriptions"_s},
-                            {u"ProcDesc"_s, u"pmsgmsg"_s, u"process-table names"_s},
-                            {u"Sounds"_s, QString(), u"sounds"_s},
-                            {u"Package"_s, QString(), u"package files"_s}};
-        scope.carriedSettings = {u"adventype"_s};
-    } else {
-        scope.formatName = u"the export file"_s;
-        scope.notCarried = {{u"Locations"_s, u"picgraphic"_s, u"stored location pictures"_s}};
-        return scope;
-    }
-    scope.notCarried.insert(scope.notCarried.end(), pictureFiles.begin(), pictureFiles.end());
-    return scope;
-}
 
 // The headers go by line by line; the last item before the line is its.
 QString ItemOfFileLine(const QString &file, int number)
@@ -243,7 +225,8 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             result.refusal = u"The adventure cannot be opened to compare: "_s + error;
             return result;
         }
-        result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format));
+        result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format, written));
+        result.notes = RulesNotes(written, core::AdventureConnection());
         result.readable = true;
     } catch (const core::OrvixError &e) {
         result.readable = false;
@@ -260,11 +243,24 @@ QStringList ReadBackReport(const ReadBackResult &result)
     if (!result.readable)
         return {u"The file does not read back: "_s + result.refusal
                 + (result.item.isEmpty() ? QString() : u" (in "_s + result.item + u")"_s)};
-    if (result.differences.isEmpty())
+    if (result.differences.isEmpty() && result.notes.isEmpty())
         return {u"Read back, the file gives the same adventure."_s};
-    QStringList lines{u"Read back, the file gives another adventure in these points:"_s};
-    for (const QString &line : result.differences.lines())
-        lines << u"  "_s + line;
+    const QStringList changes = result.differences.lines(false, -1);
+    const QStringList notCarried = result.differences.lines(true, -1);
+    QStringList lines;
+    if (changes.isEmpty()) {
+        lines << u"Read back, all the file carries comes back as it was."_s;
+    } else {
+        lines << u"Read back, the file gives another adventure in these points:"_s;
+        for (const QString &line : changes)
+            lines << u"  "_s + line;
+    }
+    if (!notCarried.isEmpty()) {
+        lines << u"What the file's format cannot carry comes back otherwise:"_s;
+        for (const QString &line : notCarried)
+            lines << u"  "_s + line;
+    }
+    lines << result.notes;
     return lines;
 }
 

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace orvix::core {
+class Connection;
+}
+
 namespace orvix::formats {
 
 struct ReadBackResult
@@ -17,6 +21,9 @@ struct ReadBackResult
     QString refusal; // why the reader refused the file, naming the line; empty when readable
     QString item;    // the text or row of the file that line belongs to ("Message 3"), when known
     AdventureDifferences differences;
+    // What the report says of the game read back beyond its differences:
+    // the rules it plays under when they are not the written adventure's.
+    QStringList notes;
 };
 
 // Reads `file`, which the open adventure was just written to in `format`
@@ -28,7 +35,10 @@ struct ReadBackResult
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {});
 
 // What `format` (as ReadBackExport takes it) has no place for, and its name
-// in reports: the scope its read-back is compared in.
+// in reports: the scope its read-back is compared in. The lists follow what
+// its writer writes of `written` (the export file's, its data dictionary);
+// without it, of the open adventure.
+ComparisonScope ReadBackScope(const QString &format, core::Connection &written);
 ComparisonScope ReadBackScope(const QString &format);
 
 // The text or row of an extract, a PC ORV source or an export file that
@@ -37,7 +47,9 @@ ComparisonScope ReadBackScope(const QString &format);
 // item stands before the line.
 QString ItemOfFileLine(const QString &file, int number);
 
-// The heading and the lines of the export's report about its read-back.
+// The heading and the lines of the export's report about its read-back:
+// the changes of what the format carries, then what it cannot carry and
+// came back otherwise, then the notes.
 QStringList ReadBackReport(const ReadBackResult &result);
 
 } // namespace orvix::formats

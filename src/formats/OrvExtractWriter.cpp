@@ -566,31 +566,37 @@ void Writer::characterSets()
                       {set, first, last})
                == last - first + 1;
     };
-    if (complete(0, 144, 162))
-        byteBlock(u"static char udg_bits[] = {"_s,
-                  Query(u"SELECT CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 144 AND 162 "
-                        u"ORDER BY CharKey"_s));
+    // The glyphs of one set in a block, in character order.
+    const auto glyphs = [](int set, const ExtractGlyphBlock &b) {
+        return Query(u"SELECT CharVals FROM Characters WHERE CharSet = ? AND CharNum BETWEEN ? AND ? ORDER BY CharNum"_s,
+                     {set, b.first, b.last});
+    };
+    const auto range = [](const ExtractGlyphBlock &b) {
+        return QString::number(b.first) + u" to "_s + QString::number(b.last);
+    };
+    const ExtractGlyphBlock &udg = ExtractUdgGlyphs;
+    if (complete(udg.firstSet, udg.first, udg.last))
+        byteBlock(u"static char udg_bits[] = {"_s, glyphs(udg.firstSet, udg));
     else
-        m_reporter.addToStatusCR(u"The UDG characters 144 to 162 are not all defined; they are not written."_s);
+        m_reporter.addToStatusCR(u"The UDG characters "_s + range(udg) + u" are not all defined; they are not written."_s);
     header(u"Shade data"_s);
-    if (complete(0, 0, 15))
-        byteBlock(u"static char shade_bits[] = {"_s,
-                  Query(u"SELECT CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 0 AND 15 "
-                        u"ORDER BY CharKey"_s));
+    const ExtractGlyphBlock &shade = ExtractShadeGlyphs;
+    if (complete(shade.firstSet, shade.first, shade.last))
+        byteBlock(u"static char shade_bits[] = {"_s, glyphs(shade.firstSet, shade));
     else
-        m_reporter.addToStatusCR(u"The shade characters 0 to 15 are not all defined; they are not written."_s);
+        m_reporter.addToStatusCR(u"The shade characters "_s + range(shade)
+                                 + u" are not all defined; they are not written."_s);
+    const ExtractGlyphBlock &font = ExtractFontGlyphs;
     for (const auto &row : Query(u"SELECT DISTINCT CharSet FROM Characters WHERE CharNum = 40 ORDER BY CharSet"_s)) {
         const int set = row.at(0).toInt();
-        if (set < 0 || set > 5 || !complete(set, 32, 127)) {
-            m_reporter.addToStatusCR(u"Character set "_s + QString::number(set)
-                                     + u" cannot be written to an extract (sets 0 to 5 with characters 32 to 127)."_s);
+        if (set < font.firstSet || set > font.lastSet || !complete(set, font.first, font.last)) {
+            m_reporter.addToStatusCR(u"Character set "_s + QString::number(set) + u" cannot be written to an extract (sets "_s
+                                     + QString::number(font.firstSet) + u" to "_s + QString::number(font.lastSet)
+                                     + u" with characters "_s + range(font) + u")."_s);
             continue;
         }
         header(u"CharSet "_s + QString::number(set) + (set < 10 ? u" "_s : QString()));
-        byteBlock(u"static char font_bits_"_s + QString::number(set) + u"[] = {"_s,
-                  Query(u"SELECT CharVals FROM Characters WHERE CharSet = ? AND CharNum BETWEEN 32 AND 127 "
-                        u"ORDER BY CharKey"_s,
-                        {set}));
+        byteBlock(u"static char font_bits_"_s + QString::number(set) + u"[] = {"_s, glyphs(set, font));
     }
 }
 
@@ -598,16 +604,35 @@ void Writer::documentation()
 {
     header(u"FLAG DESCRIPTIONS"_s, true);
     lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Flags"_s << u":"_s;
-    for (const auto &row : Query(u"SELECT flgnum, flgdesc FROM Flags WHERE flgmod > 0 AND flgdesc <> '' ORDER BY flgnum"_s))
+    for (const auto &row : Query(u"SELECT flgnum, "_s + QString::fromUtf16(ExtractFlagColumn) + u" FROM Flags WHERE "_s
+                                 + QString::fromUtf16(ExtractDescribedFlags) + u" ORDER BY flgnum"_s))
         description(u"; Flag  "_s, row.at(0).toInt(), row.at(1).toString(), true);
     separator();
     header(u"PROCESS TABLE DESCRIPTIONS"_s, true);
     lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Processes"_s << u":"_s;
-    for (const auto &row : Query(u"SELECT PMsgNum, PMsgMsg FROM ProcDesc WHERE PMsgNum > 2 ORDER BY PMsgNum"_s))
+    for (const auto &row : Query(u"SELECT PMsgNum, PMsgMsg FROM ProcDesc WHERE PMsgNum >= ? ORDER BY PMsgNum"_s,
+                                 {ExtractFirstNamedProcess}))
         description(u"; Process"_s, row.at(0).toInt(), row.at(1).toString(), true);
 }
 
 } // namespace
+
+bool ExtractDrawsCommand(int number)
+{
+    // The writer's own answer, for a command with parameters of every kind at zero.
+    return !CommandLine(number, QStringList(8, u"0"_s)).isNull();
+}
+
+const QStringList &ExtractTables()
+{
+    // The sections of the extract: the settings in the General data, the
+    // vocabulary, the texts, the exits, the objects, the processes, the
+    // pictures, the glyphs and the flags' and processes' descriptions.
+    static const QStringList tables{u"adventure"_s, u"vocabulary"_s,   u"messages"_s,   u"systemmessages"_s,
+                                    u"locations"_s, u"objects"_s,      u"processtables"_s, u"pictures"_s,
+                                    u"characters"_s, u"flags"_s,       u"procdesc"_s};
+    return tables;
+}
 
 int OrvExtractWriter::LevelOfVersion(const QString &version)
 {

@@ -6,6 +6,31 @@
 
 namespace orvix::formats {
 
+// A block of glyphs an extract carries: the characters `first` to `last`
+// of each set from `firstSet` to `lastSet`, written only when the set holds
+// all of them (the reader takes exactly those).
+struct ExtractGlyphBlock
+{
+    int firstSet, lastSet, first, last;
+};
+inline constexpr ExtractGlyphBlock ExtractShadeGlyphs{0, 0, 0, 15};
+inline constexpr ExtractGlyphBlock ExtractUdgGlyphs{0, 0, 144, 162};
+inline constexpr ExtractGlyphBlock ExtractFontGlyphs{0, 5, 32, 127};
+inline constexpr ExtractGlyphBlock ExtractGlyphBlocks[] = {ExtractShadeGlyphs, ExtractUdgGlyphs, ExtractFontGlyphs};
+
+// The first process whose name an extract carries (0 to 2 have their
+// names from the system), and the flags whose descriptions it carries.
+inline constexpr int ExtractFirstNamedProcess = 3;
+inline constexpr char16_t ExtractDescribedFlags[] = u"flgmod > 0 AND flgdesc <> ''";
+// The columns of table Flags the extract writes besides the number.
+inline constexpr char16_t ExtractFlagColumn[] = u"flgdesc";
+
+// The tables an extract writes, in lower case; it has no place for any other.
+const QStringList &ExtractTables();
+// True when the extract has a line for the drawing command numbered `number`
+// (table Commands): a picture's other commands are left out of it.
+bool ExtractDrawsCommand(int number);
+
 // The open adventure as an Orv extract (see ExportOrvExtract).
 class OrvExtractWriter : public FormatWriter
 {

@@ -162,9 +162,14 @@ public:
         : m_out(out), m_scope(scope), m_table(table), m_rule(std::move(plan)), m_key(m_rule.key),
           m_skipped(m_rule.skipped.begin(), m_rule.skipped.end())
     {
+        if (m_scope.formatName.isEmpty())
+            return; // no format: every difference is a change
         for (const NotCarried &n : scope.notCarried)
             if (n.table.compare(table, Qt::CaseInsensitive) == 0)
-                m_notCarried.insert(n.column.toLower(), n.what);
+                m_notCarried.push_back(&n);
+        // A table the format does not write is not carried whole.
+        if (!scope.carriedTables.isEmpty() && !scope.carriedTables.contains(table))
+            m_wholeTable = m_rule.plural;
     }
 
     void run(core::Connection &written, core::Connection &read)
@@ -240,37 +245,53 @@ private:
         return item.replace(u"%2"_s, m_key.size() > 1 ? value(m_key.at(1)) : QString()).trimmed();
     }
 
-    QString notCarried(const QString &what) const
+    void addNotCarried(const QString &what, const QString &item)
     {
-        return what + u" are not carried by "_s + m_scope.formatName;
+        m_out.addNotCarried(what + u" are not carried by "_s + m_scope.formatName, item);
+    }
+
+    // What the format cannot carry of `column` ("" for the whole row) of
+    // `row`; empty when it carries it.
+    QString notCarriedOf(const QString &column, const Row &row, const QHash<QString, int> &index) const
+    {
+        const RowValues values = [&](const QString &c) {
+            const auto at = index.constFind(c.toLower());
+            return at == index.cend() ? QVariant() : row[size_t(*at)];
+        };
+        for (const NotCarried *n : m_notCarried) {
+            const bool columnMatches = n->column.isEmpty() || n->column.compare(column, Qt::CaseInsensitive) == 0;
+            if (columnMatches && (!n->rows || n->rows(values)))
+                return n->what.isEmpty() ? m_rule.plural : n->what;
+        }
+        return m_wholeTable;
     }
 
     void rowDifference(const QString &how, const Row &row, const QHash<QString, int> &index)
     {
-        const QString whole = m_notCarried.value(QString());
-        m_out.add(whole.isEmpty() || m_scope.formatName.isEmpty() ? m_rule.plural + how
-                                                                  : notCarried(whole),
-                  itemOf(row, index));
+        // A missing or added row is not carried only when none of it is.
+        const QString whole = notCarriedOf(QString(), row, index);
+        if (whole.isEmpty())
+            m_out.add(m_rule.plural + how, itemOf(row, index));
+        else
+            addNotCarried(whole, itemOf(row, index));
     }
 
     void compareRow(const Row &a, const Row &b)
     {
-        const bool wholeTable = m_notCarried.contains(QString()) && !m_scope.formatName.isEmpty();
         for (const QString &c : std::as_const(m_compared)) {
             const QVariant x = WithoutPlaceholder(c, a[size_t(m_writtenIndex.value(c))]);
             const QVariant y = WithoutPlaceholder(c, b[size_t(m_readIndex.value(c))]);
             if (SameValue(x, y, IsDrawing(c)))
                 continue;
             const QString item = itemOf(a, m_writtenIndex);
-            if (wholeTable) {
-                m_out.add(notCarried(m_notCarried.value(QString())), item);
-                return; // the row once, however many of its columns differ
-            }
-            const QString what = m_notCarried.value(c);
-            if (!what.isEmpty() && !m_scope.formatName.isEmpty())
-                m_out.add(notCarried(what), item);
-            else
+            const QString what = notCarriedOf(c, a, m_writtenIndex);
+            if (what.isEmpty()) {
                 m_out.add(m_rule.plural + u" change their "_s + ColumnName(c), item + Values(x, y));
+                continue;
+            }
+            addNotCarried(what, item);
+            if (what == notCarriedOf(QString(), a, m_writtenIndex))
+                return; // the row once, however many of its columns differ
         }
     }
 
@@ -280,7 +301,8 @@ private:
     const Plan m_rule;
     QStringList m_key, m_compared;
     QSet<QString> m_skipped;
-    QHash<QString, QString> m_notCarried; // by column; "" for the whole table
+    std::vector<const NotCarried *> m_notCarried; // the rules of this table
+    QString m_wholeTable; // what the table's rows are called when none is carried
     QHash<QString, int> m_writtenIndex, m_readIndex;
 };
 
@@ -377,7 +399,10 @@ void CompareAllSettings(AdventureDifferences &out, core::Connection &written, co
         const bool ofTheFile = column == u"savename"_s || column == u"datecreated"_s || column == u"advname"_s;
         const QString shown = ofTheFile ? QString() : Values(x, y);
         const QString item = shown.isEmpty() ? name : name + u' ' + shown.mid(2).chopped(1);
-        out.add(carried ? u"settings change"_s : u"settings are not carried by "_s + scope.formatName, item);
+        if (carried)
+            out.add(u"settings change"_s, item);
+        else
+            out.addNotCarried(u"settings are not carried by "_s + scope.formatName, item);
     }
 }
 

@@ -168,11 +168,28 @@ std::u16string_view viewOf(const QString &text)
     return {reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())};
 }
 
-// Which of `names` the texts of the rows' first column use as LIKE
-// '%NAME %' finds them: followed by a blank, the letters A-Z in any case.
-// One pass over the texts: such a use is the end of a run of non-blanks
-// that a blank follows, so the ends of each run are looked up.
-QSet<QString> namesUsed(const QStringList &names, const core::QueryResult &texts, Yielder &yield)
+// A character that parts the words of a condition/action text: a blank,
+// a control character, or one beyond ASCII that is no letter, as the
+// compression of the text makes them.
+bool partsCondActWords(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 32 || (u >= 127 && (!c.isLetter() || u == core::StoredNewlineMark));
+}
+
+// A character that parts the words of a drawstring: everything but visible
+// ASCII, as the drawstring's own reading makes it.
+bool partsDrawstringWords(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 32 || u >= 127;
+}
+
+// Which of `names` the texts of the rows' first column use: a name is used
+// where a text holds it as a whole word, wherever it stands, the letters
+// A-Z in any case. One pass over the texts, each word looked up whole.
+QSet<QString> namesUsed(const QStringList &names, const core::QueryResult &texts, bool (*parts)(QChar),
+                        Yielder &yield)
 {
     QStringList folded;
     for (const QString &name : names)
@@ -180,16 +197,21 @@ QSet<QString> namesUsed(const QStringList &names, const core::QueryResult &texts
     // Names that fold alike are found together.
     std::unordered_map<std::u16string_view, size_t> groupOf; // views into `folded`
     std::vector<QStringList> groups;
-    qsizetype longest = 0;
     for (qsizetype i = 0; i < folded.size(); ++i) {
         const auto [it, added] = groupOf.emplace(viewOf(folded[i]), groups.size());
         if (added)
             groups.emplace_back();
         groups[it->second] << names[i];
-        longest = std::max(longest, folded[i].size());
     }
     std::vector<bool> found(groups.size(), false);
     size_t foundCount = 0;
+    const auto note = [&](std::u16string_view word) {
+        const auto it = groupOf.find(word);
+        if (it != groupOf.end() && !found[it->second]) {
+            found[it->second] = true;
+            ++foundCount;
+        }
+    };
     for (const auto &row : texts.rows) {
         yield();
         if (foundCount == groups.size())
@@ -198,18 +220,13 @@ QSet<QString> namesUsed(const QStringList &names, const core::QueryResult &texts
             continue;
         const QString text = foldedAscii(row[0].toString());
         const std::u16string_view all = viewOf(text);
-        size_t runStart = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i] != u' ')
+        size_t start = 0;
+        for (size_t i = 0; i <= all.size(); ++i) {
+            if (i < all.size() && !parts(text.at(qsizetype(i))))
                 continue;
-            for (size_t n = 0; n <= std::min(i - runStart, size_t(longest)); ++n) {
-                const auto it = groupOf.find(all.substr(i - n, n));
-                if (it != groupOf.end() && !found[it->second]) {
-                    found[it->second] = true;
-                    ++foundCount;
-                }
-            }
-            runStart = i + 1;
+            if (i > start)
+                note(all.substr(start, i - start));
+            start = i + 1;
         }
     }
     QSet<QString> used;
@@ -229,13 +246,13 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     if (target.column.isEmpty())
         return; // a target without an availability column has nothing to check
     const QString column = core::QuoteIdentifier(target.column);
-    auto findings = [&](const QString &namesSql, const QString &textsSql, const QString &what) {
+    auto findings = [&](const QString &namesSql, const QString &textsSql, bool (*parts)(QChar), const QString &what) {
         QStringList names;
         for (const auto &row : db.query(namesSql).rows)
             names << textOf(row[0]);
         if (names.isEmpty())
             return;
-        const QSet<QString> used = namesUsed(names, db.query(textsSql), yield);
+        const QSet<QString> used = namesUsed(names, db.query(textsSql), parts, yield);
         for (const QString &name : names) {
             if (!used.contains(name))
                 continue;
@@ -248,12 +265,12 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     add(u"Verifying Process/Response Tables for "_s + target.column + u" export"_s, false);
     if (db.column(u"CondActs"_s, target.column))
         findings(u"SELECT caname FROM CondActs WHERE orvix AND NOT "_s + column + u" ORDER BY canum"_s,
-                 u"SELECT condacts FROM ProcessTables"_s, u"Condition/Action"_s);
+                 u"SELECT condacts FROM ProcessTables"_s, partsCondActWords, u"Condition/Action"_s);
     if (target.checkGraphics) {
         add(u"Verifying Graphics Tables for "_s + target.column + u" export"_s, false);
         if (db.column(u"Commands"_s, target.column) && db.hasTable(u"Pictures"_s))
             findings(u"SELECT coname FROM Commands WHERE orvix AND NOT "_s + column + u" ORDER BY conum"_s,
-                     u"SELECT drawstring FROM Pictures"_s, u"Graphics command"_s);
+                     u"SELECT drawstring FROM Pictures"_s, partsDrawstringWords, u"Graphics command"_s);
     }
     if (sourceType.compare(u"UnOrv"_s, Qt::CaseInsensitive) == 0) {
         const int locations = db.scalar(u"SELECT count(*) FROM Locations"_s).toInt();

@@ -126,6 +126,54 @@ TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)
         << d.lines(2).join(u'\n').toStdString();
 }
 
+// The texts beside the numbers of words are compared too: over the same
+// numbers, an entry's words, its condact text, an exit's word and an
+// object's noun and place that come back otherwise are each named once by
+// the change; a format that carries the numbers alone files them as texts
+// rebuilt from the numbers, under what it cannot carry.
+TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)
+{
+    both(u"DELETE FROM ProcessTables"_s);
+    for (int canum : {1, 2})
+        both(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+             u"VALUES (?, 0, 'LOOK', '_', 25, 255, 2, 'PLACE 1 254', '57 1 254')"_s,
+             {canum});
+    on(false, u"UPDATE ProcessTables SET w1 = 'L', CondActs = 'PLACE 1 CARRIED'"_s);
+    both(u"UPDATE Locations SET exits = 'NORTH 1 SOUTH 2', numericexits = '2 1 3 2' WHERE locnum = 0"_s);
+    on(false, u"UPDATE Locations SET exits = 'N 1 SOUTH 2' WHERE locnum = 0"_s);
+    both(u"UPDATE Objects SET objnoun = 'LAMP', objlocdesc = 'In Room 0.' WHERE objnum = 0"_s);
+    on(false, u"UPDATE Objects SET objnoun = 'HEADLAMP', objlocdesc = 'At 0' WHERE objnum = 0"_s);
+    // Another number is named as such, not as a text.
+    both(u"UPDATE Objects SET objadject = 'BIG' WHERE objnum = 1"_s);
+    on(false, u"UPDATE Objects SET objadject = 'SMALL', objnumadject = objnumadject + 1 WHERE objnum = 1"_s);
+
+    const QStringList expected{
+        u"1 entry words read back otherwise: LOOK as L"_s,
+        u"1 entry condact texts read back otherwise: 254 as CARRIED"_s,
+        u"1 exit words read back otherwise: NORTH 1 as N 1"_s,
+        u"1 object nouns read back otherwise: Object 0 (LAMP as HEADLAMP)"_s,
+        u"1 object places read back otherwise: Object 0 (In Room 0. as At 0)"_s,
+    };
+    const formats::AdventureDifferences d = compare();
+    for (const QString &line : expected)
+        EXPECT_TRUE(d.lines().contains(line)) << line.toStdString() << '\n' << d.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(d.itemsOfKind(u"object adjectives"_s).isEmpty()) << d.lines().join(u'\n').toStdString();
+
+    formats::ComparisonScope numbersOnly;
+    numbersOnly.formatName = u"the export file"_s;
+    numbersOnly.rebuiltTexts = formats::NumberedTextKinds();
+    core::Connection a, b;
+    ASSERT_EQ(a.open(writtenPath, writtenKey), core::Connection::OpenStatus::Ok);
+    ASSERT_EQ(b.open(readPath, readKey), core::Connection::OpenStatus::Ok);
+    const formats::AdventureDifferences rebuilt = formats::CompareAdventures(a, b, numbersOnly);
+    const formats::DifferenceGroup *words = rebuilt.group(u"entry words rebuilt from their numbers"_s);
+    ASSERT_NE(words, nullptr) << rebuilt.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(words->notCarried);
+    EXPECT_EQ(words->items, QStringList{u"LOOK as L"_s});
+    EXPECT_TRUE(rebuilt.lines(true, -1).contains(u"1 exit words rebuilt from their numbers: NORTH 1 as N 1"_s))
+        << rebuilt.lines().join(u'\n').toStdString();
+}
+
 // A line a reader refuses is named by the text or row it belongs to, in
 // each writer's layout.
 TEST(ExportReadBackItems, ALineIsNamedByItsItem)

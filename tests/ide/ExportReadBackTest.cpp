@@ -7,10 +7,17 @@
 #include "TableDiff.h"
 
 #include "core/Connection.h"
+#include "core/Database.h"
 #include "core/LineReader.h"
+#include "core/TableCatalogue.h"
+#include "formats/OrvExtractWriter.h"
+#include "formats/ProgramExport.h"
+#include "adventure/RuleActions.h"
 #include "formats/AdventureComparison.h"
 #include "formats/ExportReadBack.h"
 #include "ide/ImportExportRun.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -72,7 +79,43 @@ protected:
     {
         core::Connection written;
         EXPECT_EQ(written.open(path, key), core::Connection::OpenStatus::Ok);
-        return formats::CompareAdventures(written, core::AdventureConnection(), formats::ReadBackScope(format));
+        return formats::CompareAdventures(written, core::AdventureConnection(), formats::ReadBackScope(format, written));
+    }
+
+    // Exports the open adventure in `format` and imports the file again:
+    // the export's report and the path and key of the game read back.
+    struct Trip
+    {
+        QString report, back, backKey;
+        int differences = 0;
+    };
+    static Trip RoundTrip(const QString &format, const QString &readAs, const QString &name)
+    {
+        Trip trip;
+        const QString target = tempPath(u"out/"_s + name);
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ExportIt(format, target, r, [](const QString &) { return true; });
+        EXPECT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
+        trip.report = r.status;
+        trip.differences = out.differences;
+        core::CloseDatabase();
+        test::RecordingReporter again;
+        trip.back = tempPath(u"games/"_s + name + u"Again.tqx"_s);
+        const ide::RunOutcome imported = ide::ImportIt(readAs, target, trip.back, again);
+        EXPECT_TRUE(imported.done) << imported.message.toStdString() << '\n' << again.status.toStdString();
+        trip.backKey = core::databaseState().DatabasePassword;
+        core::CloseDatabase();
+        return trip;
+    }
+
+    // The line of the report that names the group `kind`; empty when none does.
+    static QString ReportLine(const QString &report, const QString &kind)
+    {
+        static const QRegularExpression count(u"^\\s+[0-9]+ "_s);
+        for (const QString &line : report.split(u"\r\n"_s))
+            if (count.match(line).hasMatch() && line.contains(u' ' + kind + u": "_s))
+                return line;
+        return QString();
     }
 };
 
@@ -237,9 +280,11 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
                 return g && g->items.contains(item);
             };
             if (route.format == u"Orvix"_s) {
-                // The export file carries all but the pictures stored in the database.
+                // The export file carries all but the pictures stored in the
+                // database; the texts beside word numbers it rebuilds.
                 for (const formats::DifferenceGroup &g : d.groups())
-                    EXPECT_EQ(g.kind, u"stored location pictures are not carried by the export file"_s)
+                    EXPECT_TRUE(g.notCarried && (g.kind.endsWith(u" rebuilt from their numbers"_s)
+                                                 || g.kind == u"stored location pictures are not carried by the export file"_s))
                         << d.lines().join(u'\n').toStdString();
                 continue;
             }
@@ -308,6 +353,190 @@ TEST_F(ExportReadBack, ARefusedFileFailsTheExportAndKeepsTheTarget)
         EXPECT_EQ(core::databaseState().DatabasePath, game);
         core::CloseDatabase();
     }
+}
+
+// A new adventure of each type through its own export file: the file
+// carries the words of entries, exits and objects as their numbers, and
+// every text the reading gives otherwise, as the test's own comparison finds
+// them, is named in the report under what the file cannot carry; nothing is
+// called the same adventure, and nothing the file carries changes.
+TEST_F(ExportReadBack, OwnExportFileNamesEveryTextItRebuilds)
+{
+    for (const QString &type : {u"Orvix"_s, u"ORV"_s, u"Brenn"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        const QString game = create(type, u"Own"_s + type + u".tqx"_s);
+        const QString key = core::databaseState().DatabasePassword;
+        const Trip trip = RoundTrip(u"Orvix"_s, u"Orvix"_s, u"Own"_s + type + u".ext"_s);
+        core::Connection written, read;
+        ASSERT_EQ(written.open(game, key), core::Connection::OpenStatus::Ok);
+        ASSERT_EQ(read.open(trip.back, trip.backKey), core::Connection::OpenStatus::Ok);
+        struct Text
+        {
+            QString kind, sql; // the columns: the row's key, the numbers, the text
+            int width;         // words to an item; 0: the row's text whole, named by its object
+        };
+        const Text texts[] = {
+            {u"entry words"_s, u"SELECT canum, w1num, w1 FROM ProcessTables"_s, 1},
+            {u"entry words"_s, u"SELECT canum, w2num, w2 FROM ProcessTables"_s, 1},
+            {u"entry condact texts"_s, u"SELECT canum, numericcondacts, condacts FROM ProcessTables"_s, 1},
+            {u"exit words"_s, u"SELECT locnum, numericexits, exits FROM Locations"_s, 2},
+            {u"object nouns"_s, u"SELECT objnum, objnumnoun, objnoun FROM Objects"_s, 0},
+            {u"object adjectives"_s, u"SELECT objnum, objnumadject, objadject FROM Objects"_s, 0},
+            {u"object places"_s, u"SELECT objnum, objloc, objlocdesc FROM Objects"_s, 0},
+        };
+        int changed = 0;
+        for (const Text &t : texts) {
+            std::map<QString, std::pair<QString, QString>> back;
+            for (const auto &r : read.query(t.sql).rows)
+                back[r[0].toString()] = {r[1].toString().simplified(), r[2].toString().simplified()};
+            const QString line = ReportLine(trip.report, t.kind + u" rebuilt from their numbers"_s);
+            for (const auto &r : written.query(t.sql).rows) {
+                const auto found = back.find(r[0].toString());
+                ASSERT_NE(found, back.end()) << r[0].toString().toStdString();
+                ASSERT_EQ(found->second.first, r[1].toString().simplified()) << "the numbers come back";
+                const QString before = r[2].toString().simplified(), after = found->second.second;
+                if (before.compare(after, Qt::CaseInsensitive) == 0)
+                    continue;
+                ++changed;
+                QStringList items;
+                if (t.width == 0) {
+                    items << u"Object "_s + r[0].toString() + u" ("_s + before + u" as "_s + after + u')';
+                } else {
+                    const QStringList x = before.split(u' '), y = after.split(u' ');
+                    ASSERT_EQ(x.size(), y.size()) << before.toStdString() << " as " << after.toStdString();
+                    for (qsizetype i = 0; i < x.size(); i += t.width)
+                        if (x.mid(i, t.width).join(u' ').compare(y.mid(i, t.width).join(u' '), Qt::CaseInsensitive))
+                            items << x.mid(i, t.width).join(u' ') + u" as "_s + y.mid(i, t.width).join(u' ');
+                }
+                for (const QString &item : items)
+                    EXPECT_TRUE(line.contains(item)) << t.kind.toStdString() << ": " << item.toStdString() << '\n'
+                                                     << trip.report.toStdString();
+            }
+        }
+        EXPECT_GT(changed, 0) << "the new adventure's words have synonyms the reading takes first";
+        EXPECT_FALSE(trip.report.contains(u"the file gives the same adventure"_s)) << trip.report.toStdString();
+        EXPECT_FALSE(trip.report.contains(u"the file gives another adventure"_s)) << trip.report.toStdString();
+        EXPECT_TRUE(trip.report.contains(u"What the file's format cannot carry comes back otherwise:"_s));
+        EXPECT_GT(trip.differences, 0);
+    }
+}
+
+// What each format cannot carry follows what its writer writes: the export
+// file has no line of a table or field its list names, and a line of every
+// other field; what the extract's list names of glyphs, flags, process
+// names and drawings comes back otherwise and is filed under it, never as a
+// change, while what it carries comes back.
+TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
+{
+    create(u"Orvix"_s, u"Lists.tqx"_s);
+    exec(u"UPDATE Sounds SET sndfreq = sndfreq + 1"_s);
+    exec(u"UPDATE Header SET HdrMess = 'Changed'"_s);
+    exec(u"UPDATE Templates SET Commands = 'Changed'"_s);
+    exec(u"INSERT INTO Package (pkgtype, pkgname) VALUES ('Extra', 'readme.txt')"_s);
+    const QStringList lines = formats::ProgramExportLines();
+    const formats::ComparisonScope scope = formats::ReadBackScope(u"Orvix"_s, core::AdventureConnection());
+    const auto hasLine = [&lines](int slot, const QString &field) {
+        const QString start = QString::number(slot) + u'|' + field + u'|';
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &l) { return l.startsWith(start, Qt::CaseInsensitive); });
+    };
+    QStringList written; // the tables the writer writes
+    for (int slot : formats::ProgramExportTables())
+        written << core::SlotTableLower(slot);
+    for (int slot = 1; slot <= core::SlotCount; ++slot) {
+        const QString table = core::SlotTableLower(slot);
+        if (table.isEmpty() || slot == 5)
+            continue;
+        const bool carried = scope.carriedTables.contains(table);
+        EXPECT_EQ(carried, written.contains(table)) << table.toStdString();
+        if (carried && !formats::ProgramExportTables().contains(slot))
+            continue; // another slot of a table written under its own
+        const bool hasRows = scalar(u"SELECT count(*) FROM "_s + core::QuoteIdentifier(table)).toInt() > 0;
+        for (const auto &r : rows(u"SELECT FieldName, Export FROM Tables WHERE TableNum = ?"_s, {slot})) {
+            const QString field = r[0].toString();
+            const bool listed = std::any_of(scope.notCarried.begin(), scope.notCarried.end(), [&](const auto &n) {
+                return n.table == table && n.column.compare(field, Qt::CaseInsensitive) == 0;
+            });
+            EXPECT_FALSE(carried && listed && hasLine(slot, field)) << table.toStdString() << '.' << field.toStdString();
+            if (carried && hasRows && !listed && r[1].toInt() > 0)
+                EXPECT_TRUE(hasLine(slot, field)) << table.toStdString() << '.' << field.toStdString();
+            if (!carried)
+                EXPECT_FALSE(hasLine(slot, field)) << table.toStdString() << '.' << field.toStdString();
+        }
+    }
+    const Trip own = RoundTrip(u"Orvix"_s, u"Orvix"_s, u"Lists.ext"_s);
+    for (const QString &kind : {u"sounds"_s, u"header rows"_s, u"templates"_s, u"package files"_s})
+        EXPECT_FALSE(ReportLine(own.report, kind + u" are not carried by the export file"_s).isEmpty())
+            << kind.toStdString() << '\n' << own.report.toStdString();
+    EXPECT_FALSE(own.report.contains(u"the file gives another adventure"_s)) << own.report.toStdString();
+
+    // The extract: glyphs 128 to 143 and past the 19th UDG, flag uses and
+    // the names of processes 0 to 2 are not carried; glyph 91 and the
+    // description of a changeable flag are.
+    create(u"ORV"_s, u"ListsOrv.tqx"_s);
+    exec(u"UPDATE Characters SET CharVals = '1 2 3 4 5 6 7 8' WHERE CharSet = 0 AND CharNum IN (91, 130)"_s);
+    exec(u"DELETE FROM Characters WHERE CharSet = 0 AND CharNum = 163"_s);
+    exec(u"INSERT INTO Characters (CharKey, CharSet, CharNum, CharVals, CharSetNum, CharSetName) "
+         u"SELECT 163, 0, 163, '8 7 6 5 4 3 2 1', CharSetNum, CharSetName FROM Characters WHERE CharSet = 0 "
+         u"AND CharNum = 40"_s);
+    exec(u"UPDATE Flags SET flguse = 'Changed' WHERE flgnum = 201"_s);
+    exec(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
+    ASSERT_GT(scalar(u"SELECT flgmod FROM Flags WHERE flgnum = 200"_s).toInt(), 0);
+    exec(u"UPDATE ProcDesc SET PMsgMsg = 'Changed' WHERE PMsgNum = 1"_s);
+    // INVERSE has no line in an extract; LINE has.
+    exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) VALUES (5, 'Picture', 2, 7, "
+         u"'ABSMOVE 10 150 INVERSE LINE 10 5 -12 END'), (6, 'Picture', 2, 7, 'ABSMOVE 10 150 LINE 10 5 -12 END')"_s);
+    ASSERT_EQ(scalar(u"SELECT count(*) FROM Characters WHERE CharSet = 0 AND CharNum = 130"_s).toInt(), 1);
+    const Trip extract = RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"Lists.orx"_s);
+    const QStringList udgLines = readLines(tempPath(u"out/Lists.orx"_s));
+    const qsizetype udg = udgLines.indexOf(u"static char udg_bits[] = {"_s);
+    ASSERT_GE(udg, 0);
+    EXPECT_TRUE(udgLines.at(udg + formats::ExtractUdgGlyphs.last - formats::ExtractUdgGlyphs.first + 1).endsWith(u"};"_s))
+        << "the extract writes the UDGs it carries and no more";
+    struct Named
+    {
+        QString kind, item;
+    };
+    const Named named[] = {
+        {u"glyphs 128 to 143 of set 0"_s, u"character 130 of set 0"_s},
+        {u"UDGs past the 19th (glyphs from 163 of set 0)"_s, u"character 163 of set 0"_s},
+        {u"flag uses"_s, u"Flag 201"_s},
+        {u"names of processes 0 to 2"_s, u"Process 1"_s},
+        {u"drawings with commands the extract has no line for"_s, u"Picture 5"_s},
+    };
+    for (const Named &n : named)
+        EXPECT_TRUE(ReportLine(extract.report, n.kind + u" are not carried by the Orv extract"_s).contains(n.item))
+            << n.kind.toStdString() << '\n' << extract.report.toStdString();
+    // The report's changes, before what the format cannot carry.
+    const QString changes = extract.report.section(u"What the file's format cannot carry"_s, 0, 0);
+    for (const QString &item : {u"character 130 of set 0"_s, u"character 163 of set 0"_s, u"Flag 201"_s, u"Process 1"_s})
+        EXPECT_FALSE(changes.contains(item)) << item.toStdString() << '\n' << extract.report.toStdString();
+    EXPECT_FALSE(ReportLine(extract.report, u"drawings with commands the extract has no line for"_s).contains(u"Picture 6"_s));
+    EXPECT_FALSE(changes.contains(u"Picture 6"_s)) << extract.report.toStdString();
+    for (const QString &item : {u"character 91 of set 0"_s, u"Flag 200"_s})
+        EXPECT_FALSE(extract.report.contains(item)) << item.toStdString() << '\n' << extract.report.toStdString();
+}
+
+// A Brenn adventure comes back from the Orv extract as an ORV one: the
+// report says that it plays under the Orv rules and names each action of the
+// Brenn rules it loses. The ORV adventure gets no such note.
+TEST_F(ExportReadBack, ABrennGameReadBackAsOrvNamesTheRulesItLoses)
+{
+    const auto noteOf = [](const QString &report) {
+        const qsizetype at = report.indexOf(u"The game read back is an ORV adventure"_s);
+        return at < 0 ? QString() : report.mid(at);
+    };
+    create(u"Brenn"_s, u"Rules.tqx"_s);
+    const QString note = noteOf(RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"Rules.orx"_s).report);
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_TRUE(note.contains(u"it plays under the Orv rules, not the Brenn rules it was made for"_s))
+        << note.toStdString();
+    for (const char16_t *action : adventure::BrennOwnActions)
+        EXPECT_TRUE(note.contains(QString::fromUtf16(action))) << note.toStdString();
+
+
+    create(u"ORV"_s, u"RulesOrv.tqx"_s);
+    EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
 }
 
 } // namespace

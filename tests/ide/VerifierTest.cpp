@@ -139,42 +139,61 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     EXPECT_FALSE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
 }
 
-// The export check finds a name the target lacks wherever a blank follows
-// it, in any case of A-Z, even at the end of a longer word; each name is
-// named once, in the catalogue's order, whatever the order of the entries.
-TEST_F(Verifier, ExportCheckNamesEachUseOfWhatTheTargetLacks)
+// The export check finds a name the target lacks where an entry or a
+// drawstring holds it as a whole word, wherever it stands and in any case
+// of A-Z; a name inside a longer word is not its use. Each name is named
+// once, in the catalogue's order.
+TEST_F(Verifier, ExportCheckNamesEachWholeNameTheTargetLacks)
 {
-    db().execute(u"DELETE FROM ProcessTables"_s);
-    db().execute(u"DELETE FROM Pictures"_s);
+    // LINE is a condact the target lacks, as NEWLINE is not; FILL and SHADE
+    // are drawing commands it lacks, as BSHADE is not.
+    db().execute(u"INSERT INTO CondActs (canum, catype, caname, canumparam, orvix, orv, brenn, pcorv) "
+                 u"VALUES (990, 'Action', 'LINE', 0, 1, 0, 0, 0)"_s);
+    db().execute(u"UPDATE CondActs SET orv = 1 WHERE caname = 'NEWLINE'"_s);
+    db().execute(u"UPDATE Commands SET orv = 0 WHERE coname IN ('SHADE', 'FILL')"_s);
+    db().execute(u"UPDATE Commands SET orv = 1 WHERE coname = 'BSHADE'"_s);
     struct Case
     {
-        const char16_t *condacts;
-        const char16_t *found; // the name it makes a finding of; none: nullptr
+        QString condacts;   // the one entry's text; empty: no entry
+        QString drawstring; // the one picture's; empty: no picture
+        QStringList found;  // the names it makes findings of
     };
     const Case cases[] = {
-        {u"MESF 3 MESF 4 DONE", u"MESF"},      // used twice, named once
-        {u"AT 1 xbright 2 DONE", u"BRIGHT"},   // the end of a longer word, lower case
-        {u"AT 1 OOPS", nullptr},               // no blank follows
-        {u"AT 1 FLASH\t1 DONE", nullptr},      // a tab is no blank
-        {u"AT 1 Ov\u00c9R 2", nullptr},         // only A-Z change case
-        {u"AT 1 BRIGHTEN 2 DONE", nullptr},    // the name is not at the word's end
+        {u"NEWLINE DESC"_s, {}, {}},                    // LINE ends NEWLINE
+        {u"DESC NEWLINE"_s, {}, {}},                    // ... also at the end of the text
+        {u"DESC LINE"_s, {}, {u"LINE"_s}},              // a name at the end
+        {u"LINE DESC"_s, {}, {u"LINE"_s}},              // a name at the start
+        {u"MESF 3 MESF 4 DONE"_s, {}, {u"MESF"_s}},     // used twice, named once
+        {u"AT 1 xbright 2 DONE"_s, {}, {}},             // the end of a longer word
+        {u"AT 1 BRIGHTEN 2 DONE"_s, {}, {}},            // the start of a longer word
+        {u"AT 1 oops"_s, {}, {u"OOPS"_s}},              // at the end, in lower case
+        {u"AT 1 FLASH\t1\r\nINVERSE 1"_s, {}, {u"FLASH"_s, u"INVERSE"_s}}, // tabs and line ends part words
+        {u"AT 1 Ov\u00c9R 2"_s, {}, {}},                // only A-Z change case
+        {u"INVERSE 1 BRIGHT 1 MESF 2"_s, {}, {u"BRIGHT"_s, u"INVERSE"_s, u"MESF"_s}}, // the catalogue's order
+        {{}, u"ABSMOVE 1 2 Fill 3 4 END"_s, {u"FILL"_s}},
+        {{}, u"ABSMOVE 1 2 BSHADE 1 2 3 4 END"_s, {}},  // SHADE ends BSHADE
+        {{}, u"ABSMOVE 1 2 SHADE"_s, {u"SHADE"_s}},     // a command at the end
+        {{}, u"ABSMOVE 1 2 LINE 3 4 END"_s, {}},        // a condact's name is no drawing command
     };
-    int canum = 9300;
-    for (const Case &c : cases)
-        addEntry(canum--, u"*"_s, u"*"_s, QString::fromUtf16(c.condacts));
-    // A picture command the target lacks, as a picture uses it.
-    db().execute(u"UPDATE Commands SET orv = 0 WHERE coname IN ('SHADE', 'FILL')"_s);
-    db().execute(u"INSERT INTO Pictures (locnum, loctype, drawstring) VALUES (0, 'Location', 'ABSMOVE 1 2 Fill 3 4 SHADE')"_s);
     ide::verifyState().SourceType = u"UnOrv"_s;
-    auto [ok, lines] = verify();
-    EXPECT_FALSE(ok);
-    const QStringList uses = lines.filter(QRegularExpression(u"^Use of "_s));
-    const QStringList expected = {
-        u"Use of BRIGHT Condition/Action. This is not a valid Orv Condition/Action."_s,
-        u"Use of MESF Condition/Action. This is not a valid Orv Condition/Action."_s,
-        u"Use of FILL Graphics command. This is not a valid Orv Graphics command."_s,
-    };
-    EXPECT_EQ(uses.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.condacts + c.drawstring).toStdString());
+        db().execute(u"DELETE FROM ProcessTables"_s);
+        db().execute(u"DELETE FROM Pictures"_s);
+        if (!c.condacts.isEmpty())
+            addEntry(9300, u"*"_s, u"*"_s, c.condacts);
+        if (!c.drawstring.isEmpty())
+            db().execute(u"INSERT INTO Pictures (locnum, loctype, drawstring) VALUES (0, 'Location', ?)"_s,
+                         {c.drawstring});
+        const QStringList uses = verify().second.filter(QRegularExpression(u"^Use of "_s));
+        QStringList expected;
+        for (const QString &name : c.found)
+            expected << (c.condacts.isEmpty()
+                             ? u"Use of "_s + name + u" Graphics command. This is not a valid Orv Graphics command."_s
+                             : u"Use of "_s + name
+                                   + u" Condition/Action. This is not a valid Orv Condition/Action."_s);
+        EXPECT_EQ(uses.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
 }
 
 TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)

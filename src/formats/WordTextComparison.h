@@ -1,0 +1,28 @@
+#pragma once
+
+// The texts that stand beside the numbers of words: the entries' verb and
+// noun and their condact texts, the exits, the objects' noun, adjective,
+// place and attributes, the words' type names. The numbers are compared
+// elsewhere; a text that comes back otherwise over the same numbers is what
+// the author sees changed.
+
+#include "AdventureComparison.h"
+
+namespace orvix::core {
+class Connection;
+}
+
+namespace orvix::formats::detail {
+
+// An entry's numbers as one text in SQL: process, words and numeric form.
+QString EntryKey();
+
+// Each text of `written` that `read` holds otherwise, where the numbers
+// behind it came back the same, grouped by what it is ("entry words") and
+// named by the change ("LOOK as L"). The kinds of `scope.rebuiltTexts` the
+// format carries as the numbers alone: their groups say the texts were
+// rebuilt from them and are filed as what the format cannot carry.
+void CompareWordTexts(AdventureDifferences &out, core::Connection &written, core::Connection &read,
+                      const ComparisonScope &scope);
+
+} // namespace orvix::formats::detail
