@@ -1,10 +1,13 @@
-// What the export benchmarks share: a report that keeps what an export says,
-// and one export with its read-back as the dialog runs it.
+// What the export and import benchmarks share: a report that keeps what an
+// export says, one export with its read-back as the dialog runs it, and one
+// import as the dialog runs it, its closing step (the settings and the
+// corrections) included: what the user waits for.
 #pragma once
 
 #include "formats/ImportReporter.h"
 #include "ide/ImportExportRun.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +35,44 @@ inline bool ExportWithReadBack(const QString &format, const QString &target, Exp
     if (!out.done)
         std::fprintf(stderr, "the export failed: %s\n%s\n", qPrintable(out.message), qPrintable(log.status));
     return out.done;
+}
+
+// Whether the read-back in an export's `status` gives the adventure written:
+// the same adventure, or one that differs only as the format must (settings
+// and pictures it does not carry, and the rows its reader adds to every
+// import: the control words and entries, system messages). A row changed or
+// lost, or a file that does not read back, fails it; `why` gets the report.
+inline bool ReadBackGivesTheAdventure(const QString &status, QString *why)
+{
+    const QStringList lines = status.split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(QStringLiteral("Read back, the file gives another adventure in these points:"));
+    bool ok = lines.contains(QStringLiteral("Read back, the file gives the same adventure.")) || at >= 0;
+    for (qsizetype i = at + 1; at >= 0 && i < lines.size() && lines.at(i).startsWith(QStringLiteral("  ")); ++i)
+        ok = ok && (lines.at(i).contains(QStringLiteral(" are not carried by "))
+                    || lines.at(i).contains(QStringLiteral(" the reading adds: ")));
+    if (!ok && why)
+        *why = status.right(3000);
+    return ok;
+}
+
+// Imports `source` in `format` into a new adventure at `target` as the
+// dialog does; says why on standard error when it fails. The dialog keeps
+// the new adventure as the one to open next in the user's settings: call
+// OwnSettings first.
+inline bool ImportAsTheDialog(const QString &format, const QString &source, const QString &target)
+{
+    ExportLog log;
+    const orvix::ide::RunOutcome out = orvix::ide::ImportIt(format, source, target, log);
+    if (!out.done)
+        std::fprintf(stderr, "the %s import failed: %s\n%s\n", qPrintable(format), qPrintable(out.message),
+                     qPrintable(log.status.right(2000)));
+    return out.done;
+}
+
+// The user's settings kept in `folder` for this run, before any are read.
+inline void OwnSettings(const QString &folder)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
 }
 
 } // namespace bench
