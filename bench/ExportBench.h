@@ -4,6 +4,8 @@
 // corrections) included: what the user waits for.
 #pragma once
 
+#include "core/Database.h"
+#include "core/Error.h"
 #include "formats/ImportReporter.h"
 #include "ide/ImportExportRun.h"
 
@@ -35,6 +37,23 @@ inline bool ExportWithReadBack(const QString &format, const QString &target, Exp
     if (!out.done)
         std::fprintf(stderr, "the export failed: %s\n%s\n", qPrintable(out.message), qPrintable(log.status));
     return out.done;
+}
+
+// Opens the adventure at `path` with `key` as the open adventure, closing
+// the one open before; says why on standard error when it cannot.
+inline bool OpenAdventure(const QString &path, const QString &key)
+{
+    using namespace orvix;
+    core::CloseDatabase();
+    core::databaseState().DatabasePath = path;
+    core::databaseState().DatabasePassword = key;
+    try {
+        core::OpenConnection();
+    } catch (const core::OrvixError &e) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(e.message()));
+        return false;
+    }
+    return true;
 }
 
 // Whether the read-back in an export's `status` gives the adventure written:

@@ -154,16 +154,7 @@ bool Prepare(Game &g, const QString &folder, int entries, bool moreWords)
 
 bool Open(const Game &g)
 {
-    core::CloseDatabase();
-    core::databaseState().DatabasePath = g.path;
-    core::databaseState().DatabasePassword = g.key;
-    try {
-        core::OpenConnection();
-    } catch (const core::OrvixError &e) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(g.path), qPrintable(e.message()));
-        return false;
-    }
-    return true;
+    return bench::OpenAdventure(g.path, g.key);
 }
 
 // The writer's milliseconds on the open adventure with its entries taken

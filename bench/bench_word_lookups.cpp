@@ -188,18 +188,9 @@ struct Game
 
 bool Open(const Game &g)
 {
-    core::CloseDatabase();
     core::coreState().AdventureType = u"ORV"_s;
     core::coreState().AdventureTypeLower = u"orv"_s;
-    core::databaseState().DatabasePath = g.path;
-    core::databaseState().DatabasePassword = g.key;
-    try {
-        core::OpenConnection();
-    } catch (const core::OrvixError &e) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(g.path), qPrintable(e.message()));
-        return false;
-    }
-    return true;
+    return bench::OpenAdventure(g.path, g.key);
 }
 
 // The check of File > Verify; its findings counted in `findings`.
@@ -374,17 +365,20 @@ bool Round(Path p, const Game &g, const QString &folder, int round, bench::Paire
         break;
     }
     case ExtractImport:
-    case SourceImport:
+    case SourceImport: {
         core::CloseDatabase();
         work = bench::timed([&] { ok = bench::ImportAsTheDialog(format, p == ExtractImport ? g.extract : g.source, target); });
         core::CloseDatabase();
         core::coreState().AdventureType = u"ORV"_s;
-        floor = bench::RunFloor(g.plans.at(format), folder + u"/Floor%1-%2.tqx"_s.arg(int(p)).arg(round),
+        const QString bare = folder + u"/Floor%1-%2-%3.tqx"_s.arg(g.words).arg(int(p)).arg(round);
+        floor = bench::RunFloor(g.plans.at(format), bare,
                                 [] { repair::CorrectDatabase(core::databaseState().DatabasePath, false); });
         ok = ok && floor >= 0;
         QFile::remove(target);
+        QFile::remove(bare);
         break;
-    default: break;
+    }
+    case PathCount: break;
     }
     core::CloseDatabase();
     figures.work.push_back(work);
