@@ -10,6 +10,7 @@
 #include "ide/ImportExportRun.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -57,18 +58,27 @@ inline bool OpenAdventure(const QString &path, const QString &key)
 }
 
 // Whether the read-back in an export's `status` gives the adventure written:
-// the same adventure, or one that differs only as the format must (settings
-// and pictures it does not carry, and the rows its reader adds to every
-// import: the control words and entries, system messages). A row changed or
-// lost, or a file that does not read back, fails it; `why` gets the report.
+// the same adventure, or one that differs only as the format must: settings
+// and pictures it does not carry, and what its reader adds to every import
+// (the words and entries that control the script and the pictures, and
+// system messages). A row changed or lost, anything else added, or a file
+// that does not read back fails it; `why` gets the report.
 inline bool ReadBackGivesTheAdventure(const QString &status, QString *why)
 {
+    static const QRegularExpression added(QStringLiteral(
+        "^((TURN|LOAD|ON|OFF|NORMA|SCRIP|GRAPH) \\(\\w+ [0-9]+\\)|Process 0: (TURN|LOAD) (SCRIP|GRAPH)|System Message [0-9]+)$"));
     const QStringList lines = status.split(QStringLiteral("\r\n"));
     const qsizetype at = lines.indexOf(QStringLiteral("Read back, the file gives another adventure in these points:"));
     bool ok = lines.contains(QStringLiteral("Read back, the file gives the same adventure.")) || at >= 0;
-    for (qsizetype i = at + 1; at >= 0 && i < lines.size() && lines.at(i).startsWith(QStringLiteral("  ")); ++i)
-        ok = ok && (lines.at(i).contains(QStringLiteral(" are not carried by "))
-                    || lines.at(i).contains(QStringLiteral(" the reading adds: ")));
+    for (qsizetype i = at + 1; at >= 0 && i < lines.size() && lines.at(i).startsWith(QStringLiteral("  ")); ++i) {
+        const QString &line = lines.at(i);
+        if (line.contains(QStringLiteral(" are not carried by ")))
+            continue;
+        const qsizetype colon = line.indexOf(QStringLiteral(" the reading adds: "));
+        ok = ok && colon >= 0;
+        for (const QString &item : line.mid(colon + 19).split(QStringLiteral(", ")))
+            ok = ok && added.match(item).hasMatch();
+    }
     if (!ok && why)
         *why = status.right(3000);
     return ok;
