@@ -1,11 +1,11 @@
 #pragma once
 
+#include "LockFiles.h"
+
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-class QLockFile;
 
 namespace orvix::core {
 
@@ -22,15 +22,6 @@ QString AdventureFileRefusal(const QString &path);
 // The file an adventure path leads to, links and ".." resolved: every path to
 // one file gives the same text, also for a file not yet written.
 QString CanonicalAdventurePath(const QString &path);
-
-// A program that has an adventure open. `pid` is 0 when the lock names none
-// (it is held, but its text cannot be read).
-struct LockOwner
-{
-    qint64 pid = 0;
-    QString host;
-    QString program;
-};
 
 // What holding an adventure found: the other program that has it open, if
 // one has, and why no lock could be kept, if none could (then this program
@@ -82,13 +73,24 @@ public:
     // Why the last take() or hold() kept no lock; empty when it did or another holds it.
     const QString &problem() const { return m_problem; }
 
+    // A byte of an adventure file held by this process (see AdventureLock.cpp).
+    struct HeldKey
+    {
+        quint64 dev;
+        quint64 ino;
+        qint64 byte;
+    };
+
 private:
     bool join(const QString &canonical);
+    bool takeLockFile(LockFile &lock, const QString &canonical);
+    bool holdTaken(std::unique_ptr<LockFile> lock, const QString &canonical);
 
     QString m_adventure;
     QString m_problem;
-    std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLockFile> m_mark;
+    std::unique_ptr<LockFile> m_lock;
+    std::unique_ptr<LockFile> m_mark;
+    std::optional<HeldKey> m_byte;
 };
 
 // The lock the authoring program holds on its open adventure.

@@ -1,6 +1,7 @@
 #include "AdventureAccess.h"
 
-#include "BoundedFile.h"
+#include "LockFiles.h"
+#include "WorkFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,16 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QThread>
 
-#include <cerrno>
-#include <cstdlib>
-#include <csignal>
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,170 +26,111 @@ namespace orvix::core {
 
 namespace {
 
-// A lock file is five short lines; anything longer is no lock of ours.
-constexpr qint64 kLargestLockFile = 4096;
-// A lock file is created empty and written at once; one that stays unreadable
-// this long was left so by a program that broke off, and is taken over.
-constexpr qint64 kUnreadableSettleMs = 1500;
 // How long taking a lock keeps trying while others take it or clear a stale one.
 constexpr int kTakeWithinMs = 3000;
-// The programs that keep these locks: a lock naming a process of any other
-// program is left over, its number since given to an unrelated process.
-const QStringList &lockPrograms()
-{
-    static const QStringList programs{u"orvix"_s, u"orvix-engine"_s};
-    return programs;
-}
 
-QString thisHost()
-{
-    return QSysInfo::machineHostName();
-}
+// Every program that has an adventure file open holds a shared lock on a
+// byte of it far past any data (the database's own locks lie near 1 GB):
+// the holder on one byte, a program opened beside it on the next. Such a
+// lock is on the file itself, so it is found through any name of the file
+// (a hard link too), and it goes when its process ends.
+constexpr off_t kHolderByte = off_t(1) << 62;
+constexpr off_t kBesideByte = kHolderByte + 1;
 
-enum class Look { Absent, NotAFile, Unreadable, Live, Stale };
+using FileKey = AdventureLock::HeldKey;
 
-struct LockState
+struct KeyOrder
 {
-    Look look = Look::Absent;
-    LockOwner owner;
-    qint64 ageMs = 0;
+    bool operator()(const FileKey &a, const FileKey &b) const
+    {
+        return std::tie(a.dev, a.ino, a.byte) < std::tie(b.dev, b.ino, b.byte);
+    }
 };
 
-// The file name of the program process `pid` runs; empty when it cannot be seen.
-QString processProgram(qint64 pid)
+struct HeldByte
 {
-    char target[4096];
-    const QByteArray exe = "/proc/" + QByteArray::number(pid) + "/exe";
-    const ssize_t n = ::readlink(exe.constData(), target, sizeof target - 1);
-    if (n > 0) {
-        QString path = QFile::decodeName(QByteArray(target, qsizetype(n)));
-        if (path.endsWith(u" (deleted)"_s))
-            path.chop(10);
-        return QFileInfo(path).fileName();
-    }
-    // Another user's process: its name is still public, cut to 15 characters.
-    const std::optional<QByteArray> comm = ReadBoundedFile(u"/proc/"_s + QString::number(pid) + u"/comm"_s, 256);
-    return comm ? QString::fromUtf8(comm->trimmed()) : QString();
+    int handle = -1;
+    int count = 0;
+};
+
+// One open file for each byte this process holds, shared by its holders: a
+// file's own locks never stand in its own way.
+std::map<FileKey, HeldByte, KeyOrder> &heldBytes()
+{
+    static std::map<FileKey, HeldByte, KeyOrder> held;
+    return held;
 }
 
-// A process that has ended but is not yet collected by its parent keeps its
-// number and its name for a while; it holds nothing.
-bool processEnded(qint64 pid)
+std::optional<FileKey> keyOf(const QString &path, off_t byte)
 {
-    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.read(4096);
-    // The name in parentheses may hold blanks and parentheses: the state follows the last one.
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return false;
-    const char state = line.at(close + 2);
-    return state == 'Z' || state == 'X';
-}
-
-bool programOfOurs(const QString &name)
-{
-    for (const QString &program : lockPrograms())
-        if (name == program || (name.size() == 15 && program.startsWith(name)))
-            return true;
-    return false;
-}
-
-// Whether the process a lock of this host names is still the program that wrote it.
-bool stillRunning(const LockOwner &owner)
-{
-    if (owner.pid > 0x7fffffff)
-        return false;
-    if (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH)
-        return false;
-    if (processEnded(owner.pid))
-        return false;
-    if (!programOfOurs(owner.program))
-        return false;
-    const QString running = processProgram(owner.pid);
-    return running.isEmpty() || programOfOurs(running);
-}
-
-// Reads a lock's lines: process, program, host, then the host's and the
-// boot's ids. A lock of an earlier version (process, host, program) is read too.
-std::optional<LockOwner> parseLock(const QByteArray &bytes, QByteArray *hostId, QByteArray *bootId)
-{
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 4) // three lines, each ended
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    bool ok = false;
-    LockOwner owner;
-    owner.pid = lines[0].toLongLong(&ok);
-    if (!ok || owner.pid <= 0)
-        return std::nullopt;
-    owner.program = QString::fromUtf8(lines[1]);
-    owner.host = QString::fromUtf8(lines[2]);
-    if (owner.host != thisHost() && owner.program == thisHost() && lines.size() == 4)
-        std::swap(owner.program, owner.host);
-    *hostId = lines.value(3);
-    *bootId = lines.value(4);
-    return owner;
+    return FileKey{quint64(info.st_dev), quint64(info.st_ino), qint64(byte)};
 }
 
-LockState inspect(const QString &file)
+struct flock byteLock(short type, off_t byte)
 {
-    LockState state;
-    struct stat st {};
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
-        return state;
-    if (!S_ISREG(st.st_mode)) {
-        state.look = Look::NotAFile;
-        return state;
+    struct flock range{};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = byte;
+    range.l_len = 1;
+    return range;
+}
+
+// Holds `byte` of the file `path` for this process; the key held, if any.
+std::optional<FileKey> holdByte(const QString &path, off_t byte)
+{
+    const std::optional<FileKey> key = keyOf(path, byte);
+    if (!key)
+        return std::nullopt;
+    HeldByte &held = heldBytes()[*key];
+    if (held.count == 0) {
+        held.handle = OpenRegularFile(path, O_RDONLY);
+        struct flock range = byteLock(F_RDLCK, byte);
+        if (held.handle < 0 || ::fcntl(held.handle, F_OFD_SETLK, &range) != 0) {
+            if (held.handle >= 0)
+                ::close(held.handle);
+            heldBytes().erase(*key);
+            return std::nullopt; // a file system without such locks: the lock files alone tell
+        }
     }
-    state.ageMs = std::abs(QDateTime::currentMSecsSinceEpoch() - qint64(st.st_mtime) * 1000
-                           - qint64(st.st_mtim.tv_nsec / 1000000));
-    state.look = Look::Unreadable;
-    const std::optional<QByteArray> bytes = ReadBoundedFile(file, kLargestLockFile);
-    QByteArray hostId;
-    QByteArray bootId;
-    const std::optional<LockOwner> owner = bytes ? parseLock(*bytes, &hostId, &bootId) : std::nullopt;
-    if (!owner)
-        return state;
-    state.owner = *owner;
-    bool sameHost = owner->host == thisHost();
-    if (!hostId.isEmpty() && !QSysInfo::machineUniqueId().isEmpty())
-        sameHost = hostId == QSysInfo::machineUniqueId();
-    if (!sameHost) { // a process on another host cannot be looked at: its lock stands
-        state.look = Look::Live;
-        return state;
-    }
-    state.owner.host = thisHost();
-    const bool rebooted = !bootId.isEmpty() && bootId != QSysInfo::bootUniqueId();
-    state.look = !rebooted && stillRunning(*owner) ? Look::Live : Look::Stale;
-    return state;
+    ++held.count;
+    return key;
+}
+
+void releaseByte(const std::optional<FileKey> &key)
+{
+    if (!key)
+        return;
+    const auto it = heldBytes().find(*key);
+    if (it == heldBytes().end() || --it->second.count > 0)
+        return;
+    ::close(it->second.handle);
+    heldBytes().erase(it);
+}
+
+// Whether another process holds `byte` of the file `path`, through any of its names.
+bool othersHoldByte(const QString &path, off_t byte)
+{
+    const std::optional<FileKey> key = keyOf(path, byte);
+    if (!key)
+        return false;
+    const auto it = heldBytes().find(*key);
+    const int handle = it != heldBytes().end() ? it->second.handle : OpenRegularFile(path, O_RDONLY);
+    if (handle < 0)
+        return false;
+    struct flock range = byteLock(F_WRLCK, byte);
+    const bool held = ::fcntl(handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    if (it == heldBytes().end())
+        ::close(handle);
+    return held;
 }
 
 bool ownLock(const LockOwner &owner)
 {
-    return owner.pid == QCoreApplication::applicationPid() && owner.host == thisHost();
-}
-
-// A lock no running program holds: its process is gone, or it is damaged and
-// has stayed so longer than writing a lock takes.
-bool leftOver(const LockState &state)
-{
-    return state.look == Look::Stale || (state.look == Look::Unreadable && state.ageMs >= kUnreadableSettleMs);
-}
-
-// Removes a lock left by a program that has ended. Only one program clears
-// it at a time, and it looks again once it may; a lock its process still
-// holds is never removed (the holder keeps it locked while it lives).
-bool clearStale(const QString &file)
-{
-    QLockFile clearing(file + u".rmlock"_s);
-    if (!clearing.tryLock(0))
-        return false;
-    if (!leftOver(inspect(file)))
-        return false;
-    QLockFile lock(file);
-    lock.setStaleLockTime(0);
-    return lock.removeStaleLockFile();
+    return owner.pid == QCoreApplication::applicationPid() && owner.host == QSysInfo::machineHostName();
 }
 
 QString lockFileOf(const QString &canonical)
@@ -215,11 +157,11 @@ QStringList marksOf(const QString &lockFile)
 // mark is cleared.
 std::optional<LockOwner> liveOther(const QString &file, bool clearLeftOver)
 {
-    const LockState state = inspect(file);
-    if (state.look == Look::Live)
+    const LockState state = InspectLockFile(file);
+    if (state.look == LockLook::Live)
         return ownLock(state.owner) ? std::nullopt : std::optional<LockOwner>(state.owner);
-    if (clearLeftOver && leftOver(state))
-        clearStale(file);
+    if (clearLeftOver && LeftOverLock(state))
+        RemoveLeftOverLock(file);
     return std::nullopt;
 }
 
@@ -245,7 +187,8 @@ AdventureLock::AdventureLock(AdventureLock &&other) noexcept
     : m_adventure(std::move(other.m_adventure)),
       m_problem(std::move(other.m_problem)),
       m_lock(std::move(other.m_lock)),
-      m_mark(std::move(other.m_mark))
+      m_mark(std::move(other.m_mark)),
+      m_byte(std::exchange(other.m_byte, std::nullopt))
 {
     other.m_adventure.clear();
 }
@@ -258,6 +201,7 @@ AdventureLock &AdventureLock::operator=(AdventureLock &&other) noexcept
         m_problem = std::move(other.m_problem);
         m_lock = std::move(other.m_lock);
         m_mark = std::move(other.m_mark);
+        m_byte = std::exchange(other.m_byte, std::nullopt);
         other.m_adventure.clear();
     }
     return *this;
@@ -276,6 +220,10 @@ std::optional<LockOwner> AdventureLock::otherOwner(const QString &adventure)
     for (const QString &mark : marksOf(lockFile))
         if (std::optional<LockOwner> beside = liveOther(mark, true))
             return beside;
+    // A program that opened the file through another of its names (a hard link).
+    const QString file = CanonicalAdventurePath(adventure);
+    if (othersHoldByte(file, kHolderByte) || othersHoldByte(file, kBesideByte))
+        return LockOwner{};
     return std::nullopt;
 }
 
@@ -285,29 +233,37 @@ bool AdventureLock::take(const QString &adventure)
     m_problem.clear();
     const QString canonical = CanonicalAdventurePath(adventure);
     const QString file = lockFileOf(canonical);
-    auto lock = std::make_unique<QLockFile>(file);
-    // Only a lock whose process is gone is stale, however old it is.
-    lock->setStaleLockTime(0);
+    auto lock = std::make_unique<LockFile>(file);
+    // Registered while it may stand: one a kill leaves is removed by the next start.
+    RegisterPendingFile(file);
+    if (!takeLockFile(*lock, canonical) || !holdTaken(std::move(lock), canonical)) {
+        ForgetPendingFile(file);
+        return false;
+    }
+    RecordPendingFile(file);
+    return true;
+}
+
+bool AdventureLock::takeLockFile(LockFile &lock, const QString &canonical)
+{
+    const QString &file = lock.fileName();
     const QDeadlineTimer deadline(kTakeWithinMs);
     for (;;) {
-        // Looked at first, by a bounded read: opening a pipe there would never
-        // end, and a damaged lock of many megabytes would be read whole.
-        const LockState before = inspect(file);
-        if (before.look == Look::NotAFile) {
+        // Looked at first, without waiting: a pipe there would never answer.
+        const LockState before = InspectLockFile(file);
+        if (before.look == LockLook::NotAFile) {
             m_problem = file + u" is not a regular file: no lock can be kept beside "_s + canonical + u'.';
             return false;
         }
-        if (before.look == Look::Live)
+        if (before.look == LockLook::Live)
             return false;
-        if (leftOver(before) && clearStale(file))
+        if (LeftOverLock(before) && RemoveLeftOverLock(file))
             continue;
-        if (before.look == Look::Absent || before.look == Look::Stale) {
-            if (lock->tryLock(0)) {
-                m_lock = std::move(lock);
-                m_adventure = canonical;
+        if (before.look == LockLook::Absent || before.look == LockLook::Stale) {
+            const LockFile::Result result = lock.tryLock();
+            if (result == LockFile::Result::Taken)
                 return true;
-            }
-            if (lock->error() != QLockFile::LockFailedError) {
+            if (result == LockFile::Result::CannotWrite) {
                 m_problem = u"No lock can be written beside "_s + canonical + u": the folder cannot be written."_s;
                 return false;
             }
@@ -315,8 +271,21 @@ bool AdventureLock::take(const QString &adventure)
         // Another is writing its lock, or clearing a stale one: looked at again shortly.
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(before.look == Look::Absent ? 1 : 20);
+        QThread::msleep(before.look == LockLook::Absent ? 1 : 20);
     }
+}
+
+bool AdventureLock::holdTaken(std::unique_ptr<LockFile> lock, const QString &canonical)
+{
+    // The lock beside this name is ours; a holder through another name of the file keeps the adventure.
+    m_byte = holdByte(canonical, kHolderByte);
+    if (othersHoldByte(canonical, kHolderByte)) {
+        releaseByte(std::exchange(m_byte, std::nullopt));
+        return false;
+    }
+    m_lock = std::move(lock);
+    m_adventure = canonical;
+    return true;
 }
 
 bool AdventureLock::join(const QString &canonical)
@@ -325,14 +294,19 @@ bool AdventureLock::join(const QString &canonical)
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString name =
             lockFile + u'-' + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
-        auto mark = std::make_unique<QLockFile>(name);
-        mark->setStaleLockTime(0);
-        if (mark->tryLock(0)) {
+        auto mark = std::make_unique<LockFile>(name);
+        RegisterPendingFile(name);
+        const LockFile::Result result = mark->tryLock();
+        if (result != LockFile::Result::Taken)
+            ForgetPendingFile(name);
+        if (result == LockFile::Result::Taken) {
+            RecordPendingFile(name);
             m_mark = std::move(mark);
+            m_byte = holdByte(canonical, kBesideByte);
             m_adventure = canonical;
             return true;
         }
-        if (mark->error() != QLockFile::LockFailedError)
+        if (result == LockFile::Result::CannotWrite)
             break;
     }
     m_problem = u"No lock can be written beside "_s + canonical + u": the folder cannot be written."_s;
@@ -352,8 +326,8 @@ HoldResult AdventureLock::hold(const QString &adventure)
         return result;
     }
     const QString lockFile = lockPath(adventure);
-    const LockState holder = inspect(lockFile);
-    if (holder.look != Look::Live)
+    const LockState holder = InspectLockFile(lockFile);
+    if (holder.look != LockLook::Live)
         result.other = LockOwner{};
     else if (!ownLock(holder.owner))
         result.other = holder.owner;
@@ -364,8 +338,14 @@ HoldResult AdventureLock::hold(const QString &adventure)
 
 void AdventureLock::release()
 {
-    m_lock.reset(); // removes the file
-    m_mark.reset();
+    for (std::unique_ptr<LockFile> *held : {&m_lock, &m_mark}) {
+        if (!*held)
+            continue;
+        const QString name = (*held)->fileName();
+        held->reset(); // removes the file
+        ForgetPendingFile(name);
+    }
+    releaseByte(std::exchange(m_byte, std::nullopt));
     m_adventure.clear();
 }
 

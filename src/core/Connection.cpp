@@ -564,6 +564,7 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
     try {
         const QVariant version = from.scalar(u"PRAGMA user_version"_s);
         from.execute(u"ATTACH DATABASE ? AS orvix_target KEY ?"_s, {tempPath, targetKey});
+        RecordPendingFile(tempPath);
         if (!targetKey.isEmpty())
             from.execute(u"PRAGMA orvix_target.kdf_iter = "_s + QString::number(KeyDerivationIterations));
         from.query(u"SELECT sqlcipher_export('orvix_target')"_s);
@@ -587,7 +588,9 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
     check.close();
 
     QString replaceError;
-    if (!ReplaceWithWorkFile(tempPath, target, &replaceError)) {
+    // A copy of the adventure over itself (a new key) is the one write that lands on the open adventure.
+    const WriteKind kind = LandingPath(source) == LandingPath(target) ? WriteKind::OpenAdventure : WriteKind::Adventure;
+    if (!ReplaceWithWorkFile(tempPath, target, &replaceError, kind)) {
         QFile::remove(tempPath);
         setError(u"Cannot write "_s + target + u": "_s + replaceError + u"."_s);
         return false;

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "FileReplace.h"
 #include "PromptService.h"
 #include "Routines.h"
 #include "TableCatalogue.h"
@@ -43,8 +44,23 @@ void resetDatabaseState()
 
 QString DerivedPassword(const QString &path)
 {
-    return StringFunctions(QFileInfo(path).completeBaseName(), u"scramblec"_s);
+    return StringFunctions(QFileInfo(LandingPath(path)).completeBaseName(), u"scramblec"_s);
 }
+
+namespace {
+
+// The keys an adventure may have, in the order they are tried: the one in
+// use, its file's own, the one earlier versions gave a file made through a
+// link (its link's name), none.
+QStringList candidateKeys(const QString &current, const QString &path)
+{
+    QStringList keys{current, DerivedPassword(path),
+                     StringFunctions(QFileInfo(path).completeBaseName(), u"scramblec"_s), QString()};
+    keys.removeDuplicates();
+    return keys;
+}
+
+} // namespace
 
 Connection &AdventureConnection()
 {
@@ -64,9 +80,10 @@ void OpenConnection()
     if (s.DatabasePath.isEmpty())
         throw OrvixError(u"No adventure database is open."_s);
 
-    const QString derived = DerivedPassword(s.DatabasePath);
-    for (int attempt = 1;; ++attempt) {
+    const QStringList keys = candidateKeys(s.DatabasePassword, s.DatabasePath);
+    for (const QString &key : keys) {
         QString error;
+        s.DatabasePassword = key;
         const auto status = s.AdventureConnection->open(s.DatabasePath, s.DatabasePassword, &error);
         if (status == Connection::OpenStatus::Ok) {
             s.AdventureFolder = QFileInfo(s.DatabasePath).absolutePath();
@@ -74,24 +91,16 @@ void OpenConnection()
         }
         if (status != Connection::OpenStatus::WrongKey)
             throw OrvixError(error);
-        if (attempt >= 3) {
-            const QString message =
-                u"Tried opening DB three times with no results\n\n"_s
-                + u"An adventure's key comes from its file name, so an adventure renamed outside Orvix does not "
-                  u"open under its new name. Give it back its old name, open it, and save it under the new name "
-                  u"with File > Save As."_s;
-            prompts().message(message, u"Error"_s, PromptButtons::Ok, PromptIcon::Critical);
-            OrvixError refused(message);
-            refused.markShown();
-            throw refused;
-        }
-        if (!s.DatabasePassword.isEmpty() && s.DatabasePassword != derived)
-            s.DatabasePassword = derived;
-        else if (s.DatabasePassword == derived && !derived.isEmpty())
-            s.DatabasePassword.clear();
-        else
-            s.DatabasePassword = derived;
     }
+    const QString message =
+        u"Tried opening DB three times with no results\n\n"_s
+        + u"An adventure's key comes from its file name, so an adventure renamed outside Orvix does not "
+          u"open under its new name. Give it back its old name, open it, and save it under the new name "
+          u"with File > Save As."_s;
+    prompts().message(message, u"Error"_s, PromptButtons::Ok, PromptIcon::Critical);
+    OrvixError refused(message);
+    refused.markShown();
+    throw refused;
 }
 
 void CloseDatabase()
@@ -119,7 +128,7 @@ bool FindDatabaseKey(const QString &path, QString *key, QString *error)
     if (s.AdventureConnection && s.AdventureConnection->isOpen())
         CloseDatabase();
     QString lastError;
-    for (const QString &candidate : {s.DatabasePassword, DerivedPassword(path), QString()}) {
+    for (const QString &candidate : candidateKeys(s.DatabasePassword, path)) {
         Connection probe;
         const auto status = probe.open(path, candidate, &lastError);
         if (status == Connection::OpenStatus::Ok) {

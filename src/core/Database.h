@@ -54,6 +54,8 @@ DatabaseState &databaseState();
 void resetDatabaseState();
 
 // The password of a database file: its base name passed through "scramblec".
+// The name is that of the file `path` lands on: a file made or opened through
+// a link is keyed for its own name, and opens under it.
 QString DerivedPassword(const QString &path);
 
 // Opens the connection on DatabasePath, trying the current, the derived and the

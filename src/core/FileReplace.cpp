@@ -1,5 +1,9 @@
 #include "FileReplace.h"
 
+#include "AdventureAccess.h"
+#include "BoundedFile.h"
+#include "Database.h"
+#include "PromptService.h"
 #include "WorkFiles.h"
 
 #include <QDir>
@@ -31,6 +35,60 @@ QString systemError(int code)
     return qt_error_string(code);
 }
 
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first{}, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+bool adventureName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
+}
+
+QString absoluteClean(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The open adventure `landing` is, by any of its names; empty when none.
+QString openAdventureAt(const QString &landing)
+{
+    // The adventure's path while a work copy stands in for it (an upgrade)
+    // is the one its lock was taken for.
+    for (const QString &open : {databaseState().DatabasePath, heldAdventureLock().adventure()}) {
+        if (!open.isEmpty() && (LandingPath(open) == landing || sameFile(open, landing)))
+            return open;
+    }
+    return QString();
+}
+
+// Why a write of `kind` may not land on `landing` (reached through `path`),
+// the file always named: "it is the open adventure", "it leads to the open
+// adventure <landing>" (a link), "it is the open adventure <path> under
+// another name" (a hard link).
+QString adventureRefusal(const QString &path, const QString &landing, WriteKind kind)
+{
+    if (kind == WriteKind::OpenAdventure)
+        return QString();
+    const QString open = openAdventureAt(landing);
+    QString what;
+    if (!open.isEmpty())
+        what = u"the open adventure"_s;
+    else if (kind == WriteKind::File && (adventureName(landing) || adventureName(path)))
+        what = u"an Orvix adventure"_s;
+    if (what.isEmpty())
+        return QString();
+    struct stat given{};
+    if (::lstat(QFile::encodeName(path).constData(), &given) == 0 && S_ISLNK(given.st_mode))
+        return u"it leads to "_s + what + u' ' + QDir::toNativeSeparators(landing);
+    if (!open.isEmpty() && LandingPath(open) != landing)
+        return u"it is the open adventure "_s + QDir::toNativeSeparators(open) + u" under another name"_s;
+    return u"it is "_s + what;
+}
+
 } // namespace
 
 QString LandingPath(const QString &path)
@@ -55,9 +113,16 @@ QString LandingPath(const QString &path)
     return current;
 }
 
-QString LandingRefusal(const QString &path)
+bool IsOpenAdventure(const QString &path)
+{
+    return !openAdventureAt(LandingPath(path)).isEmpty();
+}
+
+QString LandingRefusal(const QString &path, WriteKind kind)
 {
     const QString landing = LandingPath(path);
+    if (const QString refusal = adventureRefusal(path, landing, kind); !refusal.isEmpty())
+        return refusal;
     const QFileInfo info(landing);
     if (info.isDir())
         return u"it is a folder"_s;
@@ -69,13 +134,35 @@ QString LandingRefusal(const QString &path)
     return QString();
 }
 
+bool AskToReplace(const QString &path, const QString &title)
+{
+    const QString landing = LandingPath(path);
+    struct stat status{};
+    if (::lstat(QFile::encodeName(landing).constData(), &status) != 0)
+        return true;
+    const bool readOnly = (status.st_mode & 0222) == 0
+                          || ::access(QFile::encodeName(landing).constData(), W_OK) != 0;
+    return AskYesNo(NamedWithLanding(path)
+                        + (readOnly ? u" already exists and is read-only. Do you want to replace it?"_s
+                                    : u" already exists. Do you want to replace it?"_s),
+                    title);
+}
+
+QString NamedWithLanding(const QString &path)
+{
+    struct stat given{};
+    if (::lstat(QFile::encodeName(path).constData(), &given) != 0 || !S_ISLNK(given.st_mode))
+        return path;
+    return path + u" (a link to "_s + QDir::toNativeSeparators(LandingPath(path)) + u')';
+}
+
 QString ReserveWorkFileFor(const QString &target, QString *error)
 {
     const QFileInfo landing(LandingPath(target));
     return ReservePendingFile(landing.absolutePath() + u"/."_s + landing.fileName() + u"-XXXXXX.tmp"_s, error);
 }
 
-bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error)
+bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error, WriteKind kind)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -83,7 +170,7 @@ bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *er
         return false;
     };
     const QString landing = LandingPath(target);
-    if (const QString refusal = LandingRefusal(target); !refusal.isEmpty())
+    if (const QString refusal = LandingRefusal(target, kind); !refusal.isEmpty())
         return fail(refusal);
     const QByteArray workName = QFile::encodeName(work);
     const int handle = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
@@ -122,7 +209,7 @@ bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *er
     return true;
 }
 
-bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
+bool ReplaceWithCopy(const QString &from, const QString &target, QString *error, WriteKind kind)
 {
     const auto fail = [error](const QString &reason) {
         if (error)
@@ -132,7 +219,7 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return fail(source.errorString());
-    ReplacingFile copy(target);
+    ReplacingFile copy(target, kind);
     if (!copy.open(QIODevice::WriteOnly))
         return fail(copy.errorString());
     // What an old file does not give it, the copy takes from its source.
@@ -150,7 +237,33 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
     return true;
 }
 
-ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
+bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QByteArray present;
+    ReplacingFile out(path);
+    // Refused before anything is read: the file may be an adventure, or a pipe.
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    // What stands there is read where a link leads, and within the bounds of a text file.
+    const QString landing = LandingPath(path);
+    if (QFileInfo::exists(landing)) {
+        const std::optional<QByteArray> old = ReadBoundedFile(landing, LargestTextFile, error);
+        if (!old)
+            return false;
+        present = *old;
+    }
+    if (out.write(present) != present.size() || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+ReplacingFile::ReplacingFile(const QString &target, WriteKind kind) : m_target(target), m_kind(kind) {}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -164,7 +277,7 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
     m_cancelled = false;
-    if (const QString refusal = LandingRefusal(m_target); !refusal.isEmpty()) {
+    if (const QString refusal = LandingRefusal(m_target, m_kind); !refusal.isEmpty()) {
         setErrorString(refusal);
         return false;
     }
@@ -182,6 +295,7 @@ bool ReplacingFile::open(OpenMode mode)
         setErrorString(reason);
         return false;
     }
+    RecordPendingFile(m_work);
     return true;
 }
 
@@ -199,7 +313,7 @@ bool ReplacingFile::commit()
         return false;
     }
     QString replaceError;
-    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError)) {
+    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError, m_kind)) {
         drop();
         setErrorString(replaceError);
         return false;

@@ -18,10 +18,34 @@ namespace orvix::core {
 // follow, ends at the last link reached (a write to it then fails).
 QString LandingPath(const QString &path);
 
+// What a write makes, which says where it may land. No write lands on the
+// open adventure (by any of its names: a link, a hard link), and only the
+// writers of adventures land on an adventure file ("*.tqx") at all.
+enum class WriteKind {
+    File,          // any file that is not an adventure
+    Adventure,     // an adventure other than the open one (Save As, New Adventure, an import)
+    OpenAdventure, // the open adventure itself, written whole again (an upgrade, a key change)
+};
+
+// Whether the file `path` lands on is the adventure the program has open.
+bool IsOpenAdventure(const QString &path);
+
 // Why the file at `path` cannot be replaced, in the user's words, or "" when
 // it can: "it is a folder", "it is not a regular file" (a pipe, a device),
-// "the folder <folder> does not exist". Looks at the file the write lands on.
-QString LandingRefusal(const QString &path);
+// "the folder <folder> does not exist", "<file> is the open adventure",
+// "<file> is an Orvix adventure" (the file named is the one the write lands on).
+// Looks at the file the write lands on.
+QString LandingRefusal(const QString &path, WriteKind kind = WriteKind::File);
+
+// `path` as the user gave it, and when it is a link, the file it lands on:
+// "mygame.sav (a link to /games/Castle.tqx)".
+QString NamedWithLanding(const QString &path);
+
+// Whether the file `path` lands on may be replaced after the user agreed:
+// true at once when nothing stands there; otherwise asks, naming the file the
+// write lands on (and the link it was reached through), and that it is
+// read-only when it is.
+bool AskToReplace(const QString &path, const QString &title);
 
 // A hidden work file beside the file `target` lands on (".<name>-XXXXXX.tmp"),
 // registered as pending before it exists; "" and *error when the folder takes
@@ -35,13 +59,21 @@ QString ReserveWorkFileFor(const QString &target, QString *error);
 // file's own mode. False and *error (the reason, in the system's words) when
 // it could not; the target is then as it was and the work file left to the
 // caller. On success the work file is forgotten as pending.
-bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error);
+bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error,
+                         WriteKind kind = WriteKind::File);
 
 // Puts a copy of the file `from` in the place of the file `target` lands on,
 // in the way above. A new file takes the mode of the one copied (a program
 // copied stays a program). False and *error when it could not; the target is
 // then as it was and no work file is left.
-bool ReplaceWithCopy(const QString &from, const QString &target, QString *error);
+bool ReplaceWithCopy(const QString &from, const QString &target, QString *error,
+                     WriteKind kind = WriteKind::File);
+
+// Adds `bytes` at the end of the file `path` lands on (making it when none
+// stands there): the old content and the new are written to a work file
+// that then replaces the file, in the way above, so a failure leaves the
+// file as it was. The same refusals as a replace.
+bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error);
 
 // A file written in place of `target` in the way above, used as a QSaveFile
 // is: open(), write, commit(). Until commit() the target is as it was; a file
@@ -50,7 +82,7 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error)
 class ReplacingFile : public QFile
 {
 public:
-    explicit ReplacingFile(const QString &target);
+    explicit ReplacingFile(const QString &target, WriteKind kind = WriteKind::File);
     ~ReplacingFile() override;
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
@@ -70,6 +102,7 @@ private:
     void drop();
 
     QString m_target;
+    WriteKind m_kind;
     QString m_work;
     bool m_cancelled = false;
 };

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
@@ -110,15 +112,15 @@ QString ProposedPrintFile(const QString &listingName)
     return QDir(folder).absoluteFilePath(name + u".pdf"_s);
 }
 
-bool PrinterSetup(int flags, const QString &listingName, bool *currentPage)
+bool PrinterSetup(int flags, const QString &listingName, PrintPages *pages)
 {
     PrinterChoice choice = coreState().Printer;
-    choice.allowSelection = !(flags & PD_NOSELECTION) && !currentPage;
-    choice.allowPageRange = !(flags & PD_NOPAGENUMS) && !currentPage;
-    choice.allowCurrentPage = currentPage != nullptr;
-    choice.currentPage = currentPage != nullptr;
-    if (currentPage)
-        choice.fromPage = choice.toPage = 0;
+    const bool offerCurrentPage = pages && pages->currentPage;
+    choice.allowSelection = !(flags & PD_NOSELECTION) && !offerCurrentPage;
+    choice.allowPageRange = !(flags & PD_NOPAGENUMS);
+    choice.allowCurrentPage = offerCurrentPage;
+    choice.currentPage = offerCurrentPage;
+    choice.fromPage = choice.toPage = 0;
     // The flag that hides print-to-file is not applied (see PrinterDialogFlags).
     choice.allowPrintToFile = true;
     choice.proposedFile = ProposedPrintFile(listingName);
@@ -127,10 +129,15 @@ bool PrinterSetup(int flags, const QString &listingName, bool *currentPage)
         choice.outputFile = choice.proposedFile;
     if (!prompts().choosePrinter(choice))
         return false;
-    if (currentPage)
-        *currentPage = choice.currentPage;
+    if (pages) {
+        pages->currentPage = offerCurrentPage && choice.currentPage;
+        const bool range = choice.allowPageRange && !pages->currentPage && choice.fromPage > 0;
+        pages->from = range ? choice.fromPage : 0;
+        pages->to = range ? std::max(choice.fromPage, choice.toPage) : 0;
+    }
     // What to print is the caller's: the printer itself draws every page it is given.
     choice.allowCurrentPage = choice.currentPage = false;
+    choice.fromPage = choice.toPage = 0;
     coreState().Printer = choice;
     return true;
 }

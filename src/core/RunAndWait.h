@@ -37,6 +37,18 @@ void WaitForTimer(QTimer *timer, int intervalMs);
 // numbers, copies in the printer settings, no print-to-file. The last is
 // not applied: the dialog always offers a PDF file.
 inline constexpr int PrinterDialogFlags = 0x14000C;
+// The same with page numbers: for the prints that print a range of their
+// pages themselves (the listings).
+inline constexpr int PrinterRangeDialogFlags = 0x140004;
+
+// The part of a print the printer dialog chose: every page, the page on
+// view (a preview's "Current Page"), or the pages `from` to `to`.
+struct PrintPages
+{
+    bool currentPage = false;
+    int from = 0;
+    int to = 0;
+};
 
 // Shows the printer dialog on the program's printer (CoreState::Printer),
 // offering what `flags` allow and always a PDF file, proposed beside the
@@ -44,11 +56,13 @@ inline constexpr int PrinterDialogFlags = 0x14000C;
 // dialog's choice when the last print went to a file or no printer is
 // installed. True when the user confirmed: the program's printer is then
 // the choice. Cancel changes nothing.
-// With `currentPage` (a preview's print) the dialog offers "Current Page",
-// the page on view, and starts on it, with no page range; *currentPage says
-// whether it stayed chosen. The printer kept for later prints has no range.
+// With `pages` whose currentPage is set (a preview's print) the dialog also
+// offers "Current Page", the page on view, and starts on it. *pages says
+// what was chosen: a range only where `flags` offer one (a range Qt leaves
+// to the printer server would not reach a PDF file). The printer kept for
+// later prints has no range and no current page.
 bool PrinterSetup(int flags = PrinterDialogFlags, const QString &listingName = QString(),
-                  bool *currentPage = nullptr);
+                  PrintPages *pages = nullptr);
 
 // "<adventure> - <listing>.pdf" in the open adventure's folder, or
 // "<listing>.pdf" in the home folder when none is open. Characters that

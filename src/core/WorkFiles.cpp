@@ -10,11 +10,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,6 +56,60 @@ bool processRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// "#dev:ino" of what stands at `path` (a file or a folder, no link followed),
+// with ":size:mtime" for a finished file; empty when nothing does.
+QString identityOf(const QString &path, bool finished)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISLNK(info.st_mode))
+        return QString();
+    QString id = u'#' + QString::number(quint64(info.st_dev)) + u':' + QString::number(quint64(info.st_ino));
+    // The time it was made, where the file system keeps it: a number freed
+    // by a file removed is soon given to the next file made.
+    struct statx made{};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made) == 0
+        && (made.stx_mask & STATX_BTIME))
+        id += u'@' + QString::number(qint64(made.stx_btime.tv_sec) * 1000000000 + made.stx_btime.tv_nsec);
+    if (finished)
+        id += u':' + QString::number(qint64(info.st_size)) + u':'
+              + QString::number(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+    return id;
+}
+
+} // namespace
+
+QString FileIdentity(const QString &path)
+{
+    return identityOf(path, false);
+}
+
+namespace {
+
+// Splits "#identity|path" into its parts; an entry of an earlier version is a path alone.
+QString splitIdentity(const QString &entry, QString *identity)
+{
+    identity->clear();
+    if (!entry.startsWith(u'#'))
+        return entry;
+    const qsizetype bar = entry.indexOf(u'|');
+    if (bar < 0)
+        return QString();
+    *identity = entry.left(bar);
+    return entry.mid(bar + 1);
+}
+
+// Whether `name` is one the programs give their own hidden work files,
+// folders and locks (".Castle.tqx-Ab12Cd.tmp", ".Castle.tqx-new-Ab12Cd",
+// ".Castle.tqx-import-Ab12Cd", ".Castle.tqx-upgrade-1f2e3d", ".Castle.tqx.lock",
+// ".Castle.tqx.lock-0a1b2c3d", ".orvix-readback-Ab12Cd").
+bool ownWorkName(const QString &name)
+{
+    static const QRegularExpression own(
+        uR"(^\..+(-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s
+        u"|^\.orvix-readback-[A-Za-z0-9]{6}$"_s);
+    return own.match(name).hasMatch();
+}
+
 } // namespace
 
 void RegisterPendingFile(const QString &path)
@@ -64,10 +123,37 @@ void RegisterPendingFile(const QString &path)
     });
 }
 
+void RecordPendingFile(const QString &path)
+{
+    const QString entry = pendingEntry(path);
+    const QString identity = identityOf(path, false);
+    if (identity.isEmpty())
+        return;
+    const qsizetype bar = entry.indexOf(u'|');
+    const QString recorded = entry.left(bar + 1) + identity + entry.mid(bar);
+    ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
+        const qsizetype at = list.indexOf(entry);
+        if (at >= 0)
+            list[at] = recorded;
+        else
+            list.append(recorded);
+        return true;
+    });
+}
+
 void ForgetPendingFile(const QString &path)
 {
     const QString entry = pendingEntry(path);
-    ChangeWorkList(WorkList::Pending, [&](QStringList &list) { return list.removeAll(entry) > 0; });
+    const qsizetype bar = entry.indexOf(u'|');
+    const QString pid = entry.left(bar + 1);
+    const QString named = entry.mid(bar + 1);
+    ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
+        return list.removeIf([&](const QString &e) {
+                   QString identity;
+                   return e == entry || (e.startsWith(pid) && splitIdentity(e.mid(pid.size()), &identity) == named);
+               })
+               > 0;
+    });
 }
 
 namespace {
@@ -122,14 +208,21 @@ QString ReservePendingFile(const QString &templatePath, QString *error)
 namespace {
 
 // Removes a registered hidden file with its journals, or a hidden folder
-// whole; false when something stays.
-bool removeStaleEntry(const QString &path, QStringList &removed)
+// whole, when it is still what the program made: a name of its own and the
+// identity it recorded when it made it. Anything else is left alone (an
+// entry without an identity, of an earlier version or of a file never made,
+// is only forgotten). False when something stays that should go.
+bool removeStaleEntry(const QString &rest, QStringList &removed)
 {
+    QString identity;
+    const QString path = splitIdentity(rest, &identity);
     const QFileInfo info(path);
-    // Only hidden files and folders are ever registered; anything else is left alone.
-    if (!info.fileName().startsWith(u'.'))
+    if (identity.isEmpty() || !ownWorkName(info.fileName()) || identityOf(path, false) != identity)
         return true;
-    if (info.isDir() && !info.isSymLink()) {
+    struct stat status{};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return true;
+    if (S_ISDIR(status.st_mode)) {
         if (!QDir(path).removeRecursively())
             return false;
         removed.append(path);
@@ -138,7 +231,7 @@ bool removeStaleEntry(const QString &path, QStringList &removed)
     bool gone = true;
     for (const QString &suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
         const QString file = path + suffix;
-        if (!QFileInfo(file).isFile())
+        if (::lstat(QFile::encodeName(file).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         if (QFile::remove(file))
             removed.append(file);
@@ -165,6 +258,9 @@ bool isTempNameOf(const QString &name, const QString &base)
 bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed)
 {
     const QFileInfo target(path);
+    // Only the library's files beside a work file of ours: never beside a file of the user's.
+    if (!ownWorkName(target.fileName()))
+        return true;
     const QDir dir(target.absolutePath());
     bool gone = true;
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
@@ -241,7 +337,12 @@ QStringList RemoveStalePendingFiles(const QString &folder)
 {
     const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
     QStringList removed = removeStale(
-        WorkList::Pending, inFolder, [](const QString &rest) { return rest; }, removeStaleEntry);
+        WorkList::Pending, inFolder,
+        [](const QString &rest) {
+            QString identity;
+            return splitIdentity(rest, &identity);
+        },
+        removeStaleEntry);
     // A temporary-files entry holds the time of its registration, then the path.
     removed += removeStale(
         WorkList::PendingTemps, inFolder,
@@ -266,6 +367,7 @@ PendingWorkFolder::PendingWorkFolder(const QString &templatePath)
         RegisterPendingFile(path);
         if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) {
             m_path = path;
+            RecordPendingFile(path);
             return;
         }
         const int error = errno;
@@ -315,22 +417,41 @@ QString WorkFilePatterns()
 void RegisterWorkFile(const QString &path)
 {
     const QString key = canonicalOrAbsolute(path);
+    const QString entry = identityOf(key, true) + u'|' + key;
+    if (entry.startsWith(u'|'))
+        return; // nothing there to register
     ChangeWorkList(WorkList::Files, [&](QStringList &list) {
-        if (list.contains(key))
-            return false;
-        list.append(key);
+        list.removeIf([&](const QString &e) {
+            QString identity;
+            return splitIdentity(e, &identity) == key;
+        });
+        list.append(entry);
         return true;
     });
 }
 
 bool IsRegisteredWorkFile(const QString &path)
 {
-    return ReadWorkList(WorkList::Files).contains(canonicalOrAbsolute(path));
+    const QString key = canonicalOrAbsolute(path);
+    const QStringList list = ReadWorkList(WorkList::Files);
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) {
+        QString identity;
+        return splitIdentity(e, &identity) == key;
+    });
 }
 
 QStringList DeleteOldWorkFiles(const QString &folder)
 {
-    QStringList list = ReadWorkList(WorkList::Files);
+    // A file is the program's own while it is the very file registered: the
+    // same file, not changed since. An entry without that (an earlier
+    // version's, or one written by hand) deletes nothing.
+    QHash<QString, QString> identities;
+    for (const QString &entry : ReadWorkList(WorkList::Files)) {
+        QString identity;
+        const QString path = splitIdentity(entry, &identity);
+        if (!identity.isEmpty())
+            identities.insert(path, identity);
+    }
     QStringList deleted;
     const QString patterns = WorkFilePatterns();
     const int last = CountOccurrences(patterns, u","_s);
@@ -343,17 +464,23 @@ QStringList DeleteOldWorkFiles(const QString &folder)
             if (!MatchesWildcard(name, pattern))
                 continue;
             const QString path = canonicalOrAbsolute(dir.filePath(name));
-            if (!list.contains(path) || FileAgeDays(path) <= limit)
+            const auto known = identities.constFind(path);
+            if (known == identities.cend() || *known != identityOf(path, true) || FileAgeDays(path) <= limit)
                 continue;
             if (QFile::remove(path)) {
                 deleted.append(name);
-                list.removeAll(path);
+                identities.remove(path);
             }
         }
     }
-    // Forget what is gone (deleted by hand, or here), keeping what others registered meanwhile.
+    // Forget what is gone or no longer the file registered, keeping what others registered meanwhile.
     ChangeWorkList(WorkList::Files, [](QStringList &current) {
-        return current.removeIf([](const QString &path) { return !QFileInfo::exists(path); }) > 0;
+        return current.removeIf([](const QString &entry) {
+                   QString identity;
+                   const QString path = splitIdentity(entry, &identity);
+                   return identity.isEmpty() || identityOf(path, true) != identity;
+               })
+               > 0;
     });
     return deleted;
 }

@@ -11,7 +11,9 @@ namespace orvix::core {
 // when it wrote them, never a file the user made or chose to keep under a
 // work file's name (a saved game, an exported source).
 
-// Records a file the program has just written for its own use.
+// Records a file the program has just written for its own use, with what
+// makes it that file (its device, inode, size and time): a file that is no
+// longer the one registered is never deleted for it.
 void RegisterWorkFile(const QString &path);
 bool IsRegisteredWorkFile(const QString &path);
 
@@ -31,6 +33,13 @@ QStringList DeleteOldWorkFiles(const QString &folder);
 // taken its place or been removed; what a crash leaves registered is removed
 // at the next start of the program or the next build into its folder.
 void RegisterPendingFile(const QString &path);
+// Records, once the file or folder is made, what makes it that one (its
+// device and inode): only what still is the one made is ever removed for it;
+// an entry without it is only forgotten.
+void RecordPendingFile(const QString &path);
+// What RecordPendingFile records of the file or folder at `path`
+// ("#device:inode@made"); empty when nothing stands there.
+QString FileIdentity(const QString &path);
 void ForgetPendingFile(const QString &path);
 // A registered hidden folder (an import's ".Castle.tqx-import-*") goes whole.
 
@@ -51,7 +60,8 @@ void ForgetPendingTempFiles(const QString &path);
 
 // Removes, in `folder` (every folder when empty), the registered hidden files
 // and folders and the libraries' temporary files of processes that no longer
-// run, with the database's journal files beside them, and forgets them.
+// run, with the database's journal files beside them, and forgets them: only
+// those named as the programs name their own and still the ones they made.
 // Returns the paths removed.
 QStringList RemoveStalePendingFiles(const QString &folder = QString());
 

@@ -1,18 +1,20 @@
 #include "WorkLists.h"
 
-#include "BoundedFile.h"
+#include "LockFiles.h"
 #include "Settings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,9 +26,10 @@ namespace {
 constexpr qint64 kLargestListFile = 4 * 1024 * 1024;
 // A path and its process number and time, as a line; a longer one is damage.
 constexpr qsizetype kLongestEntry = 16 * 1024;
-// Longer than a lock may stand before it counts as left behind (QLockFile's
-// 30 seconds): a lock of a program that ended is broken within this wait.
-constexpr int kLockWaitMs = 40000;
+// The lists are held for moments: a lock that stands longer than this while
+// its holder runs belongs to a program that hangs, and the change goes on
+// without it. (A lock whose holder has ended is taken over at once.)
+constexpr int kLockWaitMs = 4000;
 
 // Where earlier versions kept each list.
 QString settingsKey(WorkList list)
@@ -64,12 +67,15 @@ QByteArray encodeEntry(const QString &entry)
 
 QStringList readListFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !FileRefusal(path).isEmpty())
+    // Only a regular file is read: a pipe put at the name would never answer.
+    const int handle = OpenRegularFile(path, O_RDONLY);
+    if (handle < 0)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
         return {};
+    }
     QByteArray data = file.read(kLargestListFile + 1);
     // What lies beyond the largest list is damage; the last whole line ends it.
     if (data.size() > kLargestListFile)
@@ -107,18 +113,42 @@ bool writeListFile(const QString &path, const QStringList &entries)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
-// Waits for the lock in short steps: QLockFile's own waits grow to seconds,
-// and a program that waits that long loses the lock to those that keep
-// changing their lists. False when it cannot be had at all.
-bool takeLock(QLockFile &lock)
+QString &listsProblem()
+{
+    static QString problem;
+    return problem;
+}
+
+// Takes the lists' lock in short steps, taking over one its holder left; a
+// program that waits long loses the lock to those that keep changing their
+// lists. False, with the reason in listsProblem(), when it cannot be had.
+bool takeLock(LockFile &lock)
 {
     const QDeadlineTimer deadline(kLockWaitMs);
     int pause = 1;
     for (;;) {
-        if (lock.tryLock(0))
+        const LockFile::Result result = lock.tryLock();
+        if (result == LockFile::Result::Taken)
             return true;
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+        if (result == LockFile::Result::NotAFile) {
+            listsProblem() = NotARegularFileText(lock.fileName())
+                             + u": the lists of work files are changed without their lock. Remove it."_s;
             return false;
+        }
+        if (result == LockFile::Result::CannotWrite) {
+            listsProblem() = u"No lock can be written in "_s
+                             + QDir::toNativeSeparators(QFileInfo(lock.fileName()).absolutePath())
+                             + u": the lists of work files are changed without their lock."_s;
+            return false;
+        }
+        // Any process of the user's may hold it, whatever program it runs.
+        if (RemoveLeftOverLock(lock.fileName(), false))
+            continue;
+        if (deadline.hasExpired()) {
+            listsProblem() = QDir::toNativeSeparators(lock.fileName())
+                             + u" has been held for seconds: the lists of work files are changed without it."_s;
+            return false;
+        }
         QThread::msleep(pause + QRandomGenerator::global()->bounded(pause + 1));
         pause = qMin(pause * 2, 20);
     }
@@ -132,6 +162,11 @@ QStringList legacyEntries(QSettings &settings, WorkList list)
 }
 
 } // namespace
+
+QString WorkListsProblem()
+{
+    return listsProblem();
+}
 
 QString WorkListFileName(WorkList list)
 {
@@ -165,11 +200,11 @@ void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &cha
     const QString path = WorkListFileName(list);
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The lock of earlier versions too, which changed the settings' lists under it.
-    QLockFile lock(SettingsFileName() + u".lists-lock"_s);
+    LockFile lock(SettingsFileName() + u".lists-lock"_s);
+    listsProblem().clear();
     if (!takeLock(lock)) {
         // The work goes on; the change is made, and the risk said.
-        qWarning("The list %s is changed without its lock (%d).", qPrintable(QDir::toNativeSeparators(path)),
-                 int(lock.error()));
+        qWarning("%s", qPrintable(listsProblem()));
     }
     QStringList entries = readListFile(path);
     QSettings settings = UserSettings();

@@ -20,6 +20,11 @@ enum class WorkList {
     PendingTemps, // a library's temporary files: "pid|msecs|path"
 };
 
+// Why the last change of a list was made without the lists' lock (something
+// that is no file stands at its name, or a program holds it and hangs), in
+// the user's words; empty when every change had it.
+QString WorkListsProblem();
+
 // The file that holds `list`.
 QString WorkListFileName(WorkList list);
 

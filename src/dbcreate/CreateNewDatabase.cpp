@@ -207,12 +207,13 @@ void BuildBeside(bool importMode, const QString &path, const QString &workPath)
     QString error;
     if (!db.AdventureConnection->create(workPath, key, &error))
         throw core::OrvixError(error);
+    core::RecordPendingFile(workPath);
     db.DatabasePath = workPath;
     db.DatabasePassword = key;
     db.AdventureFolder = target.absolutePath();
     Build(importMode, path, workPath);
     core::CloseDatabase();
-    if (!core::ReplaceWithWorkFile(workPath, path, &error))
+    if (!core::ReplaceWithWorkFile(workPath, path, &error, core::WriteKind::Adventure))
         throw core::OrvixError(u"Cannot replace "_s + path + u": "_s + error + u"."_s);
 }
 
@@ -262,10 +263,12 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     if (info.isDir())
         return Failed(path + u" is a folder."_s);
     // A pipe or a device, or a link to one, is no place for an adventure.
-    if (const QString refusal = core::LandingRefusal(path); !refusal.isEmpty())
+    if (const QString refusal = core::LandingRefusal(path, core::WriteKind::Adventure); !refusal.isEmpty())
         return Failed(u"Cannot write "_s + path + u": "_s + refusal + u"."_s);
-    if (info.exists()) {
-        const auto answer = core::prompts().message(u"All information in "_s + path + u" will be deleted."_s,
+    // The question names the file the new adventure lands on, not only the link to it.
+    if (QFileInfo::exists(core::LandingPath(path))) {
+        const auto answer = core::prompts().message(u"All information in "_s + core::NamedWithLanding(path)
+                                                        + u" will be deleted."_s,
                                                     u"Warning"_s, core::PromptButtons::YesNo,
                                                     core::PromptIcon::Warning);
         if (answer != core::PromptAnswer::Yes)

@@ -47,12 +47,15 @@ QString CutWord(const QString &text, int longest)
 
 QString WordConventions(const QString &adventureTypeLower)
 {
+    // The numbers the player goes by: a verb below 14 is a direction in every
+    // type (in a Brenn game the first word is the verb), and a noun from 50
+    // up (from 51 up in Brenn) is what a pronoun stands for.
     if (adventureTypeLower == u"brenn"_s)
-        return u"Words < 13 are direction words."_s + kCrLf + u"Words relating "_s +
+        return u"Words < 14 are direction words."_s + kCrLf + u"Words relating "_s +
                u"to objects which can be worn should have word values > 199"_s;
     return u"Nouns and verbs < 14 are direction words."_s + kCrLf +
            u"Nouns < 20 are conversion words (can be interpreted as a verb)."_s + kCrLf +
-           u"Nouns > 50 can be referred to as 'IT'."_s;
+           u"Nouns > 49 can be referred to as 'IT'."_s;
 }
 
 int ProposeWordNumber(int type)

@@ -33,13 +33,17 @@ void Engine::SAVE(bool &done)
     if (path.isEmpty())
         return;
     path = withExtension(path, u".sav"_s);
-    if (QFileInfo::exists(path)
-        && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
+    // Refused before the question: no answer makes the adventure a saved game.
+    if (const QString refusal = core::LandingRefusal(path); !refusal.isEmpty()) {
+        core::prompts().message(u"The game cannot be saved as "_s + path + u": "_s + refusal + u'.', u"Error"_s);
+        return;
+    }
+    if (!core::AskToReplace(path, u"File Exists"_s))
         return;
     // Written beside and put in place whole, so a failure leaves any old file as it was.
     core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(WriteSaveGame(m_s)) < 0 || !file.commit()) {
-        core::prompts().message(file.errorString(), u"Error"_s);
+        core::prompts().message(u"The game cannot be saved as "_s + path + u": "_s + file.errorString(), u"Error"_s);
         return;
     }
     DESC(done);

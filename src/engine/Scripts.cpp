@@ -8,6 +8,7 @@
 #include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/Markup.h"
 
@@ -119,8 +120,11 @@ void Engine::SCRIPT(int n, bool &done)
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += u".scr"_s;
-        if (QFileInfo::exists(path)
-            && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
+        if (const QString refusal = core::LandingRefusal(path); !refusal.isEmpty()) {
+            core::prompts().message(u"Cannot write "_s + path + u": "_s + refusal + u'.', u"Error"_s);
+            return;
+        }
+        if (!core::AskToReplace(path, u"File Exists"_s))
             return;
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -1,6 +1,7 @@
 #include "TraceLog.h"
 
 #include "core/Cp1252.h"
+#include "core/FileReplace.h"
 
 #include <QDir>
 
@@ -37,6 +38,11 @@ bool TraceLog::open()
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
     const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
     m_fileName = QDir(folder).filePath(NameFor(now));
+    // A link planted under the log's name leads nowhere that matters.
+    if (!core::LandingRefusal(m_fileName).isEmpty()) {
+        m_failed = true;
+        return false;
+    }
     m_file = std::make_unique<QFile>(m_fileName);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_failed = true;

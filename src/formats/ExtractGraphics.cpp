@@ -8,6 +8,7 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,12 +28,6 @@ QString Field(const QString &compressed, int n)
 {
     const QString f = GetField(n, u" "_s, compressed);
     return f == u" "_s ? QString() : f;
-}
-
-const QString &ThirteenDashes()
-{
-    static const QString dashes(13, u'-');
-    return dashes;
 }
 
 struct Picture
@@ -60,12 +55,6 @@ void WritePicture(ReadState &s, Picture &pic)
                    values);
     s.progress.step();
     pic = Picture{};
-}
-
-// "Ink=7" gives 7.
-int ValueAfterEquals(ReadState &s, const QString &field, const QString &what)
-{
-    return s.number(field.mid(field.indexOf(u'=') + 1), what);
 }
 
 // The command of table Commands named `name` (any case): its stored name,
@@ -110,49 +99,76 @@ QString DrawstringItems(const QString &name, const QString &line)
     return QString();
 }
 
+namespace {
+
+// A record line: "Location n graphics flags: Type. Ink=i Paper=p", each
+// value checked; opens the picture.
+void OpenPicture(ReadState &s, Picture &pic)
+{
+    const QString compressed = core::StringFunctions(s.line, u"compress,trim"_s);
+    pic.open = true;
+    pic.number = s.numberIn(Field(compressed, 1), u"the picture number"_s, 0, 32767);
+    s.noteKey(u"Picture"_s, pic.number);
+    s.pictureLines.insert(pic.number, s.stream->lineNumber());
+    if (Field(compressed, 2) != u"graphics"_s || Field(compressed, 3) != u"flags:"_s)
+        s.fail(u"a record line reads \"Location n graphics flags: Type. Ink=i Paper=p\""_s);
+    pic.type = Field(compressed, 4).remove(u'.');
+    if (pic.type != u"Picture"_s && pic.type != u"Subroutine"_s)
+        s.fail(u"the picture type \""_s + pic.type + u"\" is neither Picture nor Subroutine"_s);
+    if (!Field(compressed, 5).startsWith(u"Ink="_s) || !Field(compressed, 6).startsWith(u"Paper="_s))
+        s.fail(u"a record line gives Ink= and Paper= after the picture type"_s);
+    pic.ink = s.numberIn(Field(compressed, 5).mid(4), u"the ink"_s, -1, 8);
+    pic.paper = s.numberIn(Field(compressed, 6).mid(6), u"the paper"_s, -1, 8);
+}
+
+// The header of the pictures, or "Charset 0" when the extract has none.
+// False when the file ends first.
+bool FindGraphicsHeader(ReadState &s)
+{
+    do {
+        if (s.atEnd())
+            return false;
+        s.line = s.stream->readLine();
+    } while (s.line.isEmpty());
+    if (s.line == u"Charset 0"_s)
+        return true;
+    s.stream->rewindTo(s.stream->lineNumber() - 1);
+    ReadSectionHeader(s, {u"GRAPHICS DATA"_s});
+    return true;
+}
+
+} // namespace
+
 bool LoadUnOrvGraphics(ReadState &s)
 {
     s.useGraphics = false;
     s.progress.start(s.graphicsCount + 5);
     s.line.clear();
-    while (s.line != ThirteenDashes() && s.line != u"Charset 0"_s) {
-        if (s.atEnd()) {
-            s.reporter.addToStatus(u"Character sets and graphics not found. -C -G option not on UnOrv"_s);
-            s.reporter.addToStatusCR(u"\r\nLoad aborted"_s);
-            return false;
-        }
-        s.line = s.stream->readLine();
+    if (!FindGraphicsHeader(s)) {
+        s.reporter.addToStatus(u"Character sets and graphics not found. -C -G option not on UnOrv"_s);
+        s.reporter.addToStatusCR(u"\r\nLoad aborted"_s);
+        return false;
     }
     if (s.line == u"Charset 0"_s) {
         ++s.state;
         return true;
     }
     Picture pic;
-    bool refused = false;
     while (s.next(u"the end of GRAPHICS DATA"_s) != DashLine()) {
-        if (s.line.isEmpty() || s.line == ThirteenDashes())
+        if (s.line.isEmpty())
             continue;
         if (s.line.startsWith(u"Location"_s)) {
             WritePicture(s, pic);
-            const QString compressed = core::StringFunctions(s.line, u"compress,trim"_s);
-            pic.open = true;
-            pic.number = s.number(Field(compressed, 1), u"the picture number"_s);
-            if (pic.number < 0)
-                s.fail(u"the picture number is below 0"_s);
-            pic.type = Field(compressed, 4).remove(u'.');
-            pic.ink = ValueAfterEquals(s, Field(compressed, 5), u"the ink"_s);
-            pic.paper = ValueAfterEquals(s, Field(compressed, 6), u"the paper"_s);
+            OpenPicture(s, pic);
             continue;
         }
         if (!pic.open)
             s.fail(u"a drawing command before the first picture record"_s);
         const QString name = CommandName(s.line);
         QString stored = StoredCommand(name);
-        if (stored.isEmpty()) {
-            s.reporter.message(u"Command "_s + core::QuotedStart(name) + u" not found in Command Table"_s, u"Error"_s);
-            refused = true;
-            break;
-        }
+        // A command the table lacks would leave the picture drawn short.
+        if (stored.isEmpty())
+            s.fail(u"the command "_s + core::QuotedStart(name) + u" is not in the Command Table"_s);
         if (s.brenn && stored.compare(u"SHADE"_s, Qt::CaseInsensitive) == 0)
             stored = u"KSHADE"_s;
         else if (s.brenn && stored.compare(u"FILL"_s, Qt::CaseInsensitive) == 0)
@@ -161,13 +177,11 @@ bool LoadUnOrvGraphics(ReadState &s)
                           + DrawstringItems(name, s.line);
     }
     WritePicture(s, pic);
-    if (!refused) {
-        s.useGraphics = AdventureConnection()
-                            .scalar(u"SELECT count(*) FROM Pictures WHERE instr(trim(DrawString), ' ') > 0"_s)
-                            .toInt()
-                        > 0;
-        s.reporter.addToStatusCR(u"Loaded UnOrv Graphics"_s);
-    }
+    s.useGraphics = AdventureConnection()
+                        .scalar(u"SELECT count(*) FROM Pictures WHERE instr(trim(DrawString), ' ') > 0"_s)
+                        .toInt()
+                    > 0;
+    s.reporter.addToStatusCR(u"Loaded UnOrv Graphics"_s);
     ++s.state;
     return true;
 }
@@ -178,6 +192,26 @@ namespace {
 bool IsDocumentationLine(const QString &line)
 {
     return line == u"; FLAG DESCRIPTIONS"_s || line == u"; PROCESS TABLE DESCRIPTIONS"_s || line == ExtractEndMark();
+}
+
+// The eight bytes of a glyph line (" 0x3C, 0x42, ..., 0x3C,") in decimal;
+// the block's last line ends in "};" instead of the last comma. A line
+// dropped or added in a block shows there.
+QStringList GlyphBytes(ReadState &s, bool last)
+{
+    static const QRegularExpression form(
+        u"^0[xX][0-9A-Fa-f]{2}(, *0[xX][0-9A-Fa-f]{2}){7}(,|\\};)$"_s);
+    const QString line = s.line.trimmed();
+    if (!form.match(s.line.trimmed()).hasMatch())
+        s.fail(u"a glyph line holds eight bytes written 0x and two hexadecimal digits, with a comma after each"_s);
+    if (last != line.endsWith(u"};"_s))
+        s.fail(last ? u"the block ends here with \"};\", yet this line goes on with \",\": a line of the block was "_s
+                          u"added, or one of the next block dropped"_s
+                    : u"the block ends here with \"};\" before its last glyph: a line of the block was dropped"_s);
+    QStringList bytes;
+    for (const QString &value : line.chopped(last ? 2 : 1).split(u','))
+        bytes << QString::number(value.trimmed().mid(2).toInt(nullptr, 16));
+    return bytes;
 }
 
 void LoadCharSet(ReadState &s, int set, int first, int last)
@@ -193,18 +227,8 @@ void LoadCharSet(ReadState &s, int set, int first, int last)
         setName = core::FormatTemplateOf(u"%a! Set !%n"_s, words.join(u' '), set);
     }
     for (int c = first; c <= last; ++c) {
-        QString glyph = s.next(u"glyph "_s + QString::number(c) + u" of set "_s + QString::number(set));
-        glyph = core::StringFunctions(glyph.replace(u"};"_s, u" "_s), u"compress,trim"_s);
-        const QStringList values = glyph.split(u',');
-        QStringList bytes;
-        for (int i = 0; i < 8; ++i) {
-            const QString value = i < values.size() ? values.at(i).trimmed() : QString();
-            bool ok = false;
-            const int byte = value.right(2).toInt(&ok, 16);
-            if (value.size() < 2 || !ok || value.right(2).startsWith(u'-') || value.right(2).startsWith(u'+'))
-                s.fail(u"a glyph needs eight hexadecimal bytes"_s);
-            bytes << QString::number(byte);
-        }
+        s.next(u"glyph "_s + QString::number(c) + u" of set "_s + QString::number(set));
+        const QStringList bytes = GlyphBytes(s, c == last);
         const QString charvals = bytes.join(u' ');
         const QVariantList values2{set * 1000 + c, setNumber, setName, charvals, set, c};
         if (db.execute(u"UPDATE Characters SET CharKey = ?, CharSetNum = ?, CharSetName = ?, CharVals = ? "
@@ -215,6 +239,34 @@ void LoadCharSet(ReadState &s, int set, int first, int last)
                        u"VALUES (?, ?, ?, ?, ?, ?)"_s,
                        values2);
     }
+}
+
+// One block of glyphs, by the name its opening line gives it; each block
+// once. A block of another name is passed over with a status line.
+void LoadGlyphBlock(ReadState &s, const QString &block)
+{
+    int set = -1, first = 0, last = 0;
+    if (block == u"udg_bits[]"_s) {
+        set = 0, first = 144, last = s.brenn ? 164 : 162;
+    } else if (block == u"shade_bits[]"_s) {
+        set = 0, first = 0, last = 15;
+    } else if (block.size() == 13 && block.startsWith(u"font_bits_"_s) && block.endsWith(u"[]"_s)
+               && block.at(10) >= u'0' && block.at(10) <= u'5') {
+        s.progress.step();
+        set = block.at(10).digitValue(), first = 32, last = 127;
+    }
+    if (set < 0) {
+        s.warn(u"the block "_s + core::QuotedStart(block) + u" is none this program reads; its glyphs are left out."_s);
+        while (!s.atEnd() && !s.next(u"the end of the block"_s).trimmed().endsWith(u"};"_s)) {
+        }
+        return;
+    }
+    const QString kind = u"Glyph block"_s;
+    if (const int before = s.keyLine(kind, set * 1000 + first))
+        s.fail(u"the block "_s + block + u" comes again (first at line "_s + QString::number(before)
+               + u"): each block once"_s);
+    s.noteKey(kind, set * 1000 + first);
+    LoadCharSet(s, set, first, last);
 }
 
 } // namespace
@@ -238,21 +290,12 @@ bool LoadUnOrvCharacters(ReadState &s)
             break;
         if (s.line == u"UDG data"_s || s.line == u"Shade data"_s || s.line.startsWith(u"CharSet "_s))
             s.section = s.line.trimmed();
+        if (s.line.trimmed().startsWith(u"0x"_s, Qt::CaseInsensitive))
+            s.fail(u"a glyph line outside a block of glyphs: a line of the block before was added"_s);
         const QStringList fields = s.line.split(u' ');
         if (fields.value(0) != u"static"_s)
             continue;
-        const QString block = fields.value(2);
-        if (block == u"udg_bits[]"_s) {
-            LoadCharSet(s, 0, 144, s.brenn ? 164 : 162);
-        } else if (block == u"shade_bits[]"_s) {
-            LoadCharSet(s, 0, 0, 15);
-        } else if (block.size() == 13 && block.startsWith(u"font_bits_"_s) && block.endsWith(u"[]"_s)
-                   && block.at(10) >= u'0' && block.at(10) <= u'5') {
-            s.progress.step();
-            LoadCharSet(s, block.at(10).digitValue(), 32, 127);
-        } else {
-            s.reporter.message(u"Invalid data "_s + core::QuotedStart(block), QString());
-        }
+        LoadGlyphBlock(s, fields.value(2));
     }
     s.useCharSets = AdventureConnection().scalar(u"SELECT count(*) FROM Characters"_s).toInt() > 0;
     s.reporter.addToStatusCR(u"Loaded UnOrv Characters"_s);
@@ -313,10 +356,41 @@ void CheckWhole(ReadState &s)
 
 } // namespace
 
+namespace {
+
+// The fixed lines of the description sections this program writes.
+bool IsDescriptionFrame(const QString &line)
+{
+    static const QRegularExpression frame(u"^(:|; -+|-+|; This section was added to give documentation on the "
+                                          u"(Flags|Processes))$"_s);
+    return line.isEmpty() || frame.match(line).hasMatch();
+}
+
+// A description's text line, then the empty (or dash) line after it.
+QString DescriptionEntry(ReadState &s, const QString &what)
+{
+    const int entryLine = s.stream->lineNumber();
+    const QString text = DescriptionText(s);
+    const int textLine = s.stream->lineNumber();
+    if (s.atEnd() || s.next(u"the end of the descriptions"_s).isEmpty() || s.line == DashLine())
+        return text;
+    if (IsDocumentationLine(s.line)) {
+        // The next part's header: the loop reads it again.
+        s.stream->rewindTo(s.stream->lineNumber() - 1);
+        return text;
+    }
+    s.fail(u"the description of "_s + what + u" of line "_s + QString::number(entryLine)
+               + u" has one text line (line "_s + QString::number(textLine)
+               + u"), then an empty line: a line of the entry was dropped or added"_s);
+}
+
+} // namespace
+
 void LoadUnOrvDocumentation(ReadState &s)
 {
     // The line that stopped the character sets is the first one here.
     bool first = true;
+    bool described = false; // within this program's own description sections
     while (first || !s.atEnd()) {
         if (!first)
             s.line = s.stream->readLine();
@@ -327,12 +401,18 @@ void LoadUnOrvDocumentation(ReadState &s)
         }
         if (s.line == u"; FLAG DESCRIPTIONS"_s || s.line == u"; PROCESS TABLE DESCRIPTIONS"_s) {
             s.section = s.line.mid(2);
+            described = true;
             continue;
         }
-        if (const auto flag = DescribedNumber(s, u"; Flag "_s, u"the flag number"_s))
-            StoreFlagDescription(s, *flag, DescriptionText(s));
-        else if (const auto process = DescribedNumber(s, u"; Process"_s, u"the process number"_s))
-            StoreProcessDescription(s, *process, DescriptionText(s));
+        if (const auto flag = DescribedNumber(s, u"; Flag "_s, u"the flag number"_s)) {
+            s.noteKey(u"The description of flag"_s, *flag);
+            StoreFlagDescription(s, *flag, DescriptionEntry(s, u"flag "_s + QString::number(*flag)));
+        } else if (const auto process = DescribedNumber(s, u"; Process"_s, u"the process number"_s)) {
+            s.noteKey(u"The description of process"_s, *process);
+            StoreProcessDescription(s, *process, DescriptionEntry(s, u"process "_s + QString::number(*process)));
+        } else if (described && !IsDescriptionFrame(s.line)) {
+            RefuseStrayLine(s, s.section, u"a line \"; Flag n\" or \"; Process n\" with its text"_s);
+        }
     }
     CheckWhole(s);
     ++s.state;

@@ -1,5 +1,6 @@
 // The extract's process tables.
 
+#include "ImportChecks.h"
 #include "ExtractSupport.h"
 
 #include "core/Database.h"
@@ -51,6 +52,11 @@ void AddCondact(ReadState &s, PendingEntry &entry, const QString &compressed, in
             s.fail(u"the condact "_s + name + u" lacks a parameter"_s);
         text += u" "_s + parameter;
     }
+    // Items after the parameters are not read: the status says so.
+    if (const QString rest = compressed.trimmed().section(u' ', at + p + (compressed.startsWith(u' ') ? -1 : 0) + 1);
+        !rest.isEmpty())
+        s.warn(u"the condact "_s + name + u" takes "_s + QString::number(p) + u" parameter(s); \""_s + rest
+               + u"\" after them is left out."_s);
     // Word parameters are converted here, so a bad one names its own line.
     text = ConvertUnOrvCAs(s, text);
     entry.condacts += entry.condacts.isEmpty() ? text : u" "_s + text;
@@ -74,6 +80,10 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     } catch (const core::OrvixError &e) {
         s.failAt(entry.line, entry.text, e.message());
     }
+    if (const QString problem = CondActRangeProblem(condacts, s.condactRanges()); !problem.isEmpty())
+        s.failAt(entry.line, entry.text,
+                 u"the entry "_s + entry.w1 + u" "_s + entry.w2 + u" of process "_s + QString::number(process) + u": "_s
+                     + problem);
     // An entry with a parameter left out would run another condact's numbers.
     if (!ok)
         s.failAt(entry.line, entry.text,
@@ -144,14 +154,12 @@ void LoadUnOrvProcs(ReadState &s)
     } else {
         header = s.brenn ? u"PROCESS TABLE"_s : core::FormatTemplateOf(u"PROCESS !%s3!"_s, process);
     }
-    const QString underline(header.size(), u'-');
+    ReadSectionHeader(s, {header});
     const QString wordCondition = s.brenn ? u"voctypen = 0 OR voctypen = 2 OR voctypen = 7"_s
                                           : u"voctypen = 0 OR (voctypen = 2 AND vocnum < 20) OR voctypen = 7"_s;
     PendingEntry entry;
     while (s.next(u"the end of "_s + header) != DashLine()) {
-        if (s.line == header || s.line == underline)
-            continue;
-        if (s.line.isEmpty()) {
+        if (s.line.trimmed().isEmpty()) {
             WriteEntry(s, entry, process);
             continue;
         }

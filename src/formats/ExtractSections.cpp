@@ -47,18 +47,40 @@ void RequireRow(ReadState &s, int changed, const QString &what)
 
 } // namespace
 
+namespace {
+
+// The type a vocabulary line names; an unknown name refuses the file. A
+// Brenn game's words have no types: an empty name is a noun there.
+const WordType &TypeOfName(ReadState &s, const QString &typeName)
+{
+    static const WordType noun{u"Noun", 2, u"Noun"};
+    for (const WordType &t : kWordTypes)
+        if (typeName == QStringView(t.name))
+            return t;
+    if (typeName.isEmpty() && s.brenn)
+        return noun;
+    QStringList names;
+    for (const WordType &t : kWordTypes)
+        names << QString::fromUtf16(t.name);
+    s.fail(u"the word type \""_s + typeName + u"\" is none of "_s + names.join(u", "_s));
+}
+
+} // namespace
+
 void LoadUnOrvVocab(ReadState &s)
 {
     s.progress.start(255);
+    ReadSectionHeader(s, {u"Vocabulary"_s});
     int index = 0;
     const int numberColumn = s.brenn ? 6 : 7;
     const int typeColumn = s.level == 2 ? 10 : 11;
     while (s.next(u"the end of the vocabulary"_s) != DashLine()) {
-        if (s.line.isEmpty() || s.line == u"Vocabulary"_s || s.line == u"----------"_s)
+        if (s.line.isEmpty())
             continue;
         // The word column is six wide: the decompiler fills five letters of
         // it, this program's writer up to six.
-        QString word = SubStr(s.line, 0, 6).trimmed().section(u' ', 0, 0);
+        const QString cell = SubStr(s.line, 0, 6).trimmed();
+        QString word = cell;
         QString columns = s.line;
         // A word longer than its column stands alone, with its number and
         // type on the next line under their usual columns.
@@ -66,24 +88,19 @@ void LoadUnOrvVocab(ReadState &s)
         if (trimmed.size() > 5 && !trimmed.contains(u' ') && s.line.startsWith(trimmed)) {
             word = trimmed;
             columns = s.next(u"the number of the word "_s + word);
-        }
-        const QString numberText = SubStr(columns, numberColumn, 3).trimmed();
-        const int number = s.number(numberText, u"the word number"_s);
-        const QString typeName = SubStr(columns, typeColumn, 11).trimmed();
-        int type = 2;
-        QString stored = u"Noun"_s;
-        for (const WordType &t : kWordTypes) {
-            if (typeName == QStringView(t.name)) {
-                type = t.type;
-                stored = QString::fromUtf16(t.stored);
-                break;
-            }
+        } else if (word.contains(u' ') || !s.line.startsWith(word)) {
+            RefuseStrayLine(s, u"Vocabulary"_s, u"a word, its number and its type"_s);
         }
         if (word.isEmpty())
             s.fail(u"a vocabulary line without a word"_s);
+        const int number = s.numberIn(SubStr(columns, numberColumn, 3), u"the word number"_s, 0, 255);
+        // Nothing may stand between the word and its number.
+        if (columns.size() > 6 && !SubStr(columns, 6, numberColumn - 6).trimmed().isEmpty())
+            s.fail(u"the word and its number are not in their columns"_s);
+        const WordType &type = TypeOfName(s, SubStr(columns, typeColumn, columns.size()).trimmed());
         AdventureConnection().execute(
             u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, ?)"_s,
-            {index++, number, word, stored, type});
+            {index++, number, word, QString::fromUtf16(type.stored), type.type});
         s.progress.step();
     }
     ++s.state;
@@ -91,6 +108,36 @@ void LoadUnOrvVocab(ReadState &s)
     if (s.brenn)
         s.reporter.addToStatusCR(u"All words set to Nouns."_s);
 }
+
+namespace {
+
+// One text entry into the table of the section being read.
+void storeTextEntry(ReadState &s, int number, const QString &text)
+{
+    auto &db = AdventureConnection();
+    switch (s.state) {
+    case 2:
+        db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {number, text});
+        break;
+    case 3:
+        if (db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, number}) == 0)
+            db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {number, text});
+        break;
+    case 4:
+        db.execute(u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, pickey, "
+                   u"locshortdesc, picgraphic, oldpicloc) VALUES (?, ?, 0, '', '', '', '', '', 1, ' ')"_s,
+                   {number, text});
+        break;
+    default:
+        db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, "
+                   u"objlocdesc, objloc, objweight, objattr, objattrn) "
+                   u"VALUES (?, ?, '_', 255, '_', 255, 'Not created.', 252, 1, '', 0)"_s,
+                   {number, text});
+        break;
+    }
+}
+
+} // namespace
 
 void LoadUnOrvText(ReadState &s)
 {
@@ -113,35 +160,36 @@ void LoadUnOrvText(ReadState &s)
     default: sec = {u"OBJECT NAMES"_s, u"Object"_s, 1, u"Objects"_s, u"objnum"_s, u"objdesc"_s, s.objCount}; break;
     }
     s.progress.start(sec.count + 25);
-    const QString underline(sec.header.size(), u'-');
+    ReadSectionHeader(s, {sec.header});
+    const QString kind = s.state == 6 ? QString::fromUtf16(ObjectKey()) : sec.prefix;
+    int blanks = 0, lastEntry = 0;
     while (s.next(u"the end of "_s + sec.header) != DashLine()) {
-        if (s.line.isEmpty() || s.line == sec.header || s.line == underline || !s.line.startsWith(sec.prefix))
+        if (s.line.isEmpty()) {
+            ++blanks;
             continue;
-        const int number = s.number(Field(CompressText(s.line), sec.field), sec.prefix + u" number"_s);
-        const QString text = UnOrvText(s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number)));
-        auto &db = AdventureConnection();
-        switch (s.state) {
-        case 2:
-            db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {number, text});
-            break;
-        case 3:
-            if (db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, number}) == 0)
-                db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {number, text});
-            break;
-        case 4:
-            db.execute(u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, pickey, "
-                       u"locshortdesc, picgraphic, oldpicloc) VALUES (?, ?, 0, '', '', '', '', '', 1, ' ')"_s,
-                       {number, text});
-            break;
-        default:
-            db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, "
-                       u"objlocdesc, objloc, objweight, objattr, objattrn) "
-                       u"VALUES (?, ?, '_', 255, '_', 255, 'Not created.', 252, 1, '', 0)"_s,
-                       {number, text});
-            break;
         }
+        blanks = 0;
+        if (!s.line.startsWith(sec.prefix))
+            RefuseStrayLine(s, sec.header, u"a line \""_s + sec.prefix + u" n\" that begins an entry"_s);
+        const QString compressed = CompressText(s.line).trimmed();
+        if (compressed.count(u' ') != sec.field)
+            s.fail(u"an entry line holds \""_s + sec.prefix + u"\" and its number only"_s);
+        const int number = s.numberIn(Field(compressed, sec.field), sec.prefix + u" number"_s, 0, 32767);
+        s.noteKey(kind, number);
+        const int entryLine = s.stream->lineNumber();
+        const QString text = UnOrvText(s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number)));
+        storeTextEntry(s, number, text);
         s.progress.step();
+        lastEntry = entryLine;
+        if (EndOfTextEntry(s, sec.prefix + u" "_s + QString::number(number), entryLine, sec.header))
+            break;
+        blanks = 1;
     }
+    // This program ends each entry with an empty line and the section with
+    // one more: a file it wrote that lacks one lost a line of its last entry.
+    if (s.endMarkPromised && lastEntry > 0 && blanks < 2)
+        s.fail(u"the last entry of "_s + sec.header + u" (line "_s + QString::number(lastEntry)
+               + u") is one line short of the layout this program writes: a line of it was dropped"_s);
     if (s.state == 3) {
         auto &db = AdventureConnection();
         const int highest = db.scalar(u"SELECT coalesce(max(smsgnum), -1) FROM SystemMessages"_s).toInt();
@@ -171,9 +219,11 @@ QString ExitCondition(const ReadState &s)
 
 void AddExit(ReadState &s, PendingLocation &loc, const QString &exit)
 {
+    if (exit.count(u' ') != 1)
+        s.fail(u"an exit is a word and the number of a location"_s);
     const QString word = Field(exit, 0);
     const QString dest = Field(exit, 1);
-    s.number(dest, u"the destination"_s);
+    s.numberIn(dest, u"the destination"_s, 0, 32767);
     const int wordNumber = s.wordNumber(word, ExitCondition(s), u"the exit word"_s);
     const QString numeric = QString::number(wordNumber) + u" "_s + dest;
     loc.exits += loc.exits.isEmpty() ? exit : u" "_s + exit;
@@ -199,10 +249,9 @@ void WriteLocation(ReadState &s, PendingLocation &loc)
 void LoadUnOrvConns(ReadState &s)
 {
     s.progress.start(s.locCount + 25);
+    ReadSectionHeader(s, {u"CONNECTIONS"_s});
     PendingLocation loc;
     while (s.next(u"the end of CONNECTIONS"_s) != DashLine()) {
-        if (s.line == u"CONNECTIONS"_s || s.line == u"-----------"_s)
-            continue;
         if (s.line.startsWith(u"Location"_s)) {
             // A location without the closing empty line still keeps its exits.
             WriteLocation(s, loc);
@@ -213,12 +262,17 @@ void LoadUnOrvConns(ReadState &s)
             loc.open = true;
             loc.line = s.stream->lineNumber();
             loc.text = s.line;
-            loc.number = s.number(Field(compressed.left(colon), 1), u"the location number"_s);
+            loc.number = s.numberIn(Field(compressed.left(colon).trimmed(), 1), u"the location number"_s, 0, 32767);
+            s.noteKey(u"The exits of location"_s, loc.number);
             AddExit(s, loc, compressed.mid(colon + 1).trimmed());
-        } else if (s.line.startsWith(u' ') && loc.open) {
+        } else if (s.line.startsWith(u' ') && !s.line.trimmed().isEmpty()) {
+            if (!loc.open)
+                s.fail(u"an exit line that follows no line \"Location n:\""_s);
             AddExit(s, loc, CompressText(s.line).trimmed());
-        } else {
+        } else if (s.line.trimmed().isEmpty()) {
             WriteLocation(s, loc);
+        } else {
+            RefuseStrayLine(s, u"CONNECTIONS"_s, u"a line \"Location n:\" with an exit, or a further exit"_s);
         }
     }
     WriteLocation(s, loc);
@@ -247,20 +301,55 @@ int ObjectWord(ReadState &s, QString &word, const QString &numberText, int type,
 
 } // namespace
 
+namespace {
+
+// The fields an object words line holds: "Object", the number, the noun
+// and its number ("_" has none), the adjective and its number (a Brenn game
+// has no adjective).
+int ObjectWordFields(const QString &compressed, bool brenn)
+{
+    const bool noun = Field(compressed, 2) != u"_"_s;
+    const QString adjective = Field(compressed, noun ? 4 : 3);
+    if (brenn && adjective.isEmpty())
+        return noun ? 4 : 3;
+    return 3 + (noun ? 1 : 0) + 1 + (adjective != u"_"_s ? 1 : 0);
+}
+
+} // namespace
+
 void LoadUnOrvObjWord(ReadState &s)
 {
     s.progress.start(s.objCount + 25);
     auto &db = AdventureConnection();
+    const QString kind = u"The words of object"_s;
+    // An extract without object words goes on with the next section's header.
+    if (ReadSectionHeader(s, {u"OBJECT WORDS"_s, u"INITIALLY AT"_s}) == 1) {
+        db.execute(u"UPDATE Objects SET objnoun = '_', objadject = '_', objnumnoun = 0, objnumadject = 0"_s);
+        s.pendingHeader = u"INITIALLY AT"_s;
+        ++s.state;
+        s.reporter.addToStatusCR(u"Loaded UnOrv Object Words"_s);
+        return;
+    }
     while (s.next(u"the end of OBJECT WORDS"_s) != DashLine()) {
-        if (s.line == u"OBJECT WORDS"_s || s.line == u"------------"_s || s.line.isEmpty())
+        if (s.line.isEmpty())
             continue;
-        if (s.line == u"INITIALLY AT"_s) {
+        if (s.line == u"INITIALLY AT"_s && s.keysOf(kind).isEmpty()) {
             // No object words in this extract: the next section has begun.
             db.execute(u"UPDATE Objects SET objnoun = '_', objadject = '_', objnumnoun = 0, objnumadject = 0"_s);
-            break;
+            if (s.level >= 3)
+                s.pendingHeader = s.line;
+            ++s.state;
+            s.reporter.addToStatusCR(u"Loaded UnOrv Object Words"_s);
+            return;
         }
-        const QString compressed = CompressText(s.line);
-        const int object = s.number(Field(compressed, 1), u"the object number"_s);
+        if (!s.line.startsWith(u"Object"_s))
+            RefuseStrayLine(s, u"OBJECT WORDS"_s, u"a line \"Object n\" with its noun and adjective"_s);
+        const QString compressed = CompressText(s.line).trimmed();
+        const int object = s.numberIn(Field(compressed, 1), u"the object number"_s, 0, 32767);
+        s.noteKey(kind, object);
+        if (compressed.count(u' ') + 1 != ObjectWordFields(compressed, s.brenn))
+            s.fail(u"the line holds more or less than the object's number, its noun and its adjective, "_s
+                   u"each word with its number"_s);
         QString noun = Field(compressed, 2);
         const int adjectiveField = noun == u"_"_s ? 3 : 4;
         QString adj = Field(compressed, adjectiveField);
@@ -277,6 +366,7 @@ void LoadUnOrvObjWord(ReadState &s)
                    u"object "_s + QString::number(object));
         s.progress.step();
     }
+    CheckEveryObjectListed(s, kind, u"OBJECT WORDS"_s);
     ++s.state;
     s.reporter.addToStatusCR(u"Loaded UnOrv Object Words"_s);
     if (s.brenn)
@@ -287,13 +377,18 @@ void LoadUnOrvObjLoc(ReadState &s)
 {
     s.progress.start(s.objCount + 25);
     const QString header = s.level == 2 ? u"INITIALY AT"_s : u"INITIALLY AT"_s;
-    const QString underline(header.size(), u'-');
+    const QString kind = u"The start of object"_s;
+    ReadSectionHeader(s, {header});
     auto &db = AdventureConnection();
     while (s.next(u"the end of "_s + header) != DashLine()) {
-        if (s.line == header || s.line == underline || s.line.isEmpty())
+        if (s.line.isEmpty())
             continue;
-        const QString compressed = CompressText(s.line);
-        const int object = s.number(Field(compressed, 1), u"the object number"_s);
+        // The first word is "Object" or "Objeto"; only its place in the line counts.
+        const QString compressed = CompressText(s.line).trimmed();
+        if (compressed.count(u' ') != 2 || !s.line.startsWith(u"Obj"_s))
+            RefuseStrayLine(s, header, u"a line \"Object n\" with the object's start"_s);
+        const int object = s.numberIn(Field(compressed, 1), u"the object number"_s, 0, 32767);
+        s.noteKey(kind, object);
         const QString where = Field(compressed, 2);
         int loc = 0;
         QString desc;
@@ -307,46 +402,64 @@ void LoadUnOrvObjLoc(ReadState &s)
             loc = 254;
             desc = u"Carried."_s;
         } else {
-            loc = s.number(where, u"the location"_s);
+            loc = s.numberIn(where, u"the location"_s, 0, 32767);
             desc = u"At "_s + QString::number(loc) + u"."_s;
         }
         RequireRow(s, db.execute(u"UPDATE Objects SET objloc = ?, objlocdesc = ? WHERE objnum = ?"_s, {loc, desc, object}),
                    u"object "_s + QString::number(object));
         s.progress.step();
     }
+    CheckEveryObjectListed(s, kind, header);
     ++s.state;
     s.reporter.addToStatusCR(u"Loaded UnOrv Object Locations"_s);
 }
 
+namespace {
+
+// "C W" gives CWR and 3, "C" C and 1, "W" WR and 2, nothing "" and 0;
+// anything else refuses the line.
+std::pair<QString, int> ObjectAttributes(ReadState &s, const QString &compressed)
+{
+    const QString rest = compressed.section(u' ', 4);
+    if (rest.isEmpty())
+        return {QString(), 0};
+    if (rest == u"C"_s)
+        return {u"C"_s, 1};
+    if (rest == u"W"_s)
+        return {u"WR"_s, 2};
+    if (rest == u"C W"_s)
+        return {u"CWR"_s, 3};
+    s.fail(u"the attributes \""_s + rest + u"\" are none of C (container), W (wearable) and C W"_s);
+}
+
+} // namespace
+
 void LoadUnOrvObjAttr(ReadState &s)
 {
     s.progress.start(s.objCount + 25);
+    const QString kind = u"The weight of object"_s;
+    ReadSectionHeader(s, {u"OBJECT WEIGHT AND TYPE"_s});
     auto &db = AdventureConnection();
     while (s.next(u"the end of OBJECT WEIGHT AND TYPE"_s) != DashLine()) {
-        if (s.line.isEmpty() || s.line == u"OBJECT WEIGHT AND TYPE"_s || s.line == u"----------------------"_s)
+        if (s.line.isEmpty())
             continue;
-        const QString compressed = CompressText(s.line);
-        const int object = s.number(GetField(0, u":"_s, Field(compressed, 1)), u"the object number"_s);
-        const int weight = s.number(Field(compressed, 3), u"the weight"_s);
-        QString attr;
-        int attrN = 0;
-        if (Field(compressed, 4) == u"C"_s) {
-            attr = u"C"_s;
-            attrN = 1;
-            if (Field(compressed, 5) == u"W"_s) {
-                attr = u"CWR"_s;
-                attrN = 3;
-            }
-        } else if (Field(compressed, 4) == u"W"_s) {
-            attr = u"WR"_s;
-            attrN = 2;
-        }
+        const QString compressed = CompressText(s.line).trimmed();
+        if (!s.line.startsWith(u"Object"_s) || Field(compressed, 2) != u"weights"_s)
+            RefuseStrayLine(s, u"OBJECT WEIGHT AND TYPE"_s, u"a line \"Object n: weights w\""_s);
+        const QString numberField = Field(compressed, 1);
+        if (!numberField.endsWith(u':'))
+            s.fail(u"the object's number must end in ':'"_s);
+        const int object = s.numberIn(numberField.chopped(1), u"the object number"_s, 0, 32767);
+        s.noteKey(kind, object);
+        const int weight = s.numberIn(Field(compressed, 3), u"the weight"_s, 0, 32767);
+        const auto [attr, attrN] = ObjectAttributes(s, compressed);
         RequireRow(s,
                    db.execute(u"UPDATE Objects SET objweight = ?, objattr = ?, objattrn = ? WHERE objnum = ?"_s,
                               {weight, attr, attrN, object}),
                    u"object "_s + QString::number(object));
         s.progress.step();
     }
+    CheckEveryObjectListed(s, kind, u"OBJECT WEIGHT AND TYPE"_s);
     ++s.state;
     s.reporter.addToStatusCR(u"Loaded UnOrv Object Weight and Attributes"_s);
 }

@@ -129,6 +129,29 @@ int ReadState::number(const QString &text, const QString &what) const
     fail(what + u" is not a number"_s);
 }
 
+int ReadState::numberIn(const QString &text, const QString &what, int low, int high) const
+{
+    const int n = number(text, what);
+    if (n < low || n > high)
+        fail(what + u" "_s + QString::number(n) + u" is outside "_s + QString::number(low) + u" to "_s
+             + QString::number(high) + u", what its table holds"_s);
+    return n;
+}
+
+void ReadState::noteKey(const QString &kind, int n)
+{
+    QHash<int, int> &lines = m_keyLines[kind];
+    if (const auto first = lines.constFind(n); first != lines.constEnd())
+        fail(kind + u" "_s + QString::number(n) + u" comes again (first at line "_s + QString::number(*first)
+             + u"): each has one entry"_s);
+    lines.insert(n, stream->lineNumber());
+}
+
+int ReadState::keyLine(const QString &kind, int n) const
+{
+    return m_keyLines.value(kind).value(n, 0);
+}
+
 std::optional<int> SameWordNumber(const QString &word, const QString &typeCondition)
 {
     // The word itself before the words that are the same in the letters the type reads.
@@ -282,6 +305,13 @@ adventure::CondActChecker &ReadState::checker()
     if (!m_checker)
         m_checker = std::make_unique<adventure::CondActChecker>(words());
     return *m_checker;
+}
+
+const QHash<QString, CondActParameters> &ReadState::condactRanges()
+{
+    if (m_condactRanges.isEmpty())
+        m_condactRanges = ReadCondActParameters();
+    return m_condactRanges;
 }
 
 void ReadState::dropCaches()

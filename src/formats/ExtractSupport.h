@@ -3,6 +3,7 @@
 // Shared by the parts of the Orv extract reader: the read's state, line
 // access that fails cleanly, strict numbers and the vocabulary look-ups.
 
+#include "ImportChecks.h"
 #include "ImportReporter.h"
 
 #include "adventure/WordIndex.h"
@@ -94,6 +95,19 @@ struct ReadState
 
     // A whole number within 16 bits, or the read fails naming `what`.
     int number(const QString &text, const QString &what) const;
+    // The same, refused outside `low` to `high` (what its column holds).
+    int numberIn(const QString &text, const QString &what, int low, int high) const;
+    // Notes `kind` n ("Message 2") as given on the current line; one given
+    // before refuses the file, naming both lines.
+    void noteKey(const QString &kind, int n);
+    // The line that gave `kind` n, 0 when none did.
+    int keyLine(const QString &kind, int n) const;
+    // The keys of `kind` read so far.
+    QList<int> keysOf(const QString &kind) const { return m_keyLines.value(kind).keys(); }
+    // A header the section before consumed for this one ("INITIALLY AT").
+    QString pendingHeader;
+    // The record line of each picture read, for the check of its drawstring.
+    QHash<int, int> pictureLines;
 
     // The number of the first vocabulary row (in the vocabulary's order)
     // with the same word (adventure WordKey), itself first, whose type meets `typeCondition` (fixed
@@ -112,6 +126,8 @@ struct ReadState
     int condactParameters(const QString &name);
 
     adventure::CondActChecker &checker();
+    // The parameters of every condact, read once, for the range check.
+    const QHash<QString, CondActParameters> &condactRanges();
     void dropCaches();
 
     // The process entry insert, prepared once for the read.
@@ -139,7 +155,9 @@ private:
     QHash<QString, std::optional<int>> m_words;
     std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, int> m_condacts;
+    QHash<QString, QHash<int, int>> m_keyLines; // kind -> key -> line
     std::unique_ptr<adventure::CondActChecker> m_checker;
+    QHash<QString, CondActParameters> m_condactRanges;
 };
 
 // Section readers, each from the line after the dash line before it up to
@@ -158,6 +176,28 @@ bool LoadUnOrvCharacters(ReadState &s);
 // The flag and process descriptions after the character sets, then the
 // check that the file is whole: its end mark when it promised one.
 void LoadUnOrvDocumentation(ReadState &s);
+
+// The framing and the checks the section readers share (ExtractChecks.cpp).
+
+// Reads to the first line that is not empty, which must be one of
+// `headers` (its underline, when it follows, is passed over); returns its
+// index. Another section's header, or any other line, refuses the file
+// naming the line and the order sections come in.
+int ReadSectionHeader(ReadState &s, const QStringList &headers);
+// Refuses a line that is no line of the section being read.
+[[noreturn]] void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected);
+// After a text entry's one text line: the next line must be empty or the
+// section's dash line (true then: the section ends). A line of the entry
+// dropped or added refuses the file, naming the entry and the line.
+bool EndOfTextEntry(ReadState &s, const QString &entry, int entryLine, const QString &section);
+// Refuses an object section that leaves out an object OBJECT NAMES gave.
+void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &section);
+// Every picture's drawstring held to the picture editor's check, once the
+// pictures and glyphs are in; a refused one refuses the file naming its
+// record line.
+void CheckExtractDrawstrings(ReadState &s);
+// The kinds of key noteKey keeps for the objects of OBJECT NAMES.
+inline const char16_t *ObjectKey() { return u"Object"; }
 
 // Drawstring items of one command line, in the fixed columns of the format.
 // `name` is the command as table Commands stores it.

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/FileReplace.h"
+#include "core/LineReader.h"
 
 #include <QFileInfo>
 
@@ -71,6 +72,17 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
     }
     reporter.message(done, QString());
     return true;
+}
+
+std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error)
+{
+    return core::TextLineStream::openText(path, error);
+}
+
+void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream)
+{
+    if (stream.usedUtf8())
+        reporter.addToStatusCR(QFileInfo(stream.path()).fileName() + u" is read as UTF-8 text."_s);
 }
 
 } // namespace orvix::formats

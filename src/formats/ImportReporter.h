@@ -4,6 +4,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace orvix::core {
+class TextLineStream;
+}
 
 namespace orvix::formats {
 
@@ -62,5 +67,13 @@ private:
 bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringList()> &makeLines,
                         const QString &codePageOf, const QString &done, ImportReporter &reporter,
                         QString &message);
+
+// The one rule every reader opens its file by: a file that is valid UTF-8
+// and holds letters beyond ASCII is UTF-8 (no byte-order mark needed),
+// anything else the single-byte code page. nullptr and *error when the file
+// cannot be read.
+std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error);
+// The status line that says a file was read as UTF-8, when it was.
+void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream);
 
 } // namespace orvix::formats

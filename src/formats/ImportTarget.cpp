@@ -33,13 +33,14 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
         *error = targetPath + u" is a folder."_s;
         return Status::Failed;
     }
-    if (const QString refusal = core::LandingRefusal(targetPath); !refusal.isEmpty()) {
+    if (const QString refusal = core::LandingRefusal(targetPath, core::WriteKind::Adventure); !refusal.isEmpty()) {
         *error = u"Cannot write "_s + targetPath + u": "_s + refusal + u"."_s;
         return Status::Failed;
     }
     m_targetExisted = info.exists();
     if (info.exists()) {
-        const auto answer = core::prompts().message(u"All information in "_s + targetPath + u" will be deleted."_s,
+        const auto answer = core::prompts().message(u"All information in "_s + core::NamedWithLanding(targetPath)
+                                                        + u" will be deleted."_s,
                                                     u"Warning"_s, core::PromptButtons::YesNo,
                                                     core::PromptIcon::Warning);
         if (answer != core::PromptAnswer::Yes)
@@ -58,7 +59,7 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
         m_folder.reset();
         return Status::Failed;
     }
-    const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(true, m_folder->filePath(info.fileName()));
+    const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(true, m_folder->filePath(landing.fileName()));
     if (!result.created()) {
         *error = result.message;
         m_folder.reset();
@@ -74,7 +75,7 @@ bool ImportTarget::commit(QString *error)
     const QString built = core::databaseState().DatabasePath;
     core::CloseDatabase();
     QString reason;
-    if (!core::ReplaceWithWorkFile(built, m_target, &reason)) {
+    if (!core::ReplaceWithWorkFile(built, m_target, &reason, core::WriteKind::Adventure)) {
         *error = u"Cannot replace "_s + m_target + u": "_s + reason + u"."_s;
         discard();
         return false;

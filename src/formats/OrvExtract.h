@@ -44,8 +44,10 @@ bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QStri
 // Copies picture records of the extract into pictures of the open
 // adventure: sourceRecords[i] into targetPictures[i] (lists of equal length;
 // every target must exist). Records load in ascending source order; a
-// record named twice goes to the target named last. On failure the pictures
-// loaded before stay loaded. Never throws.
+// record named twice goes to the target named last. All or none: every
+// record is read and checked (its values, commands and drawing) before any
+// picture changes, so a failure leaves every picture as it was, with the
+// reason in the status and a box titled "Error". Never throws.
 bool LoadOrvExtractGraphics(const QString &sourcePath, const QList<int> &sourceRecords,
                             const QList<int> &targetPictures, ImportReporter &reporter, QString *error = nullptr);
 

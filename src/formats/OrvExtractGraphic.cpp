@@ -1,8 +1,10 @@
 // Chosen picture records of an extract loaded over pictures of the open adventure.
 
 #include "ExtractSupport.h"
+#include "ImportChecks.h"
 #include "OrvExtract.h"
 
+#include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -66,9 +69,17 @@ int FindGraphicsData(ReadState &s)
     return locations;
 }
 
+// One record as read, before anything is written.
+struct ReadRecord
+{
+    int source = 0, target = 0, ink = 0, paper = 0;
+    QString type, drawstring;
+};
+
 // The drawstring of the record whose line was just read, from its command
-// lines; GOSUB targets are counted in `called`.
-QString ReadRecord(ReadState &s, int &gosubs, std::map<int, int> &called)
+// lines; GOSUB targets are counted in `called`. A command the table lacks
+// refuses the load, naming its line.
+QString ReadDrawstring(ReadState &s, int &gosubs, std::map<int, int> &called, int locations)
 {
     QString draw;
     while (!s.atEnd()) {
@@ -81,10 +92,8 @@ QString ReadRecord(ReadState &s, int &gosubs, std::map<int, int> &called)
                                      u"ORDER BY CONum LIMIT 1"_s,
                                      {name})
                              .toString();
-        if (stored.isEmpty()) {
-            s.reporter.message(u"Command "_s + core::QuotedStart(name) + u" not found in Command Table"_s, u"Error"_s);
-            break;
-        }
+        if (stored.isEmpty())
+            s.fail(u"Command "_s + core::QuotedStart(name) + u" not found in Command Table"_s);
         if (s.brenn && stored.compare(u"SHADE"_s, Qt::CaseInsensitive) == 0)
             stored = u"KSHADE"_s;
         else if (s.brenn && stored.compare(u"FILL"_s, Qt::CaseInsensitive) == 0)
@@ -92,8 +101,8 @@ QString ReadRecord(ReadState &s, int &gosubs, std::map<int, int> &called)
         draw += u" "_s + stored + u" "_s + DrawstringItems(name, s.line);
         if (name.compare(u"GOSUB"_s, Qt::CaseInsensitive) == 0) {
             ++gosubs;
-            ++called[s.number(core::GetField(2, u" "_s, core::StringFunctions(s.line, u"compress,trim"_s)),
-                              u"the GOSUB record"_s)];
+            ++called[s.numberIn(core::GetField(2, u" "_s, core::StringFunctions(s.line, u"compress,trim"_s)),
+                                u"the GOSUB record"_s, 0, locations)];
         }
         if (name.compare(u"END"_s, Qt::CaseInsensitive) == 0)
             break;
@@ -102,7 +111,35 @@ QString ReadRecord(ReadState &s, int &gosubs, std::map<int, int> &called)
     return draw.isEmpty() ? u"END"_s : draw;
 }
 
-// Loads the chosen records; throws ExtractError with the reason.
+// Reads record `number` (the next one the file holds at or after the
+// current line), every value checked; throws ExtractError naming the line.
+ReadRecord ReadOneRecord(ReadState &s, int number, int &gosubs, std::map<int, int> &called, int locations)
+{
+    const QString wanted = core::FormatTemplateOf(u"Location !%s3! graphics flags:"_s, number);
+    do {
+        if (s.atEnd())
+            throw ExtractError(u"Cannot find a graphics record "_s + QString::number(number) + u" in this file."_s);
+        s.line = s.stream->readLine();
+    } while (!s.line.contains(wanted));
+    const int recordLine = s.stream->lineNumber();
+    const QStringList f = core::StringFunctions(s.line, u"compress,trim"_s).replace(u' ', u'=').split(u'=');
+    ReadRecord r;
+    r.source = number;
+    r.type = f.value(4).remove(u'.');
+    if (r.type != u"Picture"_s && r.type != u"Subroutine"_s)
+        s.fail(u"the picture type \""_s + r.type + u"\" is neither Picture nor Subroutine"_s);
+    r.ink = s.numberIn(f.value(6), u"the ink"_s, -1, 8);
+    r.paper = s.numberIn(f.value(8), u"the paper"_s, -1, 8);
+    r.drawstring = ReadDrawstring(s, gosubs, called, locations);
+    if (const QString problem = DrawstringProblem(r.drawstring, r.type == u"Subroutine"_s); !problem.isEmpty())
+        throw ExtractError(u"Line "_s + QString::number(recordLine) + u": the drawing of record "_s
+                           + QString::number(number) + u" is refused: "_s + problem);
+    return r;
+}
+
+// Loads the chosen records, all or none: each is read and checked first,
+// then all are written in one transaction. Throws ExtractError with the
+// reason, every picture as it was.
 void LoadRecords(ReadState &s, const QList<int> &sources, const QList<int> &targets)
 {
     const int locations = FindGraphicsData(s);
@@ -114,29 +151,27 @@ void LoadRecords(ReadState &s, const QList<int> &sources, const QList<int> &targ
         ++r.selected;
         r.target = targets.at(i);
     }
+    auto &db = AdventureConnection();
     int gosubs = 0;
     std::map<int, int> called;
-    auto &db = AdventureConnection();
+    std::vector<ReadRecord> read;
     for (const auto &[number, record] : records) {
-        const QString wanted = core::FormatTemplateOf(u"Location !%s3! graphics flags:"_s, number);
-        do {
-            if (s.atEnd())
-                throw ExtractError(u"Cannot find a graphics record "_s + QString::number(number) + u" in this file."_s);
-            s.line = s.stream->readLine();
-        } while (!s.line.contains(wanted));
-        const QStringList f = core::StringFunctions(s.line, u"compress,trim"_s).replace(u' ', u'=').split(u'=');
-        const QString type = f.value(4).remove(u'.');
-        const int ink = s.number(f.value(6), u"the ink"_s);
-        const int paper = s.number(f.value(8), u"the paper"_s);
-        const QString draw = ReadRecord(s, gosubs, called);
-        if (db.execute(u"UPDATE Pictures SET LocInk = ?, LocPaper = ?, LocType = ?, DrawString = ?, PicName = '' "
-                       u"WHERE LocNum = ?"_s,
-                       {ink, paper, type, draw, record.target})
-            == 0)
+        if (db.scalar(u"SELECT count(*) FROM Pictures WHERE LocNum = ?"_s, {record.target}).toInt() == 0)
             throw ExtractError(u"There is no picture "_s + QString::number(record.target) + u" to load into."_s);
-        s.reporter.addToStatusCR(u"UnOrv Graphics Location "_s + QString::number(number)
-                                 + u" loaded into graphics location "_s + QString::number(record.target));
+        read.push_back(ReadOneRecord(s, number, gosubs, called, locations));
+        read.back().target = record.target;
     }
+    {
+        core::Connection::Transaction transaction(db);
+        for (const ReadRecord &r : read)
+            db.execute(u"UPDATE Pictures SET LocInk = ?, LocPaper = ?, LocType = ?, DrawString = ?, PicName = '' "
+                       u"WHERE LocNum = ?"_s,
+                       {r.ink, r.paper, r.type, r.drawstring, r.target});
+        transaction.commit();
+    }
+    for (const ReadRecord &r : read)
+        s.reporter.addToStatusCR(u"UnOrv Graphics Location "_s + QString::number(r.source)
+                                 + u" loaded into graphics location "_s + QString::number(r.target));
     if (gosubs > 0) {
         s.reporter.addToStatusCR(u"GOSUBs using the following locations "_s + u"were used in the drawstring(s):"_s);
         for (const auto &[j, count] : called)
@@ -156,7 +191,7 @@ bool LoadOrvExtractGraphics(const QString &sourcePath, const QList<int> &sourceR
         message = u"Every record needs one picture to load into."_s;
         return false;
     }
-    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &message);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &message);
     if (!stream)
         return false;
     ReadState s(stream, reporter);
@@ -169,6 +204,8 @@ bool LoadOrvExtractGraphics(const QString &sourcePath, const QList<int> &sourceR
         message = e.message();
     }
     reporter.message(message, u"Error"_s);
+    reporter.addToStatusCR(message);
+    reporter.addToStatusCR(u"Load Graphic failed: no picture was changed."_s);
     return false;
 }
 

@@ -344,6 +344,7 @@ void ReadBody(ReadState &s)
     s.saveName = db.scalar(u"SELECT savename FROM Adventure LIMIT 1"_s).toString();
     ReadGeneralData(s);
     RunSections(s);
+    CheckExtractDrawstrings(s);
     s.dropCaches();
     if (s.brenn)
         AddBrennDefaultWords(s);
@@ -383,7 +384,7 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return ImportResult{ImportStatus::Failed, message};
     };
     QString error;
-    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error);
     if (!stream)
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
     // A NUL would be stored inside a text, where the engine's texts end.
@@ -439,6 +440,7 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
     try {
         // Inside the trap: a reporter may raise (the dialog's Cancel does).
         reporter.addToStatusCR(u"Loading UnORV "_s + sourcePath);
+        NoteEncoding(reporter, *stream);
         reporter.addToStatusCR(u"Look for a User Flag Analysis at end of Status"_s);
         {
             core::Connection::Transaction transaction(AdventureConnection());

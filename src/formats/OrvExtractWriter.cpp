@@ -559,8 +559,8 @@ void Writer::characterSets()
 {
     header(u"Charset 0"_s);
     header(u"UDG data"_s, false, false);
-    // The reader takes exactly the glyphs of its ranges, so a block goes out
-    // only when set 0 holds all of them.
+    // The reader takes exactly the glyphs of its ranges, no line more or
+    // less, so a block goes out only when set 0 holds all of them.
     const auto complete = [](int set, int first, int last) {
         return Scalar(u"SELECT count(DISTINCT CharNum) FROM Characters WHERE CharSet = ? AND CharNum BETWEEN ? AND ?"_s,
                       {set, first, last})
@@ -568,13 +568,15 @@ void Writer::characterSets()
     };
     if (complete(0, 144, 162))
         byteBlock(u"static char udg_bits[] = {"_s,
-                  Query(u"SELECT CharVals FROM Characters WHERE CharNum > 143 ORDER BY CharKey"_s));
+                  Query(u"SELECT CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 144 AND 162 "
+                        u"ORDER BY CharKey"_s));
     else
         m_reporter.addToStatusCR(u"The UDG characters 144 to 162 are not all defined; they are not written."_s);
     header(u"Shade data"_s);
     if (complete(0, 0, 15))
         byteBlock(u"static char shade_bits[] = {"_s,
-                  Query(u"SELECT CharVals FROM Characters WHERE CharNum < 16 ORDER BY CharKey"_s));
+                  Query(u"SELECT CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 0 AND 15 "
+                        u"ORDER BY CharKey"_s));
     else
         m_reporter.addToStatusCR(u"The shade characters 0 to 15 are not all defined; they are not written."_s);
     for (const auto &row : Query(u"SELECT DISTINCT CharSet FROM Characters WHERE CharNum = 40 ORDER BY CharSet"_s)) {

@@ -3,6 +3,8 @@
 
 #include "PcSourceReading.h"
 
+#include "ImportChecks.h"
+
 #include "adventure/CondActLookup.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -18,14 +20,11 @@ namespace orvix::formats::pcsource {
 
 int SourceReader::caParams(const QString &name)
 {
-    if (m_params.isEmpty())
-        for (const auto &r : AdventureConnection()
-                                 .query(u"SELECT CaName, CaNumParam, CaParam1, CaParam2, CaMaxVal1, CaMaxVal2 FROM CondActs"_s)
-                                 .rows) {
-            const QString upper = r[0].toString().toUpper();
-            m_params.insert(upper, r[1].toInt());
-            m_ranges.insert(upper, ParamRange{{r[2].toInt(), r[3].toInt()}, {r[4].toInt(), r[5].toInt()}});
-        }
+    if (m_params.isEmpty()) {
+        m_ranges = ReadCondActParameters();
+        for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
+            m_params.insert(it.key(), it->count);
+    }
     return m_params.value(name.toUpper(), -1);
 }
 
@@ -40,46 +39,7 @@ int SourceReader::processNumber(const QString &field) const
 
 QString SourceReader::rangeProblem(const QString &condacts)
 {
-    using namespace adventure::detail;
-    const QStringList tokens = condacts.split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < tokens.size();) {
-        const QString name = tokens.at(i).toUpper();
-        const int count = m_params.value(name, 0);
-        const ParamRange range = m_ranges.value(name);
-        for (int k = 0; k < count && k < 2 && i + 1 + k < tokens.size(); ++k) {
-            bool ok = false;
-            const QString &token = tokens.at(i + 1 + k);
-            const int v = token.toInt(&ok);
-            if (!ok) {
-                // Only a word parameter, or a location named by its word,
-                // may be other than a number: the engine would run the rest
-                // as a number it never was.
-                static const QStringList places{u"NOTCR"_s, u"WORN"_s, u"CARRIED"_s, u"HERE"_s};
-                static const QList<int> numbered{LocationKind, MessageKind, ObjectKind, ProcessKind,
-                                                 SystemMessageKind, FlagKind, ValueKind};
-                if (!numbered.contains(range.kind[k])
-                    || (range.kind[k] == LocationKind && places.contains(token.toUpper())))
-                    continue;
-                return u"Condact ("_s + name + u") has "_s + token + u" where its parameter "_s
-                       + QString::number(k + 1) + u" must be a number"_s;
-            }
-            int high = -1;
-            switch (range.kind[k]) {
-            // The classic systems keep 256 flags; above them lie the engine's own.
-            case FlagKind: high = 255; break;
-            case ValueKind: high = range.limit[k] > 0 ? range.limit[k] : -1; break;
-            case LocationKind: high = v >= 252 && v <= 255 ? 255 : highest(); break;
-            case ObjectKind: case MessageKind: case SystemMessageKind: high = highest(); break;
-            case ProcessKind: high = adventure::HighestProcessTable; break;
-            default: break;
-            }
-            if (v < 0 || (high >= 0 && v > high))
-                return u"Condact ("_s + name + u") has "_s + tokens.at(i + 1 + k) + u", outside 0 to "_s
-                       + QString::number(std::max(high, 0)) + u" that it takes"_s;
-        }
-        i += count + 1;
-    }
-    return QString();
+    return CondActRangeProblem(condacts, m_ranges);
 }
 
 void SourceReader::storePending()

@@ -95,8 +95,7 @@ void SourceReader::checkWhole(core::TextLineStream &stream) const
 
 void SourceReader::noteEncoding(const core::TextLineStream &stream)
 {
-    if (stream.usedUtf8())
-        m_reporter.addToStatusCR(QFileInfo(stream.path()).fileName() + u" is read as UTF-8 text."_s);
+    NoteEncoding(m_reporter, stream);
 }
 
 bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QString &path)
@@ -210,7 +209,7 @@ void SourceReader::link(QString &line)
     if (m_opened.contains(canonical))
         fail(u"ERROR: linked file not allowed: "_s + core::QuotedStart(name));
     QString error;
-    auto next = core::TextLineStream::openText(info.absoluteFilePath(), &error);
+    auto next = OpenImportFile(info.absoluteFilePath(), &error);
     if (!next)
         fail(u"Cannot read "_s + info.absoluteFilePath() + u": "_s + error);
     checkWhole(*next);
@@ -283,7 +282,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     };
     const QString absolute = QFileInfo(sourcePath).absoluteFilePath();
     QString error;
-    auto stream = core::TextLineStream::openText(absolute, &error);
+    auto stream = OpenImportFile(absolute, &error);
     if (!stream)
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
     reporter.showProgress(true);

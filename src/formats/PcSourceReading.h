@@ -3,6 +3,7 @@
 // Shared by the files of the PC Orv and ACE source reader: the reader's
 // state and steps, its failure, and the field and number helpers.
 
+#include "ImportChecks.h"
 #include "ImportReporter.h"
 #include "PcSource.h"
 #include "PcSourceWords.h"
@@ -195,12 +196,7 @@ private:
         QString condacts, problem;
     } m_pending;
     QHash<QString, int> m_params;
-    struct ParamRange
-    {
-        int kind[2] = {0, 0};
-        int limit[2] = {0, 0};
-    };
-    QHash<QString, ParamRange> m_ranges; // by upper-case condact name
+    QHash<QString, CondActParameters> m_ranges; // by upper-case condact name
     QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
     QString m_entryPlace; // the line of the text entry in progress
     QString m_entryFile;

@@ -2,6 +2,7 @@
 // overwritten and extended row by row from the file, with the fields the
 // file does not carry rebuilt from the numeric ones it does.
 
+#include "ImportChecks.h"
 #include "ImportTarget.h"
 #include "ProgramExport.h"
 
@@ -18,6 +19,7 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -98,6 +100,10 @@ private:
     void checkRowWhole() const;
     void keyLine(const QString &field, const QString &value);
     void setValue(const QString &field, const QString &value);
+    // Refuses a value its column cannot hold (type and range), naming the line.
+    void checkValue(const QString &field, const QString &value);
+    // Every picture's drawstring held to the picture editor's check.
+    void checkDrawstrings() const;
     // Refuses a setting of the Adventure row outside what it may hold.
     void checkSetting(const QString &field, const QString &value) const;
     void store();
@@ -132,10 +138,13 @@ private:
     QVariantList m_values;
     std::map<QString, std::unique_ptr<core::Connection::Statement>> m_statements; // by statement text
     QHash<int, Condact> m_condacts;
+    QHash<QString, CondActParameters> m_ranges;
     // The fields of the file's lines of the row in progress: the writer
     // gives every row all its fields, so a row without some was cut off.
-    QSet<QString> m_rowFields;
+    QHash<QString, int> m_rowFields; // lower-case name -> its line
     int m_rowLine = 0;
+    // The line of each picture's drawstring, checked once the file is read.
+    QHash<qint64, int> m_drawstringLines;
     QList<int> m_tablesRead;
     bool m_sawEndMark = false;
     bool m_endMarkPromised = false;
@@ -182,6 +191,8 @@ QString Reader::condactText(const QString &numeric)
         const Condact &c = *found;
         text += c.name + u' ';
         ++i;
+        if (i + std::min(c.parameters, 2) > tokens.size())
+            fail(u"the condact "_s + c.name + u" lacks its parameters at the end of \""_s + Quoted(numeric) + u"\""_s);
         for (int p = 0; p < c.parameters && p < 2 && i < tokens.size(); ++p, ++i) {
             const QString &token = tokens.at(i);
             const int kind = p == 0 ? c.kind1 : c.kind2;
@@ -199,19 +210,39 @@ QString Reader::condactText(const QString &numeric)
                                      : name == u"NOUN2"_s                        ? u"2"_s
                                      : name == u"PREP"_s                         ? u"4"_s
                                                                                  : QString();
-                text += type.isEmpty() ? token : wordOf(type + u", 7"_s, token);
+                const QString word = type.isEmpty() ? token : wordOf(type + u", 7"_s, token);
+                if (word.isEmpty())
+                    fail(u"the condact "_s + c.name + u" names word "_s + Quoted(token)
+                         + u", which the vocabulary does not hold"_s);
+                text += word;
             } else {
                 text += token;
             }
             text += u' ';
         }
     }
-    return text.trimmed();
+    text = text.trimmed();
+    // The rule every reader holds a condact text to.
+    if (m_ranges.isEmpty())
+        m_ranges = ReadCondActParameters();
+    if (const QString problem = CondActRangeProblem(text, m_ranges); !problem.isEmpty())
+        fail(problem);
+    return text;
 }
 
 QString Reader::exitsText(const QString &numeric)
 {
     const QStringList tokens = core::StringFunctions(numeric, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
+    // Pairs of a word number and a location number.
+    if (tokens.size() % 2 != 0)
+        fail(u"the exits \""_s + Quoted(numeric) + u"\" are not pairs of a word and a location"_s);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const auto n = WholeNumber(tokens.at(i));
+        if (!n || tokens.at(i).contains(u'.') || *n < 0 || *n > (i % 2 == 0 ? 255 : 32767))
+            fail(u"the exits \""_s + Quoted(numeric) + u"\" hold \""_s + Quoted(tokens.at(i)) + u"\" where "_s
+                 + (i % 2 == 0 ? u"a word number (0 to 255)"_s : u"a location number (0 to 32767)"_s)
+                 + u" belongs"_s);
+    }
     QString text;
     for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
         text += wordOf(u"0, 2"_s, tokens.at(i)) + u' ' + tokens.at(i + 1) + u' ';
@@ -312,6 +343,7 @@ void Reader::changeTable(int table)
 {
     if (!ProgramExportTables().contains(table))
         fail(u"table "_s + QString::number(table) + u" is not one an export file carries"_s);
+    checkRowWhole();
     store();
     statusOfTable(m_table);
     if (m_table == 8)
@@ -349,6 +381,7 @@ void Reader::changeTable(int table)
 
 void Reader::keyLine(const QString &field, const QString &value)
 {
+    checkRowWhole();
     store();
     m_rowFields.clear();
     m_rowLine = m_stream.lineNumber();
@@ -421,6 +454,34 @@ void Reader::setValue(const QString &field, const QString &value)
     }
 }
 
+void Reader::checkValue(const QString &field, const QString &value)
+{
+    const auto column = m_columns.constFind(field.toLower());
+    if (column == m_columns.constEnd())
+        return; // setValue names the missing field
+    if (const QString problem = ExportValueProblem(m_table, field, value, column->type); !problem.isEmpty())
+        fail(u"the field "_s + field + u" of table "_s + m_tableName + u": "_s + problem);
+    if (m_table == 34 && field.compare(u"DrawString"_s, Qt::CaseInsensitive) == 0)
+        m_drawstringLines.insert(m_key, m_stream.lineNumber());
+}
+
+void Reader::checkDrawstrings() const
+{
+    QList<qint64> pictures = m_drawstringLines.keys();
+    std::sort(pictures.begin(), pictures.end());
+    auto &db = AdventureConnection();
+    for (const qint64 n : std::as_const(pictures)) {
+        const auto rows = db.query(u"SELECT DrawString, LocType FROM Pictures WHERE LocNum = ?"_s, {n}).rows;
+        if (rows.empty())
+            continue;
+        const QString problem =
+            DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
+        if (!problem.isEmpty())
+            throw ReadFailure{u"Line "_s + QString::number(m_drawstringLines.value(n)) + u": the drawing of picture "_s
+                              + QString::number(n) + u" is refused: "_s + problem};
+    }
+}
+
 void Reader::run()
 {
     while (!m_stream.atEnd()) {
@@ -461,7 +522,12 @@ void Reader::run()
             keyLine(f.name, value);
         else if (!m_inRow)
             fail(u"the field "_s + f.name + u" comes before any key line of its table"_s);
-        m_rowFields.insert(f.name.toLower());
+        if (const auto before = m_rowFields.constFind(field); before != m_rowFields.constEnd())
+            fail(u"the field "_s + f.name + u" comes again in the row that starts at line "_s
+                 + QString::number(m_rowLine) + u" (first at line "_s + QString::number(*before)
+                 + u"): a row gives each field once"_s);
+        m_rowFields.insert(field, m_stream.lineNumber());
+        checkValue(f.name, value);
         if (f.code == 3) {
             QString name;
             const QString text = derived(field, value, name);
@@ -487,18 +553,18 @@ void Reader::checkRowWhole() const
     missing.sort();
     throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": the row of table "_s + m_tableName
                       + u" that starts here lacks the field(s) "_s + missing.join(u", "_s)
-                      + u": the file may have been cut off"_s};
+                      + u": a line of the row was dropped, or the file cut off"_s};
 }
 
 void Reader::finish()
 {
     if (!m_sawEndMark && m_endMarkPromised)
         fail(u"the file ends before its end mark \""_s + ProgramExportEndMark() + u"\": it may have been cut off"_s);
+    // The writer gives every row all its fields.
+    checkRowWhole();
     if (!m_sawEndMark) {
-        // A file written before the end mark: the writer gives every row all
-        // its fields and every file the settings row and the flags, so a
-        // file without them was cut off.
-        checkRowWhole();
+        // A file written before the end mark: the writer gives every file
+        // the settings row and the flags, so a file without them was cut off.
         QStringList missing;
         for (const int table : {5, 9})
             if (!m_tablesRead.contains(table))
@@ -508,6 +574,7 @@ void Reader::finish()
                  + u" before the table(s) "_s + missing.join(u", "_s) + u": it may have been cut off"_s);
     }
     store();
+    checkDrawstrings();
     if (!m_sawEndMark)
         m_reporter.addToStatusCR(u"The export file has no end mark (\""_s + ProgramExportEndMark()
                                  + u"\"): it cannot be checked for completeness."_s);
@@ -534,7 +601,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         return ImportResult{ImportStatus::Failed, message};
     };
     QString error;
-    auto stream = core::TextLineStream::open(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error);
     if (!stream)
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
     reporter.showProgress(true);
@@ -563,6 +630,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     case ImportTarget::Status::Ready: break;
     }
     reporter.addToStatusCR(u"Loading Orvix Export "_s + sourcePath);
+    NoteEncoding(reporter, *stream);
 
     const auto abandon = [&](const QString &raw) {
         // A refusal quotes only what can be read: no NUL or other control.
@@ -595,7 +663,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         // Versions are compared as numbers: "4.00.0" is "4.0.0".
         static const QRegularExpression versionForm(u"^\\s*[0-9]+(\\.[0-9]+)*\\s*$"_s);
         if (!versionForm.match(version).hasMatch() || repair::CompareVersions(version, expected) != 0)
-            return abandon(u"File is not a Orvix Export file or Version "_s + Quoted(version)
+            return abandon(u"Line 1: File is not a Orvix Export file or Version "_s + Quoted(version)
                            + u" is incompatible."_s
                            + u" (This program reads version "_s + expected + u".)"_s);
         {

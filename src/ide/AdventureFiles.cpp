@@ -174,15 +174,15 @@ FileResult SaveAdventureAs(const QString &target)
         return result;
     }
     if (samePath(source, absolute)) {
-        result.error = u"An adventure cannot be saved over itself: choose another file name."_s;
+        result.error = u"An adventure cannot be saved over itself ("_s + core::NamedWithLanding(absolute)
+                       + u"): choose another file name."_s;
         return result;
     }
-    if (const QString refusal = core::LandingRefusal(absolute); !refusal.isEmpty()) {
+    if (const QString refusal = core::LandingRefusal(absolute, core::WriteKind::Adventure); !refusal.isEmpty()) {
         result.error = u"Cannot write "_s + absolute + u": "_s + refusal + u"."_s;
         return result;
     }
-    if (QFileInfo::exists(absolute)
-        && !core::AskYesNo(absolute + u" already exists. Do you want to replace it?"_s, u"File Exists"_s)) {
+    if (!core::AskToReplace(absolute, u"File Exists"_s)) {
         result.declined = true;
         return result;
     }

@@ -1,14 +1,11 @@
 #include "BatchExport.h"
 
-#include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/Database.h"
-#include "core/FileReplace.h"
 #include "core/Routines.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -172,30 +169,6 @@ QString BuildTqbSection(const TqbExportRequest &request)
 QByteArray TqbBytes(const QString &text)
 {
     return core::toCp1252(text);
-}
-
-bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QByteArray present;
-    // What stands there is read where a link leads, and within the bounds of a text file.
-    const QString landing = core::LandingPath(path);
-    if (QFileInfo::exists(landing)) {
-        const std::optional<QByteArray> bytes = core::ReadBoundedFile(landing, core::LargestTextFile, error);
-        if (!bytes)
-            return false;
-        present = *bytes;
-    }
-    // The new content is written whole to a work file, which then replaces
-    // the file: a failure on the way leaves it as it was.
-    core::ReplacingFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(present) != present.size() || out.write(bytes) != bytes.size()
-        || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 } // namespace orvix::ide

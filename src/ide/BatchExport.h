@@ -64,8 +64,4 @@ QString BuildTqbSection(const TqbExportRequest &request);
 // The text in the file's code page (Windows-1252).
 QByteArray TqbBytes(const QString &text);
 
-// Appends `bytes` to the file at `path` (creating it when missing) through a
-// work file in the same folder, so that a failure leaves the file as it was.
-bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error);
-
 } // namespace orvix::ide

@@ -4,6 +4,7 @@
 #include "frmOrvIDEMain.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "printing/PrintRanges.h"
@@ -83,7 +84,7 @@ void ExportTable(frmOrvIDEMain &window)
     core::CloseDatabase();
     if (!bytes.isEmpty()) {
         QString error;
-        if (!AppendToFile(path, bytes, &error))
+        if (!core::AppendToFile(path, bytes, &error))
             core::ShowError(u"The batch file "_s + path + u" could not be written: "_s + error);
     }
     window.LastTable(0, 0, 0);

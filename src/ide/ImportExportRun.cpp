@@ -347,7 +347,9 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     HeldReporter held(reporter);
     if (!WriteFormat(format, work, held, &error)) {
         dropWork();
-        outcome.message = error;
+        // The writer names its work file; the user knows the file by the target's name.
+        error.replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
+        outcome.message = error.contains(target) ? error : u"Cannot write "_s + target + u": "_s + error;
         return outcome;
     }
     reporter.addToStatusCR(u"Reading the file back"_s);
@@ -415,8 +417,7 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.message = target + u" is a folder."_s;
         return outcome;
     }
-    if (QFileInfo::exists(target)
-        && !core::AskYesNo(target + u" already exists. Do you want to replace it?"_s, u"File Exists"_s)) {
+    if (!core::AskToReplace(target, u"File Exists"_s)) {
         outcome.declined = true;
         return outcome;
     }

@@ -3,6 +3,7 @@
 #include "frmPackage.h"
 
 #include "core/BoundedFile.h"
+#include "core/FileReplace.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
 #include "core/gui/HelpWindow.h"
@@ -200,8 +201,7 @@ void frmUnBrennOrv::cmdOutPut_Click()
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + extension;
     // The run replaces the file, so it is asked about here.
-    if (QFileInfo::exists(path)
-        && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
+    if (!core::AskToReplace(path, u"File Exists"_s))
         return;
     txtOutput->setText(path);
 }

@@ -185,11 +185,12 @@ std::optional<ImportResult> ImportRun::confirmTarget()
 {
     if (m_target.isDir())
         return Failure(m_path + u" is a folder."_s);
-    if (const QString refusal = core::LandingRefusal(m_path); !refusal.isEmpty())
+    if (const QString refusal = core::LandingRefusal(m_path, core::WriteKind::Adventure); !refusal.isEmpty())
         return Failure(u"Cannot write "_s + m_path + u": "_s + refusal + u"."_s);
     if (!m_target.exists())
         return std::nullopt;
-    const auto answer = core::prompts().message(u"All information in "_s + m_path + u" will be deleted."_s,
+    const auto answer = core::prompts().message(u"All information in "_s + core::NamedWithLanding(m_path)
+                                                    + u" will be deleted."_s,
                                                 u"Warning"_s, core::PromptButtons::YesNo, core::PromptIcon::Warning);
     if (answer == core::PromptAnswer::Yes)
         return std::nullopt;
@@ -223,7 +224,7 @@ void ImportRun::buildAndRead(const QString &workPath)
     core::CloseDatabase();
     if (core::databaseState().AdventureConnection)
         core::databaseState().AdventureConnection->close();
-    if (!core::ReplaceWithWorkFile(workPath, m_target.absoluteFilePath(), &error))
+    if (!core::ReplaceWithWorkFile(workPath, m_target.absoluteFilePath(), &error, core::WriteKind::Adventure))
         throw ListingFault(0, u"Cannot replace "_s + m_path + u": "_s + error + u"."_s);
 }
 
@@ -251,7 +252,7 @@ ImportResult ImportRun::run()
     m_reporter.AddToStatusCR(u"Creating default database for "_s + m_path + u"\r\n"_s
                              u"This will take a few minutes."_s);
     try {
-        buildAndRead(work.filePath(m_target.fileName()));
+        buildAndRead(work.filePath(landing.fileName()));
     } catch (const ListingFault &fault) {
         return fail(fault.message(), fault.line());
     } catch (const core::OrvixError &e) {

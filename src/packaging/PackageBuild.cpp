@@ -2,6 +2,7 @@
 
 #include "ReadMe.h"
 #include "ZipArchive.h"
+#include "core/FileReplace.h"
 #include "core/Markup.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
@@ -38,7 +39,7 @@ QString chooseArchive(const PackageSession &session, const std::vector<PackageRo
             core::ShowError(path + u" is a file of the package; the archive needs another name."_s);
             return {};
         }
-        if (!core::AskYesNo(path + u" already exists.\r\nDo you want to replace it?"_s, kSaveTitle))
+        if (!core::AskToReplace(path, kSaveTitle))
             return {};
     }
     return path;
@@ -65,8 +66,12 @@ BuildOutcome BuildPackage(PackageSession &session, const PackageChoices &choices
     const QString readMePath = QDir(session.adventureFolder).filePath(session.readMeName);
     // The ReadMe is a file of the package, so the rows are read once it has its name.
     const std::vector<PackageRow> rows = PackageRows(session.PackageName);
-    const QString text = BuildReadMe(session.adventure, session.blnSubDirs, choices.readMeText,
-                                     ArchiveNames(session, rows));
+    const QStringList names = ArchiveNames(session, rows);
+    QString engineName;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].type.compare(QString::fromUtf16(KindEngine), Qt::CaseInsensitive) == 0)
+            engineName = names.at(qsizetype(i));
+    const QString text = BuildReadMe(session.adventure, session.blnSubDirs, choices.readMeText, names, engineName);
     QString error;
     if (!WriteReadMe(readMePath, text, &error)) {
         core::ShowError(u"The ReadMe file "_s + readMePath + u" could not be written: "_s + error);

@@ -335,9 +335,7 @@ bool AddPackageFile(PackageSession &session, const QString &chosen)
         if (!targetPath.isEmpty() && targetPath == QFileInfo(chosen).canonicalFilePath()) {
             path = target; // the file is already there
         } else {
-            if (QFileInfo::exists(target)
-                && !core::AskYesNo(target + u" already exists.\r\nDo you want to replace it?"_s,
-                                   u"Save Name for Orvix Directory Tree"_s))
+            if (!core::AskToReplace(target, u"Save Name for Orvix Directory Tree"_s))
                 return false;
             if (!copyThroughWorkFile(chosen, target)) {
                 core::ShowError(u"The file could not be copied to "_s + target + u"."_s);

@@ -45,7 +45,8 @@ bool blank(const QString &text)
 
 } // namespace
 
-QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userText, const QStringList &fileNames)
+QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userText, const QStringList &fileNames,
+                    const QString &engineName)
 {
     QString out;
     auto line = [&out](const QString &text) { out += text + kCrLf; };
@@ -65,7 +66,12 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
         wrapped(a.advContactInfo);
     }
     line(QString());
-    line(u"The game requires that you have the Orvix Engine installed."_s);
+    if (engineName.isEmpty()) {
+        line(u"The game requires that you have the Orvix Engine installed."_s);
+    } else {
+        line(u"The Orvix Engine that plays the game is in this ZipFile: start"_s);
+        line(engineName + u" and load the game with File > Load Adventure."_s);
+    }
     line(u"The latest version of the engine is on the Orvix web page, https://orvix.org/"_s);
     line(QString());
     if (subDirs) {
@@ -75,7 +81,8 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     }
     line(QString());
     line(u"Support for problems with the Orvix IDE or Engine will be handled"_s);
-    line(u"through support@orvix.org. See the Help for the information to"_s);
+    // The help is not part of a game's package: the reader is told here what to send.
+    line(u"through support@orvix.org. What you typed and what you saw are good to"_s);
     line(u"include when reporting bugs or problems."_s);
     line(QString());
     line(u"Questions on the Adventure should be directed to the Author."_s);

@@ -10,10 +10,12 @@ namespace orvix::packaging {
 // The ReadMe of a package: the adventure's name, version, author,
 // description and contact text, the notes on the engine, on subfolders and
 // on support, the author's own text, and the list of the files (the names
-// the archive holds them by). Every line, the last one included, ends with
-// CR LF; texts are wrapped at 70 columns.
+// the archive holds them by). `engineName` is the name the archive holds the
+// player by, empty when the package has none: only then does the ReadMe say
+// that the game needs the engine installed. Every line, the last one
+// included, ends with CR LF; texts are wrapped at 70 columns.
 QString BuildReadMe(const AdventureFields &adventure, bool subDirs, const QString &userText,
-                    const QStringList &fileNames);
+                    const QStringList &fileNames, const QString &engineName = QString());
 
 // Writes the text as Windows-1252 into `path` through a work file, so a
 // failed write leaves an older ReadMe whole. False with *error on failure.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,6 +64,19 @@ int codeFor(int zipError)
 QString libzipText(zip_error_t *error)
 {
     return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+// Why libzip could not finish the archive `archive`, in the program's words
+// and naming the archive (never libzip's work file): a full disk is a write
+// that failed, whatever step of libzip's met it.
+ZipResult closeFailure(const QString &archive, bool existed, zip_error_t *error)
+{
+    const int system = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+    const bool writing = system == ENOSPC || system == EDQUOT || system == EFBIG || system == EIO;
+    const QString why = system != 0 ? qt_error_string(system) : libzipText(error);
+    return {writing ? 14 : codeFor(zip_error_code_zip(error)),
+            u"The archive "_s + QDir::toNativeSeparators(archive) + u" could not be written: "_s + why + u". "_s
+                + (existed ? u"The file is as it was."_s : u"No archive was made."_s)};
 }
 
 void progressCallback(zip_t *, double, void *state)
@@ -194,11 +209,11 @@ ZipResult ZipFiles(const ZipJob &job)
     }
     if (zip_close(za) < 0) {
         // The work file is gone with the discard; the target is untouched.
-        const int code = codeFor(zip_error_code_zip(zip_get_error(za)));
-        const QString text = libzipText(zip_get_error(za));
+        const ZipResult failed = closeFailure(job.archivePath, target.exists(), zip_get_error(za));
         zip_discard(za);
-        return {code, text};
+        return failed;
     }
+    core::RecordPendingFile(work);
     QString replaceError;
     if (!core::ReplaceWithWorkFile(work, job.archivePath, &replaceError))
         return {15, replaceError};

@@ -52,10 +52,6 @@ struct DrawState
     int intCursorY = 0;
     int intAnchorX = 0;
     int intAnchorY = 0;
-    // Where the cursor line is drawn to (column and row from the top); the
-    // fill primitives move it to their start point without moving the graphics cursor.
-    int cursorShowColumn = 0;
-    int cursorShowRow = 0;
     // The colour the editor's cursor line was last drawn in, so that it is
     // taken away in the same; 0 while no editor has drawn one (the ink then).
     unsigned int cursorLineColour = 0;

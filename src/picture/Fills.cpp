@@ -309,35 +309,21 @@ unsigned int PictureDrawer::cursorLineColour() const
     return state.cursorLineColour != 0 ? state.cursorLineColour : state.InkColor;
 }
 
+// The typed fills take the editor's cursor line away before they paint and
+// put it back after, drawn as the editor draws it: from the pen to its
+// recorded end, so the line is neither left under the fill nor leaves dotted
+// pixels behind the next move.
 void PictureDrawer::hideCursorMark()
 {
-    const PictureBox::DrawMode before = Picture1.drawMode();
-    Picture1.setDrawMode(PictureBox::DrawMode::Xor);
-    const int anchorColumn = state.intAnchorX;
-    const int anchorRow = LastRow - state.intAnchorY;
-    if (anchorColumn == state.cursorShowColumn && anchorRow == state.cursorShowRow) {
-        const std::optional<unsigned int> shown = Picture1.pixel(state.cursorShowColumn, state.cursorShowRow);
-        if (shown && ColorIndex(*shown, 0) == ColorIndex(state.InkColor, 0))
-            Picture1.plot(state.cursorShowColumn, state.cursorShowRow, state.InkColor);
-    } else {
-        Picture1.setPen(state.intPenX, LastRow - state.intPenY);
-        Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, cursorLineColour());
-    }
-    Picture1.setDrawMode(before);
+    showCursorMark(PictureBox::DrawMode::Xor);
 }
 
 void PictureDrawer::showCursorMark(PictureBox::DrawMode mode)
 {
     const PictureBox::DrawMode before = Picture1.drawMode();
     Picture1.setDrawMode(mode);
-    const int anchorColumn = state.intAnchorX;
-    const int anchorRow = LastRow - state.intAnchorY;
-    if (anchorColumn == state.cursorShowColumn && anchorRow == state.cursorShowRow) {
-        Picture1.plot(state.intPenX, LastRow - state.intPenY, state.InkColor);
-    } else {
-        Picture1.setPen(state.intPenX, LastRow - state.intPenY);
-        Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, cursorLineColour());
-    }
+    Picture1.setPen(state.intPenX, LastRow - state.intPenY);
+    Picture1.lineTo(state.intLineEndX, LastRow - state.intLineEndY, cursorLineColour());
     Picture1.setDrawMode(before);
 }
 
@@ -448,12 +434,10 @@ PictureDrawer::FillStart PictureDrawer::fillStart(int dx, int dy, int scale)
     return FillStart{x0 + dx, (LastRow - y0) - dy};
 }
 
-void PictureDrawer::startCursor(const FillStart &start)
+void PictureDrawer::anchorOnStart(const FillStart &start)
 {
     state.intAnchorX = start.column;
     state.intAnchorY = LastRow - start.row;
-    state.cursorShowColumn = start.column;
-    state.cursorShowRow = start.row;
 }
 
 void PictureDrawer::restorePens(int column, int row)
@@ -489,7 +473,7 @@ void PictureDrawer::DrawShade(const QString &P1, int P2, int P3, int P4, int PSc
     }
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    startCursor(start);
+    anchorOnStart(start);
     DoShade(start.column, start.row, pattern, false);
     restorePens(penColumn, penRow);
 }
@@ -501,7 +485,7 @@ void PictureDrawer::DrawFill(int P1, int P2, int PScale)
     const QString pattern = glyphOrStop(SolidCharacter);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    startCursor(start);
+    anchorOnStart(start);
     DoShade(start.column, start.row, pattern, false);
     restorePens(penColumn, penRow);
 }
@@ -514,7 +498,7 @@ void PictureDrawer::DrawKShade(const QString &P1, int P2, int P3, int P4, int PS
     const QString pattern = core::ShadePattern(P4);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    startCursor(start);
+    anchorOnStart(start);
     DoKShade(start.column, start.row, pattern, false, false);
     restorePens(penColumn, penRow);
 }
@@ -527,7 +511,7 @@ void PictureDrawer::DrawBShade(const QString &P1, int P2, int P3, int P4, int PS
     const QString pattern = core::ShadePattern(P4);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    startCursor(start);
+    anchorOnStart(start);
     DoKShade(start.column, start.row, pattern, true, false);
     restorePens(penColumn, penRow);
 }
@@ -548,7 +532,7 @@ void PictureDrawer::DrawKFill(int P1, int P2, int PScale)
     const QString pattern = glyphOrStop(SolidCharacter);
     const int penColumn = Picture1.penX();
     const int penRow = Picture1.penY();
-    startCursor(start);
+    anchorOnStart(start);
     DoKFill(start.column, start.row, pattern, false);
     restorePens(penColumn, penRow);
 }

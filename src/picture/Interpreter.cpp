@@ -241,8 +241,6 @@ void PictureDrawer::finishDrawing(bool showStatus)
     state.intAnchorY = y;
     state.intCursorX = x;
     state.intCursorY = y;
-    state.cursorShowColumn = Picture1.penX();
-    state.cursorShowRow = Picture1.penY();
     if (showStatus)
         m_host->showStatus();
     // Between commands the editor draws and erases its cursor line this way.

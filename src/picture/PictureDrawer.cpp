@@ -311,8 +311,6 @@ void PictureDrawer::DrawClear()
     state.intLineEndY = 0;
     state.intCursorX = 0;
     state.intCursorY = 0;
-    state.cursorShowColumn = 0;
-    state.cursorShowRow = 0;
 }
 
 PictureDrawer::Pattern PictureDrawer::parsePattern(const QString &text)

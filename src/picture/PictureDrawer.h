@@ -188,7 +188,7 @@ private:
     };
     FillStart fillStart(int dx, int dy, int scale);
     void fillOffsets(int &dx, int &dy, int scale) const;
-    void startCursor(const FillStart &start);
+    void anchorOnStart(const FillStart &start);
     void restorePens(int column, int row);
     QString glyphOrStop(int charnum);
 

@@ -119,10 +119,11 @@ int PrintBriefListing(const ReportArgs &args, int tableNum)
         core::OpenTable(tableNum, u"def"_s);
     core::Recordset &rows = core::SlotRecordset(tableNum);
     ReportLookups lookups(args);
-    // The number column: three digits (four for flags), five where the
-    // adventure's numbers may pass 999; the heading and rule widen with it.
+    // The number column: three digits (four for flags), five in an Orvix
+    // adventure, and as wide as the widest number listed; the heading and
+    // rule widen with it.
     const int usual = tableNum == 9 ? 4 : 3;
-    const int width = std::max(usual, EntryNumberWidth());
+    const int width = ColumnWidth(rows, rows.fieldIndex(layout->numberField), std::max(usual, EntryNumberWidth()));
     const QString widening(width - usual, u' ');
     QString heading = layout->heading;
     heading.insert(3, widening);

@@ -183,7 +183,7 @@ int PrintGraphicsTable(const ReportArgs &args)
     const QHash<QString, int> commands = loadCommands();
     core::Recordset &pictures = core::SlotRecordset(core::Slot::Pictures);
     // The picture number's column is as wide as the adventure's numbers need.
-    const int numberWidth = EntryNumberWidth();
+    const int numberWidth = ColumnWidth(pictures, pictures.fieldIndex(u"locnum"_s), EntryNumberWidth());
     const QString recordHeading =
         u"Num"_s + QString(numberWidth - 3, u' ') + u"  Type       Paper Ink Picture Name         RoomNum"_s;
     const QString recordRule =
@@ -226,9 +226,8 @@ int PrintGraphicsTable(const ReportArgs &args)
             run.updateVisibility();
             run.print(lines.at(i));
         }
-        if (run.stopped() || !run.countFirst(1))
+        if (run.stopped() || !run.emptyLines(1))
             break;
-        run.print(QString());
     }
     return run.finish();
 }

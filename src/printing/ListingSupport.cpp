@@ -2,6 +2,7 @@
 
 #include "core/AdoTypes.h"
 #include "core/CoreState.h"
+#include "core/Recordset.h"
 #include "core/TemplateFormatter.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,6 +58,27 @@ QString NumberColumn(const QVariant &value, int width)
 QString RightAligned(const QVariant &value, int width)
 {
     return core::valueToText(value).rightJustified(width, u' ');
+}
+
+int NumberLength(const QVariant &value)
+{
+    const std::optional<int> n = WholeNumber(value);
+    return n ? int(QString::number(*n).size()) : 0;
+}
+
+int TextLength(const QVariant &value)
+{
+    return int(core::valueToText(value).size());
+}
+
+int ColumnWidth(const core::Recordset &rows, int column, int least, int (*length)(const QVariant &))
+{
+    int width = least;
+    if (column < 0)
+        return width;
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        width = std::max(width, length(rows.valueRefAt(row, column)));
+    return width;
 }
 
 int EntryNumberWidth()

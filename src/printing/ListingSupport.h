@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace orvix::core {
+class Recordset;
+}
+
 namespace orvix::printing {
 
 class ReportRun;
@@ -38,6 +42,15 @@ QString RightAligned(const QVariant &value, int width);
 int EntryNumberWidth();
 // The same for the "%n" directive (natural width); blank for no number.
 QString NaturalNumber(const QVariant &value);
+// The characters NumberColumn prints a value in (0 for no number), and the
+// characters RightAligned prints it in.
+int NumberLength(const QVariant &value);
+int TextLength(const QVariant &value);
+// The width of a column that shows field `column` of every row: at least
+// `least` (its heading's, or the adventure's usual width), and as wide as
+// the longest value `length` gives, so that a number past 999 leaves the
+// columns after it under their headings.
+int ColumnWidth(const core::Recordset &rows, int column, int least, int (*length)(const QVariant &) = NumberLength);
 
 // Prints the lines of a wrapped text as blocks of one line each, in the
 // count-first form (or check-first when `checkFirst`), `line(i, text)` giving

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,30 +52,47 @@ struct FixedLines
     QStringList exitsPage;
     QStringList legendPage;
 
-    // The object number's column, as wide as the adventure's numbers need.
+    // The location number's column, and the object number's and weight's of
+    // the objects present: as wide as the numbers they show need.
+    int locationWidth = EntryNumberWidth();
     int numberWidth = EntryNumberWidth();
+    int weightWidth = 3;
 
     explicit FixedLines(const Style &style)
     {
+        if (style.verbose) {
+            exitsHeading = FixedLine(u"  Exits!%t27!Room Description"_s);
+            exitsRule = FixedLine(u"  !%c20-!%t27!%c55-"_s);
+        } else {
+            exitsHeading = u"  Exits"_s;
+            exitsRule = FixedLine(u"  !%c20-"_s);
+        }
+        exitsPage = {QString(), exitsHeading, exitsRule};
+        legendPage = {legend, exitsHeading, exitsRule};
+    }
+
+    // The heading, rule and line of the objects present, for numbers and
+    // weights as wide as given.
+    void objectColumns(const Style &style, int objectNumberWidth, int objectWeightWidth)
+    {
+        numberWidth = objectNumberWidth;
+        weightWidth = objectWeightWidth;
         // The numbers come laid out (NumberColumn): "%a" takes them whole.
         const QString number = u"Num"_s + QString(numberWidth - 3, u' ');
         const QString numberRule = u"%c"_s + QString::number(numberWidth) + u"-"_s;
         const QString nounColumn = QString::number(45 + numberWidth - 3);
+        const QString weight = u"Wt."_s.rightJustified(weightWidth, u' ');
+        const QString weightRule = u"!%c"_s + QString::number(weightWidth) + u"-"_s;
         if (style.verbose) {
-            exitsHeading = FixedLine(u"  Exits!%t27!Room Description"_s);
-            exitsRule = FixedLine(u"  !%c20-!%t27!%c55-"_s);
-            objectsHeading = FixedLine(number + u" Desc!%t"_s + nounColumn + u"!Noun  Adj.  Wt. Attr"_s);
-            objectsRule = FixedLine(numberRule + u"! !%c40-! !%c5-! !%c5-! !%c3-! !%c4-"_s);
+            objectsHeading = FixedLine(number + u" Desc!%t"_s + nounColumn + u"!Noun  Adj.  "_s + weight + u" Attr"_s);
+            objectsRule = FixedLine(numberRule + u"! !%c40-! !%c5-! !%c5-! "_s + weightRule + u"! !%c4-"_s);
             objectTemplate = u"!%a! !%a40! !%a5! !%a5! !%a! !%a"_s;
         } else {
-            exitsHeading = u"  Exits"_s;
-            exitsRule = FixedLine(u"  !%c20-"_s);
-            objectsHeading = FixedLine(number + u" Desc!%t"_s + nounColumn + u"!Noun!%c27 !Adj.!%c27 !Wt. Attr"_s);
-            objectsRule = FixedLine(numberRule + u"! !%c40-! !%c30-! !%c30-! !%c3-! !%c4-"_s);
+            objectsHeading = FixedLine(number + u" Desc!%t"_s + nounColumn + u"!Noun!%c27 !Adj.!%c27 !"_s + weight
+                                       + u" Attr"_s);
+            objectsRule = FixedLine(numberRule + u"! !%c40-! !%c30-! !%c30-! "_s + weightRule + u"! !%c4-"_s);
             objectTemplate = u"!%a! !%a40! !%a30! !%a30! !%a! !%a"_s;
         }
-        exitsPage = {QString(), exitsHeading, exitsRule};
-        legendPage = {legend, exitsHeading, exitsRule};
     }
 };
 
@@ -308,9 +326,19 @@ public:
         // What the records look up is read once, not once a location.
         if (m_style.verbose)
             m_destinations = locationRows(locations, columns.number);
+        m_fixed.locationWidth = ColumnWidth(locations, columns.number, EntryNumberWidth());
         if (m_style.conditional) {
             m_moves = conditionalExits();
             m_objects = objectsByLocation();
+            int numberWidth = EntryNumberWidth();
+            int weightWidth = 3;
+            for (const std::vector<ObjectRow> &objects : std::as_const(m_objects)) {
+                for (const ObjectRow &object : objects) {
+                    numberWidth = std::max(numberWidth, NumberLength(object.number));
+                    weightWidth = std::max(weightWidth, NumberLength(object.weight));
+                }
+            }
+            m_fixed.objectColumns(m_style, numberWidth, weightWidth);
         }
         for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
             if (!printLocation(locations))
@@ -337,7 +365,7 @@ private:
             m_run.print(m_fixed.descRule);
             // The number whole, right-aligned in its column, before the text's column.
             m_run.print(core::FormatTemplate(u"%a!%t10!: !%a"_s,
-                                             {RightAligned(number, m_fixed.numberWidth), lines.line(0)}));
+                                             {RightAligned(number, m_fixed.locationWidth), lines.line(0)}));
         }
         for (int i = 1; i < lines.lineCount(); ++i) {
             if (!block(1, m_fixed.descHeading, m_fixed.descRule))
@@ -450,7 +478,8 @@ private:
                     m_fixed.objectTemplate,
                     {NumberColumn(object.number, m_fixed.numberWidth),
                      core::valueToText(object.description).left(ObjectDescriptionWidth),
-                     object.noun, object.adjective, NumberColumn(object.weight, 3), object.attributes}));
+                     object.noun, object.adjective, NumberColumn(object.weight, m_fixed.weightWidth),
+                     object.attributes}));
         }
         return true;
     }
@@ -535,13 +564,7 @@ private:
         readOwnExits(location, numExits);
         if (!(m_style.conditional ? printConditionalExits(numExits, WholeNumber(number)) : printPlainExits()))
             return false;
-        if (!block(2))
-            return false;
-        if (m_run.lineVisible()) {
-            m_run.print(QString());
-            m_run.print(QString());
-        }
-        return true;
+        return m_run.emptyLines(2);
     }
 
     ReportRun m_run;

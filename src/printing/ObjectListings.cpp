@@ -29,12 +29,28 @@ QString fixedLine(const QString &templateText)
     return core::FormatTemplateOf(templateText, 0);
 }
 
-// The object number's column is as wide as the adventure's numbers need.
+// The number and weight columns are as wide as the objects' numbers and
+// weights need, so that the columns after them stay under their headings.
 struct ObjectLines
 {
-    int numberWidth = EntryNumberWidth();
-    QString descriptionHeading = fixedLine(u"Num!%t"_s + QString::number(numberWidth + 2) + u"!Description"_s);
-    QString descriptionRule = fixedLine(u"%c"_s + QString::number(numberWidth) + u"-!  !%c40-"_s);
+    explicit ObjectLines(const core::Recordset &objects)
+        : numberWidth(ColumnWidth(objects, objects.fieldIndex(u"objnum"_s), EntryNumberWidth())),
+          weightWidth(ColumnWidth(objects, objects.fieldIndex(u"objweight"_s), 3, TextLength)),
+          descriptionHeading(fixedLine(u"Num!%t"_s + QString::number(numberWidth + 2) + u"!Description"_s)),
+          descriptionRule(fixedLine(u"%c"_s + QString::number(numberWidth) + u"-!  !%c40-"_s)),
+          weightHeading(u"Wt."_s.rightJustified(weightWidth, u' ')), weightRule(weightWidth, u'-')
+    {
+    }
+
+    int numberWidth;
+    int weightWidth;
+    QString descriptionHeading;
+    QString descriptionRule;
+    // "Wt." over the right of its column, and the column's rule.
+    QString weightHeading;
+    QString weightRule;
+
+    QString weight(const QVariant &value) const { return RightAligned(value, weightWidth); }
 };
 
 // The number left-aligned in its column and then the text; a number wider
@@ -97,10 +113,10 @@ std::optional<ListingText> roomDescription(ListingLookups &lookups, const QVaria
 int PrintNonVerboseObjects(const ReportArgs &args)
 {
     openObjects();
-    const ObjectLines fixed;
-    const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !Wt. Attr Initially At"_s);
-    const QString recordRule = fixedLine(u"%c30-! !%c30-! --- ---- !%c12-"_s);
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
+    const ObjectLines fixed(objects);
+    const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !"_s + fixed.weightHeading + u" Attr Initially At"_s);
+    const QString recordRule = fixedLine(u"%c30-! !%c30-! "_s + fixed.weightRule + u" ---- !%c12-"_s);
 
     ReportRun run(args, objectHeader());
     // Only further description lines continue under the description heading.
@@ -118,7 +134,7 @@ int PrintNonVerboseObjects(const ReportArgs &args)
             run.print(recordRule);
             run.print(core::FormatTemplate(u"!%a30! !%a30! !%a! !%a4! !%a"_s,
                                            {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
-                                            RightAligned(objects.value(u"objweight"_s), 3), objects.value(u"objattr"_s),
+                                            fixed.weight(objects.value(u"objweight"_s)), objects.value(u"objattr"_s),
                                             objects.value(u"objlocdesc"_s)}));
             run.print(QString());
         }
@@ -129,12 +145,12 @@ int PrintNonVerboseObjects(const ReportArgs &args)
 int PrintVerboseObjects(const ReportArgs &args)
 {
     openObjects();
-    const ObjectLines fixed;
-    const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !Wt. Attr Initially At!%t92"_s
-                                            u"!Room Description"_s);
-    const QString recordRule = fixedLine(u"%c30-! !%c30-! --- ---- !%c12-!%t92!%c40-"_s);
-    static const QString recordTemplate = u"%a30! !%a30! !%a! !%a4! !%a12!%t90!%e! !%a"_s;
     core::Recordset &objects = core::SlotRecordset(core::Slot::Objects);
+    const ObjectLines fixed(objects);
+    const QString recordHeading = fixedLine(u"Noun!%c27 !Adj.!%c27 !"_s + fixed.weightHeading
+                                            + u" Attr Initially At!%t92!Room Description"_s);
+    const QString recordRule = fixedLine(u"%c30-! !%c30-! "_s + fixed.weightRule + u" ---- !%c12-!%t92!%c40-"_s);
+    static const QString recordTemplate = u"%a30! !%a30! !%a! !%a4! !%a12!%t90!%e! !%a"_s;
 
     ReportLookups lookups(args);
     ReportRun run(args, objectHeader());
@@ -156,14 +172,14 @@ int PrintVerboseObjects(const ReportArgs &args)
         if (run.lineVisible())
             run.print(core::FormatTemplate(recordTemplate,
                                            {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
-                                            RightAligned(objects.value(u"objweight"_s), 3),
+                                            fixed.weight(objects.value(u"objweight"_s)),
                                             objects.value(u"objattr"_s), objects.value(u"objlocdesc"_s), roomLine(0)}));
         for (int i = 1; i < roomLineCount; ++i) {
             if (!run.countFirst(1, recordHeading, recordRule))
                 break;
             if (run.lineVisible())
-                run.print(core::FormatTemplate(recordTemplate, {QString(), QString(), u"   "_s, QString(),
-                                                                QString(), roomLine(i)}));
+                run.print(core::FormatTemplate(recordTemplate, {QString(), QString(), fixed.weight(QString()),
+                                                                QString(), QString(), roomLine(i)}));
         }
         if (run.stopped())
             break;

@@ -134,6 +134,10 @@ public:
             if (!(m_verbose ? printVerbose(condAct) : printPlain(condAct)))
                 return false;
         }
+        // The closing line separates entries; an entry without condacts is
+        // that line alone, a block of its own.
+        if (!entry.tokens.isEmpty())
+            return m_run.emptyLines(1);
         if (!m_run.countFirst(1))
             return false;
         m_run.print(QString());

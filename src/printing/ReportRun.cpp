@@ -8,6 +8,7 @@
 #include "core/TemplateFormatter.h"
 #include "core/TableCatalogue.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -224,6 +225,21 @@ bool ReportRun::countFirst(int cost, const QString &subTitle2, const QString &he
         m_lineCount += cost;
     }
     updateVisibility();
+    return true;
+}
+
+bool ReportRun::emptyLines(int count, bool checkFirst)
+{
+    if (m_stopped)
+        return false;
+    if (m_lineCount >= LinesPerPage || (!checkFirst && m_lineCount + count >= LinesPerPage)) {
+        m_lineCount = std::max(m_lineCount, LinesPerPage);
+        return true;
+    }
+    m_lineCount += count;
+    updateVisibility();
+    for (int i = 0; i < count; ++i)
+        print(QString());
     return true;
 }
 

@@ -106,6 +106,12 @@ public:
     bool countFirst(int cost, const QString &heading, const QString &underline);
     // The same with a second subtitle of the block's own at a page break.
     bool countFirst(int cost, const QString &subTitle2, const QString &heading, const QString &underline);
+    // Empty lines between blocks, counted in the form the report uses: they
+    // never begin a page. Where they would (the page is full, or in the
+    // count-first form they would fill it) they are not drawn and the page
+    // counts as full, so the next block begins the next page and a listing
+    // ends on the page of its last line. False when the run has stopped.
+    bool emptyLines(int count, bool checkFirst = false);
 
     // The steps of the forms, for blocks whose count after a break differs
     // from their cost: a page break is due when LineCount has reached

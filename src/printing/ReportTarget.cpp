@@ -55,6 +55,14 @@ void RecordingTarget::killDoc()
     ++m_killDocs;
 }
 
+void PageRangeTarget::newPage()
+{
+    ++m_page;
+    // The first page passed on is the printer's first sheet.
+    if (m_page > m_from && m_page <= m_to)
+        m_printer.newPage();
+}
+
 QStringList RecordingTarget::allLines() const
 {
     QStringList all;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 class QImage;
@@ -100,6 +101,51 @@ public:
 private:
     int m_x = 0;
     int m_y = 0;
+};
+
+// The pages `from` to `to` of a printed document passed on to `printer`,
+// pages numbered from 1 through the whole document as its reports number
+// them: each page after the first begins with newPage. The other pages are
+// laid out on nothing, and the first page passed on begins the printer's
+// document. Font size and the end of the document always reach the printer.
+class PageRangeTarget final : public ReportTarget
+{
+public:
+    PageRangeTarget(ReportTarget &printer, int from, int to) : m_printer(printer), m_from(from), m_to(to) {}
+
+    void printLine(const QString &text) override { on().printLine(text); }
+    void drawRule(double inches) override { on().drawRule(inches); }
+    void cls() override { on().cls(); }
+    void pageTop(int lines) override { on().pageTop(lines); }
+    void newPage() override;
+    void endDoc() override { m_printer.endDoc(); }
+    void killDoc() override { m_printer.killDoc(); }
+    int fontSize() const override { return m_printer.fontSize(); }
+    void setFontSize(int points) override { m_printer.setFontSize(points); }
+    void printPart(const QString &text) override { on().printPart(text); }
+    int currentX() const override { return on().currentX(); }
+    int currentY() const override { return on().currentY(); }
+    void setCurrentX(int twips) override { on().setCurrentX(twips); }
+    void setCurrentY(int twips) override { on().setCurrentY(twips); }
+    void paintGlyph(int code, const QImage &image, int width, int height) override
+    {
+        on().paintGlyph(code, image, width, height);
+    }
+
+    // The page the document is on, and how many pages went to the printer.
+    int page() const { return m_page; }
+    int pagesPassed() const { return std::max(0, std::min(m_page, m_to) - m_from + 1); }
+
+private:
+    bool passed() const { return m_page >= m_from && m_page <= m_to; }
+    ReportTarget &on() { return passed() ? m_printer : static_cast<ReportTarget &>(m_skipped); }
+    const ReportTarget &on() const { return passed() ? m_printer : static_cast<const ReportTarget &>(m_skipped); }
+
+    ReportTarget &m_printer;
+    NullTarget m_skipped;
+    int m_from;
+    int m_to;
+    int m_page = 1;
 };
 
 // One picture painted on a recording target, in twips.

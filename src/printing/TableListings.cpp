@@ -57,9 +57,8 @@ int PrintUserFlagNotes(const ReportArgs &args, int highestFlag)
             return core::FormatTemplate(u"!%a!%T10!%A!%t20!%a"_s, {i == 0 ? number : QVariant(QString()),
                                                                  i == 0 ? shownUse : QString(), piece});
         });
-        if (!whole || !run.countFirst(1))
+        if (!whole || !run.emptyLines(1))
             break;
-        run.print(QString());
     }
     return run.finish();
 }
@@ -137,9 +136,8 @@ int PrintProcDescNotes(const ReportArgs &args, int extraEntries)
                 return messageLine(i == 0 ? number : QVariant(QString()), piece);
             }))
             break;
-        if (!run.testFirst(1))
+        if (!run.emptyLines(1, true))
             break;
-        run.print(QString());
         next = number.toInt() + 1;
     }
     for (int n = next; !run.stopped() && n < next + extraEntries; ++n) {

@@ -44,6 +44,7 @@ bool copyBytes(const QString &from, const QString &to, QString *error)
         *error = target.errorString();
         return false;
     }
+    core::RecordPendingFile(to);
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
         if (target.write(chunk) != chunk.size()) {
@@ -92,6 +93,7 @@ UpgradeWorkCopy::UpgradeWorkCopy(const QString &original, const QString &current
         throw core::OrvixError(u"The database could not be upgraded: no work copy could be made beside it ("_s
                                + error + u"). It was left as it was."_s);
     }
+    core::RecordPendingFile(m_path);
     core::DatabaseState &state = core::databaseState();
     state.DatabasePath = m_path;
     state.DatabasePassword = wantedKey;
@@ -113,7 +115,7 @@ void UpgradeWorkCopy::replaceOriginal()
 {
     core::CloseDatabase();
     QString error;
-    if (!core::ReplaceWithWorkFile(m_path, m_target, &error)) {
+    if (!core::ReplaceWithWorkFile(m_path, m_target, &error, core::WriteKind::OpenAdventure)) {
         throw core::OrvixError(u"The upgraded database could not take the place of "_s + m_original + u" ("_s
                                + error + u"); the database was left as it was."_s);
     }

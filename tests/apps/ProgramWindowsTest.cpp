@@ -92,7 +92,8 @@ TEST(ProgramWindows, HelpFromTheGameWindowLiesWhollyOnTheScreen)
 }
 
 // A packaged game's player has no help file beside it: it starts without a
-// box, and its Help menu says the file is missing when asked.
+// box, and its Help menu says, when asked, that the help is not part of the
+// package and that the game's ReadMe is beside it.
 TEST(ProgramWindows, APlayerWithoutItsHelpFileSaysSoOnlyWhenAsked)
 {
     const QString folder = orvix::test::tempPath(u"game"_s);
@@ -104,8 +105,9 @@ TEST(ProgramWindows, APlayerWithoutItsHelpFileSaysSoOnlyWhenAsked)
     orvix::engine::frmOrvEngMain player;
     player.show();
     EXPECT_TRUE(orvix::test::prompts().shown().empty());
-    orvix::test::prompts().expectMessage(u"Cannot find the Orvix.chm."_s);
+    orvix::test::prompts().expectMessage(u"The Orvix help is not part of this game's package."_s);
     player.mnuHelpDoc->trigger();
+    EXPECT_TRUE(orvix::test::prompts().shown().back().text.contains(u"ReadMe"_s));
 }
 
 TEST(ProgramWindows, FileFiltersInQtForm)

@@ -6,10 +6,12 @@
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "core/AdventureAccess.h"
+#include "core/WorkFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +234,77 @@ TEST_F(AdventureLockTest, EveryPathToTheFileFindsTheOneLock)
         EXPECT_FALSE(lock.take(path));
     }
     EXPECT_FALSE(QFile::exists(QFileInfo(elsewhere).path() + u"/.Linked.tqx.lock"_s));
+}
+
+// A hard link is another name of the same file, in a folder of its own: the
+// lock beside one name is not beside the other, yet the second program is
+// told that the adventure is open in another.
+TEST_F(AdventureLockTest, AHardLinkFindsTheHolder)
+{
+    const QString other = tempPath(u"other/Shared.tqx"_s);
+    QDir().mkpath(QFileInfo(other).path());
+    ASSERT_EQ(::link(QFile::encodeName(adventure).constData(), QFile::encodeName(other).constData()), 0);
+    ASSERT_NE(AdventureLock::lockPath(other), AdventureLock::lockPath(adventure));
+
+    LockHolder first(adventure);
+    ASSERT_TRUE(first.isReady());
+    ASSERT_EQ(first.take(), u"held 0"_s);
+    LockHolder second(other);
+    ASSERT_TRUE(second.isReady());
+    EXPECT_EQ(second.take(), u"beside 0"_s) << "asked, though the holder cannot be named";
+    EXPECT_TRUE(AdventureLock::otherOwner(other));
+    AdventureLock mine;
+    EXPECT_TRUE(mine.hold(other).other);
+    mine.release();
+
+    // Once both have ended, the file is free through either name.
+    first.kill();
+    second.kill();
+    EXPECT_FALSE(AdventureLock::otherOwner(other));
+    EXPECT_TRUE(mine.take(other));
+}
+
+// A program killed while it held a lock (after a Save As, a New Adventure)
+// leaves it beside that file; the next start removes it, and only it.
+TEST_F(AdventureLockTest, ALockAKilledProgramLeftGoesAtTheNextStart)
+{
+    const QString lockFile = AdventureLock::lockPath(adventure);
+    LockHolder program(adventure, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    program.kill();
+    ASSERT_TRUE(QFile::exists(lockFile));
+    EXPECT_EQ(core::RemoveStalePendingFiles(), QStringList{lockFile});
+    EXPECT_FALSE(QFile::exists(lockFile));
+    EXPECT_TRUE(QFile::exists(adventure));
+}
+
+// Anyone who may write to the folder may put a pipe at a lock's or a mark's
+// name; opening one for reading would wait for ever. Each is looked at
+// without waiting: taking the lock says why none can be kept, and a pipe
+// where a program clearing a stale lock once marked it holds nothing up.
+TEST_F(AdventureLockTest, APipeAtALockOrAMarkHoldsNothingUp)
+{
+    const QString lockFile = AdventureLock::lockPath(adventure);
+    const auto pipe = [](const QString &path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(pipe(lockFile));
+    AdventureLock lock;
+    EXPECT_FALSE(lock.take(adventure));
+    EXPECT_TRUE(lock.problem().contains(u"is not a regular file"_s)) << lock.problem().toStdString();
+    EXPECT_EQ(lock.hold(adventure).problem, lock.problem());
+    QFile::remove(lockFile);
+
+    writeLock(adventure, lockText(test::EndedProcessId(), u"orvix"_s));
+    ASSERT_TRUE(pipe(lockFile + u".rmlock"_s));
+    ASSERT_TRUE(pipe(lockFile + u"-0000abcd"_s));
+    EXPECT_FALSE(AdventureLock::otherOwner(adventure));
+    EXPECT_TRUE(lock.take(adventure));
+    EXPECT_FALSE(lock.hold(adventure).other);
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 // A program that opens the adventure beside the holder is seen by the next,

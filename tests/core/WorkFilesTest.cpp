@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
@@ -32,17 +37,15 @@ TEST(PendingFiles, WhatEndedProcessesLeftIsRemovedAndNothingElse)
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
     const QString stale = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s, "half a database");
     const QString journal = writeFile(stale + u"-journal"_s, "journal");
-    const QString copy = writeFile(folder + u"/.Castle-Xy34Zw.tmp"_s, "half a copy");
+    const QString copy = writeFile(folder + u"/.Castle.tqx-Xy34Zw.tmp"_s, "half a copy");
     const QString running = writeFile(folder + u"/.Keep.tqx-new-Running"_s, "being built now");
     const QString notHidden = writeFile(folder + u"/Castle.tqx"_s, "the adventure");
     const QString unregistered = writeFile(folder + u"/.Other-Qw56Er.tmp"_s, "not ours");
     const QString elsewhere = writeFile(tempPath(u"other/.Old.tqx-new-Zz99Zz"_s), "another folder");
-    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
-        entries = {kEndedProcess + stale, kEndedProcess + copy, kEndedProcess + notHidden,
-                   kEndedProcess + QFileInfo(elsewhere).absoluteFilePath(),
-                   kEndedProcess + folder + u"/.Gone.tqx-new-Aa00Aa"_s};
-        return true;
-    });
+    const qint64 ended = EndedProcessId();
+    for (const QString &path : {stale, copy, notHidden, QFileInfo(elsewhere).absoluteFilePath(),
+                                folder + u"/.Gone.tqx-new-Aa00Aa"_s})
+        RegisterLeftover(ended, path);
     RegisterPendingFile(running);
 
     QStringList removed = RemoveStalePendingFiles(folder);
@@ -72,21 +75,22 @@ TEST(PendingFiles, WorkFoldersAndLibraryTempsOfEndedProcessesGo)
     writeFile(deadImport + u"/Castle.tqx"_s, "half a database");
     writeFile(deadImport + u"/Castle.tqx-journal"_s, "journal");
     writeFile(liveImport + u"/Castle.tqx"_s, "being imported now");
-    const QString userFile = writeFile(folder + u"/Game.zip.backup"_s, "the user's own copy");
+    const QString work = folder + u"/.Game.zip-Aa11Bb.tmp"_s;
+    const QString userFile = writeFile(work + u".backup"_s, "the user's own copy");
     QFile old(userFile);
     ASSERT_TRUE(old.open(QIODevice::ReadWrite));
     ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     old.close();
-    const QString deadZip = writeFile(folder + u"/Game.zip.Qw12Er"_s, "half an archive");
-    const QString liveZip = writeFile(folder + u"/Other.zip.Ty34Ui"_s, "an archive being written");
-    const QString notATemp = writeFile(folder + u"/Game.zip.toolong1"_s, "not libzip's name");
+    const QString deadZip = writeFile(work + u".Qw12Er"_s, "half an archive");
+    const QString liveZip = writeFile(folder + u"/.Other.zip-Cc22Dd.tmp.Ty34Ui"_s, "an archive being written");
+    const QString notATemp = writeFile(work + u".toolong1"_s, "not libzip's name");
 
     const qint64 ended = EndedProcessId();
     RunningProcess running;
     RegisterLeftover(ended, deadImport);
     RegisterLeftover(running.id(), liveImport);
-    RegisterLeftoverTemps(ended, folder + u"/Game.zip"_s);
-    RegisterLeftoverTemps(running.id(), folder + u"/Other.zip"_s);
+    RegisterLeftoverTemps(ended, work);
+    RegisterLeftoverTemps(running.id(), folder + u"/.Other.zip-Cc22Dd.tmp"_s);
 
     QStringList removed = RemoveStalePendingFiles(folder);
     removed.sort();
@@ -157,7 +161,9 @@ TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
 }
 
 // Earlier versions kept the lists in the settings: what they registered is
-// still found and swept, and moves to the lists' own files at the first change.
+// still found, and moves to the lists' own files at the first change. They
+// hold no identity of the files they name, so nothing of them is deleted:
+// they are only forgotten.
 TEST(PendingFiles, ListsKeptInTheSettingsAreFoundSweptAndMoved)
 {
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
@@ -184,11 +190,10 @@ TEST(PendingFiles, ListsKeptInTheSettingsAreFoundSweptAndMoved)
     EXPECT_TRUE(IsRegisteredWorkFile(log));
     EXPECT_EQ(ReadWorkList(WorkList::Pending), (QStringList{QString::number(ended) + u'|' + stale, runningEntry}));
 
-    QStringList removed = RemoveStalePendingFiles(folder);
-    removed.sort();
-    EXPECT_EQ(removed, (QStringList{stale, zipTemp}));
-    EXPECT_TRUE(QFileInfo::exists(running));
-    EXPECT_EQ(DeleteOldWorkFiles(folder), QStringList{u"trace.log"_s});
+    EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList());
+    for (const QString &kept : {stale, running, zipTemp, log})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    EXPECT_EQ(DeleteOldWorkFiles(folder), QStringList());
 
     const QString mine = folder + u"/.Mine.tqx-new-Aa00Aa"_s;
     RegisterPendingFile(mine);
@@ -257,3 +262,135 @@ TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
 }
 
 } // namespace
+
+namespace {
+
+QString identityEntry(const QString &path)
+{
+    return FileIdentity(path) + u'|';
+}
+
+void ageFile(const QString &path, int days)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// Entries that the programs did not write (by hand, or by anything else) name
+// files of the user's: a hidden folder with what it holds, copies named like
+// a library's temporary files, a log, a saved game, and a file named like a
+// work file of the program's but made after it (not the file it recorded).
+// Nothing of them is deleted; the entries are only forgotten.
+TEST(PendingFiles, HandMadeEntriesDeleteNothingOfTheUsers)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QString hidden = folder + u"/.stuff"_s;
+    const QStringList users{writeFile(hidden + u"/notes.txt"_s, "the user's"),
+                            writeFile(folder + u"/Game.zip.backup"_s, "the user's copy"),
+                            writeFile(folder + u"/report.backup"_s, "the user's report"),
+                            writeFile(folder + u"/notes.log"_s, "the user's notes"),
+                            writeFile(folder + u"/mygame.sav"_s, "the user's game"),
+                            writeFile(folder + u"/.Castle.tqx-Ab12Cd.tmp"_s, "made after the program's went")};
+    ageFile(users.at(3), 30);
+    ageFile(users.at(4), 100);
+    // What the program made under that name was another file, since removed.
+    const QString made = writeFile(folder + u"/.made"_s, "the program's");
+    const QString madeIdentity = identityEntry(made);
+    QFile::remove(made);
+    const QString ended = QString::number(EndedProcessId()) + u'|';
+    const QString earlier = QString::number(QDateTime::currentMSecsSinceEpoch() - 60000) + u'|';
+    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+        entries = {ended + hidden, ended + identityEntry(hidden) + hidden, ended + users.at(4),
+                   ended + identityEntry(users.at(4)) + users.at(4), ended + users.at(5),
+                   ended + madeIdentity + users.at(5)};
+        return true;
+    });
+    ChangeWorkList(WorkList::PendingTemps, [&](QStringList &entries) {
+        entries = {ended + earlier + folder + u"/Game.zip"_s, ended + earlier + folder + u"/report"_s};
+        return true;
+    });
+    ChangeWorkList(WorkList::Files, [&](QStringList &entries) {
+        entries = {users.at(3), users.at(4)};
+        return true;
+    });
+
+    EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList());
+    EXPECT_EQ(RemoveStalePendingFiles(), QStringList());
+    EXPECT_EQ(DeleteOldWorkFiles(folder), QStringList());
+    for (const QString &path : users)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    for (const WorkList list : {WorkList::Pending, WorkList::PendingTemps, WorkList::Files})
+        EXPECT_EQ(ReadWorkList(list), QStringList()) << int(list);
+}
+
+// A work file the program registered as it made it goes once its process has
+// ended; one put in its place since (another file under the same name) stays.
+TEST(PendingFiles, OnlyTheFileMadeIsRemoved)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    const QString ours = folder + u"/.Castle.tqx-new-Ab12Cd"_s;
+    const QString replaced = folder + u"/.Castle.tqx-Cd34Ef.tmp"_s;
+    RegisterPendingFile(ours);
+    RegisterPendingFile(replaced);
+    writeFile(ours, "half a database");
+    writeFile(replaced, "half a copy");
+    RecordPendingFile(ours);
+    RecordPendingFile(replaced);
+    QFile::remove(replaced);
+    writeFile(replaced, "the user's file under that name");
+    // As a program that was killed leaves them: entries of a process that has ended.
+    const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
+    const QString ended = QString::number(EndedProcessId()) + u'|';
+    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+        for (QString &entry : entries)
+            entry.replace(0, mine.size(), ended);
+        return true;
+    });
+    EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList{ours});
+    EXPECT_TRUE(QFileInfo::exists(replaced));
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// Anyone may put something at the name of the lists' lock: a pipe (which
+// would never answer a read), a folder, a file of garbage. A change of the
+// lists neither waits on it for long nor hangs: it says why it went on
+// without the lock, or takes over a lock no program holds.
+TEST(WorkListsLock, NothingAtItsNameHoldsAChangeUp)
+{
+    const QString lock = SettingsFileName() + u".lists-lock"_s;
+    QDir().mkpath(QFileInfo(lock).absolutePath());
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        bool said; // the reason is said (or the lock taken over)
+    };
+    const std::vector<Case> cases = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }, true},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock)); }, true},
+        {"garbage", [&] { writeFile(lock, "garbage\n"); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        QElapsedTimer timer;
+        timer.start();
+        const QString entry = folder + u"/.Castle.tqx-new-Ab12Cd"_s;
+        RegisterPendingFile(entry);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(WorkListsProblem().contains(u"is not a regular file"_s), c.said)
+            << WorkListsProblem().toStdString();
+        EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 1) << "the change is made";
+        ForgetPendingFile(entry);
+        if (!c.said)
+            EXPECT_FALSE(QFileInfo::exists(lock)) << "the garbage is taken over";
+        ::rmdir(QFile::encodeName(lock).constData());
+        QFile::remove(lock);
+    }
+}

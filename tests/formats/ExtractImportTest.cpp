@@ -46,7 +46,7 @@ QStringList SampleExtract()
     l << u""_s << u"Vocabulary"_s << u"----------"_s << V(u"N"_s, 2, u"Noun"_s) << V(u"S"_s, 4, u"Noun"_s)
       << V(u"_"_s, 255, u"RESERVED"_s) << V(u"GET"_s, 20, u"Verb"_s) << V(u"LOAD"_s, 21, u"Verb"_s) << V(u"LAMP"_s, 12, u"Noun"_s)
       << V(u"BRASS"_s, 15, u"Adjetive"_s) << V(u"AND"_s, 2, u"Conj."_s) << V(u"ON"_s, 9, u"Preposition"_s)
-      << V(u"ODD"_s, 30, u"Whatever"_s) << u"EMPTY  31"_s << u""_s
+      << V(u"ODD"_s, 30, u"Noun"_s) << V(u"EMPTY"_s, 31, u"Noun"_s) << u""_s
       << Dash;
     l << u""_s << u"MESSAGES"_s << u"--------"_s << u"Message   0"_s
       << u"You see a {16}{2}red{16}{7} door.{13}It is {18}{1}open{18}{0}."_s << u""_s << u"Message   1"_s << u""_s
@@ -184,7 +184,16 @@ TEST_F(ExtractImport, ReadsEverySection)
     EXPECT_EQ(set3[0][1].toString(), u"SET 0003"_s);
     EXPECT_EQ(set3[0][2].toString(), u"Castle Set 3"_s);
     EXPECT_EQ(set3[0][3].toInt(), 3032);
-    EXPECT_EQ(reporter.messages.filter(u"Invalid data font_bits[]"_s).size(), 1);
+    // A block of another name is left out, the status naming its line; so
+    // are items after a condact's parameters.
+    const int block = int(SampleExtract().indexOf(u"static char font_bits[] = {"_s)) + 1;
+    EXPECT_TRUE(reporter.status.contains(u"castle.uno line "_s + QString::number(block)
+                                         + u": the block font_bits[] is none this program reads"_s))
+        << reporter.status.toStdString();
+    const int extra = int(SampleExtract().indexOf(u"                 EXTERN         3   4 9"_s)) + 1;
+    EXPECT_TRUE(reporter.status.contains(u"castle.uno line "_s + QString::number(extra)
+                                         + u": the condact EXTERN takes 1 parameter(s); \"4 9\" after them is left out."_s))
+        << reporter.status.toStdString();
 
     // General data and settings.
     const auto adv = rows(u"SELECT textcolor, BackColor, Font, adventype, graphics, charsets, source FROM Adventure"_s);

@@ -29,7 +29,7 @@ QStringList BrennExtract()
     l << u"Vocabulary"_s << u"----------"_s << v(u"N"_s, 2) << v(u"S"_s, 3) << v(u"GET"_s, 20) << v(u"LOAD"_s, 21)
       << v(u"CASE"_s, 50) << u"_     255  RESERVED"_s << Dash;
     l << u"MESSAGES"_s << Dash << u"SYSTEM MESSAGES"_s << u"System Message   0"_s << u"Hello"_s << Dash;
-    l << u"LOCATIONS"_s << u"Location   0"_s << u"Room"_s << u"Location   1"_s << u"Hall"_s << Dash;
+    l << u"LOCATIONS"_s << u"Location   0"_s << u"Room"_s << u""_s << u"Location   1"_s << u"Hall"_s << Dash;
     l << u"CONNECTIONS"_s << u"Location   0:  N      1"_s << u""_s << u"Location   1:  S      0"_s << u""_s << Dash;
     l << u"OBJECT NAMES"_s << u"Object   0"_s << u"A case"_s << Dash;
     l << u"OBJECT WORDS"_s << u"Object   0    CASE   50"_s << Dash;
@@ -75,7 +75,7 @@ TEST_F(ExtractTest, ReadsABrennGame)
 
 TEST_F(ExtractTest, ReadsALevelTwoExtract)
 {
-    QStringList l{u"ORV Database : OLD.SNA"_s, u"Extracted by DiRodi for ORVS 1.0"_s, u"Objects 9"_s, Dash};
+    QStringList l{u"ORV Database : OLD.SNA"_s, u"Extracted by DiRodi for ORVS 1.0"_s, u"Objects 9"_s, u"Processes 1"_s, Dash};
     l << u"Vocabulary"_s << u"GET     20Verb"_s << u"LAMP    21Noun"_s << u"_      255RESERVED"_s
       << u"TURN    22Verb"_s
       << Dash;
@@ -84,7 +84,7 @@ TEST_F(ExtractTest, ReadsALevelTwoExtract)
     l << u"OBJECT NAMES"_s << u"Object   0"_s << u"Lamp"_s << Dash;
     // No object words: the next section's header ends this one.
     l << u"OBJECT WORDS"_s << u"INITIALLY AT"_s << u"INITIALY AT"_s << u"Object   0  W"_s << Dash;
-    l << u"OBJECT WEIGHT AND TYPE"_s << Dash << u"RESPONSE TABLE"_s << u"GET   LAMP       DONE"_s << Dash;
+    l << u"OBJECT WEIGHT AND TYPE"_s << u"Object   0:  weights  1"_s << Dash << u"RESPONSE TABLE"_s << u"GET   LAMP       DONE"_s << Dash;
     l << u"Charset 0"_s << u"static char shade_bits[] = {"_s << Glyphs(16);
     RecordingReporter reporter;
     const auto result =
@@ -112,7 +112,9 @@ TEST_F(ExtractTest, LoadsChosenPictureRecords)
                   u"GRAPHICS DATA"_s, u"-------------"_s};
     for (int r = 0; r <= 12; ++r) {
         l << u"Location "_s + QString::number(r).rightJustified(3, u' ')
-                 + u" graphics flags: Subroutine. Ink="_s + QString::number(r % 8) + u" Paper=7 Bit6=0"_s
+                 // Only a picture may call a subroutine at a scale above 0.
+                 + (r == 3 ? u" graphics flags: Picture.    Ink="_s : u" graphics flags: Subroutine. Ink="_s)
+                 + QString::number(r % 8) + u" Paper=7 Bit6=0"_s
           << u"     ABS MOVE    0"_s + QString::number(r).rightJustified(2, u'0') + u"  020"_s;
         if (r == 3)
             l << u"     GOSUB    SC=1  007"_s << u"     GOSUB    SC=1  012"_s;
@@ -132,12 +134,28 @@ TEST_F(ExtractTest, LoadsChosenPictureRecords)
                                          u"          12\r\n"_s))
         << reporter.status.toStdString();
 
-    // A record the file lacks stops the load after the ones below it.
+    // All or none: a record the file lacks, or one with a command the table
+    // lacks, leaves every picture as it was and the load failed.
+    exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) VALUES (22, 'Picture', 0, 0, 'END')"_s);
+    const QString before = scalar(u"SELECT group_concat(DrawString, '|') FROM Pictures WHERE LocNum IN (20, 21, 22)"_s)
+                               .toString();
+    QStringList frob = l;
+    const qsizetype record2 = frob.indexOf(u"Location   2 graphics flags: Subroutine. Ink=2 Paper=7 Bit6=0"_s);
+    ASSERT_GT(record2, 0);
+    frob[record2 + 1] = u"     FROB        001  002"_s;
+    writeExtract(u"pics.uno"_s, frob);
+    reporter.status.clear();
+    EXPECT_FALSE(formats::LoadOrvExtractGraphics(source, {0, 1, 2}, {20, 21, 22}, reporter, &error));
+    EXPECT_TRUE(error.startsWith(u"Line "_s + QString::number(record2 + 2) + u": Command FROB not found"_s))
+        << error.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u"Load Graphic failed: no picture was changed."_s));
+    EXPECT_FALSE(reporter.status.contains(u" loaded into "_s)) << reporter.status.toStdString();
     l.erase(l.begin() + l.indexOf(u"Location   9 graphics flags: Subroutine. Ink=1 Paper=7 Bit6=0"_s), l.end());
     writeExtract(u"pics.uno"_s, l);
     EXPECT_FALSE(formats::LoadOrvExtractGraphics(source, {2, 9}, {20, 21}, reporter, &error));
     EXPECT_EQ(error, u"Cannot find a graphics record 9 in this file."_s);
-    EXPECT_EQ(scalar(u"SELECT DrawString FROM Pictures WHERE LocNum = 20"_s).toString(), u"ABSMOVE 002 020 END"_s);
+    EXPECT_EQ(scalar(u"SELECT group_concat(DrawString, '|') FROM Pictures WHERE LocNum IN (20, 21, 22)"_s).toString(),
+              before);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(FormatsFuzz, ARefusedLongValueIsQuotedByItsStart)
         {Format::ProgramFile, "\n", longText, u"is not a table number"},
         {Format::ProgramFile, "\n9|flgnum", longText, u"takes no field flgnumqqq"},
         {Format::ProgramFile, "\n9|flgnum|", longText, u"the key flgnum \"QQQ"},
-        {Format::ProgramFile, "\n4|objloc|", longText, u"the object location \"QQQ"},
+        {Format::ProgramFile, "\n4|objloc|", longText, u"the field objloc of table Objects: \"QQQ"},
         {Format::ProgramFile, "|numericcondacts|", longText, u"\"QQQ"},
     };
     prompts().allowAnyMessage();

@@ -191,8 +191,9 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
         // A key twice would let its second row replace the first.
         {{version, u"2|msgnum|0"_s, u"2|msgmsg|a"_s, u"2|msgnum|0"_s, u"2|msgmsg|b"_s},
          u"Line 4: the key msgnum 0 comes again (first at line 2)"_s},
+        // Every row holds every field its table's layout gives it.
         {{version, u"5|advnum|0"_s, u"5|advname|a"_s, u"5|advnum|1"_s},
-         u"Line 4: a second row of the adventure's settings begins here (the first began at line 2)"_s},
+         u"Line 2: the row of table Adventure that starts here lacks the field(s) BackColor"_s},
         // Each setting within what the player keeps of it.
         {{version, u"5|advnum|0"_s, u"5|maxobj|300"_s}, u"Line 3: the setting maxobj \"300\" is not a whole number from 0 to 255"_s},
         {{version, u"5|advnum|0"_s, u"5|maxweight|-1"_s}, u"the setting maxweight \"-1\" is not a whole number from 0 to 255"_s},
@@ -244,17 +245,23 @@ TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
     QStringList padded;
     for (const QString &f : fields)
         padded << u"0"_s + f;
-    const QString file = writeExport(u"ver.ext"_s, {u" "_s + padded.join(u'.') + u" "_s,
-                                                    formats::ProgramExportEndMarkPromise(), u"5|advnum|1"_s,
-                                                    u"5|advname|Padded"_s, u"2|msgnum|7"_s, u"2|msgmsg|Seven"_s,
-                                                    formats::ProgramExportEndMark()});
+    create(u"Orvix"_s, u"ver.tqx"_s);
+    exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (70, 'Seven')"_s);
+    RecordingReporter written;
+    ASSERT_TRUE(formats::ExportProgramFile(tempPath(u"ver-written.ext"_s), written));
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/ver.tqx"_s));
+    QStringList lines = readLines(tempPath(u"ver-written.ext"_s));
+    lines[0] = u" "_s + padded.join(u'.') + u" "_s;
+    const QString file = writeExport(u"ver.ext"_s, lines);
     RecordingReporter r;
     const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
-    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 7"_s).toString(), u"Seven"_s);
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 70"_s).toString(), u"Seven"_s);
     const QString tail = r.status.mid(r.status.indexOf(u"Loading Orvix Export"_s));
-    EXPECT_EQ(tail.section(u"\r\n"_s, 1), u" \r\nLoaded Adventure Settings \r\nLoaded Graphics Information\r\n"_s)
+    EXPECT_TRUE(tail.section(u"\r\n"_s, 1).startsWith(u" \r\nLoaded Adventure Settings \r\nLoaded Vocabulary \r\n"_s))
         << r.status.toStdString();
+    EXPECT_TRUE(tail.endsWith(u"Loaded Characters \r\nLoaded Graphics Information\r\n"_s)) << r.status.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "core/FileReplace.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "ide/BatchExport.h"
@@ -112,7 +113,7 @@ qint64 rowIdOf(const QString &table, const QString &where)
 void exportTo(const QString &file, const TqbExportRequest &request)
 {
     QString error;
-    ASSERT_TRUE(ide::AppendToFile(file, ide::TqbBytes(ide::BuildTqbSection(request)), &error))
+    ASSERT_TRUE(core::AppendToFile(file, ide::TqbBytes(ide::BuildTqbSection(request)), &error))
         << error.toStdString();
 }
 
@@ -159,7 +160,7 @@ TEST(BatchExport, AFailedAppendLeavesTheFileAsItWas)
     const QString file = writeFile(folder + u"/old.tqb"_s, "/MSG\r\n/END\r\n\r\n");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QString error;
-    const bool written = ide::AppendToFile(file, "/LOC\r\n", &error);
+    const bool written = core::AppendToFile(file, "/LOC\r\n", &error);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (written)
         GTEST_SKIP() << "running with rights that ignore folder permissions";

@@ -9,6 +9,8 @@
 
 #include "core/AdventureAccess.h"
 #include "core/Connection.h"
+#include "core/FileReplace.h"
+#include "core/Routines.h"
 #include "core/graphics/PdfFile.h"
 #include "editors/CharSetTransfer.h"
 #include "ide/AdventureFiles.h"
@@ -16,6 +18,7 @@
 #include "ide/ImportExportRun.h"
 #include "packaging/ReadMe.h"
 #include "packaging/ZipArchive.h"
+#include "picture/ui/PictureBmp.h"
 #include "support/PlayHarness.h"
 #include "support/TinyAdventures.h"
 
@@ -31,6 +34,17 @@ using namespace orvix;
 using orvix::test::tempPath;
 
 namespace {
+
+std::function<QByteArray(bool)> always(const QByteArray &bytes)
+{
+    return [bytes](bool) { return bytes; };
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct Writer
 {
@@ -80,11 +94,6 @@ protected:
         }
     }
 
-    static std::function<QByteArray(bool)> always(const QByteArray &bytes)
-    {
-        return [bytes](bool) { return bytes; };
-    }
-
     QString m_game;
     QString m_key;
 };
@@ -109,22 +118,18 @@ QString printTo(const QString &path)
     return pdf.commit() ? QString() : pdf.failure();
 }
 
-TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
+// Every writer of a file that is no adventure.
+std::vector<Writer> fileWriters()
 {
     const QString packaged = test::writeFile(tempPath(u"games/Notes.txt"_s), "notes");
-    const std::vector<Writer> writers = {
+    return {
         {u"Orv extract"_s, u"game.orx"_s, always({}), [](const QString &p) { return exportTo(u"UnOrv"_s, p); }},
         {u"PC ORV source"_s, u"game.sce"_s, always({}), [](const QString &p) { return exportTo(u"PCORV"_s, p); }},
         {u"ACE source"_s, u"game.txt"_s, always({}), [](const QString &p) { return exportTo(u"ACE"_s, p); }},
         {u"export file"_s, u"game.ext"_s, always({}), [](const QString &p) { return exportTo(u"Orvix"_s, p); }},
         {u"PDF print"_s, u"listing.pdf"_s, always("%PDF"), printTo},
-        {u"Save As"_s, u"Copy.tqx"_s, always({}),
-         [](const QString &p) {
-             const ide::FileResult r = ide::SaveAdventureAs(p);
-             return r.ok ? QString() : r.error + u"declined"_s;
-         }},
         {u"package zip"_s, u"Game.zip"_s, always("PK"),
-         [&](const QString &p) {
+         [packaged](const QString &p) {
              packaging::ZipJob job;
              job.root = QFileInfo(packaged).absolutePath();
              job.archivePath = p;
@@ -141,7 +146,7 @@ TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
          [](bool existed) { return existed ? test::OldTargetContent() + "batch" : QByteArray("batch"); },
          [](const QString &p) {
              QString error;
-             return ide::AppendToFile(p, "batch\r\n", &error) ? QString() : error;
+             return core::AppendToFile(p, "batch\r\n", &error) ? QString() : error;
          }},
         {u"character-set file"_s, u"Game.chr"_s, always({}),
          [](const QString &p) {
@@ -151,14 +156,134 @@ TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
                  return u"no character sets: "_s + error;
              return editors::SaveCharacterSets(p, items, &error) ? QString() : error;
          }},
+        {u"picture BMP"_s, u"Game.bmp"_s, always("BM"),
+         [](const QString &p) {
+             QString error;
+             return picture::SavePictureBmp(picture::PictureBox(), p, &error) ? QString() : error;
+         }},
+    };
+}
+
+// Every writer of an adventure, which may replace another adventure but never the open one.
+std::vector<Writer> adventureWriters(const QString &exported)
+{
+    return {
+        {u"Save As"_s, u"Copy.tqx"_s, always({}),
+         [](const QString &p) {
+             const ide::FileResult r = ide::SaveAdventureAs(p);
+             return r.ok ? QString() : r.error + u"declined"_s;
+         }},
         {u"new adventure"_s, u"New.tqx"_s, always({}),
          [](const QString &p) {
              const dbcreate::CreateResult r = dbcreate::CreateNewDatabase(false, p);
              return r.created() ? QString() : r.message;
          }},
+        {u"import"_s, u"Imported.tqx"_s, always({}),
+         [exported](const QString &p) {
+             test::RecordingReporter r;
+             const ide::RunOutcome out = ide::ImportIt(u"Orvix"_s, exported, p, r);
+             return out.done ? QString() : out.message + u'\n' + r.status;
+         }},
     };
-    for (const Writer &w : writers)
+}
+
+TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
+{
+    for (const Writer &w : fileWriters())
         expectEveryTargetKept(w);
+    const std::vector<Writer> makers = adventureWriters(QString());
+    expectEveryTargetKept(makers.at(0));
+    expectEveryTargetKept(makers.at(1));
+}
+
+// No write lands on the open adventure, by any name of it (a link, a link to
+// a link, a hard link), and no writer of another kind of file lands on any
+// adventure: each is refused naming the adventure, which stays byte for byte
+// as it was. (The writers of adventures may replace another adventure once
+// the user agreed: below.)
+TEST_F(ReplacedTargets, NoWriteLandsOnAnAdventure)
+{
+    const QString exported = tempPath(u"games/Game.ext"_s);
+    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
+    const QString other = tempPath(u"games/Other.tqx"_s);
+    ASSERT_TRUE(QFile::copy(m_game, other));
+    std::vector<Writer> writers = fileWriters();
+    const std::vector<Writer> makers = adventureWriters(exported);
+    writers.insert(writers.end(), makers.begin(), makers.end());
+    for (const Writer &w : writers) {
+        const bool maker = w.file.endsWith(u".tqx"_s);
+        for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s, u"link to another"_s}) {
+            if (maker && kind == u"link to another"_s)
+                continue;
+            SCOPED_TRACE((w.name + u" through a "_s + kind).toStdString());
+            const QString adventure = kind == u"link to another"_s ? other : m_game;
+            const QString folder = tempPath(u"links/"_s + w.name + u'/' + kind);
+            QDir().mkpath(folder);
+            const QString path = folder + u'/' + w.file;
+            if (kind == u"hard link"_s) {
+                ASSERT_TRUE(::link(QFile::encodeName(adventure).constData(), QFile::encodeName(path).constData()) == 0);
+            } else if (kind == u"link to a link"_s) {
+                ASSERT_TRUE(QFile::link(adventure, folder + u"/first"_s));
+                ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
+            } else {
+                ASSERT_TRUE(QFile::link(adventure, path));
+            }
+            const QByteArray before = bytesOf(adventure);
+            const QString error = w.write(path);
+            reopen();
+            EXPECT_FALSE(error.isEmpty());
+            const QString named = kind == u"hard link"_s ? m_game : core::LandingPath(adventure);
+            EXPECT_TRUE(error.contains(QDir::toNativeSeparators(named))) << error.toStdString();
+            EXPECT_TRUE(bytesOf(adventure) == before) << "the adventure was changed";
+            const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            EXPECT_EQ(left.size(), kind == u"link to a link"_s ? 2 : 1) << left.join(u' ').toStdString();
+        }
+    }
+}
+
+// An adventure made through a link (of any kind: to a file, to a link, to a
+// file not made yet, relative) is the file the link leads to, keyed for that
+// file's own name: it opens under its own name, and through the link.
+TEST_F(ReplacedTargets, AnAdventureMadeThroughALinkOpensUnderItsOwnName)
+{
+    const QString exported = tempPath(u"games/Game.ext"_s);
+    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
+    for (const Writer &w : adventureWriters(exported)) {
+        for (const test::TargetKind &kind : test::TargetKinds()) {
+            if (kind.links == 0)
+                continue;
+            SCOPED_TRACE((w.name + u" through a "_s + kind.name).toStdString());
+            const test::PreparedTarget target =
+                test::PrepareTarget(kind, tempPath(u"keyed/"_s + w.name + u'/' + kind.name), w.file);
+            const QString error = w.write(target.path);
+            reopen();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            // The key its own name gives, not the one the link's name would.
+            const QString own = core::DerivedPassword(target.landing);
+            ASSERT_NE(own, core::StringFunctions(QFileInfo(target.path).completeBaseName(), u"scramblec"_s));
+            for (const QString &name : {target.landing, target.path}) {
+                core::Connection c;
+                EXPECT_EQ(c.open(name, own), core::Connection::OpenStatus::Ok) << name.toStdString();
+            }
+        }
+    }
+}
+
+// The question before a replace names the file the write lands on, and says
+// that it is read-only when it is.
+TEST_F(ReplacedTargets, TheQuestionNamesTheFileAndThatItIsReadOnly)
+{
+    const QString file = test::writeFile(tempPath(u"ask/files/Game.sav"_s), "old");
+    ::chmod(QFile::encodeName(file).constData(), 0444);
+    const QString link = tempPath(u"ask/mygame.sav"_s);
+    ASSERT_TRUE(QFile::link(file, link));
+    test::prompts().allowAnyMessage(false);
+    test::prompts().expectMessage(link + u" (a link to "_s + QDir::toNativeSeparators(file)
+                                      + u") already exists and is read-only. Do you want to replace it?"_s,
+                                  core::PromptAnswer::No);
+    EXPECT_FALSE(core::AskToReplace(link, u"File Exists"_s));
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(core::AskToReplace(tempPath(u"ask/none.sav"_s), u"File Exists"_s)) << "nothing there, no question";
 }
 
 // An import makes its new adventure where the user said, links followed.
@@ -189,6 +314,42 @@ TEST_F(ReplacedTargets, ASavedGameKeepsModeAndLinks)
                                return QString();
                            }},
                           false);
+}
+
+// The player's SAVE through a link to the adventure being played, a link to
+// a link, or a hard link: refused naming the adventure, which stays as it was.
+TEST_F(ReplacedTargets, ASavedGameNeverLandsOnTheAdventurePlayed)
+{
+    test::AdventureFixture f = test::TinyOrvAdventure();
+    f.word(43, u"KEEP"_s, 0);
+    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    test::PlayHarness harness;
+    QString error;
+    const QString played = tempPath(u"play/Play.tqx"_s);
+    ASSERT_TRUE(harness.start(f, played, &error)) << error.toStdString();
+    for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString folder = tempPath(u"saves/"_s + kind);
+        QDir().mkpath(folder);
+        const QString path = folder + u"/mygame.sav"_s;
+        if (kind == u"hard link"_s) {
+            ASSERT_EQ(::link(QFile::encodeName(played).constData(), QFile::encodeName(path).constData()), 0);
+        } else if (kind == u"link"_s) {
+            ASSERT_TRUE(QFile::link(played, path));
+        } else {
+            ASSERT_TRUE(QFile::link(played, folder + u"/first"_s));
+            ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
+        }
+        const QByteArray before = bytesOf(played);
+        const qsizetype shown = test::prompts().messages().size();
+        test::prompts().expectSaveFile(u"Save"_s, path);
+        harness.type(u"KEEP"_s);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(bytesOf(played) == before) << "the adventure was changed";
+        const QStringList said = test::prompts().messages().mid(shown);
+        EXPECT_TRUE(said.join(u'\n').contains(u"cannot be saved as "_s + path)) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(said.join(u'\n').contains(QFileInfo(played).fileName())) << said.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(PackageBuild, AnAdventureWithNothingOptionalGivesTheShortReadMe)
                          "\r\n"
                          "\r\n"
                          "Support for problems with the Orvix IDE or Engine will be handled\r\n"
-                         "through support@orvix.org. See the Help for the information to\r\n"
+                         "through support@orvix.org. What you typed and what you saw are good to\r\n"
                          "include when reporting bugs or problems.\r\n"
                          "\r\n"
                          "Questions on the Adventure should be directed to the Author.\r\n"

@@ -126,11 +126,14 @@ TEST_F(ZipArchive, AFileThatVanishesWhileTheArchiveIsWrittenLeavesTheOldArchive)
 TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
 {
     const QString folder = tempPath(u"out"_s);
-    const QString dead = writeFile(folder + u"/t.zip.Ab12Cd"_s, "half an archive");
-    const QString live = writeFile(folder + u"/u.zip.Cd34Ef"_s, "an archive being written");
+    const QString dead = writeFile(folder + u"/.t.zip-Zz11Yy.tmp.Ab12Cd"_s, "half an archive");
+    const QString live = writeFile(folder + u"/.u.zip-Xx22Ww.tmp.Cd34Ef"_s, "an archive being written");
+    // A file of the user's named like libzip's, beside a file of the user's: never the program's own.
+    const QString users = writeFile(folder + u"/t.zip.backup"_s, "the user's copy");
     orvix::test::RunningProcess running;
     orvix::test::RegisterLeftoverTemps(orvix::test::EndedProcessId(), dead.left(dead.size() - 7));
     orvix::test::RegisterLeftoverTemps(running.id(), live.left(live.size() - 7));
+    orvix::test::RegisterLeftoverTemps(orvix::test::EndedProcessId(), folder + u"/t.zip"_s);
 
     ZipJob j = job({u"a.txt"_s, u"sub/b.txt"_s});
     QStringList whileWriting;
@@ -139,8 +142,11 @@ TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
             whileWriting = orvix::core::ReadWorkList(orvix::core::WorkList::PendingTemps);
     };
     ASSERT_EQ(ZipFiles(j).code, 0);
-    EXPECT_EQ(outFiles(), QStringList({u"t.zip"_s, u"u.zip.Cd34Ef"_s}));
+    EXPECT_EQ(outFiles(), QStringList({u"t.zip"_s, u"t.zip.backup"_s}));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live));
     ASSERT_EQ(whileWriting.size(), 2) << whileWriting.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(users));
     EXPECT_TRUE(whileWriting.at(1).startsWith(QString::number(QCoreApplication::applicationPid()) + u'|'));
     // libzip writes beside the archive's own work file, which then takes the target's place.
     EXPECT_TRUE(whileWriting.at(1).contains(u"/out/.t.zip-"_s) && whileWriting.at(1).endsWith(u".tmp"_s))

@@ -346,8 +346,6 @@ TEST_F(Fills, TheCursorMarkIsTheTypedFillsAffair)
     drawer->Picture1.setLineStyle(PictureBox::LineStyle::Solid);
     drawer->state.intLineEndX = 30;
     drawer->state.intLineEndY = 25;
-    drawer->state.cursorShowColumn = 30;
-    drawer->state.cursorShowRow = 150;
     drawer->Picture1.setPen(10, 165);
     drawer->Picture1.lineTo(30, 150, drawer->state.InkColor);
     const auto withLine = drawer->Picture1.pixels();

@@ -114,4 +114,153 @@ TEST_F(NumberColumnsTest, EveryListingPrintsTheNumbersWholeWithABlankAfter)
     }
 }
 
+// A column of a listing as its rule marks it, and what a row shows in it:
+// `text` from the column's first character, or ending at its last.
+struct Column
+{
+    int start = 0;
+    int end = 0; // one past the last dash
+};
+
+std::vector<Column> columnsOf(const QString &rule)
+{
+    std::vector<Column> columns;
+    for (int i = 0; i < rule.size(); ++i) {
+        if (rule.at(i) != u'-' || (i > 0 && rule.at(i - 1) == u'-'))
+            continue;
+        int end = i;
+        while (end < rule.size() && rule.at(end) == u'-')
+            ++end;
+        columns.push_back({i, end});
+    }
+    return columns;
+}
+
+enum class Align { Left, Right };
+
+struct Field
+{
+    Align align;
+    QString text;
+};
+
+// Whether `line` shows each field in its column, with a blank before it.
+QString misplaced(const QString &line, const std::vector<Column> &columns, const std::vector<Field> &fields)
+{
+    if (columns.size() < fields.size())
+        return u"the rule has "_s + QString::number(columns.size()) + u" columns"_s;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Column &c = columns[i];
+        const Field &f = fields[i];
+        const int at = f.align == Align::Left ? c.start : c.end - int(f.text.size());
+        if (line.mid(at, f.text.size()) != f.text || (at > 0 && line.at(at - 1) != u' '))
+            return u"column "_s + QString::number(i + 1) + u" does not show \""_s + f.text + u"\" at "_s
+                   + QString::number(at);
+    }
+    return QString();
+}
+
+// With 1,300 locations and objects every column of the listings that show
+// their numbers starts where its rule does (a right-aligned number ends
+// where it ends), in every adventure type, and no description loses a letter.
+TEST_F(NumberColumnsTest, ColumnsStayUnderTheirHeadingsPastNumber999)
+{
+    constexpr int Count = 1300;
+    auto description = [](int n) { return u"A token numbered "_s + QString::number(n) + u", polished."_s; };
+    for (const QString &type : {u"ORV"_s, u"Brenn"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        createAdventure(type, true);
+        exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+             u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits) "
+             u"SELECT i, 'Room ' || i || ' of the maze.', 'Room ' || i || '.', 0, '' FROM n"_s,
+             {Count});
+        exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+             u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objloc, objlocdesc) "
+             u"SELECT i, 'A token numbered ' || i || ', polished.', 'KEY', 'GOLD', i, '00', i, 'At ' || i FROM n"_s,
+             {Count});
+        const struct
+        {
+            const char *name;
+            Listing listing;
+            // The rule's text, what the row of number n shows under it and
+            // the field that tells the row.
+            QString rule;
+            std::function<std::vector<Field>(int)> row;
+            size_t key;
+        } cases[] = {
+            {"brief locations", [](const ReportArgs &a) { return PrintBriefListing(a, 1); }, u"------ ---"_s,
+             [](int n) {
+                 return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, QString(10, u'_')},
+                                           {Align::Left, u"Room "_s + QString::number(n) + u"."_s}};
+             },
+             2},
+            {"brief objects", [](const ReportArgs &a) { return PrintBriefListing(a, 4); }, u"------------ ---"_s,
+             [&](int n) {
+                 return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, u"KEY"_s},
+                                           {Align::Left, u"GOLD"_s}, {Align::Left, u"At "_s + QString::number(n)},
+                                           {Align::Left, description(n)}};
+             },
+             4},
+            {"objects present", PrintNonVerboseConditionalExits, u"---- ----"_s,
+             [&](int n) {
+                 return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, description(n)},
+                                           {Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
+                                           {Align::Right, QString::number(n)}, {Align::Left, u"00"_s}};
+             },
+             1},
+            {"verbose objects present", PrintVerboseConditionalExits, u"---- ----"_s,
+             [&](int n) {
+                 return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, description(n)},
+                                           {Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
+                                           {Align::Right, QString::number(n)}, {Align::Left, u"00"_s}};
+             },
+             1},
+            {"object records", PrintNonVerboseObjects, u"- ---- -"_s,
+             [](int n) {
+                 return std::vector<Field>{{Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
+                                           {Align::Right, QString::number(n)}, {Align::Left, u"00"_s},
+                                           {Align::Left, u"At "_s + QString::number(n)}};
+             },
+             4},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList lines = linesOf(c.listing);
+            // Each row follows its rule (the rule is repeated on every page).
+            QString rule;
+            int rows = 0;
+            for (const QString &line : lines) {
+                if (line.startsWith(u'-') && line.contains(c.rule)) {
+                    rule = line;
+                    continue;
+                }
+                const int n = rows + 1;
+                if (rule.isEmpty() || !line.contains(c.row(n).at(c.key).text))
+                    continue;
+                const QString wrong = misplaced(line, columnsOf(rule), c.row(n));
+                ASSERT_TRUE(wrong.isEmpty()) << wrong.toStdString() << "\n" << rule.toStdString() << "\n"
+                                             << line.toStdString();
+                ++rows;
+            }
+            EXPECT_EQ(rows, Count);
+        }
+        // The non-verbose object listing's description starts under its heading.
+        const QStringList objects = linesOf(PrintNonVerboseObjects);
+        const qsizetype heading = objects.indexOf(QRegularExpression(u"^Num +Description$"_s));
+        ASSERT_GE(heading, 0);
+        const qsizetype column = objects.at(heading).indexOf(u"Description"_s);
+        int shown = 0;
+        for (const QString &line : objects) {
+            const qsizetype at = line.indexOf(u"A token numbered "_s);
+            if (at < 0)
+                continue;
+            EXPECT_EQ(at, column) << line.toStdString();
+            EXPECT_TRUE(line.mid(at) == description(++shown)) << line.toStdString();
+        }
+        EXPECT_EQ(shown, Count);
+        core::CloseDatabase();
+        core::resetDatabaseState();
+    }
+}
+
 } // namespace

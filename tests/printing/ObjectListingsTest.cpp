@@ -65,11 +65,12 @@ TEST_F(ObjectListingsTest, NonVerboseRecordLayout)
     const QStringList page = printer.pages().front();
     EXPECT_EQ(page.at(6), QString(32, u' ') + u"Object Listing"_s + QString(23, u' ') + u"Page    1"_s);
     const QStringList rule = {u"Num Description"_s, u"---  "_s + QString(40, u'-')};
-    const QString recordHeading = u"Noun"_s + QString(27, u' ') + u"Adj."_s + QString(27, u' ')
+    // The weight's column is as wide as 1234 needs, "Wt." over its right.
+    const QString recordHeading = u"Noun"_s + QString(27, u' ') + u"Adj."_s + QString(28, u' ')
                                   + u"Wt. Attr Initially At"_s;
-    const QString recordRule = QString(30, u'-') + u' ' + QString(30, u'-') + u" --- ---- "_s + QString(12, u'-');
+    const QString recordRule = QString(30, u'-') + u' ' + QString(30, u'-') + u" ---- ---- "_s + QString(12, u'-');
     const QStringList expected = QStringList(rule) + QStringList{u"1   A small brass lamp."_s, recordHeading, recordRule,
-                                  u"LAMP"_s.leftJustified(31) + u"BRASS"_s.leftJustified(31) + u"  5 01   At 3."_s,
+                                  u"LAMP"_s.leftJustified(31) + u"BRASS"_s.leftJustified(31) + u"   5 01   At 3."_s,
                                   QString()}
                                  + rule + QStringList{u"12   "_s, recordHeading, recordRule,
                                   QString(30, u'N') + u' ' + QString(30, u'A') + u" 1234 0123 Carried."_s, QString()};

@@ -3,6 +3,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "core/gui/PrinterAccess.h"
 #include "core/gui/StatusReport.h"
 #include "printing/ReportTarget.h"
@@ -394,10 +395,10 @@ TEST_F(PrintRunTest, APrintAimedAtAnAdventureIsRefused)
         QString why;
     };
     const Case cases[] = {{adventure, u"it is the open adventure"_s},
-                          {link, u"it is the open adventure"_s},
+                          {link, u"it leads to the open adventure "_s + core::LandingPath(adventure)},
                           {other, u"it is an Orvix adventure"_s},
                           {tempPath(u"new.tqx"_s), u"it is an Orvix adventure"_s},
-                          {dangling, u"it is an Orvix adventure"_s}};
+                          {dangling, u"it leads to an Orvix adventure "_s + core::LandingPath(dangling)}};
     for (const Case &c : cases) {
         core::PrinterChoice file;
         file.outputFile = c.path;

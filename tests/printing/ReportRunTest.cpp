@@ -60,6 +60,48 @@ TEST_F(ReportRunTest, PagesHoldFiftyThreeOrFiftyTwoBodyLines)
     }
 }
 
+// Records of `length` lines with two empty lines after each, in either form.
+int SpacedReport(const ReportArgs &args, int records, int length, bool countFirst)
+{
+    ReportRun run(args, {u"Spaced Listing"_s, QString(), QString(), u"Row"_s, u"---"_s});
+    for (int i = 1; i <= records; ++i) {
+        if (!(countFirst ? run.countFirst(length) : run.testFirst(length)))
+            break;
+        for (int line = 1; line <= length; ++line)
+            run.print(u"record "_s + QString::number(i));
+        if (!run.emptyLines(2, !countFirst))
+            break;
+    }
+    return run.finish();
+}
+
+// Empty lines between records begin no page: a listing whose last record
+// nearly fills its page ends there, and the page after a full one starts
+// with the next record.
+TEST_F(ReportRunTest, EmptyLinesBeginNoPage)
+{
+    // The last record that fits ends on line 59 (count-first, four lines
+    // each after a seven-line header) or 61 (check-first, five lines each).
+    const struct
+    {
+        bool countFirst;
+        int length;
+        int fitting;
+    } cases[] = {{true, 4, 9}, {false, 5, 8}};
+    for (const auto &[countFirst, length, fitting] : cases) {
+        RecordingTarget printer;
+        EXPECT_EQ(SpacedReport(ReportArgs::PrintAll(printer), fitting, length, countFirst), 1) << countFirst;
+        EXPECT_EQ(printer.pages().size(), 1u);
+        NullTarget counter;
+        EXPECT_EQ(SpacedReport(ReportArgs::CountPages(counter), fitting, length, countFirst), 1);
+
+        RecordingTarget more;
+        EXPECT_EQ(SpacedReport(ReportArgs::PrintAll(more), fitting + 1, length, countFirst), 2);
+        ASSERT_EQ(more.pages().size(), 2u);
+        EXPECT_EQ(bodyOf(more.pages()[1]).first(), u"record "_s + QString::number(fitting + 1));
+    }
+}
+
 TEST_F(ReportRunTest, HeaderCentresTheTitleAndNumbersThePage)
 {
     RecordingTarget printer;

@@ -1,6 +1,6 @@
 #include "LeftoverFiles.h"
+#include "core/WorkFiles.h"
 #include "core/WorkLists.h"
-
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -53,7 +53,11 @@ RunningProcess::~RunningProcess()
 
 void RegisterLeftover(qint64 pid, const QString &path)
 {
-    append(core::WorkList::Pending, QString::number(pid) + u'|' + canonicalPath(path));
+    // As the program records it once it has made the file: with what makes it that file.
+    QString identity = core::FileIdentity(path);
+    if (!identity.isEmpty())
+        identity += u'|';
+    append(core::WorkList::Pending, QString::number(pid) + u'|' + identity + canonicalPath(path));
 }
 
 void RegisterLeftoverTemps(qint64 pid, const QString &path)

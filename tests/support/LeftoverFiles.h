@@ -21,7 +21,8 @@ private:
 };
 
 // Registers `path` (a hidden file or folder) as a pending work file of the
-// process `pid`, as a program that was killed while writing it leaves it.
+// process `pid`, as a program that was killed while writing it leaves it:
+// with the identity of what stands there now, if anything does.
 void RegisterLeftover(qint64 pid, const QString &path);
 // Registers the temporary files a library writes beside `path` for `pid`.
 void RegisterLeftoverTemps(qint64 pid, const QString &path);

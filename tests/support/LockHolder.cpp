@@ -1,5 +1,11 @@
 #include "LockHolder.h"
 
+#include "core/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
 namespace orvix::test {
 
 namespace {
@@ -20,6 +26,11 @@ QString lineOf(QProcess &process)
 LockHolder::LockHolder(const QString &adventure, const QString &mode)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program keeps its lists of work files beside the test's settings, not the user's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       QFileInfo(QFileInfo(core::SettingsFileName()).absolutePath()).absolutePath());
+    m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(ORVIX_LOCK_HOLDER), {adventure, mode});
 }
 

@@ -1,6 +1,5 @@
 #include "PdfFile.h"
 
-#include "core/Database.h"
 #include "core/FileReplace.h"
 
 #include <QDir>
@@ -33,24 +32,8 @@ QString PdfWriteProblem(const QString &path)
 
 QString PdfTargetRefusal(const QString &path)
 {
-    if (path.isEmpty())
-        return QString();
-    // What counts is the file the print lands on: a link's name says nothing of it.
-    const QString landing = LandingPath(path);
-    const QString adventure = databaseState().DatabasePath;
-    struct stat a{}, t{};
-    if (!adventure.isEmpty()
-        && (landing == LandingPath(adventure)
-            || (::stat(QFile::encodeName(adventure).constData(), &a) == 0
-                && ::stat(QFile::encodeName(landing).constData(), &t) == 0 && a.st_dev == t.st_dev
-                && a.st_ino == t.st_ino)))
-        return u"it is the open adventure"_s;
-    const auto isAdventure = [](const QString &name) {
-        return QFileInfo(name).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
-    };
-    if (isAdventure(path) || isAdventure(landing))
-        return u"it is an Orvix adventure"_s;
-    return QString();
+    // What counts is the file the print lands on (never an adventure): a link's name says nothing of it.
+    return path.isEmpty() ? QString() : LandingRefusal(path);
 }
 
 namespace {

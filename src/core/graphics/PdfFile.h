@@ -56,8 +56,9 @@ private:
     QString m_failure;
 };
 
-// Why a print may not replace the file at `path` ("it is the open
-// adventure", "it is an Orvix adventure"), or "" when it may.
+// Why a print may not replace the file at `path` ("<file> is the open
+// adventure", "<file> is an Orvix adventure", a folder, a pipe), or "" when
+// it may.
 QString PdfTargetRefusal(const QString &path);
 
 // What keeps the file at `path` from being written, in the user's words:

@@ -180,7 +180,11 @@ void ShowHelp(int context)
 {
     const QString helpFile = coreState().HelpFilePath;
     if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
-        prompts().message(u"Cannot find the Orvix.chm."_s, u"Error"_s, PromptButtons::Ok, PromptIcon::Warning);
+        // A packaged game comes without the help file: its player says where to look instead.
+        if (coreState().RunMode == u"Engine"_s)
+            prompts().message(PlayerWithoutHelpMessage, u"Help"_s, PromptButtons::Ok, PromptIcon::Information);
+        else
+            prompts().message(u"Cannot find the Orvix.chm."_s, u"Error"_s, PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
     QPointer<HelpWindow> &window = helpWindowInstance();

@@ -58,9 +58,14 @@ private:
 // Opens (or raises) the program's help window at `context`, reading the help
 // file that the start-up found (HelpFilePath), in front of the window that
 // asked (the modal window on top, else the program's active window) and
-// usable while that window stays open. Without a help file it says
-// "Cannot find the Orvix.chm." and opens nothing.
+// usable while that window stays open. Without a help file it opens nothing
+// and says "Cannot find the Orvix.chm.", or in the player (a packaged game
+// has no help file) PlayerWithoutHelpMessage.
 void ShowHelp(int context);
+inline const QString PlayerWithoutHelpMessage = QStringLiteral(
+    "The Orvix help is not part of this game's package.\r\n"
+    "The game's ReadMe, the file ending in .ReadMe beside the game, says how to start the game and where to "
+    "ask for help.");
 // The help window if one is open, else nullptr.
 HelpWindow *OpenHelpWindow();
 

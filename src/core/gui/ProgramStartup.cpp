@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/StartupSettings.h"
 #include "core/WorkFiles.h"
+#include "core/WorkLists.h"
 
 #include <QApplication>
 
@@ -46,6 +47,9 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
 
     // Hidden files that a build or a copy of an earlier run left when it ended in the middle.
     RemoveStalePendingFiles();
+    // Something put at the lists' lock (a pipe, a folder) is said, not waited on.
+    if (const QString problem = WorkListsProblem(); !problem.isEmpty())
+        ShowError(problem);
 
     QString error;
     if (!CheckDatabaseLibrary(&error)) {

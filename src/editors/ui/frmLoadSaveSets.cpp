@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
 #include "core/graphics/GlyphStore.h"
@@ -179,8 +180,7 @@ void frmLoadSaveSets::save(const QStringList &items)
         core::prompts().message(path + u" is not a file that can be written"_s, u"Error"_s);
         return;
     }
-    if (target.exists()
-        && !core::AskYesNo(path + u" already exists. Do you want to replace it?"_s, u"File Exists"_s))
+    if (!core::AskToReplace(path, u"File Exists"_s))
         return;
     QString error;
     if (!SaveCharacterSets(path, items, &error)) {

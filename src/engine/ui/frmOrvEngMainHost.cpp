@@ -228,7 +228,13 @@ void frmOrvEngMain::screenKeyTyped(QChar key)
     const bool brenn = core::coreState().AdventureType == u"Brenn"_s;
     if (!brenn && txtStatus->penX() > outputState().TwipsPerPixelX + core::coreState().GlyphSize)
         txtStatus->stepBack();
-    PrintPiece(QString(key));
+    {
+        // The echo is the screen's alone: the transcript takes the command
+        // whole at Enter, so a command that wraps on the screen leaves no
+        // empty lines before it there.
+        const ScreenOnlyOutput screenOnly;
+        PrintPiece(QString(key));
+    }
     m_engine->ShowCursor();
 }
 

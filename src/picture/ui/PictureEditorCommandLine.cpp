@@ -209,8 +209,10 @@ void PictureEditor::route(const CommandRow &row, int p1, int p2, bool &refused)
             }
         }
         CommDefColour(ink, p1);
-        if (s.intDrawSub >= 1)
-            m_drawer.CommDraw(drawstringText, 1, 0, s.intDrawSub, u"default colour"_s);
+        // Drawn afresh in the new colours, as REDRAW would draw it: the
+        // canvas, and the ink and paper the next commands draw in, change at
+        // once, also on a picture with nothing drawn yet.
+        redrawToCursor();
         break;
     }
     case End:

@@ -13,7 +13,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::ColorIndex;
-using orvix::core::SpectrumColor;
 
 namespace orvix::picture {
 
@@ -151,12 +150,10 @@ void PictureEditor::typedFill(const QString &pattern, int kind, const QString &s
 
 void PictureEditor::CommInk(int value)
 {
-    DrawState &s = state();
-    m_drawer.Ink(value);
-    // An ink that would not show on the background is shown bright.
-    if (s.InkColor == m_drawer.Picture1.backColor())
-        s.InkColor = SpectrumColor(value + 8);
-    m_drawer.Picture1.setForeColor(s.InkColor);
+    // Drawn as the drawstring's INK draws, also an ink the colour of the
+    // background: the canvas shows what the saved picture shows (the cursor
+    // line stays visible over it, drawn by exclusive-or).
+    m_drawer.DrawInk(value);
     addToDrawstring(u"INK "_s + n(value));
 }
 

@@ -64,19 +64,32 @@ PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::funct
     return printOnChosen(print);
 }
 
-PrintJobResult PrintFromPreview(const QString &listingName, const std::function<void(ReportTarget &)> &printPage,
-                                const std::function<void(ReportTarget &)> &printAll)
+QString NoPagesInRange(int from, int to, int lastPage)
 {
-    bool currentPage = true;
-    if (!core::PrinterSetup(core::PrinterDialogFlags, listingName, &currentPage))
+    const QString asked = from == to ? u"Page "_s + QString::number(from)
+                                     : u"Pages "_s + QString::number(from) + u" to "_s + QString::number(to);
+    const QString has = lastPage == 1 ? u"1 page"_s : QString::number(lastPage) + u" pages"_s;
+    return asked + (from == to ? u" is"_s : u" are"_s) + u" past the end of the listing, which has "_s + has
+           + u". Nothing was printed."_s;
+}
+
+PrintJobResult PrintFromPreview(const QString &listingName, const std::function<void(ReportTarget &)> &printPage,
+                                const PrintPagesOf &printPages)
+{
+    core::PrintPages pages;
+    pages.currentPage = true;
+    if (!core::PrinterSetup(core::PrinterRangeDialogFlags, listingName, &pages))
         return PrintJobResult::Cancelled;
-    // The preview draws the page on view or the whole listing, not a range of it.
-    if (!currentPage && core::coreState().Printer.fromPage > 0) {
-        core::prompts().message(u"The preview prints the page on view (Current Page) or every page (Print all)."_s,
-                                u"Print"_s);
+    if (pages.currentPage)
+        return printOnChosen(printPage);
+    PrintedPages printed;
+    const PrintJobResult result
+        = printOnChosen([&](ReportTarget &target) { printed = printPages(target, pages.from, pages.to); });
+    if (result == PrintJobResult::Printed && printed.printed == 0) {
+        core::prompts().message(NoPagesInRange(pages.from, pages.to, printed.last), u"Print"_s);
         return PrintJobResult::Cancelled;
     }
-    return printOnChosen(currentPage ? printPage : printAll);
+    return result;
 }
 
 } // namespace orvix::printing

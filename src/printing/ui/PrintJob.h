@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintRun.h"
+
 #include "printing/PainterTarget.h"
 
 #include "core/PrinterChoice.h"
@@ -49,11 +51,19 @@ enum class PrintJobResult { Printed, Cancelled, Failed };
 // a print that cannot start are told in a message box titled "Error".
 PrintJobResult PrintOnChosenPrinter(const QString &listingName, const std::function<void(ReportTarget &)> &print);
 
+// Draws pages `from` to `to` of a listing (0 and 0: every page) as one
+// document, and says how many it printed and the last page it reached.
+using PrintPagesOf = std::function<PrintedPages(ReportTarget &, int from, int to)>;
+
 // The print of the preview: the printer dialog offers "Current Page", the
-// page on view, and starts on it, or every page; `printPage` or `printAll`
-// draws what the dialog says will be printed. A range of pages is refused
-// with a message that says what the preview prints.
+// page on view, and starts on it, a range of pages, or every page;
+// `printPage` or `printPages` draws what the dialog chose. A range past the
+// listing's last page prints nothing and says so.
 PrintJobResult PrintFromPreview(const QString &listingName, const std::function<void(ReportTarget &)> &printPage,
-                                const std::function<void(ReportTarget &)> &printAll);
+                                const PrintPagesOf &printPages);
+
+// The message for a range of pages that holds none of a listing of
+// `lastPage` pages.
+QString NoPagesInRange(int from, int to, int lastPage);
 
 } // namespace orvix::printing

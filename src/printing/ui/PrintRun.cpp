@@ -11,6 +11,7 @@
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +23,11 @@ namespace {
 constexpr int ProcessTables = 6;
 constexpr int Vocabulary = 8;
 constexpr int Characters = 33;
+
+bool isKeypadTemplate(const PrintChoice &c)
+{
+    return c.Special && c.CurrentSet == Characters && !c.Complete;
+}
 
 bool refuse(const QString &text)
 {
@@ -84,7 +90,7 @@ PrintOutcome printKeypad(const PrintRunHooks &hooks, ReportTarget &printer)
 // was asked for.
 bool somethingToPrint(const PrintDialogValues &v)
 {
-    if (v.choice.Special && v.choice.CurrentSet == Characters && !v.choice.Complete)
+    if (isKeypadTemplate(v.choice))
         return true; // the keypad template is no listing
     if (HasPageToPrint(v.choice))
         return true;
@@ -97,22 +103,56 @@ bool somethingToPrint(const PrintDialogValues &v)
 
 } // namespace
 
-void PrintListing(const PrintChoice &choice, ReportTarget &printer)
+PrintedPages PrintListing(const PrintChoice &choice, ReportTarget &printer, int from, int to)
 {
+    const bool range = from > 0;
+    std::optional<PageRangeTarget> pages;
+    if (range)
+        pages.emplace(printer, from, std::max(from, to));
+    ReportTarget &target = range ? static_cast<ReportTarget &>(*pages) : printer;
+    // A range stops at its last page: the pages after it are not laid out.
+    const int stop = range ? std::max(from, to) : NoTargetPage;
+    int last = 0;
     if (!IsMultiEntry(choice)) {
-        RunListing(choice, -1, ReportArgs::PrintAll(printer));
-        printer.endDoc();
-        return;
+        ReportArgs args = ReportArgs::PrintAll(target);
+        args.TargetPage = stop;
+        last = RunListing(choice, -1, args);
+    } else {
+        ListingLookups lookups;
+        PrintChoice list = choice;
+        if (list.Complete)
+            list.Tables = CompleteListingTables(list.PrintType, &lookups);
+        for (size_t i = 0; i < list.Tables.size() && last < stop; ++i) {
+            ReportArgs args = ReportArgs::PrintListEntry(target, last).sharing(&lookups);
+            args.TargetPage = stop;
+            last = RunListing(list, int(i), args);
+        }
     }
-    ListingLookups lookups;
-    PrintChoice list = choice;
-    if (list.Complete)
-        list.Tables = CompleteListingTables(list.PrintType, &lookups);
-    int pageBase = 0;
-    for (size_t i = 0; i < list.Tables.size(); ++i)
-        pageBase = RunListing(list, int(i), ReportArgs::PrintListEntry(printer, pageBase).sharing(&lookups));
-    printer.endDoc();
+    target.endDoc();
+    if (!range)
+        return {last, last};
+    return {pages->pagesPassed(), std::min(last, pages->page())};
 }
+
+namespace {
+
+// The listing, or the pages of it the printer dialog chose, on `printer`.
+// Nothing when the range holds no page of the listing (it says so).
+PrintOutcome printOn(ReportTarget &printer, const PrintChoice &c, const core::PrintPages &pages,
+                     const PrintRunHooks &hooks)
+{
+    printer.setFontSize(StartFontSize(c));
+    if (isKeypadTemplate(c))
+        return printKeypad(hooks, printer);
+    const PrintedPages printed = PrintListing(c, printer, pages.from, pages.to);
+    if (pages.from > 0 && printed.printed == 0) {
+        core::prompts().message(NoPagesInRange(pages.from, pages.to, printed.last), u"Print"_s);
+        return PrintOutcome::Nothing;
+    }
+    return PrintOutcome::Printed;
+}
+
+} // namespace
 
 PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
 {
@@ -129,7 +169,11 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
         return PrintOutcome::Refused;
     }
 
-    if (!core::PrinterSetup(core::PrinterDialogFlags, values.listingName))
+    // A listing prints the range of its pages the dialog asks for; the
+    // keypad template is one sheet.
+    core::PrintPages pages;
+    const int flags = isKeypadTemplate(c) ? core::PrinterDialogFlags : core::PrinterRangeDialogFlags;
+    if (!core::PrinterSetup(flags, values.listingName, &pages))
         return PrintOutcome::Cancelled;
     std::optional<ChosenPrinter> chosen;
     ReportTarget *printer = hooks.printer;
@@ -142,15 +186,9 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
             return PrintOutcome::Failed;
         }
     }
-    printer->setFontSize(StartFontSize(c));
+    PrintOutcome outcome = PrintOutcome::Printed;
     try {
-        if (c.Special && c.CurrentSet == Characters && !c.Complete) {
-            const PrintOutcome keypad = printKeypad(hooks, *printer);
-            if (keypad != PrintOutcome::Printed)
-                return keypad;
-        } else {
-            PrintListing(c, *printer);
-        }
+        outcome = printOn(*printer, c, pages, hooks);
     } catch (const core::OrvixError &e) {
         // A half-made document is thrown away, not left open.
         printer->killDoc();
@@ -158,11 +196,11 @@ PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks)
         return PrintOutcome::Refused;
     }
     // The listing has ended its document; whether the printer took it shows now.
-    if (chosen && chosen->failed()) {
+    if (outcome == PrintOutcome::Printed && chosen && chosen->failed()) {
         refuse(chosen->failure());
         return PrintOutcome::Failed;
     }
-    return PrintOutcome::Printed;
+    return outcome;
 }
 
 } // namespace orvix::printing

@@ -53,8 +53,17 @@ struct PrintRunHooks
 // as is a printer or file that cannot take the print.
 PrintOutcome RunPrint(PrintDialogValues &values, const PrintRunHooks &hooks = {});
 
+// What a print put on the printer: the number of pages, and the last page
+// of the listing it reached (with no range, the listing's last page).
+struct PrintedPages
+{
+    int printed = 0;
+    int last = 0;
+};
+
 // Prints the listing of `choice` on `printer` as one document (the reports
-// of a list one after another, one run of page numbers, one end).
-void PrintListing(const PrintChoice &choice, ReportTarget &printer);
+// of a list one after another, one run of page numbers, one end): every
+// page, or with `from` above 0 only the pages `from` to `to` of it.
+PrintedPages PrintListing(const PrintChoice &choice, ReportTarget &printer, int from = 0, int to = 0);
 
 } // namespace orvix::printing

@@ -303,7 +303,7 @@ void frmPrintPreview::printThisPage()
     PrintFromPreview(
         listing + u" Page "_s + QString::number(m_session.PreviewPage),
         [this](ReportTarget &target) { m_session.printPage(target); },
-        [this](ReportTarget &target) { PrintListing(m_session.choice(), target); });
+        [this](ReportTarget &target, int from, int to) { return PrintListing(m_session.choice(), target, from, to); });
 }
 
 void frmPrintPreview::Toolbar1_ButtonClick(const QString &key)

@@ -79,10 +79,11 @@ TEST_F(VocabularyWindow, AWordIsCutToTheAdventureType)
         EXPECT_EQ(w.txtWord->text(), c.typed.toUpper()); // typed as capitals
         if (c.type == u"Brenn"_s) {
             EXPECT_TRUE(w.Frame1->isHidden());
-            EXPECT_TRUE(w.Label4->text().startsWith(u"Words < 13 are direction words."_s));
+            EXPECT_TRUE(w.Label4->text().startsWith(u"Words < 14 are direction words."_s));
         } else {
             choose(w, 2);
             EXPECT_TRUE(w.Label4->text().startsWith(u"Nouns and verbs < 14 are direction words."_s));
+            EXPECT_TRUE(w.Label4->text().endsWith(u"Nouns > 49 can be referred to as 'IT'."_s));
         }
         type(w.txtWordNum, u"150"_s);
         QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);

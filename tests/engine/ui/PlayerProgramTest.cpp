@@ -63,6 +63,51 @@ protected:
         core::resetDatabaseState();
         return path;
     }
+
+    // The starting adventure's HELP (MESSAGE 0 DONE) becomes SCRIPT 1 DONE, in both forms.
+    static void helpOpensTheTranscript(const QString &path)
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+        QStringList numeric =
+            c.scalar(u"SELECT numericcondacts FROM ProcessTables WHERE w1 = 'HELP'"_s).toString().split(u' ');
+        ASSERT_EQ(numeric.size(), 3);
+        numeric[0] = u"281"_s;
+        numeric[1] = u"1"_s;
+        c.execute(u"UPDATE ProcessTables SET condacts = 'SCRIPT 1 DONE', numericcondacts = ? WHERE w1 = 'HELP'"_s,
+                  {numeric.join(u' ')});
+    }
+
+    // Plays the adventure at `path` in a new window: HELP opens the
+    // transcript `name`, then `commands` are typed. The transcript's lines,
+    // without the blanks at their ends; none when something failed.
+    QStringList playWithTranscript(const QString &path, const QString &name, const QStringList &commands)
+    {
+        helpOpensTheTranscript(path);
+        window = std::make_unique<engine::frmOrvEngMain>();
+        window->resize(800, 600);
+        window->show();
+        if (HasFatalFailure() || !window->loadAdventure(path)) {
+            ADD_FAILURE() << "the adventure did not load";
+            return {};
+        }
+        const QString transcriptPath = test::tempPath(name);
+        test::prompts().expectSaveFile(u"Output SCRIPT Name"_s, transcriptPath);
+        typeLine(u"help"_s);
+        test::prompts().verifyAllMet();
+        for (const QString &command : commands)
+            typeLine(command);
+        QApplication::processEvents();
+        QFile file(transcriptPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no transcript";
+            return {};
+        }
+        QStringList lines;
+        for (const QString &line : QString::fromLatin1(file.readAll()).split(u"\r\n"_s))
+            lines << line.trimmed();
+        return lines;
+    }
 };
 
 TEST_F(PlayerProgramTest, PlaysTheStartingAdventureToItsEnd)
@@ -248,36 +293,12 @@ TEST_F(PlayerProgramTest, TheTranscriptHoldsTheScreensLinesAndTheCommandsAsTyped
     for (const bool charSets : {false, true}) {
         SCOPED_TRACE(charSets ? "character-set screen" : "rich-text screen");
         const QString path = newDatabase(u"ORV"_s, charSets);
-        {
-            core::Connection c;
-            ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
-            // MESSAGE 0 DONE becomes SCRIPT 1 DONE, in both forms.
-            QStringList numeric = c.scalar(u"SELECT numericcondacts FROM ProcessTables WHERE w1 = 'HELP'"_s)
-                                      .toString()
-                                      .split(u' ');
-            ASSERT_EQ(numeric.size(), 3);
-            numeric[0] = u"281"_s;
-            numeric[1] = u"1"_s;
-            c.execute(u"UPDATE ProcessTables SET condacts = 'SCRIPT 1 DONE', numericcondacts = ? WHERE w1 = 'HELP'"_s,
-                      {numeric.join(u' ')});
-        }
-        window = std::make_unique<engine::frmOrvEngMain>();
-        window->resize(800, 600);
-        window->show();
-        ASSERT_TRUE(window->loadAdventure(path));
-        const QString transcriptPath = test::tempPath(charSets ? u"charsets.scr"_s : u"rich.scr"_s);
-        test::prompts().expectSaveFile(u"Output SCRIPT Name"_s, transcriptPath);
-        typeLine(u"help"_s);
-        test::prompts().verifyAllMet();
         const QStringList commands = {u"inven"_s, u"get lamp"_s, u"wear lamp"_s, u"i"_s, u"look"_s, u"n"_s,
                                       u"examine chest"_s, u"fly"_s};
-        for (const QString &command : commands)
-            typeLine(command);
-        QApplication::processEvents();
-
-        QFile file(transcriptPath);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList transcript = trimmedLines(QString::fromLatin1(file.readAll()).split(u"\r\n"_s));
+        const QStringList transcript =
+            playWithTranscript(path, charSets ? u"charsets.scr"_s : u"rich.scr"_s, commands);
+        if (HasFailure())
+            return;
         const QStringList screen = trimmedLines(charSets ? window->txtStatus->shownLines()
                                                          : screenText().split(u'\n'));
         // The screen was cleared on the way (a move describes afresh): its
@@ -301,6 +322,42 @@ TEST_F(PlayerProgramTest, TheTranscriptHoldsTheScreensLinesAndTheCommandsAsTyped
         core::resetDatabaseState();
         QFile::remove(path);
     }
+}
+
+// A Brenn command typed past the end of the screen's line wraps on the
+// screen; the transcript has it whole on the line the screen starts it on,
+// and no line the screen does not show.
+TEST_F(PlayerProgramTest, AWrappingBrennCommandStandsInTheTranscriptAsTheScreenShowsIt)
+{
+    const QString path = newDatabase(u"Brenn"_s, true);
+    const QStringList commands = {u"look"_s, u"examine the lamp and the chest and the workshop"_s,
+                                  u"examine the lamp and the chest and the workshop and the storeroom door"_s, u"i"_s};
+    const QStringList transcript = playWithTranscript(path, u"brenn.scr"_s, commands);
+    if (HasFailure())
+        return;
+    const QStringList screen = trimmedLines(window->txtStatus->shownLines());
+    // The screen's lines, each wrapped command joined again into the line it began.
+    QStringList typed;
+    for (const QString &command : commands)
+        typed << command.toUpper();
+    const auto begunOnly = [&typed](const QString &line) {
+        return !line.isEmpty() && !typed.contains(line)
+               && std::any_of(typed.cbegin(), typed.cend(), [&line](const QString &t) { return t.startsWith(line); });
+    };
+    QStringList joined;
+    for (qsizetype i = 0; i < screen.size(); ++i) {
+        QString line = screen[i];
+        while (begunOnly(line) && i + 1 < screen.size())
+            line += screen[++i];
+        joined << line;
+    }
+    const QString shown = u"transcript:\n"_s + transcript.join(u'\n') + u"\nscreen:\n"_s + screen.join(u'\n');
+    ASSERT_GE(joined.size(), 12) << shown;
+    ASSERT_GE(transcript.size(), joined.size()) << shown;
+    EXPECT_EQ(transcript.mid(transcript.size() - joined.size()), joined) << shown;
+    // LOOK cleared the screen; the commands after it stand whole on their lines.
+    for (const QString &command : typed.mid(1))
+        EXPECT_TRUE(joined.contains(command)) << command << "\n" << shown;
 }
 
 TEST_F(PlayerProgramTest, TheShippedCharacterSetDrawsTheScreen)

@@ -11,6 +11,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
 
+::testing::AssertionResult sameSurface(const picture::PictureBox &shown, const picture::PictureBox &redrawn)
+{
+    int differ = 0;
+    QString first;
+    for (int r = 0; r < picture::PictureBox::Height; ++r)
+        for (int c = 0; c < picture::PictureBox::Width; ++c)
+            if (shown.at(c, r) != redrawn.at(c, r) && differ++ == 0)
+                first = u"(%1, %2): shown %3, redrawn %4"_s.arg(c).arg(picture::PictureBox::Height - 1 - r)
+                            .arg(shown.at(c, r), 6, 16, QChar(u'0')).arg(redrawn.at(c, r), 6, 16, QChar(u'0'));
+    if (differ == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, first at " << first.toStdString();
+}
+
 void EditorTest::SetUp()
 {
     QDir().mkpath(tempPath(u"defs"_s));

@@ -11,6 +11,9 @@
 
 namespace orvix::test {
 
+// Names the first pixel where two surfaces differ and how many do.
+::testing::AssertionResult sameSurface(const picture::PictureBox &shown, const picture::PictureBox &redrawn);
+
 // A new adventure database in tempPath("games/Adv") built from the shipped
 // definitions file, with locations 5, 7 and 12 and the adventure folder set,
 // and an editor to open pictures with.

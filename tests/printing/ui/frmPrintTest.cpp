@@ -1,3 +1,4 @@
+#include "../PdfPages.h"
 #include "../PrintAdventure.h"
 #include "TestSupport.h"
 
@@ -296,21 +297,9 @@ TEST_F(FrmPrintTest, PrintThisPageIsNamedForTheListing)
     preview.button(u"Exit"_s)->trigger();
 }
 
-// The pages in a PDF file the print wrote; 0 when there is none.
-int pdfPages(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    static const QRegularExpression count(u"/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"_s);
-    const QRegularExpressionMatch m = count.match(QString::fromLatin1(file.readAll()));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-// The preview's printer dialog shows what will be printed: it starts on
-// "Current Page", the page on view, and offers no range; that page is what
-// is printed, and "All" prints every page. The next print is not held to
-// either.
+// The preview's printer dialog starts on "Current Page", the page on view,
+// and offers every page and a range of pages; what it chose is what is
+// printed. The next print is not held to any of it.
 TEST_F(FrmPrintTest, PrintFromThePreviewPrintsWhatTheDialogShows)
 {
     PrintAdventure a;
@@ -325,35 +314,41 @@ TEST_F(FrmPrintTest, PrintFromThePreviewPrintsWhatTheDialogShows)
     preview.button(u"Next"_s)->trigger();
     preview.button(u"Last"_s)->trigger();
     const int last = preview.session().PreviewPage;
-    ASSERT_GT(last, 2);
+    ASSERT_GT(last, 3);
     preview.button(u"Prev"_s)->trigger();
     const struct
     {
+        const char16_t *file;
         bool currentPage;
+        int from;
+        int to;
         int pages;
-    } cases[] = {{true, 1}, {false, last}};
+    } cases[] = {{u"page.pdf", true, 0, 0, 1}, {u"all.pdf", false, 0, 0, last}, {u"range.pdf", false, 2, 3, 2}};
     for (const auto &c : cases) {
         core::PrinterChoice answer;
-        answer.outputFile = tempPath(c.currentPage ? u"page.pdf"_s : u"all.pdf"_s);
+        answer.outputFile = tempPath(QString::fromUtf16(c.file));
         answer.currentPage = c.currentPage;
+        answer.fromPage = c.from;
+        answer.toPage = c.to;
         prompts().expectPrinter(answer);
         preview.button(u"Print"_s)->trigger();
         prompts().verifyAllMet();
         const core::PrinterChoice &offer = prompts().lastPrinterOffer();
         EXPECT_TRUE(offer.allowCurrentPage && offer.currentPage);
-        EXPECT_FALSE(offer.allowPageRange);
+        EXPECT_TRUE(offer.allowPageRange);
         EXPECT_EQ(offer.fromPage, 0);
-        EXPECT_EQ(pdfPages(answer.outputFile), c.pages) << answer.outputFile.toStdString();
+        EXPECT_EQ(PdfPageCount(answer.outputFile), c.pages) << answer.outputFile.toStdString();
         EXPECT_FALSE(core::coreState().Printer.currentPage);
         EXPECT_FALSE(core::coreState().Printer.allowCurrentPage);
+        EXPECT_EQ(core::coreState().Printer.fromPage, 0);
     }
-    // A range the dialog lets the user type is refused, and nothing is written.
+    // A range past the last page prints nothing, and says so.
     core::PrinterChoice range;
-    range.outputFile = tempPath(u"range.pdf"_s);
-    range.fromPage = 1;
-    range.toPage = 2;
-    prompts().expectPrinter(range).expectMessage(
-        u"The preview prints the page on view (Current Page) or every page (Print all)."_s);
+    range.outputFile = tempPath(u"past.pdf"_s);
+    range.fromPage = last + 1;
+    range.toPage = last + 4;
+    prompts().expectPrinter(range).expectMessage(u"past the end of the listing, which has "_s
+                                                 + QString::number(last) + u" pages"_s);
     preview.button(u"Print"_s)->trigger();
     prompts().verifyAllMet();
     EXPECT_FALSE(QFile::exists(range.outputFile));

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace orvix::core {
+
+// The small files that say which process holds something: the lock beside an
+// adventure, the marks beside it and the lock of the work lists. Anyone who
+// may write to a folder may put a pipe, a device or a link at such a name, so
+// each is opened only when it is a regular file, following no link and never
+// waiting (opening a pipe for reading waits for a writer that never comes).
+// A holder keeps its lock file locked (flock) while it lives, as earlier
+// versions did: a file no process has locked is one a holder left behind.
+
+// A program that holds a lock. `pid` is 0 when the lock names none (it is
+// held, but its text cannot be read).
+struct LockOwner
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+};
+
+// `path` opened with `flags` (O_RDONLY, O_WRONLY or O_RDWR) when a regular
+// file stands there; -1 otherwise, and *notAFile set when something that is
+// no regular file stands there (a pipe, a device, a folder, a link).
+int OpenRegularFile(const QString &path, int flags, bool *notAFile = nullptr);
+
+// What stands at a lock's name.
+enum class LockLook {
+    Absent,
+    NotAFile,   // a folder, a pipe, a device or a link: no lock of ours
+    Unreadable, // a regular file whose text is no lock (damaged, or being written)
+    Live,       // its holder runs
+    Stale,      // its holder has ended, or the host was started again since
+};
+
+struct LockState
+{
+    LockLook look = LockLook::Absent;
+    LockOwner owner;
+    qint64 ageMs = 0;
+};
+
+// Looks at the lock file `path` without waiting. With `programsOnly`, a lock
+// naming a process that runs another program than ours counts as stale (its
+// number was given to another process since).
+LockState InspectLockFile(const QString &path, bool programsOnly = true);
+
+// Whether `state` is a lock no running program holds: its holder has ended,
+// or its text has stayed unreadable longer than writing it takes.
+bool LeftOverLock(const LockState &state);
+
+// Removes the lock file `path` when it is left over (see above) and no
+// process has it locked, as long as the file is still the one looked at;
+// true when it went.
+bool RemoveLeftOverLock(const QString &path, bool programsOnly = true);
+
+// A lock file taken in one step: made new (never over anything that stands
+// there), holding this process's number, program, host and the host's and
+// boot's ids, and locked while held. Removed when let go.
+class LockFile
+{
+public:
+    enum class Result { Taken, Held, NotAFile, CannotWrite };
+
+    explicit LockFile(const QString &path);
+    ~LockFile();
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    // One attempt: Held when a lock file of another stands there, NotAFile
+    // when something else does, CannotWrite when the folder takes no file.
+    Result tryLock();
+    void unlock();
+    bool isLocked() const { return m_handle >= 0; }
+    const QString &fileName() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_handle = -1;
+};
+
+// "<path> is not a regular file" in the words of every lock's refusal.
+QString NotARegularFileText(const QString &path);
+
+} // namespace orvix::core

@@ -1,0 +1,123 @@
+// The extract reader's framing and checks: each section found by its
+// header, every entry as long as its kind, every object in every object
+// section, and the drawstrings held to the picture editor's check.
+
+#include "ExtractSupport.h"
+
+#include "core/Database.h"
+#include "ImportChecks.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::formats::extract {
+
+namespace {
+
+const QStringList &SectionOrder()
+{
+    static const QStringList order{u"Vocabulary"_s,      u"MESSAGES"_s,     u"SYSTEM MESSAGES"_s,
+                                   u"LOCATIONS"_s,       u"CONNECTIONS"_s,  u"OBJECT NAMES"_s,
+                                   u"OBJECT WORDS"_s,    u"INITIALLY AT"_s, u"OBJECT WEIGHT AND TYPE"_s,
+                                   u"RESPONSE TABLE"_s,  u"PROCESS n"_s,    u"GRAPHICS DATA"_s,
+                                   u"Charset 0"_s};
+    return order;
+}
+
+// The section a header line names, or none.
+QString HeaderSection(const QString &line)
+{
+    static const QRegularExpression process(u"^PROCESS +[0-9]+$|^PROCESS TABLE$"_s);
+    if (process.match(line).hasMatch())
+        return line;
+    if (line == u"INITIALY AT"_s)
+        return line;
+    return SectionOrder().contains(line) && line != u"PROCESS n"_s ? line : QString();
+}
+
+void PassUnderline(ReadState &s, const QString &header)
+{
+    if (s.atEnd())
+        return;
+    const int at = s.stream->lineNumber();
+    if (s.stream->readLine() != QString(header.size(), u'-'))
+        s.stream->rewindTo(at);
+}
+
+} // namespace
+
+int ReadSectionHeader(ReadState &s, const QStringList &headers)
+{
+    const qsizetype pending = headers.indexOf(s.pendingHeader);
+    s.pendingHeader.clear();
+    if (pending >= 0) {
+        PassUnderline(s, headers.at(pending));
+        return int(pending);
+    }
+    do
+        s.next(u"the header "_s + headers.first());
+    while (s.line.isEmpty());
+    const qsizetype at = headers.indexOf(s.line);
+    if (at >= 0) {
+        PassUnderline(s, headers.at(at));
+        return int(at);
+    }
+    const QString other = HeaderSection(s.line);
+    if (!other.isEmpty())
+        s.fail(u"the section "_s + other + u" comes where the section "_s + headers.first()
+               + u" is expected: the sections of an extract come in the order "_s + SectionOrder().join(u", "_s));
+    s.fail(u"the section "_s + headers.first() + u" must begin with its header \""_s + headers.first() + u"\""_s);
+}
+
+void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected)
+{
+    const QString other = HeaderSection(s.line);
+    if (!other.isEmpty())
+        s.fail(u"the header of the section "_s + other + u" stands inside the section "_s + section
+               + u" (its dash line is missing)"_s);
+    s.fail(u"this line is no line of the section "_s + section + u", where "_s + expected + u" is expected"_s);
+}
+
+bool EndOfTextEntry(ReadState &s, const QString &entry, int entryLine, const QString &section)
+{
+    s.next(u"the end of "_s + section);
+    if (s.line == DashLine())
+        return true;
+    if (!s.line.isEmpty())
+        s.fail(u"the entry "_s + entry + u" of line "_s + QString::number(entryLine)
+               + u" has one text line, then an empty line: a line of the entry was dropped or added"_s);
+    return false;
+}
+
+void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &section)
+{
+    QList<int> objects = s.keysOf(QString::fromUtf16(ObjectKey()));
+    std::sort(objects.begin(), objects.end());
+    for (const int n : std::as_const(objects))
+        if (s.keyLine(kind, n) == 0)
+            s.fail(u"the section "_s + section + u" ends without object "_s + QString::number(n)
+                   + u" (OBJECT NAMES gives it at line "_s + QString::number(s.keyLine(QString::fromUtf16(ObjectKey()), n))
+                   + u"): every object section lists every object"_s);
+}
+
+void CheckExtractDrawstrings(ReadState &s)
+{
+    QList<int> pictures = s.pictureLines.keys();
+    std::sort(pictures.begin(), pictures.end());
+    auto &db = core::AdventureConnection();
+    for (const int n : std::as_const(pictures)) {
+        const auto rows = db.query(u"SELECT DrawString, LocType FROM Pictures WHERE LocNum = ?"_s, {n}).rows;
+        if (rows.empty())
+            continue;
+        const QString problem =
+            DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
+        if (!problem.isEmpty())
+            throw ExtractError(u"Line "_s + QString::number(s.pictureLines.value(n)) + u": the drawing of picture "_s
+                               + QString::number(n) + u" is refused: "_s + problem);
+    }
+}
+
+} // namespace orvix::formats::extract

@@ -1,0 +1,194 @@
+#include "ImportChecks.h"
+
+#include "adventure/CondActLookup.h"
+#include "adventure/SystemNumbers.h"
+#include "core/Database.h"
+#include "core/Routines.h"
+#include "picture/Drawstring.h"
+#include "picture/PictureData.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::formats {
+
+namespace {
+
+// The highest number of a location, object, message or weight: what the
+// player's stores hold.
+constexpr int kHighestRow = 32767;
+
+// The picture editor's check of each command and value, with what a
+// drawstring names elsewhere (glyphs, character sets, pictures) taken as
+// there: an extract cannot carry every set, and the verifier names those.
+class ValuesOnly : public picture::PictureData
+{
+public:
+    std::optional<picture::CommandRow> command(const QString &name) override { return m_data.command(name); }
+    std::optional<QString> glyph(int, int) override { return u"0 0 0 0 0 0 0 0"_s; }
+    std::optional<QString> firstGlyph(int) override { return u"0 0 0 0 0 0 0 0"_s; }
+    bool characterExists(int) override { return true; }
+    bool characterSetExists(int) override { return true; }
+    std::optional<picture::PictureRow> picture(int locnum) override
+    {
+        picture::PictureRow row;
+        row.locnum = locnum;
+        return row;
+    }
+    picture::AdventureColours adventureColours() override { return {}; }
+    void beginDrawing() override { m_data.beginDrawing(); }
+
+private:
+    picture::DatabasePictureData m_data;
+};
+
+} // namespace
+
+QString DrawstringProblem(const QString &drawstring, bool subroutine)
+{
+    ValuesOnly data;
+    const picture::DrawstringCheck check = picture::CheckDrawstring(drawstring, data, subroutine);
+    return check.ok ? QString() : check.message;
+}
+
+QHash<QString, CondActParameters> ReadCondActParameters()
+{
+    QHash<QString, CondActParameters> out;
+    for (const auto &r :
+         core::AdventureConnection()
+             .query(u"SELECT CaName, CaNumParam, CaParam1, CaParam2, CaMaxVal1, CaMaxVal2 FROM CondActs"_s)
+             .rows)
+        out.insert(r[0].toString().toUpper(),
+                   CondActParameters{r[1].toInt(), {r[2].toInt(), r[3].toInt()}, {r[4].toInt(), r[5].toInt()}});
+    return out;
+}
+
+QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondActParameters> &known)
+{
+    using namespace adventure::detail;
+    const QStringList tokens = condacts.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < tokens.size();) {
+        const QString name = tokens.at(i).toUpper();
+        const CondActParameters range = known.value(name);
+        for (int k = 0; k < range.count && k < 2 && i + 1 + k < tokens.size(); ++k) {
+            bool ok = false;
+            const QString &token = tokens.at(i + 1 + k);
+            const int v = token.toInt(&ok);
+            if (!ok) {
+                // Only a word parameter, or a location named by its word,
+                // may be other than a number: the engine would run the rest
+                // as a number it never was.
+                static const QStringList places{u"NOTCR"_s, u"WORN"_s, u"CARRIED"_s, u"HERE"_s};
+                static const QList<int> numbered{LocationKind, MessageKind, ObjectKind, ProcessKind,
+                                                 SystemMessageKind, FlagKind, ValueKind};
+                if (!numbered.contains(range.kind[k])
+                    || (range.kind[k] == LocationKind && places.contains(token.toUpper())))
+                    continue;
+                return u"Condact ("_s + name + u") has "_s + token + u" where its parameter "_s
+                       + QString::number(k + 1) + u" must be a number"_s;
+            }
+            int high = -1;
+            switch (range.kind[k]) {
+            // The classic systems keep 256 flags; above them lie the engine's own.
+            case FlagKind: high = 255; break;
+            case ValueKind: high = range.limit[k] > 0 ? range.limit[k] : -1; break;
+            case LocationKind: high = v >= 252 && v <= 255 ? 255 : kHighestRow; break;
+            case ObjectKind: case MessageKind: case SystemMessageKind: high = kHighestRow; break;
+            case ProcessKind: high = adventure::HighestProcessTable; break;
+            default: break;
+            }
+            if (v < 0 || (high >= 0 && v > high))
+                return u"Condact ("_s + name + u") has "_s + token + u", outside 0 to "_s
+                       + QString::number(std::max(high, 0)) + u" that it takes"_s;
+        }
+        i += range.count + 1;
+    }
+    return QString();
+}
+
+namespace {
+
+struct FieldRange
+{
+    int table;
+    const char16_t *field;
+    int low, high;
+};
+
+// What the engine and the editors let each numbered field hold.
+const FieldRange kFieldRanges[] = {
+    {8, u"vocnum", 0, 255},       {8, u"voctypen", 0, 7},        {1, u"locnum", 0, kHighestRow},
+    {2, u"msgnum", 0, kHighestRow}, {7, u"smsgnum", 0, kHighestRow}, {4, u"objnum", 0, kHighestRow},
+    {4, u"objnumnoun", 0, 255},   {4, u"objnumadject", 0, 255},  {4, u"objloc", 0, kHighestRow},
+    {4, u"objweight", 0, kHighestRow}, {4, u"objattrn", 0, 3},   {6, u"estype", 0, adventure::HighestProcessTable},
+    {6, u"w1num", 0, 255},        {6, u"w2num", 0, 255},         {15, u"pmsgnum", 0, adventure::HighestProcessTable},
+    {33, u"charset", 0, 255},     {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
+    {34, u"locink", -1, 8},       {34, u"locpaper", -1, 8},
+};
+
+bool IsWholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(u"^-?[0-9]{1,10}$"_s);
+    return whole.match(text).hasMatch();
+}
+
+QString GlyphProblem(const QString &value)
+{
+    const QStringList bytes = value.split(u' ', Qt::SkipEmptyParts);
+    if (bytes.size() != 8)
+        return u"a glyph holds eight bytes, not "_s + QString::number(bytes.size());
+    for (const QString &b : bytes)
+        if (!IsWholeNumber(b) || b.toInt() < 0 || b.toInt() > 255)
+            return u"\""_s + core::QuotedStart(b) + u"\" is no byte (0 to 255) of a glyph"_s;
+    return QString();
+}
+
+} // namespace
+
+QString ExportValueProblem(int table, const QString &field, const QString &value, const core::ColumnType &type)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return QString();
+    const QString quoted = u"\""_s + core::QuotedStart(v) + u"\""_s;
+    if (table == 33 && field.compare(u"charvals"_s, Qt::CaseInsensitive) == 0)
+        return GlyphProblem(v);
+    switch (type.type) {
+    case core::AdoType::SmallInt:
+    case core::AdoType::Integer:
+    case core::AdoType::UnsignedTinyInt:
+        if (!IsWholeNumber(v))
+            return quoted + u" is not a whole number"_s;
+        break;
+    case core::AdoType::Boolean:
+        if (v.compare(u"True"_s, Qt::CaseInsensitive) != 0 && v.compare(u"False"_s, Qt::CaseInsensitive) != 0
+            && !IsWholeNumber(v))
+            return quoted + u" is neither True nor False"_s;
+        break;
+    case core::AdoType::Double: {
+        bool ok = false;
+        v.toDouble(&ok);
+        if (!ok)
+            return quoted + u" is not a number"_s;
+        break;
+    }
+    default:
+        break;
+    }
+    for (const FieldRange &r : kFieldRanges) {
+        if (r.table != table || field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok || !IsWholeNumber(v) || n < r.low || n > r.high)
+            return quoted + u" is not a whole number from "_s + QString::number(r.low) + u" to "_s
+                   + QString::number(r.high);
+    }
+    return QString();
+}
+
+} // namespace orvix::formats

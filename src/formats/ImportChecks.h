@@ -1,0 +1,44 @@
+#pragma once
+
+// The checks every reader of an import holds a file to: a condact text's
+// parameters each a number within what its table holds (or a word or a
+// place name where the condact takes one), a drawstring's commands and
+// values as the picture editor checks them.
+
+#include "core/AdoTypes.h"
+
+#include <QHash>
+#include <QString>
+
+namespace orvix::formats {
+
+struct CondActParameters
+{
+    int count = 0;
+    int kind[2] = {0, 0};
+    int limit[2] = {0, 0};
+};
+
+// Every condact of the open adventure (table CondActs) by upper-case name.
+QHash<QString, CondActParameters> ReadCondActParameters();
+
+// Why a condact text ("SET 300 DONE") gives a parameter a number its table
+// cannot hold, or a word where a number belongs; empty when it gives none.
+// Names that are no condact are left to the caller's conversion.
+QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondActParameters> &known);
+
+// The picture editor's check of a drawstring's commands and values, with
+// what it names elsewhere (glyphs, character sets, pictures) taken as there:
+// a file may not carry every set, and the verifier names those. The
+// refusal, or empty when it passes.
+QString DrawstringProblem(const QString &drawstring, bool subroutine);
+
+// Why `value` cannot stand in field `field` (any case) of an export file's
+// table `table`, whose column has type `type`: not a value of the type (a
+// whole number where the column holds whole numbers, True or False for a
+// switch, a number for a real one), outside the range the field holds, or
+// a glyph that is not eight bytes. Empty when it can; an empty value is
+// left to the column (stored as none).
+QString ExportValueProblem(int table, const QString &field, const QString &value, const core::ColumnType &type);
+
+} // namespace orvix::formats
