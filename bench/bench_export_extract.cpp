@@ -76,9 +76,9 @@ int WordCount()
 }
 
 // The workload does what it claims, once: the file holds every entry with
-// its word as a number, is read back and compared (the reader adds the
-// extract's own words and entries, which the report names), and the open
-// adventure is still the one written.
+// its word as a number, is read back as the adventure written (but for the
+// settings the extract does not carry and the rows the reader adds), and
+// the open adventure is still the one written.
 bool Checked(const QString &folder, const QString &game, int entries)
 {
     bench::ExportLog log;
@@ -87,7 +87,7 @@ bool Checked(const QString &folder, const QString &game, int entries)
         return false;
     QFile file(target);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const bool ok = log.status.contains(u"Read back, "_s)
+    const bool ok = bench::ReadBackGivesTheAdventure(log.status, nullptr)
                     && bytes.count("NOUN2") == entries && bytes.count("PRESENT") == entries
                     && core::databaseState().DatabasePath == game;
     if (!ok)
@@ -154,16 +154,7 @@ bool Prepare(Game &g, const QString &folder, int entries, bool moreWords)
 
 bool Open(const Game &g)
 {
-    core::CloseDatabase();
-    core::databaseState().DatabasePath = g.path;
-    core::databaseState().DatabasePassword = g.key;
-    try {
-        core::OpenConnection();
-    } catch (const core::OrvixError &e) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(g.path), qPrintable(e.message()));
-        return false;
-    }
-    return true;
+    return bench::OpenAdventure(g.path, g.key);
 }
 
 // The writer's milliseconds on the open adventure with its entries taken

@@ -1,13 +1,16 @@
 // Reads the program's export files of an adventure of 999 locations with
-// 1,000, 5,000 and 20,000 process entries into new databases, as the
-// import/export dialog does, against the floor of ImportBench.h; and shows
-// what writing each file took.
+// 1,000, 5,000 and 20,000 process entries into new databases as the
+// import/export dialog runs it, the closing step (the settings and the
+// corrections) included, against the floor of ImportBench.h with the
+// corrections run after it; and shows what writing each file took.
 //
 //   bench_export_file [rounds]   (default 3; exit 2 when a target is missed)
 
+#include "ExportBench.h"
 #include "ImportBench.h"
 
 #include "formats/ProgramExport.h"
+#include "repair/CorrectDatabase.h"
 
 #include <QCoreApplication>
 
@@ -16,8 +19,9 @@ using namespace orvix;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     QTemporaryDir temp;
+    bench::OwnSettings(temp.filePath(u"config"_s));
+    QCoreApplication app(argc, argv);
     core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
     formats::ImportReporter &quiet = formats::silentReporter();
     bench::ImportRun run;
@@ -35,8 +39,9 @@ int main(int argc, char **argv)
         return ok ? path : QString();
     };
     run.import = [&](const QString &source, const QString &target) {
-        return bench::Succeeded(formats::ImportProgramFile(source, target, quiet));
+        return bench::ImportAsTheDialog(u"Orvix"_s, source, target);
     };
+    run.afterFloor = [] { repair::CorrectDatabase(core::databaseState().DatabasePath, false); };
     run.check = [](int entries) {
         auto &db = core::AdventureConnection();
         return db.scalar(u"SELECT count(*) FROM Locations WHERE numexits = 6 AND exits <> ''"_s).toInt()

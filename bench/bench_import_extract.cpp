@@ -1,12 +1,15 @@
 // Imports Orv extracts of an adventure of 999 locations with 1,000, 5,000
-// and 20,000 process entries, as the import/export dialog reads them,
-// against the floor of ImportBench.h.
+// and 20,000 process entries as the import/export dialog runs it, the closing
+// step (the settings and the corrections) included, against the floor of
+// ImportBench.h with the corrections run after it.
 //
 //   bench_import_extract [rounds]   (default 3; exit 2 when a target is missed)
 
+#include "ExportBench.h"
 #include "ImportBench.h"
 
 #include "formats/OrvExtract.h"
+#include "repair/CorrectDatabase.h"
 
 #include <QCoreApplication>
 
@@ -15,8 +18,9 @@ using namespace orvix;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     QTemporaryDir temp;
+    bench::OwnSettings(temp.filePath(u"config"_s));
+    QCoreApplication app(argc, argv);
     core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
     formats::ImportReporter &quiet = formats::silentReporter();
     bench::ImportRun run;
@@ -31,8 +35,9 @@ int main(int argc, char **argv)
         return ok ? path : QString();
     };
     run.import = [&](const QString &source, const QString &target) {
-        return bench::Succeeded(formats::ImportOrvExtract(source, target, quiet));
+        return bench::ImportAsTheDialog(u"UnOrv"_s, source, target);
     };
     run.check = bench::ImportedWhole;
+    run.afterFloor = [] { repair::CorrectDatabase(core::databaseState().DatabasePath, false); };
     return bench::RunImportSizes(run, temp);
 }

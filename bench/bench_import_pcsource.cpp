@@ -1,12 +1,16 @@
 // Imports PC ORV sources, and the same sources as ACE sources, of an
 // adventure of 999 locations with 1,000, 5,000 and 20,000 process entries,
-// as the import/export dialog reads them, against the floor of ImportBench.h.
+// as the import/export dialog runs it, the closing step (the settings and the
+// corrections) included, against the floor of ImportBench.h with the
+// corrections run after it.
 //
 //   bench_import_pcsource [rounds]   (default 3; exit 2 when a target is missed)
 
+#include "ExportBench.h"
 #include "ImportBench.h"
 
 #include "formats/PcSource.h"
+#include "repair/CorrectDatabase.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -40,8 +44,9 @@ bool AsAceSource(const QString &pcPath, const QString &acePath)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     QTemporaryDir temp;
+    bench::OwnSettings(temp.filePath(u"config"_s));
+    QCoreApplication app(argc, argv);
     core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
     formats::ImportReporter &quiet = formats::silentReporter();
     int code = 0;
@@ -62,9 +67,10 @@ int main(int argc, char **argv)
             return !ace ? pc : AsAceSource(pc, path) ? path : QString();
         };
         run.import = [&](const QString &source, const QString &target) {
-            return bench::Succeeded(formats::ImportPcSource(source, target, kind, quiet));
+            return bench::ImportAsTheDialog(ace ? u"ACE"_s : u"PCORV"_s, source, target);
         };
         run.check = bench::ImportedWhole;
+        run.afterFloor = [] { repair::CorrectDatabase(core::databaseState().DatabasePath, false); };
         code = std::max(code, bench::RunImportSizes(run, temp));
     }
     return code;

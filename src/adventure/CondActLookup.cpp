@@ -109,6 +109,11 @@ QString AsciiUpper(const QString &text)
     return upper;
 }
 
+CondActLookup::CondActLookup(SharedWordIndex words)
+    : m_index(words ? std::move(words) : std::make_shared<WordIndex>())
+{
+}
+
 QString CondActLookup::order(const QString &table, const QString &wanted, const QString &fallback)
 {
     // The view orders come from the adventure's settings: only a real sort
@@ -191,7 +196,6 @@ int CondActLookup::rowCount(int table)
 
 const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
 {
-    const int length = WordLengthOfType(core::coreState().AdventureType);
     // Keyed by the whole word: the word itself comes before the words that
     // are only the same in their first letters.
     const QString key = core::FoldLetters(word);
@@ -200,14 +204,11 @@ const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
         return *it;
     std::vector<WordRow> rows;
     if (!word.isEmpty()) {
-        const WordCondition same = SameWordCondition(u"word"_s, word, length);
-        const core::QueryResult r = db().query(u"SELECT voctypen, vocnum, word FROM Vocabulary WHERE "_s + same.sql
-                                                   + u" ORDER BY "_s + core::VocabularyViewOrder(),
-                                               same.values);
+        const std::vector<VocabularyRow> &same = m_index->same(word);
         for (const bool whole : {true, false}) {
-            for (const auto &row : r.rows) {
-                if ((core::FoldLetters(row.at(2).toString()) == key) == whole)
-                    rows.push_back({row.at(0).toInt(), row.at(1).toInt()});
+            for (const VocabularyRow &row : same) {
+                if ((core::FoldLetters(row.word) == key) == whole)
+                    rows.push_back({row.type, row.number});
             }
         }
     }

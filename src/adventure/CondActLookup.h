@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SystemNumbers.h"
+#include "WordIndex.h"
 
 #include <QHash>
 #include <QString>
@@ -65,6 +66,10 @@ struct FlagRow
 class CondActLookup
 {
 public:
+    // Words are looked up in `words` when given (an index the caller shares
+    // with other look-ups of the same run), else in an index of its own.
+    explicit CondActLookup(SharedWordIndex words = {});
+
     // The condact of that name, whatever the adventure type; nullptr when none.
     const CondActDefinition *condAct(const QString &name);
     // The condact of that name that the adventure type (core AdventureType)
@@ -93,6 +98,7 @@ private:
     QString order(const QString &table, const QString &wanted, const QString &fallback);
 
     QHash<QString, std::vector<CondActDefinition>> m_condActs;
+    SharedWordIndex m_index;
     QHash<QString, std::vector<WordRow>> m_words;
     QHash<int, int> m_rowCounts;
     QHash<int, std::optional<int>> m_objects;

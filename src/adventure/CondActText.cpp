@@ -12,7 +12,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
 
-CondActChecker::CondActChecker() : m_lookup(std::make_unique<detail::CondActLookup>()) {}
+CondActChecker::CondActChecker(SharedWordIndex words)
+    : m_lookup(std::make_unique<detail::CondActLookup>(std::move(words)))
+{
+}
 
 CondActChecker::~CondActChecker() = default;
 

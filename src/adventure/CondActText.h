@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WordIndex.h"
 #include "Words.h"
 
 #include <QString>
@@ -56,10 +57,11 @@ bool ValidateCondActLine(const QString &line, QString &message);
 // caller that checks or converts many entries in a row (the verifier, an
 // importer) pays for each look-up once. Use it only while the adventure's
 // rows stay as they are; the free functions above read afresh on every call.
+// Checkers of one run may share one index of the words (`words`).
 class CondActChecker
 {
 public:
-    CondActChecker();
+    explicit CondActChecker(SharedWordIndex words = {});
     ~CondActChecker();
     CondActChecker(const CondActChecker &) = delete;
     CondActChecker &operator=(const CondActChecker &) = delete;

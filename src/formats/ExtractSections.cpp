@@ -286,16 +286,10 @@ int ObjectWord(ReadState &s, QString &word, const QString &numberText, int type,
     const QString condition = type == 2 ? u"voctypen = 2 OR voctypen = 7"_s : u"voctypen = 3 OR voctypen = 7"_s;
     bool ok = false;
     const int number = numberText.toInt(&ok);
-    const QVariant whole = ok && !word.isEmpty()
-                               ? AdventureConnection().scalar(
-                                     u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? AND "
-                                     u"upperword(substr(Word, 1, ?)) = ? "
-                                     u"ORDER BY upperword(Word) = ? DESC, vocindex LIMIT 1"_s,
-                                     {number, type, word.size(), core::FoldLetters(word), core::FoldLetters(word)})
-                               : QVariant();
+    const QString whole = ok && !word.isEmpty() ? s.numberedWord(number, type, word) : QString();
     if (whole.isNull())
         return s.wordNumber(word, condition, what); // fails, naming the word, when there is none
-    word = whole.toString();
+    word = whole;
     return number;
 }
 

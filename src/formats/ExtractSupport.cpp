@@ -164,12 +164,55 @@ std::optional<int> SameWordNumber(const QString &word, const QString &typeCondit
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
+adventure::SharedWordIndex ReadState::words()
+{
+    if (!m_index)
+        m_index = std::make_shared<adventure::WordIndex>();
+    return m_index;
+}
+
+const QHash<qint64, int> &ReadState::typeRanks(const QString &typeCondition)
+{
+    auto it = m_typeRanks.constFind(typeCondition);
+    if (it != m_typeRanks.cend())
+        return *it;
+    // The rows of the types wanted, in SameWordNumber's order after the word itself.
+    QHash<qint64, int> ranks;
+    const core::QueryResult r = core::AdventureConnection().query(
+        u"SELECT rowid FROM Vocabulary WHERE ("_s + typeCondition + u") ORDER BY voctypen, vocnum, Word, rowid"_s);
+    for (const auto &row : r.rows)
+        ranks.insert(row.at(0).toLongLong(), int(ranks.size()));
+    return *m_typeRanks.insert(typeCondition, std::move(ranks));
+}
+
+std::optional<int> ReadState::indexedWordNumber(const QString &word, const QString &typeCondition)
+{
+    // As SameWordNumber finds it: the word itself first, then the order of the ranks.
+    const QHash<qint64, int> &ranks = typeRanks(typeCondition);
+    const QString whole = core::FoldLetters(word);
+    const adventure::VocabularyRow *best = nullptr;
+    bool bestWhole = false;
+    int bestRank = 0;
+    for (const adventure::VocabularyRow &row : words()->same(word)) {
+        const auto rank = ranks.constFind(row.rowid);
+        if (rank == ranks.cend())
+            continue;
+        const bool isWhole = core::FoldLetters(row.word) == whole;
+        if (!best || (isWhole && !bestWhole) || (isWhole == bestWhole && *rank < bestRank)) {
+            best = &row;
+            bestWhole = isWhole;
+            bestRank = *rank;
+        }
+    }
+    return best && best->hasNumber ? std::optional<int>(best->number) : std::nullopt;
+}
+
 bool ReadState::hasWord(const QString &word, const QString &typeCondition)
 {
     const QString key = core::FoldLetters(word) + u'\n' + typeCondition;
     auto it = m_words.find(key);
     if (it == m_words.end()) {
-        it = m_words.insert(key, SameWordNumber(word, typeCondition));
+        it = m_words.insert(key, indexedWordNumber(word, typeCondition));
     }
     return it->has_value();
 }
@@ -181,18 +224,56 @@ int ReadState::wordNumber(const QString &word, const QString &typeCondition, con
     return *m_words.value(core::FoldLetters(word) + u'\n' + typeCondition);
 }
 
+const std::vector<ReadState::NumberedRow> &ReadState::numbered(int number, int type)
+{
+    if (!m_numberedRead) {
+        // One pass: each number's rows in the order of their words, as each
+        // number's own statement had them.
+        const core::QueryResult r = core::AdventureConnection().query(
+            u"SELECT vocnum, voctypen, Word, vocindex FROM Vocabulary WHERE vocnum IS NOT NULL AND voctypen IS NOT "
+            u"NULL ORDER BY voctypen, vocnum, Word, rowid"_s);
+        for (const auto &row : r.rows) {
+            bool numberOk = false, typeOk = false;
+            const int n = row.at(0).toInt(&numberOk), t = row.at(1).toInt(&typeOk);
+            if (numberOk && typeOk)
+                m_numbered[{n, t}].push_back(
+                    {row.at(3).toLongLong(), !row.at(3).isNull(), row.at(2).toString(), !row.at(2).isNull()});
+        }
+        m_numberedRead = true;
+    }
+    static const std::vector<NumberedRow> none;
+    const auto it = m_numbered.constFind({number, type});
+    return it == m_numbered.cend() ? none : *it;
+}
+
 QString ReadState::wordOfNumber(int number, int type)
 {
-    const qint64 key = qint64(number) * 8 + type;
-    if (const auto cached = m_wordsOfNumbers.constFind(key); cached != m_wordsOfNumbers.constEnd())
-        return *cached;
-    const QVariant v = core::AdventureConnection().scalar(
-        u"SELECT Word FROM Vocabulary WHERE vocnum = ? AND voctypen = ? ORDER BY voctypen, vocnum, Word LIMIT 1"_s,
-        {number, type});
-    if (v.isNull())
+    const std::vector<NumberedRow> &rows = numbered(number, type);
+    if (rows.empty() || !rows.front().hasWord)
         fail(u"no word numbered "_s + QString::number(number) + u" of type "_s + QString::number(type));
-    m_wordsOfNumbers.insert(key, v.toString());
-    return v.toString();
+    return rows.front().word;
+}
+
+QString ReadState::numberedWord(int number, int type, const QString &start)
+{
+    // The letters of `start` counted as characters, as substr counts them.
+    const QString folded = core::FoldLetters(start);
+    const NumberedRow *best = nullptr;
+    bool bestWhole = false;
+    for (const NumberedRow &row : numbered(number, type)) {
+        if (!row.hasWord || core::FoldLetters(core::FirstCharacters(row.word, int(start.size()))) != folded)
+            continue;
+        const bool whole = core::FoldLetters(row.word) == folded;
+        // A Null index sorts first; rows alike keep the order of their words.
+        const bool before = !best || (whole && !bestWhole)
+                            || (whole == bestWhole
+                                && (best->hasIndex && (!row.hasIndex || row.vocindex < best->vocindex)));
+        if (before) {
+            best = &row;
+            bestWhole = whole;
+        }
+    }
+    return best ? best->word : QString();
 }
 
 core::Connection::Statement &ReadState::insertEntry()
@@ -222,7 +303,7 @@ int ReadState::condactParameters(const QString &name)
 adventure::CondActChecker &ReadState::checker()
 {
     if (!m_checker)
-        m_checker = std::make_unique<adventure::CondActChecker>();
+        m_checker = std::make_unique<adventure::CondActChecker>(words());
     return *m_checker;
 }
 
@@ -235,8 +316,11 @@ const QHash<QString, CondActParameters> &ReadState::condactRanges()
 
 void ReadState::dropCaches()
 {
+    m_index.reset();
+    m_typeRanks.clear();
+    m_numbered.clear();
+    m_numberedRead = false;
     m_words.clear();
-    m_wordsOfNumbers.clear();
     m_insertEntry.reset();
     m_checker.reset();
 }

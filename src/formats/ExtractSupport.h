@@ -6,6 +6,7 @@
 #include "ImportChecks.h"
 #include "ImportReporter.h"
 
+#include "adventure/WordIndex.h"
 #include "core/Connection.h"
 #include "core/LineReader.h"
 
@@ -116,6 +117,10 @@ struct ReadState
     bool nounFirstWordsNoted = false;
     // The word of number n and type t; the read fails when there is none.
     QString wordOfNumber(int number, int type);
+    // The word of number n and type t that begins with the letters of
+    // `start` (letter case aside), `start` itself first, then by vocindex;
+    // empty when there is none.
+    QString numberedWord(int number, int type, const QString &start);
     // CaNumParam of the condact `name` (any case); the read fails when the
     // name is no condact.
     int condactParameters(const QString &name);
@@ -129,8 +134,25 @@ struct ReadState
     core::Connection::Statement &insertEntry();
 
 private:
+    // The words looked up for the sections, all read once when first needed
+    // (the vocabulary comes first in an extract); dropCaches lets them go.
+    adventure::SharedWordIndex words();
+    const QHash<qint64, int> &typeRanks(const QString &typeCondition);
+    std::optional<int> indexedWordNumber(const QString &word, const QString &typeCondition);
+    struct NumberedRow
+    {
+        qint64 vocindex = 0;
+        bool hasIndex = false;
+        QString word;
+        bool hasWord = false;
+    };
+    const std::vector<NumberedRow> &numbered(int number, int type);
+
+    adventure::SharedWordIndex m_index;
+    QHash<QString, QHash<qint64, int>> m_typeRanks; // condition -> rowid -> place
+    QHash<std::pair<int, int>, std::vector<NumberedRow>> m_numbered; // by number and type
+    bool m_numberedRead = false;
     QHash<QString, std::optional<int>> m_words;
-    QHash<qint64, QString> m_wordsOfNumbers; // number * 8 + type
     std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, int> m_condacts;
     QHash<QString, QHash<int, int>> m_keyLines; // kind -> key -> line

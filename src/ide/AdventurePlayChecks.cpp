@@ -271,10 +271,9 @@ bool sameNumericForm(const QString &a, const QString &b)
 } // namespace
 
 void CheckNumericForms(core::Connection &db, const StatusSink &add, const QSet<qint64> &skipped, bool &result,
-                       const std::function<void()> &yield)
+                       const std::function<void()> &yield, adventure::CondActChecker &checker)
 {
     add(u"Verifying the numeric form of every Process Entry"_s, false);
-    adventure::CondActChecker checker;
     const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts "
                                                "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
     for (const auto &row : entries.rows) {

@@ -8,6 +8,10 @@ namespace orvix::core {
 class Connection;
 }
 
+namespace orvix::adventure {
+class CondActChecker;
+}
+
 namespace orvix::ide {
 
 // The system messages the engine prints or reads of its own accord (the
@@ -46,8 +50,9 @@ void CheckProcessTableNumbers(core::Connection &db, const StatusSink &add, bool 
 // Entries whose stored numeric form is not the one their condact text
 // gives (the engine runs the numeric form), one finding each; entries whose
 // rowid is in `skipped` are left out (their text has been refused already).
-// `yield` is called after each entry.
+// `yield` is called after each entry; `checker` is the run's, its look-ups
+// shared with the other checks.
 void CheckNumericForms(core::Connection &db, const StatusSink &add, const QSet<qint64> &skipped, bool &result,
-                       const std::function<void()> &yield);
+                       const std::function<void()> &yield, adventure::CondActChecker &checker);
 
 } // namespace orvix::ide

@@ -63,14 +63,14 @@ struct WordInfo
 };
 
 // Word look-ups of the process-entry check, each word read once, the first
-// row in the vocabulary's sort order.
+// row in the vocabulary's sort order: the same word under the type's rule,
+// the word itself (as the database compares text) first.
 class WordTypes
 {
 public:
-    explicit WordTypes(core::Connection &db)
-        : m_db(db)
+    explicit WordTypes(adventure::SharedWordIndex index)
+        : m_index(std::move(index))
     {
-        m_order = core::VocabularyViewOrder();
     }
     WordInfo of(const QString &word)
     {
@@ -78,25 +78,17 @@ public:
         if (it != m_cache.constEnd())
             return *it;
         WordInfo info;
-        // The same word under the type's rule, the word itself first.
-        const adventure::WordCondition same = adventure::SameWordCondition(
-            u"word"_s, word, adventure::WordLengthOfType(core::coreState().AdventureType));
-        const core::QueryResult r =
-            m_db.query(u"SELECT voctypen, vocnum FROM Vocabulary WHERE "_s + same.sql + u" ORDER BY word = ? DESC, "_s
-                           + m_order + u" LIMIT 1"_s,
-                       same.values + QVariantList{word});
-        if (!r.rows.empty()) {
+        if (const adventure::VocabularyRow *first = m_index->first(word)) {
             info.found = true;
-            info.type = r.rows.front().at(0).toInt();
-            info.number = r.rows.front().at(1).toInt();
+            info.type = first->type;
+            info.number = first->number;
         }
         m_cache.insert(word, info);
         return info;
     }
 
 private:
-    core::Connection &m_db;
-    QString m_order;
+    adventure::SharedWordIndex m_index;
     QHash<QString, WordInfo> m_cache;
 };
 
@@ -117,7 +109,7 @@ QString entryText(const std::vector<QVariant> &row)
 
 // Step 3: the checks of adventures made from a decompiled game. False when
 // the vocabulary is wrong, which ends the whole check.
-bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
+bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result, const adventure::SharedWordIndex &index)
 {
     add(u"Verifying Object table for weights > 63"_s, false);
     for (const auto &row : db.query(u"SELECT objnum FROM Objects WHERE objweight>63 ORDER BY objnum"_s).rows) {
@@ -139,7 +131,7 @@ bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result)
         return false;
     }
     add(u"Verifying Status/Response Tables"_s, false);
-    WordTypes words(db);
+    WordTypes words(index);
     const core::QueryResult entries =
         db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
     for (const auto &row : entries.rows) {
@@ -314,13 +306,12 @@ QString condActFinding(const std::vector<QVariant> &row, const QString &reason, 
 
 // Step 5: every entry's condition/action text. The rowids of the entries
 // refused go into `refused`.
-void checkCondActs(core::Connection &db, const StatusSink &add, Yielder &yield, bool &result, QSet<qint64> &refused)
+void checkCondActs(core::Connection &db, const StatusSink &add, Yielder &yield, bool &result, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker)
 {
     add(u"Verifying Process/Response Tables "_s, false);
     const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
                                                "ORDER BY estype, w1num, w2num, canum"_s);
-    // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
-    adventure::CondActChecker checker;
     std::optional<AdventureReferences> refs;
     bool first = true;
     int previous = 0;
@@ -408,6 +399,8 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     core::Connection &db = core::AdventureConnection();
     bool result = true;
     add(caption + u" as a "_s + cs.AdventureType + u" Adventure"_s, false);
+    // The words, read once when first looked up, for every check of the run.
+    const auto words = std::make_shared<adventure::WordIndex>();
 
     const core::QueryResult adventure = db.query(u"SELECT defpickey, unbrenned, adventype FROM Adventure LIMIT 1"_s);
     const std::vector<QVariant> none(3);
@@ -422,7 +415,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     // A Null switch counts as set: older files were all made by the decompiler.
     const bool unbrenned = adv[1].isNull() || adv[1].toBool();
     if (unbrenned && textOf(adv[2]) != u"Brenn"_s) {
-        if (!checkDecompiled(db, add, result))
+        if (!checkDecompiled(db, add, result, words))
             return false;
     }
 
@@ -433,8 +426,10 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
         CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
         CheckExportLetters(db, add, result);
     } else {
-        checkCondActs(db, add, yield, result, refused);
-        CheckNumericForms(db, add, refused, result, [&yield] { yield(); });
+        // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
+        adventure::CondActChecker checker(words);
+        checkCondActs(db, add, yield, result, refused, checker);
+        CheckNumericForms(db, add, refused, result, [&yield] { yield(); }, checker);
         if (cs.AdventureType != u"Orvix"_s)
             checkLimits(db, cs.AdventureType, add, result);
     }
