@@ -13,6 +13,7 @@
 #include "core/Palette.h"
 #include "core/Routines.h"
 #include "adventure/CondActText.h"
+#include "adventure/EntryNumbers.h"
 
 #include <QFileInfo>
 
@@ -321,6 +322,8 @@ void AddControlEntries(ReadState &s)
             continue;
         }
         const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
+        if (const QString refusal = adventure::EntryNumberRefusal(canum, e.w1, e.w2, 0); !refusal.isEmpty())
+            throw ExtractError(s.inFile() + refusal);
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
                    u"numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
                    {canum, e.w1, e.w2, *w1, *w2, int(e.condacts.count(u' ') + 1), e.condacts, numeric});

@@ -4,6 +4,7 @@
 #include "PcSourceReading.h"
 
 #include "adventure/CondActLookup.h"
+#include "adventure/EntryNumbers.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -122,6 +123,9 @@ void SourceReader::storePending()
         m_insertEntry = std::make_unique<core::Connection::Statement>(
             db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
                 u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    if (const QString refusal = adventure::EntryNumberRefusal(m_nextEntryNumber, p.verb, p.noun, m_procNum);
+        !refusal.isEmpty())
+        throw ReadFailure{p.where + refusal};
     m_progress.step();
     m_insertEntry->run({m_nextEntryNumber++, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items,
                         condacts, numeric});
@@ -285,6 +289,8 @@ void SourceReader::closingSteps()
                                      + u" is not added."_s);
             continue;
         }
+        if (const QString refusal = adventure::EntryNumberRefusal(base + 1, e.w1, u"SCRIP"_s, 0); !refusal.isEmpty())
+            throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u": "_s + refusal};
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
                    u"VALUES (?, 0, ?, 'SCRIP', ?, ?, ?, ?, ?)"_s,
                    {++base, e.w1, *e.n1, *scrip, e.numcas, e.condacts, numeric});
