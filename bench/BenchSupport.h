@@ -12,6 +12,8 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include "core/Connection.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -402,6 +404,8 @@ inline bool replay(const QString &path, const QString &key, const std::vector<st
         const QByteArray bytes = key.toUtf8();
         sqlite3_key(db, bytes.constData(), int(bytes.size()));
     }
+    // The functions the statements call, as every connection of the program has them.
+    orvix::core::RegisterStatementFunctions(db);
     bool ok = true;
     auto run = [&](const std::string &sql) {
         sqlite3_stmt *stmt = nullptr;

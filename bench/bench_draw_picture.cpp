@@ -13,6 +13,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
+#include "core/Routines.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "picture/Drawstring.h"
 #include "picture/PictureData.h"
@@ -89,6 +90,43 @@ QString TwoHundredCommands(int *commands)
     return parts.join(u' ');
 }
 
+int Differing(const std::vector<unsigned int> &a, const std::vector<unsigned int> &b)
+{
+    if (a.size() != b.size())
+        return int(std::max(a.size(), b.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+    return n;
+}
+
+std::optional<bench::Glyph> GlyphOf(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    bench::Glyph rows{};
+    for (int r = 0; r < 8; ++r)
+        rows[size_t(r)] = core::GetField(r, u" "_s, *text).toInt();
+    return rows;
+}
+
+// The colours, glyphs and patterns the floor is handed, from the same
+// database and state the drawing reads.
+bench::BareInputs BareInputsOf(PictureData &data, const DrawState &state)
+{
+    bench::BareInputs in;
+    for (int i = 0; i < 16; ++i)
+        in.palette[size_t(i)] = core::SpectrumColor(i);
+    in.paper = state.picture.locpaper;
+    in.ink = state.picture.locink;
+    in.maskInk = state.lngMaskInk;
+    in.maskPaper = state.lngMaskPaper;
+    in.glyph = [&data](int set, int character) { return GlyphOf(data.glyph(set, character)); };
+    in.firstGlyph = [&data](int character) { return GlyphOf(data.firstGlyph(character)); };
+    in.shadePattern = [](int value) { return *GlyphOf(core::ShadePattern(value)); };
+    return in;
+}
+
 int ChangedPixels(const PictureBox &box)
 {
     return int(std::count_if(box.pixels().begin(), box.pixels().end(),
@@ -161,13 +199,22 @@ int main(int argc, char **argv)
     const Figures empty =
         Measure(rounds, [&] { drawer.CommDraw(subroutine->drawstring, 0, 0, 9999, u"Bench"_s); });
     drawer.state.picture = EditedPicture{1, u"Location"_s, 7, 0};
-    bench::BarePicture bare(drawstring);
-    bare.draw(core::SpectrumColor(7), core::SpectrumColor(0));
-    std::printf("checked: the 200 commands draw, every box is filled; the floor sets %d pixels\n",
-                bare.setPixels());
+    drawer.CommDraw(drawstring, 0, 0, 9999, u"Bench"_s);
+    bench::BarePicture bare(drawstring, BareInputsOf(data, drawer.state));
+    bare.draw();
+    // The floor draws the same picture: every display and mask pixel alike.
+    const int displayDiffer = Differing(bare.display(), drawer.Picture1.pixels());
+    const int maskDiffer = Differing(bare.mask(), drawer.Picture2.pixels());
+    if (displayDiffer != 0 || maskDiffer != 0) {
+        std::fprintf(stderr, "the floor draws another picture: %d display and %d mask pixels differ "
+                     "(%d mask pixels against %d)\n", displayDiffer, maskDiffer, bare.maskPixels(), maskChanged);
+        return 1;
+    }
+    std::printf("checked: the 200 commands draw, every box is filled; the floor draws the same picture "
+                "(%d mask pixels)\n", bare.maskPixels());
     const bench::Paired full = bench::timePaired(
         rounds, [&] { drawer.CommDraw(drawstring, 0, 0, 9999, u"Bench"_s); },
-        [&] { bare.draw(core::SpectrumColor(7), core::SpectrumColor(0)); });
+        [&] { bare.draw(); });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("default subroutine (\"%s\"), %d rounds: median %.3f ms, min %.3f ms, max %.3f ms\n",

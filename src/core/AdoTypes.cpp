@@ -78,8 +78,10 @@ std::optional<double> numberOf(const QVariant &value)
     return d;
 }
 
-QVariant toWhole(const QVariant &value, double min, double max, const QString &columnName)
+QVariant toWhole(const QVariant &value, AdoType type, const QString &columnName)
 {
+    const WholeRange range = *WholeNumberRange(type);
+    const double min = double(range.lowest), max = double(range.highest);
     const auto d = numberOf(value);
     if (!d)
         throw mismatch(columnName, value);
@@ -95,6 +97,16 @@ bool isBlankText(const QVariant &value)
 }
 
 } // namespace
+
+std::optional<WholeRange> WholeNumberRange(AdoType type)
+{
+    switch (type) {
+    case AdoType::SmallInt: return WholeRange{-32768, 32767};
+    case AdoType::Integer: return WholeRange{-2147483648LL, 2147483647LL};
+    case AdoType::UnsignedTinyInt: return WholeRange{0, 255};
+    default: return std::nullopt;
+    }
+}
 
 AdoType adoTypeFromName(const QString &name)
 {
@@ -204,15 +216,15 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
     case AdoType::SmallInt:
         if (isNull || isBlankText(value))
             return QVariant();
-        return toWhole(value, -32768, 32767, columnName);
+        return toWhole(value, column.type, columnName);
     case AdoType::Integer:
         if (isNull || isBlankText(value))
             return QVariant();
-        return toWhole(value, -2147483648.0, 2147483647.0, columnName);
+        return toWhole(value, column.type, columnName);
     case AdoType::UnsignedTinyInt:
         if (isNull || isBlankText(value))
             return QVariant();
-        return toWhole(value, 0, 255, columnName);
+        return toWhole(value, column.type, columnName);
     case AdoType::Double: {
         if (isNull || isBlankText(value))
             return QVariant();

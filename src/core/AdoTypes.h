@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace orvix::core {
 
 // Column types by the names and codes the data dictionary keeps (ADO's
@@ -39,6 +41,15 @@ QString adoTypeName(AdoType type);
 QString declaredType(const ColumnType &column);
 // Reads a declared type back (as sqlite reports it for a column).
 ColumnType columnTypeFromDeclared(const QString &declared);
+
+// The whole numbers a column of this type holds (16-bit, 32-bit, 0-255);
+// none for the other types.
+struct WholeRange
+{
+    qint64 lowest = 0;
+    qint64 highest = 0;
+};
+std::optional<WholeRange> WholeNumberRange(AdoType type);
 
 // The value to store for `value` written into a column of this type: numbers
 // from numeric text, Booleans from "True"/"False"/"-1"/"0", dates from text.

@@ -106,12 +106,6 @@ void upperWordFunction(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
-void registerFunctions(sqlite3 *db)
-{
-    sqlite3_create_function_v2(db, "upperword", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperWordFunction,
-                               nullptr, nullptr, nullptr);
-}
-
 // Room for every page of any adventure in reach: 64 MiB, where SQLite's
 // own default is 2 MiB. A table larger than the cache is read from the file
 // and decrypted again, page by page, on every pass over it, so a check making
@@ -128,9 +122,15 @@ void setPageCache(sqlite3 *db)
 
 } // namespace
 
+void RegisterStatementFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "upperword", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperWordFunction,
+                               nullptr, nullptr, nullptr);
+}
+
 void Connection::applyKey(const QString &key)
 {
-    registerFunctions(m_db);
+    RegisterStatementFunctions(m_db);
     if (key.isEmpty())
         return;
     const QByteArray bytes = key.toUtf8();

@@ -69,6 +69,11 @@ struct QueryResult
 bool IsValidIdentifier(const QString &name);
 QString QuoteIdentifier(const QString &name); // raises OrvixError for an invalid name
 
+// Gives a connection the functions the program's statements use (upperword());
+// every Connection has them. For a handle opened without a Connection, such as
+// a benchmark's bare replay of the program's statements.
+void RegisterStatementFunctions(sqlite3 *db);
+
 // The key derivation the adventure files are written with. Part of the file
 // format: the names are derived from the file name anyway, so a costly
 // derivation would protect nothing and would slow every open.

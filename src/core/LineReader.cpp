@@ -61,27 +61,51 @@ bool IsUtf8BeyondAscii(const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+// The lines of the bytes from `from` on, each decoded on its own: line ends
+// are single bytes in both encodings, and the file is never held whole as
+// text beside its bytes and lines.
+QStringList splitByteLines(const QByteArray &bytes, qsizetype from, bool utf8)
+{
+    const auto decode = [&](qsizetype start, qsizetype end) {
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        return utf8 ? QString::fromUtf8(line) : fromCp1252(line);
+    };
+    QStringList lines;
+    qsizetype start = from;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = from; i < n; ++i) {
+        const char ch = bytes.at(i);
+        if (ch != '\r' && ch != '\n')
+            continue;
+        lines.append(decode(start, i));
+        if (ch == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(decode(start, n));
+    return lines;
+}
+
+} // namespace
+
 std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QString *error, int *longLine,
                                                          qint64 largest, bool detectUtf8)
 {
-    const std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error);
+    std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error);
     if (!bytes)
         return nullptr;
-    QString text;
-    bool utf8 = false;
-    if (bytes->startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes->constData() + 3, bytes->size() - 3);
-        utf8 = true;
-    } else if (detectUtf8 && IsUtf8BeyondAscii(*bytes)) {
-        text = QString::fromUtf8(*bytes);
-        utf8 = true;
-    } else {
-        text = fromCp1252(*bytes);
-    }
-    auto stream = fromText(text);
+    const bool bom = bytes->startsWith("\xEF\xBB\xBF");
+    const bool utf8 = bom || (detectUtf8 && IsUtf8BeyondAscii(*bytes));
+    auto stream = std::make_shared<TextLineStream>();
+    stream->m_lines = splitByteLines(*bytes, bom ? 3 : 0, utf8);
+    stream->m_sinceYield.start();
     stream->m_path = path;
     stream->m_utf8 = utf8;
     stream->m_endsMidLine = !bytes->isEmpty() && !bytes->endsWith('\n') && !bytes->endsWith('\r');
+    bytes.reset();
     for (qsizetype i = 0; i < stream->m_lines.size(); ++i) {
         if (stream->m_lines.at(i).size() <= LongestTextLine)
             continue;

@@ -8,6 +8,7 @@
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "adventure/CondActText.h"
+#include "adventure/EntryNumbers.h"
 
 #include <QStringList>
 
@@ -94,6 +95,8 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     if (s.nextEntryNumber < 0)
         s.nextEntryNumber = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
     const int canum = s.nextEntryNumber++;
+    if (const QString refusal = adventure::EntryNumberRefusal(canum, entry.w1, entry.w2, process); !refusal.isEmpty())
+        s.failAt(entry.line, entry.text, refusal);
     s.insertEntry().run({canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
     s.progress.step();
     entry = PendingEntry{};

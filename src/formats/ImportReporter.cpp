@@ -49,9 +49,23 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
         return false;
     }
     try {
-        const QStringList lines = makeLines();
+        QStringList lines = makeLines();
+        // Encoded line by line, each line let go once written: the file is
+        // never held whole as text beside its bytes.
+        qsizetype size = 0;
+        for (const QString &line : std::as_const(lines))
+            size += line.size() + 2;
+        QByteArray bytes;
+        bytes.reserve(size);
         bool lossless = true;
-        const QByteArray bytes = core::toCp1252(lines.join(u"\r\n"_s) + u"\r\n"_s, &lossless);
+        for (QString &line : lines) {
+            bool lineLossless = true;
+            bytes += core::toCp1252(line, &lineLossless);
+            bytes += "\r\n";
+            lossless = lossless && lineLossless;
+            line = QString();
+        }
+        lines = QStringList();
         if (!lossless)
             reporter.addToStatusCR(u"Some characters have no place in "_s + codePageOf
                                    + u"'s code page and became '?'."_s);

@@ -14,6 +14,7 @@
 #include "core/Routines.h"
 #include "adventure/CondActText.h"
 #include "dbcreate/ImportAdditions.h"
+#include "adventure/EntryNumbers.h"
 
 #include <QFileInfo>
 
@@ -338,6 +339,8 @@ void AddControlEntries(ReadState &s)
         if (dbcreate::HasProcessEntry(0, *w1, *w2, numeric))
             continue;
         const int canum = db.scalar(u"SELECT coalesce(max(canum), -1) + 1 FROM ProcessTables"_s).toInt();
+        if (const QString refusal = adventure::EntryNumberRefusal(canum, e.w1, e.w2, 0); !refusal.isEmpty())
+            throw ExtractError(s.inFile() + refusal);
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
                    u"numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
                    {canum, e.w1, e.w2, *w1, *w2, int(e.condacts.count(u' ') + 1), e.condacts, numeric});

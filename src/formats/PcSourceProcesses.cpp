@@ -6,6 +6,7 @@
 #include "ImportChecks.h"
 
 #include "adventure/CondActLookup.h"
+#include "adventure/EntryNumbers.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -83,6 +84,9 @@ void SourceReader::storePending()
         m_insertEntry = std::make_unique<core::Connection::Statement>(
             db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
                 u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    if (const QString refusal = adventure::EntryNumberRefusal(m_nextEntryNumber, p.verb, p.noun, m_procNum);
+        !refusal.isEmpty())
+        throw ReadFailure{p.where + refusal};
     m_progress.step();
     m_insertEntry->run({m_nextEntryNumber++, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items,
                         condacts, numeric});
@@ -269,6 +273,8 @@ void SourceReader::closingSteps()
         }
         if (dbcreate::HasProcessEntry(0, *e.n1, *scrip, numeric))
             continue;
+        if (const QString refusal = adventure::EntryNumberRefusal(base + 1, e.w1, u"SCRIP"_s, 0); !refusal.isEmpty())
+            throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u": "_s + refusal};
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
                    u"VALUES (?, 0, ?, 'SCRIP', ?, ?, ?, ?, ?)"_s,
                    {++base, e.w1, *e.n1, *scrip, e.numcas, e.condacts, numeric});

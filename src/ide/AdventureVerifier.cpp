@@ -2,6 +2,7 @@
 
 #include "AdventurePlayChecks.h"
 #include "AdventureReferences.h"
+#include "ColumnRanges.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -438,6 +439,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
     CheckProcessTableNumbers(db, add, result);
+    CheckColumnRanges(db, add, result);
     CheckReferences(db, add, refused, result);
     // Whatever the player would refuse to load (a gap in the numbering, a
     // number its store cannot hold), so that an adventure that passes starts.

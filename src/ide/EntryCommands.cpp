@@ -11,6 +11,7 @@
 #include "core/PromptService.h"
 #include "core/Routines.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "adventure/EntryNumbers.h"
 #include "picture/ui/frmGraphics.h"
 
 #include <QTableView>
@@ -109,6 +110,17 @@ bool addWithinLimit(int n, const QString &what)
     if (n <= max)
         return true;
     refuse(u"You have reached the maximum of "_s + QString::number(max) + u" "_s + what);
+    return false;
+}
+
+// Process entries are numbered in a 16-bit column: an add that would number
+// an entry past it is refused as the other tables' adds are at their limits.
+bool entryNumbersLeft(int next, int needed)
+{
+    if (next + needed - 1 <= adventure::HighestEntryNumber)
+        return true;
+    refuse(u"You have reached the maximum of "_s + QString::number(adventure::HighestEntryNumber)
+           + u" process entries"_s);
     return false;
 }
 
@@ -227,6 +239,8 @@ void mnufileAddEntry_Click(frmOrvIDEMain &window)
         shown = addNumbered(window, {u"SystemMessages", u"smsgnum", u"system messages", u"frmBothMessages"});
         break;
     case 6:
+        if (!entryNumbersLeft(window.NextCaNum, 1))
+            return;
         cs.CurrentRecord = window.NextCaNum;
         if (hasCurrentRow(window)) {
             cs.CurrentCaNum = currentValue(window, u"canum"_s).toInt();
@@ -269,6 +283,9 @@ void mnuFileAddEntryBefore_Click(frmOrvIDEMain &window)
     EntryState &es = entryState();
     es.blnAddBefore = true;
     es.intSaveCaNum = currentValue(window, u"canum"_s).toInt();
+    // The new entry and those it goes before take new numbers.
+    if (!entryNumbersLeft(window.NextCaNum, 1 + EntriesFrom(es.intSaveCaNum)))
+        return;
     cs.CurrentRecord = window.NextCaNum;
     cs.CurrentESNum = currentValue(window, u"estype"_s).toInt();
     core::CloseDatabase();
@@ -580,17 +597,30 @@ WordDeletion DeleteWord(int vocIndex)
     return result;
 }
 
+namespace {
+
+// The entries of the group of `savedCaNum` (its process and words) from it on.
+core::QueryResult entriesFrom(int savedCaNum)
+{
+    return db().query(u"SELECT p.rowid, p.canum FROM ProcessTables p JOIN (SELECT estype, w1num, w2num "
+                      "FROM ProcessTables WHERE canum=? LIMIT 1) s ON p.estype=s.estype AND p.w1num=s.w1num "
+                      "AND p.w2num=s.w2num WHERE p.canum>=? ORDER BY p.estype, p.w1num, p.w2num, p.canum"_s,
+                      {savedCaNum, savedCaNum});
+}
+
+} // namespace
+
+int EntriesFrom(int savedCaNum)
+{
+    return int(entriesFrom(savedCaNum).rows.size());
+}
+
 int RenumberAfterAddBefore(int savedCaNum, int newEntry, int &nextCaNum)
 {
     core::Connection &c = db();
-    const core::QueryResult saved =
-        c.query(u"SELECT estype, w1num, w2num FROM ProcessTables WHERE canum=? LIMIT 1"_s, {savedCaNum});
-    if (saved.rows.empty())
+    const core::QueryResult group = entriesFrom(savedCaNum);
+    if (group.rows.empty())
         return 0;
-    const auto &s = saved.rows.front();
-    const core::QueryResult group = c.query(u"SELECT rowid, canum FROM ProcessTables WHERE estype=? AND w1num=? "
-                                            "AND w2num=? AND canum>=? ORDER BY estype, w1num, w2num, canum"_s,
-                                            {s.at(0), s.at(1), s.at(2), savedCaNum});
     int first = 0;
     bool firstSet = false;
     core::Connection::Transaction t(c);

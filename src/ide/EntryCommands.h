@@ -63,5 +63,8 @@ int RemoveMovements(QString &exits, QString &numericExits, int &numExits, const 
 // `nextCaNum` on. Returns the selected entry's new number (0 when it has
 // gone); `nextCaNum` ends past the last number given.
 int RenumberAfterAddBefore(int savedCaNum, int newEntry, int &nextCaNum);
+// How many entries RenumberAfterAddBefore numbers again for `savedCaNum`:
+// those of its process and words from it on.
+int EntriesFrom(int savedCaNum);
 
 } // namespace orvix::ide

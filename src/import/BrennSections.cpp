@@ -6,6 +6,7 @@
 #include "ImportReporter.h"
 #include "ListingText.h"
 
+#include "adventure/EntryNumbers.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
@@ -82,6 +83,8 @@ void BrennListingReader::LoadProcessTables(const QString &line, int estype)
 // known yet when its entries are read.
 void BrennListingReader::writeProcessEntry(int estype)
 {
+    if (const QString refusal = adventure::EntryNumberRefusal(m_nextCaNum, m_w1, m_w2, estype); !refusal.isEmpty())
+        throw ListingFault(m_lineNo, refusal);
     core::AdventureConnection().execute(
         u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
         u"VALUES (?, ?, ?, ?, 255, 255, ?, '', ?)"_s,

@@ -13,6 +13,7 @@
 #include "core/Routines.h"
 #include "adventure/CondActText.h"
 #include "dbcreate/ImportAdditions.h"
+#include "adventure/EntryNumbers.h"
 
 #include <QHash>
 
@@ -296,6 +297,8 @@ void BrennListingReader::addControlEntries()
         if (dbcreate::HasProcessEntry(0, *w1, *w2, numeric))
             continue;
         const int numcas = numeric.isEmpty() ? 0 : int(numeric.count(u' ')) + 1;
+        if (const QString refusal = adventure::EntryNumberRefusal(next, entry.w1, entry.w2, 0); !refusal.isEmpty())
+            throw core::OrvixError(refusal);
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
                    u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
                    {next++, entry.w1, entry.w2, *w1, *w2, entry.condActs, numeric, numcas});

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -64,9 +66,10 @@ protected:
         }
         fixture = test::writeFile(tempPath(u"fixture.txt"_s), "DECOMPILED\n");
         logPath = tempPath(u"fake.log"_s);
-        qputenv("FAKE_DECOMP_LOG", logPath.toLocal8Bit());
-        qputenv("FAKE_DECOMP_FIXTURE", fixture.toLocal8Bit());
-        qputenv("FAKE_DECOMP_MODE", "ok");
+        // Put back when the test ends; a test may change the mode in between.
+        logVariable.emplace("FAKE_DECOMP_LOG", logPath.toLocal8Bit());
+        fixtureVariable.emplace("FAKE_DECOMP_FIXTURE", fixture.toLocal8Bit());
+        modeVariable.emplace("FAKE_DECOMP_MODE", "ok");
         host.message = [this](const QString &text, const QString &title) { messages << title + u": "_s + text; };
         host.view = [this](const QString &path) {
             QFile f(path);
@@ -118,6 +121,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    std::optional<test::ScopedEnvironmentVariable> logVariable, fixtureVariable, modeVariable;
     ide::DecompilerHost host;
     QString fixture;
     QString logPath;

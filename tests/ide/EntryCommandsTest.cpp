@@ -207,6 +207,38 @@ TEST_F(EntryCommands, AddBeforeMovesTheGroupBehindTheNewEntry)
     EXPECT_EQ(currentInt(u"canum"_s), 101);
 }
 
+TEST_F(EntryCommands, ProcessEntriesAreNumberedUpToTheColumnsLimit)
+{
+    db().execute(u"DELETE FROM ProcessTables WHERE canum IN (40, 45)"_s);
+    addEntry(40, 0, u"GET"_s, 120, u"_"_s, 255, u"DONE"_s);
+    addEntry(45, 0, u"GET"_s, 120, u"_"_s, 255, u"DONE"_s);
+    int opened = -1;
+    ide::entryEditors()[u"frmOrvCondAct"_s] = [&opened](QWidget *) { opened = core::coreState().CurrentRecord; };
+    run(u"mnuViewEvents");
+    struct Case
+    {
+        const char16_t *command;
+        int next;
+        bool refused;
+    };
+    // Add numbers one entry; Add Before also the two of the group it goes before.
+    const Case cases[] = {
+        {u"mnufileAddEntry", 32767, false},
+        {u"mnufileAddEntry", 32768, true},
+        {u"mnuFileAddEntryBefore", 32765, false},
+        {u"mnuFileAddEntryBefore", 32766, true},
+    };
+    for (const Case &c : cases) {
+        standOn(u"canum"_s, 40);
+        w.NextCaNum = c.next;
+        opened = -1;
+        if (c.refused)
+            test::prompts().expectMessage(u"You have reached the maximum of 32767 process entries"_s);
+        run(c.command);
+        EXPECT_EQ(opened, c.refused ? -1 : c.next) << QString::fromUtf16(c.command).toStdString() << " " << c.next;
+    }
+}
+
 TEST_F(EntryCommands, DeletingTheLastNounCleansUpWhatUsesIt)
 {
     const int lamp = addWord(u"LAMP"_s, 60, 2);

@@ -138,7 +138,7 @@ TEST(AboutBoxes, WordedByRunModeAndAdventure)
 
 TEST(AboutBoxes, SystemInformationMissing)
 {
-    qputenv("PATH", tempPath(u"nothing"_s).toLocal8Bit());
+    const ScopedEnvironmentVariable path("PATH", tempPath(u"nothing"_s).toLocal8Bit());
     EXPECT_TRUE(core::FindSystemInfoProgram().isEmpty());
     prompts().expectMessage(u"System Information Is Unavailable At This Time"_s);
     EXPECT_FALSE(core::StartSysInfo());

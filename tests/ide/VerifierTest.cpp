@@ -410,6 +410,28 @@ TEST_F(Verifier, AProcessTableTheEngineCannotPlayIsNamed)
     ide::verifyState().SourceType.clear();
 }
 
+// A number its column cannot hold (an entry numbered past 32767, left by an
+// older import) is named before an export or save fails on it.
+TEST_F(Verifier, ANumberPastItsColumnsRangeIsNamed)
+{
+    makeOrv();
+    db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, condacts, numericcondacts) "
+                 u"SELECT 39999, estype, w1, w2, w1num, w2num, numcas, condacts, numericcondacts FROM ProcessTables "
+                 u"ORDER BY canum LIMIT 1"_s);
+    const QString finding = u"Table ProcessTables: the entry with canum 39999 holds 39999 in canum, outside -32768 "_s
+                            u"to 32767, the numbers that column holds: no save or export can write it."_s;
+    for (const QString &source : {QString(), u"PCORV"_s}) {
+        SCOPED_TRACE(source.toStdString());
+        ide::verifyState().SourceType = source;
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines.count(finding), 1) << lines.join(u'\n').toStdString();
+    }
+    ide::verifyState().SourceType.clear();
+    db().execute(u"UPDATE ProcessTables SET canum = 32767 WHERE canum = 39999"_s);
+    EXPECT_FALSE(verify().second.join(u'\n').contains(u"the numbers that column holds"_s));
+}
+
 // Whatever the player would refuse to load is a finding: an adventure the
 // verifier passes starts.
 TEST_F(Verifier, WhatThePlayerRefusesToLoadIsAFinding)

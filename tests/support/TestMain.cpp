@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,8 +28,48 @@ namespace orvix::test {
 
 namespace {
 
+using Environment = std::map<std::string, std::string>;
+
+Environment currentEnvironment()
+{
+    Environment env;
+    for (char **entry = environ; entry && *entry; ++entry) {
+        const std::string text(*entry);
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            env.emplace(text.substr(0, equals), text.substr(equals + 1));
+    }
+    return env;
+}
+
+// Puts back the environment a test started with and names what it changed:
+// a variable left behind would change the tests that run after it.
+std::string restoreEnvironment(const Environment &before)
+{
+    std::string changed;
+    const Environment after = currentEnvironment();
+    for (const auto &[name, value] : after) {
+        const auto was = before.find(name);
+        if (was != before.end() && was->second == value)
+            continue;
+        changed += (changed.empty() ? "" : ", ") + name;
+        if (was == before.end())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), was->second.c_str(), 1);
+    }
+    for (const auto &[name, value] : before) {
+        if (after.count(name))
+            continue;
+        changed += (changed.empty() ? "" : ", ") + name;
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    return changed;
+}
+
 struct Session
 {
+    Environment environment;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedPromptService> prompts;
     std::unique_ptr<QObject> scope;
@@ -43,6 +88,7 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
     {
         Session &s = session();
         QDir::setCurrent(s.startFolder);
+        s.environment = currentEnvironment();
         s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/orvix-test-XXXXXX"_s);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.dir->path() + u"/settings"_s);
@@ -65,6 +111,8 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
         s.prompts->verifyAllMet();
         core::setPromptService(nullptr);
         QDir::setCurrent(s.startFolder);
+        if (const std::string changed = restoreEnvironment(s.environment); !changed.empty())
+            ADD_FAILURE() << "the test left the environment changed (put back for the next test): " << changed;
         s.prompts.reset();
         s.dir.reset();
     }

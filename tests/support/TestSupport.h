@@ -2,7 +2,10 @@
 
 #include "ScriptedPromptService.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace orvix::test {
 
@@ -19,5 +22,20 @@ QString dataPath(const QString &name);
 
 // Writes bytes to a file, creating folders; returns its path.
 QString writeFile(const QString &path, const QByteArray &bytes);
+
+// Sets an environment variable while it lives and then puts back what was
+// there (or removes it): every test leaves the environment as it found it.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char *name, const QByteArray &value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable &) = delete;
+    ScopedEnvironmentVariable &operator=(const ScopedEnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_saved;
+};
 
 } // namespace orvix::test
