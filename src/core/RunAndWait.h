@@ -58,9 +58,10 @@ struct PrintPages
 // the choice. Cancel changes nothing.
 // With `pages` whose currentPage is set (a preview's print) the dialog also
 // offers "Current Page", the page on view, and starts on it. *pages says
-// what was chosen: a range only where `flags` offer one (a range Qt leaves
-// to the printer server would not reach a PDF file). The printer kept for
-// later prints has no range and no current page.
+// what was chosen, a range only where `flags` offer page numbers: without
+// them Qt's dialog may still show a range, which it leaves to the print
+// server, so a PDF file gets every page. The printer kept for later prints
+// has no range and no current page.
 bool PrinterSetup(int flags = PrinterDialogFlags, const QString &listingName = QString(),
                   PrintPages *pages = nullptr);
 

@@ -178,6 +178,13 @@ TEST_F(NumberColumnsTest, ColumnsStayUnderTheirHeadingsPastNumber999)
              u"INSERT INTO Objects (objnum, objdesc, objnoun, objadject, objweight, objattr, objloc, objlocdesc) "
              u"SELECT i, 'A token numbered ' || i || ', polished.', 'KEY', 'GOLD', i, '00', i, 'At ' || i FROM n"_s,
              {Count});
+        // An object in the table of those present: number, description,
+        // noun, adjective, weight (its number too) and attributes.
+        const auto objectPresent = [&](int n) {
+            return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, description(n)},
+                                      {Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
+                                      {Align::Right, QString::number(n)}, {Align::Left, u"00"_s}};
+        };
         const struct
         {
             const char *name;
@@ -202,19 +209,9 @@ TEST_F(NumberColumnsTest, ColumnsStayUnderTheirHeadingsPastNumber999)
              },
              4},
             {"objects present", PrintNonVerboseConditionalExits, u"---- ----"_s,
-             [&](int n) {
-                 return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, description(n)},
-                                           {Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
-                                           {Align::Right, QString::number(n)}, {Align::Left, u"00"_s}};
-             },
-             1},
+             objectPresent, 1},
             {"verbose objects present", PrintVerboseConditionalExits, u"---- ----"_s,
-             [&](int n) {
-                 return std::vector<Field>{{Align::Right, QString::number(n)}, {Align::Left, description(n)},
-                                           {Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
-                                           {Align::Right, QString::number(n)}, {Align::Left, u"00"_s}};
-             },
-             1},
+             objectPresent, 1},
             {"object records", PrintNonVerboseObjects, u"- ---- -"_s,
              [](int n) {
                  return std::vector<Field>{{Align::Left, u"KEY"_s}, {Align::Left, u"GOLD"_s},
