@@ -57,8 +57,10 @@ struct HeldByte
 // file's own locks never stand in its own way.
 std::map<FileKey, HeldByte, KeyOrder> &heldBytes()
 {
-    static std::map<FileKey, HeldByte, KeyOrder> held;
-    return held;
+    // Never destroyed: a lock held in a static object is released at exit,
+    // after the statics of this file may have gone.
+    static auto *held = new std::map<FileKey, HeldByte, KeyOrder>;
+    return *held;
 }
 
 std::optional<FileKey> keyOf(const QString &path, off_t byte)

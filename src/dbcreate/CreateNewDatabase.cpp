@@ -197,7 +197,7 @@ QString WorkFilePath(const QString &target)
 
 // Builds the database in the new file `workPath`, keyed for the name of the
 // target, and puts it in place of the target.
-void BuildBeside(bool importMode, const QString &path, const QString &workPath)
+void BuildBeside(bool importMode, const QString &path, const QString &workPath, core::WriteKind kind)
 {
     const QFileInfo target(path);
     core::DatabaseState &db = core::databaseState();
@@ -213,7 +213,7 @@ void BuildBeside(bool importMode, const QString &path, const QString &workPath)
     db.AdventureFolder = target.absolutePath();
     Build(importMode, path, workPath);
     core::CloseDatabase();
-    if (!core::ReplaceWithWorkFile(workPath, path, &error, core::WriteKind::Adventure))
+    if (!core::ReplaceWithWorkFile(workPath, path, &error, kind))
         throw core::OrvixError(u"Cannot replace "_s + path + u": "_s + error + u"."_s);
 }
 
@@ -262,8 +262,10 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     const QString target = info.absoluteFilePath();
     if (info.isDir())
         return Failed(path + u" is a folder."_s);
-    // A pipe or a device, or a link to one, is no place for an adventure.
-    if (const QString refusal = core::LandingRefusal(path, core::WriteKind::Adventure); !refusal.isEmpty())
+    // A new adventure may take the open one's place after the warning below;
+    // a pipe or a device, or a link to one, is no place for an adventure.
+    const core::WriteKind kind = core::IsOpenAdventure(path) ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
+    if (const QString refusal = core::LandingRefusal(path, kind); !refusal.isEmpty())
         return Failed(u"Cannot write "_s + path + u": "_s + refusal + u"."_s);
     // The question names the file the new adventure lands on, not only the link to it.
     if (QFileInfo::exists(core::LandingPath(path))) {
@@ -282,7 +284,7 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     QString workPath;
     try {
         workPath = WorkFilePath(target);
-        BuildBeside(importMode, path, workPath);
+        BuildBeside(importMode, path, workPath, kind);
         core::ForgetPendingFile(workPath);
     } catch (const std::exception &e) {
         const auto *orvix = dynamic_cast<const core::OrvixError *>(&e);

@@ -2,6 +2,7 @@
 
 #include "core/Routines.h"
 #include "repair/DefinitionsFile.h"
+#include "core/WorkFiles.h"
 #include "core/WorkLists.h"
 
 #include <QDate>
@@ -95,7 +96,7 @@ TEST_F(NewDatabase, LeftoversOfAnInterruptedBuildAreRemovedByTheNextBuild)
     writeFile(stale + u"-journal"_s, "journal");
     const QString users = writeFile(folder + u"/.Castle.tqx-new-Mine"_s, "the user's own file");
     core::ChangeWorkList(core::WorkList::Pending, [&](QStringList &entries) {
-        entries.append(u"999999999|"_s + stale);
+        entries.append(u"999999999|"_s + core::FileIdentity(stale) + u"|"_s + stale);
         return true;
     });
 
