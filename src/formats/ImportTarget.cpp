@@ -33,7 +33,9 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
         *error = targetPath + u" is a folder."_s;
         return Status::Failed;
     }
-    if (const QString refusal = core::LandingRefusal(targetPath, core::WriteKind::Adventure); !refusal.isEmpty()) {
+    m_replacesOpen = core::IsOpenAdventure(targetPath);
+    const core::WriteKind kind = m_replacesOpen ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
+    if (const QString refusal = core::LandingRefusal(targetPath, kind); !refusal.isEmpty()) {
         *error = u"Cannot write "_s + targetPath + u": "_s + refusal + u"."_s;
         return Status::Failed;
     }
@@ -75,7 +77,8 @@ bool ImportTarget::commit(QString *error)
     const QString built = core::databaseState().DatabasePath;
     core::CloseDatabase();
     QString reason;
-    if (!core::ReplaceWithWorkFile(built, m_target, &reason, core::WriteKind::Adventure)) {
+    const core::WriteKind kind = m_replacesOpen ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
+    if (!core::ReplaceWithWorkFile(built, m_target, &reason, kind)) {
         *error = u"Cannot replace "_s + m_target + u": "_s + reason + u"."_s;
         discard();
         return false;

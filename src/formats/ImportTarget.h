@@ -57,6 +57,8 @@ private:
     Saved m_saved;
     QString m_target;
     bool m_targetExisted = false;
+    // The import takes the open adventure's place (after the warning).
+    bool m_replacesOpen = false;
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     bool m_open = false;
 };

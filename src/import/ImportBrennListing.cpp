@@ -110,6 +110,8 @@ private:
     QString m_listingPath;
     QString m_path;
     QFileInfo m_target;
+    // The import takes the open adventure's place (after the warning).
+    core::WriteKind m_kind = core::WriteKind::Adventure;
     ImportReporter &m_reporter;
     const ImportOptions &m_options;
     BrennListingReader m_reader;
@@ -159,7 +161,8 @@ std::optional<ImportResult> ImportRun::confirmTarget()
 {
     if (m_target.isDir())
         return Failure(m_path + u" is a folder."_s);
-    if (const QString refusal = core::LandingRefusal(m_path, core::WriteKind::Adventure); !refusal.isEmpty())
+    m_kind = core::IsOpenAdventure(m_path) ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
+    if (const QString refusal = core::LandingRefusal(m_path, m_kind); !refusal.isEmpty())
         return Failure(u"Cannot write "_s + m_path + u": "_s + refusal + u"."_s);
     if (!m_target.exists())
         return std::nullopt;
@@ -198,7 +201,7 @@ void ImportRun::buildAndRead(const QString &workPath)
     core::CloseDatabase();
     if (core::databaseState().AdventureConnection)
         core::databaseState().AdventureConnection->close();
-    if (!core::ReplaceWithWorkFile(workPath, m_target.absoluteFilePath(), &error, core::WriteKind::Adventure))
+    if (!core::ReplaceWithWorkFile(workPath, m_target.absoluteFilePath(), &error, m_kind))
         throw ListingFault(0, u"Cannot replace "_s + m_path + u": "_s + error + u"."_s);
 }
 
