@@ -345,7 +345,10 @@ void AdventureLock::release()
             continue;
         const QString name = (*held)->fileName();
         held->reset(); // removes the file
-        ForgetPendingFile(name);
+        // At exit, after the application has gone, the settings cannot be
+        // reached: the entry left names no file and the next start drops it.
+        if (QCoreApplication::instance())
+            ForgetPendingFile(name);
     }
     releaseByte(std::exchange(m_byte, std::nullopt));
     m_adventure.clear();

@@ -352,6 +352,9 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
         outcome.message = error.contains(target) ? error : u"Cannot write "_s + target + u": "_s + error;
         return outcome;
     }
+    // The writer put its file in place of the reserved name: what stands
+    // there now is what a start after a kill may remove.
+    core::RecordPendingFile(work);
     reporter.addToStatusCR(u"Reading the file back"_s);
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;

@@ -213,7 +213,10 @@ TEST_F(ReplacedTargets, NoWriteLandsOnAnAdventure)
     for (const Writer &w : writers) {
         const bool maker = w.file.endsWith(u".tqx"_s);
         for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s, u"link to another"_s}) {
-            if (maker && kind == u"link to another"_s)
+            // A maker of adventures (New Adventure, an import) takes the
+            // place of an adventure, the open one too, after the warning that
+            // names the file it lands on: the link tests check that question.
+            if (maker)
                 continue;
             SCOPED_TRACE((w.name + u" through a "_s + kind).toStdString());
             const QString adventure = kind == u"link to another"_s ? other : m_game;
