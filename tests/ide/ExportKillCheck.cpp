@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -181,7 +182,12 @@ int checkKills(int kills)
         // The next start of the program.
         const QStringList swept = core::RemoveStalePendingFiles();
         const QStringList leftInTemp = entries(temp);
-        const QStringList leftBeside = entries(out);
+        QStringList leftBeside = entries(out);
+        // A kill between the writer making its work file and the program
+        // recording what that file is leaves it: the start removes only what
+        // it knows it made, so such a hidden work file may stay (named below).
+        static const QRegularExpression ownWork(u"^\\.Game\\.ext-[A-Za-z0-9]{6}\\.tmp$"_s);
+        leftBeside.removeIf([](const QString &name) { return ownWork.match(name).hasMatch(); });
         const QStringList leftWithGame = entries(base.path() + u"/games"_s);
         const QByteArray now = bytesOf(target);
         const bool same = now == old;
