@@ -186,7 +186,7 @@ int checkKills(int kills)
         // A kill between the writer making its work file and the program
         // recording what that file is leaves it: the start removes only what
         // it knows it made, so such a hidden work file may stay (named below).
-        static const QRegularExpression ownWork(u"^\\.Game\\.ext-[A-Za-z0-9]{6}\\.tmp$"_s);
+        static const QRegularExpression ownWork(u"^\\.+Game\\.ext-[A-Za-z0-9]{6}\\.tmp(-[A-Za-z0-9]{6}\\.tmp)?$"_s);
         leftBeside.removeIf([](const QString &name) { return ownWork.match(name).hasMatch(); });
         const QStringList leftWithGame = entries(base.path() + u"/games"_s);
         const QByteArray now = bytesOf(target);
