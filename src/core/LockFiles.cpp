@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -223,22 +224,46 @@ bool LeftOverLock(const LockState &state)
            || (state.look == LockLook::Unreadable && state.ageMs >= kUnreadableSettleMs);
 }
 
-bool RemoveLeftOverLock(const QString &path, bool programsOnly)
+namespace {
+
+// Removes the lock file `path` when no process has it locked (`needLocks`:
+// only where locks can be taken at all) and `leftOver` says so of the file
+// as it stands, as long as it is still the one looked at.
+bool removeUnheld(const QString &path, bool needLocks, const std::function<bool()> &leftOver)
 {
     const int handle = OpenRegularFile(path, O_RDONLY);
     if (handle < 0)
         return false;
     // Whoever holds the file locked lives; of two that clear one lock, only one has it at a time.
     bool removed = false;
-    if (::flock(handle, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+    const bool unheld = ::flock(handle, LOCK_EX | LOCK_NB) == 0
+                        || (!needLocks && errno != EWOULDBLOCK && errno != EINTR);
+    if (unheld) {
         struct stat opened{}, named{};
         // Looked at again under the lock: another may have cleared it and taken a new one meanwhile.
         if (::fstat(handle, &opened) == 0 && ::lstat(encoded(path).constData(), &named) == 0
-            && sameFile(opened, named) && LeftOverLock(InspectLockFile(path, programsOnly)))
+            && sameFile(opened, named) && leftOver())
             removed = ::unlink(encoded(path).constData()) == 0;
     }
     ::close(handle);
     return removed;
+}
+
+} // namespace
+
+bool RemoveLeftOverLock(const QString &path, bool programsOnly)
+{
+    return removeUnheld(path, false, [&] { return LeftOverLock(InspectLockFile(path, programsOnly)); });
+}
+
+bool RemoveUnlockedLock(const QString &path)
+{
+    // A holder locks its file the moment it made it: a younger file may be one being taken.
+    return removeUnheld(path, true, [&] {
+        const LockState state = InspectLockFile(path, false);
+        return state.look != LockLook::Absent && state.look != LockLook::NotAFile
+               && state.ageMs >= kUnreadableSettleMs;
+    });
 }
 
 LockFile::LockFile(const QString &path) : m_path(path) {}

@@ -59,6 +59,12 @@ bool LeftOverLock(const LockState &state);
 // true when it went.
 bool RemoveLeftOverLock(const QString &path, bool programsOnly = true);
 
+// Removes the lock file `path` when no process has it locked and it has
+// stood longer than writing one takes, whatever its text names (a process
+// on another host, a process that runs but never took it): for a lock whose
+// every holder keeps it locked while it lives. True when it went.
+bool RemoveUnlockedLock(const QString &path);
+
 // A lock file taken in one step: made new (never over anything that stands
 // there), holding this process's number, program, host and the host's and
 // boot's ids, and locked while held. Removed when let go.

@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,12 +121,40 @@ QString &listsProblem()
     return problem;
 }
 
-// Takes the lists' lock in short steps, taking over one its holder left; a
-// program that waits long loses the lock to those that keep changing their
-// lists. False, with the reason in listsProblem(), when it cannot be had.
+// The lock file that was held past the wait once: a holder that hangs keeps
+// it, and no later change waits on it again. (Its time tells it from a new
+// lock given the same inode.)
+struct FileId
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    qint64 modified = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+std::optional<FileId> idOf(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+std::optional<FileId> &heldTooLong()
+{
+    static std::optional<FileId> id;
+    return id;
+}
+
+// Takes the lists' lock in short steps, taking over one its holder left (or
+// one no process keeps locked, whatever it names); a program that waits long
+// loses the lock to those that keep changing their lists. False, with the
+// reason in listsProblem(), when it cannot be had.
 bool takeLock(LockFile &lock)
 {
-    const QDeadlineTimer deadline(kLockWaitMs);
+    const std::optional<FileId> waitedOn = idOf(lock.fileName());
+    const bool waitedBefore = waitedOn && waitedOn == heldTooLong();
+    const QDeadlineTimer deadline(waitedBefore ? 0 : kLockWaitMs);
     int pause = 1;
     for (;;) {
         const LockFile::Result result = lock.tryLock();
@@ -142,9 +172,10 @@ bool takeLock(LockFile &lock)
             return false;
         }
         // Any process of the user's may hold it, whatever program it runs.
-        if (RemoveLeftOverLock(lock.fileName(), false))
+        if (RemoveLeftOverLock(lock.fileName(), false) || RemoveUnlockedLock(lock.fileName()))
             continue;
         if (deadline.hasExpired()) {
+            heldTooLong() = idOf(lock.fileName());
             listsProblem() = QDir::toNativeSeparators(lock.fileName())
                              + u" has been held for seconds: the lists of work files are changed without it."_s;
             return false;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -375,6 +378,10 @@ TEST(WorkListsLock, NothingAtItsNameHoldsAChangeUp)
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }, true},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock)); }, true},
         {"garbage", [&] { writeFile(lock, "garbage\n"); }, false},
+        // No process keeps it locked: whatever it names, it is taken over.
+        {"a lock naming another host", [&] { writeFile(lock, "4242\norvix\nelsewhere\n"); }, false},
+        {"a lock naming a process that runs",
+         [&] { writeFile(lock, "1\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n"); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,9 +395,37 @@ TEST(WorkListsLock, NothingAtItsNameHoldsAChangeUp)
             << WorkListsProblem().toStdString();
         EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 1) << "the change is made";
         ForgetPendingFile(entry);
-        if (!c.said)
-            EXPECT_FALSE(QFileInfo::exists(lock)) << "the garbage is taken over";
+        if (!c.said) {
+            EXPECT_FALSE(QFileInfo::exists(lock)) << "the lock is taken over";
+            EXPECT_TRUE(WorkListsProblem().isEmpty()) << WorkListsProblem().toStdString();
+        }
         ::rmdir(QFile::encodeName(lock).constData());
         QFile::remove(lock);
     }
+}
+
+// A program that hangs while it holds the lists' lock holds up one change
+// for seconds, said in the program's words; the changes after it do not
+// wait on it again, so a start-up that makes many takes no longer.
+TEST(WorkListsLock, AHolderThatHangsHoldsUpOneChangeOnly)
+{
+    const QString lock = SettingsFileName() + u".lists-lock"_s;
+    writeFile(lock, QByteArray::number(QCoreApplication::applicationPid()) + "\norvix\n"
+                        + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
+    const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 0; n < 4; ++n) {
+        RegisterPendingFile(folder + u"/.Castle.tqx-new-"_s + QString::number(n));
+        EXPECT_TRUE(WorkListsProblem().contains(u"has been held for seconds"_s)) << WorkListsProblem().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 4) << "every change is made";
+    ::close(holder);
+    QFile::remove(lock);
+    RegisterPendingFile(folder + u"/.Castle.tqx-new-4"_s);
+    EXPECT_TRUE(WorkListsProblem().isEmpty()) << WorkListsProblem().toStdString();
 }
