@@ -48,11 +48,6 @@ bool adventureName(const QString &path)
     return QFileInfo(path).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
 }
 
-QString absoluteClean(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 // The open adventure `landing` is, by any of its names; empty when none.
 QString openAdventureAt(const QString &landing)
 {
@@ -299,11 +294,39 @@ bool ReplacingFile::open(OpenMode mode)
     return true;
 }
 
+QString WriteFailureReason(int handle, int code)
+{
+    if (code == 0) {
+        struct stat info{};
+        if (::fstat(handle, &info) == 0 && ::pwrite(handle, "", 1, info.st_size) < 0)
+            code = errno;
+    }
+    return code != 0 ? systemError(code) : u"only part of it was written"_s;
+}
+
+qint64 ReplacingFile::writeData(const char *data, qint64 length)
+{
+    errno = 0;
+    const qint64 written = QFile::writeData(data, length);
+    if (written != length)
+        setErrorString(WriteFailureReason(handle(), errno));
+    return written;
+}
+
+bool ReplacingFile::flushSaying()
+{
+    errno = 0;
+    if (flush() && error() == NoError)
+        return true;
+    setErrorString(WriteFailureReason(handle(), errno));
+    return false;
+}
+
 bool ReplacingFile::commit()
 {
     if (!isOpen() || m_work.isEmpty())
         return false;
-    const bool flushed = flush();
+    const bool flushed = flushSaying();
     const bool written = flushed && !m_cancelled && error() == NoError;
     const QString writeError = m_cancelled ? u"the writing was cancelled"_s : QFile::errorString();
     QFile::close();

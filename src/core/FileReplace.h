@@ -75,6 +75,12 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error,
 // file as it was. The same refusals as a replace.
 bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error);
 
+// Why a write to the open file `handle` failed, in the system's words: the
+// error of the write (`code`, 0 when it is gone), or else the answer to a
+// byte written at the file's end (the file is thrown away anyway). A file
+// device reports a write the disk cut short as "Unknown error".
+QString WriteFailureReason(int handle, int code);
+
 // A file written in place of `target` in the way above, used as a QSaveFile
 // is: open(), write, commit(). Until commit() the target is as it was; a file
 // that was not committed (a failed write, cancelWriting(), an early end)
@@ -98,7 +104,13 @@ public:
 
     const QString &targetPath() const { return m_target; }
 
+protected:
+    // A failed write says why (a full disk, a file too large), not "Unknown error".
+    qint64 writeData(const char *data, qint64 length) override;
+
 private:
+    bool flushSaying();
+
     void drop();
 
     QString m_target;

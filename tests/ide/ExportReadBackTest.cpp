@@ -4,6 +4,7 @@
 // leave the target as it was.
 
 #include "ExtractFixture.h"
+#include "FileLimit.h"
 #include "TableDiff.h"
 
 #include "core/Connection.h"
@@ -537,6 +538,43 @@ TEST_F(ExportReadBack, ABrennGameReadBackAsOrvNamesTheRulesItLoses)
 
     create(u"ORV"_s, u"RulesOrv.tqx"_s);
     EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
+}
+
+// An export that fills the disk halfway fails naming the file the user gave
+// (never the hidden work file it was written in) and why, in each format;
+// an earlier file of that name keeps what it held and nothing is left beside it.
+TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
+{
+    create(u"ORV"_s, u"Full.tqx"_s);
+    mutate();
+    for (const QString &format : {u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString folder = tempPath(u"full/"_s + format);
+        const QString whole = folder + u"/whole.out"_s;
+        QDir().mkpath(folder);
+        test::RecordingReporter first;
+        ASSERT_TRUE(ide::ExportIt(format, whole, first, [](const QString &) { return true; }).done) << first.status.toStdString();
+        const qint64 size = QFileInfo(whole).size();
+        ASSERT_GT(size, 20000);
+        const QString target = test::writeFile(folder + u"/Kept.out"_s, "KEEP ME");
+        const QStringList findings = test::InChildWithFileLimit(rlim_t(size / 2), [&] {
+            QStringList wrong;
+            test::RecordingReporter r;
+            const ide::RunOutcome out = ide::ExportIt(format, target, r, [](const QString &) { return true; });
+            if (out.done)
+                wrong << u"the export was reported as done"_s;
+            if (!out.message.contains(target) || !out.message.contains(u"File too large"_s))
+                wrong << u"message: "_s + out.message;
+            if (out.message.contains(u".tmp"_s) || r.status.contains(u".tmp"_s))
+                wrong << u"the work file is named: "_s + out.message + u" | "_s + r.status;
+            return wrong;
+        });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "KEEP ME");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({u"Kept.out"_s, u"whole.out"_s}));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The zip writer: entry names, failures that leave no partial archive, and
 // the error messages.
 
+#include "FileLimit.h"
 #include "LeftoverFiles.h"
 #include "PackagingFixture.h"
 #include "packaging/ZipArchive.h"
@@ -168,6 +169,37 @@ TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)
     EXPECT_TRUE(r.detail.contains(u"cannot be written"_s));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// An archive that fills the disk halfway is refused in the program's own
+// words (a write that failed, naming the archive and why, never libzip's
+// work file), and an earlier archive of that name is left whole.
+TEST_F(ZipArchive, AnArchiveThatFillsTheDiskLeavesTheOldOneWhole)
+{
+    QByteArray noise(256 * 1024, '\0');
+    quint32 seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    writeFile(root + u"/noise.bin"_s, noise);
+    const QString archive = writeFile(tempPath(u"out/t.zip"_s), "older");
+    const QStringList findings = orvix::test::InChildWithFileLimit(64 * 1024, [&] {
+        const ZipResult r = ZipFiles(job({u"a.txt"_s, u"noise.bin"_s}));
+        QStringList wrong;
+        if (r.code != 14)
+            wrong << u"code "_s + QString::number(r.code);
+        const QString said = u"The archive "_s + archive + u" could not be written: File too large. The file is as it was."_s;
+        if (r.detail != said)
+            wrong << u"detail: "_s + r.detail;
+        return wrong;
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_EQ(ZipErrorMessage(14), u"Zip Error code 14: Error Writing To A File"_s);
+    EXPECT_EQ(QDir(tempPath(u"out"_s)).entryList(QDir::Files | QDir::Hidden), QStringList({u"t.zip"_s}));
+    QFile old(archive);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older"));
 }
 
 TEST_F(ZipArchive, ErrorMessagesNameTheCodeAndItsText)

@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "PrintAdventure.h"
 #include "TestSupport.h"
 
@@ -16,12 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -29,49 +25,6 @@ using namespace orvix::printing;
 using namespace orvix::test;
 
 namespace {
-
-// Runs `work` in a child process whose files cannot grow past `limit` bytes:
-// a write beyond it fails as on a full disk (the signal such a write raises
-// is ignored, so the write returns its error). Gives the lines the child
-// reports; the test fails when the child does not end well.
-QStringList inChildWithFileLimit(rlim_t limit, const std::function<QStringList()> &work)
-{
-    int channel[2];
-    if (pipe(channel) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return {};
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        alarm(120); // a child that hangs is ended
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit files{};
-        getrlimit(RLIMIT_FSIZE, &files);
-        files.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &files);
-        QStringList findings;
-        try {
-            findings = work();
-        } catch (...) {
-            findings << u"the print raised an exception"_s;
-        }
-        const QByteArray out = findings.join(u'\n').toUtf8();
-        const bool sent = write(channel[1], out.constData(), size_t(out.size())) == out.size();
-        _exit(sent ? 0 : 3);
-    }
-    close(channel[1]);
-    QByteArray received;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        received.append(buffer, n);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return QString::fromUtf8(received).split(u'\n', Qt::SkipEmptyParts);
-}
 
 QByteArray contents(const QString &path)
 {
@@ -320,7 +273,7 @@ TEST_F(PrintRunTest, APrintThatCannotBeWrittenToTheEndSaysSoAndLeavesNoPart)
         ASSERT_GT(size, objects > 100 ? 100000 : 4096);
 
         for (const QString &target : {fresh, earlier}) {
-            const QStringList findings = inChildWithFileLimit(rlim_t(size / 2), [&] {
+            const QStringList findings = InChildWithFileLimit(rlim_t(size / 2), [&] {
                 QStringList problems;
                 core::PrinterChoice file;
                 file.outputFile = target;

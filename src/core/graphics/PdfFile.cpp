@@ -8,7 +8,6 @@
 #include <QPdfWriter>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,24 +34,6 @@ QString PdfTargetRefusal(const QString &path)
     // What counts is the file the print lands on (never an adventure): a link's name says nothing of it.
     return path.isEmpty() ? QString() : LandingRefusal(path);
 }
-
-namespace {
-
-// Why the system refused the work file's bytes, in its own words. The
-// device reports a failed write as "Unknown error": the error of the write
-// (`code`) says more, and when it is gone a byte written at the file's end
-// asks again (the work file is thrown away anyway).
-QString refusal(int handle, int code)
-{
-    if (code == 0) {
-        struct stat info{};
-        if (::fstat(handle, &info) == 0 && ::pwrite(handle, "", 1, info.st_size) < 0)
-            code = errno;
-    }
-    return code != 0 ? qt_error_string(code) : u"only part of it was written"_s;
-}
-
-} // namespace
 
 PdfFile::PdfFile(const QString &path, const QPageLayout &layout, int resolution)
     : m_path(path), m_layout(layout), m_resolution(resolution)
@@ -120,11 +101,11 @@ QString PdfFile::unwritten()
     const bool flushed = m_file->flush();
     const int code = errno;
     if (!flushed || m_file->error() != QFileDevice::NoError)
-        return refusal(m_file->handle(), code);
+        return WriteFailureReason(m_file->handle(), code);
     if (::fsync(m_file->handle()) != 0)
         return qt_error_string(errno);
     if (m_file->size() != m_file->pos())
-        return refusal(m_file->handle(), 0);
+        return WriteFailureReason(m_file->handle(), 0);
     return QString();
 }
 
