@@ -12,7 +12,9 @@
 #include "editors/ui/frmBothMessages.h"
 #include "ide/frmOrvIDEMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -256,6 +258,44 @@ TEST_F(AdventureAccess, ARememberedFileThatIsNoLongerAFileIsNamedAtStartUp)
         EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
         EXPECT_EQ(second.windowTitle(), u"Orvix IDE"_s);
     }
+}
+
+// Anyone who may write to the adventure's folder may put a pipe at the
+// name of its lock or of a mark: the start-up that opens the remembered
+// adventure neither hangs nor waits, and says why no lock can be kept.
+TEST_F(AdventureAccess, APipeAtTheLockOrAMarkHoldsNoStartUp)
+{
+    w.close();
+    const QString lockFile = core::AdventureLock::lockPath(path);
+    const auto pipe = [](const QString &name) { return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0; };
+    core::SaveSetting(u"Startup"_s, u"File"_s, path);
+    {
+        ASSERT_TRUE(pipe(lockFile));
+        test::prompts().expectMessage(lockFile + u" is not a regular file: no lock can be kept beside "_s + path
+                                          + u".\n\nOther programs will not see that it is open here.\n\nOpen it anyway?"_s,
+                                      core::PromptAnswer::Yes);
+        QElapsedTimer timer;
+        timer.start();
+        ide::frmOrvIDEMain second;
+        ASSERT_TRUE(second.Form_Load());
+        EXPECT_LT(timer.elapsed(), 5000);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(core::databaseState().DatabasePath, path);
+        second.close();
+        ASSERT_TRUE(QFile::remove(lockFile));
+    }
+    // A lock left by an ended program, with pipes where a mark and an older
+    // version's clearing mark go: taken over without a word.
+    writeLock(path, test::EndedProcessId());
+    ASSERT_TRUE(pipe(lockFile + u".rmlock"_s));
+    ASSERT_TRUE(pipe(lockFile + u"-0000abcd"_s));
+    QElapsedTimer timer;
+    timer.start();
+    ide::frmOrvIDEMain third;
+    ASSERT_TRUE(third.Form_Load());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid());
 }
 
 } // namespace

@@ -45,9 +45,14 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
     // Every window opens whole on the screen, at the size the user gave it last.
     InstallWindowPlacement();
 
+    return CheckAtStart();
+}
+
+bool CheckAtStart()
+{
     // Hidden files that a build or a copy of an earlier run left when it ended in the middle.
     RemoveStalePendingFiles();
-    // Something put at the lists' lock (a pipe, a folder) is said, not waited on.
+    // Something put at the lists' lock (a pipe, a folder, a holder that hangs) is said, not waited on.
     if (const QString problem = WorkListsProblem(); !problem.isEmpty())
         ShowError(problem);
 

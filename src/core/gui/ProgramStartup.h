@@ -8,6 +8,11 @@ namespace orvix::core {
 // install the widget prompt service, and make sure the database library is
 // SQLCipher. Returns false (after telling the user) when the program must not go on.
 bool StartProgram(const QString &programTitle, const QString &displayName);
+// The checks StartProgram ends with, once the prompt service is in place:
+// what earlier runs left is removed (what stands at the lists' lock said,
+// never waited on for long), and the database library checked. False (after
+// telling the user) when the program must not go on.
+bool CheckAtStart();
 // The program's name for message boxes without a title of their own
 // ("Orvix IDE", "Orvix Engine"). It is not Qt's application display name,
 // which the desktop would append to every window caption.

@@ -1,10 +1,21 @@
+#include "LeftoverFiles.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
+#include "core/WorkFiles.h"
+#include "core/WorkLists.h"
 #include "core/gui/ProgramStartup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +47,45 @@ TEST(ProgramStartup, NoDefinitionsFileEndsTheProgram)
     QDir().mkpath(tempPath(u"empty"_s));
     orvix::test::prompts().expectMessage(u"Cannot find the Orvix.ini. Aborting!"_s);
     EXPECT_FALSE(RunStartupSettings(u"IDE"_s));
+}
+
+// Whatever stands at the lists' lock when a program starts with work files
+// of an ended run to remove, the start-up goes on within seconds, removes
+// them, and says in the program's words what it could not lock.
+TEST(ProgramStartup, NothingAtTheListsLockHoldsTheStartUp)
+{
+    const QString lock = SettingsFileName() + u".lists-lock"_s;
+    const QString leftover = tempPath(u"games/.Castle.tqx-Ab12Cd.tmp"_s);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        QString said; // "" when nothing is said
+    };
+    const QString notAFile = lock + u" is not a regular file: the lists of work files are changed without their lock. Remove it."_s;
+    const std::vector<Case> cases = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }, notAFile},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock + u"/sub"_s)); }, notAFile},
+        {"garbage", [&] { writeFile(lock, "garbage\n"); }, QString()},
+        {"a lock of another host", [&] { writeFile(lock, "4242\norvix\nelsewhere\n"); }, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(leftover, "half a file");
+        RegisterLeftover(EndedProcessId(), leftover);
+        c.make();
+        if (!c.said.isEmpty())
+            orvix::test::prompts().expectMessage(c.said);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(CheckAtStart());
+        EXPECT_LT(timer.elapsed(), 5000);
+        orvix::test::prompts().verifyAllMet();
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << "the sweep went on";
+        EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+    }
 }
 
 } // namespace
