@@ -196,41 +196,43 @@ TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
     expectEveryTargetKept(makers.at(1));
 }
 
+// A link of `kind` ("link", "link to a link", "hard link") at `path` to `file`.
+void makeLink(const QString &kind, const QString &file, const QString &path)
+{
+    const QString folder = QFileInfo(path).path();
+    QDir().mkpath(folder);
+    if (kind == u"hard link"_s) {
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (kind == u"link to a link"_s) {
+        ASSERT_TRUE(QFile::link(file, folder + u"/first"_s));
+        ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
+    } else {
+        ASSERT_TRUE(QFile::link(file, path));
+    }
+}
+
 // No write lands on the open adventure, by any name of it (a link, a link to
 // a link, a hard link), and no writer of another kind of file lands on any
 // adventure: each is refused naming the adventure, which stays byte for byte
-// as it was. (The writers of adventures may replace another adventure once
-// the user agreed: below.)
+// as it was. Save As never replaces the open adventure either. (The makers
+// of adventures may replace another adventure, and New Adventure and an
+// import the open one, once the user agreed: below.)
 TEST_F(ReplacedTargets, NoWriteLandsOnAnAdventure)
 {
-    const QString exported = tempPath(u"games/Game.ext"_s);
-    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
     const QString other = tempPath(u"games/Other.tqx"_s);
     ASSERT_TRUE(QFile::copy(m_game, other));
     std::vector<Writer> writers = fileWriters();
-    const std::vector<Writer> makers = adventureWriters(exported);
-    writers.insert(writers.end(), makers.begin(), makers.end());
+    writers.push_back(adventureWriters(QString()).at(0));
     for (const Writer &w : writers) {
-        const bool maker = w.file.endsWith(u".tqx"_s);
+        const bool saveAs = w.file.endsWith(u".tqx"_s);
         for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s, u"link to another"_s}) {
-            // A maker of adventures (New Adventure, an import) takes the
-            // place of an adventure, the open one too, after the warning that
-            // names the file it lands on: the link tests check that question.
-            if (maker)
+            if (saveAs && kind == u"link to another"_s)
                 continue;
             SCOPED_TRACE((w.name + u" through a "_s + kind).toStdString());
             const QString adventure = kind == u"link to another"_s ? other : m_game;
             const QString folder = tempPath(u"links/"_s + w.name + u'/' + kind);
-            QDir().mkpath(folder);
             const QString path = folder + u'/' + w.file;
-            if (kind == u"hard link"_s) {
-                ASSERT_TRUE(::link(QFile::encodeName(adventure).constData(), QFile::encodeName(path).constData()) == 0);
-            } else if (kind == u"link to a link"_s) {
-                ASSERT_TRUE(QFile::link(adventure, folder + u"/first"_s));
-                ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
-            } else {
-                ASSERT_TRUE(QFile::link(adventure, path));
-            }
+            ASSERT_NO_FATAL_FAILURE(makeLink(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
             const QByteArray before = bytesOf(adventure);
             const QString error = w.write(path);
             reopen();
@@ -240,6 +242,49 @@ TEST_F(ReplacedTargets, NoWriteLandsOnAnAdventure)
             EXPECT_TRUE(bytesOf(adventure) == before) << "the adventure was changed";
             const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
             EXPECT_EQ(left.size(), kind == u"link to a link"_s ? 2 : 1) << left.join(u' ').toStdString();
+        }
+    }
+}
+
+// A maker of adventures through a link to the open adventure (New
+// Adventure, an import) or to another one (Save As too) asks first, naming
+// the file the link leads to, and then replaces that file with an adventure
+// keyed for its name; the link stays a link. Through a hard link the name
+// given gets the new adventure and the adventure's other name keeps it whole.
+TEST_F(ReplacedTargets, AMakerOfAdventuresAsksNamingTheFileItReplaces)
+{
+    const QString exported = tempPath(u"games/Game.ext"_s);
+    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
+    const QString other = tempPath(u"games/Other.tqx"_s);
+    const std::vector<Writer> makers = adventureWriters(exported);
+    for (const Writer &w : makers) {
+        const bool saveAs = &w == &makers.front();
+        for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s, u"link to another"_s}) {
+            if (saveAs && kind != u"link to another"_s)
+                continue; // refused: above
+            SCOPED_TRACE((w.name + u" through a "_s + kind).toStdString());
+            QFile::remove(other);
+            ASSERT_TRUE(QFile::copy(m_game, other));
+            const QString adventure = kind == u"link to another"_s ? other : m_game;
+            const QString path = tempPath(u"makers/"_s + w.name + u'/' + kind + u'/' + w.file);
+            ASSERT_NO_FATAL_FAILURE(makeLink(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
+            const QByteArray before = bytesOf(adventure);
+            const qsizetype shown = test::prompts().messages().size();
+            const QString error = w.write(path);
+            reopen();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            const QString said = test::prompts().messages().mid(shown).join(u'\n');
+            const bool hard = kind == u"hard link"_s;
+            EXPECT_TRUE(said.contains(core::NamedWithLanding(path))) << said.toStdString();
+            EXPECT_TRUE(hard || said.contains(u" (a link to "_s + QDir::toNativeSeparators(adventure) + u')'))
+                << said.toStdString();
+            // The file replaced: the one the link leads to, or the hard link's own name.
+            const QString made = hard ? path : adventure;
+            EXPECT_EQ(QFileInfo(path).isSymLink(), !hard);
+            EXPECT_FALSE(bytesOf(made) == before) << "not replaced";
+            EXPECT_EQ(bytesOf(adventure) == before, hard) << "the other name of the file";
+            core::Connection c;
+            EXPECT_EQ(c.open(made, core::DerivedPassword(made)), core::Connection::OpenStatus::Ok);
         }
     }
 }
