@@ -37,14 +37,20 @@ void ProgressCounter::step()
         m_reporter.setProgress(1, m_maximum, m_value);
 }
 
+QString ExportOverOpenAdventure(const QString &target)
+{
+    const QString database = core::databaseState().DatabasePath;
+    if (database.isEmpty() || core::LandingPath(target) != core::LandingPath(database))
+        return QString();
+    return u"Cannot export over the open adventure database "_s + database + u"."_s;
+}
+
 bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringList()> &makeLines,
                         const QString &codePageOf, const QString &done, ImportReporter &reporter,
                         QString &message)
 {
-    const QString database = core::databaseState().DatabasePath;
-    if (!database.isEmpty()
-        && core::LandingPath(targetPath) == core::LandingPath(database)) {
-        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+    if (const QString refusal = ExportOverOpenAdventure(targetPath); !refusal.isEmpty()) {
+        message = refusal;
         reporter.message(message, u"Error"_s);
         return false;
     }

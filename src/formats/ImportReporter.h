@@ -58,6 +58,10 @@ private:
     int m_maximum = 1;
 };
 
+// "Cannot export over the open adventure database <file>." when `target`
+// lands on the open adventure's file (a link followed); "" otherwise.
+QString ExportOverOpenAdventure(const QString &target);
+
 // Refuses the open adventure's own file as a target; otherwise writes the
 // lines `makeLines` gives as a Windows-1252 file with CR LF line
 // ends through a work file, so a failure leaves an existing file as it was.

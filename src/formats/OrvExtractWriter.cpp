@@ -732,13 +732,12 @@ bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QStri
 {
     QString dummy;
     QString &message = error ? *error : dummy;
-    const QString database = core::databaseState().DatabasePath;
-    if (!database.isEmpty()
-        && core::LandingPath(targetPath) == core::LandingPath(database)) {
-        message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+    if (const QString refusal = ExportOverOpenAdventure(targetPath); !refusal.isEmpty()) {
+        message = refusal;
         reporter.message(message, u"Error"_s);
         return false;
     }
+    const QString database = core::databaseState().DatabasePath;
     try {
         OrvExtractWriter writer;
         const QStringList lines = writer.extractLines(QFileInfo(database).fileName(), reporter);

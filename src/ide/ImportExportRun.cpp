@@ -324,10 +324,9 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
 {
     RunOutcome outcome;
     const QFileInfo info(target);
-    const QString database = core::databaseState().DatabasePath;
     // The file the export lands on counts, a link followed to it.
-    if (!database.isEmpty() && core::LandingPath(target) == core::LandingPath(database)) {
-        outcome.message = u"Cannot export over the open adventure database "_s + database + u"."_s;
+    if (const QString refusal = formats::ExportOverOpenAdventure(target); !refusal.isEmpty()) {
+        outcome.message = refusal;
         return outcome;
     }
     QString error;
