@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "core/FileReplace.h"
@@ -6,6 +7,7 @@
 #include "ide/BatchExport.h"
 #include "ide/ToolCommands.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,21 @@ TEST(BatchExport, CurrentAndSelectedWriteTheRowsNamedByRowId)
                                           "/END\r\n\r\n"
                                           "/VOC\r\nNumber=5\r\nWord=LAMP\r\nENDRECORD\r\n/END\r\n\r\n"
                                           "/MSG\r\n/END\r\n\r\n"));
+}
+
+// A disk that fills while the file is written: said why, the file as it was.
+TEST(BatchExport, AnAppendThatFillsTheDiskLeavesTheFileAsItWas)
+{
+    const QString full = writeFile(tempPath(u"full/old.tqb"_s), QByteArray(1000, 'x'));
+    const QStringList findings = InChildWithFileLimit(2048, [&] {
+        QString error;
+        if (core::AppendToFile(full, QByteArray(4096, 'y'), &error))
+            return QStringList{u"appended"_s};
+        return error.contains(u"File too large"_s) ? QStringList() : QStringList{u"error: "_s + error};
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_EQ(fileBytes(full), QByteArray(1000, 'x'));
+    EXPECT_EQ(QDir(tempPath(u"full"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.tqb"_s});
 }
 
 TEST(BatchExport, AFailedAppendLeavesTheFileAsItWas)
