@@ -313,6 +313,7 @@ qint64 ReplacingFile::writeData(const char *data, qint64 length)
     return written;
 }
 
+// flush(), a failure's reason (the system's) left in errorString().
 bool ReplacingFile::flushSaying()
 {
     errno = 0;
