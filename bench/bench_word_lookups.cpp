@@ -155,15 +155,11 @@ bool MakeGame(const QString &path, int words, Vocabulary &v)
         const QString text = u"PRESENT %1 NOUN2 %2 ADJECT1 %3 PREP %4 ADVERB %5 MESSAGE %6 DONE"_s.arg(i % bench::Objects)
                                  .arg(v.nth(2, i), v.nth(3, i), v.nth(4, i), v.nth(1, i))
                                  .arg(i % bench::Messages);
-        bool ok = true;
-        QString message;
-        const QString numeric = checker.CondActsToNumeric(text, ok, message);
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+        const std::optional<QString> numeric = bench::NumericCondActs(checker, text);
+        if (!numeric)
             return false;
-        }
         const QString &w1 = v.verbs[size_t(i) % v.verbs.size()], &w2 = v.nouns[size_t(i) % v.nouns.size()];
-        entry.run({i, i % 3, w1, w2, v.numbers.value(w1), v.numbers.value(w2), 14, text, numeric});
+        entry.run({i, i % 3, w1, w2, v.numbers.value(w1), v.numbers.value(w2), 14, text, *numeric});
     }
     // Texts that a PC ORV source holds as they are, so that it reads back as written.
     db.execute(u"UPDATE SystemMessages SET smsgmsg = 'System message ' || smsgnum || '.' "
