@@ -58,20 +58,16 @@ struct Vocabulary
     std::vector<QString> verbs, nouns;
     QHash<QString, int> numbers;
     std::map<int, std::map<int, QString>> first; // type -> number -> word
-    const QString &nth(int type, int i) const
+    // The `i`th number of `type` (round again past the last) and its first word.
+    const std::pair<const int, QString> &at(int type, int i) const
     {
         const auto &words = first.at(type);
         auto it = words.begin();
         std::advance(it, i % int(words.size()));
-        return it->second;
+        return *it;
     }
-    int numberOf(int type, int i) const
-    {
-        const auto &words = first.at(type);
-        auto it = words.begin();
-        std::advance(it, i % int(words.size()));
-        return it->first;
-    }
+    const QString &nth(int type, int i) const { return at(type, i).second; }
+    int numberOf(int type, int i) const { return at(type, i).first; }
 };
 
 // `count` words of five letters, told apart by them: verbs, nouns,
