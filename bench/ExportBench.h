@@ -4,15 +4,18 @@
 // corrections) included: what the user waits for.
 #pragma once
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "formats/ImportReporter.h"
 #include "ide/ImportExportRun.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -104,5 +107,27 @@ inline void OwnSettings(const QString &folder)
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
 }
+
+// How a benchmark of the dialog's imports starts, in this order: its
+// temporary folder, the user's settings kept there (before the application
+// reads any), the application, and the program's definitions.
+class DialogBenchStart
+{
+public:
+    DialogBenchStart(int &argc, char **argv, const char *definitions)
+        : m_app(argc, argv)
+    {
+        orvix::core::coreState().DefinitionsPath = QString::fromUtf8(definitions);
+    }
+
+    QTemporaryDir temp;
+
+private:
+    struct KeepSettings
+    {
+        explicit KeepSettings(const QTemporaryDir &folder) { OwnSettings(folder.filePath(QStringLiteral("config"))); }
+    } m_settings{temp};
+    QCoreApplication m_app;
+};
 
 } // namespace bench

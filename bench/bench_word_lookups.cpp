@@ -36,7 +36,6 @@
 #include "ide/ImportExportRun.h"
 #include "repair/CorrectDatabase.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <array>
@@ -384,10 +383,8 @@ bool Round(Path p, const Game &g, const QString &folder, int round, bench::Paire
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir temp;
-    bench::OwnSettings(temp.filePath(u"config"_s));
-    QCoreApplication app(argc, argv);
-    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    QTemporaryDir &temp = start.temp;
     bench::SqlRecorder::instance(); // traces every connection opened from here on
     const bench::RunArgs run = bench::runArgs(argc, argv, {250, 2000, 8000});
     const QString folder = temp.path();
