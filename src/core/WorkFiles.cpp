@@ -98,6 +98,13 @@ QString splitIdentity(const QString &entry, QString *identity)
     return entry.mid(bar + 1);
 }
 
+// The path of an entry, its identity set aside.
+QString pathOfEntry(const QString &entry)
+{
+    QString identity;
+    return splitIdentity(entry, &identity);
+}
+
 // Whether `name` is one the programs give their own hidden work files,
 // folders and locks (".Castle.tqx-Ab12Cd.tmp", ".Castle.tqx-new-Ab12Cd",
 // ".Castle.tqx-import-Ab12Cd", ".Castle.tqx-upgrade-1f2e3d", ".Castle.tqx.lock",
@@ -149,8 +156,7 @@ void ForgetPendingFile(const QString &path)
     const QString named = entry.mid(bar + 1);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
         return list.removeIf([&](const QString &e) {
-                   QString identity;
-                   return e == entry || (e.startsWith(pid) && splitIdentity(e.mid(pid.size()), &identity) == named);
+                   return e == entry || (e.startsWith(pid) && pathOfEntry(e.mid(pid.size())) == named);
                })
                > 0;
     });
@@ -336,13 +342,7 @@ void ForgetPendingTempFiles(const QString &path)
 QStringList RemoveStalePendingFiles(const QString &folder)
 {
     const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
-    QStringList removed = removeStale(
-        WorkList::Pending, inFolder,
-        [](const QString &rest) {
-            QString identity;
-            return splitIdentity(rest, &identity);
-        },
-        removeStaleEntry);
+    QStringList removed = removeStale(WorkList::Pending, inFolder, pathOfEntry, removeStaleEntry);
     // A temporary-files entry holds the time of its registration, then the path.
     removed += removeStale(
         WorkList::PendingTemps, inFolder,
@@ -421,10 +421,7 @@ void RegisterWorkFile(const QString &path)
     if (entry.startsWith(u'|'))
         return; // nothing there to register
     ChangeWorkList(WorkList::Files, [&](QStringList &list) {
-        list.removeIf([&](const QString &e) {
-            QString identity;
-            return splitIdentity(e, &identity) == key;
-        });
+        list.removeIf([&](const QString &e) { return pathOfEntry(e) == key; });
         list.append(entry);
         return true;
     });
@@ -434,10 +431,7 @@ bool IsRegisteredWorkFile(const QString &path)
 {
     const QString key = canonicalOrAbsolute(path);
     const QStringList list = ReadWorkList(WorkList::Files);
-    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) {
-        QString identity;
-        return splitIdentity(e, &identity) == key;
-    });
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) { return pathOfEntry(e) == key; });
 }
 
 QStringList DeleteOldWorkFiles(const QString &folder)
