@@ -130,6 +130,19 @@ void RegisterPendingFile(const QString &path)
     });
 }
 
+namespace {
+
+// Whether the list's entry `e` is this process's `entry` ("pid|path"), with
+// an identity recorded in it or not ("pid|#identity|path").
+bool isPendingEntry(const QString &e, const QString &entry)
+{
+    const qsizetype bar = entry.indexOf(u'|');
+    const QStringView pid = QStringView(entry).left(bar + 1);
+    return e == entry || (e.startsWith(pid) && pathOfEntry(e.mid(bar + 1)) == QStringView(entry).mid(bar + 1));
+}
+
+} // namespace
+
 void RecordPendingFile(const QString &path)
 {
     const QString entry = pendingEntry(path);
@@ -138,12 +151,10 @@ void RecordPendingFile(const QString &path)
         return;
     const qsizetype bar = entry.indexOf(u'|');
     const QString recorded = entry.left(bar + 1) + identity + entry.mid(bar);
+    // What stands at the path now replaces what was recorded of it before.
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        const qsizetype at = list.indexOf(entry);
-        if (at >= 0)
-            list[at] = recorded;
-        else
-            list.append(recorded);
+        list.removeIf([&](const QString &e) { return isPendingEntry(e, entry); });
+        list.append(recorded);
         return true;
     });
 }
@@ -151,14 +162,8 @@ void RecordPendingFile(const QString &path)
 void ForgetPendingFile(const QString &path)
 {
     const QString entry = pendingEntry(path);
-    const qsizetype bar = entry.indexOf(u'|');
-    const QString pid = entry.left(bar + 1);
-    const QString named = entry.mid(bar + 1);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        return list.removeIf([&](const QString &e) {
-                   return e == entry || (e.startsWith(pid) && pathOfEntry(e.mid(pid.size())) == named);
-               })
-               > 0;
+        return list.removeIf([&](const QString &e) { return isPendingEntry(e, entry); }) > 0;
     });
 }
 
