@@ -113,7 +113,7 @@ bool ownWorkName(const QString &name)
 {
     static const QRegularExpression own(
         uR"(^\..+(-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s
-        u"|^\.orvix-readback-[A-Za-z0-9]{6}$"_s);
+        uR"(|^\.orvix-readback-[A-Za-z0-9]{6}$)"_s);
     return own.match(name).hasMatch();
 }
 
