@@ -46,6 +46,28 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// `path` made a "link", a "link to a link" (through "first" beside it) or
+// a "hard link" to `target`, its folder made first; false when it cannot be.
+bool linkedAs(const QString &kind, const QString &target, const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    if (kind == u"hard link"_s)
+        return ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    if (kind == u"link to a link"_s)
+        return QFile::link(target, folder + u"/first"_s) && QFile::link(folder + u"/first"_s, path);
+    return QFile::link(target, path);
+}
+
+// A tiny adventure in which typing KEEP saves the game.
+test::AdventureFixture AdventureThatSaves()
+{
+    test::AdventureFixture f = test::TinyOrvAdventure();
+    f.word(43, u"KEEP"_s, 0);
+    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    return f;
+}
+
 struct Writer
 {
     QString name;
@@ -203,34 +225,18 @@ TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
 // the user agreed: below.)
 TEST_F(ReplacedTargets, NoWriteLandsOnAnAdventure)
 {
-    const QString exported = tempPath(u"games/Game.ext"_s);
-    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
     const QString other = tempPath(u"games/Other.tqx"_s);
     ASSERT_TRUE(QFile::copy(m_game, other));
-    std::vector<Writer> writers = fileWriters();
-    const std::vector<Writer> makers = adventureWriters(exported);
-    writers.insert(writers.end(), makers.begin(), makers.end());
-    for (const Writer &w : writers) {
-        const bool maker = w.file.endsWith(u".tqx"_s);
+    // The makers of adventures (New Adventure, an import) take the place of
+    // an adventure, the open one too, after the warning that names the file
+    // they land on: the link tests check that question.
+    for (const Writer &w : fileWriters()) {
         for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s, u"link to another"_s}) {
-            // A maker of adventures (New Adventure, an import) takes the
-            // place of an adventure, the open one too, after the warning that
-            // names the file it lands on: the link tests check that question.
-            if (maker)
-                continue;
             SCOPED_TRACE((w.name + u" through a "_s + kind).toStdString());
             const QString adventure = kind == u"link to another"_s ? other : m_game;
             const QString folder = tempPath(u"links/"_s + w.name + u'/' + kind);
-            QDir().mkpath(folder);
             const QString path = folder + u'/' + w.file;
-            if (kind == u"hard link"_s) {
-                ASSERT_TRUE(::link(QFile::encodeName(adventure).constData(), QFile::encodeName(path).constData()) == 0);
-            } else if (kind == u"link to a link"_s) {
-                ASSERT_TRUE(QFile::link(adventure, folder + u"/first"_s));
-                ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
-            } else {
-                ASSERT_TRUE(QFile::link(adventure, path));
-            }
+            ASSERT_TRUE(linkedAs(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
             const QByteArray before = bytesOf(adventure);
             const QString error = w.write(path);
             reopen();
@@ -304,9 +310,7 @@ TEST_F(ReplacedTargets, AnImportKeepsModeAndLinks)
 // The player's saved game: SAVE asks for the file and writes it.
 TEST_F(ReplacedTargets, ASavedGameKeepsModeAndLinks)
 {
-    test::AdventureFixture f = test::TinyOrvAdventure();
-    f.word(43, u"KEEP"_s, 0);
-    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    const test::AdventureFixture f = AdventureThatSaves();
     test::PlayHarness harness;
     QString error;
     ASSERT_TRUE(harness.start(f, tempPath(u"play/Play.tqx"_s), &error)) << error.toStdString();
@@ -323,26 +327,15 @@ TEST_F(ReplacedTargets, ASavedGameKeepsModeAndLinks)
 // a link, or a hard link: refused naming the adventure, which stays as it was.
 TEST_F(ReplacedTargets, ASavedGameNeverLandsOnTheAdventurePlayed)
 {
-    test::AdventureFixture f = test::TinyOrvAdventure();
-    f.word(43, u"KEEP"_s, 0);
-    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    const test::AdventureFixture f = AdventureThatSaves();
     test::PlayHarness harness;
     QString error;
     const QString played = tempPath(u"play/Play.tqx"_s);
     ASSERT_TRUE(harness.start(f, played, &error)) << error.toStdString();
     for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s}) {
         SCOPED_TRACE(kind.toStdString());
-        const QString folder = tempPath(u"saves/"_s + kind);
-        QDir().mkpath(folder);
-        const QString path = folder + u"/mygame.sav"_s;
-        if (kind == u"hard link"_s) {
-            ASSERT_EQ(::link(QFile::encodeName(played).constData(), QFile::encodeName(path).constData()), 0);
-        } else if (kind == u"link"_s) {
-            ASSERT_TRUE(QFile::link(played, path));
-        } else {
-            ASSERT_TRUE(QFile::link(played, folder + u"/first"_s));
-            ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
-        }
+        const QString path = tempPath(u"saves/"_s + kind + u"/mygame.sav"_s);
+        ASSERT_TRUE(linkedAs(kind, played, path));
         const QByteArray before = bytesOf(played);
         const qsizetype shown = test::prompts().messages().size();
         test::prompts().expectSaveFile(u"Save"_s, path);
