@@ -91,7 +91,7 @@ inline bool ReadBackGivesTheAdventure(const QString &status, QString *why)
 // Imports `source` in `format` into a new adventure at `target` as the
 // dialog does; says why on standard error when it fails. The dialog keeps
 // the new adventure as the one to open next in the user's settings: call
-// OwnSettings first.
+// OwnSettings first (DialogBenchStart does).
 inline bool ImportAsTheDialog(const QString &format, const QString &source, const QString &target)
 {
     ExportLog log;
