@@ -48,11 +48,6 @@ bool adventureName(const QString &path)
     return QFileInfo(path).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0;
 }
 
-QString absoluteClean(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 // The open adventure `landing` is, by any of its names; empty when none.
 QString openAdventureAt(const QString &landing)
 {

@@ -390,8 +390,9 @@ TEST(WorkListsLock, NothingAtItsNameHoldsAChangeUp)
             << WorkListsProblem().toStdString();
         EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 1) << "the change is made";
         ForgetPendingFile(entry);
-        if (!c.said)
+        if (!c.said) {
             EXPECT_FALSE(QFileInfo::exists(lock)) << "the garbage is taken over";
+        }
         ::rmdir(QFile::encodeName(lock).constData());
         QFile::remove(lock);
     }

@@ -47,9 +47,7 @@ protected:
     QString status;
 };
 
-// Disabled: the script texts stand on 36 and 37 before the completion runs
-// since the readers were joined; the cause is still to be found.
-TEST_F(ImportedPlay, DISABLED_AnOrvSourceWithFewerSystemMessagesPlaysTheEnginesTexts)
+TEST_F(ImportedPlay, AnOrvSourceWithFewerSystemMessagesPlaysTheEnginesTexts)
 {
     const QString game = importSource(SourceWithSystemMessagesTo35());
     // Every message the engine prints under the Orv rules holds a text, none
@@ -83,8 +81,7 @@ TEST_F(ImportedPlay, DISABLED_AnOrvSourceWithFewerSystemMessagesPlaysTheEnginesT
 // script texts on 36 and 37, where the Orv rules print their own: those
 // numbers get the engine's texts back, the script texts move where the
 // engine never looks, and the status says so.
-// Disabled with the test above, for the same fault.
-TEST_F(ImportedPlay, DISABLED_ScriptTextsOnTheEnginesNumbersMove)
+TEST_F(ImportedPlay, ScriptTextsOnTheEnginesNumbersMove)
 {
     QStringList lines = SourceWithSystemMessagesTo35();
     lines.insert(lines.indexOf(u"/MTX"_s), u"/36"_s);

@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(RepeatedRoundTrip, DISABLED_EachRoundGivesTheSameAdventure)
+TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
 {
     const struct
     {

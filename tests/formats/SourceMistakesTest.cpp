@@ -151,8 +151,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L35: Condact (GET) takes 1 parameter and has 0 1\r\nRecord GET LAMP"},
         {"a condact after the first on the entry's line", Replace(35, u"GET LAMP PRESENT 0 GET 0"_s), false,
          u"L35: Condact (PRESENT) takes 1 parameter and has 0 GET 0"},
-        // "text before the first message" is left out of the table while its
-        // status line goes missing since the readers were joined (to be traced).
+        {"text before the first message", InsertBefore(14, {u"Stray words."_s}), false,
+         u"L14: ERROR: the line \"Stray words.\" comes before the first Message number of its section: it is left out"},
     };
     for (const SourceKind kind : {SourceKind::PcOrv, SourceKind::Ace}) {
         const bool ace = kind == SourceKind::Ace;
