@@ -322,7 +322,8 @@ double ExportFloor(const Game &g, const QString &format, const QString &folder, 
                ok = out.open(QIODevice::WriteOnly) && out.write(g.written.at(format)) > 0 && ok;
                out.close();
                QFile in(bare);
-               ok = in.open(QIODevice::ReadOnly) && in.readAll().split('\n').size() > kEntries && ok;
+               // Read whole, its lines counted (no copy of each line).
+               ok = in.open(QIODevice::ReadOnly) && in.readAll().count('\n') >= kEntries && ok;
            })
            + bench::bareInserts(readBack, g.readBackRows);
 }
