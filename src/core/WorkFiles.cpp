@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -85,24 +86,19 @@ QString FileIdentity(const QString &path)
 
 namespace {
 
-// Splits "#identity|path" into its parts; an entry of an earlier version is a path alone.
+// Splits "#identity|path" (a file made and recorded) or "~msecs|path" (a
+// name registered at that time, before its file was made) into its parts;
+// an entry of an earlier version is a path alone.
 QString splitIdentity(const QString &entry, QString *identity)
 {
     identity->clear();
-    if (!entry.startsWith(u'#'))
+    if (!entry.startsWith(u'#') && !entry.startsWith(u'~'))
         return entry;
     const qsizetype bar = entry.indexOf(u'|');
     if (bar < 0)
         return QString();
     *identity = entry.left(bar);
     return entry.mid(bar + 1);
-}
-
-// The path of an entry, its identity set aside.
-QString pathOfEntry(const QString &entry)
-{
-    QString identity;
-    return splitIdentity(entry, &identity);
 }
 
 // Whether `name` is one the programs give their own hidden work files,
@@ -119,51 +115,68 @@ bool ownWorkName(const QString &name)
 
 } // namespace
 
-void RegisterPendingFile(const QString &path)
+namespace {
+
+// Where in `list` this process's entry for `path` stands, in any of its forms; -1 when none.
+qsizetype ownEntryAt(const QStringList &list, const QString &path)
 {
     const QString entry = pendingEntry(path);
+    const qsizetype bar = entry.indexOf(u'|');
+    const QString pid = entry.left(bar + 1);
+    const QString named = entry.mid(bar + 1);
+    QString identity;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i) == entry || (list.at(i).startsWith(pid) && splitIdentity(list.at(i).mid(pid.size()), &identity) == named))
+            return i;
+    return -1;
+}
+
+// "pid|" + `what` + "|path" for this process.
+QString ownEntry(const QString &path, const QString &what)
+{
+    const QString entry = pendingEntry(path);
+    const qsizetype bar = entry.indexOf(u'|');
+    return entry.left(bar + 1) + what + entry.mid(bar);
+}
+
+} // namespace
+
+void RegisterPendingFile(const QString &path)
+{
+    // The time goes with the name: a kill before the file is recorded leaves
+    // one that the next start knows by when it was made.
+    const QString entry = ownEntry(path, u'~' + QString::number(QDateTime::currentMSecsSinceEpoch()));
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        if (list.contains(entry))
+        if (ownEntryAt(list, path) >= 0)
             return false;
         list.append(entry);
         return true;
     });
 }
 
-namespace {
-
-// Whether the list's entry `e` is this process's `entry` ("pid|path"), with
-// an identity recorded in it or not ("pid|#identity|path").
-bool isPendingEntry(const QString &e, const QString &entry)
-{
-    const qsizetype bar = entry.indexOf(u'|');
-    const QStringView pid = QStringView(entry).left(bar + 1);
-    return e == entry || (e.startsWith(pid) && pathOfEntry(e.mid(bar + 1)) == QStringView(entry).mid(bar + 1));
-}
-
-} // namespace
-
 void RecordPendingFile(const QString &path)
 {
-    const QString entry = pendingEntry(path);
     const QString identity = identityOf(path, false);
     if (identity.isEmpty())
         return;
-    const qsizetype bar = entry.indexOf(u'|');
-    const QString recorded = entry.left(bar + 1) + identity + entry.mid(bar);
-    // What stands at the path now replaces what was recorded of it before.
+    const QString recorded = ownEntry(path, identity);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        list.removeIf([&](const QString &e) { return isPendingEntry(e, entry); });
-        list.append(recorded);
+        const qsizetype at = ownEntryAt(list, path);
+        if (at >= 0)
+            list[at] = recorded;
+        else
+            list.append(recorded);
         return true;
     });
 }
 
 void ForgetPendingFile(const QString &path)
 {
-    const QString entry = pendingEntry(path);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        return list.removeIf([&](const QString &e) { return isPendingEntry(e, entry); }) > 0;
+        bool changed = false;
+        for (qsizetype at; (at = ownEntryAt(list, path)) >= 0; changed = true)
+            list.removeAt(at);
+        return changed;
     });
 }
 
@@ -218,17 +231,46 @@ QString ReservePendingFile(const QString &templatePath, QString *error)
 
 namespace {
 
+// How long after its name was registered a work file may be made and still
+// be taken for the program's, when a kill came before it was recorded.
+constexpr qint64 kMadeWithinMs = 10 * 60 * 1000;
+
+// Whether what stands at `path` was made by this user within the time after
+// `registeredMs` that the program makes a registered file in: a work file
+// whose process was killed before it recorded it. Where the file system
+// keeps no time of making, nothing is taken for the program's.
+bool madeAfterRegistration(const QString &path, qint64 registeredMs)
+{
+    struct statx made{};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_UID, &made) != 0
+        || !(made.stx_mask & STATX_BTIME) || made.stx_uid != ::geteuid())
+        return false;
+    const qint64 madeMs = qint64(made.stx_btime.tv_sec) * 1000 + made.stx_btime.tv_nsec / 1000000;
+    return madeMs >= registeredMs - kClockSlackMs && madeMs <= registeredMs + kMadeWithinMs;
+}
+
+// Whether the entry's `identity` (see splitIdentity) is what stands at `path`.
+bool stillTheOneMade(const QString &path, const QString &identity)
+{
+    if (identity.startsWith(u'#'))
+        return identityOf(path, false) == identity;
+    bool ok = false;
+    const qint64 registeredMs = identity.mid(1).toLongLong(&ok);
+    return ok && madeAfterRegistration(path, registeredMs);
+}
+
 // Removes a registered hidden file with its journals, or a hidden folder
 // whole, when it is still what the program made: a name of its own and the
-// identity it recorded when it made it. Anything else is left alone (an
-// entry without an identity, of an earlier version or of a file never made,
-// is only forgotten). False when something stays that should go.
+// identity it recorded when it made it (or, where a kill came first, made
+// soon after the name was registered). Anything else is left alone (an entry
+// of an earlier version, or of a file never made, is only forgotten). False
+// when something stays that should go.
 bool removeStaleEntry(const QString &rest, QStringList &removed)
 {
     QString identity;
     const QString path = splitIdentity(rest, &identity);
     const QFileInfo info(path);
-    if (identity.isEmpty() || !ownWorkName(info.fileName()) || identityOf(path, false) != identity)
+    if (identity.isEmpty() || !ownWorkName(info.fileName()) || !stillTheOneMade(path, identity))
         return true;
     struct stat status{};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
@@ -347,7 +389,13 @@ void ForgetPendingTempFiles(const QString &path)
 QStringList RemoveStalePendingFiles(const QString &folder)
 {
     const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
-    QStringList removed = removeStale(WorkList::Pending, inFolder, pathOfEntry, removeStaleEntry);
+    QStringList removed = removeStale(
+        WorkList::Pending, inFolder,
+        [](const QString &rest) {
+            QString identity;
+            return splitIdentity(rest, &identity);
+        },
+        removeStaleEntry);
     // A temporary-files entry holds the time of its registration, then the path.
     removed += removeStale(
         WorkList::PendingTemps, inFolder,
@@ -426,7 +474,10 @@ void RegisterWorkFile(const QString &path)
     if (entry.startsWith(u'|'))
         return; // nothing there to register
     ChangeWorkList(WorkList::Files, [&](QStringList &list) {
-        list.removeIf([&](const QString &e) { return pathOfEntry(e) == key; });
+        list.removeIf([&](const QString &e) {
+            QString identity;
+            return splitIdentity(e, &identity) == key;
+        });
         list.append(entry);
         return true;
     });
@@ -436,7 +487,10 @@ bool IsRegisteredWorkFile(const QString &path)
 {
     const QString key = canonicalOrAbsolute(path);
     const QStringList list = ReadWorkList(WorkList::Files);
-    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) { return pathOfEntry(e) == key; });
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) {
+        QString identity;
+        return splitIdentity(e, &identity) == key;
+    });
 }
 
 QStringList DeleteOldWorkFiles(const QString &folder)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,16 @@ using namespace orvix::core;
 using namespace orvix::test;
 
 namespace {
+
+// The pending list without the time each name was registered at ("pid|~msecs|path" read as "pid|path").
+QStringList PendingNames()
+{
+    QStringList names = ReadWorkList(WorkList::Pending);
+    static const QRegularExpression time(u"^([0-9]+\\|)~[0-9]+\\|"_s);
+    for (QString &name : names)
+        name.replace(time, u"\\1"_s);
+    return names;
+}
 
 // A process number no system hands out: the process that wrote the file is gone.
 const QString kEndedProcess = u"999999999|"_s;
@@ -144,7 +156,7 @@ TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitCode(), 0);
     }
-    const QStringList pending = ReadWorkList(WorkList::Pending);
+    const QStringList pending = PendingNames();
     for (const QString &tag : {u"first"_s, u"second"_s}) {
         for (int i = 0; i < kCount; ++i) {
             const QString tail = u"/."_s + tag + u"-"_s + QString::number(i);
@@ -200,7 +212,7 @@ TEST(PendingFiles, ListsKeptInTheSettingsAreFoundSweptAndMoved)
     const QSettings settings = UserSettings();
     for (const char *key : {"WorkFiles/Pending", "WorkFiles/PendingTemps", "WorkFiles/Files"})
         EXPECT_FALSE(settings.contains(QString::fromLatin1(key))) << key;
-    EXPECT_EQ(ReadWorkList(WorkList::Pending),
+    EXPECT_EQ(PendingNames(),
               (QStringList{runningEntry, QString::number(QCoreApplication::applicationPid()) + u'|' + mine}));
     EXPECT_TRUE(ReadWorkList(WorkList::PendingTemps).isEmpty());
     EXPECT_TRUE(ReadWorkList(WorkList::Files).isEmpty());
@@ -219,13 +231,13 @@ TEST(PendingFiles, TheListFileGivesBackEveryEntryAsWritten)
         RegisterPendingFile(folder + u'/' + name);
         expected.append(QString::number(QCoreApplication::applicationPid()) + u'|' + folder + u'/' + name);
     }
-    EXPECT_EQ(ReadWorkList(WorkList::Pending), expected);
+    EXPECT_EQ(PendingNames(), expected);
 
     QFile file(WorkListFileName(WorkList::Pending));
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write(QByteArray(64 * 1024, 'x') + "\n");
     file.close();
-    EXPECT_EQ(ReadWorkList(WorkList::Pending), expected);
+    EXPECT_EQ(PendingNames(), expected);
     for (const QString &name : odd)
         ForgetPendingFile(folder + u'/' + name);
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
@@ -242,8 +254,7 @@ TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
     ASSERT_FALSE(reserved.isEmpty()) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(reserved));
     EXPECT_TRUE(QFileInfo(reserved).fileName().startsWith(u".Castle-"_s));
-    EXPECT_EQ(ReadWorkList(WorkList::Pending),
-              QStringList{QString::number(QCoreApplication::applicationPid()) + u'|' + reserved});
+    EXPECT_EQ(PendingNames(), QStringList{QString::number(QCoreApplication::applicationPid()) + u'|' + reserved});
     ForgetPendingFile(reserved);
 
     // A folder that takes no file: nothing stays registered.
@@ -354,6 +365,40 @@ TEST(PendingFiles, OnlyTheFileMadeIsRemoved)
     });
     EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList{ours});
     EXPECT_TRUE(QFileInfo::exists(replaced));
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// A program killed after registering a name and making its file, before it
+// recorded what the file is, leaves an entry with the time of registration:
+// the file made soon after it goes; one made long after (a user's, under a
+// name the program had used) or before it stays.
+TEST(PendingFiles, AFileKilledBeforeItWasRecordedGoesByWhenItWasMade)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QString killed = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd/part"_s, "half an import");
+    const QString later = writeFile(folder + u"/.Castle.tqx-Cd34Ef.tmp"_s, "made an hour after");
+    const QString before = writeFile(folder + u"/.Castle.tqx-Ef56Gh.tmp"_s, "made an hour before");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString ended = QString::number(EndedProcessId()) + u'|';
+    const QString folderOfKilled = QFileInfo(killed).absolutePath();
+    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+        entries = {ended + u'~' + QString::number(now) + u'|' + folderOfKilled,
+                   ended + u'~' + QString::number(now - 3600000) + u'|' + later,
+                   ended + u'~' + QString::number(now + 3600000) + u'|' + before};
+        return true;
+    });
+    struct statx made{};
+    const bool timesKept = ::statx(AT_FDCWD, QFile::encodeName(killed).constData(), 0, STATX_BTIME, &made) == 0
+                           && (made.stx_mask & STATX_BTIME);
+    const QStringList removed = RemoveStalePendingFiles(folder);
+    EXPECT_TRUE(QFileInfo::exists(later));
+    EXPECT_TRUE(QFileInfo::exists(before));
+    if (timesKept) {
+        EXPECT_EQ(removed, QStringList{folderOfKilled});
+        EXPECT_FALSE(QFileInfo::exists(folderOfKilled));
+    } else {
+        EXPECT_TRUE(removed.isEmpty()) << "without a time of making nothing is taken for the program's";
+    }
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 

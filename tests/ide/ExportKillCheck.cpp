@@ -25,7 +25,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -182,12 +181,7 @@ int checkKills(int kills)
         // The next start of the program.
         const QStringList swept = core::RemoveStalePendingFiles();
         const QStringList leftInTemp = entries(temp);
-        QStringList leftBeside = entries(out);
-        // A kill between the writer making its work file and the program
-        // recording what that file is leaves it: the start removes only what
-        // it knows it made, so such a hidden work file may stay (named below).
-        static const QRegularExpression ownWork(u"^\\.+Game\\.ext-[A-Za-z0-9]{6}\\.tmp(-[A-Za-z0-9]{6}\\.tmp)?$"_s);
-        leftBeside.removeIf([](const QString &name) { return ownWork.match(name).hasMatch(); });
+        const QStringList leftBeside = entries(out);
         const QStringList leftWithGame = entries(base.path() + u"/games"_s);
         const QByteArray now = bytesOf(target);
         const bool same = now == old;
