@@ -75,7 +75,8 @@ const std::vector<Section> &Sections()
                         return QStringList{u"/%1"_s.arg(i), u"System message number %1."_s.arg(i)};
                     });
          },
-         {}, "SELECT count(*) FROM SystemMessages", 2},
+         // Every number from 0 to 255 is the source's: the script texts find no free one.
+         {}, "SELECT count(*) FROM SystemMessages", 0},
         {"location texts",
          [](int n) {
              return QStringList{u"/LTX"_s} + Entries(n, [](int i) {
