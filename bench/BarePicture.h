@@ -6,8 +6,8 @@
 // fill searched span by span over the pixels the mask leaves open, one way
 // (FILL, SHADE; KSHADE and BSHADE by columns) or both ways (KFILL), painting
 // its pattern. The commands are read, and their glyphs and patterns looked
-// up, once before the rounds: no command checks, no database, no images, no
-// pacing.
+// up, once before the rounds, and a fill's colours once when it starts: no
+// command checks, no database, no images, no pacing.
 #pragma once
 
 #include <QString>
@@ -57,6 +57,7 @@ public:
         m_display.resize(Width * Height);
         m_mask.resize(Width * Height);
         m_solid.fill(255);
+        m_maskPaperIndex = indexOf(m_in.maskPaper, 7);
     }
 
     void draw()
@@ -332,7 +333,7 @@ private:
         if (!onSurface(x, y))
             return true;
         const unsigned int c = m_mask[at(x, y)];
-        return c != m_in.maskPaper && indexOf(c, 7) != indexOf(m_in.maskPaper, 7);
+        return c != m_in.maskPaper && indexOf(c, 7) != m_maskPaperIndex;
     }
     bool boundaryAlong(bool vertical, int line, int along) const
     {
@@ -347,23 +348,37 @@ private:
         return along - step;
     }
 
+    // What a fill paints with: the same at every point of it, so worked out
+    // once when the fill starts.
+    struct Paint
+    {
+        unsigned int set1 = 0, set2 = 0, back = 0, paper = 0;
+        bool clear1 = false, clear2 = false;
+    };
+    Paint paintOfFill() const
+    {
+        Paint p;
+        const unsigned int fore = m_inverse == 0 ? m_inkColour : m_paperColour;
+        p.back = m_inverse == 1 ? m_inkColour : m_paperColour;
+        p.paper = colour(m_in.paper);
+        p.set1 = m_fillInk == 8 ? colour(m_currDefInk) : fore;
+        p.set2 = m_fillInk == 8 ? colour(m_currDefInk) : m_in.maskInk;
+        p.clear1 = m_paperIndex != 8 && indexOf(p.back, 7) != m_in.paper;
+        p.clear2 = m_paperIndex != 8 && m_maskPaperIndex != m_in.paper;
+        return p;
+    }
+
     void paintPoint(int x, int y, const Glyph &pattern)
     {
-        const unsigned int fore = m_inverse == 0 ? m_inkColour : m_paperColour;
-        const unsigned int back = m_inverse == 1 ? m_inkColour : m_paperColour;
-        const unsigned int set1 = m_fillInk == 8 ? colour(m_currDefInk) : fore;
-        const unsigned int set2 = m_fillInk == 8 ? colour(m_currDefInk) : m_in.maskInk;
-        const bool clear1 = m_paperIndex != 8 && indexOf(back, 7) != m_in.paper;
-        const bool clear2 = m_paperIndex != 8 && indexOf(m_in.maskPaper, 7) != m_in.paper;
         if (pattern[size_t(y & 7)] & (1 << (7 - (x & 7))))
-            put1(x, y, set1);
-        else if (clear1) {
-            put1(x, y, colour(m_in.paper));
-            put1(x, y, back);
+            put1(x, y, m_paint.set1);
+        else if (m_paint.clear1) {
+            put1(x, y, m_paint.paper);
+            put1(x, y, m_paint.back);
         }
         if (m_solid[size_t(y & 7)] & (1 << (7 - (x & 7))))
-            put2(x, y, set2);
-        else if (clear2)
+            put2(x, y, m_paint.set2);
+        else if (m_paint.clear2)
             put2(x, y, m_in.maskPaper);
     }
     void paintRun(bool vertical, int line, int lo, int hi, const Glyph &pattern)
@@ -419,6 +434,7 @@ private:
         const int x = m_pen1.x + dx, y = m_pen1.y - dy;
         // KFILL paints in the ink itself, never the fills' ink 8.
         m_fillInk = op.kind == KFill ? indexOf(m_inkColour, 0) : m_inkIndex;
+        m_paint = paintOfFill();
         const bool vertical = op.kind == KShade;
         if ((op.kind == KFill || op.kind == KShade) && boundary(x, y)) {
             restorePens();
@@ -450,6 +466,8 @@ private:
     Pen m_pen1{0, Height - 1}, m_pen2{0, Height - 1};
     int m_inkIndex = 0, m_paperIndex = 7, m_fillInk = 0, m_currDefInk = 0, m_over = 0, m_inverse = 0;
     unsigned int m_inkColour = 0, m_paperColour = 0;
+    int m_maskPaperIndex = 7; // the mask's paper by palette index
+    Paint m_paint;            // of the fill being painted
     bool m_xor = false;
     struct ScanFrame
     {

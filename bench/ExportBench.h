@@ -4,15 +4,18 @@
 // corrections) included: what the user waits for.
 #pragma once
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "formats/ImportReporter.h"
 #include "ide/ImportExportRun.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -88,7 +91,7 @@ inline bool ReadBackGivesTheAdventure(const QString &status, QString *why)
 // Imports `source` in `format` into a new adventure at `target` as the
 // dialog does; says why on standard error when it fails. The dialog keeps
 // the new adventure as the one to open next in the user's settings: call
-// OwnSettings first.
+// OwnSettings first (DialogBenchStart does).
 inline bool ImportAsTheDialog(const QString &format, const QString &source, const QString &target)
 {
     ExportLog log;
@@ -104,5 +107,27 @@ inline void OwnSettings(const QString &folder)
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
 }
+
+// How a benchmark of the dialog's imports starts, in this order: its
+// temporary folder, the user's settings kept there (before the application
+// reads any), the application, and the program's definitions.
+class DialogBenchStart
+{
+public:
+    DialogBenchStart(int &argc, char **argv, const char *definitions)
+        : m_app(argc, argv)
+    {
+        orvix::core::coreState().DefinitionsPath = QString::fromUtf8(definitions);
+    }
+
+    QTemporaryDir temp;
+
+private:
+    struct KeepSettings
+    {
+        explicit KeepSettings(const QTemporaryDir &folder) { OwnSettings(folder.filePath(QStringLiteral("config"))); }
+    } m_settings{temp};
+    QCoreApplication m_app;
+};
 
 } // namespace bench

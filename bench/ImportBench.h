@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -36,6 +37,20 @@ constexpr int Locations = 999;
 constexpr int Objects = 200;
 constexpr int Messages = 200;
 inline const int EntrySizes[] = {1000, 5000, 20000};
+
+// The numeric form of an entry's condacts `text`; says why on standard
+// error when they have none.
+inline std::optional<QString> NumericCondActs(orvix::adventure::CondActChecker &checker, const QString &text)
+{
+    bool ok = true;
+    QString message;
+    const QString numeric = checker.CondActsToNumeric(text, ok, message);
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return std::nullopt;
+    }
+    return numeric;
+}
 
 // Builds a new adventure of `type` at `path` (left open): the starting
 // adventure's words and rows, 999 locations with three exits each, 200
@@ -90,14 +105,10 @@ inline bool MakeAdventure(const QString &path, const QString &type, int entries)
     for (int i = 0; i < entries; ++i) {
         const int o = i % Objects;
         const QString text = u"PRESENT %1 NOUN2 O%1 PLACE %1 254 MESSAGE %2 DONE"_s.arg(o).arg(i % Messages);
-        bool ok = true;
-        QString message;
-        const QString numeric = checker.CondActsToNumeric(text, ok, message);
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+        const std::optional<QString> numeric = NumericCondActs(checker, text);
+        if (!numeric)
             return false;
-        }
-        entry.run({i, i % 3, u"O"_s + QString::number(o), 22 + o, 10, text, numeric});
+        entry.run({i, i % 3, u"O"_s + QString::number(o), 22 + o, 10, text, *numeric});
     }
     transaction.commit();
     return true;

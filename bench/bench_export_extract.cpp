@@ -232,7 +232,7 @@ bool Turn(const Game &g, const QString &folder, int entries, bool whole, Figures
             const double ms = writerFloor() + bench::timed([&] {
                 QFile in(bare);
                 if (in.open(QIODevice::ReadOnly))
-                    ok = in.readAll().split('\n').size() > entries && ok;
+                    ok = in.readAll().count('\n') >= entries && ok; // its lines counted, none copied
             });
             return ms + bench::bareInserts(readBack, g.rows);
         });

@@ -12,17 +12,14 @@
 #include "formats/ProgramExport.h"
 #include "repair/CorrectDatabase.h"
 
-#include <QCoreApplication>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir temp;
-    bench::OwnSettings(temp.filePath(u"config"_s));
-    QCoreApplication app(argc, argv);
-    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    QTemporaryDir &temp = start.temp;
     formats::ImportReporter &quiet = formats::silentReporter();
     bench::ImportRun run;
     run.name = "export file import";

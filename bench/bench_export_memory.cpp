@@ -57,19 +57,33 @@ Step Measure(const std::function<bool()> &work, bool &ok)
     return {peak, before >= 0 && peak >= 0 ? peak - before : -1};
 }
 
+// The check of the open adventure; true when it ran through to the entries'
+// numeric forms, its last pass over every entry. What it finds is its own
+// business here: the memory is ours.
 bool Verified()
 {
-    bench::ExportLog log;
-    bool passed = false;
+    static const QString lastPass = u"Verifying the numeric form of every Process Entry"_s;
+    bool reached = false;
     ide::verifyState().SourceType.clear();
     try {
-        passed = ide::VerifyAdventure(u"Verifying"_s, [](const QString &, bool) {});
+        ide::VerifyAdventure(u"Verifying"_s, [&](const QString &text, bool) { reached = reached || text == lastPass; });
     } catch (const core::OrvixError &e) {
         std::fprintf(stderr, "the check failed: %s\n", qPrintable(e.message()));
         return false;
     }
-    Q_UNUSED(passed); // findings are the check's business here; the memory is ours
-    return true;
+    if (!reached)
+        std::fprintf(stderr, "the check ended before it reached every entry\n");
+    return reached;
+}
+
+// Whether the export at `target` holds each of the `entries` entries and
+// its report says it was read back and compared.
+bool ExportedAndReadBack(const QString &target, int entries, const QString &status)
+{
+    QFile file(target);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return bytes.count("NOUN2") == entries && status.contains(u"Read back, "_s)
+           && !status.contains(u"The file does not read back"_s);
 }
 
 } // namespace
@@ -106,12 +120,17 @@ int main(int argc, char **argv)
             for (const QString &format : {u"PCORV"_s, u"ACE"_s}) {
                 const QString target = temp.filePath(u"Game."_s + (format == u"ACE"_s ? u"txt"_s : u"sce"_s));
                 QFile::remove(target);
-                steps[format + u" export with its read-back"_s] = Measure(
-                    [&] {
-                        bench::ExportLog log;
-                        return bench::ExportWithReadBack(format, target, log);
-                    },
-                    ok);
+                bench::ExportLog log;
+                steps[format + u" export with its read-back"_s] =
+                    Measure([&] { return bench::ExportWithReadBack(format, target, log); }, ok);
+                // The workload does what it claims, once: the file holds every
+                // entry, and it was read back and compared (the source drops
+                // the texts' tags, which the comparison names).
+                if (ok && round == 0 && !ExportedAndReadBack(target, entries, log.status)) {
+                    std::fprintf(stderr, "the %s export is not whole or was not read back:\n%s\n",
+                                 qPrintable(format), qPrintable(log.status.right(2000)));
+                    return 1;
+                }
             }
             if (!ok)
                 return 1;

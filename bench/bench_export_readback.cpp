@@ -86,7 +86,8 @@ int main(int argc, char **argv)
                 const double ms = bench::timed([&] {
                     ok = formats::ExportProgramFile(alone, formats::silentReporter()) && ok;
                     QFile in(alone);
-                    ok = in.open(QIODevice::ReadOnly) && in.readAll().split('\n').size() > entries && ok;
+                    // Read whole, its lines counted (no copy of each line).
+                    ok = in.open(QIODevice::ReadOnly) && in.readAll().count('\n') >= entries && ok;
                 });
                 return ms + bench::bareInserts(readBack, rows);
             });

@@ -4,7 +4,7 @@
 // the return). The target is under 50 ms per find. The floor is the bare loop
 // over the same 5,000 texts with QString::contains.
 //
-//   bench_find_entries
+//   bench_find_entries   (exit 2 when the target is missed)
 
 #include "BenchSupport.h"
 
@@ -93,8 +93,13 @@ int main(int argc, char *argv[])
     bench::report("find a text in the last of 5,000 entries", found, "bare contains loop, the field searched, one pass");
     bench::report("find a text in none of 5,000 entries (with start-over)", missing,
                   "bare contains loop, the field searched, both passes");
-    const bool under = bench::figuresOf(missing.work).max < 50.0 && bench::figuresOf(found.work).max < 50.0;
-    std::printf("target under 50 ms per find: %s\n", under ? "met" : "NOT met");
     bench::reportPeak();
-    return sink != 0 ? 0 : 1;
+    if (sink == 0)
+        return 1;
+    bench::Verdicts verdicts({5000});
+    verdicts.judge({5000}, "every find under 50 ms", [&] {
+        const double longest = std::max(bench::figuresOf(missing.work).max, bench::figuresOf(found.work).max);
+        return bench::Verdicts::Outcome{bench::format("the longest %.1f ms", longest), longest < 50.0};
+    });
+    return verdicts.finish();
 }

@@ -8,7 +8,7 @@
 // text, and the rows shown through a bare Qt table model in a plain
 // QTableView.
 //
-//   bench_grid_refresh
+//   bench_grid_refresh   (exit 2 when the target is missed)
 
 #include "BenchSupport.h"
 
@@ -226,5 +226,10 @@ int main(int argc, char *argv[])
     bench::report("grid refresh of a 5,000-entry process view (target < 50 ms)", p,
                   "the view's query read bare, every row measured, shown in a bare table model");
     bench::reportPeak();
-    return 0;
+    bench::Verdicts verdicts({5000});
+    verdicts.judge({5000}, "a refresh of 5,000 entries under 50 ms", [&] {
+        const double median = bench::figuresOf(p.work).median;
+        return bench::Verdicts::Outcome{bench::format("median %.1f ms", median), median < 50.0};
+    });
+    return verdicts.finish();
 }

@@ -12,7 +12,6 @@
 #include "formats/PcSource.h"
 #include "repair/CorrectDatabase.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,10 +43,8 @@ bool AsAceSource(const QString &pcPath, const QString &acePath)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir temp;
-    bench::OwnSettings(temp.filePath(u"config"_s));
-    QCoreApplication app(argc, argv);
-    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    QTemporaryDir &temp = start.temp;
     formats::ImportReporter &quiet = formats::silentReporter();
     int code = 0;
     for (const formats::SourceKind kind : {formats::SourceKind::PcOrv, formats::SourceKind::Ace}) {

@@ -36,7 +36,6 @@
 #include "ide/ImportExportRun.h"
 #include "repair/CorrectDatabase.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <array>
@@ -58,20 +57,16 @@ struct Vocabulary
     std::vector<QString> verbs, nouns;
     QHash<QString, int> numbers;
     std::map<int, std::map<int, QString>> first; // type -> number -> word
-    const QString &nth(int type, int i) const
+    // The `i`th number of `type` (round again past the last) and its first word.
+    const std::pair<const int, QString> &at(int type, int i) const
     {
         const auto &words = first.at(type);
         auto it = words.begin();
         std::advance(it, i % int(words.size()));
-        return it->second;
+        return *it;
     }
-    int numberOf(int type, int i) const
-    {
-        const auto &words = first.at(type);
-        auto it = words.begin();
-        std::advance(it, i % int(words.size()));
-        return it->first;
-    }
+    const QString &nth(int type, int i) const { return at(type, i).second; }
+    int numberOf(int type, int i) const { return at(type, i).first; }
 };
 
 // `count` words of five letters, told apart by them: verbs, nouns,
@@ -155,15 +150,11 @@ bool MakeGame(const QString &path, int words, Vocabulary &v)
         const QString text = u"PRESENT %1 NOUN2 %2 ADJECT1 %3 PREP %4 ADVERB %5 MESSAGE %6 DONE"_s.arg(i % bench::Objects)
                                  .arg(v.nth(2, i), v.nth(3, i), v.nth(4, i), v.nth(1, i))
                                  .arg(i % bench::Messages);
-        bool ok = true;
-        QString message;
-        const QString numeric = checker.CondActsToNumeric(text, ok, message);
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+        const std::optional<QString> numeric = bench::NumericCondActs(checker, text);
+        if (!numeric)
             return false;
-        }
         const QString &w1 = v.verbs[size_t(i) % v.verbs.size()], &w2 = v.nouns[size_t(i) % v.nouns.size()];
-        entry.run({i, i % 3, w1, w2, v.numbers.value(w1), v.numbers.value(w2), 14, text, numeric});
+        entry.run({i, i % 3, w1, w2, v.numbers.value(w1), v.numbers.value(w2), 14, text, *numeric});
     }
     // Texts that a PC ORV source holds as they are, so that it reads back as written.
     db.execute(u"UPDATE SystemMessages SET smsgmsg = 'System message ' || smsgnum || '.' "
@@ -331,7 +322,8 @@ double ExportFloor(const Game &g, const QString &format, const QString &folder, 
                ok = out.open(QIODevice::WriteOnly) && out.write(g.written.at(format)) > 0 && ok;
                out.close();
                QFile in(bare);
-               ok = in.open(QIODevice::ReadOnly) && in.readAll().split('\n').size() > kEntries && ok;
+               // Read whole, its lines counted (no copy of each line).
+               ok = in.open(QIODevice::ReadOnly) && in.readAll().count('\n') >= kEntries && ok;
            })
            + bench::bareInserts(readBack, g.readBackRows);
 }
@@ -392,10 +384,8 @@ bool Round(Path p, const Game &g, const QString &folder, int round, bench::Paire
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir temp;
-    bench::OwnSettings(temp.filePath(u"config"_s));
-    QCoreApplication app(argc, argv);
-    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    QTemporaryDir &temp = start.temp;
     bench::SqlRecorder::instance(); // traces every connection opened from here on
     const bench::RunArgs run = bench::runArgs(argc, argv, {250, 2000, 8000});
     const QString folder = temp.path();

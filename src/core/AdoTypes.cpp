@@ -214,13 +214,7 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
         return QVariant(qint64(*d != 0 ? 1 : 0));
     }
     case AdoType::SmallInt:
-        if (isNull || isBlankText(value))
-            return QVariant();
-        return toWhole(value, column.type, columnName);
     case AdoType::Integer:
-        if (isNull || isBlankText(value))
-            return QVariant();
-        return toWhole(value, column.type, columnName);
     case AdoType::UnsignedTinyInt:
         if (isNull || isBlankText(value))
             return QVariant();

@@ -101,6 +101,13 @@ QString splitIdentity(const QString &entry, QString *identity)
     return entry.mid(bar + 1);
 }
 
+// The path of an entry, its identity set aside.
+QString pathOfEntry(const QString &entry)
+{
+    QString identity;
+    return splitIdentity(entry, &identity);
+}
+
 // Whether `name` is one the programs give their own hidden work files,
 // folders and locks (".Castle.tqx-Ab12Cd.tmp", ".Castle.tqx-new-Ab12Cd",
 // ".Castle.tqx-import-Ab12Cd", ".Castle.tqx-upgrade-1f2e3d", ".Castle.tqx.lock",
@@ -124,9 +131,8 @@ qsizetype ownEntryAt(const QStringList &list, const QString &path)
     const qsizetype bar = entry.indexOf(u'|');
     const QString pid = entry.left(bar + 1);
     const QString named = entry.mid(bar + 1);
-    QString identity;
     for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i) == entry || (list.at(i).startsWith(pid) && splitIdentity(list.at(i).mid(pid.size()), &identity) == named))
+        if (list.at(i) == entry || (list.at(i).startsWith(pid) && pathOfEntry(list.at(i).mid(pid.size())) == named))
             return i;
     return -1;
 }
@@ -389,13 +395,7 @@ void ForgetPendingTempFiles(const QString &path)
 QStringList RemoveStalePendingFiles(const QString &folder)
 {
     const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
-    QStringList removed = removeStale(
-        WorkList::Pending, inFolder,
-        [](const QString &rest) {
-            QString identity;
-            return splitIdentity(rest, &identity);
-        },
-        removeStaleEntry);
+    QStringList removed = removeStale(WorkList::Pending, inFolder, pathOfEntry, removeStaleEntry);
     // A temporary-files entry holds the time of its registration, then the path.
     removed += removeStale(
         WorkList::PendingTemps, inFolder,
@@ -474,10 +474,7 @@ void RegisterWorkFile(const QString &path)
     if (entry.startsWith(u'|'))
         return; // nothing there to register
     ChangeWorkList(WorkList::Files, [&](QStringList &list) {
-        list.removeIf([&](const QString &e) {
-            QString identity;
-            return splitIdentity(e, &identity) == key;
-        });
+        list.removeIf([&](const QString &e) { return pathOfEntry(e) == key; });
         list.append(entry);
         return true;
     });
@@ -487,10 +484,7 @@ bool IsRegisteredWorkFile(const QString &path)
 {
     const QString key = canonicalOrAbsolute(path);
     const QStringList list = ReadWorkList(WorkList::Files);
-    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) {
-        QString identity;
-        return splitIdentity(e, &identity) == key;
-    });
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) { return pathOfEntry(e) == key; });
 }
 
 QStringList DeleteOldWorkFiles(const QString &folder)

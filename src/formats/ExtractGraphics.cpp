@@ -202,7 +202,7 @@ QStringList GlyphBytes(ReadState &s, bool last)
     static const QRegularExpression form(
         u"^0[xX][0-9A-Fa-f]{2}(, *0[xX][0-9A-Fa-f]{2}){7}(,|\\};)$"_s);
     const QString line = s.line.trimmed();
-    if (!form.match(s.line.trimmed()).hasMatch())
+    if (!form.match(line).hasMatch())
         s.fail(u"a glyph line holds eight bytes written 0x and two hexadecimal digits, with a comma after each"_s);
     if (last != line.endsWith(u"};"_s))
         s.fail(last ? u"the block ends here with \"};\", yet this line goes on with \",\": a line of the block was "_s

@@ -309,6 +309,19 @@ int ObjectWordFields(const QString &compressed, bool brenn)
     return 3 + (noun ? 1 : 0) + 1 + (adjective != u"_"_s ? 1 : 0);
 }
 
+// An extract without object words: no object has a noun or an adjective.
+// With `leaveHeader`, the header INITIALLY AT, already read, is left for
+// the next section to take.
+void NoObjectWords(ReadState &s, bool leaveHeader)
+{
+    AdventureConnection().execute(
+        u"UPDATE Objects SET objnoun = '_', objadject = '_', objnumnoun = 0, objnumadject = 0"_s);
+    if (leaveHeader)
+        s.pendingHeader = u"INITIALLY AT"_s;
+    ++s.state;
+    s.reporter.addToStatusCR(u"Loaded UnOrv Object Words"_s);
+}
+
 } // namespace
 
 void LoadUnOrvObjWord(ReadState &s)
@@ -318,10 +331,7 @@ void LoadUnOrvObjWord(ReadState &s)
     const QString kind = u"The words of object"_s;
     // An extract without object words goes on with the next section's header.
     if (ReadSectionHeader(s, {u"OBJECT WORDS"_s, u"INITIALLY AT"_s}) == 1) {
-        db.execute(u"UPDATE Objects SET objnoun = '_', objadject = '_', objnumnoun = 0, objnumadject = 0"_s);
-        s.pendingHeader = u"INITIALLY AT"_s;
-        ++s.state;
-        s.reporter.addToStatusCR(u"Loaded UnOrv Object Words"_s);
+        NoObjectWords(s, true);
         return;
     }
     while (s.next(u"the end of OBJECT WORDS"_s) != DashLine()) {
@@ -329,11 +339,7 @@ void LoadUnOrvObjWord(ReadState &s)
             continue;
         if (s.line == u"INITIALLY AT"_s && s.keysOf(kind).isEmpty()) {
             // No object words in this extract: the next section has begun.
-            db.execute(u"UPDATE Objects SET objnoun = '_', objadject = '_', objnumnoun = 0, objnumadject = 0"_s);
-            if (s.level >= 3)
-                s.pendingHeader = s.line;
-            ++s.state;
-            s.reporter.addToStatusCR(u"Loaded UnOrv Object Words"_s);
+            NoObjectWords(s, s.level >= 3);
             return;
         }
         if (!s.line.startsWith(u"Object"_s))

@@ -33,9 +33,8 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
         *error = targetPath + u" is a folder."_s;
         return Status::Failed;
     }
-    m_replacesOpen = core::IsOpenAdventure(targetPath);
-    const core::WriteKind kind = m_replacesOpen ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
-    if (const QString refusal = core::LandingRefusal(targetPath, kind); !refusal.isEmpty()) {
+    m_kind = core::IsOpenAdventure(targetPath) ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
+    if (const QString refusal = core::LandingRefusal(targetPath, m_kind); !refusal.isEmpty()) {
         *error = u"Cannot write "_s + targetPath + u": "_s + refusal + u"."_s;
         return Status::Failed;
     }
@@ -77,8 +76,7 @@ bool ImportTarget::commit(QString *error)
     const QString built = core::databaseState().DatabasePath;
     core::CloseDatabase();
     QString reason;
-    const core::WriteKind kind = m_replacesOpen ? core::WriteKind::OpenAdventure : core::WriteKind::Adventure;
-    if (!core::ReplaceWithWorkFile(built, m_target, &reason, kind)) {
+    if (!core::ReplaceWithWorkFile(built, m_target, &reason, m_kind)) {
         *error = u"Cannot replace "_s + m_target + u": "_s + reason + u"."_s;
         discard();
         return false;

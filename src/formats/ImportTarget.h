@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/FileReplace.h"
 
 #include <QString>
 
@@ -57,8 +58,8 @@ private:
     Saved m_saved;
     QString m_target;
     bool m_targetExisted = false;
-    // The import takes the open adventure's place (after the warning).
-    bool m_replacesOpen = false;
+    // OpenAdventure when the import takes the open adventure's place (after the warning).
+    core::WriteKind m_kind = core::WriteKind::Adventure;
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     bool m_open = false;
 };

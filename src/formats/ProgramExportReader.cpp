@@ -311,6 +311,8 @@ core::Connection::Statement &Reader::statement(const QString &sql)
 
 void Reader::store()
 {
+    // The writer gives every row all its fields: a row without some is refused, never stored.
+    checkRowWhole();
     if (!m_inRow)
         return;
     m_inRow = false;
@@ -343,7 +345,6 @@ void Reader::changeTable(int table)
 {
     if (!ProgramExportTables().contains(table))
         fail(u"table "_s + QString::number(table) + u" is not one an export file carries"_s);
-    checkRowWhole();
     store();
     statusOfTable(m_table);
     if (m_table == 8)
@@ -381,7 +382,6 @@ void Reader::changeTable(int table)
 
 void Reader::keyLine(const QString &field, const QString &value)
 {
-    checkRowWhole();
     store();
     m_rowFields.clear();
     m_rowLine = m_stream.lineNumber();
@@ -549,7 +549,7 @@ void Reader::finish()
 {
     if (!m_sawEndMark && m_endMarkPromised)
         fail(u"the file ends before its end mark \""_s + ProgramExportEndMark() + u"\": it may have been cut off"_s);
-    // The writer gives every row all its fields.
+    // The row in progress is checked before the tables the file lacks (store checks it again).
     checkRowWhole();
     if (!m_sawEndMark) {
         // A file written before the end mark: the writer gives every file

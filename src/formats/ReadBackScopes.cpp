@@ -142,8 +142,7 @@ ComparisonScope ExtractScope(core::Connection &written)
     scope.carriedTables = ExtractTables();
     scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
     scope.rebuiltTexts = ObjectNumbersOnly();
-    for (const QString &column : {u"locshortdesc"_s})
-        scope.notCarried.push_back(Column(u"Locations"_s, column));
+    scope.notCarried.push_back(Column(u"Locations"_s, u"locshortdesc"_s));
     for (const QString &column : {u"picname"_s, u"roompicnum"_s})
         scope.notCarried.push_back(Column(u"Pictures"_s, column));
     for (const QString &column : {u"charsetname"_s, u"charsetnum"_s})

@@ -88,6 +88,15 @@ QStringList ChangedItems(const QString &a, const QString &b, int width)
     return changed;
 }
 
+// The rows `sql` gives of `db`, by the number in their first column.
+QHash<qint64, Row> RowsByNumber(core::Connection &db, const QString &sql)
+{
+    QHash<qint64, Row> rows;
+    for (Row &r : db.query(sql).rows)
+        rows.insert(r[0].toLongLong(), std::move(r));
+    return rows;
+}
+
 void CompareEntryTexts(TextChanges &changes, core::Connection &written, core::Connection &read)
 {
     // The entries matched by their numbers, in entry order among equals.
@@ -110,9 +119,7 @@ void CompareEntryTexts(TextChanges &changes, core::Connection &written, core::Co
 void CompareExitTexts(TextChanges &changes, core::Connection &written, core::Connection &read)
 {
     const QString sql = u"SELECT locnum, numericexits, exits FROM Locations"_s;
-    QHash<qint64, Row> back;
-    for (Row &r : read.query(sql).rows)
-        back.insert(r[0].toLongLong(), std::move(r));
+    const QHash<qint64, Row> back = RowsByNumber(read, sql);
     for (const Row &r : written.query(sql).rows) {
         const auto found = back.constFind(r[0].toLongLong());
         if (found == back.cend() || Plain(r[1]) != Plain(found->at(1)))
@@ -129,9 +136,7 @@ void CompareObjectTexts(TextChanges &changes, core::Connection &written, core::C
                                             u"object attributes"};
     const QString sql = u"SELECT objnum, objnumnoun, objnoun, objnumadject, objadject, objloc, objlocdesc, "
                         u"objattrn, objattr FROM Objects"_s;
-    QHash<qint64, Row> back;
-    for (Row &r : read.query(sql).rows)
-        back.insert(r[0].toLongLong(), std::move(r));
+    const QHash<qint64, Row> back = RowsByNumber(read, sql);
     for (const Row &r : written.query(sql).rows) {
         const auto found = back.constFind(r[0].toLongLong());
         if (found == back.cend())

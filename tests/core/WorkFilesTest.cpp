@@ -294,8 +294,9 @@ void ageFile(const QString &path, int days)
 
 // Entries that the programs did not write (by hand, or by anything else) name
 // files of the user's: a hidden folder with what it holds, copies named like
-// a library's temporary files, a log, a saved game, and a file named like a
-// work file of the program's but made after it (not the file it recorded).
+// a library's temporary files, a log, a saved game, a file named like a
+// work file of the program's but made after it (not the file it recorded),
+// and one whose name is a work file's but for its leading dot.
 // Nothing of them is deleted; the entries are only forgotten.
 TEST(PendingFiles, HandMadeEntriesDeleteNothingOfTheUsers)
 {
@@ -306,7 +307,8 @@ TEST(PendingFiles, HandMadeEntriesDeleteNothingOfTheUsers)
                             writeFile(folder + u"/report.backup"_s, "the user's report"),
                             writeFile(folder + u"/notes.log"_s, "the user's notes"),
                             writeFile(folder + u"/mygame.sav"_s, "the user's game"),
-                            writeFile(folder + u"/.Castle.tqx-Ab12Cd.tmp"_s, "made after the program's went")};
+                            writeFile(folder + u"/.Castle.tqx-Ab12Cd.tmp"_s, "made after the program's went"),
+                            writeFile(folder + u"/Xorvix-readback-Ab12Cd"_s, "the user's, named almost so")};
     ageFile(users.at(3), 30);
     ageFile(users.at(4), 100);
     // What the program made under that name was another file, since removed.
@@ -318,7 +320,7 @@ TEST(PendingFiles, HandMadeEntriesDeleteNothingOfTheUsers)
     ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
         entries = {ended + hidden, ended + identityEntry(hidden) + hidden, ended + users.at(4),
                    ended + identityEntry(users.at(4)) + users.at(4), ended + users.at(5),
-                   ended + madeIdentity + users.at(5)};
+                   ended + madeIdentity + users.at(5), ended + identityEntry(users.at(6)) + users.at(6)};
         return true;
     });
     ChangeWorkList(WorkList::PendingTemps, [&](QStringList &entries) {

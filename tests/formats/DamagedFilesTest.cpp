@@ -54,15 +54,14 @@ Edit Duplicate(const QString &text, int after = 0)
     };
 }
 
-// The lines from `from` up to the line before `to` moved to before `before`.
+// The lines from `firstHeader` up to `secondHeader` and those from there up
+// to `afterSecond` trade places.
 Edit Swap(const QString &firstHeader, const QString &secondHeader, const QString &afterSecond)
 {
     return [=](QStringList &lines) {
         const qsizetype a = lines.indexOf(firstHeader), b = lines.indexOf(secondHeader), c = lines.indexOf(afterSecond);
         ASSERT_TRUE(a > 0 && b > a && c > b);
-        const QStringList first = lines.mid(a, b - a), second = lines.mid(b, c - b);
-        QStringList out = lines.mid(0, a) + second + first + lines.mid(c);
-        lines = out;
+        lines = lines.mid(0, a) + lines.mid(b, c - b) + lines.mid(a, b - a) + lines.mid(c);
     };
 }
 
@@ -118,12 +117,12 @@ protected:
         for (const QString &l : lines) {
             const QString table = l.section(u'|', 0, 0);
             const QString tableField = l.section(u'|', 0, 1);
-            if (!keys.contains(table) || tableField == keyOf) {
-                if (!keys.contains(table))
-                    keyOf = tableField;
-                keep = table == u"5"_s || table == u"0"_s || !l.contains(u'|') || ++keys[table] <= 2;
-                keys[table] += 0;
+            if (!keys.contains(table)) {
+                keyOf = tableField; // a table's first line is its key line
+                keys.insert(table, 0);
             }
+            if (tableField == keyOf)
+                keep = table == u"5"_s || table == u"0"_s || !l.contains(u'|') || ++keys[table] <= 2;
             if (keep)
                 out << l;
         }
@@ -311,13 +310,13 @@ TEST_P(DamagedFilesSweep, EachLineDroppedOrCutIsRefusedOrTheSameGame)
             SCOPED_TRACE((u"line "_s + QString::number(at + 1) + (cut ? u" cut after"_s : u" dropped"_s) + u": "_s
                           + lines.at(at).left(60))
                              .toStdString());
+            if (cut && at + 1 == lines.size())
+                continue; // the whole file
             QStringList damaged = lines;
             if (cut)
                 damaged = lines.mid(0, at + 1);
             else
                 damaged.removeAt(at);
-            if (cut && at + 1 == lines.size())
-                continue;
             RecordingReporter r;
             const auto result = import(kind, damaged, r);
             if (!result.ok()) {

@@ -6,6 +6,7 @@
 #include "core/AdoTypes.h"
 #include "formats/ProgramExport.h"
 
+#include <QRegularExpression>
 
 #include <map>
 
@@ -173,6 +174,8 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
 {
     create(u"Orvix"_s, u"ref.tqx"_s);
     const QString version = scalar(u"SELECT SysExportVersion FROM System"_s).toString();
+    // A whole settings row, as the writer gives it.
+    const QStringList settings = formats::ProgramExportLines().filter(QRegularExpression(u"^5\\|"_s));
     core::CloseDatabase();
     QFile::remove(tempPath(u"games/ref.tqx"_s));
     struct Case
@@ -194,6 +197,9 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
         // Every row holds every field its table's layout gives it.
         {{version, u"5|advnum|0"_s, u"5|advname|a"_s, u"5|advnum|1"_s},
          u"Line 2: the row of table Adventure that starts here lacks the field(s) BackColor"_s},
+        // An adventure has one settings row.
+        {QStringList{version} + settings + QStringList{u"5|advnum|1"_s},
+         u"a second row of the adventure's settings begins here (the first began at line 2)"_s},
         // Each setting within what the player keeps of it.
         {{version, u"5|advnum|0"_s, u"5|maxobj|300"_s}, u"Line 3: the setting maxobj \"300\" is not a whole number from 0 to 255"_s},
         {{version, u"5|advnum|0"_s, u"5|maxweight|-1"_s}, u"the setting maxweight \"-1\" is not a whole number from 0 to 255"_s},

@@ -83,14 +83,14 @@ protected:
         return formats::CompareAdventures(written, core::AdventureConnection(), formats::ReadBackScope(format, written));
     }
 
-    // Exports the open adventure in `format` and imports the file again:
-    // the export's report and the path and key of the game read back.
+    // Exports the open adventure in `format` and imports the file again in
+    // it: the export's report and the path and key of the game read back.
     struct Trip
     {
         QString report, back, backKey;
         int differences = 0;
     };
-    static Trip RoundTrip(const QString &format, const QString &readAs, const QString &name)
+    static Trip RoundTrip(const QString &format, const QString &name)
     {
         Trip trip;
         const QString target = tempPath(u"out/"_s + name);
@@ -102,7 +102,7 @@ protected:
         core::CloseDatabase();
         test::RecordingReporter again;
         trip.back = tempPath(u"games/"_s + name + u"Again.tqx"_s);
-        const ide::RunOutcome imported = ide::ImportIt(readAs, target, trip.back, again);
+        const ide::RunOutcome imported = ide::ImportIt(format, target, trip.back, again);
         EXPECT_TRUE(imported.done) << imported.message.toStdString() << '\n' << again.status.toStdString();
         trip.backKey = core::databaseState().DatabasePassword;
         core::CloseDatabase();
@@ -367,7 +367,7 @@ TEST_F(ExportReadBack, OwnExportFileNamesEveryTextItRebuilds)
         SCOPED_TRACE(type.toStdString());
         const QString game = create(type, u"Own"_s + type + u".tqx"_s);
         const QString key = core::databaseState().DatabasePassword;
-        const Trip trip = RoundTrip(u"Orvix"_s, u"Orvix"_s, u"Own"_s + type + u".ext"_s);
+        const Trip trip = RoundTrip(u"Orvix"_s, u"Own"_s + type + u".ext"_s);
         core::Connection written, read;
         ASSERT_EQ(written.open(game, key), core::Connection::OpenStatus::Ok);
         ASSERT_EQ(read.open(trip.back, trip.backKey), core::Connection::OpenStatus::Ok);
@@ -459,13 +459,15 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
                 return n.table == table && n.column.compare(field, Qt::CaseInsensitive) == 0;
             });
             EXPECT_FALSE(carried && listed && hasLine(slot, field)) << table.toStdString() << '.' << field.toStdString();
-            if (carried && hasRows && !listed && r[1].toInt() > 0)
+            if (carried && hasRows && !listed && r[1].toInt() > 0) {
                 EXPECT_TRUE(hasLine(slot, field)) << table.toStdString() << '.' << field.toStdString();
-            if (!carried)
+            }
+            if (!carried) {
                 EXPECT_FALSE(hasLine(slot, field)) << table.toStdString() << '.' << field.toStdString();
+            }
         }
     }
-    const Trip own = RoundTrip(u"Orvix"_s, u"Orvix"_s, u"Lists.ext"_s);
+    const Trip own = RoundTrip(u"Orvix"_s, u"Lists.ext"_s);
     for (const QString &kind : {u"sounds"_s, u"header rows"_s, u"templates"_s, u"package files"_s})
         EXPECT_FALSE(ReportLine(own.report, kind + u" are not carried by the export file"_s).isEmpty())
             << kind.toStdString() << '\n' << own.report.toStdString();
@@ -488,7 +490,7 @@ TEST_F(ExportReadBack, CannotCarryListsFollowTheWriters)
     exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) VALUES (5, 'Picture', 2, 7, "
          u"'ABSMOVE 10 150 INVERSE LINE 10 5 -12 END'), (6, 'Picture', 2, 7, 'ABSMOVE 10 150 LINE 10 5 -12 END')"_s);
     ASSERT_EQ(scalar(u"SELECT count(*) FROM Characters WHERE CharSet = 0 AND CharNum = 130"_s).toInt(), 1);
-    const Trip extract = RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"Lists.orx"_s);
+    const Trip extract = RoundTrip(u"UnOrv"_s, u"Lists.orx"_s);
     const QStringList udgLines = readLines(tempPath(u"out/Lists.orx"_s));
     const qsizetype udg = udgLines.indexOf(u"static char udg_bits[] = {"_s);
     ASSERT_GE(udg, 0);
@@ -528,16 +530,15 @@ TEST_F(ExportReadBack, ABrennGameReadBackAsOrvNamesTheRulesItLoses)
         return at < 0 ? QString() : report.mid(at);
     };
     create(u"Brenn"_s, u"Rules.tqx"_s);
-    const QString note = noteOf(RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"Rules.orx"_s).report);
+    const QString note = noteOf(RoundTrip(u"UnOrv"_s, u"Rules.orx"_s).report);
     ASSERT_FALSE(note.isEmpty());
     EXPECT_TRUE(note.contains(u"it plays under the Orv rules, not the Brenn rules it was made for"_s))
         << note.toStdString();
     for (const char16_t *action : adventure::BrennOwnActions)
         EXPECT_TRUE(note.contains(QString::fromUtf16(action))) << note.toStdString();
 
-
     create(u"ORV"_s, u"RulesOrv.tqx"_s);
-    EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
+    EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
 }
 
 // An export that fills the disk halfway fails naming the file the user gave

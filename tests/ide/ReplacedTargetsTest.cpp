@@ -46,6 +46,28 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// `path` made a "link", a "link to a link" (through "first" beside it) or
+// a "hard link" to `target`, its folder made first; false when it cannot be.
+bool linkedAs(const QString &kind, const QString &target, const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    if (kind == u"hard link"_s)
+        return ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    if (kind == u"link to a link"_s)
+        return QFile::link(target, folder + u"/first"_s) && QFile::link(folder + u"/first"_s, path);
+    return QFile::link(target, path);
+}
+
+// A tiny adventure in which typing KEEP saves the game.
+test::AdventureFixture AdventureThatSaves()
+{
+    test::AdventureFixture f = test::TinyOrvAdventure();
+    f.word(43, u"KEEP"_s, 0);
+    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    return f;
+}
+
 struct Writer
 {
     QString name;
@@ -196,21 +218,6 @@ TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)
     expectEveryTargetKept(makers.at(1));
 }
 
-// A link of `kind` ("link", "link to a link", "hard link") at `path` to `file`.
-void makeLink(const QString &kind, const QString &file, const QString &path)
-{
-    const QString folder = QFileInfo(path).path();
-    QDir().mkpath(folder);
-    if (kind == u"hard link"_s) {
-        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()), 0);
-    } else if (kind == u"link to a link"_s) {
-        ASSERT_TRUE(QFile::link(file, folder + u"/first"_s));
-        ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
-    } else {
-        ASSERT_TRUE(QFile::link(file, path));
-    }
-}
-
 // No write lands on the open adventure, by any name of it (a link, a link to
 // a link, a hard link), and no writer of another kind of file lands on any
 // adventure: each is refused naming the adventure, which stays byte for byte
@@ -232,7 +239,7 @@ TEST_F(ReplacedTargets, NoWriteLandsOnAnAdventure)
             const QString adventure = kind == u"link to another"_s ? other : m_game;
             const QString folder = tempPath(u"links/"_s + w.name + u'/' + kind);
             const QString path = folder + u'/' + w.file;
-            ASSERT_NO_FATAL_FAILURE(makeLink(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
+            ASSERT_TRUE(linkedAs(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
             const QByteArray before = bytesOf(adventure);
             const QString error = w.write(path);
             reopen();
@@ -267,7 +274,7 @@ TEST_F(ReplacedTargets, AMakerOfAdventuresAsksNamingTheFileItReplaces)
             ASSERT_TRUE(QFile::copy(m_game, other));
             const QString adventure = kind == u"link to another"_s ? other : m_game;
             const QString path = tempPath(u"makers/"_s + w.name + u'/' + kind + u'/' + w.file);
-            ASSERT_NO_FATAL_FAILURE(makeLink(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
+            ASSERT_TRUE(linkedAs(kind == u"link to another"_s ? u"link"_s : kind, adventure, path));
             const QByteArray before = bytesOf(adventure);
             const qsizetype shown = test::prompts().messages().size();
             const QString error = w.write(path);
@@ -349,9 +356,7 @@ TEST_F(ReplacedTargets, AnImportKeepsModeAndLinks)
 // The player's saved game: SAVE asks for the file and writes it.
 TEST_F(ReplacedTargets, ASavedGameKeepsModeAndLinks)
 {
-    test::AdventureFixture f = test::TinyOrvAdventure();
-    f.word(43, u"KEEP"_s, 0);
-    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    const test::AdventureFixture f = AdventureThatSaves();
     test::PlayHarness harness;
     QString error;
     ASSERT_TRUE(harness.start(f, tempPath(u"play/Play.tqx"_s), &error)) << error.toStdString();
@@ -368,26 +373,15 @@ TEST_F(ReplacedTargets, ASavedGameKeepsModeAndLinks)
 // a link, or a hard link: refused naming the adventure, which stays as it was.
 TEST_F(ReplacedTargets, ASavedGameNeverLandsOnTheAdventurePlayed)
 {
-    test::AdventureFixture f = test::TinyOrvAdventure();
-    f.word(43, u"KEEP"_s, 0);
-    f.entry(0, u"KEEP"_s, u"_"_s, u"SAVE"_s);
+    const test::AdventureFixture f = AdventureThatSaves();
     test::PlayHarness harness;
     QString error;
     const QString played = tempPath(u"play/Play.tqx"_s);
     ASSERT_TRUE(harness.start(f, played, &error)) << error.toStdString();
     for (const QString &kind : {u"link"_s, u"link to a link"_s, u"hard link"_s}) {
         SCOPED_TRACE(kind.toStdString());
-        const QString folder = tempPath(u"saves/"_s + kind);
-        QDir().mkpath(folder);
-        const QString path = folder + u"/mygame.sav"_s;
-        if (kind == u"hard link"_s) {
-            ASSERT_EQ(::link(QFile::encodeName(played).constData(), QFile::encodeName(path).constData()), 0);
-        } else if (kind == u"link"_s) {
-            ASSERT_TRUE(QFile::link(played, path));
-        } else {
-            ASSERT_TRUE(QFile::link(played, folder + u"/first"_s));
-            ASSERT_TRUE(QFile::link(folder + u"/first"_s, path));
-        }
+        const QString path = tempPath(u"saves/"_s + kind + u"/mygame.sav"_s);
+        ASSERT_TRUE(linkedAs(kind, played, path));
         const QByteArray before = bytesOf(played);
         const qsizetype shown = test::prompts().messages().size();
         test::prompts().expectSaveFile(u"Save"_s, path);

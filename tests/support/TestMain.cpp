@@ -47,12 +47,13 @@ Environment currentEnvironment()
 std::string restoreEnvironment(const Environment &before)
 {
     std::string changed;
+    const auto note = [&changed](const std::string &name) { changed += (changed.empty() ? "" : ", ") + name; };
     const Environment after = currentEnvironment();
     for (const auto &[name, value] : after) {
         const auto was = before.find(name);
         if (was != before.end() && was->second == value)
             continue;
-        changed += (changed.empty() ? "" : ", ") + name;
+        note(name);
         if (was == before.end())
             unsetenv(name.c_str());
         else
@@ -61,7 +62,7 @@ std::string restoreEnvironment(const Environment &before)
     for (const auto &[name, value] : before) {
         if (after.count(name))
             continue;
-        changed += (changed.empty() ? "" : ", ") + name;
+        note(name);
         setenv(name.c_str(), value.c_str(), 1);
     }
     return changed;

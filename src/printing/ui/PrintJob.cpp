@@ -73,6 +73,14 @@ QString NoPagesInRange(int from, int to, int lastPage)
            + u". Nothing was printed."_s;
 }
 
+bool SaidNoPagesInRange(const core::PrintPages &pages, const PrintedPages &printed)
+{
+    if (pages.from <= 0 || printed.printed > 0)
+        return false;
+    core::prompts().message(NoPagesInRange(pages.from, pages.to, printed.last), u"Print"_s);
+    return true;
+}
+
 PrintJobResult PrintFromPreview(const QString &listingName, const std::function<void(ReportTarget &)> &printPage,
                                 const PrintPagesOf &printPages)
 {
@@ -85,10 +93,8 @@ PrintJobResult PrintFromPreview(const QString &listingName, const std::function<
     PrintedPages printed;
     const PrintJobResult result
         = printOnChosen([&](ReportTarget &target) { printed = printPages(target, pages.from, pages.to); });
-    if (result == PrintJobResult::Printed && printed.printed == 0) {
-        core::prompts().message(NoPagesInRange(pages.from, pages.to, printed.last), u"Print"_s);
+    if (result == PrintJobResult::Printed && SaidNoPagesInRange(pages, printed))
         return PrintJobResult::Cancelled;
-    }
     return result;
 }
 

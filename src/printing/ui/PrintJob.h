@@ -14,6 +14,10 @@
 #include <memory>
 #include <optional>
 
+namespace orvix::core {
+struct PrintPages;
+}
+
 namespace orvix::printing {
 
 class ReportTarget;
@@ -65,5 +69,8 @@ PrintJobResult PrintFromPreview(const QString &listingName, const std::function<
 // The message for a range of pages that holds none of a listing of
 // `lastPage` pages.
 QString NoPagesInRange(int from, int to, int lastPage);
+// Says so (NoPagesInRange) when the range `pages` asked for held none of the
+// pages of the listing printed; true then. False for every page asked for.
+bool SaidNoPagesInRange(const core::PrintPages &pages, const PrintedPages &printed);
 
 } // namespace orvix::printing

@@ -145,11 +145,7 @@ PrintOutcome printOn(ReportTarget &printer, const PrintChoice &c, const core::Pr
     if (isKeypadTemplate(c))
         return printKeypad(hooks, printer);
     const PrintedPages printed = PrintListing(c, printer, pages.from, pages.to);
-    if (pages.from > 0 && printed.printed == 0) {
-        core::prompts().message(NoPagesInRange(pages.from, pages.to, printed.last), u"Print"_s);
-        return PrintOutcome::Nothing;
-    }
-    return PrintOutcome::Printed;
+    return SaidNoPagesInRange(pages, printed) ? PrintOutcome::Nothing : PrintOutcome::Printed;
 }
 
 } // namespace
