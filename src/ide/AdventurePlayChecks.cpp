@@ -8,6 +8,7 @@
 #include "core/Connection.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+#include "dbcreate/ImportAdditions.h"
 
 #include <QHash>
 #include <QSet>
@@ -68,18 +69,27 @@ void CheckEngineSystemMessages(core::Connection &db, const QString &adventureTyp
                                bool &result)
 {
     add(u"Verifying the System Messages the engine prints"_s, false);
-    QSet<int> present;
-    for (const auto &row : db.query(u"SELECT smsgnum FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
-        present.insert(row.front().toInt());
+    QHash<int, QString> present;
+    for (const auto &row :
+         db.query(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
+        present.insert(row.at(0).toInt(), row.at(1).toString());
     // The engine plays by the Brenn rules exactly when the type is "Brenn".
     const bool brenn = adventureType == u"Brenn"_s;
     for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages) {
-        if (!m.usedUnder(brenn) || present.contains(m.number))
+        if (!m.usedUnder(brenn))
             continue;
-        result = false;
-        add(u"Table SystemMessages: system message "_s + QString::number(m.number) + u", which the engine uses for "_s
-                + QString::fromUtf16(m.use) + u", does not exist."_s,
-            false);
+        const auto text = present.constFind(m.number);
+        const QString heading = u"Table SystemMessages: system message "_s + QString::number(m.number)
+                                + u", which the engine uses for "_s + QString::fromUtf16(m.use);
+        if (text == present.constEnd()) {
+            result = false;
+            add(heading + u", does not exist."_s, false);
+        } else if (*text == dbcreate::ScriptOnText() || *text == dbcreate::ScriptOffText()) {
+            // An earlier import put the script texts here: the player would
+            // read them where the engine means its own.
+            result = false;
+            add(heading + u", holds the script text \""_s + *text + u"\"."_s, false);
+        }
     }
 }
 

@@ -339,6 +339,22 @@ TEST_F(Verifier, SystemMessagesTheEnginePrintsAreFindingsWhenMissing)
     }
 }
 
+// A script text on a number the engine prints of its own accord (left there
+// by an earlier import) is a finding: the player would read it instead of
+// the engine's text. Where the engine does not print, it is none.
+TEST_F(Verifier, AScriptTextWhereTheEnginePrintsIsAFinding)
+{
+    makeOrv();
+    ASSERT_TRUE(verify().second.filter(u"script text"_s).isEmpty());
+    db().execute(u"UPDATE SystemMessages SET smsgmsg = 'Script IS on.' WHERE smsgnum = 36"_s);
+    db().execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (200, 'Script IS off.')"_s);
+    const auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(lines.filter(u"script text"_s),
+              QStringList{u"Table SystemMessages: system message 36, which the engine uses for an object action's "
+                          u"answer, holds the script text \"Script IS on.\"."_s});
+}
+
 // Words that read the same in the letters the type reads but stand for
 // different words: the player cannot type them apart. A word that is both a
 // verb and a noun, or two spellings of one word, are no finding; a group
