@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 
 #include <unistd.h>
@@ -176,12 +177,10 @@ TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)
 // work file), and an earlier archive of that name is left whole.
 TEST_F(ZipArchive, AnArchiveThatFillsTheDiskLeavesTheOldOneWhole)
 {
+    // Bytes that do not compress, the same at every run.
     QByteArray noise(256 * 1024, '\0');
-    quint32 seed = 12345;
-    for (char &c : noise) {
-        seed = seed * 1103515245u + 12345u;
-        c = char(seed >> 24);
-    }
+    QRandomGenerator bytes(7);
+    bytes.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / qsizetype(sizeof(quint32)));
     writeFile(root + u"/noise.bin"_s, noise);
     const QString archive = writeFile(tempPath(u"out/t.zip"_s), "older");
     const QStringList findings = orvix::test::InChildWithFileLimit(64 * 1024, [&] {
