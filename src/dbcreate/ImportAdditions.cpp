@@ -29,11 +29,6 @@ QString RulesName(bool brenn)
     return brenn ? u"the Brenn rules"_s : u"the Orv rules"_s;
 }
 
-bool IsScriptText(const QString &text)
-{
-    return text == ScriptOnText() || text == ScriptOffText();
-}
-
 // The lowest number above the highest in use that is neither in use nor
 // printed by the engine; below it when none is left above. -1: none at all.
 int FreeScriptNumber(const std::map<int, QString> &present, const QSet<int> &printed)
@@ -69,6 +64,11 @@ QString ScriptOnText()
 QString ScriptOffText()
 {
     return u"Script IS off."_s;
+}
+
+bool IsScriptText(const QString &text)
+{
+    return text == ScriptOnText() || text == ScriptOffText();
 }
 
 SystemMessageAdditions CompleteImportedSystemMessages()

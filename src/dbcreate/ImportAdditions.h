@@ -15,6 +15,8 @@ namespace orvix::dbcreate {
 // The two texts an import adds for the script commands.
 QString ScriptOnText();
 QString ScriptOffText();
+// Whether `text` is one of those two.
+bool IsScriptText(const QString &text);
 
 struct SystemMessageAdditions
 {

@@ -84,7 +84,7 @@ void CheckEngineSystemMessages(core::Connection &db, const QString &adventureTyp
         if (text == present.constEnd()) {
             result = false;
             add(heading + u", does not exist."_s, false);
-        } else if (*text == dbcreate::ScriptOnText() || *text == dbcreate::ScriptOffText()) {
+        } else if (dbcreate::IsScriptText(*text)) {
             // An earlier import put the script texts here: the player would
             // read them where the engine means its own.
             result = false;
