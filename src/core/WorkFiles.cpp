@@ -124,17 +124,14 @@ bool ownWorkName(const QString &name)
 
 namespace {
 
-// Where in `list` this process's entry for `path` stands, in any of its forms; -1 when none.
-qsizetype ownEntryAt(const QStringList &list, const QString &path)
+// Whether an entry is this process's for `path`, in any of its forms.
+auto isOwnEntryFor(const QString &path)
 {
     const QString entry = pendingEntry(path);
     const qsizetype bar = entry.indexOf(u'|');
-    const QString pid = entry.left(bar + 1);
-    const QString named = entry.mid(bar + 1);
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i) == entry || (list.at(i).startsWith(pid) && pathOfEntry(list.at(i).mid(pid.size())) == named))
-            return i;
-    return -1;
+    return [pid = entry.left(bar + 1), named = entry.mid(bar + 1)](const QString &e) {
+        return e.startsWith(pid) && pathOfEntry(e.mid(pid.size())) == named;
+    };
 }
 
 // "pid|" + `what` + "|path" for this process.
@@ -153,7 +150,7 @@ void RegisterPendingFile(const QString &path)
     // one that the next start knows by when it was made.
     const QString entry = ownEntry(path, u'~' + QString::number(QDateTime::currentMSecsSinceEpoch()));
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        if (ownEntryAt(list, path) >= 0)
+        if (std::any_of(list.cbegin(), list.cend(), isOwnEntryFor(path)))
             return false;
         list.append(entry);
         return true;
@@ -167,9 +164,9 @@ void RecordPendingFile(const QString &path)
         return;
     const QString recorded = ownEntry(path, identity);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        const qsizetype at = ownEntryAt(list, path);
-        if (at >= 0)
-            list[at] = recorded;
+        const auto at = std::find_if(list.begin(), list.end(), isOwnEntryFor(path));
+        if (at != list.end())
+            *at = recorded;
         else
             list.append(recorded);
         return true;
@@ -178,12 +175,7 @@ void RecordPendingFile(const QString &path)
 
 void ForgetPendingFile(const QString &path)
 {
-    ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
-        bool changed = false;
-        for (qsizetype at; (at = ownEntryAt(list, path)) >= 0; changed = true)
-            list.removeAt(at);
-        return changed;
-    });
+    ChangeWorkList(WorkList::Pending, [&](QStringList &list) { return list.removeIf(isOwnEntryFor(path)) > 0; });
 }
 
 namespace {
