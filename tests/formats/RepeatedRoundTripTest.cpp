@@ -101,4 +101,50 @@ TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
     }
 }
 
+// The words of the open adventure as "TEXT type", in capitals.
+QStringList WordsOfOpenAdventure()
+{
+    QStringList words;
+    for (const auto &r : core::AdventureConnection()
+                             .query(u"SELECT upper(Word), voctypen FROM Vocabulary ORDER BY 1, 2"_s)
+                             .rows)
+        words << r[0].toString() + u' ' + r[1].toString();
+    return words;
+}
+
+// A Brenn game's noun TURN beside the verb an import wants for its script
+// entries: the import uses no second TURN, so the next export has every
+// word to write and the rounds after keep them all.
+TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
+{
+    for (const Format format : {Format::PcSource, Format::Ace}) {
+        SCOPED_TRACE(int(format));
+        create(u"Brenn"_s, u"Brenn"_s + QString::number(int(format)) + u".tqx"_s);
+        ASSERT_TRUE(WordsOfOpenAdventure().contains(u"TURN 2"_s));
+        const QStringList source = WordsOfOpenAdventure();
+        std::vector<DatabaseDump> dumps;
+        for (int n = 1; n <= 3; ++n) {
+            round(format, 100 + int(format) * 10 + n);
+            if (HasFatalFailure())
+                return;
+            const QStringList words = WordsOfOpenAdventure();
+            QStringList texts;
+            for (const QString &w : words)
+                texts << w.section(u' ', 0, 0);
+            for (const QString &w : source)
+                EXPECT_TRUE(texts.contains(w.section(u' ', 0, 0))) << "round " << n << " lost " << w.toStdString();
+            // No text twice: the import added none beside one the source had.
+            EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size())
+                << "round " << n << ": " << words.join(u", "_s).toStdString();
+            dumps.push_back(AsPlayed(DumpOpenDatabase()));
+        }
+        core::CloseDatabase();
+        for (size_t i = 1; i < dumps.size(); ++i) {
+            const QStringList differences = CompareDumps(dumps[i - 1], dumps[i], {});
+            EXPECT_TRUE(differences.isEmpty()) << "round " << i + 1 << ":\n"
+                                               << differences.join(u'\n').toStdString();
+        }
+    }
+}
+
 } // namespace
