@@ -147,4 +147,30 @@ TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
     }
 }
 
+// Words spelled like condacts and drawing commands, as word parameters: each
+// format writes and reads them as words, and the entries come back whole.
+TEST_F(RepeatedRoundTrip, WordParametersSpelledLikeNamesComeBack)
+{
+    for (const Format format : {Format::Extract, Format::PcSource, Format::Ace, Format::ExportFile}) {
+        SCOPED_TRACE(int(format));
+        create(u"ORV"_s, u"Words"_s + QString::number(int(format)) + u".tqx"_s);
+        const int index = scalar(u"SELECT max(vocindex) + 1 FROM Vocabulary"_s).toInt();
+        exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES "
+             u"(?, 40, 'OVER', 'Preposition', 4), (?, 140, 'LINE', 'Noun', 2)"_s,
+             {index, index + 1});
+        addEntry(900, 0, u"GET"_s, u"_"_s, 20, 255, u"PREP OVER MESSAGE 0 DONE"_s);
+        addEntry(901, 0, u"GET"_s, u"_"_s, 20, 255, u"NOUN2 LINE DONE"_s);
+        round(format, 200 + int(format));
+        if (HasFatalFailure())
+            return;
+        QStringList entries;
+        for (const auto &r : rows(u"SELECT CondActs, numericcondacts FROM ProcessTables WHERE w1num = 20 "
+                                  u"AND (CondActs LIKE '%OVER%' OR CondActs LIKE '%LINE%') ORDER BY canum"_s))
+            entries << r[0].toString().simplified() + u" | "_s + r[1].toString();
+        EXPECT_EQ(entries.join(u", "_s).toStdString(),
+                  "PREP OVER MESSAGE 0 DONE | 123 40 250 0 265, NOUN2 LINE DONE | 124 140 265");
+        core::CloseDatabase();
+    }
+}
+
 } // namespace
