@@ -117,7 +117,7 @@ QStringList WordsOfOpenAdventure()
 // word to write and the rounds after keep them all.
 TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
 {
-    for (const Format format : {Format::PcSource, Format::Ace}) {
+    for (const Format format : {Format::PcSource, Format::Ace, Format::Extract}) {
         SCOPED_TRACE(int(format));
         create(u"Brenn"_s, u"Brenn"_s + QString::number(int(format)) + u".tqx"_s);
         ASSERT_TRUE(WordsOfOpenAdventure().contains(u"TURN 2"_s));
