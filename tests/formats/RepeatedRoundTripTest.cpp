@@ -68,7 +68,9 @@ protected:
                             : format == Format::ExportFile ? formats::ImportProgramFile(file, back, r)
                                                            : formats::ImportPcSource(file, back, formats::SourceKind::PcOrv, r);
         ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+        lastStatus = r.status;
     }
+    QString lastStatus; // of the last import
 };
 
 TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
@@ -127,6 +129,11 @@ TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
             round(format, 100 + int(format) * 10 + n);
             if (HasFatalFailure())
                 return;
+            // The noun cannot stand as a verb under the Orv rules: the
+            // entries that need it are left out, and the status says so.
+            EXPECT_TRUE(lastStatus.contains(u"The word TURN is a Noun (30), which cannot stand as an entry's "_s
+                                            u"first word: the entries that need TURN are not added."_s))
+                << lastStatus.toStdString();
             const QStringList words = WordsOfOpenAdventure();
             QStringList texts;
             for (const QString &w : words)
