@@ -131,7 +131,8 @@ QString TwoEncodingsRefusal(const QByteArray &bytes, bool bom, const QString &pa
     if (faultLine)
         *faultLine = line;
     const QString byte = u"0x"_s + QString::number(uchar(bytes.at(survey.firstFault)), 16).toUpper();
-    return u"Line "_s + QString::number(line) + u" of "_s + path + u" holds the byte "_s + byte
+    const QString where = faultLine ? u"the line"_s : u"Line "_s + QString::number(line) + u" of "_s + path;
+    return where + u" holds the byte "_s + byte
            + u", which is not UTF-8, though "_s
            + (bom ? u"the file starts with the UTF-8 byte-order mark"_s
                   : u"the file's other letters beyond ASCII are UTF-8"_s)
@@ -197,8 +198,8 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
         if (stream->m_lines.at(i).size() <= LongestTextLine)
             continue;
         if (error)
-            *error = u"Line "_s + QString::number(i + 1) + u" of "_s + path + u" is longer than "_s
-                     + QString::number(LongestTextLine) + u" characters."_s;
+            *error = (longLine ? u"the line"_s : u"Line "_s + QString::number(i + 1) + u" of "_s + path)
+                     + u" is longer than "_s + QString::number(LongestTextLine) + u" characters."_s;
         if (longLine)
             *longLine = int(i + 1);
         return nullptr;

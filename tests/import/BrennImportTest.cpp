@@ -374,12 +374,20 @@ TEST_F(BrennImport, ListingVariants)
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
-    // Two headers in a row: the text belongs to the second.
+    // Two headers in a row: the first entry lost its text, and the listing is refused.
     {
         const QByteArray bytes = Edited(fixture(), "0000: Message 0\r\n      Nothing happens.\r\n",
                                         "0000: Message 0\r\n0005: Message 5\r\n      Nothing happens.\r\n");
-        ASSERT_TRUE(run(listing(bytes)).ok());
-        EXPECT_EQ(Column(u"SELECT msgnum FROM Messages ORDER BY msgnum"_s), (QStringList{u"1"_s, u"2"_s, u"5"_s}));
+        const auto refused = run(listing(bytes));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.message, u"Line 36: Message 0 has no line of text: a line is missing."_s);
+    }
+    // A text whose one line is empty is an empty text.
+    {
+        const QByteArray bytes = Edited(fixture(), "0000: Message 0\r\n      Nothing happens.\r\n",
+                                        "0000: Message 0\r\n\r\n");
+        ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+        EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), QString());
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
