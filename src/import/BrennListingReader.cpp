@@ -162,6 +162,11 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
     // whose last line stops partway, was cut short and is refused whole.
     if (m_state < 13)
         cutShort();
+    // A listing may end with its character set: a game without pictures.
+    if (m_state == 13) {
+        m_reporter.AddToStatusCR(u"Start of Graphics records not found."_s u"No graphics records created."_s);
+        m_state = 14;
+    }
     if (m_stream->atEnd() && m_stream->endsMidLine() && !m_picturesWhole)
         throwPartLine();
 

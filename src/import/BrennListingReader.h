@@ -151,13 +151,15 @@ private:
     int m_barValue = 1;
 
     // The process entry in progress: its words, condacts, header line and
-    // number (-1 before the table's first header), and its last condact line.
+    // number (-1 before the first), whether its table has had a header, and
+    // its last condact line.
     QString m_w1;
     QString m_w2;
     QString m_condActs;
     int m_nextCaNum = 0;
     int m_entryHeaderLine = 0;
     int m_entryNumber = -1;
+    bool m_entryOpen = false;
     QString m_lastCondactLine;
     // The text entries in progress.
     TextSection m_objects;

@@ -56,14 +56,14 @@ void BrennListingReader::LoadProcessTables(const QString &line, int estype)
                                  : line.contains(u"There are "_s) && line.contains(u" Objects."_s);
     if (end) {
         // A table without any entry header holds no entry.
-        if (m_entryNumber >= 0)
+        if (m_entryOpen)
             writeProcessEntry(estype);
+        m_entryOpen = false;
         if (estype == 1) {
             m_objects.announced = countOnLine(line, u"There are "_s, u" Objects."_s);
             m_objects.announcedLine = m_lineNo;
             bar(1, std::max(1, m_objects.announced), 1);
         }
-        m_entryNumber = -1;
         m_state += 1;
         m_reporter.AddToStatus(estype == 0 ? u"Loaded Brenn Response Table.\r\n"_s : u"Loaded Brenn Status Table.\r\n"_s);
         return;
@@ -78,8 +78,8 @@ void BrennListingReader::LoadProcessTables(const QString &line, int estype)
         refuseStray(line);
 }
 
-// The header's number counts the entries: one more than the header before
-// it in its table, so a header lost or written twice cannot pass unseen.
+// The header's number counts the entries of both tables: one more than the
+// header before it, so a header lost or written twice cannot pass unseen.
 // Past entry 9999 the number has five digits, and the words move with it.
 void BrennListingReader::takeEntryHeader(const QString &line, qsizetype colon, int estype)
 {
@@ -89,10 +89,11 @@ void BrennListingReader::takeEntryHeader(const QString &line, qsizetype colon, i
         throw ListingFault(m_lineNo, u"the entry header "_s + line.left(colon) + u" comes where "_s
                                          + QString::number(m_entryNumber + 1).rightJustified(4, u'0')
                                          + u" is expected: an entry header is missing or written twice."_s);
-    if (m_entryNumber >= 0) {
+    if (m_entryOpen) {
         writeProcessEntry(estype);
         step(true);
     }
+    m_entryOpen = true;
     m_entryNumber = number;
     m_entryHeaderLine = m_lineNo;
     m_lastCondactLine.clear();
@@ -105,7 +106,7 @@ void BrennListingReader::takeEntryHeader(const QString &line, qsizetype colon, i
 
 void BrennListingReader::takeCondact(const QString &line)
 {
-    if (m_entryNumber < 0)
+    if (!m_entryOpen)
         throw ListingFault(m_lineNo, u"a condact line before the table's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
     if (line == m_lastCondactLine)
@@ -172,13 +173,16 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     // followed at once by the next section) still ends where it should.
     if (endText(kind, section, line))
         return;
-    const bool header = NumberedLineColon(line) >= 0;
-    // The line after the count line is blank; a header there is read as one.
-    const bool first = !section.hadFirstLine;
-    section.hadFirstLine = true;
-    if (first && !header && line.trimmed().isEmpty())
+    // The line after the count line is blank: anything else there, a header
+    // too, is a line lost or moved, which would change the first entry.
+    if (!section.hadFirstLine) {
+        section.hadFirstLine = true;
+        if (!line.trimmed().isEmpty())
+            throw ListingFault(m_lineNo, u"the line after the line that counts the "_s + RuleOf(int(kind)).plural
+                                             + u" is blank in a listing; a line is missing or out of place."_s);
         return;
-    if (header) {
+    }
+    if (NumberedLineColon(line) >= 0) {
         takeTextHeader(kind, section, line);
         return;
     }
@@ -308,6 +312,15 @@ void BrennListingReader::LoadConns(const QString &line)
 {
     if (Columns(line, 5, 11) == u": Word "_s) {
         writeExits(false);
+        // Every location has its line, exits or none: a lost header would
+        // give its exits to the location before.
+        const core::QueryResult locations =
+            core::AdventureConnection().query(u"SELECT locnum FROM Locations ORDER BY locnum"_s);
+        for (const auto &row : locations.rows)
+            if (!m_connectionHeaders.count(row.at(0).toInt()))
+                throw ListingFault(m_lineNo, u"the connections end here, and location "_s + row.at(0).toString()
+                                                 + u" has no line \"Connections from "_s + row.at(0).toString()
+                                                 + u"\": a line is missing."_s);
         m_state += 1;
         m_reporter.AddToStatus(u"Loaded Brenn Location Connections.\r\n"_s);
         m_refeed = true;

@@ -98,6 +98,8 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
          u"the exit N of location 0 comes again"},
         {"an exit to a location the listing lacks", "      N    to 1\r\n", "      N    to 7\r\n", 43,
          u"location 7, which the listing does not hold"},
+        {"a location without its connections line", "0001: Connections from 1\r\n", "", 45,
+         u"location 1 has no line \"Connections from 1\""},
         {"junk in the vocabulary", "0000: Word  20: GET\r\n", "0000: Word  20: GET\r\nstray\r\n", 49,
          u"this line is none of the vocabulary's lines"},
         {"a word twice", "0000: Word  20: GET\r\n", "0000: Word  20: GET\r\n0000: Word  20: GET\r\n", 49,
