@@ -330,9 +330,12 @@ TEST_F(BrennImport, EachImportStartsAfresh)
 // second one; the entries it lacks are added.
 TEST_F(BrennImport, ScriptEntriesAreAddedWhereTheListingLacksThem)
 {
-    QByteArray bytes = Edited(fixture(), "    :               PREP INTO\r\n    :               DONE\r\n",
-                              "    :               PREP INTO\r\n    :               DONE\r\n"
-                              "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
+    // The status table's entries move up: a header's number counts the entries.
+    QByteArray bytes = Edited(fixture(), "0004: _    _", "0005: _    _");
+    bytes = Edited(bytes, "0003: *    _", "0004: *    _");
+    bytes = Edited(bytes, "    :               PREP INTO\r\n    :               DONE\r\n",
+                   "    :               PREP INTO\r\n    :               DONE\r\n"
+                   "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
     bytes = Edited(bytes, "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word  70: SCRI\r\n0000: Word  71: OFF\r\n");
     ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
     EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 || ' ' || numericcondacts FROM ProcessTables WHERE condacts LIKE 'SCRIPT%' "_s
