@@ -5,6 +5,7 @@
 #include "ListingText.h"
 
 #include "core/Database.h"
+#include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/PromptService.h"
 #include "core/Routines.h"
@@ -122,7 +123,10 @@ RecordEnd ReadGraphicRecord(core::TextLineStream &stream, const QString &header,
                                                         + u" (line "_s + QString::number(lineNo)
                                                         + u") has no END line before this line."_s);
         const QString command = WithoutPrefix(raw).trimmed();
-        drawstring += TranslateGraphicCommand(command);
+        const QString piece = TranslateGraphicCommand(command);
+        if (piece.isEmpty() && !command.isEmpty())
+            record.unknown.append({stream.lineNumber(), command});
+        drawstring += piece;
         if (Columns(command, 1, 6).trimmed() == u"GOSUB"_s) {
             const QString target = core::GetField(2, u" "_s, core::StringFunctions(command, u"compress,trim"_s));
             record.gosubs << RequireWhole(target, 0, LargestRecord, stream.lineNumber(), u"The GOSUB record"_s);
@@ -262,6 +266,13 @@ void BrennListingReader::LoadUnBrennGraphics()
         if (end == RecordEnd::NoEndLine)
             cutShort(u"the END of graphics record "_s + QString::number(record.number)
                      + u" (it runs into the end of the listing)"_s);
+        for (const auto &[line, command] : record.unknown) {
+            const QString remark = u"Line "_s + QString::number(line) + u": graphics record "_s
+                                   + QString::number(record.number) + u": the drawing command \""_s
+                                   + core::QuotedStart(command) + u"\" is none the drawstring knows; it was left out."_s;
+            m_warnings << remark;
+            m_reporter.AddToStatusCR(remark);
+        }
         // A new database's picture 0 is the builder's placeholder: the
         // listing's record 0 takes its place whole.
         WritePicture(record, true);

@@ -43,7 +43,9 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
 {
     const auto result = run(listing(fixture()));
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << log.text.toStdString();
-    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+    // The one command no drawstring knows is left out, and named.
+    EXPECT_EQ(result.warnings, QStringList{u"Line 199: graphics record 1: the drawing command \"WIBBLE   1\" is none "_s
+                                           u"the drawstring knows; it was left out."_s});
     EXPECT_EQ(core::databaseState().DatabasePath, QFileInfo(gamePath()).absoluteFilePath());
     EXPECT_EQ(gameFiles(), QStringList{u"Cave.tqx"_s});
 
@@ -472,8 +474,9 @@ TEST_F(BrennImport, DrawstringsPassTheChecker)
     const QByteArray bytes = Edited(fixture(), "      INK       3\r\n", "      INK       99\r\n");
     const auto result = run(listing(bytes));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    ASSERT_EQ(result.warnings.size(), 1);
-    EXPECT_TRUE(result.warnings.front().contains(u"graphics record 1"_s)) << result.warnings.front().toStdString();
+    ASSERT_EQ(result.warnings.size(), 2); // the fixture's unknown command, then the refused drawstring
+    EXPECT_TRUE(result.warnings.back().contains(u"graphics record 1"_s)) << result.warnings.back().toStdString();
+    EXPECT_TRUE(result.warnings.back().contains(u"replaced by END"_s)) << result.warnings.back().toStdString();
     EXPECT_EQ(scalar(u"SELECT drawstring FROM Pictures WHERE locnum = 1"_s).toString(), u"END"_s);
 }
 
