@@ -112,10 +112,17 @@ RecordEnd ReadGraphicRecord(core::TextLineStream &stream, const QString &header,
     record.ink = RequireWhole(core::GetField(1, u"="_s, colours), -1, 15, stream.lineNumber(), u"The ink"_s);
     record.paper = RequireWhole(core::GetField(3, u"="_s, colours), -1, 15, stream.lineNumber(), u"The paper"_s);
     QString drawstring;
+    QString previous;
     while (true) {
         if (stream.atEnd())
             return RecordEnd::NoEndLine;
         const QString raw = stream.readLine();
+        // The listing gives no count of a record's commands: a line written
+        // twice is seen only as a line that repeats the one before it.
+        if (raw == previous)
+            throw ListingFault(stream.lineNumber(), u"this line repeats the line before it: a line written twice "_s
+                                                        u"would draw its command twice."_s);
+        previous = raw;
         // A record runs to its own END: one that meets the next record's
         // header lost its END, and the two would draw as one.
         if (raw.contains(u" graphics flag:"_s) || raw.contains(u" graphics records."_s))

@@ -219,8 +219,8 @@ int RunLength(const std::vector<Kind> &kinds, size_t at)
 // the last header; and nothing marks the order of those or of a character
 // block's values. So one of several lost, two trading places, or a line of
 // an entry moving across the header after or before it into the next or the
-// previous entry, reads as a listing that says so. A stroke written twice
-// is a picture that draws it twice, as pictures often do.
+// previous entry, reads as a listing that says so. No line written twice is
+// exempt.
 bool Unseen(Damage damage, const QStringList &lines, const std::vector<Kind> &kinds, size_t at)
 {
     const Kind kind = kinds[at];
@@ -238,7 +238,7 @@ bool Unseen(Damage damage, const QStringList &lines, const std::vector<Kind> &ki
                                   && lines.at(int(at) + 2).contains(u" Objects."_s);
     switch (damage) {
     case Damage::Drop: return kind == Kind::Word || spare(at) || lastStatusHeader;
-    case Damage::Double: return kind == Kind::Command;
+    case Damage::Double: return false;
     case Damage::Swap: {
         if (at + 1 >= kinds.size())
             return false;

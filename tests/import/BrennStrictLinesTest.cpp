@@ -115,6 +115,10 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
          u"object 5, which the listing does not hold"},
         {"junk among the object words", "0001: Object   1 named KEY\r\n", "0001: Object   1 named KEY\r\nstray\r\n", 59,
          u"this line is none of the object words' lines"},
+        {"a drawing command twice", "      AMOVE    10 20\r\n", "      AMOVE    10 20\r\n      AMOVE    10 20\r\n", 192,
+         u"this line repeats the line before it"},
+        {"a graphics record without its END", "      WIBBLE   1\r\n      END\r\n", "      WIBBLE   1\r\n", 200,
+         u"graphics record 1 (line 189) has no END line before this line."},
         {"a graphics record after the last", "      PLOT   i 0 0\r\n      END\r\n",
          "      PLOT   i 0 0\r\n      END\r\n      END\r\n", 205, u"the listing goes on after its last graphics record"},
     };
