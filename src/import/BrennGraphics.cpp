@@ -280,6 +280,10 @@ void BrennListingReader::LoadUnBrennGraphics()
             m_warnings << remark;
             m_reporter.AddToStatusCR(remark);
         }
+        if (const auto found = headers.find(record.number); found != headers.end())
+            throw ListingFault(record.headerLine, u"graphics record "_s + QString::number(record.number)
+                                                      + u" comes again (first at line "_s
+                                                      + QString::number(found->second) + u")."_s);
         // A new database's picture 0 is the builder's placeholder: the
         // listing's record 0 takes its place whole.
         WritePicture(record, true);

@@ -119,6 +119,8 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
          u"this line repeats the line before it"},
         {"a graphics record without its END", "      WIBBLE   1\r\n      END\r\n", "      WIBBLE   1\r\n", 200,
          u"graphics record 1 (line 189) has no END line before this line."},
+        {"a graphics record twice", "0000  Location 2 graphics flag:", "0000  Location 1 graphics flag:", 201,
+         u"graphics record 1 comes again (first at line 189)."},
         {"a graphics record after the last", "      PLOT   i 0 0\r\n      END\r\n",
          "      PLOT   i 0 0\r\n      END\r\n      END\r\n", 205, u"the listing goes on after its last graphics record"},
     };
