@@ -234,8 +234,13 @@ bool Unseen(Damage damage, const QStringList &lines, const std::vector<Kind> &ki
         return member(kinds[i])
                && (kinds[i] == Kind::Exit || kinds[i] == Kind::Command || RunLength(kinds, i) >= 2);
     };
-    const bool lastStatusHeader = kind == Kind::Header && lines.at(int(at)).startsWith(u"0004:"_s)
-                                  && lines.at(int(at) + 2).contains(u" Objects."_s);
+    // The status table's last header: the condacts after it end at the
+    // objects' count line.
+    size_t afterEntry = at + 1;
+    while (afterEntry < kinds.size() && kinds[afterEntry] == Kind::Condact)
+        ++afterEntry;
+    const bool lastStatusHeader = kind == Kind::Header && afterEntry < kinds.size() && afterEntry > at + 1
+                                  && lines.at(int(afterEntry)).contains(u" Objects."_s);
     switch (damage) {
     case Damage::Drop: return kind == Kind::Word || spare(at) || lastStatusHeader;
     case Damage::Double: return false;
