@@ -61,9 +61,10 @@ void ForgetPendingTempFiles(const QString &path);
 // Removes, in `folder` (every folder when empty), the registered hidden files
 // and folders and the libraries' temporary files of processes that no longer
 // run, with the database's journal files beside them, and forgets them: only
-// those named as the programs name their own and still the ones they made.
-// Returns the paths removed.
-QStringList RemoveStalePendingFiles(const QString &folder = QString());
+// those named as the programs name their own, standing beside the file they
+// were made for (or beside `writing`, the file the caller is about to write
+// there), and still the ones they made. Returns the paths removed.
+QStringList RemoveStalePendingFiles(const QString &folder = QString(), const QString &writing = QString());
 
 // The status line of an import that failed and was discarded: "Deleting bad
 // database", and when an adventure stood at `target`, that it is unchanged.
