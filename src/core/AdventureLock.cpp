@@ -257,6 +257,11 @@ bool AdventureLock::takeLockFile(LockFile &lock, const QString &canonical)
             m_problem = file + u" is not a regular file: no lock can be kept beside "_s + canonical + u'.';
             return false;
         }
+        if (before.look == LockLook::CannotRead) {
+            m_problem = CannotReadLockText(file, before) + u": whether another program has "_s + canonical
+                        + u" open cannot be told."_s;
+            return false;
+        }
         if (before.look == LockLook::Live)
             return false;
         if (LeftOverLock(before) && RemoveLeftOverLock(file))

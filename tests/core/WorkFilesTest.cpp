@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "LeftoverFiles.h"
 #include "TestSupport.h"
 #include "core/Settings.h"
@@ -525,7 +526,8 @@ TEST(WorkListsLock, AHolderThatHangsHoldsUpOneChangeOnly)
     timer.start();
     for (int n = 0; n < 4; ++n) {
         RegisterPendingFile(folder + u"/.Castle.tqx-new-"_s + QString::number(n));
-        EXPECT_TRUE(WorkListsProblem().contains(u"has been held for seconds"_s)) << WorkListsProblem().toStdString();
+        EXPECT_TRUE(WorkListsProblem().startsWith(QDir::toNativeSeparators(lock) + u" has been held for 4 seconds:"_s))
+            << WorkListsProblem().toStdString();
     }
     EXPECT_LT(timer.elapsed(), 6000);
     EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 4) << "every change is made";
@@ -533,4 +535,32 @@ TEST(WorkListsLock, AHolderThatHangsHoldsUpOneChangeOnly)
     QFile::remove(lock);
     RegisterPendingFile(folder + u"/.Castle.tqx-new-4"_s);
     EXPECT_TRUE(WorkListsProblem().isEmpty()) << WorkListsProblem().toStdString();
+}
+
+// Another user's lock there, which this user may not read (mode 000): no wait
+// frees it, so the change goes on at once and says that it cannot be read.
+TEST(WorkListsLock, ALockThatCannotBeReadIsSaidAtOnce)
+{
+    const QString lock = SettingsFileName() + u".lists-lock"_s;
+    writeFile(lock, "1\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
+    ChangeOwnerToAnotherUser(lock);
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QStringList findings = InChildHeldToPermissions([&] {
+        QStringList wrong;
+        QElapsedTimer timer;
+        timer.start();
+        RegisterPendingFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s);
+        if (timer.elapsed() >= 5000)
+            wrong << u"took "_s + QString::number(timer.elapsed()) + u" ms"_s;
+        const QString said = QDir::toNativeSeparators(lock) + u" cannot be read ("_s;
+        if (!WorkListsProblem().startsWith(said))
+            wrong << u"said: "_s + WorkListsProblem();
+        if (ReadWorkList(WorkList::Pending).size() != 1)
+            wrong << u"the change was not made"_s;
+        return wrong;
+    });
+    EXPECT_EQ(findings, QStringList());
+    ::chmod(QFile::encodeName(lock).constData(), 0644);
+    QFile::remove(lock);
 }
