@@ -558,6 +558,29 @@ QStringList DeleteOldWorkFiles(const QString &folder)
     return deleted;
 }
 
+QString DeletedWorkFolderHolding(const QString &path)
+{
+    // Looked at by name: what lies in such a folder goes with it, registered or not.
+    QString folder = QFileInfo(canonicalOrAbsolute(path)).absolutePath();
+    for (;;) {
+        const QFileInfo info(folder);
+        const QString name = info.fileName();
+        if (ownWorkName(name) && (name.contains(u"-import-"_s) || name.startsWith(u".orvix-readback-"_s)))
+            return folder;
+        const QString parent = info.absolutePath();
+        if (name.isEmpty() || parent == folder)
+            return QString();
+        folder = parent;
+    }
+}
+
+QString WorkFolderTarget(const QString &path)
+{
+    const QString folder = DeletedWorkFolderHolding(path);
+    const QString target = folder.isEmpty() ? QString() : targetOfWorkName(QFileInfo(folder).fileName());
+    return target.isEmpty() ? QString() : QFileInfo(folder).absolutePath() + u'/' + target;
+}
+
 QString DiscardedImportNote(const QString &target, bool targetExisted)
 {
     if (!targetExisted)

@@ -66,6 +66,14 @@ void ForgetPendingTempFiles(const QString &path);
 // there), and still the ones they made. Returns the paths removed.
 QStringList RemoveStalePendingFiles(const QString &folder = QString(), const QString &writing = QString());
 
+// The hidden work folder of the program's that holds `path` (an import's
+// ".Castle.tqx-import-Ab12Cd", a read-back's), which goes when that work ends;
+// empty when `path` lies in none. Nothing the user keeps belongs there.
+QString DeletedWorkFolderHolding(const QString &path);
+// The file that such a work folder holding `path` is made for ("/games/Castle.tqx"
+// for "/games/.Castle.tqx-import-Ab12Cd/Castle.tqx"); empty when none holds it.
+QString WorkFolderTarget(const QString &path);
+
 // The status line of an import that failed and was discarded: "Deleting bad
 // database", and when an adventure stood at `target`, that it is unchanged.
 QString DiscardedImportNote(const QString &target, bool targetExisted);
