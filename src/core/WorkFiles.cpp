@@ -135,14 +135,15 @@ QString targetOfWorkName(const QString &name)
 
 // Whether the work file or folder at `path` stands where the program makes
 // it: beside the file its name is made from, or the file `writing` the sweep
-// is made for (an import into a new adventure), or a read-back's in the
-// temporary folder. A name of ours anywhere else is the user's.
+// is made for (an import into a new adventure). A name of ours anywhere else
+// is the user's. A read-back's folder names no file (it goes in whatever
+// temporary folder its program was given) and stands anywhere.
 bool besideItsTarget(const QString &path, const QString &writing)
 {
     const QFileInfo info(path);
     const QString target = targetOfWorkName(info.fileName());
     if (target.isEmpty())
-        return canonicalOrAbsolute(info.absolutePath()) == canonicalOrAbsolute(QDir::tempPath());
+        return true;
     const QString beside = canonicalOrAbsolute(info.absolutePath()) + u'/' + target;
     return QFileInfo::exists(beside) || (!writing.isEmpty() && canonicalOrAbsolute(writing) == beside);
 }
