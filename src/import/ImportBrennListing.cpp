@@ -221,7 +221,7 @@ ImportResult ImportRun::run()
     // What an import or a build that ended in the middle left here goes first.
     // It stands beside the file the target lands on (a link followed), so the last step is one rename.
     const QFileInfo landing(core::LandingPath(m_target.absoluteFilePath()));
-    core::RemoveStalePendingFiles(landing.absolutePath());
+    core::RemoveStalePendingFiles(landing.absolutePath(), landing.absoluteFilePath());
     core::PendingWorkFolder work(landing.absolutePath() + u"/."_s + landing.fileName() + u"-import-XXXXXX"_s);
     if (!work.isValid()) {
         const QString message = u"Cannot write in the folder of "_s + m_path + u"."_s;
