@@ -141,11 +141,21 @@ QString targetOfWorkName(const QString &name)
 bool besideItsTarget(const QString &path, const QString &writing)
 {
     const QFileInfo info(path);
-    const QString target = targetOfWorkName(info.fileName());
+    QString target = targetOfWorkName(info.fileName());
     if (target.isEmpty())
         return true;
-    const QString beside = canonicalOrAbsolute(info.absolutePath()) + u'/' + target;
-    return QFileInfo::exists(beside) || (!writing.isEmpty() && canonicalOrAbsolute(writing) == beside);
+    const QString folder = canonicalOrAbsolute(info.absolutePath()) + u'/';
+    const QString written = writing.isEmpty() ? QString() : canonicalOrAbsolute(writing);
+    // A work file made for a work file (a replace of the replacing file) is
+    // beside its target while either stands: a kill after the inner one was
+    // renamed over the outer leaves it beside the user's file alone.
+    for (int depth = 0; !target.isEmpty() && depth < 4; ++depth) {
+        const QString beside = folder + target;
+        if (QFileInfo::exists(beside) || beside == written)
+            return true;
+        target = targetOfWorkName(target);
+    }
+    return false;
 }
 
 } // namespace

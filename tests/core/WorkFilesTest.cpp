@@ -464,6 +464,32 @@ TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
     }
 }
 
+// A replace of a work file makes a work file of its own beside it; a kill
+// after the inner one was renamed over the outer leaves it beside the user's
+// file alone. It goes while the file it was finally made for stands.
+TEST(PendingFiles, AWorkFileOfAWorkFileGoesBesideTheFileItWasMadeFor)
+{
+    for (const bool targetThere : {false, true}) {
+        SCOPED_TRACE(targetThere ? "target there" : "no target");
+        const QString folder = QFileInfo(tempPath(targetThere ? u"nested-with"_s : u"nested-without"_s)).absoluteFilePath();
+        const QString inner = writeFile(folder + u"/..Game.ext-Ab12Cd.tmp-Cd34Ef.tmp"_s, "made");
+        if (targetThere)
+            writeFile(folder + u"/Game.ext"_s, "the export");
+        const QString ended = QString::number(EndedProcessId()) + u'|';
+        ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+            entries = {ended + identityEntry(inner) + inner};
+            return true;
+        });
+        const QStringList removed = RemoveStalePendingFiles();
+        EXPECT_EQ(removed, targetThere ? QStringList{inner} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(inner), !targetThere);
+        ChangeWorkList(WorkList::Pending, [](QStringList &entries) {
+            entries.clear();
+            return true;
+        });
+    }
+}
+
 // Anyone may put something at the name of the lists' lock: a pipe (which
 // would never answer a read), a folder, a file of garbage. A change of the
 // lists neither waits on it for long nor hangs: it says why it went on
