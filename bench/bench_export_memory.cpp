@@ -275,7 +275,12 @@ bool SessionApart(int argc, char **argv, const Session &s, const QString &result
         for (const StepFigures &f : steps)
             std::printf("  %-46s %8.0f ms; then VmRSS %7ld KiB, VmHWM %7ld KiB\n", f.name.c_str(), f.ms, f.after.rss,
                         f.after.hwm);
-        std::ofstream(QFile::encodeName(result).constData()) << MemoryNow().hwm << ' ' << floorKiB << '\n';
+        // The mark read after each step too: memory given back may take a
+        // later reading of the mark below what an earlier one saw.
+        long peak = MemoryNow().hwm;
+        for (const StepFigures &f : steps)
+            peak = std::max(peak, f.after.hwm);
+        std::ofstream(QFile::encodeName(result).constData()) << peak << ' ' << floorKiB << '\n';
         std::fflush(nullptr);
         _exit(ok ? 0 : 1);
     }
