@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -120,6 +121,7 @@ struct FloorPlan
 {
     struct Table
     {
+        QString name;
         std::string deleteSql, insertSql;
         std::vector<std::vector<QVariant>> rows;
     };
@@ -175,6 +177,7 @@ inline FloorPlan PlanFloor(const QString &freshPath)
         if (other != fresh.end() && text(other->second) == text(rows))
             continue;
         FloorPlan::Table t;
+        t.name = table;
         t.deleteSql = (u"DELETE FROM "_s + core::QuoteIdentifier(table)).toStdString();
         QStringList names, marks;
         for (const QString &c : columns[table]) {
