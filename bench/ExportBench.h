@@ -156,6 +156,8 @@ inline bool PlanReadBackFloor(const QString &format, const QString &file, const 
     auto &cs = core::coreState();
     const QString type = cs.AdventureType;
     core::CloseDatabase();
+    QFile::remove(scratch);
+    QFile::remove(scratch + QStringLiteral(".fresh.tqx"));
     ExportLog quiet;
     const formats::ImportResult read =
         format == QStringLiteral("UnOrv")   ? formats::ImportOrvExtract(file, scratch, quiet)
@@ -199,8 +201,13 @@ inline long BareCompare(const QString &a, const QString &keyA, const QString &b,
             || sqlite3_prepare_v2(y, sql.constData(), -1, &s2, nullptr) != SQLITE_OK) {
             differ = -1;
         }
+        // A side that has ended is stepped no more (a finished statement
+        // stepped again starts over).
+        bool more1 = s1, more2 = s2;
         for (;;) {
-            const bool r1 = s1 && sqlite3_step(s1) == SQLITE_ROW, r2 = s2 && sqlite3_step(s2) == SQLITE_ROW;
+            const bool r1 = more1 && sqlite3_step(s1) == SQLITE_ROW, r2 = more2 && sqlite3_step(s2) == SQLITE_ROW;
+            more1 = r1;
+            more2 = r2;
             if (!r1 && !r2)
                 break;
             if (r1 != r2) {
@@ -240,11 +247,13 @@ inline double RunReadBackFloor(const ReadBackFloor &floor, const QString &scratc
     QFile::remove(scratch);
     double ms = RunFloor(floor.plan, scratch);
     const QString scratchKey = core::databaseState().DatabasePassword;
+    double compareMs = 0;
     if (ms >= 0)
-        ms += timed([&] {
+        compareMs = timed([&] {
             if (BareCompare(game, key, scratch, scratchKey, floor.plan.tables) < 0)
                 ms = -1e9;
         });
+    ms += compareMs;
     cs.AdventureType = type;
     cs.AdventureTypeLower = type.toLower();
     return OpenAdventure(game, key) ? ms : -1;
