@@ -14,7 +14,8 @@
 // the ratio is given.
 //
 //   bench_export_memory [rounds] [entries ...]   (default 2 rounds, 20000
-//   entries; the target is judged at 20000; exit 2 when it is missed)
+//   entries; the target is judged at 20000; exit 2 when it is missed;
+//   offscreen unless QT_QPA_PLATFORM names another platform)
 
 #include "ExportBench.h"
 #include "ImportBench.h"
@@ -182,14 +183,16 @@ struct StepFigures
 
 // One session in the main window; false (and why, on standard error) when a
 // step did not do what it claims.
-bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
+// The program as it starts: its files in the user's settings, its shared
+// windows, `answers` for every question; the verifier each export and File
+// > Verify show checks at once, leaves its report in `verified` and is
+// closed.
+void StartAsTheProgram(GoAhead &answers, QString &verified)
 {
     core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_DEFINITIONS_FILE));
     core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
     core::InstallSharedWindows();
     core::setPromptService(&answers);
-    // The verifier of each export and of File > Verify checks at once and is closed.
-    QString verified;
     ide::runTestHooks().onVerifierShown = [&verified](QWidget &window) {
         auto &verifier = static_cast<ide::frmVerify &>(window);
         verifier.Timer1_Timer();
@@ -197,6 +200,12 @@ bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &st
         if (verifier.isVisible())
             verifier.close();
     };
+}
+
+bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
+{
+    QString verified;
+    StartAsTheProgram(answers, verified);
     ide::frmOrvIDEMain w;
     if (!w.Form_Load())
         return false;
@@ -266,7 +275,9 @@ bool SessionApart(int argc, char **argv, const Session &s, const QString &result
     if (child < 0)
         return false;
     if (child == 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Offscreen unless a run names a platform (xcb under a display server, as a user runs it).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         GoAhead answers;
         std::vector<StepFigures> steps;
