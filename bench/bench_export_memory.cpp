@@ -91,6 +91,7 @@ void AddWords(int count)
 // nothing it held counts in a session's peak. True when it was written.
 bool WriteSourceApart(int argc, char **argv, const QString &folder, const QString &source, int entries)
 {
+    std::fflush(nullptr); // nothing buffered is written twice
     const pid_t child = fork();
     if (child < 0)
         return false;
@@ -271,6 +272,7 @@ bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &st
 bool SessionApart(int argc, char **argv, const Session &s, const QString &result)
 {
     // With BENCH_NO_FORK set, the session runs in this process (for a heap profiler) and ends it.
+    std::fflush(nullptr); // nothing buffered is written twice
     const pid_t child = qEnvironmentVariableIsSet("BENCH_NO_FORK") ? 0 : fork();
     if (child < 0)
         return false;
