@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -343,12 +344,14 @@ int Connection::execute(const QString &sql, const QVariantList &params)
     return sqlite3_changes(m_db);
 }
 
-QueryResult Connection::query(const QString &sql, const QVariantList &params)
+namespace {
+
+// The columns of a prepared statement, as a result names and types them.
+std::vector<ResultColumn> ColumnsOf(sqlite3_stmt *stmt)
 {
-    sqlite3_stmt *stmt = prepare(sql, params);
-    QueryResult result;
     const int count = sqlite3_column_count(stmt);
-    result.columns.reserve(count);
+    std::vector<ResultColumn> columns;
+    columns.reserve(count);
     for (int i = 0; i < count; ++i) {
         ResultColumn c;
         c.name = textOrEmpty(sqlite3_column_name(stmt, i));
@@ -357,24 +360,55 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params)
         const char *decl = sqlite3_column_decltype(stmt, i);
         if (decl)
             c.type = columnTypeFromDeclared(QString::fromUtf8(decl));
-        result.columns.push_back(c);
+        columns.push_back(c);
     }
+    return columns;
+}
+
+void ReadRow(sqlite3_stmt *stmt, const std::vector<ResultColumn> &columns, std::vector<QVariant> &row)
+{
+    row.clear();
+    row.reserve(columns.size());
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const QVariant raw = columnValue(stmt, i);
+        row.push_back(columns[i].type.type == AdoType::Empty ? raw : valueFromStorage(raw, columns[i].type));
+    }
+}
+
+} // namespace
+
+QueryResult Connection::query(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    QueryResult result;
+    result.columns = ColumnsOf(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<QVariant> row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const QVariant raw = columnValue(stmt, i);
-            row.push_back(result.columns[i].type.type == AdoType::Empty
-                              ? raw
-                              : valueFromStorage(raw, result.columns[i].type));
-        }
+        ReadRow(stmt, result.columns, row);
         result.rows.push_back(std::move(row));
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
     return result;
+}
+
+void Connection::forEachRow(const QString &sql, const QVariantList &params,
+                            const std::function<void(const std::vector<QVariant> &row)> &take)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    // Finalized however the reading ends, a throw of `take` included.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> held(stmt, &sqlite3_finalize);
+    const std::vector<ResultColumn> columns = ColumnsOf(stmt);
+    std::vector<QVariant> row;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ReadRow(stmt, columns, row);
+        take(row);
+    }
+    if (rc != SQLITE_DONE)
+        fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
