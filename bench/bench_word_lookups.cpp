@@ -15,8 +15,8 @@
 //   PC ORV import     the source read into a new adventure, closing step too
 // The floors, the same output made bare: the checks' statements replayed
 // through the bare SQLCipher API (reading every value); an export's writer
-// statements replayed bare, its bytes written and read bare and as many rows
-// as the read-back holds inserted bare; an import's rows written bare into
+// statements replayed bare, its bytes written and read bare, and the scratch
+// adventure its read-back makes built and compared bare; an import's rows written bare into
 // the builder's new database, then the corrections it runs too.
 // Work and floor rounds alternate, and each round takes every vocabulary in
 // turn. The target: at each path, 8,000 words within 1.5 x the time of 2,000
@@ -174,7 +174,7 @@ struct Game
     std::map<QString, std::vector<std::string>> writerStatements; // by format
     std::map<QString, QByteArray> written;
     std::map<QString, bench::FloorPlan> plans;
-    int readBackRows = 0;
+    std::map<QString, bench::ReadBackFloor> readBacks; // by format
 };
 
 bool Open(const Game &g)
@@ -229,6 +229,11 @@ bool Write(const QString &format, const QString &path)
                                 : formats::ExportPcSource(path, formats::silentReporter());
 }
 
+QString ScratchOf(const QString &folder)
+{
+    return folder + u"/Scratch.tqx"_s;
+}
+
 // The workload does what it claims, once, and what the floors need is recorded.
 bool Prepare(Game &g, const QString &folder)
 {
@@ -254,11 +259,6 @@ bool Prepare(Game &g, const QString &folder)
         return false;
     g.verifyStatements = Recorded([] { Verify(); });
     g.playStatements = Recorded([] { Play(); });
-    g.readBackRows = core::AdventureConnection()
-                         .scalar(u"SELECT (SELECT count(*) FROM ProcessTables) + (SELECT count(*) FROM "
-                                 u"Locations) + (SELECT count(*) FROM Vocabulary) + (SELECT count(*) FROM "
-                                 u"Objects) + (SELECT count(*) FROM Messages)"_s)
-                         .toInt();
     for (const QString &format : kFormats) {
         const QString file = folder + u"/Game%1"_s.arg(g.words) + Extension(format);
         bench::ExportLog log;
@@ -272,6 +272,10 @@ bool Prepare(Game &g, const QString &folder)
         g.writerStatements[format] = Recorded([&] { Write(format, alone); });
         QFile written(alone);
         g.written[format] = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        written.close();
+        // The read-back's floor: the scratch adventure its reader makes, made bare.
+        if (!bench::PlanReadBackFloor(format, alone, ScratchOf(folder), g.path, g.key, g.readBacks[format]))
+            return false;
         // The import: every entry and word came in; the floor's rows from it.
         const QString target = folder + u"/Checked%1-"_s.arg(g.words) + format + u".tqx"_s;
         if (!bench::ImportAsTheDialog(format, file, target))
@@ -301,9 +305,9 @@ const char *const kPathNames[PathCount] = {"verify", "Run & Test (the checks bef
                                           "PC ORV export + read-back", "PC ORV import"};
 const char *const kFloorNames[PathCount] = {
     "the check's statements replayed bare", "the check's and the load's statements replayed bare",
-    "the writer's statements replayed bare + the bytes written and read + the rows inserted bare",
+    "the writer's statements replayed bare + the bytes written and read + the scratch adventure made and compared bare",
     "the rows written bare into a new database + the corrections",
-    "the writer's statements replayed bare + the bytes written and read + the rows inserted bare",
+    "the writer's statements replayed bare + the bytes written and read + the scratch adventure made and compared bare",
     "the rows written bare into a new database + the corrections"};
 
 QString FormatOf(Path p)
@@ -311,21 +315,24 @@ QString FormatOf(Path p)
     return p == ExtractExport || p == ExtractImport ? u"UnOrv"_s : u"PCORV"_s;
 }
 
+// The export's floor: the writer's statements replayed bare and its bytes
+// written and read, then the read-back's scratch adventure made and compared
+// bare (the adventure is open again after, untimed).
 double ExportFloor(const Game &g, const QString &format, const QString &folder, bool &ok)
 {
     const QString bare = folder + u"/Bare"_s + Extension(format);
-    const QString readBack = folder + u"/ReadBack.db"_s;
-    QFile::remove(readBack);
-    return bench::timed([&] {
-               ok = bench::replay(g.path, g.key, g.writerStatements.at(format), true) && ok;
-               QFile out(bare);
-               ok = out.open(QIODevice::WriteOnly) && out.write(g.written.at(format)) > 0 && ok;
-               out.close();
-               QFile in(bare);
-               // Read whole, its lines counted (no copy of each line).
-               ok = in.open(QIODevice::ReadOnly) && in.readAll().count('\n') >= kEntries && ok;
-           })
-           + bench::bareInserts(readBack, g.readBackRows);
+    const double write = bench::timed([&] {
+        ok = bench::replay(g.path, g.key, g.writerStatements.at(format), true) && ok;
+        QFile out(bare);
+        ok = out.open(QIODevice::WriteOnly) && out.write(g.written.at(format)) > 0 && ok;
+        out.close();
+        QFile in(bare);
+        // Read whole, its lines counted (no copy of each line).
+        ok = in.open(QIODevice::ReadOnly) && in.readAll().count('\n') >= kEntries && ok;
+    });
+    const double readBack = bench::RunReadBackFloor(g.readBacks.at(format), ScratchOf(folder), g.path, g.key);
+    ok = readBack >= 0 && ok;
+    return write + std::max(readBack, 0.0);
 }
 
 // One round of a path on `g`: the work, then its floor; false when either failed.
