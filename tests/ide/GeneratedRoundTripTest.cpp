@@ -1,0 +1,365 @@
+// Generated adventures of every type go out through every export the
+// program offers and come back through its import, three rounds each, as a
+// user does it (the verifier first, then the export with its read-back,
+// then the import). Each export's report counts what it names and names
+// every difference the import gives; rounds 2 and 3 give the adventure of
+// round 1; no word is lost; every picture comes back as drawn.
+
+#include "AdventureGenerator.h"
+#include "ExtractFixture.h"
+#include "TableDiff.h"
+
+#include "adventure/Words.h"
+#include "formats/AdventureComparison.h"
+#include "formats/ExportReadBack.h"
+#include "ide/AdventureFiles.h"
+#include "ide/AdventureVerifier.h"
+#include "ide/ImportExportRun.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <iostream>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+// The exports the dialog offers, each with the file name its save dialog proposes.
+struct Format
+{
+    const char *code;
+    const char *file;
+};
+const Format Formats[] = {{"UnOrv", "game.orx"}, {"PCORV", "game.sce"}, {"ACE", "game.txt"}, {"Orvix", "game.ext"}};
+
+struct Case
+{
+    const char *type;
+    std::uint32_t seed;
+    Format format;
+};
+
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.type << " seed " << c.seed << " through " << c.format.code;
+}
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    for (const char *type : {"ORV", "Brenn", "Orvix"})
+        for (std::uint32_t seed : {11u, 23u, 37u})
+            for (const Format &f : Formats)
+                cases.push_back({type, seed, f});
+    return cases;
+}
+
+// Faults being mended elsewhere that these adventures meet. Each is
+// tolerated only in the form named here; the list goes when they are mended.
+enum class Known { PictureFlagsInExtract, BrennTurnLost, WordParameterTakenForCondact };
+const std::map<Known, const char *> KnownFaults{
+    {Known::PictureFlagsInExtract, "the extract writes a picture's flag \"0\" or \"1\" as OVER"},
+    {Known::BrennTurnLost, "a Brenn adventure loses its noun TURN on the second PC ORV or ACE round"},
+    {Known::WordParameterTakenForCondact, "the verifier takes a word parameter spelled like a condact for one"},
+};
+bool Tolerated(Known fault)
+{
+    if (KnownFaults.count(fault) == 0)
+        return false;
+    std::cout << "known fault tolerated: " << KnownFaults.at(fault) << std::endl;
+    return true;
+}
+
+// A drawstring as it draws: numbers as numbers ("077" is 77), the
+// over/inverse parameter in its two-digit form ("0" is "00"), and without
+// the commands `dropped` (those a format has no line for).
+QString DrawnAs(const QString &drawstring, const QStringList &dropped = {})
+{
+    static const QRegularExpression io(u"^(PLOT|LINE|SHADE|KSHADE|BSHADE|TEXT|RPLOT)$"_s);
+    const QStringList tokens = drawstring.split(u' ', Qt::SkipEmptyParts);
+    QStringList out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString &t = tokens.at(i);
+        bool number = false;
+        const int value = t.toInt(&number);
+        if (dropped.contains(t.toUpper()))
+            continue;
+        if (number && i > 0 && io.match(tokens.at(i - 1).toUpper()).hasMatch())
+            out << QString::number(value).rightJustified(2, u'0');
+        else
+            out << (number ? QString::number(value) : t.toUpper());
+    }
+    return out.join(u' ');
+}
+
+bool HasOneDigitFlag(const QString &drawstring)
+{
+    static const QRegularExpression io(u"\\b(PLOT|LINE|SHADE|KSHADE|BSHADE|TEXT|RPLOT) [01]\\b"_s);
+    return io.match(drawstring).hasMatch();
+}
+
+class GeneratedRoundTrip : public test::ExtractTest, public ::testing::WithParamInterface<Case>
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        test::prompts().allowAnyMessage();
+    }
+    void TearDown() override
+    {
+        ide::verifyState() = ide::VerifyState();
+        test::ExtractTest::TearDown();
+    }
+
+    // The verifier's lines for `format`, and its outcome.
+    static std::pair<bool, QString> verify(const QString &format)
+    {
+        ide::ReadAdventureSettings();
+        ide::verifyState() = ide::VerifyState();
+        ide::verifyState().SourceType = format;
+        QString text;
+        const bool ok = ide::VerifyAdventure(u"Verifying"_s, [&text](const QString &t, bool noCr) {
+            text += t;
+            if (!noCr)
+                text += u"\r\n"_s;
+        });
+        return {ok, text};
+    }
+
+    static QMap<QString, QString> pictures()
+    {
+        QMap<QString, QString> out;
+        for (const auto &r : rows(u"SELECT locnum, drawstring FROM Pictures WHERE loctype = 'Picture'"_s))
+            out.insert(r[0].toString(), r[1].toString());
+        return out;
+    }
+
+    struct Round
+    {
+        QString report;
+        int differences = 0;
+        QString path, key;
+        test::DatabaseDump dump;
+        QStringList words;
+        int wordLength = 0;
+        QMap<QString, QString> pictures;
+    };
+
+    Round round(const Format &format, int n, bool verified);
+    void checkReport(const Round &r, const QString &writtenPath, const QString &writtenKey, const QString &readAs);
+    static QStringList lacking(const QString &format);
+    // The word length of the adventure generated: words compare at it.
+    int m_length = 5;
+};
+
+// The condacts and drawing commands of the open adventure that `format`
+// lacks, each once: in the entries only where a condact stands, in the
+// drawstrings only where a command stands.
+QStringList GeneratedRoundTrip::lacking(const QString &format)
+{
+    const QString column = format == u"UnOrv"_s ? u"orv"_s : format == u"PCORV"_s ? u"pcorv"_s : QString();
+    if (column.isEmpty())
+        return {};
+    std::map<int, std::pair<QString, int>> condacts;
+    for (const auto &c : rows(u"SELECT canum, caname, canumparam, "_s + column + u" FROM CondActs"_s))
+        condacts[c[0].toInt()] = {c[3].toBool() ? QString() : c[1].toString().toUpper(), c[2].toInt()};
+    QStringList out;
+    for (const auto &e : rows(u"SELECT numericcondacts FROM ProcessTables"_s)) {
+        const QStringList t = e[0].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < t.size(); i += 1 + std::min(2, condacts[t.at(i).toInt()].second))
+            if (const QString name = condacts[t.at(i).toInt()].first; !name.isEmpty() && !out.contains(name))
+                out << name;
+    }
+    if (format != u"UnOrv"_s)
+        return out;
+    std::map<QString, std::pair<bool, int>> commands;
+    for (const auto &c : rows(u"SELECT coname, orv, codrwparam FROM Commands"_s))
+        commands[c[0].toString().toUpper()] = {c[1].toBool(), c[2].toInt()};
+    for (const auto &p : rows(u"SELECT drawstring FROM Pictures"_s)) {
+        const QStringList t = p[0].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < t.size(); i += 1 + std::max(0, commands[t.at(i).toUpper()].second))
+            if (!commands[t.at(i).toUpper()].first && !out.contains(t.at(i).toUpper()))
+                out << t.at(i).toUpper();
+    }
+    return out;
+}
+
+// Exports the open adventure and imports the file again into a new
+// adventure, which is then open. The file and the adventure keep their
+// names from round to round, each round in a folder of its own.
+GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n, bool verified)
+{
+    Round r;
+    const QString code = QString::fromLatin1(format.code);
+    const QString folder = u"round"_s + QString::number(n);
+    QDir().mkpath(tempPath(folder + u"/out"_s));
+    QDir().mkpath(tempPath(folder + u"/games"_s));
+    const QString file = tempPath(folder + u"/out/"_s + QString::fromLatin1(format.file));
+    const QString writtenPath = core::databaseState().DatabasePath, writtenKey = core::databaseState().DatabasePassword;
+    test::RecordingReporter w;
+    QString findings;
+    const ide::RunOutcome out = ide::ExportIt(code, file, w, [&](const QString &f) {
+        if (!verified)
+            return true;
+        const auto [ok, text] = verify(f);
+        findings = text;
+        return ok;
+    });
+    EXPECT_TRUE(out.done) << "round " << n << ": " << out.message.toStdString() << findings.toStdString()
+                          << w.status.toStdString();
+    r.report = w.status;
+    r.differences = out.differences;
+    core::CloseDatabase();
+    test::RecordingReporter i;
+    r.path = tempPath(folder + u"/games/game.tqx"_s);
+    // The ACE target gets a PC ORV source, which is imported as one.
+    const ide::RunOutcome imported = ide::ImportIt(code == u"ACE"_s ? u"PCORV"_s : code, file, r.path, i);
+    EXPECT_TRUE(imported.done) << "round " << n << ": " << imported.message.toStdString() << i.status.toStdString();
+    if (!imported.done)
+        return r;
+    r.key = core::databaseState().DatabasePassword;
+    checkReport(r, writtenPath, writtenKey, code == u"ACE"_s ? u"PCORV"_s : code);
+    r.dump = test::AsPlayed(test::DumpOpenDatabase());
+    r.pictures = pictures();
+    // A format of shorter words keeps each word cut to their length.
+    r.wordLength = std::min(m_length, adventure::WordLengthOfType(core::coreState().AdventureType));
+    r.words = test::WordsOfOpenAdventure(r.wordLength);
+    return r;
+}
+
+// The settings the import takes from the new file's name and day, whatever
+// the file holds: a scratch adventure and the user's differ in them.
+const QStringList OfTheNewFile{u"name"_s, u"save name"_s, u"creation date"_s};
+
+// The items of a report line "  N kind: item, item" that are settings of
+// the new file.
+int NewFileItems(const QString &kind, const QStringList &items)
+{
+    if (!kind.startsWith(u"settings "_s))
+        return 0;
+    return int(std::count_if(items.begin(), items.end(), [](const QString &i) { return OfTheNewFile.contains(i); }));
+}
+
+// The report's counts add up to the export's, and the import the user makes
+// of the file differs from the adventure in just as many points (the
+// settings of the new file aside).
+void GeneratedRoundTrip::checkReport(const Round &r, const QString &writtenPath, const QString &writtenKey,
+                                     const QString &readAs)
+{
+    static const QRegularExpression counted(u"^  ([0-9]+) ([^:]*): (.*)$"_s);
+    int listed = 0, ofTheFile = 0;
+    for (const QString &line : r.report.split(u"\r\n"_s)) {
+        if (const auto m = counted.match(line); m.hasMatch()) {
+            listed += m.captured(1).toInt();
+            ofTheFile += NewFileItems(m.captured(2), m.captured(3).split(u", "_s));
+        }
+    }
+    EXPECT_EQ(listed, r.differences) << r.report.toStdString();
+    core::Connection written;
+    ASSERT_EQ(written.open(writtenPath, writtenKey), core::Connection::OpenStatus::Ok);
+    const formats::AdventureDifferences again =
+        formats::CompareAdventures(written, core::AdventureConnection(), formats::ReadBackScope(readAs, written));
+    int againOfTheFile = 0;
+    for (const formats::DifferenceGroup &g : again.groups())
+        againOfTheFile += NewFileItems(g.kind, g.items);
+    EXPECT_EQ(again.itemCount() - againOfTheFile, r.differences - ofTheFile)
+        << "the import:\n" << again.lines().join(u'\n').toStdString() << "\nthe report:\n" << r.report.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
+{
+    const Case c = GetParam();
+    const QString type = QString::fromLatin1(c.type), code = QString::fromLatin1(c.format.code);
+    QElapsedTimer timer;
+    timer.start();
+    m_length = adventure::WordLengthOfType(type);
+    const test::GeneratedAdventure made = test::GenerateAdventure(type, c.seed, tempPath(u"games/gen.tqx"_s));
+    const QMap<QString, QString> drawn = pictures();
+
+    // The verifier refuses what the format lacks, and nothing else.
+    const QStringList lacks = lacking(code);
+    const auto [passed, findings] = verify(code);
+    bool verified = true;
+    if (!lacks.isEmpty()) {
+        EXPECT_FALSE(passed) << findings.toStdString();
+        for (const QString &name : lacks)
+            EXPECT_TRUE(findings.contains(u"Use of "_s + name + u' ')) << name.toStdString() << '\n' << findings.toStdString();
+        std::cout << type.toStdString() << " seed " << c.seed << ": " << c.format.code << " refused, as it lacks "
+                  << lacks.join(u", "_s).toStdString() << std::endl;
+        return;
+    }
+    if (!passed) {
+        static const QRegularExpression use(u"Use of ([A-Z0-9]+) "_s);
+        bool onlyWords = findings.contains(u"Use of "_s);
+        for (auto it = use.globalMatch(findings); it.hasNext();)
+            onlyWords = onlyWords && made.words.filter(QRegularExpression(u"^"_s + it.next().captured(1) + u" [1-4]$"_s)).size() > 0;
+        ASSERT_TRUE(onlyWords && Tolerated(Known::WordParameterTakenForCondact)) << findings.toStdString();
+        verified = false;
+    }
+
+    const bool brennTurn = type == u"Brenn"_s && (code == u"PCORV"_s || code == u"ACE"_s);
+    std::vector<Round> rounds;
+    for (int n = 1; n <= 3; ++n) {
+        rounds.push_back(round(c.format, n, verified));
+        if (HasFailure())
+            return;
+    }
+    for (size_t n = 0; n < rounds.size(); ++n) {
+        SCOPED_TRACE("round " + std::to_string(n + 1));
+        // No word is lost.
+        for (const QString &word : made.words) {
+            const QString text = word.section(u' ', 0, 0), wordType = word.section(u' ', 1);
+            if (rounds[n].words.contains(adventure::WordKey(text, rounds[n].wordLength) + u' ' + wordType))
+                continue;
+            if (brennTurn && word == u"TURN 2"_s && Tolerated(Known::BrennTurnLost))
+                continue;
+            ADD_FAILURE() << "the word " << word.toStdString() << " is lost";
+        }
+        if (n > 0) {
+            std::vector<test::Loss> losses;
+            if (brennTurn && Tolerated(Known::BrennTurnLost))
+                losses.push_back(test::Loss{u"vocabulary"_s, QString(), QString::fromLatin1(KnownFaults.at(Known::BrennTurnLost)),
+                                            {}, [](const test::DumpRow &w) {
+                                                return w.at(u"word"_s) == u"TURN"_s && w.at(u"voctypen"_s) == u"2"_s;
+                                            }, {}});
+            const QStringList differences = test::CompareDumps(rounds[0].dump, rounds[n].dump, losses);
+            EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+        }
+    }
+    // Every picture comes back as drawn, in the formats that carry pictures.
+    if (code == u"UnOrv"_s || code == u"Orvix"_s) {
+        for (auto it = drawn.begin(); it != drawn.end(); ++it) {
+            const QString back = rounds[0].pictures.value(it.key());
+            // An extract has no line for INVERSE and OVER alone: its report names them.
+            const QStringList dropped = code == u"UnOrv"_s ? QStringList{u"INVERSE"_s, u"OVER"_s} : QStringList();
+            if (DrawnAs(back, dropped) == DrawnAs(it.value(), dropped))
+                continue;
+            if (code == u"UnOrv"_s && HasOneDigitFlag(it.value()) && Tolerated(Known::PictureFlagsInExtract))
+                continue;
+            ADD_FAILURE() << "picture " << it.key().toStdString() << " drawn " << it.value().toStdString()
+                          << "\ncomes back " << back.toStdString();
+        }
+    }
+    std::cout << type.toStdString() << " seed " << c.seed << " through " << c.format.code << ": "
+              << made.wordsAdded << " words, " << made.messagesAdded << " messages, " << made.locationsAdded
+              << " locations, " << made.objectsAdded << " objects, " << made.entriesAdded << " entries, "
+              << made.glyphsAdded << " glyphs added, corrections due " << made.corrections.join(u' ').toStdString() << "; 3 rounds (" << rounds[0].differences << ", "
+              << rounds[1].differences << ", " << rounds[2].differences << " differences reported) in "
+              << timer.elapsed() << " ms" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case> &info) {
+                             return std::string(info.param.type) + "_" + std::to_string(info.param.seed) + "_"
+                                    + info.param.format.code;
+                         });
+
+} // namespace
