@@ -90,6 +90,7 @@ private:
     void addLocations();
     void addObjects();
     void addEntries();
+    void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();
@@ -166,8 +167,9 @@ void Generator::addWords()
     const std::vector<int> types = brenn() ? std::vector<int>{Noun}
                                            : std::vector<int>{Verb, Adverb, Noun, Adjective, Preposition, Conjugation, Pronoun};
     const int longest = m_type == u"Orvix"_s ? 10 : m_length;
+    // OVER and LINE always: the words an author meets first among them.
     for (const auto &[text, type] : LookAlikes)
-        if (m_dice.chance(60))
+        if (text == u"OVER"_s || text == u"LINE"_s || m_dice.chance(60))
             addWord(text, brenn() ? Noun : type, freeNumber(brenn() ? Noun : type));
     for (int type : types) {
         const int count = m_dice.between(2, type == Noun || type == Verb ? 8 : 3);
@@ -372,27 +374,44 @@ QString Generator::condacts()
     return parts.join(u' ');
 }
 
+// An entry of `process` with words w1 and w2 (each "_" for none).
+void Generator::addEntry(int process, const Word &w1, const Word &w2, const QString &text)
+{
+    bool ok = true;
+    QString message;
+    const QString numeric = adventure::CondActsToNumeric(text, ok, message);
+    if (!ok)
+        throw core::OrvixError(u"The generator made an entry the program refuses: "_s + text + u": "_s + message);
+    exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+         u"VALUES ((SELECT coalesce(max(canum), 0) + 1 FROM ProcessTables), ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+         {process, w1.text, w2.text, w1.number, w2.number, int(numeric.split(u' ').size()), text, numeric});
+    ++m_result.entriesAdded;
+}
+
 void Generator::addEntries()
 {
     const std::vector<Word> verbs = wordsOf(brenn() ? Noun : Verb), nouns = wordsOf(Noun);
-    int canum = scalar(u"SELECT coalesce(max(canum), 0) + 1 FROM ProcessTables"_s).toInt();
+    const Word none{u"_"_s, 255, Noun};
     const int count = m_dice.between(6, 16);
     for (int i = 0; i < count; ++i) {
         const int process = m_dice.below(brenn() ? 2 : 3);
         const bool words = process == 0 || m_dice.chance(20);
-        const Word w1 = words ? m_dice.pick(verbs) : Word{u"_"_s, 255, Verb};
-        const Word w2 = words && m_dice.chance(70) ? m_dice.pick(nouns) : Word{u"_"_s, 255, Noun};
-        const QString text = condacts();
-        bool ok = true;
-        QString message;
-        const QString numeric = adventure::CondActsToNumeric(text, ok, message);
-        if (!ok)
-            throw core::OrvixError(u"The generator made an entry the program refuses: "_s + text + u": "_s + message);
-        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-             {canum++, process, w1.text, w2.text, w1.number, w2.number, int(numeric.split(u' ').size()), text, numeric});
-        ++m_result.entriesAdded;
+        const Word w1 = words ? m_dice.pick(verbs) : none;
+        const Word w2 = words && m_dice.chance(70) ? m_dice.pick(nouns) : none;
+        addEntry(process, w1, w2, condacts());
     }
+    if (brenn())
+        return;
+    // Each condact of a word parameter once at least, its word often one
+    // spelled like a condact or a drawing command.
+    const auto wordCondacts =
+        db().query(u"SELECT catype, caname, canumparam, caparam1, camaxval1, caparam2, camaxval2 FROM CondActs "
+                   u"WHERE caparam1 = 8 AND upper(caname) IN ('ADJECT1', 'ADJECT2', 'ADVERB', 'PREP', 'NOUN2')"_s)
+            .rows;
+    for (const auto &c : wordCondacts)
+        addEntry(0, m_dice.pick(verbs), none,
+                 c[1].toString().toUpper() + u' ' + parameter(c, 0) + u" MESSAGE "_s
+                     + QString::number(m_dice.pick(m_messages)) + u" DONE"_s);
 }
 
 // Every drawing command of the type, in an order of the seed's, each with

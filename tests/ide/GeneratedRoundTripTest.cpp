@@ -47,11 +47,14 @@ void PrintTo(const Case &c, std::ostream *out)
     *out << c.type << " seed " << c.seed << " through " << c.format.code;
 }
 
+// The seeds of the adventures: each type makes one adventure of each.
+const std::uint32_t Seeds[] = {3, 11, 23, 37, 41, 59, 71, 97};
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const char *type : {"ORV", "Brenn", "Orvix"})
-        for (std::uint32_t seed : {11u, 23u, 37u})
+        for (std::uint32_t seed : Seeds)
             for (const Format &f : Formats)
                 cases.push_back({type, seed, f});
     return cases;
@@ -71,6 +74,35 @@ bool Tolerated(Known fault)
         return false;
     std::cout << "known fault tolerated: " << KnownFaults.at(fault) << std::endl;
     return true;
+}
+
+// The adventure as it is when its noun TURN is lost: no word TURN, the
+// objects called so have no noun, the entries of its number are gone, and
+// an entry's place counts among the entries of its words alone, so one
+// entry gone moves no other.
+test::DatabaseDump WithoutBrennTurn(test::DatabaseDump dump)
+{
+    const auto isTurn = [](const test::DumpRow &r, const QString &word, const QString &number) {
+        return r.at(word) == u"TURN"_s && r.at(number) == u"30"_s;
+    };
+    std::erase_if(dump[u"vocabulary"_s], [](const test::DumpRow &w) {
+        return w.at(u"word"_s) == u"TURN"_s && w.at(u"voctypen"_s) == u"2"_s;
+    });
+    for (test::DumpRow &o : dump[u"objects"_s]) {
+        if (isTurn(o, u"objnoun"_s, u"objnumnoun"_s)) {
+            o[u"objnoun"_s] = u"_"_s;
+            o[u"objnumnoun"_s] = u"255"_s;
+        }
+    }
+    std::vector<test::DumpRow> &entries = dump[u"processtables"_s];
+    std::erase_if(entries, [&](const test::DumpRow &e) {
+        return isTurn(e, u"w1"_s, u"w1num"_s) || isTurn(e, u"w2"_s, u"w2num"_s);
+    });
+    std::map<QString, int> places;
+    for (test::DumpRow &e : entries)
+        e[u"canum"_s] = u"place "_s
+                        + QString::number(places[e.at(u"estype"_s) + u'|' + e.at(u"w1num"_s) + u'|' + e.at(u"w2num"_s)]++);
+    return dump;
 }
 
 // A drawstring as it draws: numbers as numbers ("077" is 77), the
@@ -324,13 +356,10 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
             ADD_FAILURE() << "the word " << word.toStdString() << " is lost";
         }
         if (n > 0) {
-            std::vector<test::Loss> losses;
-            if (brennTurn && Tolerated(Known::BrennTurnLost))
-                losses.push_back(test::Loss{u"vocabulary"_s, QString(), QString::fromLatin1(KnownFaults.at(Known::BrennTurnLost)),
-                                            {}, [](const test::DumpRow &w) {
-                                                return w.at(u"word"_s) == u"TURN"_s && w.at(u"voctypen"_s) == u"2"_s;
-                                            }, {}});
-            const QStringList differences = test::CompareDumps(rounds[0].dump, rounds[n].dump, losses);
+            const bool turnLost = brennTurn && Tolerated(Known::BrennTurnLost);
+            const QStringList differences =
+                turnLost ? test::CompareDumps(WithoutBrennTurn(rounds[0].dump), WithoutBrennTurn(rounds[n].dump), {})
+                         : test::CompareDumps(rounds[0].dump, rounds[n].dump, {});
             EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
         }
     }
