@@ -95,6 +95,7 @@ private:
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();
     QString drawstring();
+    QString nextIo();
     void addGlyphs();
     std::vector<Word> wordsOf(int type) const;
 
@@ -104,6 +105,8 @@ private:
     GeneratedAdventure m_result;
     std::vector<Word> m_words;
     QSet<QString> m_keys;
+    std::vector<std::pair<int, int>> m_glyphs;
+    int m_ioTurn = 0;
     std::vector<int> m_messages, m_locations, m_newLocations, m_objects, m_pictures, m_sets;
 };
 
@@ -414,9 +417,16 @@ void Generator::addEntries()
                      + QString::number(m_dice.pick(m_messages)) + u" DONE"_s);
 }
 
-// Every drawing command of the type, in an order of the seed's, each with
-// values in its range; the over/inverse parameter takes each form the
-// editor and the checks accept.
+// The over/inverse parameter in each form the editor and the checks accept,
+// in turn.
+QString Generator::nextIo()
+{
+    static const QStringList forms{u"0"_s, u"1"_s, u"00"_s, u"01"_s, u"10"_s, u"11"_s};
+    return forms.at(m_ioTurn++ % forms.size());
+}
+
+// Every drawing command of the type, each with values in its range, and
+// text in glyphs of every character set the adventure has.
 QString Generator::drawstring()
 {
     const QString column = brenn() ? u"brenn"_s : m_type == u"ORV"_s ? u"orv"_s : u"orvix"_s;
@@ -427,30 +437,30 @@ QString Generator::drawstring()
                      u"'SHADE', 'TEXT', 'BLOCK', 'INK', 'PAPER', 'BRIGHT', 'INVERSE', 'FLASH', 'OVER', 'GOSUB', "
                      u"'RPLOT', 'KSHADE', 'KFILL', 'BSHADE') ORDER BY conum"_s)
             .rows;
-    static const QStringList io{u"0"_s, u"1"_s, u"00"_s, u"01"_s, u"10"_s, u"11"_s};
     const auto n = [this](int low, int high) { return QString::number(m_dice.between(low, high)); };
     QStringList out;
     for (const auto &row : commands) {
-        if (m_dice.chance(25))
-            continue;
         const QString c = row[0].toString().toUpper();
         QStringList p;
         if (c == u"ABSMOVE"_s)
             p << n(0, 255) << n(0, 175);
         else if (c == u"PLOT"_s)
-            p << m_dice.pick(io) << n(0, 255) << n(0, 175);
+            p << nextIo() << n(0, 255) << n(0, 175);
         else if (c == u"RELMOVE"_s || c == u"FILL"_s || c == u"KFILL"_s)
             p << n(-255, 255) << n(-175, 175);
         else if (c == u"RPLOT"_s)
-            p << m_dice.pick(io) << n(-1, 1) << n(-1, 1);
+            p << nextIo() << n(-1, 1) << n(-1, 1);
         else if (c == u"LINE"_s)
-            p << m_dice.pick(io) << n(-255, 255) << n(-175, 175);
+            p << nextIo() << n(-255, 255) << n(-175, 175);
         else if (c == u"SHADE"_s)
-            p << m_dice.pick(io) << n(-255, 255) << n(-175, 175) << n(0, 255);
+            p << nextIo() << n(-255, 255) << n(-175, 175) << n(0, 255);
         else if (c == u"KSHADE"_s || c == u"BSHADE"_s)
-            p << m_dice.pick(io) << n(-255, 255) << n(-175, 175) << n(1, 255);
+            p << nextIo() << n(-255, 255) << n(-175, 175) << n(1, 255);
         else if (c == u"TEXT"_s)
-            p << m_dice.pick(io) << u"0"_s << n(65, 90) << n(0, 31) << n(0, 21);
+        {
+            const auto &[set, character] = m_dice.pick(m_glyphs);
+            p << nextIo() << QString::number(set) << QString::number(character) << n(0, 31) << n(0, 21);
+        }
         else if (c == u"BLOCK"_s)
             p << n(0, 21) << n(0, 31) << n(0, 31) << n(0, 21);
         else if (c == u"INK"_s || c == u"PAPER"_s)
@@ -505,6 +515,8 @@ void Generator::addGlyphs()
             ++m_result.glyphsAdded;
         }
     }
+    for (const auto &r : db().query(u"SELECT CharSet, CharNum FROM Characters WHERE CharNum BETWEEN 32 AND 164"_s).rows)
+        m_glyphs.push_back({r[0].toInt(), r[1].toInt()});
 }
 
 GeneratedAdventure Generator::run(const QString &path)
@@ -524,9 +536,9 @@ GeneratedAdventure Generator::run(const QString &path)
     addMessages();
     addLocations();
     addObjects();
+    addGlyphs();
     addPictures();
     addEntries();
-    addGlyphs();
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);

@@ -50,11 +50,24 @@ void PrintTo(const Case &c, std::ostream *out)
 // The seeds of the adventures: each type makes one adventure of each.
 const std::uint32_t Seeds[] = {3, 11, 23, 37, 41, 59, 71, 97};
 
+// ORVIX_GENERATED_SEEDS=n takes the seeds 1 to n instead, for a longer run.
+std::vector<std::uint32_t> SeedsToRun()
+{
+    const int asked = qEnvironmentVariableIntValue("ORVIX_GENERATED_SEEDS");
+    std::vector<std::uint32_t> seeds(std::begin(Seeds), std::end(Seeds));
+    if (asked > 0) {
+        seeds.clear();
+        for (int n = 1; n <= asked; ++n)
+            seeds.push_back(std::uint32_t(n));
+    }
+    return seeds;
+}
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const char *type : {"ORV", "Brenn", "Orvix"})
-        for (std::uint32_t seed : Seeds)
+        for (std::uint32_t seed : SeedsToRun())
             for (const Format &f : Formats)
                 cases.push_back({type, seed, f});
     return cases;
