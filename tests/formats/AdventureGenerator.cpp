@@ -107,7 +107,7 @@ private:
     QSet<QString> m_keys;
     std::vector<std::pair<int, int>> m_glyphs;
     int m_ioTurn = 0;
-    std::vector<int> m_messages, m_locations, m_newLocations, m_objects, m_pictures, m_sets;
+    std::vector<int> m_messages, m_locations, m_newLocations, m_containers, m_flags, m_objects, m_pictures, m_sets;
 };
 
 void Generator::readWords()
@@ -307,8 +307,14 @@ void Generator::addObjects()
               adjective.number, at, place, m_dice.between(0, 50), attributes[attr], attr});
         ++m_result.objectsAdded;
     }
-    for (const auto &r : db().query(u"SELECT objnum FROM Objects"_s).rows)
+    for (const auto &r : db().query(u"SELECT objnum, objattrn FROM Objects"_s).rows) {
         m_objects.push_back(r[0].toInt());
+        if (r[1].toInt() & 1)
+            m_containers.push_back(r[0].toInt());
+    }
+    // Flags the engine leaves to the author: a Brenn adventure has 33.
+    for (int flag = brenn() ? 14 : 60; flag <= (brenn() ? 32 : 199); ++flag)
+        m_flags.push_back(flag);
 }
 
 // A parameter of kind `kind` (the CaParam column) with its maximum.
@@ -317,6 +323,9 @@ QString Generator::parameter(const std::vector<QVariant> &condact, int which)
     const QString name = condact[1].toString().toUpper();
     const int kind = condact[which == 0 ? 3 : 5].toInt();
     const int maximum = condact[which == 0 ? 4 : 6].toInt();
+    // The place PUTIN and TAKEOUT name is a container.
+    if (which == 1 && (name == u"PUTIN"_s || name == u"TAKEOUT"_s))
+        return QString::number(m_dice.pick(m_containers));
     switch (kind) {
     case 1: // a location, or where an object can be
         if (maximum == 255 && m_dice.chance(30))
@@ -345,7 +354,7 @@ QString Generator::parameter(const std::vector<QVariant> &condact, int which)
         return (!alike.empty() && m_dice.chance(50) ? m_dice.pick(alike) : m_dice.pick(words)).text;
     }
     case 9:
-        return QString::number(m_dice.between(60, 199));
+        return QString::number(m_dice.pick(m_flags));
     case 10:
         return QString::number(m_dice.between(0, maximum > 0 && maximum < 255 ? maximum : 255));
     default:
@@ -362,15 +371,24 @@ QString Generator::condacts()
                                                                             : QString();
     const std::vector<std::vector<QVariant>> rows = db().query(u"SELECT catype, caname, canumparam, caparam1, camaxval1, caparam2, camaxval2 FROM CondActs "
                           u"WHERE "_s + column + extra
-                          + u" AND upper(caname) NOT IN ('SCRIPT', 'END', 'QUIT', 'PROCESS', 'DOALL', 'EXTERN')"_s)
+                          + u" AND upper(caname) NOT IN ('SCRIPT', 'END', 'QUIT', 'PROCESS', 'DOALL', 'EXTERN')"_s
+                          + (m_containers.empty() ? u" AND upper(caname) NOT IN ('PUTIN', 'TAKEOUT')"_s : QString()))
                                                          .rows;
     QStringList parts;
     const int count = m_dice.between(1, 5);
     for (int i = 0; i < count; ++i) {
-        const auto &c = m_dice.pick(rows);
-        parts << c[1].toString().toUpper();
-        for (int p = 0; p < std::min(2, c[2].toInt()); ++p)
-            parts << parameter(c, p);
+        // What the entry editor would refuse is drawn again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const auto &c = m_dice.pick(rows);
+            QStringList line{c[1].toString().toUpper()};
+            for (int p = 0; p < std::min(2, c[2].toInt()); ++p)
+                line << parameter(c, p);
+            QString message;
+            if (!adventure::ValidateCondActLine(line.join(u' '), message)) {
+                parts << line;
+                break;
+            }
+        }
     }
     if (m_dice.chance(70))
         parts << m_dice.pick(QStringList{u"DONE"_s, u"OK"_s});

@@ -197,6 +197,9 @@ protected:
     Round round(const Format &format, int n, bool verified);
     void checkReport(const Round &r, const QString &writtenPath, const QString &writtenKey, const QString &readAs);
     static QStringList lacking(const QString &format);
+    bool mayExport(const test::GeneratedAdventure &made, const QString &code, bool &verified);
+    void checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds, bool brennTurn);
+    void checkPictures(const QMap<QString, QString> &drawn, const Round &back, const QString &code);
     // The word length of the adventure generated: words compare at it.
     int m_length = 5;
 };
@@ -315,9 +318,80 @@ void GeneratedRoundTrip::checkReport(const Round &r, const QString &writtenPath,
         << "the import:\n" << again.lines().join(u'\n').toStdString() << "\nthe report:\n" << r.report.toStdString();
 }
 
-} // namespace
 
-namespace {
+// Whether the export may run: the verifier refuses what the format lacks,
+// and nothing else. False when it rightly refused; `verified` false when a
+// known fault made it refuse and the rounds go on without it.
+bool GeneratedRoundTrip::mayExport(const test::GeneratedAdventure &made, const QString &code, bool &verified)
+{
+    const QStringList lacks = lacking(code);
+    const auto [passed, findings] = verify(code);
+    verified = true;
+    if (!lacks.isEmpty()) {
+        EXPECT_FALSE(passed) << findings.toStdString();
+        for (const QString &name : lacks)
+            EXPECT_TRUE(findings.contains(u"Use of "_s + name + u' ')) << name.toStdString() << '\n' << findings.toStdString();
+        std::cout << made.type.toStdString() << " seed " << made.seed << ": " << code.toStdString()
+                  << " refused, as it lacks " << lacks.join(u", "_s).toStdString() << std::endl;
+        return false;
+    }
+    if (!passed) {
+        static const QRegularExpression use(u"Use of ([^ ]+) "_s);
+        bool onlyWords = findings.contains(u"Use of "_s);
+        for (auto it = use.globalMatch(findings); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            onlyWords = onlyWords && std::any_of(made.words.begin(), made.words.end(), [&](const QString &w) {
+                            return w.section(u' ', 0, 0) == name && w.section(u' ', 1) != u"0"_s;
+                        });
+        }
+        EXPECT_TRUE(onlyWords && Tolerated(Known::WordParameterTakenForCondact)) << findings.toStdString();
+        verified = false;
+        return onlyWords;
+    }
+    return true;
+}
+
+// No word is lost, and rounds 2 and 3 give the adventure of round 1.
+void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds,
+                                     bool brennTurn)
+{
+    for (size_t n = 0; n < rounds.size(); ++n) {
+        SCOPED_TRACE("round " + std::to_string(n + 1));
+        for (const QString &word : made.words) {
+            const QString text = word.section(u' ', 0, 0), wordType = word.section(u' ', 1);
+            if (rounds[n].words.contains(adventure::WordKey(text, rounds[n].wordLength) + u' ' + wordType))
+                continue;
+            if (brennTurn && word == u"TURN 2"_s && Tolerated(Known::BrennTurnLost))
+                continue;
+            ADD_FAILURE() << "the word " << word.toStdString() << " is lost";
+        }
+        if (n == 0)
+            continue;
+        const bool turnLost = brennTurn && Tolerated(Known::BrennTurnLost);
+        const QStringList differences =
+            turnLost ? test::CompareDumps(WithoutBrennTurn(rounds[0].dump), WithoutBrennTurn(rounds[n].dump), {})
+                     : test::CompareDumps(rounds[0].dump, rounds[n].dump, {});
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    }
+}
+
+// Every picture comes back as drawn.
+void GeneratedRoundTrip::checkPictures(const QMap<QString, QString> &drawn, const Round &back, const QString &code)
+{
+    // An extract has no line for INVERSE and OVER alone: its report names them.
+    const QStringList dropped = code == u"UnOrv"_s ? QStringList{u"INVERSE"_s, u"OVER"_s} : QStringList();
+    for (auto it = drawn.begin(); it != drawn.end(); ++it) {
+        const QString again = back.pictures.value(it.key());
+        if (DrawnAs(again, dropped) == DrawnAs(it.value(), dropped))
+            continue;
+        if (code == u"UnOrv"_s && HasOneDigitFlag(it.value()) && Tolerated(Known::PictureFlagsInExtract))
+            continue;
+        ADD_FAILURE() << "picture " << it.key().toStdString() << " drawn " << it.value().toStdString()
+                      << "\ncomes back " << again.toStdString();
+    }
+}
+
+
 
 TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
 {
@@ -328,74 +402,52 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
     m_length = adventure::WordLengthOfType(type);
     const test::GeneratedAdventure made = test::GenerateAdventure(type, c.seed, tempPath(u"games/gen.tqx"_s));
     const QMap<QString, QString> drawn = pictures();
-
-    // The verifier refuses what the format lacks, and nothing else.
-    const QStringList lacks = lacking(code);
-    const auto [passed, findings] = verify(code);
     bool verified = true;
-    if (!lacks.isEmpty()) {
-        EXPECT_FALSE(passed) << findings.toStdString();
-        for (const QString &name : lacks)
-            EXPECT_TRUE(findings.contains(u"Use of "_s + name + u' ')) << name.toStdString() << '\n' << findings.toStdString();
-        std::cout << type.toStdString() << " seed " << c.seed << ": " << c.format.code << " refused, as it lacks "
-                  << lacks.join(u", "_s).toStdString() << std::endl;
+    if (!mayExport(made, code, verified))
         return;
-    }
-    if (!passed) {
-        static const QRegularExpression use(u"Use of ([A-Z0-9]+) "_s);
-        bool onlyWords = findings.contains(u"Use of "_s);
-        for (auto it = use.globalMatch(findings); it.hasNext();)
-            onlyWords = onlyWords && made.words.filter(QRegularExpression(u"^"_s + it.next().captured(1) + u" [1-4]$"_s)).size() > 0;
-        ASSERT_TRUE(onlyWords && Tolerated(Known::WordParameterTakenForCondact)) << findings.toStdString();
-        verified = false;
-    }
-
-    const bool brennTurn = type == u"Brenn"_s && (code == u"PCORV"_s || code == u"ACE"_s);
     std::vector<Round> rounds;
     for (int n = 1; n <= 3; ++n) {
         rounds.push_back(round(c.format, n, verified));
         if (HasFailure())
             return;
     }
-    for (size_t n = 0; n < rounds.size(); ++n) {
-        SCOPED_TRACE("round " + std::to_string(n + 1));
-        // No word is lost.
-        for (const QString &word : made.words) {
-            const QString text = word.section(u' ', 0, 0), wordType = word.section(u' ', 1);
-            if (rounds[n].words.contains(adventure::WordKey(text, rounds[n].wordLength) + u' ' + wordType))
-                continue;
-            if (brennTurn && word == u"TURN 2"_s && Tolerated(Known::BrennTurnLost))
-                continue;
-            ADD_FAILURE() << "the word " << word.toStdString() << " is lost";
-        }
-        if (n > 0) {
-            const bool turnLost = brennTurn && Tolerated(Known::BrennTurnLost);
-            const QStringList differences =
-                turnLost ? test::CompareDumps(WithoutBrennTurn(rounds[0].dump), WithoutBrennTurn(rounds[n].dump), {})
-                         : test::CompareDumps(rounds[0].dump, rounds[n].dump, {});
-            EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
-        }
+    checkRounds(made, rounds, type == u"Brenn"_s && (code == u"PCORV"_s || code == u"ACE"_s));
+    // The formats that carry pictures.
+    if (code == u"UnOrv"_s || code == u"Orvix"_s)
+        checkPictures(drawn, rounds[0], code);
+    std::cout << type.toStdString() << " seed " << c.seed << " through " << c.format.code << ": " << made.wordsAdded
+              << " words, " << made.messagesAdded << " messages, " << made.locationsAdded << " locations, "
+              << made.objectsAdded << " objects, " << made.entriesAdded << " entries, " << made.glyphsAdded
+              << " glyphs added, corrections due " << made.corrections.join(u' ').toStdString() << "; 3 rounds ("
+              << rounds[0].differences << ", " << rounds[1].differences << ", " << rounds[2].differences
+              << " differences reported) in " << timer.elapsed() << " ms" << std::endl;
+}
+
+// The generator itself: a seed gives the same adventure every time, another
+// seed another one, and what it makes passes the verifier for play, as an
+// adventure its author made in the editors does.
+TEST_F(GeneratedRoundTrip, EachSeedGivesOneAdventureThatPlays)
+{
+    const auto dumpOf = [](const QString &type, std::uint32_t seed, const QString &name) {
+        test::GenerateAdventure(type, seed, tempPath(u"games/"_s + name));
+        test::DatabaseDump dump = test::DumpOpenDatabase();
+        // The name, the creation day and the file come from the new file.
+        dump.erase(u"adventure"_s);
+        dump.erase(u"system"_s);
+        core::CloseDatabase();
+        return dump;
+    };
+    for (const char *type : {"ORV", "Brenn", "Orvix"}) {
+        SCOPED_TRACE(type);
+        const QString t = QString::fromLatin1(type);
+        const test::DatabaseDump first = dumpOf(t, 5, t + u"1.tqx"_s);
+        EXPECT_TRUE(test::CompareDumps(first, dumpOf(t, 5, t + u"2.tqx"_s), {}).isEmpty());
+        EXPECT_FALSE(test::CompareDumps(first, dumpOf(t, 6, t + u"3.tqx"_s), {}).isEmpty());
+        test::GenerateAdventure(t, 5, tempPath(u"games/"_s + t + u"4.tqx"_s));
+        const auto [passed, findings] = verify(QString());
+        EXPECT_TRUE(passed) << findings.toStdString();
+        core::CloseDatabase();
     }
-    // Every picture comes back as drawn, in the formats that carry pictures.
-    if (code == u"UnOrv"_s || code == u"Orvix"_s) {
-        for (auto it = drawn.begin(); it != drawn.end(); ++it) {
-            const QString back = rounds[0].pictures.value(it.key());
-            // An extract has no line for INVERSE and OVER alone: its report names them.
-            const QStringList dropped = code == u"UnOrv"_s ? QStringList{u"INVERSE"_s, u"OVER"_s} : QStringList();
-            if (DrawnAs(back, dropped) == DrawnAs(it.value(), dropped))
-                continue;
-            if (code == u"UnOrv"_s && HasOneDigitFlag(it.value()) && Tolerated(Known::PictureFlagsInExtract))
-                continue;
-            ADD_FAILURE() << "picture " << it.key().toStdString() << " drawn " << it.value().toStdString()
-                          << "\ncomes back " << back.toStdString();
-        }
-    }
-    std::cout << type.toStdString() << " seed " << c.seed << " through " << c.format.code << ": "
-              << made.wordsAdded << " words, " << made.messagesAdded << " messages, " << made.locationsAdded
-              << " locations, " << made.objectsAdded << " objects, " << made.entriesAdded << " entries, "
-              << made.glyphsAdded << " glyphs added, corrections due " << made.corrections.join(u' ').toStdString() << "; 3 rounds (" << rounds[0].differences << ", "
-              << rounds[1].differences << ", " << rounds[2].differences << " differences reported) in "
-              << timer.elapsed() << " ms" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::ValuesIn(Cases()),
