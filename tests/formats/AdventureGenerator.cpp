@@ -87,6 +87,7 @@ private:
     QString markedUp(QString text, bool longAllowed = false);
     QString text(int slot, int words, bool longAllowed = false);
     void addMessages();
+    void addDescriptions();
     void addLocations();
     void addObjects();
     void addEntries();
@@ -107,7 +108,7 @@ private:
     QSet<QString> m_keys;
     std::vector<std::pair<int, int>> m_glyphs;
     int m_ioTurn = 0;
-    std::vector<int> m_messages, m_locations, m_newLocations, m_containers, m_flags, m_objects, m_pictures, m_sets;
+    std::vector<int> m_processes, m_messages, m_locations, m_newLocations, m_containers, m_flags, m_objects, m_pictures, m_sets;
 };
 
 void Generator::readWords()
@@ -204,7 +205,7 @@ QString Generator::markedUp(QString text, bool longAllowed)
     const QString nl = QString(QChar(core::StoredNewlineMark));
     // A long text only where the column takes one (messages and location
     // descriptions); others hold 255 characters.
-    switch (m_dice.below(longAllowed ? 7 : 6)) {
+    switch (m_dice.below(longAllowed ? 9 : 8)) {
     case 0:
         return u"<INK="_s + QString::number(m_dice.below(8)) + u'>' + text + u"<INK=7>"_s;
     case 1:
@@ -213,7 +214,14 @@ QString Generator::markedUp(QString text, bool longAllowed)
         return text + nl + sentence(m_dice.between(3, 9));
     case 3:
         return u"<FLASH>"_s + text + u"</FLASH>"_s;
-    case 6: {
+    case 6:
+        // What the file formats use themselves: separators, comment and
+        // quote marks, a slash where a line starts.
+        return text + u" | a;b \"c\" 50% #1 {x} ~y \\z"_s + nl + u"/end"_s;
+    case 7:
+        // Letters beyond Windows-1252, which the Orvix type holds.
+        return m_type == u"Orvix"_s ? text + u" Ωμέγα Привет 漢字"_s : text + u" Ça coûte 5 € — «oui»"_s;
+    case 8: {
         QString longText = text;
         while (longText.size() < m_dice.between(300, 700))
             longText += u' ' + sentence(m_dice.between(4, 12));
@@ -237,6 +245,25 @@ QString Generator::text(int slot, int words, bool longAllowed)
         if (const QString t = markedUp(plain, longAllowed); !core::ValidateText(t, tags, false))
             return t;
     return plain;
+}
+
+// Descriptions of flags, processes above 2 with their descriptions and
+// entries, and a system message with mark-up.
+void Generator::addDescriptions()
+{
+    for (int i = m_dice.between(1, 4); i > 0; --i)
+        exec(u"UPDATE Flags SET flgdesc = ? WHERE flgnum = ?"_s, {sentence(3), m_dice.pick(m_flags)});
+    if (!brenn()) {
+        for (int process = 3; process < 3 + m_dice.below(3); ++process) {
+            exec(u"DELETE FROM ProcDesc WHERE PMsgNum = ?"_s, {process});
+            exec(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ?)"_s, {process, text(core::Slot::ProcDesc, 4)});
+            m_processes.push_back(process);
+        }
+    }
+    const QVariant message = scalar(u"SELECT smsgnum FROM SystemMessages ORDER BY smsgnum LIMIT 1 OFFSET ?"_s,
+                                    {m_dice.below(20)});
+    if (!message.isNull())
+        exec(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text(core::Slot::SystemMessages, 5), message});
 }
 
 void Generator::addMessages()
@@ -336,7 +363,7 @@ QString Generator::parameter(const std::vector<QVariant> &condact, int which)
     case 4:
         return QString::number(m_dice.pick(m_objects));
     case 6:
-        return QString::number(m_dice.between(0, brenn() ? 1 : 2));
+        return QString::number(m_dice.pick(m_processes));
     case 7:
         return QString::number(m_dice.between(0, 20));
     case 8: {
@@ -415,7 +442,7 @@ void Generator::addEntries()
     const Word none{u"_"_s, 255, Noun};
     const int count = m_dice.between(6, 16);
     for (int i = 0; i < count; ++i) {
-        const int process = m_dice.below(brenn() ? 2 : 3);
+        const int process = m_dice.pick(m_processes);
         const bool words = process == 0 || m_dice.chance(20);
         const Word w1 = words ? m_dice.pick(verbs) : none;
         const Word w2 = words && m_dice.chance(70) ? m_dice.pick(nouns) : none;
@@ -519,18 +546,23 @@ void Generator::addGlyphs()
             values << QString::number(m_dice.below(256));
         return values.join(u' ');
     };
-    for (int i = m_dice.between(1, 4); i > 0; --i)
+    for (int i = m_dice.between(1, 4); i > 0; --i) {
         exec(u"UPDATE Characters SET CharVals = ? WHERE CharSet = 0 AND CharNum = ?"_s, {rows(), m_dice.between(32, 162)});
+        ++m_result.glyphsDrawn;
+    }
+    // A new set starts as the font of set 0, as Add Entry makes it, and
+    // then has glyphs of its own drawn.
     const int sets = m_dice.between(1, 3);
     for (int set = 1; set <= sets; ++set) {
+        exec(u"DELETE FROM Characters WHERE CharSet = ?"_s, {set});
+        exec(u"INSERT INTO Characters (CharKey, CharSet, CharSetNum, CharNum, CharSetName, CharVals) "
+             u"SELECT ? + CharNum, ?, ?, CharNum, ?, CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 32 AND 127"_s,
+             {set * 1000, set, u"SET "_s + QString::number(set).rightJustified(4, u'0'),
+              u"Jeu nº "_s + QString::number(set)});
         for (int i = m_dice.between(2, 6); i > 0; --i) {
-            const int character = m_dice.between(32, 162);
-            exec(u"DELETE FROM Characters WHERE CharSet = ? AND CharNum = ?"_s, {set, character});
-            exec(u"INSERT INTO Characters (CharKey, CharSet, CharSetNum, CharNum, CharSetName, CharVals) "
-                 u"VALUES (?, ?, ?, ?, ?, ?)"_s,
-                 {set * 1000 + character, set, u"SET "_s + QString::number(set).rightJustified(4, u'0'), character,
-                  u"Set "_s + QString::number(set), rows()});
-            ++m_result.glyphsAdded;
+            exec(u"UPDATE Characters SET CharVals = ? WHERE CharSet = ? AND CharNum = ?"_s,
+                 {rows(), set, m_dice.between(32, 127)});
+            ++m_result.glyphsDrawn;
         }
     }
     for (const auto &r : db().query(u"SELECT CharSet, CharNum FROM Characters WHERE CharNum BETWEEN 32 AND 164"_s).rows)
@@ -550,10 +582,12 @@ GeneratedAdventure Generator::run(const QString &path)
     m_result.usesOrvixOnly = m_type == u"Orvix"_s && !m_result.portable && m_dice.chance(50);
     core::Connection::Transaction transaction(db());
     readWords();
+    m_processes = brenn() ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2};
     addWords();
     addMessages();
     addLocations();
     addObjects();
+    addDescriptions();
     addGlyphs();
     addPictures();
     addEntries();

@@ -38,7 +38,7 @@ struct GeneratedAdventure
     // The data corrections the first open found due ("V-8").
     QStringList corrections;
     // How much was added, for the test's report.
-    int wordsAdded = 0, messagesAdded = 0, locationsAdded = 0, objectsAdded = 0, entriesAdded = 0, glyphsAdded = 0;
+    int wordsAdded = 0, messagesAdded = 0, locationsAdded = 0, objectsAdded = 0, entriesAdded = 0, glyphsDrawn = 0;
 };
 
 // Makes a new adventure of `type` ("ORV", "Brenn" or "Orvix") at `path` from

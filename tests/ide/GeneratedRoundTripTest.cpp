@@ -280,13 +280,16 @@ GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n,
 }
 
 // The settings the import takes from the new file's name and day, whatever
-// the file holds: a scratch adventure and the user's differ in them.
+// the file holds, and the names of character sets an extract names after
+// it: a scratch adventure and the user's differ in them.
 const QStringList OfTheNewFile{u"name"_s, u"save name"_s, u"creation date"_s};
 
-// The items of a report line "  N kind: item, item" that are settings of
-// the new file.
+// The items of a report line "  N kind: item, item" that come from the new
+// file.
 int NewFileItems(const QString &kind, const QStringList &items)
 {
+    if (kind.startsWith(u"character set names "_s))
+        return int(items.size());
     if (!kind.startsWith(u"settings "_s))
         return 0;
     return int(std::count_if(items.begin(), items.end(), [](const QString &i) { return OfTheNewFile.contains(i); }));
@@ -417,8 +420,8 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
         checkPictures(drawn, rounds[0], code);
     std::cout << type.toStdString() << " seed " << c.seed << " through " << c.format.code << ": " << made.wordsAdded
               << " words, " << made.messagesAdded << " messages, " << made.locationsAdded << " locations, "
-              << made.objectsAdded << " objects, " << made.entriesAdded << " entries, " << made.glyphsAdded
-              << " glyphs added, corrections due " << made.corrections.join(u' ').toStdString() << "; 3 rounds ("
+              << made.objectsAdded << " objects, " << made.entriesAdded << " entries, " << made.glyphsDrawn
+              << " glyphs drawn, corrections due " << made.corrections.join(u' ').toStdString() << "; 3 rounds ("
               << rounds[0].differences << ", " << rounds[1].differences << ", " << rounds[2].differences
               << " differences reported) in " << timer.elapsed() << " ms" << std::endl;
 }
