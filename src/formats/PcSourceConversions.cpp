@@ -125,7 +125,7 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &params)
             const QString up = p.toUpper();
             QString replacement = p;
             if (up == u"_"_s)
-                replacement = wordCondacts.contains(name) ? p : u"252"_s;
+                replacement = wordCondacts.contains(name.toUpper()) ? p : u"252"_s;
             else if (up == u"CARRIED"_s)
                 replacement = u"254"_s;
             else if (up == u"HERE"_s)

@@ -146,7 +146,6 @@ private:
     void run(const QString &sql, const QVariantList &values);
     void closingSteps();
     void completeSystemMessages();
-    int freeNumber(int type);
 
     bool m_ace;
     QString m_comment, m_typeName;

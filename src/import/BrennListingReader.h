@@ -2,6 +2,8 @@
 
 #include "FlagAnalysis.h"
 
+#include "dbcreate/ImportAdditions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +111,8 @@ private:
 
     ImportReporter &m_reporter;
     std::shared_ptr<core::TextLineStream> m_stream;
+    // The words the control entries take, once found or added.
+    dbcreate::EntryWords m_entryWords;
     FlagAnalysis m_flags;
 
     int m_state = 0;

@@ -92,11 +92,12 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
                                   u"not print under the Brenn rules.\r\n"_s))
         << log.text.toStdString();
 
-    // The game's words are nouns unless the default vocabulary types them.
+    // The game's words are nouns unless the default vocabulary types them;
+    // the control noun ON comes instead of the default preposition ON.
     EXPECT_EQ(Column(u"SELECT vocnum, voctypen, voctype FROM Vocabulary WHERE Word IN "_s
                      u"('GET', 'INTO', 'N', 'LAMP', 'AND', 'QUICK', 'TURN', 'GRAP', 'ON', 'OFF', 'NORM', 'SCRI', '*') "_s
                      u"ORDER BY vocindex"_s),
-              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|4|Preposition"_s, u"5|4|Preposition"_s,
+              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|4|Preposition"_s,
                            u"2|1|Adverb"_s, u"2|5|Conjugation"_s, u"21|2|Noun"_s, u"22|2|Noun"_s, u"23|2|Noun"_s,
                            u"24|2|Noun"_s, u"25|2|Noun"_s, u"26|2|Noun"_s}));
 
