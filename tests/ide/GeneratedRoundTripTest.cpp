@@ -73,51 +73,6 @@ std::vector<Case> Cases()
     return cases;
 }
 
-// Faults being mended elsewhere that these adventures meet. Each is
-// tolerated only in the form named here; the list goes when they are mended.
-enum class Known { PictureFlagsInExtract, BrennTurnLost, WordParameterTakenForCondact };
-const std::map<Known, const char *> KnownFaults{
-    {Known::PictureFlagsInExtract, "the extract writes a picture's flag \"0\" or \"1\" as OVER"},
-    {Known::BrennTurnLost, "a Brenn adventure loses its noun TURN on the second PC ORV or ACE round"},
-    {Known::WordParameterTakenForCondact, "the verifier takes a word parameter spelled like a condact for one"},
-};
-bool Tolerated(Known fault)
-{
-    if (KnownFaults.count(fault) == 0)
-        return false;
-    std::cout << "known fault tolerated: " << KnownFaults.at(fault) << std::endl;
-    return true;
-}
-
-// The adventure as it is when its noun TURN is lost: no word TURN, the
-// objects called so have no noun, the entries of its number are gone, and
-// an entry's place counts among the entries of its words alone, so one
-// entry gone moves no other.
-test::DatabaseDump WithoutBrennTurn(test::DatabaseDump dump)
-{
-    const auto isTurn = [](const test::DumpRow &r, const QString &word, const QString &number) {
-        return r.at(word) == u"TURN"_s && r.at(number) == u"30"_s;
-    };
-    std::erase_if(dump[u"vocabulary"_s], [](const test::DumpRow &w) {
-        return w.at(u"word"_s) == u"TURN"_s && w.at(u"voctypen"_s) == u"2"_s;
-    });
-    for (test::DumpRow &o : dump[u"objects"_s]) {
-        if (isTurn(o, u"objnoun"_s, u"objnumnoun"_s)) {
-            o[u"objnoun"_s] = u"_"_s;
-            o[u"objnumnoun"_s] = u"255"_s;
-        }
-    }
-    std::vector<test::DumpRow> &entries = dump[u"processtables"_s];
-    std::erase_if(entries, [&](const test::DumpRow &e) {
-        return isTurn(e, u"w1"_s, u"w1num"_s) || isTurn(e, u"w2"_s, u"w2num"_s);
-    });
-    std::map<QString, int> places;
-    for (test::DumpRow &e : entries)
-        e[u"canum"_s] = u"place "_s
-                        + QString::number(places[e.at(u"estype"_s) + u'|' + e.at(u"w1num"_s) + u'|' + e.at(u"w2num"_s)]++);
-    return dump;
-}
-
 // A drawstring as it draws: numbers as numbers ("077" is 77), the
 // over/inverse parameter in its two-digit form ("0" is "00"), and without
 // the commands `dropped` (those a format has no line for).
@@ -138,12 +93,6 @@ QString DrawnAs(const QString &drawstring, const QStringList &dropped = {})
             out << (number ? QString::number(value) : t.toUpper());
     }
     return out.join(u' ');
-}
-
-bool HasOneDigitFlag(const QString &drawstring)
-{
-    static const QRegularExpression io(u"\\b(PLOT|LINE|SHADE|KSHADE|BSHADE|TEXT|RPLOT) [01]\\b"_s);
-    return io.match(drawstring).hasMatch();
 }
 
 class GeneratedRoundTrip : public test::ExtractTest, public ::testing::WithParamInterface<Case>
@@ -194,11 +143,11 @@ protected:
         QMap<QString, QString> pictures;
     };
 
-    Round round(const Format &format, int n, bool verified);
+    Round round(const Format &format, int n);
     void checkReport(const Round &r, const QString &writtenPath, const QString &writtenKey, const QString &readAs);
     static QStringList lacking(const QString &format);
-    bool mayExport(const test::GeneratedAdventure &made, const QString &code, bool &verified);
-    void checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds, bool brennTurn);
+    bool mayExport(const test::GeneratedAdventure &made, const QString &code);
+    void checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds);
     void checkPictures(const QMap<QString, QString> &drawn, const Round &back, const QString &code);
     // The word length of the adventure generated: words compare at it.
     int m_length = 5;
@@ -239,7 +188,7 @@ QStringList GeneratedRoundTrip::lacking(const QString &format)
 // Exports the open adventure and imports the file again into a new
 // adventure, which is then open. The file and the adventure keep their
 // names from round to round, each round in a folder of its own.
-GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n, bool verified)
+GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n)
 {
     Round r;
     const QString code = QString::fromLatin1(format.code);
@@ -251,8 +200,6 @@ GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n,
     test::RecordingReporter w;
     QString findings;
     const ide::RunOutcome out = ide::ExportIt(code, file, w, [&](const QString &f) {
-        if (!verified)
-            return true;
         const auto [ok, text] = verify(f);
         findings = text;
         return ok;
@@ -323,13 +270,11 @@ void GeneratedRoundTrip::checkReport(const Round &r, const QString &writtenPath,
 
 
 // Whether the export may run: the verifier refuses what the format lacks,
-// and nothing else. False when it rightly refused; `verified` false when a
-// known fault made it refuse and the rounds go on without it.
-bool GeneratedRoundTrip::mayExport(const test::GeneratedAdventure &made, const QString &code, bool &verified)
+// and nothing else. False when it refused.
+bool GeneratedRoundTrip::mayExport(const test::GeneratedAdventure &made, const QString &code)
 {
     const QStringList lacks = lacking(code);
     const auto [passed, findings] = verify(code);
-    verified = true;
     if (!lacks.isEmpty()) {
         EXPECT_FALSE(passed) << findings.toStdString();
         for (const QString &name : lacks)
@@ -338,43 +283,24 @@ bool GeneratedRoundTrip::mayExport(const test::GeneratedAdventure &made, const Q
                   << " refused, as it lacks " << lacks.join(u", "_s).toStdString() << std::endl;
         return false;
     }
-    if (!passed) {
-        static const QRegularExpression use(u"Use of ([^ ]+) "_s);
-        bool onlyWords = findings.contains(u"Use of "_s);
-        for (auto it = use.globalMatch(findings); it.hasNext();) {
-            const QString name = it.next().captured(1);
-            onlyWords = onlyWords && std::any_of(made.words.begin(), made.words.end(), [&](const QString &w) {
-                            return w.section(u' ', 0, 0) == name && w.section(u' ', 1) != u"0"_s;
-                        });
-        }
-        EXPECT_TRUE(onlyWords && Tolerated(Known::WordParameterTakenForCondact)) << findings.toStdString();
-        verified = false;
-        return onlyWords;
-    }
-    return true;
+    EXPECT_TRUE(passed) << findings.toStdString();
+    return passed;
 }
 
 // No word is lost, and rounds 2 and 3 give the adventure of round 1.
-void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds,
-                                     bool brennTurn)
+void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds)
 {
     for (size_t n = 0; n < rounds.size(); ++n) {
         SCOPED_TRACE("round " + std::to_string(n + 1));
         for (const QString &word : made.words) {
             const QString text = word.section(u' ', 0, 0), wordType = word.section(u' ', 1);
-            if (rounds[n].words.contains(adventure::WordKey(text, rounds[n].wordLength) + u' ' + wordType))
-                continue;
-            if (brennTurn && word == u"TURN 2"_s && Tolerated(Known::BrennTurnLost))
-                continue;
-            ADD_FAILURE() << "the word " << word.toStdString() << " is lost";
+            EXPECT_TRUE(rounds[n].words.contains(adventure::WordKey(text, rounds[n].wordLength) + u' ' + wordType))
+                << "the word " << word.toStdString() << " is lost";
         }
-        if (n == 0)
-            continue;
-        const bool turnLost = brennTurn && Tolerated(Known::BrennTurnLost);
-        const QStringList differences =
-            turnLost ? test::CompareDumps(WithoutBrennTurn(rounds[0].dump), WithoutBrennTurn(rounds[n].dump), {})
-                     : test::CompareDumps(rounds[0].dump, rounds[n].dump, {});
-        EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+        if (n > 0) {
+            const QStringList differences = test::CompareDumps(rounds[0].dump, rounds[n].dump, {});
+            EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+        }
     }
 }
 
@@ -385,12 +311,9 @@ void GeneratedRoundTrip::checkPictures(const QMap<QString, QString> &drawn, cons
     const QStringList dropped = code == u"UnOrv"_s ? QStringList{u"INVERSE"_s, u"OVER"_s} : QStringList();
     for (auto it = drawn.begin(); it != drawn.end(); ++it) {
         const QString again = back.pictures.value(it.key());
-        if (DrawnAs(again, dropped) == DrawnAs(it.value(), dropped))
-            continue;
-        if (code == u"UnOrv"_s && HasOneDigitFlag(it.value()) && Tolerated(Known::PictureFlagsInExtract))
-            continue;
-        ADD_FAILURE() << "picture " << it.key().toStdString() << " drawn " << it.value().toStdString()
-                      << "\ncomes back " << again.toStdString();
+        EXPECT_EQ(DrawnAs(again, dropped), DrawnAs(it.value(), dropped))
+            << "picture " << it.key().toStdString() << " drawn " << it.value().toStdString() << "\ncomes back "
+            << again.toStdString();
     }
 }
 
@@ -405,16 +328,15 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
     m_length = adventure::WordLengthOfType(type);
     const test::GeneratedAdventure made = test::GenerateAdventure(type, c.seed, tempPath(u"games/gen.tqx"_s));
     const QMap<QString, QString> drawn = pictures();
-    bool verified = true;
-    if (!mayExport(made, code, verified))
+    if (!mayExport(made, code))
         return;
     std::vector<Round> rounds;
     for (int n = 1; n <= 3; ++n) {
-        rounds.push_back(round(c.format, n, verified));
+        rounds.push_back(round(c.format, n));
         if (HasFailure())
             return;
     }
-    checkRounds(made, rounds, type == u"Brenn"_s && (code == u"PCORV"_s || code == u"ACE"_s));
+    checkRounds(made, rounds);
     // The formats that carry pictures.
     if (code == u"UnOrv"_s || code == u"Orvix"_s)
         checkPictures(drawn, rounds[0], code);
