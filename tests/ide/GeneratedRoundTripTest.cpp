@@ -48,7 +48,7 @@ void PrintTo(const Case &c, std::ostream *out)
 }
 
 // The seeds of the adventures: each type makes one adventure of each.
-const std::uint32_t Seeds[] = {3, 11, 23, 37, 41, 59, 71, 97};
+const std::uint32_t Seeds[] = {3, 11, 23, 37, 41, 59, 71, 97, 101, 113, 127, 131, 149, 163, 179, 191};
 
 // ORVIX_GENERATED_SEEDS=n takes the seeds 1 to n instead, for a longer run.
 std::vector<std::uint32_t> SeedsToRun()
