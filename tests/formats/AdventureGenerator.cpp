@@ -13,7 +13,6 @@
 
 #include <QSet>
 
-#include <map>
 #include <random>
 #include <vector>
 
@@ -28,11 +27,17 @@ namespace {
 class Dice
 {
 public:
-    explicit Dice(std::uint32_t seed) : m_engine(seed) {}
+    explicit Dice(std::uint32_t seed)
+        : m_engine(seed)
+    {
+    }
     int below(int n) { return n <= 0 ? 0 : int(m_engine() % std::uint32_t(n)); }
     int between(int low, int high) { return low + below(high - low + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T> const T &pick(const std::vector<T> &items) { return items.at(size_t(below(int(items.size())))); }
+    template <typename T> const T &pick(const std::vector<T> &items)
+    {
+        return items.at(size_t(below(int(items.size()))));
+    }
     const QString &pick(const QStringList &items) { return items.at(below(int(items.size()))); }
 
 private:
@@ -40,8 +45,8 @@ private:
 };
 
 enum WordType { Verb = 0, Adverb = 1, Noun = 2, Adjective = 3, Preposition = 4, Conjugation = 5, Pronoun = 6 };
-const QString TypeNames[] = {u"Verb"_s, u"Adverb"_s, u"Noun"_s, u"Adjective"_s, u"Preposition"_s, u"Conjugation"_s,
-                             u"Pronoun"_s};
+const QString TypeNames[] = {u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,   u"Adjective"_s,
+                             u"Preposition"_s, u"Conjugation"_s, u"Pronoun"_s};
 
 struct Word
 {
@@ -53,8 +58,8 @@ struct Word
 // Words an author may well choose that are also the names of condacts and
 // drawing commands, by the type they are given.
 const std::vector<std::pair<QString, int>> LookAlikes{
-    {u"OVER"_s, Preposition}, {u"LINE"_s, Noun},  {u"PLOT"_s, Noun},  {u"INK"_s, Adjective}, {u"FILL"_s, Verb},
-    {u"PAPER"_s, Noun},       {u"BLOCK"_s, Noun}, {u"AT"_s, Preposition}, {u"SET"_s, Verb},  {u"FLASH"_s, Adverb},
+    {u"OVER"_s, Preposition}, {u"LINE"_s, Noun},   {u"PLOT"_s, Noun},      {u"INK"_s, Adjective}, {u"FILL"_s, Verb},
+    {u"PAPER"_s, Noun},       {u"BLOCK"_s, Noun},  {u"AT"_s, Preposition}, {u"SET"_s, Verb},      {u"FLASH"_s, Adverb},
     {u"TEXT"_s, Noun},        {u"DONE"_s, Adverb}, {u"END"_s, Noun}};
 
 // Letters of the words and texts: plain ones, and accented ones an 8-bit
@@ -65,7 +70,10 @@ const QString Accented = u"ÁÉÍÓÚÑÜÇÀÈÖÄ"_s;
 class Generator
 {
 public:
-    Generator(const QString &type, std::uint32_t seed) : m_dice(seed), m_type(type), m_length(adventure::WordLengthOfType(type))
+    Generator(const QString &type, std::uint32_t seed)
+        : m_dice(seed)
+        , m_type(type)
+        , m_length(adventure::WordLengthOfType(type))
     {
         m_result.type = type;
         m_result.seed = seed;
@@ -108,13 +116,13 @@ private:
     QSet<QString> m_keys;
     std::vector<std::pair<int, int>> m_glyphs;
     int m_ioTurn = 0;
-    std::vector<int> m_processes, m_messages, m_locations, m_newLocations, m_containers, m_flags, m_objects, m_pictures, m_sets;
+    std::vector<int> m_processes, m_messages, m_locations, m_newLocations, m_containers, m_flags, m_objects, m_pictures;
 };
 
 void Generator::readWords()
 {
     m_words.clear();
-    for (const auto &r : db().query(u"SELECT Word, vocnum, voctypen FROM Vocabulary"_s).rows) {
+    for (const auto &r : db().query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY rowid"_s).rows) {
         m_words.push_back({r[0].toString(), r[1].toInt(), r[2].toInt()});
         m_keys.insert(adventure::WordKey(r[0].toString(), m_length));
     }
@@ -168,8 +176,9 @@ int Generator::freeNumber(int type)
 void Generator::addWords()
 {
     // A Brenn adventure has nouns alone; the others every type of word.
-    const std::vector<int> types = brenn() ? std::vector<int>{Noun}
-                                           : std::vector<int>{Verb, Adverb, Noun, Adjective, Preposition, Conjugation, Pronoun};
+    const std::vector<int> types =
+        brenn() ? std::vector<int>{Noun}
+                : std::vector<int>{Verb, Adverb, Noun, Adjective, Preposition, Conjugation, Pronoun};
     const int longest = m_type == u"Orvix"_s ? 10 : m_length;
     // OVER and LINE always: the words an author meets first among them.
     for (const auto &[text, type] : LookAlikes)
@@ -260,10 +269,11 @@ void Generator::addDescriptions()
             m_processes.push_back(process);
         }
     }
-    const QVariant message = scalar(u"SELECT smsgnum FROM SystemMessages ORDER BY smsgnum LIMIT 1 OFFSET ?"_s,
-                                    {m_dice.below(20)});
+    const QVariant message =
+        scalar(u"SELECT smsgnum FROM SystemMessages ORDER BY smsgnum LIMIT 1 OFFSET ?"_s, {m_dice.below(20)});
     if (!message.isNull())
-        exec(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text(core::Slot::SystemMessages, 5), message});
+        exec(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s,
+             {text(core::Slot::SystemMessages, 5), message});
 }
 
 void Generator::addMessages()
@@ -271,10 +281,11 @@ void Generator::addMessages()
     const int first = scalar(u"SELECT coalesce(max(msgnum), -1) + 1 FROM Messages"_s).toInt();
     const int count = m_dice.between(3, 10);
     for (int i = 0; i < count; ++i) {
-        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {first + i, text(core::Slot::Messages, m_dice.between(2, 12), true)});
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+             {first + i, text(core::Slot::Messages, m_dice.between(2, 12), true)});
         ++m_result.messagesAdded;
     }
-    for (const auto &r : db().query(u"SELECT msgnum FROM Messages"_s).rows)
+    for (const auto &r : db().query(u"SELECT msgnum FROM Messages ORDER BY msgnum"_s).rows)
         m_messages.push_back(r[0].toInt());
 }
 
@@ -282,7 +293,7 @@ void Generator::addLocations()
 {
     const int first = scalar(u"SELECT coalesce(max(locnum), -1) + 1 FROM Locations"_s).toInt();
     const int count = m_dice.between(2, 6);
-    for (const auto &r : db().query(u"SELECT locnum FROM Locations"_s).rows)
+    for (const auto &r : db().query(u"SELECT locnum FROM Locations ORDER BY locnum"_s).rows)
         m_locations.push_back(r[0].toInt());
     for (int i = 0; i < count; ++i) {
         m_locations.push_back(first + i);
@@ -304,9 +315,10 @@ void Generator::addLocations()
             exits << d.text << QString::number(to);
             numeric << QString::number(d.number) << QString::number(to);
         }
-        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) VALUES (?, ?, ?, ?, ?, ?)"_s,
-             {first + i, text(core::Slot::Locations, m_dice.between(3, 14), true), text(core::Slot::Locations, 2), int(used.size()), exits.join(u' '),
-              numeric.join(u' ')});
+        exec(
+            u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {first + i, text(core::Slot::Locations, m_dice.between(3, 14), true), text(core::Slot::Locations, 2),
+             int(used.size()), exits.join(u' '), numeric.join(u' ')});
         ++m_result.locationsAdded;
     }
 }
@@ -334,7 +346,7 @@ void Generator::addObjects()
               adjective.number, at, place, m_dice.between(0, 50), attributes[attr], attr});
         ++m_result.objectsAdded;
     }
-    for (const auto &r : db().query(u"SELECT objnum, objattrn FROM Objects"_s).rows) {
+    for (const auto &r : db().query(u"SELECT objnum, objattrn FROM Objects ORDER BY objnum"_s).rows) {
         m_objects.push_back(r[0].toInt());
         if (r[1].toInt() & 1)
             m_containers.push_back(r[0].toInt());
@@ -368,9 +380,9 @@ QString Generator::parameter(const std::vector<QVariant> &condact, int which)
         return QString::number(m_dice.between(0, 20));
     case 8: {
         const int type = name.startsWith(u"ADJECT"_s) ? Adjective
-                         : name == u"ADVERB"_s         ? Adverb
-                         : name == u"PREP"_s           ? Preposition
-                                                       : Noun;
+                         : name == u"ADVERB"_s        ? Adverb
+                         : name == u"PREP"_s          ? Preposition
+                                                      : Noun;
         const std::vector<Word> words = wordsOf(type);
         // The words spelled like condacts and drawing commands, where there are any.
         std::vector<Word> alike;
@@ -393,14 +405,17 @@ QString Generator::condacts()
 {
     // The condacts of the type; the Orvix type's own only when this adventure uses them.
     const QString column = brenn() ? u"brenn"_s : m_type == u"ORV"_s ? u"orv"_s : u"orvix"_s;
-    const QString extra = m_result.portable                                      ? u" AND orv AND pcorv"_s
+    const QString extra = m_result.portable                                 ? u" AND orv AND pcorv"_s
                           : m_type == u"Orvix"_s && !m_result.usesOrvixOnly ? u" AND (orv OR brenn)"_s
                                                                             : QString();
-    const std::vector<std::vector<QVariant>> rows = db().query(u"SELECT catype, caname, canumparam, caparam1, camaxval1, caparam2, camaxval2 FROM CondActs "
-                          u"WHERE "_s + column + extra
-                          + u" AND upper(caname) NOT IN ('SCRIPT', 'END', 'QUIT', 'PROCESS', 'DOALL', 'EXTERN')"_s
-                          + (m_containers.empty() ? u" AND upper(caname) NOT IN ('PUTIN', 'TAKEOUT')"_s : QString()))
-                                                         .rows;
+    const std::vector<std::vector<QVariant>> rows =
+        db().query(u"SELECT catype, caname, canumparam, caparam1, camaxval1, caparam2, camaxval2 FROM CondActs "
+                   u"WHERE "_s
+                   + column + extra
+                   + u" AND upper(caname) NOT IN ('SCRIPT', 'END', 'QUIT', 'PROCESS', 'DOALL', 'EXTERN')"_s
+                   + (m_containers.empty() ? u" AND upper(caname) NOT IN ('PUTIN', 'TAKEOUT')"_s : QString())
+                   + u" ORDER BY canum"_s)
+            .rows;
     QStringList parts;
     const int count = m_dice.between(1, 5);
     for (int i = 0; i < count; ++i) {
@@ -453,8 +468,9 @@ void Generator::addEntries()
     // Each condact of a word parameter once at least, its word often one
     // spelled like a condact or a drawing command.
     const auto wordCondacts =
-        db().query(u"SELECT catype, caname, canumparam, caparam1, camaxval1, caparam2, camaxval2 FROM CondActs "
-                   u"WHERE caparam1 = 8 AND upper(caname) IN ('ADJECT1', 'ADJECT2', 'ADVERB', 'PREP', 'NOUN2')"_s)
+        db().query(
+                u"SELECT catype, caname, canumparam, caparam1, camaxval1, caparam2, camaxval2 FROM CondActs "
+                u"WHERE caparam1 = 8 AND upper(caname) IN ('ADJECT1', 'ADJECT2', 'ADVERB', 'PREP', 'NOUN2') ORDER BY canum"_s)
             .rows;
     for (const auto &c : wordCondacts)
         addEntry(0, m_dice.pick(verbs), none,
@@ -501,12 +517,10 @@ QString Generator::drawstring()
             p << nextIo() << n(-255, 255) << n(-175, 175) << n(0, 255);
         else if (c == u"KSHADE"_s || c == u"BSHADE"_s)
             p << nextIo() << n(-255, 255) << n(-175, 175) << n(1, 255);
-        else if (c == u"TEXT"_s)
-        {
+        else if (c == u"TEXT"_s) {
             const auto &[set, character] = m_dice.pick(m_glyphs);
             p << nextIo() << QString::number(set) << QString::number(character) << n(0, 31) << n(0, 21);
-        }
-        else if (c == u"BLOCK"_s)
+        } else if (c == u"BLOCK"_s)
             p << n(0, 21) << n(0, 31) << n(0, 31) << n(0, 21);
         else if (c == u"INK"_s || c == u"PAPER"_s)
             p << n(0, 8);
@@ -524,7 +538,7 @@ void Generator::addPictures()
 {
     core::coreState().UseGraphics = true;
     exec(u"UPDATE Adventure SET graphics = 1"_s);
-    for (const auto &r : db().query(u"SELECT locnum FROM Pictures WHERE loctype = 'Subroutine'"_s).rows)
+    for (const auto &r : db().query(u"SELECT locnum FROM Pictures WHERE loctype = 'Subroutine' ORDER BY locnum"_s).rows)
         m_pictures.push_back(r[0].toInt());
     // The starting pictures stay: they are the subroutines the new ones call.
     for (int location : m_newLocations) {
@@ -547,7 +561,8 @@ void Generator::addGlyphs()
         return values.join(u' ');
     };
     for (int i = m_dice.between(1, 4); i > 0; --i) {
-        exec(u"UPDATE Characters SET CharVals = ? WHERE CharSet = 0 AND CharNum = ?"_s, {rows(), m_dice.between(32, 162)});
+        exec(u"UPDATE Characters SET CharVals = ? WHERE CharSet = 0 AND CharNum = ?"_s,
+             {rows(), m_dice.between(32, 162)});
         ++m_result.glyphsDrawn;
     }
     // A new set starts as the font of set 0, as Add Entry makes it, and
@@ -555,17 +570,22 @@ void Generator::addGlyphs()
     const int sets = m_dice.between(1, 3);
     for (int set = 1; set <= sets; ++set) {
         exec(u"DELETE FROM Characters WHERE CharSet = ?"_s, {set});
-        exec(u"INSERT INTO Characters (CharKey, CharSet, CharSetNum, CharNum, CharSetName, CharVals) "
-             u"SELECT ? + CharNum, ?, ?, CharNum, ?, CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 32 AND 127"_s,
-             {set * 1000, set, u"SET "_s + QString::number(set).rightJustified(4, u'0'),
-              u"Jeu nº "_s + QString::number(set)});
+        exec(
+            u"INSERT INTO Characters (CharKey, CharSet, CharSetNum, CharNum, CharSetName, CharVals) "
+            u"SELECT ? + CharNum, ?, ?, CharNum, ?, CharVals FROM Characters WHERE CharSet = 0 AND CharNum BETWEEN 32 AND 127"_s,
+            {set * 1000, set, u"SET "_s + QString::number(set).rightJustified(4, u'0'),
+             u"Jeu nº "_s + QString::number(set)});
         for (int i = m_dice.between(2, 6); i > 0; --i) {
             exec(u"UPDATE Characters SET CharVals = ? WHERE CharSet = ? AND CharNum = ?"_s,
                  {rows(), set, m_dice.between(32, 127)});
             ++m_result.glyphsDrawn;
         }
     }
-    for (const auto &r : db().query(u"SELECT CharSet, CharNum FROM Characters WHERE CharNum BETWEEN 32 AND 164"_s).rows)
+    for (
+        const auto &r :
+        db().query(
+                u"SELECT CharSet, CharNum FROM Characters WHERE CharNum BETWEEN 32 AND 164 ORDER BY CharSet, CharNum"_s)
+            .rows)
         m_glyphs.push_back({r[0].toInt(), r[1].toInt()});
 }
 

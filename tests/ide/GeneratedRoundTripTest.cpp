@@ -265,9 +265,10 @@ void GeneratedRoundTrip::checkReport(const Round &r, const QString &writtenPath,
     for (const formats::DifferenceGroup &g : again.groups())
         againOfTheFile += NewFileItems(g.kind, g.items);
     EXPECT_EQ(again.itemCount() - againOfTheFile, r.differences - ofTheFile)
-        << "the import:\n" << again.lines().join(u'\n').toStdString() << "\nthe report:\n" << r.report.toStdString();
+        << "the import:\n"
+        << again.lines().join(u'\n').toStdString() << "\nthe report:\n"
+        << r.report.toStdString();
 }
-
 
 // Whether the export may run: the verifier refuses what the format lacks,
 // and nothing else. False when it refused.
@@ -278,7 +279,8 @@ bool GeneratedRoundTrip::mayExport(const test::GeneratedAdventure &made, const Q
     if (!lacks.isEmpty()) {
         EXPECT_FALSE(passed) << findings.toStdString();
         for (const QString &name : lacks)
-            EXPECT_TRUE(findings.contains(u"Use of "_s + name + u' ')) << name.toStdString() << '\n' << findings.toStdString();
+            EXPECT_TRUE(findings.contains(u"Use of "_s + name + u' ')) << name.toStdString() << '\n'
+                                                                       << findings.toStdString();
         std::cout << made.type.toStdString() << " seed " << made.seed << ": " << code.toStdString()
                   << " refused, as it lacks " << lacks.join(u", "_s).toStdString() << std::endl;
         return false;
@@ -316,8 +318,6 @@ void GeneratedRoundTrip::checkPictures(const QMap<QString, QString> &drawn, cons
             << again.toStdString();
     }
 }
-
-
 
 TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
 {
