@@ -15,7 +15,11 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -532,6 +536,40 @@ void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef>
     forgetSchema();
 }
 
+namespace {
+
+// Why a copy into `work` failed, in words for the user: the engine's without
+// the statement; when the disk refuses more of `work`, what the system says
+// of that too (the engine says only "disk I/O error").
+QString copyFailureReason(const DatabaseError &e, const QString &work)
+{
+    const int primary = e.code() & 0xff;
+    if (primary == SQLITE_FULL)
+        return u"the disk is full"_s;
+    // An error inside the export comes back as a plain error with the engine's words.
+    const QString engine = e.reason().isEmpty() ? e.message() : e.reason();
+    const int handle = ::open(QFile::encodeName(work).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return engine;
+    // The engine writes whole pages: the room left may still take a little. The file goes anyway.
+    static const QByteArray block(64 * 1024, '\0');
+    bool refused = false;
+    int code = 0;
+    struct stat info{};
+    if (::fstat(handle, &info) == 0) {
+        for (int n = 0; n < 16 && !refused; ++n) {
+            errno = 0;
+            refused = ::pwrite(handle, block.constData(), size_t(block.size()), info.st_size) < 0;
+            code = errno;
+            info.st_size += block.size();
+        }
+    }
+    ::close(handle);
+    return refused ? engine + u" ("_s + qt_error_string(code) + u')' : engine;
+}
+
+} // namespace
+
 bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const QString &target,
                          const QString &targetKey, QString *error)
 {
@@ -570,10 +608,16 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         from.query(u"SELECT sqlcipher_export('orvix_target')"_s);
         from.execute(u"PRAGMA orvix_target.user_version = "_s + QString::number(version.toLongLong()));
         from.execute(u"DETACH DATABASE orvix_target"_s);
+    } catch (const DatabaseError &e) {
+        from.close();
+        const QString reason = copyFailureReason(e, tempPath);
+        QFile::remove(tempPath);
+        setError(u"Cannot copy "_s + source + u" to "_s + target + u": "_s + reason + u"."_s);
+        return false;
     } catch (const OrvixError &e) {
         from.close();
         QFile::remove(tempPath);
-        setError(u"Cannot copy "_s + source + u": "_s + e.message());
+        setError(u"Cannot copy "_s + source + u" to "_s + target + u": "_s + e.message());
         return false;
     }
     from.close();

@@ -74,7 +74,9 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
 
 // The one rule every reader opens its file by: a file that is valid UTF-8
 // and holds letters beyond ASCII is UTF-8 (no byte-order mark needed),
-// anything else the single-byte code page. nullptr and *error when the file
+// anything else the single-byte code page; a file in two encodings (a byte
+// that is not UTF-8 after a UTF-8 byte-order mark or beside UTF-8 letters)
+// is refused naming its first such line. nullptr and *error when the file
 // cannot be read.
 std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error);
 // The status line that says a file was read as UTF-8, when it was.
