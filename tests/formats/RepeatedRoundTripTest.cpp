@@ -9,8 +9,6 @@
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
 
-#include <tuple>
-
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
@@ -18,26 +16,6 @@ using namespace orvix::test;
 namespace {
 
 enum class Format { Extract, PcSource, Ace, ExportFile };
-
-// The adventure as it plays: the formats number entries and words again in
-// the order they list them, so an entry's number counts by its place in the
-// order the engine runs the entries (process, words, number), and a word's
-// index, which orders nothing, is left out. Every other column counts as
-// stored.
-DatabaseDump AsPlayed(DatabaseDump dump)
-{
-    std::vector<DumpRow> &entries = dump[u"processtables"_s];
-    const auto key = [](const DumpRow &r) {
-        return std::make_tuple(r.at(u"estype"_s).toInt(), r.at(u"w1num"_s).toInt(), r.at(u"w2num"_s).toInt(),
-                               r.at(u"canum"_s).toInt());
-    };
-    std::sort(entries.begin(), entries.end(), [&](const DumpRow &a, const DumpRow &b) { return key(a) < key(b); });
-    for (size_t i = 0; i < entries.size(); ++i)
-        entries[i][u"canum"_s] = u"place "_s + QString::number(i);
-    for (DumpRow &word : dump[u"vocabulary"_s])
-        word.erase(u"vocindex"_s);
-    return dump;
-}
 
 class RepeatedRoundTrip : public ExtractTest
 {

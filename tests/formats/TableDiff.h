@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace orvix::test {
@@ -120,6 +121,26 @@ inline QStringList CompareDumps(const DatabaseDump &written, const DatabaseDump 
                        + QString::number(extra.size()) + QStringLiteral(" rows more");
     }
     return out;
+}
+
+// The adventure as it plays: the formats number entries and words again in
+// the order they list them, so an entry's number counts by its place in the
+// order the engine runs the entries (process, words, number), and a word's
+// index, which orders nothing, is left out. Every other column counts as
+// stored.
+inline DatabaseDump AsPlayed(DatabaseDump dump)
+{
+    std::vector<DumpRow> &entries = dump[QStringLiteral("processtables")];
+    const auto key = [](const DumpRow &r) {
+        return std::make_tuple(r.at(QStringLiteral("estype")).toInt(), r.at(QStringLiteral("w1num")).toInt(), r.at(QStringLiteral("w2num")).toInt(),
+                               r.at(QStringLiteral("canum")).toInt());
+    };
+    std::sort(entries.begin(), entries.end(), [&](const DumpRow &a, const DumpRow &b) { return key(a) < key(b); });
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i][QStringLiteral("canum")] = QStringLiteral("place ") + QString::number(i);
+    for (DumpRow &word : dump[QStringLiteral("vocabulary")])
+        word.erase(QStringLiteral("vocindex"));
+    return dump;
 }
 
 } // namespace orvix::test
