@@ -51,6 +51,12 @@ void SourceReader::vocabulary(QString &line)
     const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
     const QString &word = v.word;
     const QStringList &fields = v.fields;
+    // A type the reader would guess is a line cut short or mistyped.
+    if (fields.size() < 3)
+        fail(u"the word "_s + word + u" has no type: a word line holds the word, its number and its type"_s);
+    if (!v.knownType)
+        fail(u"the word type \""_s + v.typeField + u"\" is none of "_s + VocabularyTypeNames().join(u", "_s)
+             + u" and Reserved"_s);
     if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
         m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
         return;

@@ -7,6 +7,7 @@
 #include "TableDiff.h"
 
 #include "formats/ProgramExport.h"
+#include "formats/PcSource.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ using namespace orvix::test;
 
 namespace {
 
-enum class Kind { Extract, ExportFile };
+enum class Kind { Extract, ExportFile, PcOrv, Ace };
 
 using Edit = std::function<void(QStringList &)>;
 
@@ -96,15 +97,37 @@ protected:
         }
         const QString file = tempPath(kind == Kind::Extract ? u"good.orx"_s : u"good.ext"_s);
         RecordingReporter r;
-        const bool ok = kind == Kind::Extract ? formats::ExportOrvExtract(file, r) : formats::ExportProgramFile(file, r);
+        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
+                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
+                                                   : formats::ExportPcSource(file, r);
         EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
         core::CloseDatabase();
         QFile::remove(tempPath(u"games/Good.tqx"_s));
         QStringList lines = readLines(file);
         if (small && kind == Kind::ExportFile)
             lines = TwoRowsOfEachTable(lines);
+        if (kind == Kind::Ace)
+            lines = AceForm(lines);
         reopen();
         return lines;
+    }
+
+    // A PC Orv source as the ACE reader takes it: no control section, and
+    // "#" for the comments. The ACE target is written by the PC Orv writer.
+    static QStringList AceForm(const QStringList &lines)
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i) == u"/CTL"_s) {
+                ++i; // and its null word line
+                continue;
+            }
+            QString l = lines.at(i);
+            if (l.startsWith(u';'))
+                l[0] = u'#';
+            out << l;
+        }
+        return out;
     }
 
     // The first two rows of every table but the settings, whose one row stays.
@@ -144,8 +167,13 @@ protected:
     formats::ImportResult read(Kind kind, const QString &file, RecordingReporter &r)
     {
         const QString target = tempPath(u"games/new.tqx"_s);
-        return kind == Kind::Extract ? formats::ImportOrvExtract(file, target, r)
-                                     : formats::ImportProgramFile(file, target, r);
+        switch (kind) {
+        case Kind::Extract: return formats::ImportOrvExtract(file, target, r);
+        case Kind::ExportFile: return formats::ImportProgramFile(file, target, r);
+        case Kind::PcOrv: return formats::ImportPcSource(file, target, formats::SourceKind::PcOrv, r);
+        case Kind::Ace: break;
+        }
+        return formats::ImportPcSource(file, target, formats::SourceKind::Ace, r);
     }
 
     // After a refusal: nothing at the target, the open adventure open and whole.
@@ -210,6 +238,32 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
         {Kind::Extract, "a stray line between messages",
          [](QStringList &l) { l.insert(l.indexOf(u"Message   3"_s), u"stray words"_s); },
          u"this line is no line of the section MESSAGES"},
+        {Kind::Extract, "a word written twice", Duplicate(u"GET     20 Verb"_s),
+         u"the word GET of type Verb comes again (first at line"},
+        {Kind::Extract, "the underline of Vocabulary twice", Duplicate(u"Vocabulary"_s, 1),
+         u"the underline of the header Vocabulary comes again"},
+        {Kind::Extract, "the header Vocabulary twice", Duplicate(u"Vocabulary"_s),
+         u"the header of the section Vocabulary comes again"},
+        {Kind::Extract, "an exit to a location the file lacks",
+         Replace(u"Location   0:  NORTH   1"_s, u"Location   0:  NORTH  99"_s),
+         u"the exit leads to location 99, which the file does not hold"},
+        {Kind::Extract, "an object starts at a location the file lacks", Replace(u"Objeto   1  2"_s, u"Objeto   1  7"_s),
+         u"the object starts at location 7, which the file does not hold"},
+        {Kind::PcOrv, "an unknown word type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Bogus"_s),
+         u"the word type \"Bogus\" is none of"},
+        {Kind::PcOrv, "a word type cut short", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Adj"_s),
+         u"the word type \"Adj\" is none of"},
+        {Kind::PcOrv, "a word without its type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3"_s),
+         u"the word SMALL has no type"},
+        {Kind::Ace, "an unknown word type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Bogus"_s),
+         u"the word type \"Bogus\" is none of"},
+        {Kind::ExportFile, "a count of exits that disagrees with the exits",
+         Replace(u"1|numericexits|2 1"_s, u"1|numericexits|2 1 3 0"_s),
+         u"the row of table Locations that starts here gives numexits 2, yet numericexits holds 4 numbers"},
+        {Kind::ExportFile, "a count of condacts that disagrees with the condacts", Replace(u"6|numcas|2"_s, u"6|numcas|3"_s),
+         u"the row of table ProcessTables that starts here gives numcas 3, yet numericcondacts holds 2 numbers"},
+        {Kind::ExportFile, "an entry numbered past the limit", Replace(u"6|canum|1"_s, u"6|canum|32768"_s),
+         u"Table ProcessTables: the entry GET _ of process 0 would be entry number 32768, past 32767"},
         {Kind::ExportFile, "an object's noun dropped", Drop(u"4|objnumnoun|50"_s),
          u"the row of table Objects that starts here lacks the field(s) objnumnoun"},
         {Kind::ExportFile, "an entry's condacts dropped", Drop(u"6|numericcondacts|245 265"_s),
@@ -229,15 +283,21 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
          [](QStringList &l) { l.insert(l.indexOf(u"2|msgnum|1"_s) + 2, u"2|msgmsg|Twice."_s); },
          u"the field msgmsg comes again in the row that starts at line"},
     };
-    const QStringList extract = good(Kind::Extract), exportFile = good(Kind::ExportFile);
-    static const QRegularExpression namedLine(u"^Line ([0-9]+): "_s);
+    QHash<Kind, QStringList> goodFiles;
+    for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace})
+        goodFiles.insert(kind, good(kind));
+    static const QRegularExpression namedLine(u"^Line ([0-9]+): |^damaged.txt line [0-9]+: "_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList lines = c.kind == Kind::Extract ? extract : exportFile;
+        QStringList lines = goodFiles.value(c.kind);
         c.edit(lines);
         RecordingReporter r;
         const auto result = import(c.kind, lines, r);
-        ASSERT_FALSE(result.ok());
+        if (result.ok()) {
+            ADD_FAILURE() << "read";
+            takeImported();
+            continue;
+        }
         EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
         const auto m = namedLine.match(result.message);
         EXPECT_TRUE(m.hasMatch()) << result.message.toStdString();
