@@ -104,6 +104,12 @@ void SourceReader::process(QString &line)
     line = core::CompressText(line);
     const QStringList f = line.split(u' ');
     if (!line.startsWith(u' ')) {
+        // This program ends every entry with an empty line: in a file it
+        // wrote, an entry line straight after another entry's line was
+        // written twice or moved. Other sources may leave the line out.
+        if (p.inEntry && m_endMarkPromised && !m_blankBefore && !line.startsWith(u"/PRO"_s))
+            fail(u"an entry begins here without the empty line that ends the entry of "_s + p.where.chopped(2)
+                 + u": a line was written twice or moved"_s);
         if (p.inEntry)
             storePending();
         if (line.startsWith(u"/PRO"_s)) {

@@ -42,8 +42,11 @@ QString SourceReader::rdSrcFile()
     if (m_stream->atEnd())
         return QString();
     QString line = nextLine();
-    while (m_skipBlank && line.trimmed().isEmpty() && !m_stream->atEnd())
+    m_blankBefore = false;
+    while (m_skipBlank && line.trimmed().isEmpty() && !m_stream->atEnd()) {
         line = nextLine();
+        m_blankBefore = true;
+    }
     return line;
 }
 
@@ -242,6 +245,9 @@ void SourceReader::route(QString &line)
         if (line.startsWith(u"/VOC"_s)) {
             m_state = 2;
             m_progress.start(255);
+        } else if (!m_ace && !line.startsWith(u'/') && !CompressTrim(line).isEmpty()) {
+            // The control section holds its null word only: a word here lost its /VOC.
+            fail(u"this line stands in the section /CTL, which holds the null word only (is /VOC missing?)"_s);
         }
         break;
     case 2: vocabulary(line); break;

@@ -160,6 +160,7 @@ private:
     int m_state = 0;
     QString m_nullWord = u"_"_s;
     bool m_skipBlank = true;
+    bool m_blankBefore = false; // empty lines came before the line rdSrcFile gave
     QString m_textType;
     int m_procNum = 0;
     int m_bellCount = 0;

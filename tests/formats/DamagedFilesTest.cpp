@@ -10,6 +10,7 @@
 #include "formats/PcSource.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <functional>
@@ -325,75 +326,293 @@ TEST_F(DamagedFilesTest, Utf8WithoutAMarkIsReadAsUtf8)
     }
 }
 
-// Every line of a good file dropped in turn, and (for the export file)
-// the file cut after every line: each is refused naming a line, the open
-// adventure as it was, or it reads as the same game. The extract holds no
-// count of some lines: a vocabulary word, a condact line, an exit, a
-// drawing command and the general data may go without a trace, and are
-// only required not to break the read.
-class DamagedFilesSweep : public DamagedFilesTest, public ::testing::WithParamInterface<std::tuple<Kind, int>>
-{
-};
+// A varied adventure on the open one, grown by a fixed random script: words
+// of every kind, locations with exits, objects with words, starts, weights
+// and attributes, messages long enough to wrap, and process entries whose
+// condacts name them.
+using AddEntry = void (*)(int, int, const QString &, const QString &, int, int, const QString &);
 
-bool UncountedExtractLine(const QStringList &lines, qsizetype at)
+void GrowVariedAdventure(quint32 seed, AddEntry addEntry)
 {
-    const QString &l = lines.at(at);
-    qsizetype section = at;
-    while (section > 0 && lines.at(section) != QString(74, u'-'))
-        --section;
-    const QString header = section + 3 < lines.size() ? lines.at(section + 3) : QString();
-    // The general data, the words, the exits (a location with one exit is
-    // one line), the process entries (an entry of one condact is one line)
-    // and the pictures (one per location, none required).
-    static const QRegularExpression uncounted(u"^(Vocabulary|CONNECTIONS|RESPONSE TABLE|PROCESS .*|GRAPHICS DATA)$"_s);
-    return section == 0 || uncounted.match(header).hasMatch() || l.startsWith(u"   "_s);
+    auto &db = core::AdventureConnection();
+    QRandomGenerator random(seed);
+    const auto pick = [&random](int low, int high) { return random.bounded(low, high + 1); };
+    int index = db.scalar(u"SELECT max(vocindex) + 1 FROM Vocabulary"_s).toInt();
+    const struct
+    {
+        const char16_t *word;
+        int number, type;
+        const char16_t *name;
+    } words[] = {{u"OPEN", 40, 0, u"Verb"},  {u"UNLOC", 41, 0, u"Verb"}, {u"EAT", 42, 0, u"Verb"},
+                 {u"KEY", 60, 2, u"Noun"},   {u"DOOR", 61, 2, u"Noun"},  {u"APPLE", 62, 2, u"Noun"},
+                 {u"RED", 10, 3, u"Adjective"}, {u"OLD", 11, 3, u"Adjective"}, {u"GENTL", 12, 1, u"Adverb"},
+                 {u"OVER", 20, 4, u"Preposition"}};
+    for (const auto &w : words)
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                   {index++, w.number, QString::fromUtf16(w.word), w.type, QString::fromUtf16(w.name)});
+    const QStringList exitWords{u"N"_s, u"S"_s, u"E"_s, u"W"_s, u"U"_s, u"D"_s};
+    const int locations = 7;
+    for (int l = 3; l < locations; ++l) {
+        QStringList items, numbers;
+        for (int e = pick(0, 3); e > 0; --e) {
+            const int w = pick(0, 5);
+            const QString to = QString::number(pick(0, locations - 1));
+            items << exitWords.at(w) << to;
+            numbers << QString::number(w + 2) << to;
+        }
+        db.execute(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits, picloc, "
+                   u"pickey, picgraphic, oldpicloc) VALUES (?, ?, ?, ?, ?, ?, '', '', 1, ' ')"_s,
+                   {l, u"Room "_s + QString::number(l) + u" has walls of stone and a floor of worn red brick, "_s
+                           + u"with a draught from somewhere above."_s,
+                    u"Room "_s + QString::number(l) + u'.', int(items.size()), items.join(u' '), numbers.join(u' ')});
+    }
+    const int firstMessage = db.scalar(u"SELECT max(msgnum) + 1 FROM Messages"_s).toInt();
+    for (int m = firstMessage; m < firstMessage + 3; ++m)
+        db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+                   {m, u"Message "_s + QString::number(m) + u" tells a longer story, one that runs past the width "_s
+                           + u"of a line so that the writers wrap it."_s});
+    const struct
+    {
+        const char16_t *noun;
+        int nounNumber;
+        const char16_t *adjective;
+        int adjectiveNumber;
+    } things[] = {{u"KEY", 60, u"OLD", 11}, {u"DOOR", 61, u"RED", 10}, {u"APPLE", 62, u"_", 255}};
+    const int firstObject = db.scalar(u"SELECT max(objnum) + 1 FROM Objects"_s).toInt();
+    for (int o = 0; o < 3; ++o) {
+        const int at = std::array{pick(0, locations - 1), 252, 253, 254}[size_t(pick(0, 3))];
+        const int attr = pick(0, 3);
+        db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
+                   u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"_s,
+                   {firstObject + o, u"A thing "_s + QString::number(o) + u'.', QString::fromUtf16(things[o].noun),
+                    things[o].nounNumber, QString::fromUtf16(things[o].adjective), things[o].adjectiveNumber, at,
+                    pick(0, 20), QStringList{QString(), u"C"_s, u"WR"_s, u"CWR"_s}.at(attr), attr});
+    }
+    const QStringList verbs{u"OPEN"_s, u"UNLOC"_s, u"EAT"_s, u"GET"_s};
+    const QStringList nouns{u"KEY"_s, u"DOOR"_s, u"APPLE"_s, u"_"_s};
+    const QList<int> verbNumbers{40, 41, 42, 20}, nounNumbers{60, 61, 62, 255};
+    int canum = db.scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+    for (int e = 0; e < 6; ++e) {
+        QStringList condacts;
+        for (int c = pick(1, 4); c > 0; --c) {
+            switch (pick(0, 6)) {
+            case 0: condacts << u"PRESENT "_s + QString::number(firstObject + pick(0, 2)); break;
+            case 1: condacts << u"AT "_s + QString::number(pick(0, locations - 1)); break;
+            case 2: condacts << u"MESSAGE "_s + QString::number(firstMessage + pick(0, 2)); break;
+            case 3: condacts << u"PLUS "_s + QString::number(pick(100, 200)) + u' ' + QString::number(pick(1, 9)); break;
+            case 4: condacts << u"NOUN2 "_s + nouns.at(pick(0, 2)); break;
+            case 5: condacts << u"ADJECT1 RED"_s; break;
+            default: condacts << u"GOTO "_s + QString::number(pick(0, locations - 1)); break;
+            }
+        }
+        condacts << QStringList{u"DONE"_s, u"DESC"_s, u"OK"_s}.at(pick(0, 2));
+        const int v = pick(0, 3), n = pick(0, 3);
+        addEntry(canum++, pick(0, 2), verbs.at(v), nouns.at(n), verbNumbers.at(v), nounNumbers.at(n),
+                              condacts.join(u' '));
+    }
 }
 
-TEST_P(DamagedFilesSweep, EachLineDroppedOrCutIsRefusedOrTheSameGame)
+enum class Damage { Drop, Double, Swap, Cut };
+
+// Every line of a good file of each reader, from a varied adventure, is
+// dropped, written twice, swapped with the next and the file cut after it:
+// each case is refused naming a line, with the open adventure as it was, or
+// it reads as the same game. Each format is swept in four parts, so that
+// parallel runs spread them.
+class DamagedFilesSweep : public DamagedFilesTest,
+                          public ::testing::WithParamInterface<std::tuple<Kind, Damage, int>>
 {
-    const auto [kind, third] = GetParam();
-    const QStringList lines = good(kind, true);
+protected:
+    static constexpr int Parts = 4;
+
+    // The varied adventure's file of `kind`, as its writer writes it.
+    QStringList variedFile(Kind kind)
+    {
+        create(u"ORV"_s, u"Good.tqx"_s);
+        exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
+        exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
+        {
+            core::Connection::Transaction transaction(core::AdventureConnection());
+            GrowVariedAdventure(4099, &ExtractTest::addEntry);
+            transaction.commit();
+        }
+        const QString file = tempPath(u"src/good.txt"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        RecordingReporter r;
+        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
+                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
+                                                   : formats::ExportPcSource(file, r);
+        EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/Good.tqx"_s));
+        QStringList lines = readLines(file);
+        if (kind == Kind::ExportFile)
+            lines = LastRowsOfEachTable(lines);
+        if (kind == Kind::Ace)
+            lines = AceForm(lines);
+        reopen();
+        return lines;
+    }
+
+    // The first and the last three rows of every table but the settings,
+    // whose one row stays: the varied rows come last.
+    static QStringList LastRowsOfEachTable(const QStringList &lines)
+    {
+        QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
+        QHash<QString, QString> keyOf;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString table = lines.at(i).section(u'|', 0, 0);
+            if (!lines.at(i).contains(u'|'))
+                continue;
+            if (!keyOf.contains(table))
+                keyOf.insert(table, lines.at(i).section(u'|', 1, 1));
+            if (lines.at(i).section(u'|', 1, 1) == keyOf.value(table))
+                rowStarts[table] << i;
+        }
+        // The words the rows kept name.
+        static const QList<int> named{1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 40, 41, 42, 50, 51, 60, 61, 62, 255};
+        QSet<qsizetype> dropped;
+        for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
+            const QList<qsizetype> &starts = it.value();
+            if (it.key() == u"5"_s || it.key() == u"0"_s)
+                continue;
+            for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
+                const qsizetype end = starts.at(r + 1);
+                if (it.key() == u"8"_s
+                    && named.contains(lines.at(starts.at(r) + 1).section(u'|', 2).toInt()))
+                    continue;
+                for (qsizetype l = starts.at(r); l < end; ++l)
+                    dropped.insert(l);
+            }
+        }
+        QStringList out;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!dropped.contains(i))
+                out << lines.at(i);
+        return out;
+    }
+
+    static DatabaseDump sameGameForm(DatabaseDump dump)
+    {
+        dump.erase(u"adventure"_s);
+        // Rows in any order: a word's place in the vocabulary is its number and type.
+        for (auto &[table, rows] : dump) {
+            for (DumpRow &row : rows)
+                if (table == u"vocabulary"_s)
+                    row.erase(u"vocindex"_s);
+            std::sort(rows.begin(), rows.end());
+        }
+        return dump;
+    }
+};
+
+// Lines whose loss no reader can see: nothing counts them, and the lines
+// around them read the same without them. Empty when the line's loss shows.
+QString UnseenLoss(Kind kind, const QStringList &lines, qsizetype at)
+{
+    const QString &l = lines.at(at);
+    if (kind == Kind::Extract) {
+        qsizetype section = at;
+        while (section > 0 && lines.at(section) != QString(74, u'-'))
+            --section;
+        const QString header = section + 3 < lines.size() ? lines.at(section + 3) : QString();
+        if (section == 0)
+            return u"the general data: each line a setting of its own, none required"_s;
+        if (header == u"Vocabulary"_s)
+            return u"a word: the extract holds no count of its words"_s;
+        if (header == u"CONNECTIONS"_s)
+            return u"an exit: the extract holds no count of a location's exits"_s;
+        if (header == u"RESPONSE TABLE"_s || header.startsWith(u"PROCESS "_s))
+            return u"a condact line or an entry: the extract holds no count of them"_s;
+        if (header == u"GRAPHICS DATA"_s)
+            return u"a picture: one per location, none required"_s;
+        if (l.startsWith(u"; "_s) || l == u":"_s)
+            return u"a comment"_s;
+    }
+    return QString();
+}
+
+// Whether the status of a damaged read names a line of the file in a
+// finding that the status of the whole file does not hold.
+bool NamesANewLine(const QString &wholeStatus, const QString &status)
+{
+    static const QRegularExpression finding(u"damaged.txt line [0-9]+[^\\r\\n]*"_s);
+    QSet<QString> before;
+    for (auto it = finding.globalMatch(wholeStatus); it.hasNext();)
+        before.insert(it.next().captured().section(u':', 1));
+    for (auto it = finding.globalMatch(status); it.hasNext();)
+        if (!before.contains(it.next().captured().section(u':', 1)))
+            return true;
+    return false;
+}
+
+TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
+{
+    const auto [kind, damage, part] = GetParam();
+    const QStringList lines = variedFile(kind);
     RecordingReporter whole;
     ASSERT_TRUE(import(kind, lines, whole).ok()) << whole.status.toStdString();
-    const DatabaseDump game = takeImported();
-    // Without its header line an extract is no extract at all.
-    static const QRegularExpression namedLine(u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$"_s);
-    const qsizetype from = lines.size() * third / 3, to = lines.size() * (third + 1) / 3;
+    const DatabaseDump game = sameGameForm(takeImported());
+    static const QRegularExpression namedLine(
+        u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+"_s);
+    const qsizetype from = lines.size() * part / Parts, to = lines.size() * (part + 1) / Parts;
+    int refused = 0, same = 0, exempt = 0, named = 0;
     for (qsizetype at = from; at < to; ++at) {
         // Inside a block of glyphs, only its first and last two lines.
         if (lines.at(at).startsWith(u" 0x"_s) && at > 1 && at + 2 < lines.size() && lines.at(at - 2).startsWith(u" 0x"_s)
             && lines.at(at + 2).startsWith(u" 0x"_s))
             continue;
-        for (const bool cut : {false, true}) {
-            if (cut && kind == Kind::Extract)
-                continue; // the extract's every cut is swept in WholeFileTest
-            SCOPED_TRACE((u"line "_s + QString::number(at + 1) + (cut ? u" cut after"_s : u" dropped"_s) + u": "_s
-                          + lines.at(at).left(60))
-                             .toStdString());
-            if (cut && at + 1 == lines.size())
+        QStringList damaged = lines;
+        switch (damage) {
+        case Damage::Drop: damaged.removeAt(at); break;
+        case Damage::Double: damaged.insert(at, lines.at(at)); break;
+        case Damage::Swap:
+            if (at + 1 >= lines.size() || lines.at(at) == lines.at(at + 1))
+                continue; // nothing changes
+            damaged.swapItemsAt(at, at + 1);
+            break;
+        case Damage::Cut:
+            if (at + 1 == lines.size())
                 continue; // the whole file
-            QStringList damaged = lines;
-            if (cut)
-                damaged = lines.mid(0, at + 1);
-            else
-                damaged.removeAt(at);
-            RecordingReporter r;
-            const auto result = import(kind, damaged, r);
-            if (!result.ok()) {
-                EXPECT_TRUE(namedLine.match(result.message).hasMatch()) << result.message.toStdString();
-                expectAsItWas();
-                continue;
-            }
-            const DatabaseDump read = takeImported();
-            if (kind == Kind::Extract && UncountedExtractLine(lines, at))
-                continue;
-            EXPECT_TRUE(read == game) << "read as another game";
+            damaged = lines.mid(0, at + 1);
+            break;
         }
+        SCOPED_TRACE((u"line "_s + QString::number(at + 1) + u": "_s + lines.at(at).left(60)).toStdString());
+        RecordingReporter r;
+        const auto result = import(kind, damaged, r);
+        if (!result.ok()) {
+            EXPECT_TRUE(namedLine.match(result.message).hasMatch()) << result.message.toStdString();
+            expectAsItWas();
+            ++refused;
+            continue;
+        }
+        const DatabaseDump read = sameGameForm(takeImported());
+        if (read == game) {
+            ++same;
+            continue;
+        }
+        const QString unseen = damage == Damage::Drop ? UnseenLoss(kind, lines, at) : QString();
+        if (!unseen.isEmpty()) {
+            ++exempt;
+            continue;
+        }
+        // The sources' reader keeps the rest of a file and names in the
+        // status each line it could not take as it stands.
+        if ((kind == Kind::PcOrv || kind == Kind::Ace) && NamesANewLine(whole.status, r.status)) {
+            ++named;
+            continue;
+        }
+        ADD_FAILURE() << "read as another game";
     }
+    RecordProperty("refused", refused);
+    RecordProperty("same", same);
+    RecordProperty("exempt", exempt);
+    RecordProperty("named", named);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thirds, DamagedFilesSweep,
-                         ::testing::Combine(::testing::Values(Kind::Extract, Kind::ExportFile),
-                                            ::testing::Values(0, 1, 2)));
+INSTANTIATE_TEST_SUITE_P(Parts, DamagedFilesSweep,
+                         ::testing::Combine(::testing::Values(Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace),
+                                            ::testing::Values(Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut),
+                                            ::testing::Range(0, 4)));
 
 } // namespace
