@@ -154,6 +154,11 @@ void SourceReader::process(QString &line)
     }
     if (FieldOf(f, 1).isEmpty())
         return;
+    // This program writes an entry's lines together: a condact line after
+    // the empty line that ends an entry lost its entry's first line.
+    if (p.inEntry && m_endMarkPromised && m_blankBefore)
+        fail(u"a condact line after the empty line that ends the entry of "_s + p.where.chopped(2)
+             + u": the first line of its own entry was dropped or moved"_s);
     // A condact line of no entry would be lost without a word.
     if (!p.inEntry) {
         report(where() + u"ERROR: the condact line \""_s + core::QuotedStart(line.trimmed())

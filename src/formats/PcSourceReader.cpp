@@ -115,6 +115,7 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         if (line.startsWith(u"/LNK"_s))
             link(line);
         if (m_stream->atEnd() && m_state == 1) {
+            m_refusal = place() + u": the file ends here without its /VOC section"_s;
             m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                      + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
             return false;
@@ -122,6 +123,7 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         route(line);
     }
     if (m_state == 0) {
+        m_refusal = place() + u": the file ends here without its /CTL section"_s;
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /CTL keyword\r\n"_s
                                  + u"Add it at the start of your source\r\nImport aborted."_s);
         return false;
@@ -353,7 +355,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
             reader.checkWhole(*stream);
             reader.noteEncoding(*stream);
             if (!reader.run(stream, absolute))
-                return abandon(withHint(u"Import aborted."_s), true);
+                return abandon(withHint(reader.refusal() + u"\r\nImport aborted."_s), true);
             db.execute(u"UPDATE Adventure SET adventype = ?, graphics = 0, charsets = 0, source = ?"_s,
                        {state.AdventureType, ace ? u"ACE"_s : u"PCOrv"_s});
             transaction.commit();

@@ -128,6 +128,21 @@ void SourceReader::storeText()
     addRow(t.table, n, u"INSERT INTO "_s + t.table + u" ("_s + columns + u") VALUES ("_s + values + u")"_s, {n, text});
 }
 
+void SourceReader::requireEveryRow(const QString &texts, const QString &lines, const QString &section,
+                                   const QString &what) const
+{
+    // This program writes a line for every object that has a text.
+    if (!m_endMarkPromised)
+        return;
+    const QHash<int, QString> &given = m_readAt.value(texts), &listed = m_readAt.value(lines);
+    QList<int> numbers = given.keys();
+    std::sort(numbers.begin(), numbers.end());
+    for (const int n : std::as_const(numbers))
+        if (!listed.contains(n))
+            fail(u"the section "_s + section + u" ends without a line for "_s + what + u' ' + QString::number(n)
+                 + u" (its text is at "_s + given.value(n) + u"): a line was dropped"_s);
+}
+
 void SourceReader::noteRow(const QString &table, const QString &what, int n, const QString &at)
 {
     auto &read = m_readAt[table];
@@ -357,6 +372,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
 void SourceReader::objects(QString &line)
 {
     if (line.startsWith(u"/PRO"_s)) {
+        requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
         m_state = 9;
         m_reporter.addToStatus(u"Loaded Orv Source Object Definitions\r\n"_s);

@@ -125,7 +125,7 @@ protected:
             }
             QString l = lines.at(i);
             if (l.startsWith(u';'))
-                l[0] = u'#';
+                l = u'#' + l.mid(1).replace(u"\"; /END\""_s, u"\"# /END\""_s);
             out << l;
         }
         return out;
@@ -506,6 +506,18 @@ protected:
     }
 };
 
+// The section of a source's line: the last keyword line before it.
+QString SourceSection(const QStringList &lines, qsizetype at)
+{
+    static const QStringList keywords{u"/CTL"_s, u"/VOC"_s, u"/STX"_s, u"/MTX"_s, u"/OTX"_s,
+                                      u"/LTX"_s, u"/CON"_s, u"/OBJ"_s, u"/PRO"_s};
+    for (qsizetype i = at; i >= 0; --i)
+        for (const QString &k : keywords)
+            if (lines.at(i).startsWith(k) && i != at)
+                return k;
+    return QString();
+}
+
 // Lines whose loss no reader can see: nothing counts them, and the lines
 // around them read the same without them. Empty when the line's loss shows.
 QString UnseenLoss(Kind kind, const QStringList &lines, qsizetype at)
@@ -528,6 +540,28 @@ QString UnseenLoss(Kind kind, const QStringList &lines, qsizetype at)
             return u"a picture: one per location, none required"_s;
         if (l.startsWith(u"; "_s) || l == u":"_s)
             return u"a comment"_s;
+        return QString();
+    }
+    if (kind == Kind::PcOrv || kind == Kind::Ace) {
+        const QString section = SourceSection(lines, at);
+        if (l.startsWith(u';') || l.startsWith(u'#'))
+            return u"a comment"_s;
+        if (section == u"/VOC"_s)
+            return u"a word: the source holds no count of its words"_s;
+        if (QStringList{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s}.contains(section) && !l.startsWith(u'/'))
+            return u"a line of a text: the source holds no count of a text's lines"_s;
+        if (section == u"/CON"_s && !l.startsWith(u'/'))
+            return u"an exit: the source holds no count of a location's exits"_s;
+        if (section == u"/PRO"_s && l.startsWith(u' '))
+            return u"a condact line: the source holds no count of an entry's condacts"_s;
+        if (section == u"/PRO"_s && at + 1 < lines.size() && lines.at(at + 1).isEmpty() && lines.at(at - 1).isEmpty())
+            return u"an entry of one line: the source holds no count of a process's entries"_s;
+        const qsizetype next = lines.indexOf(QRegularExpression(u"/.*"_s), at + 1); // an exact match
+        static const QRegularExpression keyword(u"^/[A-Z]"_s), number(u"^/[0-9]+$"_s);
+        if (number.match(l).hasMatch() && next > 0 && keyword.match(lines.at(next)).hasMatch()
+            && section != u"/CON"_s)
+            return u"the header of a section's last text: its text joins the one before, and nothing counts the "
+                   u"texts"_s;
     }
     return QString();
 }
@@ -602,7 +636,7 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
             ++named;
             continue;
         }
-        ADD_FAILURE() << "read as another game";
+        ADD_FAILURE() << "read as another game; next lines: " << lines.mid(at, 4).join(u"|"_s).toStdString();
     }
     RecordProperty("refused", refused);
     RecordProperty("same", same);
