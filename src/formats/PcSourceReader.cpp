@@ -63,6 +63,8 @@ QString SourceReader::nextLine()
         m_sawEndMark = true;
     else if (trimmed.compare(EndMarkPromise(m_comment), Qt::CaseInsensitive) == 0)
         m_endMarkPromised = true;
+    else if (m_stream->lineNumber() == 1 && trimmed.startsWith(m_comment + u" Exported in PC ORV format by Orvix"_s))
+        m_writtenHere = true;
     return line;
 }
 
@@ -129,6 +131,7 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         return false;
     }
     if (m_state < 2) {
+        m_refusal = place() + u": the file ends here without its /VOC section"_s;
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                  + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
         return false;

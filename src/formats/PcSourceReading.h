@@ -97,9 +97,11 @@ private:
     // Notes the row `n` of `table` as read here; one read before is named
     // with both lines, the later replacing the earlier.
     void noteRow(const QString &table, const QString &what, int n, const QString &at);
-    // In a file this program wrote: refuses, at the end of `section`, a row
-    // that has a text (noted as `texts`) and no line there (noted as `lines`).
-    void requireEveryRow(const QString &texts, const QString &lines, const QString &section, const QString &what) const;
+    // When `required` (a file this program wrote): refuses, at the end of
+    // `section`, a row that has a text (noted as `texts`) and no line there
+    // (noted as `lines`).
+    void requireEveryRow(const QString &texts, const QString &lines, const QString &section, const QString &what,
+                         bool required) const;
     // Why the numbers of a converted condact text leave the range their
     // table holds, or empty.
     QString rangeProblem(const QString &condacts);
@@ -166,6 +168,7 @@ private:
     QString m_nullWord = u"_"_s;
     bool m_skipBlank = true;
     QString m_refusal;
+    bool m_writtenHere = false; // the file opens with this program's banner
     bool m_blankBefore = false; // empty lines came before the line rdSrcFile gave
     QString m_textType;
     int m_procNum = 0;

@@ -129,10 +129,9 @@ void SourceReader::storeText()
 }
 
 void SourceReader::requireEveryRow(const QString &texts, const QString &lines, const QString &section,
-                                   const QString &what) const
+                                   const QString &what, bool required) const
 {
-    // This program writes a line for every object that has a text.
-    if (!m_endMarkPromised)
+    if (!required)
         return;
     const QHash<int, QString> &given = m_readAt.value(texts), &listed = m_readAt.value(lines);
     QList<int> numbers = given.keys();
@@ -314,6 +313,8 @@ void SourceReader::connections(QString &line)
             m_progress.step();
         }
         if (line.startsWith(u"/OBJ"_s)) {
+            // This program's writer gives every location its header here.
+            requireEveryRow(u"Locations"_s, u"Connections"_s, u"/CON"_s, u"location"_s, m_writtenHere);
             m_state = 8;
             m_reporter.addToStatus(u"Loaded Orv Source Location Connections\r\n"_s);
             m_progress.start(255);
@@ -372,7 +373,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
 void SourceReader::objects(QString &line)
 {
     if (line.startsWith(u"/PRO"_s)) {
-        requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s);
+        requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s, m_endMarkPromised);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
         m_state = 9;
         m_reporter.addToStatus(u"Loaded Orv Source Object Definitions\r\n"_s);
