@@ -63,6 +63,15 @@ void SourceReader::vocabulary(QString &line)
     }
     const QString &typeField = v.typeField;
     const int type = v.type;
+    // An ACE source may give a word of several types, each once: the same
+    // word and type again is a line written twice.
+    if (m_ace) {
+        const QString key = core::FoldLetters(word) + u'|' + QString::number(type);
+        if (const auto first = m_wordLines.constFind(key); first != m_wordLines.constEnd())
+            fail(u"the word "_s + word + u" of type "_s + ProperCase(typeField) + u" comes again (first at "_s + *first
+                 + u"): each word has one line"_s);
+        m_wordLines.insert(key, place());
+    }
     if (type == 0 && typeField.toLower() == u"reserved"_s)
         report(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
     const int vocnum = number(FieldOf(fields, 1), u"the word number"_s);

@@ -256,6 +256,8 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
          u"the word type \"Adj\" is none of"},
         {Kind::PcOrv, "a word without its type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3"_s),
          u"the word SMALL has no type"},
+        {Kind::Ace, "a word written twice", Duplicate(u"SMALL     3   Adjective"_s),
+         u"the word SMALL of type Adjective comes again (first at damaged.txt line"},
         {Kind::Ace, "an unknown word type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Bogus"_s),
          u"the word type \"Bogus\" is none of"},
         {Kind::ExportFile, "a count of exits that disagrees with the exits",
@@ -609,8 +611,6 @@ QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizet
             return u"a location's exits"_s;
         if (section == u"/PRO"_s)
             return u"an entry's condacts"_s;
-        if (section == u"/VOC"_s && kind == Kind::Ace)
-            return u"an ACE word written twice"_s;
     }
     return QString();
 }
