@@ -1,7 +1,7 @@
-// Good files of the Orv extract and the program's export file damaged one
-// line at a time: each damage is refused naming its line (or the block it
-// breaks) and leaves the open adventure as it was, or, where the file
-// still holds the same game, reads as that game.
+// Good files of the Orv extract, the PC Orv and ACE sources and the
+// program's export file damaged one line at a time: each damage is refused
+// naming its line (or the block it breaks) and leaves the open adventure as
+// it was, or, where the file still holds the same game, reads as that game.
 
 #include "ExtractFixture.h"
 #include "TableDiff.h"
@@ -22,6 +22,9 @@ using namespace orvix::test;
 namespace {
 
 enum class Kind { Extract, ExportFile, PcOrv, Ace };
+
+using AddEntry = void (*)(int, int, const QString &, const QString &, int, int, const QString &);
+void GrowVariedAdventure(quint32 seed, AddEntry addEntry);
 
 using Edit = std::function<void(QStringList &)>;
 
@@ -86,17 +89,22 @@ protected:
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
     }
 
-    // The good file of `kind`, written by the program from a small ORV
-    // adventure, as its lines. `small` keeps the sweeps short: fewer system
-    // messages, no font, and in the export file two rows of each table.
-    QStringList good(Kind kind, bool small = false)
+    // The good file of `kind`, written by its writer from a new ORV
+    // adventure, as its lines; with `varied`, from the varied adventure,
+    // with fewer system messages, no font and, in the export file, the
+    // first and last rows of each table, to keep the sweeps short.
+    QStringList good(Kind kind, bool varied = false)
     {
         create(u"ORV"_s, u"Good.tqx"_s);
-        if (small) {
+        if (varied) {
             exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
             exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
+            core::Connection::Transaction transaction(core::AdventureConnection());
+            GrowVariedAdventure(4099, &ExtractTest::addEntry);
+            transaction.commit();
         }
-        const QString file = tempPath(kind == Kind::Extract ? u"good.orx"_s : u"good.ext"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        const QString file = tempPath(u"src/good.txt"_s);
         RecordingReporter r;
         const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
                         : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
@@ -105,8 +113,8 @@ protected:
         core::CloseDatabase();
         QFile::remove(tempPath(u"games/Good.tqx"_s));
         QStringList lines = readLines(file);
-        if (small && kind == Kind::ExportFile)
-            lines = TwoRowsOfEachTable(lines);
+        if (varied && kind == Kind::ExportFile)
+            lines = FirstAndLastRowsOfEachTable(lines);
         if (kind == Kind::Ace)
             lines = AceForm(lines);
         reopen();
@@ -131,25 +139,41 @@ protected:
         return out;
     }
 
-    // The first two rows of every table but the settings, whose one row stays.
-    static QStringList TwoRowsOfEachTable(const QStringList &lines)
+    // The first and the last three rows of every table but the settings,
+    // whose one row stays: the varied rows come last.
+    static QStringList FirstAndLastRowsOfEachTable(const QStringList &lines)
     {
-        QStringList out;
-        QHash<QString, int> keys;
-        QString keyOf; // the key line's "table|field" of the current table
-        bool keep = true;
-        for (const QString &l : lines) {
-            const QString table = l.section(u'|', 0, 0);
-            const QString tableField = l.section(u'|', 0, 1);
-            if (!keys.contains(table)) {
-                keyOf = tableField; // a table's first line is its key line
-                keys.insert(table, 0);
-            }
-            if (tableField == keyOf)
-                keep = table == u"5"_s || table == u"0"_s || !l.contains(u'|') || ++keys[table] <= 2;
-            if (keep)
-                out << l;
+        QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
+        QHash<QString, QString> keyOf;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString table = lines.at(i).section(u'|', 0, 0);
+            if (!lines.at(i).contains(u'|'))
+                continue;
+            if (!keyOf.contains(table))
+                keyOf.insert(table, lines.at(i).section(u'|', 1, 1));
+            if (lines.at(i).section(u'|', 1, 1) == keyOf.value(table))
+                rowStarts[table] << i;
         }
+        // The words the rows kept name.
+        static const QList<int> named{1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 40, 41, 42, 50, 51, 60, 61, 62, 255};
+        QSet<qsizetype> dropped;
+        for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
+            const QList<qsizetype> &starts = it.value();
+            if (it.key() == u"5"_s || it.key() == u"0"_s)
+                continue;
+            for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
+                const qsizetype end = starts.at(r + 1);
+                if (it.key() == u"8"_s
+                    && named.contains(lines.at(starts.at(r) + 1).section(u'|', 2).toInt()))
+                    continue;
+                for (qsizetype l = starts.at(r); l < end; ++l)
+                    dropped.insert(l);
+            }
+        }
+        QStringList out;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!dropped.contains(i))
+                out << lines.at(i);
         return out;
     }
 
@@ -332,8 +356,6 @@ TEST_F(DamagedFilesTest, Utf8WithoutAMarkIsReadAsUtf8)
 // of every kind, locations with exits, objects with words, starts, weights
 // and attributes, messages long enough to wrap, and process entries whose
 // condacts name them.
-using AddEntry = void (*)(int, int, const QString &, const QString &, int, int, const QString &);
-
 void GrowVariedAdventure(quint32 seed, AddEntry addEntry)
 {
     auto &db = core::AdventureConnection();
@@ -426,73 +448,6 @@ class DamagedFilesSweep : public DamagedFilesTest,
 {
 protected:
     static constexpr int Parts = 4;
-
-    // The varied adventure's file of `kind`, as its writer writes it.
-    QStringList variedFile(Kind kind)
-    {
-        create(u"ORV"_s, u"Good.tqx"_s);
-        exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
-        exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
-        {
-            core::Connection::Transaction transaction(core::AdventureConnection());
-            GrowVariedAdventure(4099, &ExtractTest::addEntry);
-            transaction.commit();
-        }
-        const QString file = tempPath(u"src/good.txt"_s);
-        QDir().mkpath(tempPath(u"src"_s));
-        RecordingReporter r;
-        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
-                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
-                                                   : formats::ExportPcSource(file, r);
-        EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
-        core::CloseDatabase();
-        QFile::remove(tempPath(u"games/Good.tqx"_s));
-        QStringList lines = readLines(file);
-        if (kind == Kind::ExportFile)
-            lines = LastRowsOfEachTable(lines);
-        if (kind == Kind::Ace)
-            lines = AceForm(lines);
-        reopen();
-        return lines;
-    }
-
-    // The first and the last three rows of every table but the settings,
-    // whose one row stays: the varied rows come last.
-    static QStringList LastRowsOfEachTable(const QStringList &lines)
-    {
-        QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
-        QHash<QString, QString> keyOf;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString table = lines.at(i).section(u'|', 0, 0);
-            if (!lines.at(i).contains(u'|'))
-                continue;
-            if (!keyOf.contains(table))
-                keyOf.insert(table, lines.at(i).section(u'|', 1, 1));
-            if (lines.at(i).section(u'|', 1, 1) == keyOf.value(table))
-                rowStarts[table] << i;
-        }
-        // The words the rows kept name.
-        static const QList<int> named{1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 40, 41, 42, 50, 51, 60, 61, 62, 255};
-        QSet<qsizetype> dropped;
-        for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
-            const QList<qsizetype> &starts = it.value();
-            if (it.key() == u"5"_s || it.key() == u"0"_s)
-                continue;
-            for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
-                const qsizetype end = starts.at(r + 1);
-                if (it.key() == u"8"_s
-                    && named.contains(lines.at(starts.at(r) + 1).section(u'|', 2).toInt()))
-                    continue;
-                for (qsizetype l = starts.at(r); l < end; ++l)
-                    dropped.insert(l);
-            }
-        }
-        QStringList out;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (!dropped.contains(i))
-                out << lines.at(i);
-        return out;
-    }
 
     static DatabaseDump sameGameForm(DatabaseDump dump)
     {
@@ -618,7 +573,7 @@ QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizet
 TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
 {
     const auto [kind, damage, part] = GetParam();
-    const QStringList lines = variedFile(kind);
+    const QStringList lines = good(kind, true);
     RecordingReporter whole;
     ASSERT_TRUE(import(kind, lines, whole).ok()) << whole.status.toStdString();
     const DatabaseDump game = sameGameForm(takeImported());
