@@ -639,9 +639,19 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
     RecordProperty("not yet refused", open);
 }
 
+// "PcOrv_Doubled_1": the format, the damage and the part.
+std::string SweepName(const ::testing::TestParamInfo<DamagedFilesSweep::ParamType> &info)
+{
+    static const char *kinds[] = {"Extract", "ExportFile", "PcOrv", "Ace"};
+    static const char *damages[] = {"Dropped", "Doubled", "Swapped", "Cut"};
+    const auto [kind, damage, part] = info.param;
+    return std::string(kinds[int(kind)]) + "_" + damages[int(damage)] + "_" + std::to_string(part);
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, DamagedFilesSweep,
                          ::testing::Combine(::testing::Values(Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace),
                                             ::testing::Values(Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut),
-                                            ::testing::Range(0, 4)));
+                                            ::testing::Range(0, 4)),
+                         SweepName);
 
 } // namespace
