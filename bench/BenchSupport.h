@@ -322,6 +322,23 @@ private:
     bool m_met = true;
 };
 
+// The judgement of one work measured beside its floor: its median under
+// `limitMs` (what the user waits for without noticing, for this action) and,
+// when `maxRatio` is above 0, within `maxRatio` times its floor's median.
+inline void judgeWork(Verdicts &verdicts, const std::string &what, const Paired &p, double limitMs,
+                      double maxRatio)
+{
+    const Figures w = figuresOf(p.work), f = figuresOf(p.floor);
+    verdicts.judge({}, what + format(" under %g ms", limitMs), [&] {
+        return Verdicts::Outcome{format("median %.2f ms", w.median), w.median < limitMs};
+    });
+    if (maxRatio > 0)
+        verdicts.judge({}, what + format(" within %g x its floor", maxRatio), [&] {
+            const double ratio = f.median > 0 ? w.median / f.median : 0;
+            return Verdicts::Outcome{format("%.2f x", ratio), f.median > 0 && ratio <= maxRatio};
+        });
+}
+
 // Captures the text (with bound values written in) of every statement run
 // on any connection opened while it is recording.
 class SqlRecorder

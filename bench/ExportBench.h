@@ -4,10 +4,15 @@
 // corrections) included: what the user waits for.
 #pragma once
 
+#include "ImportBench.h"
+
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "formats/ImportReporter.h"
+#include "formats/OrvExtract.h"
+#include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
 #include "ide/ImportExportRun.h"
 
 #include <QCoreApplication>
@@ -129,5 +134,129 @@ private:
     } m_settings{temp};
     QCoreApplication m_app;
 };
+
+// The read-back of an export made bare: the scratch adventure the reader
+// makes (the builder's new keyed database, then the rows the reader wrote,
+// written bare in one transaction), then the written adventure and the
+// scratch one compared bare: every row of each table the reader wrote read
+// from both through the bare SQLCipher API and compared value by value.
+struct ReadBackFloor
+{
+    FloorPlan plan;
+    QString type; // the adventure type the reader set
+};
+
+// Reads `file` back as the export's read-back reads `format` (into a scratch
+// adventure at `scratch`) and plans the floor from what it wrote; the
+// adventure at `game` is open again after. False (and why) when it cannot.
+inline bool PlanReadBackFloor(const QString &format, const QString &file, const QString &scratch, const QString &game,
+                              const QString &key, ReadBackFloor &floor)
+{
+    using namespace orvix;
+    auto &cs = core::coreState();
+    const QString type = cs.AdventureType;
+    core::CloseDatabase();
+    QFile::remove(scratch);
+    QFile::remove(scratch + QStringLiteral(".fresh.tqx"));
+    ExportLog quiet;
+    const formats::ImportResult read =
+        format == QStringLiteral("UnOrv")   ? formats::ImportOrvExtract(file, scratch, quiet)
+        : format == QStringLiteral("Orvix") ? formats::ImportProgramFile(file, scratch, quiet)
+                                            : formats::ImportPcSource(file, scratch, formats::SourceKind::PcOrv, quiet);
+    bool ok = read.ok();
+    if (ok) {
+        floor.type = cs.AdventureType;
+        floor.plan = PlanFloor(scratch + QStringLiteral(".fresh.tqx"));
+        core::CloseDatabase();
+        QFile::remove(scratch);
+    } else {
+        std::fprintf(stderr, "the read-back floor's reading failed: %s\n", qPrintable(read.message));
+    }
+    cs.AdventureType = type;
+    cs.AdventureTypeLower = type.toLower();
+    return OpenAdventure(game, key) && ok;
+}
+
+// Compares the rows of `tables` in the two keyed files bare; the number of
+// rows that differ (or -1 when a file cannot be read).
+inline long BareCompare(const QString &a, const QString &keyA, const QString &b, const QString &keyB,
+                        const std::vector<FloorPlan::Table> &tables)
+{
+    const auto open = [](const QString &path, const QString &key) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray k = key.toUtf8();
+        if (!k.isEmpty()) {
+            sqlite3_key(db, k.constData(), int(k.size()));
+            sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+        }
+        return db;
+    };
+    sqlite3 *x = open(a, keyA), *y = open(b, keyB);
+    long differ = 0;
+    for (const FloorPlan::Table &t : tables) {
+        const QByteArray sql = (u"SELECT * FROM "_s + orvix::core::QuoteIdentifier(t.name) + u" ORDER BY rowid"_s).toUtf8();
+        sqlite3_stmt *s1 = nullptr, *s2 = nullptr;
+        if (sqlite3_prepare_v2(x, sql.constData(), -1, &s1, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(y, sql.constData(), -1, &s2, nullptr) != SQLITE_OK) {
+            differ = -1;
+        }
+        // A side that has ended is stepped no more (a finished statement
+        // stepped again starts over).
+        bool more1 = s1, more2 = s2;
+        for (;;) {
+            const bool r1 = more1 && sqlite3_step(s1) == SQLITE_ROW, r2 = more2 && sqlite3_step(s2) == SQLITE_ROW;
+            more1 = r1;
+            more2 = r2;
+            if (!r1 && !r2)
+                break;
+            if (r1 != r2) {
+                ++differ;
+                continue;
+            }
+            const int columns = std::min(sqlite3_column_count(s1), sqlite3_column_count(s2));
+            bool same = sqlite3_column_count(s1) == sqlite3_column_count(s2);
+            for (int c = 0; c < columns && same; ++c) {
+                const void *v1 = sqlite3_column_blob(s1, c), *v2 = sqlite3_column_blob(s2, c);
+                const int n1 = sqlite3_column_bytes(s1, c), n2 = sqlite3_column_bytes(s2, c);
+                same = sqlite3_column_type(s1, c) == sqlite3_column_type(s2, c) && n1 == n2
+                       && (n1 == 0 || std::memcmp(v1, v2, size_t(n1)) == 0);
+            }
+            differ += same ? 0 : 1;
+        }
+        sqlite3_finalize(s1);
+        sqlite3_finalize(s2);
+    }
+    sqlite3_close(x);
+    sqlite3_close(y);
+    return differ;
+}
+
+// One round of the floor: the scratch adventure at `scratch` made bare and
+// compared bare with `game` (opened again after, not timed). Milliseconds;
+// below 0 when it failed.
+inline double RunReadBackFloor(const ReadBackFloor &floor, const QString &scratch, const QString &game,
+                               const QString &key)
+{
+    using namespace orvix;
+    auto &cs = core::coreState();
+    const QString type = cs.AdventureType;
+    core::CloseDatabase();
+    cs.AdventureType = floor.type;
+    cs.AdventureTypeLower = floor.type.toLower();
+    QFile::remove(scratch);
+    double ms = RunFloor(floor.plan, scratch);
+    const QString scratchKey = core::databaseState().DatabasePassword;
+    double compareMs = 0;
+    if (ms >= 0)
+        compareMs = timed([&] {
+            if (BareCompare(game, key, scratch, scratchKey, floor.plan.tables) < 0)
+                ms = -1e9;
+        });
+    ms += compareMs;
+    cs.AdventureType = type;
+    cs.AdventureTypeLower = type.toLower();
+    return OpenAdventure(game, key) ? ms : -1;
+}
 
 } // namespace bench

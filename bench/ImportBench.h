@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -120,6 +121,7 @@ struct FloorPlan
 {
     struct Table
     {
+        QString name;
         std::string deleteSql, insertSql;
         std::vector<std::vector<QVariant>> rows;
     };
@@ -175,6 +177,7 @@ inline FloorPlan PlanFloor(const QString &freshPath)
         if (other != fresh.end() && text(other->second) == text(rows))
             continue;
         FloorPlan::Table t;
+        t.name = table;
         t.deleteSql = (u"DELETE FROM "_s + core::QuoteIdentifier(table)).toStdString();
         QStringList names, marks;
         for (const QString &c : columns[table]) {
@@ -273,6 +276,8 @@ struct ImportRun
     // The sizes run, smallest first; the targets compare the last two.
     std::vector<int> sizes{std::begin(EntrySizes), std::end(EntrySizes)};
     double limitMs = 2000; // the largest size's median must stay under it
+    double maxGrowth = 5;  // the largest size's median over the one before it
+    double maxFloorRatio = 0; // the largest size's median over its floor's; 0: not judged
     const char *unit = "entries";
 };
 
@@ -298,7 +303,7 @@ bool Succeeded(const Result &result)
 inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
 {
     using namespace orvix;
-    std::map<int, double> medians;
+    std::map<int, double> medians, floorMedians;
     const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
     for (const int entries : run.sizes) {
         const QString source = run.source(entries);
@@ -348,6 +353,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
                       run.afterFloor ? " + the corrections" : "");
         report(what, paired, floorWhat);
         medians[entries] = figuresOf(paired.work).median;
+        floorMedians[entries] = figuresOf(paired.floor).median;
     }
     reportPeak();
     // Every size ran (a failed one ends the run above).
@@ -358,11 +364,16 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     });
     if (run.sizes.size() > 1) {
         const int small = run.sizes[run.sizes.size() - 2];
-        verdicts.judge({small, large}, format("%d / %d within 5", large, small), [&] {
+        verdicts.judge({small, large}, format("%d / %d within %g", large, small, run.maxGrowth), [&] {
             const double growth = medians[large] / medians[small];
-            return Verdicts::Outcome{format("%.2f", growth), growth <= 5};
+            return Verdicts::Outcome{format("%.2f", growth), growth <= run.maxGrowth};
         });
     }
+    if (run.maxFloorRatio > 0)
+        verdicts.judge({large}, format("%d %s within %g x the floor", large, run.unit, run.maxFloorRatio), [&] {
+            const double ratio = medians[large] / floorMedians[large];
+            return Verdicts::Outcome{format("%.2f", ratio), ratio <= run.maxFloorRatio};
+        });
     return verdicts.finish();
 }
 

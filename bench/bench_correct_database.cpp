@@ -11,7 +11,12 @@
 // timed again on an adventure four times the size (20,000 entries): its cost
 // should barely grow.
 //
-//   bench_correct_database [rounds]     (default 50)
+// Targets (the corrections end every open: they must not be felt): the
+// first open after a change under 100 ms, the usual open under 50 ms at both
+// sizes, each within 1.5 x its floor; the larger adventure's usual open
+// within 2 x the smaller's.
+//
+//   bench_correct_database [rounds]     (default 50; exit 2 when a target is missed)
 
 #include "BenchSupport.h"
 #include "RepairFixture.h"
@@ -177,22 +182,26 @@ int main(int argc, char **argv)
     core::SetCheckMemoFolder(temp.path() + u"/cache"_s);
     const QString path = temp.path() + u"/Bench.tqx"_s;
     const QString large = temp.path() + u"/Large.tqx"_s;
+    bench::Verdicts verdicts({5000, 20000});
     try {
         const auto full = measure(path, 5000, false, rounds);
         if (!full)
             return 1;
         bench::report("open + corrections, nothing due, first open after a change", full->paired,
                       "the same statements through the bare SQLCipher API");
+        bench::judgeWork(verdicts, "first open after a change, 5,000 entries", full->paired, 100, 1.5);
         const auto again = measure(path, 5000, true, rounds);
         if (!again)
             return 1;
         bench::report("open + corrections, nothing due, unchanged since found clean", again->paired,
                       "the same statements through the bare SQLCipher API");
+        bench::judgeWork(verdicts, "usual open, 5,000 entries", again->paired, 50, 1.5);
         const auto larger = measure(large, 20000, true, rounds);
         if (!larger)
             return 1;
         bench::report("the same, adventure of 20,000 entries", larger->paired,
                       "the same statements through the bare SQLCipher API");
+        bench::judgeWork(verdicts, "usual open, 20,000 entries", larger->paired, 50, 1.5);
         // The two sizes in turns, so that both see the same machine.
         auto open = [](const QString &file) {
             return [file] {
@@ -210,10 +219,14 @@ int main(int argc, char **argv)
                     bench::figuresOf(growth.work).median, bench::figuresOf(growth.floor).median,
                     bench::figuresOf(growth.work).median / bench::figuresOf(growth.floor).median, full->statements,
                     again->statements);
+        verdicts.judge({}, "usual open, 20,000 entries within 2 x 5,000", [&] {
+            const double growthRatio = bench::figuresOf(growth.work).median / bench::figuresOf(growth.floor).median;
+            return bench::Verdicts::Outcome{bench::format("%.2f x", growthRatio), growthRatio <= 2};
+        });
     } catch (const core::OrvixError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
     bench::reportPeak();
-    return 0;
+    return verdicts.finish();
 }

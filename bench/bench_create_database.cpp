@@ -5,7 +5,10 @@
 // with the same key derivation, and the file opened once more, as the work
 // opens the new file again under its name.
 //
-//   bench_create_database [rounds]   (default 20)
+// Targets: each creation under 250 ms (File > New answers at once) and
+// within 2 x its floor.
+//
+//   bench_create_database [rounds]   (default 20; exit 2 when a target is missed)
 //
 // BENCH_DUMP=1 prints the statements of each first build. The work files go
 // to TMPDIR: a memory-backed folder keeps other programs' disk traffic out
@@ -39,7 +42,8 @@ bool create(const QString &path)
     return true;
 }
 
-bool measure(const QString &definitions, const char *name, bool withCorrections, int rounds, const QString &folder)
+bool measure(const QString &definitions, const char *name, bool withCorrections, int rounds, const QString &folder,
+             bench::Verdicts &verdicts)
 {
     core::coreState().DefinitionsPath = definitions;
     dbcreate::builderHooks().RunCorrections = nullptr;
@@ -89,6 +93,9 @@ bool measure(const QString &definitions, const char *name, bool withCorrections,
     std::snprintf(what, sizeof what, "create database from %s, %s the corrections, %zu statements", name,
                   withCorrections ? "with" : "without", statements.size());
     bench::report(what, p, "the same statements, bare SQLCipher, one transaction, the file opened again");
+    bench::judgeWork(verdicts, bench::format("create from %s, %s the corrections", name,
+                                             withCorrections ? "with" : "without"),
+                     p, 250, 2);
     return true;
 }
 
@@ -114,10 +121,13 @@ int main(int argc, char **argv)
         return 1;
     }
     bool ok = true;
+    bench::Verdicts verdicts({});
     for (const bool withCorrections : {true, false}) {
-        ok = measure(shipped, "the shipped Orvix.ini", withCorrections, rounds, temp.path()) && ok;
-        ok = measure(small, "the tests' definitions", withCorrections, rounds, temp.path()) && ok;
+        ok = measure(shipped, "the shipped Orvix.ini", withCorrections, rounds, temp.path(), verdicts) && ok;
+        ok = measure(small, "the tests' definitions", withCorrections, rounds, temp.path(), verdicts) && ok;
     }
     bench::reportPeak();
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    return verdicts.finish();
 }

@@ -5,7 +5,11 @@
 // the open and load is the SQL they issue, replayed through the bare
 // SQLCipher API with the same key derivation.
 //
-//   bench_engine_load [rounds]     (default 20)
+// Targets: the open and load under 100 ms (a game starts or restarts at
+// once) and within 2.5 x its floor; a pass of process 0 under 1 ms (a turn
+// answers at once).
+//
+//   bench_engine_load [rounds]     (default 20; exit 2 when a target is missed)
 
 #include "BenchSupport.h"
 
@@ -137,5 +141,10 @@ int main(int argc, char **argv)
                 s.processItems.size());
     bench::report("open + load stores", p, "the same statements through the bare SQLCipher API");
     std::printf("peak memory:     %ld KB (%ld KB before loading)\n", bench::peakKiB(), before);
-    return 0;
+    bench::Verdicts verdicts({5000});
+    bench::judgeWork(verdicts, "open + load stores", p, 100, 2.5);
+    verdicts.judge({}, "a pass of process 0 under 1 ms", [&] {
+        return bench::Verdicts::Outcome{bench::format("%.4f ms", passMs), passMs < 1};
+    });
+    return verdicts.finish();
 }

@@ -7,8 +7,9 @@
 //
 // The writer's floor: the statements the writer ran, replayed through the
 // bare SQLCipher API, and the file's bytes written. The export's floor adds
-// the file read bare and as many rows as the read-back holds inserted bare
-// (BenchSupport's bareInserts). Work and floor rounds alternate, and so do
+// the read-back made bare: the scratch adventure (the builder's new keyed
+// database and the rows the reader wrote, written bare) compared bare with
+// the adventure (ExportBench.h). Work and floor rounds alternate, and so do
 // the two vocabularies: each turn opens the small and the large one in turn
 // (the first of them changing from turn to turn), so that a change of load
 // on the machine falls on both. The writer is timed three turns a round,
@@ -121,13 +122,14 @@ double WriterFloor(const QString &game, const QString &key, const std::vector<st
 }
 
 // One adventure of a size: its file and key, its words, what the writer ran
-// and wrote (for the floors) and the rows its read-back writes.
+// and wrote and what its read-back writes (for the floors).
 struct Game
 {
     QString path, key;
-    int words = 0, rows = 0;
+    int words = 0;
     std::vector<std::string> statements;
     QByteArray bytes;
+    bench::ReadBackFloor readBack;
 };
 
 // Builds the adventure of `entries` entries (with the 2,000 words more when
@@ -143,11 +145,9 @@ bool Prepare(Game &g, const QString &folder, int entries, bool moreWords)
     g.statements = WriterStatements(target);
     QFile written(target);
     g.bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-    g.rows = core::AdventureConnection()
-                 .scalar(u"SELECT (SELECT count(*) FROM ProcessTables) + (SELECT count(*) FROM "
-                         u"Locations) + (SELECT count(*) FROM Vocabulary) + (SELECT count(*) FROM "
-                         u"Objects) + (SELECT count(*) FROM Messages)"_s)
-                 .toInt();
+    written.close();
+    if (!bench::PlanReadBackFloor(u"UnOrv"_s, target, folder + u"/Scratch.tqx"_s, g.path, g.key, g.readBack))
+        return false;
     core::CloseDatabase();
     return !g.bytes.isEmpty();
 }
@@ -227,14 +227,9 @@ bool Turn(const Game &g, const QString &folder, int entries, bool whole, Figures
             return bench::timed([&] { ok = bench::ExportWithReadBack(u"UnOrv"_s, target, log) && ok; });
         },
         [&] {
-            const QString readBack = folder + u"/ReadBack.db"_s;
-            QFile::remove(readBack);
-            const double ms = writerFloor() + bench::timed([&] {
-                QFile in(bare);
-                if (in.open(QIODevice::ReadOnly))
-                    ok = in.readAll().count('\n') >= entries && ok; // its lines counted, none copied
-            });
-            return ms + bench::bareInserts(readBack, g.rows);
+            const double rest = bench::RunReadBackFloor(g.readBack, folder + u"/Scratch.tqx"_s, g.path, g.key);
+            ok = rest >= 0 && ok;
+            return writerFloor() + rest;
         });
     f.whole.work.push_back(whole1.work.front());
     f.whole.floor.push_back(whole1.floor.front());
@@ -258,7 +253,7 @@ void ReportSize(int entries, const Game (&games)[2], const Figures (&figures)[2]
         std::printf("  per entry (less the above, over %d): median %7.3f us, min %7.3f us, max %7.3f us\n", entries,
                     us.median, us.min, us.max);
         bench::report(("Orv extract export with its read-back, " + title).c_str(), figures[v].whole,
-                      "the writer's floor + the file read bare + as many rows inserted bare");
+                      "the writer's floor + the scratch adventure made and compared bare");
     }
     const auto median = [&](const std::vector<double> &v) { return bench::figuresOf(v).median; };
     std::printf("Writer at %d entries, large / small vocabulary: %.2f per entry, median of the turns' ratios "

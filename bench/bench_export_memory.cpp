@@ -1,22 +1,46 @@
-// The authoring program's peak memory on the paths that hold the most at once:
-// the PC ORV and ACE exports with their read-back, as the import/export dialog
-// runs them, and opening an adventure with its check (the verifier), on an ORV
-// adventure of 999 locations, 20,000 process entries (ImportBench.h's) and a
-// vocabulary of 2,000 words. The process is a widgets application, as the
-// program is, and each step is measured from the memory held before it: the
-// peak (VmHWM since the step began) and what the step added to what the
-// process held. Target: every step's peak under 100 MB (102,400 KiB).
+// The authoring program's peak memory over one whole session, as a user runs
+// it in the main window (offscreen): File > Import of a PC ORV source of 999
+// locations, 20,000 process entries, all in process 0, and 2,000 words; File
+// > Open of the adventure made; the Process 0 grid; File > Export to PC ORV
+// with its read-back, then to ACE, with the verifier each export shows; File
+// > Verify. The peak is the process's high-water mark (VmHWM), never reset:
+// what the user's machine must hold. Each session runs in a fresh process
+// (the source is written by another one beforehand), so a round is one
+// session's peak, as two fresh runs of the program give two.
 //
-//   bench_export_memory [rounds] [entries ...]   (default 1 round, 20000
-//   entries; the target is judged at 20000; exit 2 when it is missed)
+// Target: the session's peak under 100 MB (102,400 KiB) at 20,000 entries.
+// The floor is the memory of the same process with the main window shown
+// and nothing open: what the program holds before any work, against which
+// the ratio is given.
+//
+//   bench_export_memory [rounds] [entries ...]   (default 2 rounds, 20000
+//   entries; the target is judged at 20000; exit 2 when it is missed;
+//   offscreen unless QT_QPA_PLATFORM names another platform)
 
 #include "ExportBench.h"
 #include "ImportBench.h"
 
-#include "ide/AdventureVerifier.h"
+#include "core/PromptService.h"
+#include "core/Settings.h"
+#include "core/TableCatalogue.h"
+#include "core/gui/WidgetSharedWindows.h"
+#include "formats/ImportReporter.h"
+#include "formats/PcSource.h"
+#include "ide/RunAndTest.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmSrcImport.h"
+#include "ide/frmVerify.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QApplication>
-#include <QWidget>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -28,7 +52,28 @@ namespace {
 constexpr int kWords = 2000;
 constexpr long kTargetKiB = 100 * 1024;
 
-// Nouns up to 2,000 words in all, synonyms of the objects' nouns.
+// The process's memory now and its high-water mark (KiB), from /proc.
+struct Memory
+{
+    long rss = -1, hwm = -1;
+};
+
+Memory MemoryNow()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    Memory m;
+    while (status >> key) {
+        if (key == "VmHWM:")
+            status >> m.hwm;
+        else if (key == "VmRSS:")
+            status >> m.rss;
+        status.ignore(1 << 16, '\n');
+    }
+    return m;
+}
+
+// Nouns up to `count` words in all, synonyms of the objects' nouns.
 void AddWords(int count)
 {
     auto &db = core::AdventureConnection();
@@ -42,111 +87,269 @@ void AddWords(int count)
     transaction.commit();
 }
 
-struct Step
+// The PC ORV source of the session, written by a process of its own so that
+// nothing it held counts in a session's peak. True when it was written.
+bool WriteSourceApart(int argc, char **argv, const QString &folder, const QString &source, int entries)
 {
-    long peakKiB = -1;  // VmHWM during the step
-    long addedKiB = -1; // over what the process held when it began
+    std::fflush(nullptr); // nothing buffered is written twice
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+        bool ok = bench::MakeAdventure(folder + u"/Made.tqx"_s, u"ORV"_s, entries);
+        if (ok) {
+            // Every entry in process 0, as the session's grid shows them.
+            core::AdventureConnection().execute(u"UPDATE ProcessTables SET estype = 0"_s);
+            AddWords(kWords);
+            ok = formats::ExportPcSource(source, formats::silentReporter());
+        }
+        core::CloseDatabase();
+        std::fflush(nullptr);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Every question answered as a user who goes ahead would: yes, OK, the
+// file the step names.
+class GoAhead : public core::PromptService
+{
+public:
+    QString path;
+    QStringList said;
+
+    core::PromptAnswer message(const QString &text, const QString &title, core::PromptButtons buttons,
+                               core::PromptIcon) override
+    {
+        said << title + u": "_s + text;
+        switch (buttons) {
+        case core::PromptButtons::YesNo:
+        case core::PromptButtons::YesNoCancel: return core::PromptAnswer::Yes;
+        case core::PromptButtons::RetryCancel: return core::PromptAnswer::Cancel;
+        default: return core::PromptAnswer::Ok;
+        }
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &defaultText) override
+    {
+        return defaultText;
+    }
+    QString openFile(const QString &, const QString &, const QString &) override { return path; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return path; }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return std::nullopt; }
 };
 
-Step Measure(const std::function<bool()> &work, bool &ok)
+// Runs `fill` on the import/export dialog once it shows, then closes it;
+// the menu command `action` opens it.
+QString RunDialog(ide::frmOrvIDEMain &w, const QString &action, int option, const QString &source,
+                  const QString &database)
 {
-    malloc_trim(0);
-    const long before = bench::restartPeak() >= 0 ? bench::peakSinceRestartKiB() : -1;
-    ok = work() && ok;
-    const long peak = bench::peakSinceRestartKiB();
-    return {peak, before >= 0 && peak >= 0 ? peak - before : -1};
+    QString status;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<ide::frmSrcImport *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        d->optOption[option]->click();
+        d->lblSource->setText(source);
+        if (!database.isEmpty())
+            d->lblDataBase->setText(database);
+        d->cmdImport->click();
+        status = d->statusText();
+        d->close();
+    });
+    poll.start();
+    w.action(action)->trigger();
+    return status;
 }
 
-// The check of the open adventure; true when it ran through to the entries'
-// numeric forms, its last pass over every entry. What it finds is its own
-// business here: the memory is ours.
-bool Verified()
+struct Session
 {
-    static const QString lastPass = u"Verifying the numeric form of every Process Entry"_s;
-    bool reached = false;
-    ide::verifyState().SourceType.clear();
-    try {
-        ide::VerifyAdventure(u"Verifying"_s, [&](const QString &text, bool) { reached = reached || text == lastPass; });
-    } catch (const core::OrvixError &e) {
-        std::fprintf(stderr, "the check failed: %s\n", qPrintable(e.message()));
+    QString source, adventure, sce, ace;
+    int entries = 0;
+};
+
+struct StepFigures
+{
+    std::string name;
+    Memory after;
+    double ms = 0;
+};
+
+// One session in the main window; false (and why, on standard error) when a
+// step did not do what it claims.
+// The program as it starts: its files in the user's settings, its shared
+// windows, `answers` for every question; the verifier each export and File
+// > Verify show checks at once, leaves its report in `verified` and is
+// closed.
+void StartAsTheProgram(GoAhead &answers, QString &verified)
+{
+    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_DEFINITIONS_FILE));
+    core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
+    core::InstallSharedWindows();
+    core::setPromptService(&answers);
+    ide::runTestHooks().onVerifierShown = [&verified](QWidget &window) {
+        auto &verifier = static_cast<ide::frmVerify &>(window);
+        verifier.Timer1_Timer();
+        verified = verifier.statusText();
+        if (verifier.isVisible())
+            verifier.close();
+    };
+}
+
+bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
+{
+    QString verified;
+    StartAsTheProgram(answers, verified);
+    ide::frmOrvIDEMain w;
+    if (!w.Form_Load())
         return false;
+    w.show();
+    QApplication::processEvents();
+    floorKiB = MemoryNow().rss;
+    const auto step = [&](const char *name, const std::function<bool()> &work) {
+        const double ms = bench::timed([&] { return work(); });
+        QApplication::processEvents();
+        steps.push_back({name, MemoryNow(), ms});
+    };
+    bool ok = true;
+    const auto fail = [&](const char *what, const QString &detail) {
+        std::fprintf(stderr, "%s\n%s\n", what, qPrintable(detail.right(2000)));
+        ok = false;
+    };
+    step("File > Import of the PC ORV source", [&] {
+        const QString status = RunDialog(w, u"mnuFileImport"_s, 2, s.source, s.adventure);
+        if (core::databaseState().DatabasePath != s.adventure)
+            fail("the import did not open the adventure it made:", status);
+        return ok;
+    });
+    step("File > Open of the adventure made", [&] {
+        answers.path = s.adventure;
+        w.action(u"mnuFileLoadAdv"_s)->trigger();
+        if (core::databaseState().DatabasePath != s.adventure)
+            fail("the open did not take:", answers.said.join(u'\n'));
+        return ok;
+    });
+    step("the Process 0 grid", [&] {
+        w.ShowView(core::Slot::ProcessTables, 0);
+        const int rows = w.DataGrid1->model() ? w.DataGrid1->model()->rowCount() : 0;
+        // The import adds the entries that run the script and the pictures.
+        if (rows < s.entries)
+            fail("the grid does not show every entry of process 0:", QString::number(rows));
+        return ok;
+    });
+    for (const auto &[name, option, target] : {std::tuple{"File > Export to PC ORV with its read-back", 1, s.sce},
+                                               std::tuple{"File > Export to ACE with its read-back", 4, s.ace}}) {
+        step(name, [&] {
+            const QString status = RunDialog(w, u"mnuFileExport"_s, option, target, QString());
+            QFile file(target);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (bytes.count("NOUN2") != s.entries || !status.contains(u"Read back, "_s)
+                || status.contains(u"The file does not read back"_s))
+                fail("the export is not whole or was not read back:", status);
+            return ok;
+        });
     }
-    if (!reached)
-        std::fprintf(stderr, "the check ended before it reached every entry\n");
-    return reached;
+    step("File > Verify", [&] {
+        verified.clear();
+        w.action(u"mnuFileVerify"_s)->trigger();
+        if (!verified.contains(u"Verifying the numeric form of every Process Entry"_s))
+            fail("the check ended before it reached every entry:", verified);
+        return ok;
+    });
+    w.close();
+    return ok;
 }
 
-// Whether the export at `target` holds each of the `entries` entries and
-// its report says it was read back and compared.
-bool ExportedAndReadBack(const QString &target, int entries, const QString &status)
+// A session in a fresh process: its figures on standard output, its peak
+// (KiB) and floor in `result` (a file); false when it failed.
+bool SessionApart(int argc, char **argv, const Session &s, const QString &result)
 {
-    QFile file(target);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return bytes.count("NOUN2") == entries && status.contains(u"Read back, "_s)
-           && !status.contains(u"The file does not read back"_s);
+    // With BENCH_NO_FORK set, the session runs in this process (for a heap profiler) and ends it.
+    std::fflush(nullptr); // nothing buffered is written twice
+    const pid_t child = qEnvironmentVariableIsSet("BENCH_NO_FORK") ? 0 : fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // Offscreen unless a run names a platform (xcb under a display server, as a user runs it).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        GoAhead answers;
+        std::vector<StepFigures> steps;
+        long floorKiB = -1;
+        const bool ok = RunSession(s, answers, steps, floorKiB);
+        for (const StepFigures &f : steps)
+            std::printf("  %-46s %8.0f ms; then VmRSS %7ld KiB, VmHWM %7ld KiB\n", f.name.c_str(), f.ms, f.after.rss,
+                        f.after.hwm);
+        // The mark read after each step too: memory given back may take a
+        // later reading of the mark below what an earlier one saw.
+        long peak = MemoryNow().hwm;
+        for (const StepFigures &f : steps)
+            peak = std::max(peak, f.after.hwm);
+        std::ofstream(QFile::encodeName(result).constData()) << peak << ' ' << floorKiB << '\n';
+        std::fflush(nullptr);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QWidget window; // the program's widgets are loaded, as in the authoring program
-    window.show();
-    QTemporaryDir temp;
-    core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
+    // No Qt object before the forks: each process makes its own.
     bench::RunArgs run = bench::runArgs(argc, argv, {20000});
     if (argc < 2)
-        run.rounds = 1;
-    std::map<int, long> worst;
+        run.rounds = 2;
+    QTemporaryDir temp;
+    bench::OwnSettings(temp.filePath(u"config"_s));
+    std::map<int, bench::Figures> peaks;
     for (const int entries : run.sizes) {
-        const QString game = temp.filePath(u"Game%1.tqx"_s.arg(entries));
-        if (!bench::MakeAdventure(game, u"ORV"_s, entries))
+        const QString folder = temp.filePath(u"%1"_s.arg(entries));
+        QDir().mkpath(folder);
+        Session s{folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s, folder + u"/Out.txt"_s,
+                  entries};
+        if (!WriteSourceApart(argc, argv, folder, s.source, entries)) {
+            std::fprintf(stderr, "the source of %d entries cannot be written\n", entries);
             return 1;
-        AddWords(kWords);
-        const QString path = core::databaseState().DatabasePath;
-        core::CloseDatabase();
-        for (int round = 0; round < run.rounds; ++round) {
-            bool ok = true;
-            const Step open = Measure(
-                [&] {
-                    core::databaseState().DatabasePath = path;
-                    core::AdventureConnection().scalar(u"SELECT count(*) FROM ProcessTables"_s);
-                    return Verified();
-                },
-                ok);
-            std::map<QString, Step> steps{{u"open and check"_s, open}};
-            for (const QString &format : {u"PCORV"_s, u"ACE"_s}) {
-                const QString target = temp.filePath(u"Game."_s + (format == u"ACE"_s ? u"txt"_s : u"sce"_s));
-                QFile::remove(target);
-                bench::ExportLog log;
-                steps[format + u" export with its read-back"_s] =
-                    Measure([&] { return bench::ExportWithReadBack(format, target, log); }, ok);
-                // The workload does what it claims, once: the file holds every
-                // entry, and it was read back and compared (the source drops
-                // the texts' tags, which the comparison names).
-                if (ok && round == 0 && !ExportedAndReadBack(target, entries, log.status)) {
-                    std::fprintf(stderr, "the %s export is not whole or was not read back:\n%s\n",
-                                 qPrintable(format), qPrintable(log.status.right(2000)));
-                    return 1;
-                }
-            }
-            if (!ok)
-                return 1;
-            std::printf("%d entries, %d words, round %d:\n", entries, kWords, round + 1);
-            for (const auto &[name, step] : steps) {
-                std::printf("  %-36s peak %7ld KiB, %7ld KiB over what the process held before it\n",
-                            qPrintable(name), step.peakKiB, step.addedKiB);
-                worst[entries] = std::max(worst[entries], step.peakKiB);
-            }
-            core::CloseDatabase();
         }
+        std::vector<double> peakKiB, floorKiB, ratios;
+        for (int round = 0; round < run.rounds; ++round) {
+            for (const QString &made : {s.adventure, s.sce, s.ace})
+                QFile::remove(made);
+            std::printf("%d entries, %d words, all in process 0; session %d:\n", entries, kWords, round + 1);
+            std::fflush(stdout);
+            const QString result = folder + u"/peak"_s;
+            if (!SessionApart(argc, argv, s, result))
+                return 1;
+            std::ifstream in(QFile::encodeName(result).constData());
+            long peak = -1, floor = -1;
+            in >> peak >> floor;
+            peakKiB.push_back(double(peak));
+            floorKiB.push_back(double(floor));
+            ratios.push_back(floor > 0 ? double(peak) / double(floor) : 0);
+        }
+        const bench::Figures p = bench::figuresOf(peakKiB), f = bench::figuresOf(floorKiB);
+        std::printf("session peak (VmHWM, %d sessions): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", run.rounds,
+                    p.median, p.min, p.max);
+        std::printf("floor (the window shown, nothing open): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", f.median,
+                    f.min, f.max);
+        std::printf("ratio: %.2f x the floor (median of the sessions)\n", bench::figuresOf(ratios).median);
+        peaks[entries] = p;
     }
-    bench::reportPeak();
     bench::Verdicts verdicts(run.sizes);
-    verdicts.judge({20000}, "peak memory at 20000 entries under 102400 KiB", [&] {
-        return bench::Verdicts::Outcome{bench::format("%ld KiB", worst[20000]), worst[20000] < kTargetKiB};
+    verdicts.judge({20000}, "the session's peak at 20000 entries under 102400 KiB", [&] {
+        return bench::Verdicts::Outcome{bench::format("%.0f KiB (the most of any session)", peaks[20000].max),
+                                        peaks[20000].max < kTargetKiB};
     });
     return verdicts.finish();
 }

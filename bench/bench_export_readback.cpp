@@ -1,11 +1,14 @@
 // The export as the import/export dialog runs it: the program's export file
 // of an adventure of 999 locations with 1,000, 5,000 and 20,000 process
 // entries written, read back into a scratch adventure and compared table by
-// table. The floor: the same file written by the export alone, then read
-// bare (its bytes read and split into lines) and as many rows as the
-// read-back holds inserted bare into a plain file (BenchSupport's
-// bareInserts). Work and floor rounds alternate; the ratio is printed. The
-// target: 20,000 entries under 2 s.
+// table. The floor is the same work bare: the file's bytes (captured once)
+// written, the scratch adventure made (the builder's new keyed database and
+// the rows the reader wrote, written bare) and compared bare with the
+// adventure (ExportBench.h's read-back floor). Work and floor rounds
+// alternate; the ratio is printed. Targets: 20,000 entries under 2 s (an
+// export a user waits for with its progress shown) and within 8 x the floor
+// (the read-back matches rows by their keys through the program's data
+// layer and names each difference; the floor compares in row order).
 //
 //   bench_export_readback [rounds] [entries ...]   (default 3 rounds at the
 //   three sizes; exit 2 when a target is missed)
@@ -63,40 +66,44 @@ int main(int argc, char **argv)
         const QString game = temp.filePath(u"Game%1.tqx"_s.arg(entries));
         if (!bench::MakeAdventure(game, u"Orvix"_s, entries) || !Checked(folder, game))
             return 1;
-        const QString target = folder + u"/Game.ext"_s, alone = folder + u"/Alone.ext"_s;
-        // The rows the read-back writes into its scratch adventure.
-        const int rows = core::AdventureConnection()
-                             .scalar(u"SELECT (SELECT count(*) FROM ProcessTables) + (SELECT count(*) FROM "
-                                     u"Locations) + (SELECT count(*) FROM Vocabulary) + (SELECT count(*) FROM "
-                                     u"Objects) + (SELECT count(*) FROM Messages)"_s)
-                             .toInt();
+        const QString target = folder + u"/Game.ext"_s, bare = folder + u"/Bare.ext"_s;
+        const QString scratch = folder + u"/Scratch.tqx"_s;
+        const QString key = core::databaseState().DatabasePassword;
+        // What the floor writes: the file's bytes, and the rows the reader writes.
+        bench::ExportLog first;
+        QFile::remove(target);
+        if (!bench::ExportWithReadBack(u"Orvix"_s, target, first))
+            return 1;
+        QFile written(target);
+        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        written.close();
+        bench::ReadBackFloor readBack;
+        if (bytes.isEmpty() || !bench::PlanReadBackFloor(u"Orvix"_s, target, scratch, game, key, readBack))
+            return 1;
         bool ok = true;
         const bench::Paired p = bench::timePairedParts(
             rounds,
             [&] {
                 QFile::remove(target);
                 bench::ExportLog log;
-                const double ms = bench::timed([&] { ok = bench::ExportWithReadBack(u"Orvix"_s, target, log) && ok; });
-                return ms;
+                return bench::timed([&] { ok = bench::ExportWithReadBack(u"Orvix"_s, target, log) && ok; });
             },
             [&] {
-                QFile::remove(alone);
-                const QString readBack = folder + u"/ReadBack.db"_s;
-                QFile::remove(readBack);
-                const double ms = bench::timed([&] {
-                    ok = formats::ExportProgramFile(alone, formats::silentReporter()) && ok;
-                    QFile in(alone);
-                    // Read whole, its lines counted (no copy of each line).
-                    ok = in.open(QIODevice::ReadOnly) && in.readAll().count('\n') >= entries && ok;
+                QFile::remove(bare);
+                const double write = bench::timed([&] {
+                    QFile out(bare);
+                    ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && ok;
                 });
-                return ms + bench::bareInserts(readBack, rows);
+                const double rest = bench::RunReadBackFloor(readBack, scratch, game, key);
+                ok = rest >= 0 && ok;
+                return write + rest;
             });
         if (!ok)
             return 1;
         char what[120];
         std::snprintf(what, sizeof what, "export file with its read-back, %d entries and %d locations", entries,
                       bench::Locations);
-        bench::report(what, p, "the export file written alone, read bare, its rows inserted bare");
+        bench::report(what, p, "the file's bytes written, the scratch adventure made and compared bare");
         figures[entries] = p;
         core::CloseDatabase();
     }
@@ -106,6 +113,11 @@ int main(int argc, char **argv)
     verdicts.judge({largest}, "20000 entries under 2000 ms", [&] {
         const double ms = bench::figuresOf(figures[largest].work).median;
         return bench::Verdicts::Outcome{bench::format("%.0f ms", ms), ms < 2000};
+    });
+    verdicts.judge({largest}, "20000 entries within 8 x the floor", [&] {
+        const double ratio =
+            bench::figuresOf(figures[largest].work).median / bench::figuresOf(figures[largest].floor).median;
+        return bench::Verdicts::Outcome{bench::format("%.2f x", ratio), ratio <= 8};
     });
     return verdicts.finish();
 }

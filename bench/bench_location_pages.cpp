@@ -9,7 +9,11 @@
 // the rows the listing needs, each read once. A second line sets the work
 // beside reading those rows once through the program's own data layer.
 //
-//   bench_location_pages [rounds]     (default 10)
+// Targets: the count under 250 ms (the preview shows its first page at
+// once) and within 4 x its floor (the work wraps every text it reads; the
+// floor only reads).
+//
+//   bench_location_pages [rounds]     (default 10; exit 2 when a target is missed)
 
 #include "BenchSupport.h"
 
@@ -144,5 +148,7 @@ int main(int argc, char **argv)
                   "the same statements through the bare SQLCipher API, connection open");
     bench::report("the same count", layer, "the same statements read once through the program's data layer");
     bench::reportPeak();
-    return 0;
+    bench::Verdicts verdicts({LocationCount});
+    bench::judgeWork(verdicts, "the page count", p, 250, 4);
+    return verdicts.finish();
 }

@@ -2,7 +2,10 @@
 // the path of almost every action in the authoring program. The floor is
 // the same SQL through the bare SQLCipher API, with the same key derivation.
 //
-//   bench_open_query [folder]     (default: a temporary folder)
+// Target: under 20 ms a round (an action that must feel instant, 100 ms,
+// runs several of these) and within 1.5 x its floor.
+//
+//   bench_open_query [folder]     (default: a temporary folder; exit 2 when a target is missed)
 
 #include "BenchSupport.h"
 
@@ -75,5 +78,7 @@ int main(int argc, char **argv)
     std::printf("checked: %ld rows read (999 a round); %zu statements a round\n", rows, statements.size());
     bench::report("open + query 999 rows + close", p, "the same statements through the bare SQLCipher API");
     bench::reportPeak();
-    return 0;
+    bench::Verdicts verdicts({999});
+    bench::judgeWork(verdicts, "open + query 999 rows + close", p, 20, 1.5);
+    return verdicts.finish();
 }

@@ -6,7 +6,10 @@
 // the work: the same pieces inserted in a bare QTextEdit of the screen's
 // size and painted; every character's glyph drawn bare.
 //
-//   bench_screen_print [rounds]     (default 200)
+// Target: each screen's print and paint under 16 ms (within a frame: the
+// text shows as the player reads) and within 3 x its floor.
+//
+//   bench_screen_print [rounds]     (default 200; exit 2 when a target is missed)
 
 #include "BenchSupport.h"
 
@@ -227,7 +230,7 @@ private:
     std::vector<QImage> m_glyphs;
 };
 
-bool measure(bool charSets, int rounds, const QString &folder)
+bool measure(bool charSets, int rounds, const QString &folder, bench::Verdicts &verdicts)
 {
     test::AdventureFixture f(u"ORV"_s);
     f.location(0, u"A small room."_s);
@@ -284,6 +287,7 @@ bool measure(bool charSets, int rounds, const QString &folder)
     bench::report(charSets ? "character-set screen, 1 KB description, print + paint"
                            : "rich-text screen, 1 KB description, print + paint",
                   p, floorWhat);
+    bench::judgeWork(verdicts, charSets ? "the character-set screen" : "the rich-text screen", p, 16, 3);
     window.close();
     core::CloseDatabase();
     return true;
@@ -298,8 +302,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     QTemporaryDir temp;
-    bool ok = measure(false, rounds, temp.path());
-    ok = measure(true, rounds, temp.path()) && ok;
+    bench::Verdicts verdicts({});
+    bool ok = measure(false, rounds, temp.path(), verdicts);
+    ok = measure(true, rounds, temp.path(), verdicts) && ok;
     bench::reportPeak();
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    return verdicts.finish();
 }

@@ -1,11 +1,17 @@
 // Checks the condact texts of 5,000 process entries, as the adventure
-// verifier does: one CondActChecker over every stored entry. The target is
-// under 200 ms for the 5,000. Also times the same work through the free
-// function (fresh look-ups for each entry). The floor, in turns with the
-// work: the 5,000 texts read, normalised, split and each name looked up in a
-// hash, bare.
+// verifier does: one CondActChecker over every stored entry. Also times the
+// same work through the free function (fresh look-ups for each entry). The
+// floor, in turns with the work, is the same checks made bare: the 5,000
+// texts read, normalised and split, each name looked up in a hash of the
+// condacts available to the adventure, and each parameter checked as the
+// checker checks it (a word by its type, a number whole and within the rows
+// or values its kind allows, a flag by its row, a process by its table),
+// against tables read once; the same entries refused.
 //
-//   bench_validate_condacts [folder]     (default: a temporary folder)
+// Targets: under 200 ms for the 5,000 (the verifier's step stays short) and
+// within 3 x the floor.
+//
+//   bench_validate_condacts [folder]     (default: a temporary folder; exit 2 when a target is missed)
 
 #include "BenchSupport.h"
 
@@ -14,11 +20,15 @@
 #include "core/Routines.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "adventure/CondActText.h"
+#include "adventure/SystemNumbers.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <cstdio>
 
@@ -81,6 +91,113 @@ void buildAdventure(const QString &path)
     tx.commit();
 }
 
+// The checks of CondActChecker, bare: what they consult read once into
+// plain containers, each text checked by hand.
+class BareChecks
+{
+public:
+    explicit BareChecks(core::Connection &db)
+    {
+        for (const auto &r : db.query(u"SELECT caname, canumparam, caparam1, caparam2, camaxval1, camaxval2, catype "
+                                      u"FROM CondActs WHERE Orvix <> 0 ORDER BY canum"_s)
+                                 .rows) {
+            const QString name = r[0].toString().toUpper();
+            if (!m_condacts.contains(name))
+                m_condacts.insert(name, {r[1].toInt(), {r[2].toInt(), r[3].toInt()}, {r[4].toInt(), r[5].toInt()},
+                                         r[6].toString().compare(u"Action"_s, Qt::CaseInsensitive) == 0});
+        }
+        for (const auto &r : db.query(u"SELECT word, voctypen FROM Vocabulary ORDER BY rowid"_s).rows) {
+            const QString word = core::FoldLetters(r[0].toString());
+            if (!m_words.contains(word))
+                m_words.insert(word, r[1].toInt());
+        }
+        for (const auto &r : db.query(u"SELECT flgnum, flgtype, flgchg FROM Flags ORDER BY rowid"_s).rows)
+            if (!m_flags.contains(r[0].toInt()))
+                m_flags.insert(r[0].toInt(), {r[1].toString().compare(u"System"_s, Qt::CaseInsensitive) == 0,
+                                              r[2].toBool()});
+        for (const auto &r : db.query(u"SELECT pmsgnum FROM ProcDesc"_s).rows)
+            m_processes.insert(r[0].toInt());
+        m_rows[1] = db.scalar(u"SELECT count(*) FROM Locations"_s).toInt();
+        m_rows[2] = db.scalar(u"SELECT count(*) FROM Messages"_s).toInt();
+        m_rows[4] = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt();
+        m_rows[7] = db.scalar(u"SELECT count(*) FROM SystemMessages"_s).toInt();
+        m_rows[9] = db.scalar(u"SELECT count(*) FROM Flags"_s).toInt();
+    }
+
+    // True when the text is refused.
+    bool refuses(const QString &text) const
+    {
+        const QStringList fields = core::CompressText(text).toUpper().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype at = 0; at < fields.size();) {
+            const auto found = m_condacts.constFind(fields.at(at));
+            if (found == m_condacts.cend())
+                return true;
+            for (int i = 0; i < found->count; ++i) {
+                if (at + 1 + i >= fields.size() || !parameterFits(fields.at(0 + at), *found, i, fields.at(at + 1 + i)))
+                    return true;
+            }
+            at += found->count + 1;
+        }
+        return false;
+    }
+
+private:
+    struct CondAct
+    {
+        int count;
+        int kind[2], limit[2];
+        bool action;
+    };
+    struct FlagRow
+    {
+        bool system, changeable;
+    };
+
+    bool parameterFits(const QString &name, const CondAct &c, int i, const QString &p) const
+    {
+        const int kind = c.kind[std::min(i, 1)], limit = c.limit[std::min(i, 1)];
+        if (kind == 8) { // a word: known, and of the type the condact asks for
+            static const QHash<QString, int> required{
+                {u"ADJECT1"_s, 3}, {u"ADJECT2"_s, 3}, {u"ADVERB"_s, 1}, {u"NOUN2"_s, 2}, {u"PREP"_s, 4}};
+            const auto word = m_words.constFind(core::FoldLetters(p));
+            const int type = required.value(name);
+            return word != m_words.cend() && (type == 0 || *word == type);
+        }
+        // A location of the highest number 255 may be written as its word.
+        static const QHash<QString, int> places{{u"NOTCR"_s, adventure::LocNotCreated},
+                                                 {u"WORN"_s, adventure::LocWorn},
+                                                 {u"CARRIED"_s, adventure::LocCarried},
+                                                 {u"HERE"_s, adventure::LocHere}};
+        bool whole = false;
+        const int v = kind == 1 && limit == 255 && places.contains(p) ? places.value(p) : p.toInt(&whole);
+        whole = whole || (kind == 1 && limit == 255 && places.contains(p));
+        if (!whole || v < 0)
+            return false;
+        switch (kind) {
+        case 1:
+        case 4: return limit == -1 ? v < m_rows[kind] : (v < m_rows[kind] || v >= adventure::LocNotCreated);
+        case 2: return v < m_rows[2];
+        case 9: {
+            const bool setOrClear = name == u"SET"_s || name == u"CLEAR"_s;
+            if (v >= m_rows[9] || v == adventure::Flag::TraceFirst || (v == adventure::Flag::TraceSecond && !setOrClear))
+                return false;
+            const auto flag = m_flags.constFind(v);
+            return flag == m_flags.cend() || flag->changeable || !c.action;
+        }
+        case 6: return m_processes.contains(v);
+        case 7: return limit == 5 ? v >= 2 && v <= 5 : (v < m_rows[7] || v >= adventure::LocNotCreated);
+        case 10: return v <= limit;
+        default: return true;
+        }
+    }
+
+    QHash<QString, CondAct> m_condacts;
+    QHash<QString, int> m_words;
+    QHash<int, FlagRow> m_flags;
+    QSet<int> m_processes;
+    int m_rows[10] = {};
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,18 +249,18 @@ int main(int argc, char **argv)
     }
 
     int sink = 0;
-    // Floor: the same texts read bare from the database, normalised, split
-    // and each name looked up in memory.
-    QHash<QString, int> names;
-    for (const auto &row : db.query(u"SELECT caname, canumparam FROM CondActs"_s).rows)
-        names.insert(row.at(0).toString().toUpper(), row.at(1).toInt());
-    auto floor = [&] {
-        for (const auto &row : db.query(readTexts).rows) {
-            const QStringList tokens = core::CompressText(row.at(0).toString()).split(u' ', Qt::SkipEmptyParts);
-            for (qsizetype p = 0; p < tokens.size();)
-                p += names.value(tokens.at(p).toUpper(), 0) + 1;
-            sink += int(tokens.size());
+    // Floor: the same texts read bare from the database and checked bare;
+    // the same entries refused (checked once).
+    BareChecks bare(db);
+    for (int i = 0; i < kEntries; ++i) {
+        if (bare.refuses(texts.at(i)) != (i % kRefusedEvery == 0)) {
+            std::fprintf(stderr, "the bare checks disagree on entry %d: %s\n", i, qPrintable(texts.at(i)));
+            return 1;
         }
+    }
+    auto floor = [&] {
+        for (const auto &row : db.query(readTexts).rows)
+            sink += bare.refuses(row.at(0).toString());
     };
     const bench::Paired checker = bench::timePaired(
         kRounds,
@@ -167,11 +284,13 @@ int main(int argc, char **argv)
         floor);
     std::printf("validating %d process entries, %d rounds each (target: under 200 ms):\n", kEntries, kRounds);
     bench::report("read + one CondActChecker (the verifier's path)", checker,
-                  "the texts read, normalised, split and looked up bare");
+                  "the texts read and the same checks made bare");
     bench::report("ValidateCondAct per entry (fresh look-ups, texts in memory)", fresh,
-                  "the texts read, normalised, split and looked up bare");
+                  "the texts read and the same checks made bare");
     std::printf("(sink %d)\n", sink % 10);
     bench::reportPeak();
     core::CloseDatabase();
-    return bench::figuresOf(checker.work).median < 200.0 ? 0 : 2;
+    bench::Verdicts verdicts({kEntries});
+    bench::judgeWork(verdicts, "read + one CondActChecker", checker, 200, 3);
+    return verdicts.finish();
 }

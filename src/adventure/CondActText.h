@@ -39,13 +39,25 @@ QString LocationWordsToNumbers(const QString &text);
 // core::OrvixError.
 QString CondActsToNumeric(const QString &text, bool &ok, QString &message);
 
+// Where a condact text was refused: the refused condact's place in the text
+// (1 for the first) and the condact with its parameters as the text has them.
+struct CondActPlace
+{
+    int position = 0;
+    QString condact;
+};
+
 // Checks a whole condact text, condact by condact: every name must be a
 // condact the adventure type (core AdventureType) may use, with each of its
 // parameters checked by ValidateCondActLine. True when the text is invalid,
-// with the reason in `message`; false when it is valid, `message` unchanged.
-// An empty text is valid; parameters missing at the end are reported by the
-// line check.
-bool ValidateCondAct(const QString &text, QString &message);
+// with the reason in `message` (and, when asked, the refused condact's place
+// in `place`); false when it is valid, `message` unchanged. An empty text is
+// valid; parameters missing at the end are reported by the line check.
+bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place = nullptr);
+
+// A refusal as the author reads it, the condact and its place before the
+// reason: "Condition/Action 3, AT 256: Invalid number for parameter 1".
+QString PlacedRefusal(const CondActPlace &place, const QString &reason);
 
 // Checks one condact and its parameters ("PLACE 3 CARRIED"), with the same
 // convention. A parameter that must be a number and is not a whole number
@@ -68,7 +80,7 @@ public:
 
     QString LocationWordsToNumbers(const QString &text);
     QString CondActsToNumeric(const QString &text, bool &ok, QString &message);
-    bool ValidateCondAct(const QString &text, QString &message);
+    bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place = nullptr);
     bool ValidateCondActLine(const QString &line, QString &message);
 
 private:

@@ -203,17 +203,19 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
 
 } // namespace
 
-bool CondActChecker::ValidateCondAct(const QString &text, QString &message)
+bool CondActChecker::ValidateCondAct(const QString &text, QString &message, CondActPlace *place)
 {
     const QStringList tokens = normalisedFields(text);
     qsizetype p = 0;
-    while (p < tokens.size()) {
+    for (int position = 1; p < tokens.size(); ++position) {
         const detail::CondActDefinition *condact = m_lookup->availableCondAct(tokens.at(p));
-        if (!condact)
-            return refuse(message, tokens.at(p) + u" is an invalid Condition/Action"_s);
-        const int count = condact->parameterCount;
+        const int count = condact ? condact->parameterCount : 0;
         // The line of this condact: its name and the parameters the text still has.
         QStringList line = tokens.mid(p, std::min<qsizetype>(count + 1, tokens.size() - p));
+        if (place)
+            *place = {position, line.join(u' ')};
+        if (!condact)
+            return refuse(message, tokens.at(p) + u" is an invalid Condition/Action"_s);
         for (QString &field : line)
             field = detail::AsciiUpper(field);
         replaceLocationWords(*m_lookup, line);
@@ -221,7 +223,19 @@ bool CondActChecker::ValidateCondAct(const QString &text, QString &message)
             return true;
         p += count + 1;
     }
+    if (place)
+        *place = {};
     return false;
+}
+
+QString PlacedRefusal(const CondActPlace &place, const QString &reason)
+{
+    if (place.condact.isEmpty())
+        return reason;
+    const QString where = place.position > 0
+                              ? u"Condition/Action "_s + QString::number(place.position) + u", "_s
+                              : QString();
+    return where + place.condact + u": "_s + reason;
 }
 
 bool CondActChecker::ValidateCondActLine(const QString &line, QString &message)
@@ -234,9 +248,9 @@ bool CondActChecker::ValidateCondActLine(const QString &line, QString &message)
     return checkLine(*m_lookup, fields, message);
 }
 
-bool ValidateCondAct(const QString &text, QString &message)
+bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place)
 {
-    return CondActChecker().ValidateCondAct(text, message);
+    return CondActChecker().ValidateCondAct(text, message, place);
 }
 
 bool ValidateCondActLine(const QString &line, QString &message)

@@ -42,4 +42,9 @@ QString OpenElsewhereText(const QString &path, const LockOwner &owner)
     return path + u" is open in another program ("_s + who + u")."_s;
 }
 
+QString BeingUpgradedText(const QString &path)
+{
+    return path + u" is being upgraded by another program. Open it again when the upgrade is done."_s;
+}
+
 } // namespace orvix::core

@@ -96,6 +96,34 @@ private:
 // The lock the authoring program holds on its open adventure.
 AdventureLock &heldAdventureLock();
 
+// Held by a program while it upgrades an adventure (or gives it a new key):
+// the work copy it makes replaces the file, so another program must neither
+// open the file meanwhile nor upgrade it at the same time. It is a lock on a
+// byte of the file itself, found through any name of the file and gone when
+// its process ends.
+class UpgradeHold
+{
+public:
+    // Takes it at once, without waiting, on the file `adventure` names.
+    explicit UpgradeHold(const QString &adventure);
+    ~UpgradeHold();
+    UpgradeHold(const UpgradeHold &) = delete;
+    UpgradeHold &operator=(const UpgradeHold &) = delete;
+    // Whether another program holds it: this one must not upgrade the file.
+    bool refused() const { return m_refused; }
+
+private:
+    int m_handle = -1;
+    bool m_refused = false;
+};
+
+// Whether a program holds the upgrade of the file `adventure` names (this
+// program's own hold counts too: it is asked before this program upgrades).
+bool BeingUpgraded(const QString &adventure);
+
+// "<path> is being upgraded by another program. Open it again when the upgrade is done."
+QString BeingUpgradedText(const QString &path);
+
 // "<path> is open in another program (<program>, process <pid> on <host>)."
 QString OpenElsewhereText(const QString &path, const LockOwner &owner);
 

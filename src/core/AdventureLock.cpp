@@ -36,6 +36,8 @@ constexpr int kTakeWithinMs = 3000;
 // (a hard link too), and it goes when its process ends.
 constexpr off_t kHolderByte = off_t(1) << 62;
 constexpr off_t kBesideByte = kHolderByte + 1;
+// Held alone by the one program that upgrades the file (see UpgradeHold).
+constexpr off_t kUpgradeByte = kHolderByte + 2;
 
 using FileKey = AdventureLock::HeldKey;
 
@@ -257,6 +259,11 @@ bool AdventureLock::takeLockFile(LockFile &lock, const QString &canonical)
             m_problem = file + u" is not a regular file: no lock can be kept beside "_s + canonical + u'.';
             return false;
         }
+        if (before.look == LockLook::CannotRead) {
+            m_problem = CannotReadLockText(file, before) + u": whether another program has "_s + canonical
+                        + u" open cannot be told."_s;
+            return false;
+        }
         if (before.look == LockLook::Live)
             return false;
         if (LeftOverLock(before) && RemoveLeftOverLock(file))
@@ -358,6 +365,49 @@ AdventureLock &heldAdventureLock()
 {
     static AdventureLock lock;
     return lock;
+}
+
+UpgradeHold::UpgradeHold(const QString &adventure)
+{
+    const QByteArray name = QFile::encodeName(CanonicalAdventurePath(adventure));
+    // A file replaced by another's finished upgrade between the open and the lock is looked at again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int handle = OpenRegularFile(QFile::decodeName(name), O_RDWR);
+        if (handle < 0)
+            return; // a file this program cannot write it cannot upgrade either: that refusal is the upgrade's
+        struct flock range = byteLock(F_WRLCK, kUpgradeByte);
+        if (::fcntl(handle, F_OFD_SETLK, &range) != 0) {
+            const int error = errno;
+            ::close(handle);
+            // Where the file system has no such locks, nothing can be told.
+            m_refused = error == EAGAIN || error == EACCES;
+            return;
+        }
+        struct stat opened{}, named{};
+        if (::fstat(handle, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
+            && opened.st_ino == named.st_ino) {
+            m_handle = handle;
+            return;
+        }
+        ::close(handle);
+    }
+}
+
+UpgradeHold::~UpgradeHold()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+}
+
+bool BeingUpgraded(const QString &adventure)
+{
+    const int handle = OpenRegularFile(CanonicalAdventurePath(adventure), O_RDONLY);
+    if (handle < 0)
+        return false;
+    struct flock range = byteLock(F_WRLCK, kUpgradeByte);
+    const bool held = ::fcntl(handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    ::close(handle);
+    return held;
 }
 
 } // namespace orvix::core

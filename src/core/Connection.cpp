@@ -15,7 +15,12 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <memory>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -339,12 +344,14 @@ int Connection::execute(const QString &sql, const QVariantList &params)
     return sqlite3_changes(m_db);
 }
 
-QueryResult Connection::query(const QString &sql, const QVariantList &params)
+namespace {
+
+// The columns of a prepared statement, as a result names and types them.
+std::vector<ResultColumn> ColumnsOf(sqlite3_stmt *stmt)
 {
-    sqlite3_stmt *stmt = prepare(sql, params);
-    QueryResult result;
     const int count = sqlite3_column_count(stmt);
-    result.columns.reserve(count);
+    std::vector<ResultColumn> columns;
+    columns.reserve(count);
     for (int i = 0; i < count; ++i) {
         ResultColumn c;
         c.name = textOrEmpty(sqlite3_column_name(stmt, i));
@@ -353,24 +360,55 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params)
         const char *decl = sqlite3_column_decltype(stmt, i);
         if (decl)
             c.type = columnTypeFromDeclared(QString::fromUtf8(decl));
-        result.columns.push_back(c);
+        columns.push_back(c);
     }
+    return columns;
+}
+
+void ReadRow(sqlite3_stmt *stmt, const std::vector<ResultColumn> &columns, std::vector<QVariant> &row)
+{
+    row.clear();
+    row.reserve(columns.size());
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const QVariant raw = columnValue(stmt, i);
+        row.push_back(columns[i].type.type == AdoType::Empty ? raw : valueFromStorage(raw, columns[i].type));
+    }
+}
+
+} // namespace
+
+QueryResult Connection::query(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    QueryResult result;
+    result.columns = ColumnsOf(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<QVariant> row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const QVariant raw = columnValue(stmt, i);
-            row.push_back(result.columns[i].type.type == AdoType::Empty
-                              ? raw
-                              : valueFromStorage(raw, result.columns[i].type));
-        }
+        ReadRow(stmt, result.columns, row);
         result.rows.push_back(std::move(row));
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
     return result;
+}
+
+void Connection::forEachRow(const QString &sql, const QVariantList &params,
+                            const std::function<void(const std::vector<QVariant> &row)> &take)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    // Finalized however the reading ends, a throw of `take` included.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> held(stmt, &sqlite3_finalize);
+    const std::vector<ResultColumn> columns = ColumnsOf(stmt);
+    std::vector<QVariant> row;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ReadRow(stmt, columns, row);
+        take(row);
+    }
+    if (rc != SQLITE_DONE)
+        fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
@@ -532,6 +570,40 @@ void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef>
     forgetSchema();
 }
 
+namespace {
+
+// Why a copy into `work` failed, in words for the user: the engine's without
+// the statement; when the disk refuses more of `work`, what the system says
+// of that too (the engine says only "disk I/O error").
+QString copyFailureReason(const DatabaseError &e, const QString &work)
+{
+    const int primary = e.code() & 0xff;
+    if (primary == SQLITE_FULL)
+        return u"the disk is full"_s;
+    // An error inside the export comes back as a plain error with the engine's words.
+    const QString engine = e.reason().isEmpty() ? e.message() : e.reason();
+    const int handle = ::open(QFile::encodeName(work).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return engine;
+    // The engine writes whole pages: the room left may still take a little. The file goes anyway.
+    static const QByteArray block(64 * 1024, '\0');
+    bool refused = false;
+    int code = 0;
+    struct stat info{};
+    if (::fstat(handle, &info) == 0) {
+        for (int n = 0; n < 16 && !refused; ++n) {
+            errno = 0;
+            refused = ::pwrite(handle, block.constData(), size_t(block.size()), info.st_size) < 0;
+            code = errno;
+            info.st_size += block.size();
+        }
+    }
+    ::close(handle);
+    return refused ? engine + u" ("_s + qt_error_string(code) + u')' : engine;
+}
+
+} // namespace
+
 bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const QString &target,
                          const QString &targetKey, QString *error)
 {
@@ -570,10 +642,16 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         from.query(u"SELECT sqlcipher_export('orvix_target')"_s);
         from.execute(u"PRAGMA orvix_target.user_version = "_s + QString::number(version.toLongLong()));
         from.execute(u"DETACH DATABASE orvix_target"_s);
+    } catch (const DatabaseError &e) {
+        from.close();
+        const QString reason = copyFailureReason(e, tempPath);
+        QFile::remove(tempPath);
+        setError(u"Cannot copy "_s + source + u" to "_s + target + u": "_s + reason + u"."_s);
+        return false;
     } catch (const OrvixError &e) {
         from.close();
         QFile::remove(tempPath);
-        setError(u"Cannot copy "_s + source + u": "_s + e.message());
+        setError(u"Cannot copy "_s + source + u" to "_s + target + u": "_s + e.message());
         return false;
     }
     from.close();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,10 @@ public:
     // converted to the column's type as a recordset converts them.
     int execute(const QString &sql, const QVariantList &params = {});
     QueryResult query(const QString &sql, const QVariantList &params = {});
+    // The rows of `sql` one at a time, as query() gives them, none held
+    // after `row` returns: for a read of a whole table that keeps no rows.
+    void forEachRow(const QString &sql, const QVariantList &params,
+                    const std::function<void(const std::vector<QVariant> &row)> &row);
     // The first value of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertRowId() const;

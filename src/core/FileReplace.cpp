@@ -129,18 +129,39 @@ QString LandingRefusal(const QString &path, WriteKind kind)
     return QString();
 }
 
-bool AskToReplace(const QString &path, const QString &title)
+namespace {
+
+// Whether a file stands where `path` lands, and whether it is read-only (by
+// its mode, which binds even those the system lets write it, or to this user).
+bool landingExists(const QString &path, bool *readOnly)
 {
     const QString landing = LandingPath(path);
     struct stat status{};
     if (::lstat(QFile::encodeName(landing).constData(), &status) != 0)
+        return false;
+    *readOnly = (status.st_mode & 0222) == 0 || ::access(QFile::encodeName(landing).constData(), W_OK) != 0;
+    return true;
+}
+
+} // namespace
+
+bool AskToReplace(const QString &path, const QString &title)
+{
+    bool readOnly = false;
+    if (!landingExists(path, &readOnly))
         return true;
-    const bool readOnly = (status.st_mode & 0222) == 0
-                          || ::access(QFile::encodeName(landing).constData(), W_OK) != 0;
     return AskYesNo(NamedWithLanding(path)
                         + (readOnly ? u" already exists and is read-only. Do you want to replace it?"_s
                                     : u" already exists. Do you want to replace it?"_s),
                     title);
+}
+
+bool AskToAppendIfReadOnly(const QString &path, const QString &title)
+{
+    bool readOnly = false;
+    if (!landingExists(path, &readOnly) || !readOnly)
+        return true;
+    return AskYesNo(NamedWithLanding(path) + u" already exists and is read-only. Do you want to add to it?"_s, title);
 }
 
 QString NamedWithLanding(const QString &path)

@@ -47,6 +47,11 @@ QString NamedWithLanding(const QString &path);
 // read-only when it is.
 bool AskToReplace(const QString &path, const QString &title);
 
+// Whether the file `path` lands on may be added to: true at once when nothing
+// stands there or it may be written; a read-only one is asked about in the
+// words of the question above.
+bool AskToAppendIfReadOnly(const QString &path, const QString &title);
+
 // A hidden work file beside the file `target` lands on (".<name>-XXXXXX.tmp"),
 // registered as pending before it exists; "" and *error when the folder takes
 // no file. The caller removes and forgets it (ForgetPendingFile) when it does

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -40,23 +39,104 @@ std::shared_ptr<TextLineStream> TextLineStream::open(const QString &path, QStrin
     return openFile(path, error, longLine, largest, false);
 }
 
-std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QString *error)
+std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QString *error, int *faultLine)
 {
-    return openFile(path, error, nullptr, LargestTextFile, true);
+    return openFile(path, error, faultLine, LargestTextFile, true);
 }
 
 namespace {
 
-// Bytes beyond ASCII that decode as UTF-8 without a fault: a text in the
-// ANSI code page almost never does.
-bool IsUtf8BeyondAscii(const QByteArray &bytes)
+// The length of the UTF-8 sequence at `at` (2 to 4), or 0 when the bytes
+// there are none: a stray continuation byte, a lead byte cut short, an
+// overlong form, a surrogate or a code point past U+10FFFF.
+int Utf8SequenceAt(const QByteArray &bytes, qsizetype at)
 {
-    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
-    if (!beyondAscii)
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = decoder.decode(bytes);
-    return !decoder.hasError();
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes.at(i)) : 0; };
+    const uchar lead = byte(at);
+    int length = 0;
+    uchar low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (int k = 2; k < length; ++k)
+        if (byte(at + k) < 0x80 || byte(at + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// What the bytes beyond ASCII from `from` on are: how many make whole UTF-8
+// letters, and where the first that does not stands (-1 when none).
+struct Utf8Survey
+{
+    qsizetype letters = 0;
+    qsizetype firstFault = -1;
+};
+
+Utf8Survey SurveyUtf8(const QByteArray &bytes, qsizetype from)
+{
+    Utf8Survey survey;
+    for (qsizetype i = from; i < bytes.size();) {
+        if (uchar(bytes.at(i)) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = Utf8SequenceAt(bytes, i);
+        if (length == 0) {
+            if (survey.firstFault < 0)
+                survey.firstFault = i;
+            ++i;
+            continue;
+        }
+        survey.letters += 1;
+        i += length;
+    }
+    return survey;
+}
+
+// The 1-based line of the byte at `at`: CR LF, LF and a lone CR end a line.
+int LineOfByte(const QByteArray &bytes, qsizetype at)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < at; ++i) {
+        const char ch = bytes.at(i);
+        if (ch == '\n' || (ch == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// Empty when the file holds one encoding; otherwise why it cannot be read,
+// naming the first line that breaks the encoding the rest of it holds. A
+// byte-order mark says UTF-8, and so do letters that decode as UTF-8: a byte
+// that is not UTF-8 beside either is a file in two encodings, and reading it
+// as either would garble the other's letters.
+QString TwoEncodingsRefusal(const QByteArray &bytes, bool bom, const QString &path, int *faultLine)
+{
+    const Utf8Survey survey = SurveyUtf8(bytes, bom ? 3 : 0);
+    if (survey.firstFault < 0 || (!bom && survey.letters == 0))
+        return QString();
+    const int line = LineOfByte(bytes, survey.firstFault);
+    if (faultLine)
+        *faultLine = line;
+    const QString byte = u"0x"_s + QString::number(uchar(bytes.at(survey.firstFault)), 16).toUpper();
+    const QString where = faultLine ? u"the line"_s : u"Line "_s + QString::number(line) + u" of "_s + path;
+    return where + u" holds the byte "_s + byte
+           + u", which is not UTF-8, though "_s
+           + (bom ? u"the file starts with the UTF-8 byte-order mark"_s
+                  : u"the file's other letters beyond ASCII are UTF-8"_s)
+           + u": a file in two encodings cannot be read without garbling one of them."_s;
 }
 
 } // namespace
@@ -98,7 +178,15 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
     if (!bytes)
         return nullptr;
     const bool bom = bytes->startsWith("\xEF\xBB\xBF");
-    const bool utf8 = bom || (detectUtf8 && IsUtf8BeyondAscii(*bytes));
+    bool utf8 = bom;
+    if (detectUtf8) {
+        if (const QString refusal = TwoEncodingsRefusal(*bytes, bom, path, longLine); !refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return nullptr;
+        }
+        utf8 = bom || SurveyUtf8(*bytes, 0).letters > 0;
+    }
     auto stream = std::make_shared<TextLineStream>();
     stream->m_lines = splitByteLines(*bytes, bom ? 3 : 0, utf8);
     stream->m_sinceYield.start();
@@ -110,8 +198,8 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
         if (stream->m_lines.at(i).size() <= LongestTextLine)
             continue;
         if (error)
-            *error = u"Line "_s + QString::number(i + 1) + u" of "_s + path + u" is longer than "_s
-                     + QString::number(LongestTextLine) + u" characters."_s;
+            *error = (longLine ? u"the line"_s : u"Line "_s + QString::number(i + 1) + u" of "_s + path)
+                     + u" is longer than "_s + QString::number(LongestTextLine) + u" characters."_s;
         if (longLine)
             *longLine = int(i + 1);
         return nullptr;

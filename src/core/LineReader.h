@@ -19,13 +19,18 @@ public:
     // Opens and decodes the whole file; nullptr and *error set when it cannot
     // be read: not a regular file, larger than `largest` bytes, or a line
     // longer than LongestTextLine (*longLine, when given, is then its 1-based
-    // number).
+    // number, and *error says what is wrong with it without naming it).
     static std::shared_ptr<TextLineStream> open(const QString &path, QString *error = nullptr,
                                                 int *longLine = nullptr, qint64 largest = LargestTextFile);
     // The same, but a file that is valid UTF-8 and holds characters beyond
     // ASCII is decoded as UTF-8 too (usedUtf8() then tells so): a source
-    // written by a modern editor keeps its accented letters.
-    static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error = nullptr);
+    // written by a modern editor keeps its accented letters. A file in two
+    // encodings (a byte that is not UTF-8 after a UTF-8 byte-order mark or
+    // beside UTF-8 letters) is refused; *faultLine, when given, is then the
+    // 1-based line of that byte, or of a line too long, and *error says what
+    // is wrong with the line without naming it.
+    static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error = nullptr,
+                                                    int *faultLine = nullptr);
     // A stream over text already in memory (line ends as above).
     static std::shared_ptr<TextLineStream> fromText(const QString &text);
 

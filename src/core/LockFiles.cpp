@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <fcntl.h>
@@ -199,6 +200,12 @@ LockState InspectLockFile(const QString &path, bool programsOnly)
         state.look = LockLook::NotAFile;
         return state;
     }
+    if (!bytes && (errno == EACCES || errno == EPERM)) {
+        // Another user's file: whether its holder runs cannot be told, and waiting changes nothing.
+        state.look = LockLook::CannotRead;
+        state.error = errno;
+        return state;
+    }
     QByteArray hostId;
     QByteArray bootId;
     const std::optional<LockOwner> owner = bytes ? parseLock(*bytes, &hostId, &bootId) : std::nullopt;
@@ -317,6 +324,12 @@ void LockFile::unlock()
 QString NotARegularFileText(const QString &path)
 {
     return QDir::toNativeSeparators(path) + u" is not a regular file"_s;
+}
+
+QString CannotReadLockText(const QString &path, const LockState &state)
+{
+    return QDir::toNativeSeparators(path) + u" cannot be read ("_s
+           + QString::fromLocal8Bit(std::strerror(state.error ? state.error : EACCES)) + u')';
 }
 
 } // namespace orvix::core

@@ -34,6 +34,7 @@ enum class LockLook {
     Absent,
     NotAFile,   // a folder, a pipe, a device or a link: no lock of ours
     Unreadable, // a regular file whose text is no lock (damaged, or being written)
+    CannotRead, // a regular file this user may not read (another user's): error says why
     Live,       // its holder runs
     Stale,      // its holder has ended, or the host was started again since
 };
@@ -43,6 +44,7 @@ struct LockState
     LockLook look = LockLook::Absent;
     LockOwner owner;
     qint64 ageMs = 0;
+    int error = 0; // why it cannot be read (an errno), for CannotRead
 };
 
 // Looks at the lock file `path` without waiting. With `programsOnly`, a lock
@@ -92,5 +94,7 @@ private:
 
 // "<path> is not a regular file" in the words of every lock's refusal.
 QString NotARegularFileText(const QString &path);
+// "<path> cannot be read (<reason>)" for a lock `state` says is CannotRead.
+QString CannotReadLockText(const QString &path, const LockState &state);
 
 } // namespace orvix::core

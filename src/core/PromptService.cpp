@@ -77,4 +77,9 @@ bool AskYesNo(const QString &text, const QString &title)
     return prompts().message(text, title, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes;
 }
 
+bool MayDiscardChanges(bool changed, const QString &title)
+{
+    return !changed || AskYesNo(u"Discard your changes?"_s, title);
+}
+
 } // namespace orvix::core

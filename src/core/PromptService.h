@@ -61,5 +61,9 @@ void setPromptService(PromptService *service);
 void ShowMessage(const QString &text, const QString &title = QString());
 void ShowError(const QString &text);
 bool AskYesNo(const QString &text, const QString &title);
+// The one question every editor asks before Esc or its close box drops what
+// was typed: true when the window may close (nothing changed, or Yes to
+// "Discard your changes?"); No keeps the window and the typing.
+bool MayDiscardChanges(bool changed, const QString &title);
 
 } // namespace orvix::core

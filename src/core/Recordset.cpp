@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::core {
@@ -69,7 +71,10 @@ std::shared_ptr<Recordset> Recordset::fromRows(std::vector<FieldInfo> fields, st
     rs->m_fields = std::move(fields);
     for (auto &values : rows) {
         values.resize(rs->m_fields.size());
-        rs->m_rows.push_back(Row{rs->m_nextMark++, 0, std::move(values)});
+        rs->m_rows.push_back(
+            Row{rs->m_nextMark++, 0, QList<QVariant>(std::make_move_iterator(values.begin()),
+                                                     std::make_move_iterator(values.end()))});
+        std::vector<QVariant>().swap(values);
     }
     rs->m_open = true;
     return rs;
@@ -99,11 +104,12 @@ void Recordset::load(QueryResult &&result, bool hasRowId)
     for (auto &values : result.rows) {
         Row row;
         row.mark = m_nextMark++;
-        if (hasRowId) {
+        const auto from = values.begin() + (hasRowId ? 1 : 0);
+        if (hasRowId)
             row.rowId = values.front().toLongLong();
-            values.erase(values.begin());
-        }
-        row.values = std::move(values);
+        row.values = QList<QVariant>(std::make_move_iterator(from), std::make_move_iterator(values.end()));
+        std::vector<QVariant>().swap(values); // let go at once, not with the whole result
+
         m_rows.push_back(std::move(row));
     }
 }
@@ -268,7 +274,7 @@ QVariant Recordset::value(int index) const
 const QVariant &Recordset::valueRef(int index) const
 {
     field(index);
-    return currentRow().values[size_t(index)];
+    return currentRow().values.at(index);
 }
 
 QVariant Recordset::valueAt(int row, int index) const
@@ -282,8 +288,8 @@ const QVariant &Recordset::valueRefAt(int row, int index) const
     if (row < 0 || row >= int(m_rows.size()))
         throw OrvixError(u"Either BOF or EOF is True, or the current record has been deleted."_s);
     if (m_editMode == EditMode::InProgress && row == m_position)
-        return m_pending.values[size_t(index)];
-    return m_rows[size_t(row)].values[size_t(index)];
+        return m_pending.values.at(index);
+    return m_rows[size_t(row)].values.at(index);
 }
 
 void Recordset::setValue(const QString &name, const QVariant &value)
@@ -308,7 +314,7 @@ void Recordset::setValue(int index, const QVariant &newValue)
         m_pendingChanged.assign(m_fields.size(), false);
         m_editMode = EditMode::InProgress;
     }
-    m_pending.values[size_t(index)] = type.type == AdoType::Empty ? stored : valueFromStorage(stored, type);
+    m_pending.values[index] = type.type == AdoType::Empty ? stored : valueFromStorage(stored, type);
     m_pendingChanged[size_t(index)] = true;
 }
 
@@ -349,7 +355,7 @@ void Recordset::writeRow(Row &row, bool insert)
             continue;
         table = m_fields[i].table;
         columns.append(QuoteIdentifier(m_fields[i].originColumn));
-        params.append(coerceForColumn(row.values[i], columnTypeOf(m_fields[i]), m_fields[i].name));
+        params.append(coerceForColumn(row.values.at(qsizetype(i)), columnTypeOf(m_fields[i]), m_fields[i].name));
     }
     if (table.isEmpty())
         table = baseTable();

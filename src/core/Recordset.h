@@ -117,7 +117,9 @@ private:
     {
         Bookmark mark = 0;
         qint64 rowId = 0;
-        std::vector<QVariant> values;
+        // Shared until written: a copy of the recordset (a grid's) costs
+        // no second set of rows.
+        QList<QVariant> values;
     };
 
     const Row &currentRow() const;

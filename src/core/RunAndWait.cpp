@@ -3,6 +3,7 @@
 #include "CoreState.h"
 #include "Database.h"
 #include "PromptService.h"
+#include "WorkFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,7 +106,10 @@ QString ProposedPrintFile(const QString &listingName)
         if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32)
             c = u'-';
     }
-    const QString path = databaseState().DatabasePath;
+    // An import works on a copy in a hidden folder that goes when it ends: its print goes beside the target.
+    const QString path = WorkFolderTarget(databaseState().DatabasePath).isEmpty()
+                             ? databaseState().DatabasePath
+                             : WorkFolderTarget(databaseState().DatabasePath);
     const QString adventure = path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
     const QString folder = adventure.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
     const QString name = adventure.isEmpty() ? listing : adventure + u" - "_s + listing;

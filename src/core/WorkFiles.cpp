@@ -120,6 +120,44 @@ bool ownWorkName(const QString &name)
     return own.match(name).hasMatch();
 }
 
+// The file a work name stands beside ("Castle.tqx" for ".Castle.tqx-new-Ab12Cd"
+// and the others above); empty for a name of no target (a read-back's).
+QString targetOfWorkName(const QString &name)
+{
+    static const QRegularExpression suffix(
+        uR"((-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s);
+    if (!ownWorkName(name) || name.startsWith(u".orvix-readback-"_s))
+        return QString();
+    QString target = name.mid(1);
+    target.remove(suffix);
+    return target;
+}
+
+// Whether the work file or folder at `path` stands where the program makes
+// it: beside the file its name is made from, or the file `writing` the sweep
+// is made for (an import into a new adventure). A name of ours anywhere else
+// is the user's. A read-back's folder names no file (it goes in whatever
+// temporary folder its program was given) and stands anywhere.
+bool besideItsTarget(const QString &path, const QString &writing)
+{
+    const QFileInfo info(path);
+    QString target = targetOfWorkName(info.fileName());
+    if (target.isEmpty())
+        return true;
+    const QString folder = canonicalOrAbsolute(info.absolutePath()) + u'/';
+    const QString written = writing.isEmpty() ? QString() : canonicalOrAbsolute(writing);
+    // A work file made for a work file (a replace of the replacing file) is
+    // beside its target while either stands: a kill after the inner one was
+    // renamed over the outer leaves it beside the user's file alone.
+    for (int depth = 0; !target.isEmpty() && depth < 4; ++depth) {
+        const QString beside = folder + target;
+        if (QFileInfo::exists(beside) || beside == written)
+            return true;
+        target = targetOfWorkName(target);
+    }
+    return false;
+}
+
 } // namespace
 
 namespace {
@@ -261,15 +299,19 @@ bool stillTheOneMade(const QString &path, const QString &identity)
 // whole, when it is still what the program made: a name of its own and the
 // identity it recorded when it made it (or, where a kill came first, made
 // soon after the name was registered). Anything else is left alone (an entry
-// of an earlier version, or of a file never made, is only forgotten). False
-// when something stays that should go.
-bool removeStaleEntry(const QString &rest, QStringList &removed)
+// of an earlier version, or of a file never made, is only forgotten). Only
+// what stands beside its target goes (see besideItsTarget); a file recorded
+// where none stands stays listed for the import that writes that target.
+// False when something stays that should go.
+bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &writing)
 {
     QString identity;
     const QString path = splitIdentity(rest, &identity);
     const QFileInfo info(path);
     if (identity.isEmpty() || !ownWorkName(info.fileName()) || !stillTheOneMade(path, identity))
         return true;
+    if (!besideItsTarget(path, writing))
+        return !identity.startsWith(u'#');
     struct stat status{};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return true;
@@ -306,11 +348,11 @@ bool isTempNameOf(const QString &name, const QString &base)
 }
 
 // Removes the temporary files of one "pid|msecs|path" entry; false when one stays.
-bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed)
+bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed, const QString &writing)
 {
     const QFileInfo target(path);
-    // Only the library's files beside a work file of ours: never beside a file of the user's.
-    if (!ownWorkName(target.fileName()))
+    // Only the library's files beside a work file of ours, itself beside its target: never the user's.
+    if (!ownWorkName(target.fileName()) || !besideItsTarget(path, writing))
         return true;
     const QDir dir(target.absolutePath());
     bool gone = true;
@@ -384,10 +426,13 @@ void ForgetPendingTempFiles(const QString &path)
     });
 }
 
-QStringList RemoveStalePendingFiles(const QString &folder)
+QStringList RemoveStalePendingFiles(const QString &folder, const QString &writing)
 {
     const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
-    QStringList removed = removeStale(WorkList::Pending, inFolder, pathOfEntry, removeStaleEntry);
+    QStringList removed =
+        removeStale(WorkList::Pending, inFolder, pathOfEntry, [&](const QString &rest, QStringList &out) {
+            return removeStaleEntry(rest, out, writing);
+        });
     // A temporary-files entry holds the time of its registration, then the path.
     removed += removeStale(
         WorkList::PendingTemps, inFolder,
@@ -395,9 +440,9 @@ QStringList RemoveStalePendingFiles(const QString &folder)
             const qsizetype bar = rest.indexOf(u'|');
             return bar < 0 ? QString() : rest.mid(bar + 1);
         },
-        [](const QString &rest, QStringList &out) {
+        [&](const QString &rest, QStringList &out) {
             const qsizetype bar = rest.indexOf(u'|');
-            return removeStaleTemps(rest.mid(bar + 1), rest.left(bar).toLongLong(), out);
+            return removeStaleTemps(rest.mid(bar + 1), rest.left(bar).toLongLong(), out, writing);
         });
     return removed;
 }
@@ -522,6 +567,29 @@ QStringList DeleteOldWorkFiles(const QString &folder)
                > 0;
     });
     return deleted;
+}
+
+QString DeletedWorkFolderHolding(const QString &path)
+{
+    // Looked at by name: what lies in such a folder goes with it, registered or not.
+    QString folder = QFileInfo(canonicalOrAbsolute(path)).absolutePath();
+    for (;;) {
+        const QFileInfo info(folder);
+        const QString name = info.fileName();
+        if (ownWorkName(name) && (name.contains(u"-import-"_s) || name.startsWith(u".orvix-readback-"_s)))
+            return folder;
+        const QString parent = info.absolutePath();
+        if (name.isEmpty() || parent == folder)
+            return QString();
+        folder = parent;
+    }
+}
+
+QString WorkFolderTarget(const QString &path)
+{
+    const QString folder = DeletedWorkFolderHolding(path);
+    const QString target = folder.isEmpty() ? QString() : targetOfWorkName(QFileInfo(folder).fileName());
+    return target.isEmpty() ? QString() : QFileInfo(folder).absolutePath() + u'/' + target;
 }
 
 QString DiscardedImportNote(const QString &target, bool targetExisted)

@@ -61,9 +61,18 @@ void ForgetPendingTempFiles(const QString &path);
 // Removes, in `folder` (every folder when empty), the registered hidden files
 // and folders and the libraries' temporary files of processes that no longer
 // run, with the database's journal files beside them, and forgets them: only
-// those named as the programs name their own and still the ones they made.
-// Returns the paths removed.
-QStringList RemoveStalePendingFiles(const QString &folder = QString());
+// those named as the programs name their own, standing beside the file they
+// were made for (or beside `writing`, the file the caller is about to write
+// there), and still the ones they made. Returns the paths removed.
+QStringList RemoveStalePendingFiles(const QString &folder = QString(), const QString &writing = QString());
+
+// The hidden work folder of the program's that holds `path` (an import's
+// ".Castle.tqx-import-Ab12Cd", a read-back's), which goes when that work ends;
+// empty when `path` lies in none. Nothing the user keeps belongs there.
+QString DeletedWorkFolderHolding(const QString &path);
+// The file that such a work folder holding `path` is made for ("/games/Castle.tqx"
+// for "/games/.Castle.tqx-import-Ab12Cd/Castle.tqx"); empty when none holds it.
+QString WorkFolderTarget(const QString &path);
 
 // The status line of an import that failed and was discarded: "Deleting bad
 // database", and when an adventure stood at `target`, that it is unchanged.

@@ -171,13 +171,21 @@ bool takeLock(LockFile &lock)
                              + u": the lists of work files are changed without their lock."_s;
             return false;
         }
+        const LockState state = InspectLockFile(lock.fileName(), false);
+        if (state.look == LockLook::CannotRead) { // another user's: no wait frees it
+            listsProblem() = CannotReadLockText(lock.fileName(), state)
+                             + u": the lists of work files are changed without their lock. Remove it."_s;
+            return false;
+        }
         // Any process of the user's may hold it, whatever program it runs.
         if (RemoveLeftOverLock(lock.fileName(), false) || RemoveUnlockedLock(lock.fileName()))
             continue;
         if (deadline.hasExpired()) {
             heldTooLong() = idOf(lock.fileName());
-            listsProblem() = QDir::toNativeSeparators(lock.fileName())
-                             + u" has been held for seconds: the lists of work files are changed without it."_s;
+            const qint64 seconds = qMax<qint64>(state.ageMs, kLockWaitMs) / 1000;
+            listsProblem() = QDir::toNativeSeparators(lock.fileName()) + u" has been held for "_s
+                             + QString::number(seconds) + (seconds == 1 ? u" second"_s : u" seconds"_s)
+                             + u": the lists of work files are changed without it."_s;
             return false;
         }
         QThread::msleep(pause + QRandomGenerator::global()->bounded(pause + 1));

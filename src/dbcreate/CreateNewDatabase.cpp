@@ -280,7 +280,7 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     const SavedState saved = SavedState::take();
     core::CloseDatabase();
     // What an earlier build or copy left here when the program ended in the middle of it.
-    core::RemoveStalePendingFiles(info.absolutePath());
+    core::RemoveStalePendingFiles(info.absolutePath(), core::LandingPath(target));
     QString workPath;
     try {
         workPath = WorkFilePath(target);

@@ -3,11 +3,14 @@
 #include "CreateNewDatabase.h"
 
 #include "adventure/SystemNumbers.h"
+#include "adventure/Words.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Routines.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -155,6 +158,94 @@ bool HasProcessEntry(int process, int w1num, int w2num, const QString &numericCo
         if (row.at(0).toString().simplified() == wanted)
             return true;
     return false;
+}
+
+namespace {
+
+QString WordTypeName(int type)
+{
+    static const char16_t *const names[] = {u"Verb",        u"Adverb",      u"Noun",    u"Adjective",
+                                            u"Preposition", u"Conjunction", u"Pronoun", u"Reserved"};
+    return type >= 0 && type < 8 ? QString::fromUtf16(names[type]) : u"Word"_s;
+}
+
+QString PlaceText(EntryWordPlace place)
+{
+    switch (place) {
+    case EntryWordPlace::First: return u"an entry's first word"_s;
+    case EntryWordPlace::Second: return u"an entry's second word"_s;
+    case EntryWordPlace::Preposition: return u"the word of PREP"_s;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool EntryWordServes(EntryWordPlace place, int number, int type)
+{
+    constexpr int Verb = 0, Noun = 2, Preposition = 4, Reserved = 7;
+    if (BrennRules() && place != EntryWordPlace::Preposition)
+        return type == Verb || type == Noun || type == Reserved;
+    switch (place) {
+    case EntryWordPlace::First: return type == Verb || (type == Noun && number < 20) || type == Reserved;
+    case EntryWordPlace::Second: return type == Noun || type == Reserved;
+    case EntryWordPlace::Preposition: return type == Preposition || type == Reserved;
+    }
+    return false;
+}
+
+std::optional<int> EntryWords::number(const QString &text) const
+{
+    const QString key = text.toUpper();
+    for (const auto &[word, n] : numbers)
+        if (word == key)
+            return n;
+    return std::nullopt;
+}
+
+EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words)
+{
+    core::Connection &db = core::AdventureConnection();
+    const int length = adventure::WordLengthOfType(core::coreState().AdventureType);
+    EntryWords out;
+    for (const NeededEntryWord &needed : words) {
+        const adventure::WordCondition same = adventure::SameWordCondition(u"Word"_s, needed.text, length);
+        const auto rows = db.query(u"SELECT Word, vocnum, voctypen FROM Vocabulary WHERE "_s + same.sql
+                                       + u" ORDER BY upperword(Word) = ? DESC, voctypen, vocnum, Word"_s,
+                                   same.values + QVariantList{core::FoldLetters(needed.text)})
+                              .rows;
+        const auto serving = std::find_if(rows.begin(), rows.end(), [&](const std::vector<QVariant> &r) {
+            return !r.at(1).isNull() && EntryWordServes(needed.place, r.at(1).toInt(), r.at(2).toInt());
+        });
+        if (serving != rows.end()) {
+            out.numbers.emplace_back(needed.text.toUpper(), serving->at(1).toInt());
+            continue;
+        }
+        if (!rows.empty()) {
+            const auto &held = rows.front();
+            out.notes << u"The word "_s + held.at(0).toString() + u" is a "_s + WordTypeName(held.at(2).toInt())
+                             + u" ("_s + held.at(1).toString() + u"), which cannot stand as "_s
+                             + PlaceText(needed.place) + u": the entries that need "_s + needed.text
+                             + u" are not added."_s;
+            continue;
+        }
+        if (needed.addAs < 0)
+            continue;
+        // 255 means "no word", so it is never handed out.
+        const QVariant free = db.scalar(
+            u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
+            u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ? AND vocnum IS NOT NULL)"_s,
+            {needed.addAs});
+        if (free.isNull()) {
+            out.notes << u"No free word number for "_s + needed.text + u"; its commands are not added."_s;
+            continue;
+        }
+        const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                   {index, free.toInt(), needed.text, needed.addAs, WordTypeName(needed.addAs)});
+        out.numbers.emplace_back(needed.text.toUpper(), free.toInt());
+    }
+    return out;
 }
 
 } // namespace orvix::dbcreate

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace orvix::dbcreate {
 
 // The two texts an import adds for the script commands.
@@ -48,5 +52,50 @@ QStringList SystemMessageAdditionNotes(const SystemMessageAdditions &added, cons
 // Whether process `process` of the open adventure has an entry of these word
 // numbers whose condacts are `numericCondActs` (blanks aside).
 bool HasProcessEntry(int process, int w1num, int w2num, const QString &numericCondActs);
+
+// ---- The words of the entries an import adds ----
+//
+// An import adds no word whose text the adventure already holds, of any
+// type: its entries take the adventure's own word where that word can stand
+// where they need it, and are left out otherwise.
+
+// Where a word stands in an entry: its first word (the verb), its second
+// (the noun), or the word of PREP.
+enum class EntryWordPlace { First, Second, Preposition };
+
+// Whether a word of VocTypeN `type` numbered `number` can stand at `place`
+// under the rules of the open adventure's type: in Brenn the first and the
+// second word are any verb, noun or reserved word (the parser takes the first
+// two such words typed); otherwise the first is a verb, a noun below 20 or a
+// reserved word, the second a noun or a reserved word, PREP's a preposition
+// or a reserved word.
+bool EntryWordServes(EntryWordPlace place, int number, int type);
+
+// One word the import's entries need: its text, where it stands, and the
+// VocTypeN it is added as when the adventure has no word of its text (-1:
+// never added; the entries then need the adventure's own).
+struct NeededEntryWord
+{
+    QString text;
+    EntryWordPlace place = EntryWordPlace::First;
+    int addAs = -1;
+};
+
+struct EntryWords
+{
+    // The number each needed word has at its place, by its text in capitals;
+    // none for a word that is not there.
+    std::optional<int> number(const QString &text) const;
+    std::vector<std::pair<QString, int>> numbers;
+    // Why a word is not there where the adventure holds its text as a word
+    // that cannot stand at its place, or no number is free for it.
+    QStringList notes;
+};
+
+// Finds each needed word in the open adventure by the type's one rule for
+// telling words apart (the word itself first, then by type and number) and
+// adds those whose text it lacks on the lowest number from 21 to 254 that no
+// word of their type has.
+EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words);
 
 } // namespace orvix::dbcreate

@@ -80,6 +80,8 @@ struct AdventureSettingsRow
     QString Source;
     // Whether the data dictionary knows AdvDesc and AdvContactInfo.
     bool HasAdvDesc = false, HasContactInfo = false;
+
+    bool operator==(const AdventureSettingsRow &) const = default;
 };
 
 inline const QStringList AdventureSources{QStringLiteral("New"),    QStringLiteral("UnOrv"),

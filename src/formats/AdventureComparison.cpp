@@ -279,8 +279,8 @@ void CompareObjects(AdventureDifferences &out, core::Connection &written, core::
 QHash<QString, int> EntryKeys(core::Connection &c)
 {
     QHash<QString, int> keys;
-    for (const auto &r : c.query(u"SELECT "_s + EntryKey() + u" FROM ProcessTables"_s).rows)
-        ++keys[r[0].toString().simplified()];
+    c.forEachRow(u"SELECT "_s + EntryKey() + u" FROM ProcessTables"_s, {},
+                 [&](const std::vector<QVariant> &r) { ++keys[r[0].toString().simplified()]; });
     return keys;
 }
 
@@ -295,15 +295,15 @@ void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, 
     }
     if (!any)
         return;
-    for (const auto &r : c.query(u"SELECT "_s + EntryKey() + u", estype, w1, w2 FROM ProcessTables "
-                                 u"ORDER BY estype, canum"_s)
-                             .rows) {
-        int &left = unmatched[r[0].toString().simplified()];
-        if (left <= 0)
-            continue;
-        --left;
-        out.add(kind, u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' ' + r[3].toString());
-    }
+    c.forEachRow(u"SELECT "_s + EntryKey() + u", estype, w1, w2 FROM ProcessTables ORDER BY estype, canum"_s, {},
+                 [&](const std::vector<QVariant> &r) {
+                     int &left = unmatched[r[0].toString().simplified()];
+                     if (left <= 0)
+                         return;
+                     --left;
+                     out.add(kind, u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' '
+                                       + r[3].toString());
+                 });
 }
 
 void CompareEntries(AdventureDifferences &out, core::Connection &written, core::Connection &read)

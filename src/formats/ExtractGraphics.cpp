@@ -82,11 +82,11 @@ QString DrawstringItems(const QString &name, const QString &line)
         return u" "_s + flag(13) + flag(14) + u" "_s;
     };
     const QString n = name.toUpper();
-    if (n == u"ABSMOVE"_s || n == u"FILL"_s || n == u"RELMOVE"_s)
+    if (n == u"ABSMOVE"_s || n == u"FILL"_s || n == u"KFILL"_s || n == u"RELMOVE"_s)
         return SubStr(line, 15, 10);
     if (n == u"LINE"_s || n == u"PLOT"_s || n == u"RPLOT"_s)
         return io() + SubStr(line, 15, 10);
-    if (n == u"SHADE"_s || n == u"BSHADE"_s)
+    if (n == u"SHADE"_s || n == u"KSHADE"_s || n == u"BSHADE"_s)
         return io() + SubStr(line, 16, 14);
     if (n == u"TEXT"_s)
         return io() + SubStr(line, 16, 19);

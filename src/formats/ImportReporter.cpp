@@ -45,9 +45,42 @@ QString ExportOverOpenAdventure(const QString &target)
     return u"Cannot export over the open adventure database "_s + database + u"."_s;
 }
 
+EncodedLines &EncodedLines::operator<<(const QString &line)
+{
+    bool lossless = true;
+    m_bytes += core::toCp1252(line, &lossless);
+    m_bytes += "\r\n";
+    m_lossless = m_lossless && lossless;
+    return *this;
+}
+
 bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringList()> &makeLines,
                         const QString &codePageOf, const QString &done, ImportReporter &reporter,
                         QString &message)
+{
+    return WriteEncodedLinesFile(
+        targetPath,
+        [&] {
+            QStringList lines = makeLines();
+            EncodedLines encoded;
+            qsizetype size = 0;
+            for (const QString &line : std::as_const(lines))
+                size += line.size() + 2;
+            encoded.reserve(size);
+            // Each line let go once encoded: the file is never held whole
+            // as text beside its bytes.
+            for (QString &line : lines) {
+                encoded << line;
+                line = QString();
+            }
+            return encoded;
+        },
+        codePageOf, done, reporter, message);
+}
+
+bool WriteEncodedLinesFile(const QString &targetPath, const std::function<EncodedLines()> &makeLines,
+                           const QString &codePageOf, const QString &done, ImportReporter &reporter,
+                           QString &message)
 {
     if (const QString refusal = ExportOverOpenAdventure(targetPath); !refusal.isEmpty()) {
         message = refusal;
@@ -55,24 +88,9 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
         return false;
     }
     try {
-        QStringList lines = makeLines();
-        // Encoded line by line, each line let go once written: the file is
-        // never held whole as text beside its bytes.
-        qsizetype size = 0;
-        for (const QString &line : std::as_const(lines))
-            size += line.size() + 2;
-        QByteArray bytes;
-        bytes.reserve(size);
-        bool lossless = true;
-        for (QString &line : lines) {
-            bool lineLossless = true;
-            bytes += core::toCp1252(line, &lineLossless);
-            bytes += "\r\n";
-            lossless = lossless && lineLossless;
-            line = QString();
-        }
-        lines = QStringList();
-        if (!lossless)
+        const EncodedLines lines = makeLines();
+        const QByteArray &bytes = lines.bytes();
+        if (!lines.lossless())
             reporter.addToStatusCR(u"Some characters have no place in "_s + codePageOf
                                    + u"'s code page and became '?'."_s);
         core::ReplacingFile file(targetPath);

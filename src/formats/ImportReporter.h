@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -72,9 +73,33 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
                         const QString &codePageOf, const QString &done, ImportReporter &reporter,
                         QString &message);
 
+// Lines kept as the bytes of the file they make (Windows-1252, CR LF after
+// each) as they are added: a file of many lines is held at a byte a
+// character, not as a text object a line.
+class EncodedLines
+{
+public:
+    EncodedLines &operator<<(const QString &line);
+    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
+    const QByteArray &bytes() const { return m_bytes; }
+    // Every character had its place in the code page (none became '?').
+    bool lossless() const { return m_lossless; }
+
+private:
+    QByteArray m_bytes;
+    bool m_lossless = true;
+};
+
+// WriteTextLinesFile for lines made as bytes.
+bool WriteEncodedLinesFile(const QString &targetPath, const std::function<EncodedLines()> &makeLines,
+                           const QString &codePageOf, const QString &done, ImportReporter &reporter,
+                           QString &message);
+
 // The one rule every reader opens its file by: a file that is valid UTF-8
 // and holds letters beyond ASCII is UTF-8 (no byte-order mark needed),
-// anything else the single-byte code page. nullptr and *error when the file
+// anything else the single-byte code page; a file in two encodings (a byte
+// that is not UTF-8 after a UTF-8 byte-order mark or beside UTF-8 letters)
+// is refused naming its first such line. nullptr and *error when the file
 // cannot be read.
 std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error);
 // The status line that says a file was read as UTF-8, when it was.

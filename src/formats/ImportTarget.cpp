@@ -52,7 +52,7 @@ ImportTarget::Status ImportTarget::create(const QString &targetPath, QString *er
                core::coreState().AdventureTypeLower, db.TableSlots};
 
     // What an import or a build that ended in the middle left here goes first.
-    core::RemoveStalePendingFiles(landing.absolutePath());
+    core::RemoveStalePendingFiles(landing.absolutePath(), landing.absoluteFilePath());
     m_folder = std::make_unique<core::PendingWorkFolder>(landing.absolutePath() + u"/."_s + landing.fileName()
                                                          + u"-import-XXXXXX"_s);
     if (!m_folder->isValid()) {

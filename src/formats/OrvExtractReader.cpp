@@ -174,6 +174,13 @@ void RunSections(ReadState &s)
 
 // The default words of a Brenn game: adverbs, prepositions, conjunctions,
 // pronouns and reserved words of the definitions file's Orv vocabulary.
+// The nouns a Brenn game's control entries take.
+const QStringList &BrennControlNouns()
+{
+    static const QStringList nouns{u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, u"SCRI"_s};
+    return nouns;
+}
+
 void AddBrennDefaultWords(ReadState &s)
 {
     auto &core = core::coreState();
@@ -194,58 +201,31 @@ void AddBrennDefaultWords(ReadState &s)
     } while (line != u"::ORVVOCABULARY"_s);
     auto &db = AdventureConnection();
     int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) FROM Vocabulary"_s).toInt() + 1;
+    QStringList kept;
     for (line = core::ReadImportLine(encoding); line != u"::END"_s; line = core::ReadImportLine(encoding)) {
         const QStringList f = line.split(core.DefDelimiter);
         if (f.size() < 4)
             continue;
         const int type = f.at(2).toInt();
-        if ((type == 1 || (type >= 4 && type <= 7)) && f.at(1) != u"*"_s)
+        if ((type == 1 || (type >= 4 && type <= 7)) && f.at(1) != u"*"_s) {
+            // The control nouns the import adds come instead of a default word
+            // of their text, which the Brenn parser would not take anyway.
+            if (BrennControlNouns().contains(f.at(1).toUpper()))
+                continue;
+            // The extract's own word of that text stands: a second would
+            // make the next export leave one of them out.
+            if (SameWordNumber(f.at(1), u"1 = 1"_s)) {
+                kept << f.at(1);
+                continue;
+            }
             db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
                        {index++, f.at(0).toInt(), f.at(1), type, f.at(3)});
+        }
     }
+    if (!kept.isEmpty())
+        s.reporter.addToStatusCR(u"The extract has words of its own for "_s + kept.join(u", "_s)
+                                 + u": the game's default words of those texts are not added."_s);
 }
-
-QString TypeName(int type)
-{
-    return type == 0 ? u"Verb"_s : type == 4 ? u"Preposition"_s : u"Noun"_s;
-}
-
-// The number the word has as another type, when no word of `type` holds
-// it. An entry that named the word as that other type then names the same
-// number when the file is read again and the word is found as `type` first.
-QVariant SharedWordNumber(const QString &word, int type)
-{
-    return AdventureConnection().scalar(
-        u"SELECT vocnum FROM Vocabulary WHERE upperword(Word) = ? AND voctypen <> ? AND vocnum BETWEEN 21 AND 254 "
-        u"AND vocnum NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?) ORDER BY voctypen, vocnum LIMIT 1"_s,
-        {core::FoldLetters(word), type, type});
-}
-
-// Adds the word as type `type` (unless `always` is false and it is there)
-// with its number as another type, or the lowest free number from 21 to 254.
-// False when no number is free.
-bool EnsureWord(ReadState &s, const QString &word, int type, bool always)
-{
-    auto &db = AdventureConnection();
-    if (!always && SameWordNumber(word, u"voctypen = "_s + QString::number(type)))
-        return true;
-    // 255 means "no word", so it is never handed out.
-    QVariant free = SharedWordNumber(word, type);
-    if (free.isNull())
-        free = db.scalar(u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
-                         u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
-                         {type});
-    if (free.isNull()) {
-        s.reporter.addToStatusCR(s.inFile() + u"No free word number for "_s + word
-                                 + u"; its commands are not added."_s);
-        return false;
-    }
-    const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) FROM Vocabulary"_s).toInt() + 1;
-    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
-               {index, free.toInt(), word, type, TypeName(type)});
-    return true;
-}
-
 
 struct ControlEntry
 {
@@ -261,20 +241,24 @@ void AddControlEntries(ReadState &s)
     const QString graph = s.brenn ? u"GRAP"_s : u"GRAPH"_s;
     const QString script = s.brenn ? u"SCRI"_s : u"SCRIP"_s;
     const QString norma = s.brenn ? u"NORM"_s : u"NORMA"_s;
-    const int small = s.brenn ? 2 : 4;
-    QSet<QString> missing;
-    const auto ensure = [&](const QString &word, int type, bool always = false) {
-        if (!EnsureWord(s, word, type, always))
-            missing.insert(word);
+    // The entries take the extract's own words; a word is added only where
+    // the extract has none of its text, so an export read again holds each
+    // word once.
+    using dbcreate::EntryWordPlace;
+    const EntryWordPlace small = s.brenn ? EntryWordPlace::Second : EntryWordPlace::Preposition;
+    std::vector<dbcreate::NeededEntryWord> needed = {
+        {turn, EntryWordPlace::First, s.brenn ? 2 : 0},
+        {u"ON"_s, small, s.brenn ? 2 : 4},
+        {u"OFF"_s, small, s.brenn ? 2 : 4},
+        {norma, small, s.brenn ? 2 : 4},
+        {script, s.brenn ? EntryWordPlace::First : EntryWordPlace::Second, 2},
+        {u"LOAD"_s, EntryWordPlace::First, -1},
     };
-    ensure(turn, s.brenn ? 2 : 0);
     if (pictures)
-        ensure(graph, 2);
-    ensure(u"ON"_s, small);
-    ensure(u"OFF"_s, small);
-    ensure(norma, small);
-    // An extract that has the script noun (an exported adventure, say) keeps it.
-    ensure(script, 2);
+        needed.push_back({graph, s.brenn ? EntryWordPlace::First : EntryWordPlace::Second, 2});
+    const dbcreate::EntryWords words = dbcreate::ProvideEntryWords(needed);
+    for (const QString &note : words.notes)
+        s.reporter.addToStatusCR(s.inFile() + note);
 
     std::vector<ControlEntry> entries;
     if (s.brenn) {
@@ -296,27 +280,17 @@ void AddControlEntries(ReadState &s)
             {turn, graph, u"PREP NORMA GRAPHIC 0 OK"_s, true, u"%PREP NORMA%"_s},
         };
     }
-    // Which types each control word is looked up as.
-    const auto conditionOf = [&](const QString &word) {
-        if (word == turn || word == u"LOAD"_s)
-            return s.brenn && word == turn ? u"voctypen = 2"_s : u"voctypen = 0 OR voctypen = 2"_s;
-        if (word == norma)
-            return u"voctypen = 2 OR voctypen = 4"_s;
-        return u"voctypen = 2"_s;
-    };
     auto &db = AdventureConnection();
     for (const ControlEntry &e : entries) {
         if (e.picture && !pictures)
-            continue;
-        if (missing.contains(e.w1) || missing.contains(e.w2))
             continue;
         if (e.picture
             && !db.scalar(u"SELECT 1 FROM ProcessTables WHERE w1 = ? AND w2 = ? AND CondActs LIKE ?"_s,
                           {e.w1, e.w2, e.existing})
                     .isNull())
             continue;
-        const auto w1 = SameWordNumber(e.w1, conditionOf(e.w1));
-        const auto w2 = SameWordNumber(e.w2, conditionOf(e.w2));
+        const auto w1 = words.number(e.w1);
+        const auto w2 = words.number(e.w2);
         if (!w1 || !w2) {
             s.reporter.addToStatusCR(s.inFile() + u"No word "_s + (w1 ? e.w2 : e.w1) + u": the entry "_s + e.w1
                                      + u" "_s + e.w2 + u" "_s + e.condacts + u" is not added."_s);

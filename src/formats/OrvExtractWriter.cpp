@@ -18,6 +18,7 @@
 #include "core/TemplateFormatter.h"
 #include "adventure/CondActText.h"
 #include "adventure/Words.h"
+#include "picture/Drawstring.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -181,25 +182,30 @@ int Writer::ChgColor(unsigned int colour, int kind)
     }
 }
 
+// A drawing parameter as the drawstring check reads it ("010", "+3" and
+// "2.5" are numbers there too).
+int DrawingNumber(const QString &value)
+{
+    const picture::DrawNumber n = picture::ParseDrawNumber(value.trimmed());
+    if (!n.ok())
+        throw core::OrvixError(u"The drawing parameter "_s + value + u" is not a number"_s);
+    return n.value;
+}
+
 QString Writer::OIConvert(const QString &bits)
 {
-    if (bits == u"00"_s)
-        return u"  "_s;
-    if (bits == u"01"_s)
-        return u" i"_s;
-    if (bits == u"10"_s)
-        return u"o "_s;
-    if (bits == u"11"_s)
-        return u"oi"_s;
-    return bits;
+    // The over/inverse value is over x 10 + inverse in whatever form the
+    // check takes ("1", "01", "010"); each digit becomes its mark, as the
+    // reader takes any mark in a column for 1.
+    const int v = DrawingNumber(bits);
+    if (v != 0 && v != 1 && v != 10 && v != 11)
+        throw core::OrvixError(u"The over/inverse value "_s + bits + u" is not 0, 1, 10 or 11"_s);
+    return QString(v >= 10 ? u'o' : u' ') + QString(v % 10 == 1 ? u'i' : u' ');
 }
 
 QString Writer::ConvRel(const QString &value)
 {
-    bool ok = false;
-    const int n = value.trimmed().toInt(&ok);
-    if (!ok || n < -32768 || n > 32767)
-        throw core::OrvixError(u"The drawing parameter "_s + value + u" is not a number"_s);
+    const int n = DrawingNumber(value);
     return (n >= 0 ? u" "_s : u"-"_s) + FormatTemplateOf(u"%z3"_s, n < 0 ? -n : n);
 }
 
@@ -468,13 +474,7 @@ void Writer::processes()
 QString CommandLine(int number, const QStringList &t)
 {
     const auto p = [&t](int k) { return t.at(k); };
-    const auto z3 = [&p](int k) {
-        bool ok = false;
-        const int n = p(k).toInt(&ok);
-        if (!ok)
-            throw core::OrvixError(u"The drawing parameter "_s + p(k) + u" is not a number"_s);
-        return FormatTemplateOf(u"%z3"_s, n);
-    };
+    const auto z3 = [&p](int k) { return FormatTemplateOf(u"%z3"_s, DrawingNumber(p(k))); };
     const auto rel = [&p](int k) { return Writer::ConvRel(p(k)); };
     const auto oi = [&p](int k) { return Writer::OIConvert(p(k)); };
     QString label = t.at(0);
@@ -485,8 +485,8 @@ QString CommandLine(int number, const QStringList &t)
         params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3));
         break;
     case 303: label = u"REL MOVE"_s; params = u"   "_s + rel(1) + u" "_s + rel(2); break;
-    case 305: params = u"   "_s + rel(1) + u" "_s + rel(2); break;
-    case 306: case 330: // SHADE, BSHADE
+    case 305: case 329: params = u"   "_s + rel(1) + u" "_s + rel(2); break; // FILL, KFILL
+    case 306: case 327: case 330: // SHADE, KSHADE, BSHADE
         params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3)) + u"  "_s + z3(4);
         break;
     case 307:
@@ -523,10 +523,16 @@ void Writer::pictures()
                     throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u": "_s + t.at(i)
                                            + u" is no drawing command"_s);
                 const int count = c->second;
-                if (i + count >= t.size() + 1)
+                if (i + count >= t.size())
                     throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u": "_s + t.at(i)
                                            + u" lacks its parameters"_s);
-                const QString line = CommandLine(c->first, t.mid(i, count + 1));
+                QString line;
+                try {
+                    line = CommandLine(c->first, t.mid(i, count + 1));
+                } catch (const core::OrvixError &error) {
+                    throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u", "_s + t.at(i) + u": "_s
+                                           + error.message());
+                }
                 if (!line.isNull())
                     lines << line;
                 i += count + 1;

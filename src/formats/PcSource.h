@@ -27,9 +27,9 @@ enum class SourceKind { PcOrv, Ace };
 ImportResult ImportPcSource(const QString &sourcePath, const QString &targetDatabase, SourceKind kind,
                             ImportReporter &reporter, const std::function<void()> &finish = {});
 
-// The lines of the open adventure as a PC Orv source, without line ends.
-// Raises core::OrvixError on data the format cannot take.
-QStringList PcSourceLines(ImportReporter &reporter);
+// The open adventure as a PC Orv source, the bytes of its file. Raises
+// core::OrvixError on data the format cannot take.
+EncodedLines PcSourceLines(ImportReporter &reporter);
 
 // Writes the open adventure as a PC Orv source at `targetPath` (through
 // the one replace); the ACE target gets the same file. Refuses the open
@@ -37,13 +37,28 @@ QStringList PcSourceLines(ImportReporter &reporter);
 // titled "Error" and *error on failure. Never throws.
 bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
 
+// The ACE tags the Codes table of the open database names, read once for
+// every text of a source: by lower-case ACE name, the program's tag and its
+// kind of value of the first row naming it.
+struct AceTagTable
+{
+    struct Tag
+    {
+        QString orvixTag, kind;
+    };
+    QHash<QString, Tag> byName;
+    static AceTagTable OfOpenAdventure();
+};
 // Rewrites the tags of an ACE text into the program's tags through the Codes
-// table of the open database; colour values become colour indexes, and a
-// tag whose colour is none of the format's is left out.
+// table of the open database (or `tags`, read from it before); colour values
+// become colour indexes, and a tag whose colour is none of the format's is
+// left out. The letters 229 and 230 become "<" and ">", as the format uses them.
 QString ConvertACETags(const QString &text);
+QString ConvertACETags(const QString &text, const AceTagTable &tags);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag
 // without its ">", a tag the Codes table has no row for, an unknown colour.
 QStringList AceTagFindings(const QString &text);
+QStringList AceTagFindings(const QString &text, const AceTagTable &tags);
 // The colour index of an ACE colour name ("bright red" 10), -1 for none.
 int ConvertACEColors(const QString &name);
 // The parameter keywords of a source's condact text as stored numbers
@@ -57,8 +72,8 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &parameters);
 // lines joined with a blank, a blank line a new paragraph (the stored
 // newline mark) unless it is the text's only line, a TAB "<ht>", "&" "&amp;", a "<" or ">" that opens or
 // closes no tag its entity, and for an ACE source its tags converted
-// (which reads the open database's Codes).
-QString PcSourceText(const QStringList &lines, bool ace);
+// (through `tags`, or the open database's Codes when none are given).
+QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags = nullptr);
 // `text` with each "<" that opens no tag and each ">" that closes none as
 // its entity. A tag is "<", a letter, "/" or "#", and the text up to the
 // next ">" when no other "<" comes first.

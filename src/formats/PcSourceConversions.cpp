@@ -21,58 +21,90 @@ int ConvertACEColors(const QString &name)
     return int(names.indexOf(name.toLower()));
 }
 
+AceTagTable AceTagTable::OfOpenAdventure()
+{
+    AceTagTable table;
+    for (const auto &r : AdventureConnection().query(u"SELECT ACETag, OrvixTag, OrvixTagVal FROM Codes"_s).rows) {
+        const QString name = r[0].toString().toLower();
+        if (!name.isEmpty() && !table.byName.contains(name))
+            table.byName.insert(name, {r[1].toString(), r[2].toString()});
+    }
+    return table;
+}
+
 QString ConvertACETags(const QString &source)
 {
-    const QChar open(229), close(230);
-    QString text = source;
-    auto &db = AdventureConnection();
+    return ConvertACETags(source, AceTagTable::OfOpenAdventure());
+}
+
+namespace {
+
+// One tag "<...>" of an ACE text as the program writes it.
+QString ConvertedTag(QString tag, const AceTagTable &tags)
+{
+    const QString inner = tag.mid(1, tag.size() - 2);
+    const qsizetype eq = inner.indexOf(u'=');
+    const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+    const auto found = tags.byName.constFind(name);
+    if (found == tags.byName.constEnd())
+        return tag;
+    tag.replace(name, found->orvixTag);
+    if (found->kind == u"CO"_s && eq >= 0) {
+        const QString value = inner.mid(eq + 1);
+        // A colour the format does not name has no index: the tag
+        // goes (AceTagFindings names it), as no colour can be shown.
+        const int colour = value.isEmpty() ? 0 : ConvertACEColors(value);
+        if (colour < 0)
+            tag.clear();
+        else if (!value.isEmpty())
+            tag.replace(value, QString::number(colour));
+    }
+    return tag;
+}
+
+} // namespace
+
+QString ConvertACETags(const QString &source, const AceTagTable &tags)
+{
+    // One pass: each "<" pairs with the next ">" (a stray ">" before it is
+    // left as it stands), and the text between tags is copied as it is.
+    QString text;
+    text.reserve(source.size());
+    qsizetype from = 0;
     for (;;) {
-        const qsizetype p1 = text.indexOf(u'<');
-        if (p1 < 0)
-            break;
-        // A stray ">" before the tag is left as it stands: pair "<" with the next ">".
-        const qsizetype p2 = text.indexOf(u'>', p1);
+        const qsizetype p1 = source.indexOf(u'<', from);
+        const qsizetype p2 = p1 < 0 ? -1 : source.indexOf(u'>', p1);
         if (p2 < 0)
             break;
-        QString tag = text.mid(p1, p2 - p1 + 1);
-        const QString inner = tag.mid(1, tag.size() - 2);
-        const qsizetype eq = inner.indexOf(u'=');
-        const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
-        const auto rows = db.query(u"SELECT OrvixTag, OrvixTagVal FROM Codes WHERE ACETag = ? COLLATE NOCASE LIMIT 1"_s,
-                                   {name})
-                              .rows;
-        if (!rows.empty() && !name.isEmpty()) {
-            tag.replace(name, rows[0][0].toString());
-            if (rows[0][1].toString() == u"CO"_s && eq >= 0) {
-                const QString value = inner.mid(eq + 1);
-                // A colour the format does not name has no index: the tag
-                // goes (AceTagFindings names it), as no colour can be shown.
-                const int colour = value.isEmpty() ? 0 : ConvertACEColors(value);
-                if (colour < 0)
-                    tag.clear();
-                else if (!value.isEmpty())
-                    tag.replace(value, QString::number(colour));
-            }
-        }
-        tag.replace(u'<', open).replace(u'>', close);
-        text = text.left(p1) + tag + text.mid(p2 + 1);
+        text += QStringView(source).sliced(from, p1 - from);
+        text += ConvertedTag(source.mid(p1, p2 - p1 + 1), tags);
+        from = p2 + 1;
     }
-    return text.replace(open, u'<').replace(close, u'>');
+    text += QStringView(source).sliced(from);
+    return text.replace(QChar(229), u'<').replace(QChar(230), u'>');
 }
 
 QStringList AceTagFindings(const QString &text)
 {
-    QHash<QString, QString> known; // ACE tag name -> its kind of value
-    for (const auto &r : AdventureConnection().query(u"SELECT ACETag, OrvixTagVal FROM Codes"_s).rows)
-        if (!r[0].toString().isEmpty())
-            known.insert(r[0].toString().toLower(), r[1].toString());
+    return AceTagFindings(text, AceTagTable::OfOpenAdventure());
+}
+
+QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
+{
     QStringList findings;
-    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1)) {
+    // The next ">" and "<" found so far, searched again only once passed:
+    // a text of many lone "<" is read once.
+    qsizetype close = -1, nextOpen = -1;
+    bool closeSought = false;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = nextOpen) {
+        if (!closeSought || (close >= 0 && close <= i)) {
+            close = text.indexOf(u'>', i + 1);
+            closeSought = true;
+        }
+        nextOpen = text.indexOf(u'<', i + 1);
         const QChar first = i + 1 < text.size() ? text.at(i + 1) : QChar();
         if (!first.isLetter() && first != u'/')
             continue; // "1 < 2" is no tag
-        const qsizetype close = text.indexOf(u'>', i + 1);
-        const qsizetype nextOpen = text.indexOf(u'<', i + 1);
         if (close < 0 || (nextOpen >= 0 && nextOpen < close)) {
             const qsizetype end = nextOpen < 0 ? text.size() : nextOpen;
             findings << u"the tag \""_s + core::QuotedStart(text.mid(i, end - i).trimmed()) + u"\" has no \">\""_s;
@@ -83,13 +115,13 @@ QStringList AceTagFindings(const QString &text)
         QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
         if (name.startsWith(u'/'))
             name.remove(0, 1);
-        const auto found = known.constFind(name);
-        if (found == known.constEnd()) {
+        const auto found = tags.byName.constFind(name);
+        if (found == tags.byName.constEnd()) {
             findings << u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s;
             continue;
         }
         const QString value = eq < 0 ? QString() : inner.mid(eq + 1);
-        if (*found == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
+        if (found->kind == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
             findings << u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
                             + u"> is not an ACE colour: the tag is left out"_s;
     }
@@ -125,7 +157,7 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &params)
             const QString up = p.toUpper();
             QString replacement = p;
             if (up == u"_"_s)
-                replacement = wordCondacts.contains(name) ? p : u"252"_s;
+                replacement = wordCondacts.contains(name.toUpper()) ? p : u"252"_s;
             else if (up == u"CARRIED"_s)
                 replacement = u"254"_s;
             else if (up == u"HERE"_s)

@@ -209,49 +209,29 @@ void SourceReader::addCondact(QStringList fields, bool first)
         p.condacts += u' ' + p2;
 }
 
-int SourceReader::freeNumber(int type)
-{
-    // 255 means "no word", so it is never handed out.
-    const QVariant free = AdventureConnection().scalar(
-        u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
-        u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ?)"_s,
-        {type});
-    return free.isNull() ? -1 : free.toInt();
-}
-
 void SourceReader::closingSteps()
 {
     auto &db = AdventureConnection();
     m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Process Tables.\r\n"_s);
     if (m_bellCount > 0)
         report(u"All BELL Actions have been converted to BEEP 120 100"_s);
-    const auto addWord = [&](const QString &word, int type, const QString &typeName) {
-        const int n = freeNumber(type);
-        if (n < 0) {
-            report(u"No free word number for "_s + word + u"; its commands are not added."_s);
-            return;
-        }
-        const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
-        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
-                   {index, n, word, type, typeName});
-    };
     m_insertEntry.reset();
     m_statements.clear();
-    if (!wordNumber(u"TURN"_s, WordPlace::VerbOnly))
-        addWord(u"TURN"_s, 0, u"Verb"_s);
-    // The TURN entries name ON and OFF as prepositions: a source without
-    // them gets them, as an extract does, so the entries' numeric form is whole.
-    for (const QString &word : {u"ON"_s, u"OFF"_s})
-        if (!wordNumber(word, WordPlace::PrepositionOnly))
-            addWord(word, 4, u"Preposition"_s);
-    // A source that has the script noun (an exported adventure, say) keeps
-    // it: a second SCRIP would be a new word every round.
-    if (!wordNumber(u"SCRIP"_s, WordPlace::NounOnly))
-        addWord(u"SCRIP"_s, 2, u"Noun"_s);
+    // The script entries take the source's own words (an exported adventure
+    // has them); a word is added only where the source has none of its text,
+    // so every export holds each word once and reads back whole.
+    using dbcreate::EntryWordPlace;
+    const dbcreate::EntryWords words = dbcreate::ProvideEntryWords({{u"TURN"_s, EntryWordPlace::First, 0},
+                                                                    {u"ON"_s, EntryWordPlace::Preposition, 4},
+                                                                    {u"OFF"_s, EntryWordPlace::Preposition, 4},
+                                                                    {u"SCRIP"_s, EntryWordPlace::Second, 2},
+                                                                    {u"LOAD"_s, EntryWordPlace::First, -1}});
+    for (const QString &note : words.notes)
+        report(note);
     m_wordsIndexed = false;
-    const auto turn = wordNumber(u"TURN"_s, WordPlace::VerbOnly);
-    const auto scrip = wordNumber(u"SCRIP"_s, WordPlace::NounOnly);
-    const auto load = wordNumber(u"LOAD"_s, WordPlace::VerbOnly);
+    const auto turn = words.number(u"TURN"_s);
+    const auto scrip = words.number(u"SCRIP"_s);
+    const auto load = words.number(u"LOAD"_s);
     int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
     if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
         base = 0;

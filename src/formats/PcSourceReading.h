@@ -153,7 +153,6 @@ private:
     void run(const QString &sql, const QVariantList &values);
     void closingSteps();
     void completeSystemMessages();
-    int freeNumber(int type);
 
     bool m_ace;
     QString m_comment, m_typeName;
@@ -216,6 +215,7 @@ private:
     QString m_entryFile;
     int m_entryLine = 0;
     adventure::CondActChecker m_checker;
+    std::optional<AceTagTable> m_aceTags; // an ACE source's tags, read at its first text
     bool m_sawControlSection = false;
     bool m_sawEndMark = false; // the comment "; /END" the writer ends a source with
     bool m_endMarkPromised = false; // the comment at its start that says so // an ACE read met "/CTL": the file is a PC ORV source

@@ -108,13 +108,15 @@ void SourceReader::storeText()
     if (m_state < 3 || m_state > 6)
         return;
     const TextTable &t = tables[m_state - 3];
-    const QString text = PcSourceText(m_entryLines, m_ace);
+    if (m_ace && !m_aceTags)
+        m_aceTags = AceTagTable::OfOpenAdventure();
+    const QString text = PcSourceText(m_entryLines, m_ace, m_ace ? &*m_aceTags : nullptr);
     const int n = m_entryNumber;
     noteRow(t.table, m_textType, n, m_entryPlace);
     // Each line's tags, named with the line (the header is the line before the first).
     for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k) {
         const QString at = m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": "_s;
-        for (const QString &finding : AceTagFindings(m_entryLines.at(k)))
+        for (const QString &finding : AceTagFindings(m_entryLines.at(k), *m_aceTags))
             report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding);
         // The format keeps these two letters for the brackets of its tags.
         const QString &line = m_entryLines.at(k);

@@ -15,12 +15,19 @@ QString EscapeLoneBrackets(const QString &text)
 {
     QString out;
     out.reserve(text.size());
+    // The next ">" and "<" ahead, sought again only once passed: a text of
+    // many lone "<" is read once.
+    qsizetype close = -1, nextOpen = -1;
+    bool sought = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'<') {
             // A tag begins with a letter, "/" or "#" and ends before any other "<".
-            const qsizetype close = text.indexOf(u'>', i + 1);
-            const qsizetype nextOpen = text.indexOf(u'<', i + 1);
+            if (!sought || (close >= 0 && close <= i))
+                close = text.indexOf(u'>', i + 1);
+            if (!sought || (nextOpen >= 0 && nextOpen <= i))
+                nextOpen = text.indexOf(u'<', i + 1);
+            sought = true;
             const QChar first = i + 1 < text.size() ? text.at(i + 1) : QChar();
             const bool opensTag = first.isLetter() || first == u'/' || first == u'#';
             if (opensTag && close > i + 1 && (nextOpen < 0 || close < nextOpen)) {
@@ -47,7 +54,7 @@ bool onlyBlanks(const QString &line)
 
 } // namespace
 
-QString PcSourceText(const QStringList &lines, bool ace)
+QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags)
 {
     // A text that is nothing but blanks (the blank that stands for the
     // cursor) is its only line: an empty line would be a line break.
@@ -73,7 +80,7 @@ QString PcSourceText(const QStringList &lines, bool ace)
     // A "<" or ">" that opens or closes no tag shows as written.
     text = EscapeLoneBrackets(text);
     if (ace)
-        text = ConvertACETags(text);
+        text = tags ? ConvertACETags(text, *tags) : ConvertACETags(text);
     text.replace(u"\r\n"_s, core::coreState().strCurChr);
     return text;
 }

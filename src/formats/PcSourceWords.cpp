@@ -26,9 +26,6 @@ bool Takes(WordPlace place, int number, int type)
     case WordPlace::Adjective: return type == Adjective || type == Reserved;
     case WordPlace::Adverb: return type == Adverb || type == Reserved;
     case WordPlace::Preposition: return type == Preposition || type == Reserved;
-    case WordPlace::VerbOnly: return type == Verb;
-    case WordPlace::NounOnly: return type == Noun;
-    case WordPlace::PrepositionOnly: return type == Preposition;
     }
     return false;
 }

@@ -25,9 +25,6 @@ enum class WordPlace {
     Adjective,   // an object's adjective, ADJECT1 and ADJECT2
     Adverb,      // ADVERB
     Preposition, // PREP
-    VerbOnly,    // the reader's own look-ups of the script words
-    NounOnly,
-    PrepositionOnly,
 };
 bool Takes(WordPlace place, int number, int type);
 // The place of a condact's word parameter whose word is of VocTypeN `type`

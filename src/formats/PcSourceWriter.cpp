@@ -44,7 +44,7 @@ class Writer
 {
 public:
     explicit Writer(ImportReporter &reporter) : m_reporter(reporter) {}
-    QStringList run();
+    EncodedLines run();
 
 private:
     void section(const QString &header, bool afterText);
@@ -65,7 +65,7 @@ private:
     void reportLosses();
 
     ImportReporter &m_reporter;
-    QStringList m_lines;
+    EncodedLines m_lines; // the file's bytes as they are made
     QHash<QString, int> m_params;
     ReadBackWords m_words;
     int m_wordLength = 5; // the written adventure's
@@ -232,7 +232,7 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
         m_changedTexts << what;
 }
 
-QStringList Writer::run()
+EncodedLines Writer::run()
 {
     auto &db = AdventureConnection();
     for (const auto &r : db.query(u"SELECT CaName, CaNumParam FROM CondActs"_s).rows)
@@ -375,16 +375,27 @@ void Writer::processes()
 {
     auto &db = AdventureConnection();
     const int highest = std::max(0, db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt());
-    const auto entries = db.query(u"SELECT w1, w2, w1num, w2num, CondActs, canum, estype FROM ProcessTables "
-                                  u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s)
-                             .rows;
-    std::size_t next = 0;
-    for (int h = 0; h <= highest; ++h) {
-        m_lines << u"/PRO "_s + QString::number(h) << QString();
-        for (; next < entries.size() && entries[next][6].toInt() == h; ++next)
-            entry(entries[next]);
+    // The entries one at a time, none held once written: a process of
+    // many entries is never in memory whole beside its lines.
+    int h = 0;
+    m_lines << u"/PRO 0"_s << QString();
+    const auto closeProcess = [&] {
         m_lines << DashLine << QString();
-    }
+        ++h;
+        m_lines << u"/PRO "_s + QString::number(h) << QString();
+    };
+    db.forEachRow(u"SELECT w1, w2, w1num, w2num, CondActs, canum, estype FROM ProcessTables "
+                  u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s,
+                  {}, [&](const std::vector<QVariant> &row) {
+                      const int process = row[6].toInt();
+                      while (h < process && h < highest)
+                          closeProcess();
+                      if (process == h)
+                          entry(row);
+                  });
+    while (h < highest)
+        closeProcess();
+    m_lines << DashLine << QString();
 }
 
 void Writer::notes()
@@ -482,7 +493,7 @@ void Writer::reportLosses()
 
 } // namespace
 
-QStringList PcSourceLines(ImportReporter &reporter)
+EncodedLines PcSourceLines(ImportReporter &reporter)
 {
     Writer writer(reporter);
     return writer.run();
@@ -493,8 +504,8 @@ bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString
     QString dummy;
     QString &message = error ? *error : dummy;
     message.clear();
-    return WriteTextLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s, u"PC ORV Export completed"_s, reporter,
-                              message);
+    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s,
+                                 u"PC ORV Export completed"_s, reporter, message);
 }
 
 } // namespace orvix::formats

@@ -115,16 +115,30 @@ std::vector<NotCarried> GlyphsNotCarried()
 }
 
 // The drawings with a command the extract has no line for, which it leaves out.
+// Only the places of commands are looked at: a parameter is no command,
+// whatever it spells.
 NotCarried DrawingsNotCarried(core::Connection &written)
 {
     QSet<QString> undrawn;
-    for (const auto &r : written.query(u"SELECT COName, CONum FROM Commands"_s).rows)
+    QHash<QString, int> parameters;
+    for (const auto &r : written.query(u"SELECT COName, CONum, CODrwParam FROM Commands"_s).rows) {
+        const QString name = r[0].toString().toUpper();
+        parameters.insert(name, std::max(r[2].toInt(), 0));
         if (!ExtractDrawsCommand(r[1].toInt()))
-            undrawn.insert(r[0].toString().toUpper());
+            undrawn.insert(name);
+    }
     return {u"Pictures"_s, u"drawstring"_s, u"drawings with commands the extract has no line for"_s,
-            [undrawn](const RowValues &v) {
+            [undrawn, parameters](const RowValues &v) {
                 const QStringList tokens = v(u"drawstring"_s).toString().toUpper().split(u' ', Qt::SkipEmptyParts);
-                return std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) { return undrawn.contains(t); });
+                for (qsizetype i = 0; i < tokens.size();) {
+                    const auto found = parameters.constFind(tokens[i]);
+                    if (found == parameters.cend())
+                        return false;
+                    if (undrawn.contains(tokens[i]))
+                        return true;
+                    i += *found + 1;
+                }
+                return false;
             }};
 }
 

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/LineReader.h"
 #include "core/TableCatalogue.h"
+#include "picture/Drawstring.h"
 
 #include <QHash>
 #include <QSet>
@@ -100,15 +101,15 @@ bool IsBytes(const QVariant &v)
     return v.typeId() == QMetaType::QByteArray;
 }
 
-// A drawing as its commands and their numbers: "010" and "10" are one value.
+// A drawing as its commands and their numbers, read as the drawstring check
+// reads them: "010", "10" and "10.0" are one value.
 QString Drawing(const QString &drawstring)
 {
     QStringList tokens = drawstring.simplified().split(u' ', Qt::SkipEmptyParts);
     for (QString &t : tokens) {
-        bool ok = false;
-        const int n = t.toInt(&ok);
-        if (ok)
-            t = QString::number(n);
+        const picture::DrawNumber n = picture::ParseDrawNumber(t);
+        if (n.ok())
+            t = QString::number(n.value);
     }
     return tokens.join(u' ').toUpper();
 }

@@ -104,16 +104,18 @@ void CompareEntryTexts(TextChanges &changes, core::Connection &written, core::Co
     QHash<QString, QList<Row>> back;
     for (Row &r : read.query(sql).rows)
         back[Plain(r[0])].append(std::move(r));
-    for (const Row &r : written.query(sql).rows) {
+    // The written entries one at a time: the two adventures' entries are
+    // never held whole at once.
+    written.forEachRow(sql, {}, [&](const Row &r) {
         auto found = back.find(Plain(r[0]));
         if (found == back.end() || found->isEmpty())
-            continue; // named with the entries not read back
+            return; // named with the entries not read back
         const Row other = found->takeFirst();
         changes.compare(u"entry words"_s, Plain(r[1]), Plain(other[1]));
         changes.compare(u"entry words"_s, Plain(r[2]), Plain(other[2]));
         for (const QString &item : ChangedItems(Plain(r[3]), Plain(other[3]), 1))
             changes.add(u"entry condact texts"_s, item);
-    }
+    });
 }
 
 void CompareExitTexts(TextChanges &changes, core::Connection &written, core::Connection &read)

@@ -97,7 +97,10 @@ FileResult OpenAdventure(const QString &path, bool atStartUp)
     // A file that cannot be read or written is named, and one another program
     // has open asked about, before anything is closed or written: the open
     // adventure stays (at start-up none is open).
-    const QString refusal = core::AdventureFileRefusal(absolute);
+    QString refusal = core::AdventureFileRefusal(absolute);
+    // Another program's upgrade is to replace the file: nothing opened now would stay on it.
+    if (refusal.isEmpty() && core::BeingUpgraded(absolute))
+        refusal = core::BeingUpgradedText(absolute);
     core::AdventureLock pending;
     if (!refusal.isEmpty() || !holdDespiteOtherProgram(absolute, pending)) {
         if (atStartUp)

@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -156,11 +154,6 @@ QString foldedAscii(QString text)
     return text;
 }
 
-std::u16string_view viewOf(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())};
-}
-
 // A character that parts the words of a condition/action text: a blank,
 // a control character, or one beyond ASCII that is no letter, as the
 // compression of the text makes them.
@@ -178,55 +171,38 @@ bool partsDrawstringWords(QChar c)
     return u <= 32 || u >= 127;
 }
 
-// Which of `names` the texts of the rows' first column use: a name is used
-// where a text holds it as a whole word, wherever it stands, the letters
-// A-Z in any case. One pass over the texts, each word looked up whole.
-QSet<QString> namesUsed(const QStringList &names, const core::QueryResult &texts, bool (*parts)(QChar),
+// The names that stand where a text holds a name: its first word, then each
+// word after the previous name's parameters (`counts`, by name in capitals).
+// A parameter is no name, whatever it spells; the walk of a text ends at a
+// word that names nothing. Words are parted by `parts`, the letters A-Z in
+// any case.
+QSet<QString> namesUsed(const QHash<QString, int> &counts, const core::QueryResult &texts, bool (*parts)(QChar),
                         Yielder &yield)
 {
-    QStringList folded;
-    for (const QString &name : names)
-        folded << foldedAscii(name);
-    // Names that fold alike are found together.
-    std::unordered_map<std::u16string_view, size_t> groupOf; // views into `folded`
-    std::vector<QStringList> groups;
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        const auto [it, added] = groupOf.emplace(viewOf(folded[i]), groups.size());
-        if (added)
-            groups.emplace_back();
-        groups[it->second] << names[i];
-    }
-    std::vector<bool> found(groups.size(), false);
-    size_t foundCount = 0;
-    const auto note = [&](std::u16string_view word) {
-        const auto it = groupOf.find(word);
-        if (it != groupOf.end() && !found[it->second]) {
-            found[it->second] = true;
-            ++foundCount;
-        }
-    };
+    QSet<QString> used;
+    QStringList words;
     for (const auto &row : texts.rows) {
         yield();
-        if (foundCount == groups.size())
-            break; // every name is used: nothing more to learn
         if (row[0].isNull())
             continue;
         const QString text = foldedAscii(row[0].toString());
-        const std::u16string_view all = viewOf(text);
-        size_t start = 0;
-        for (size_t i = 0; i <= all.size(); ++i) {
-            if (i < all.size() && !parts(text.at(qsizetype(i))))
+        words.clear();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && !parts(text.at(i)))
                 continue;
             if (i > start)
-                note(all.substr(start, i - start));
+                words << text.mid(start, i - start);
             start = i + 1;
         }
+        for (qsizetype w = 0; w < words.size();) {
+            const auto it = counts.constFind(words[w]);
+            if (it == counts.cend())
+                break;
+            used.insert(words[w]);
+            w += std::max(*it, 0) + 1;
+        }
     }
-    QSet<QString> used;
-    for (size_t g = 0; g < groups.size(); ++g)
-        if (found[g])
-            for (const QString &name : groups[g])
-                used.insert(name);
     return used;
 }
 
@@ -239,15 +215,22 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     if (target.column.isEmpty())
         return; // a target without an availability column has nothing to check
     const QString column = core::QuoteIdentifier(target.column);
+    // `namesSql` gives every name with its parameter count and whether the
+    // target lacks it, in the catalogue's order.
     auto findings = [&](const QString &namesSql, const QString &textsSql, bool (*parts)(QChar), const QString &what) {
         QStringList names;
-        for (const auto &row : db.query(namesSql).rows)
-            names << textOf(row[0]);
+        QHash<QString, int> counts;
+        for (const auto &row : db.query(namesSql).rows) {
+            const QString name = textOf(row[0]);
+            counts.insert(foldedAscii(name), row[1].toInt());
+            if (row[2].toBool())
+                names << name;
+        }
         if (names.isEmpty())
             return;
-        const QSet<QString> used = namesUsed(names, db.query(textsSql), parts, yield);
+        const QSet<QString> used = namesUsed(counts, db.query(textsSql), parts, yield);
         for (const QString &name : names) {
-            if (!used.contains(name))
+            if (!used.contains(foldedAscii(name)))
                 continue;
             result = false;
             add(u"Use of "_s + name + u' ' + what + u". This is not a valid "_s + target.column + u' ' + what
@@ -257,12 +240,12 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     };
     add(u"Verifying Process/Response Tables for "_s + target.column + u" export"_s, false);
     if (db.column(u"CondActs"_s, target.column))
-        findings(u"SELECT caname FROM CondActs WHERE orvix AND NOT "_s + column + u" ORDER BY canum"_s,
+        findings(u"SELECT caname, canumparam, orvix AND NOT "_s + column + u" FROM CondActs ORDER BY canum"_s,
                  u"SELECT condacts FROM ProcessTables"_s, partsCondActWords, u"Condition/Action"_s);
     if (target.checkGraphics) {
         add(u"Verifying Graphics Tables for "_s + target.column + u" export"_s, false);
         if (db.column(u"Commands"_s, target.column) && db.hasTable(u"Pictures"_s))
-            findings(u"SELECT coname FROM Commands WHERE orvix AND NOT "_s + column + u" ORDER BY conum"_s,
+            findings(u"SELECT coname, codrwparam, orvix AND NOT "_s + column + u" FROM Commands ORDER BY conum"_s,
                      u"SELECT drawstring FROM Pictures"_s, partsDrawstringWords, u"Graphics command"_s);
     }
     if (sourceType.compare(u"UnOrv"_s, Qt::CaseInsensitive) == 0) {

@@ -44,6 +44,9 @@ void ExportTable(frmOrvIDEMain &window)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u".tqb"_s;
+    // The export adds to a batch file that stands there; one made read-only is kept so unless the user says.
+    if (!core::AskToAppendIfReadOnly(path, u"File Exists"_s))
+        return;
 
     TqbExportRequest request;
     request.currentSet = cs.CurrentSet;

@@ -5,6 +5,7 @@
 #include "ListingText.h"
 
 #include "core/Database.h"
+#include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/PromptService.h"
 #include "core/Routines.h"
@@ -111,11 +112,28 @@ RecordEnd ReadGraphicRecord(core::TextLineStream &stream, const QString &header,
     record.ink = RequireWhole(core::GetField(1, u"="_s, colours), -1, 15, stream.lineNumber(), u"The ink"_s);
     record.paper = RequireWhole(core::GetField(3, u"="_s, colours), -1, 15, stream.lineNumber(), u"The paper"_s);
     QString drawstring;
+    QString previous;
     while (true) {
         if (stream.atEnd())
             return RecordEnd::NoEndLine;
-        const QString command = WithoutPrefix(stream.readLine()).trimmed();
-        drawstring += TranslateGraphicCommand(command);
+        const QString raw = stream.readLine();
+        // The listing gives no count of a record's commands: a line written
+        // twice is seen only as a line that repeats the one before it.
+        if (raw == previous)
+            throw ListingFault(stream.lineNumber(), u"this line repeats the line before it: a line written twice "_s
+                                                        u"would draw its command twice."_s);
+        previous = raw;
+        // A record runs to its own END: one that meets the next record's
+        // header lost its END, and the two would draw as one.
+        if (raw.contains(u" graphics flag:"_s) || raw.contains(u" graphics records."_s))
+            throw ListingFault(stream.lineNumber(), u"graphics record "_s + QString::number(record.number)
+                                                        + u" (line "_s + QString::number(lineNo)
+                                                        + u") has no END line before this line."_s);
+        const QString command = WithoutPrefix(raw).trimmed();
+        const QString piece = TranslateGraphicCommand(command);
+        if (piece.isEmpty() && !command.isEmpty())
+            record.unknown.append({stream.lineNumber(), command});
+        drawstring += piece;
         if (Columns(command, 1, 6).trimmed() == u"GOSUB"_s) {
             const QString target = core::GetField(2, u" "_s, core::StringFunctions(command, u"compress,trim"_s));
             record.gosubs << RequireWhole(target, 0, LargestRecord, stream.lineNumber(), u"The GOSUB record"_s);
@@ -131,12 +149,21 @@ RecordEnd ReadGraphicRecord(core::TextLineStream &stream, const QString &header,
 
 // ---- The full import's two closing sections ----
 
-bool BrennListingReader::readCharacterBlock(const QString &opening, int lines, int characters, int firstCharacter)
+bool BrennListingReader::readCharacterBlock(const QString &opening, bool fromNextLine, int lines, int characters,
+                                            int firstCharacter)
 {
-    while (m_currentLine != opening && !m_stream->atEnd())
+    // The block's opening line comes next (blank lines aside): any other
+    // line there is refused, never skipped.
+    if (fromNextLine)
+        m_currentLine = m_stream->atEnd() ? QString() : readLine();
+    while (m_currentLine.trimmed().isEmpty() && !m_stream->atEnd())
         m_currentLine = readLine();
-    if (m_currentLine != opening)
-        return false;
+    if (m_currentLine != opening) {
+        if (m_currentLine.trimmed().isEmpty())
+            return false;
+        throw ListingFault(m_lineNo, u"the character set's line \""_s + opening + u"\" is expected here, not \""_s
+                                         + core::QuotedStart(m_currentLine.trimmed()) + u"\"."_s);
+    }
     if (firstCharacter == 144)
         m_useCharSets = true;
     std::vector<int> bytes;
@@ -148,7 +175,15 @@ bool BrennListingReader::readCharacterBlock(const QString &opening, int lines, i
                                              + u" lines of values."_s);
         m_currentLine = readLine();
         QString data = m_currentLine;
-        if (data.endsWith(u"};"_s))
+        // Only the last line closes the block: a line lost or written twice
+        // moves the close.
+        const bool closes = data.trimmed().endsWith(u"};"_s);
+        if (closes != (l == lines - 1))
+            throw ListingFault(m_lineNo, closes ? u"the block ends here with \"};\" before its "_s
+                                                      + QString::number(lines) + u" lines of values."_s
+                                                : u"the block's "_s + QString::number(lines)
+                                                      + u"th line of values does not end it with \"};\"."_s);
+        if (closes)
             data.replace(u"};"_s, u","_s);
         data = core::StringFunctions(data, u"compress,trim"_s);
         for (int f = 0; f < 12; ++f) {
@@ -185,11 +220,11 @@ void BrennListingReader::LoadUnBrennCharacters()
     bar(1, 66, 1);
     // Each block is looked for up to the end of the listing, so one not found
     // means the listing stops inside its character set.
-    if (!readCharacterBlock(u"static char udg_bits[] = {"_s, 14, 21, 144))
+    if (!readCharacterBlock(u"static char udg_bits[] = {"_s, false, 14, 21, 144))
         cutShort(u"its user-defined graphics block and its pictures"_s);
     m_reporter.AddToStatus(u"Loaded 21 Brenn UDG Characters\r\n"_s);
     bar(1, 266, 1);
-    if (!readCharacterBlock(u"static char font_bits[] = {"_s, 64, 96, 32))
+    if (!readCharacterBlock(u"static char font_bits[] = {"_s, true, 64, 96, 32))
         cutShort(u"its font block and its pictures"_s);
     m_reporter.AddToStatus(u"Loaded 96 Brenn Font Characters\r\n"_s);
     m_state += 1;
@@ -201,8 +236,17 @@ void BrennListingReader::LoadUnBrennGraphics()
     auto isHeader = [](const QString &line) {
         return line.contains(u"There are "_s) && line.contains(u" graphics records."_s);
     };
-    while (!isHeader(m_currentLine) && !m_stream->atEnd())
+    // Up to the line that counts the records: a record before it is
+    // refused, any other line named in the status.
+    while (!isHeader(m_currentLine)) {
+        if (m_currentLine.contains(u" graphics flag:"_s))
+            throw ListingFault(m_lineNo, u"a graphics record before the line that counts them: that line is missing."_s);
+        if (!m_currentLine.trimmed().isEmpty())
+            warn(u"this line before the graphics records was skipped."_s);
+        if (m_stream->atEnd())
+            break;
         m_currentLine = readLine();
+    }
     if (!isHeader(m_currentLine)) {
         m_reporter.AddToStatusCR(u"Start of Graphics records not found."_s u"No graphics records created."_s);
         m_state += 1;
@@ -229,6 +273,17 @@ void BrennListingReader::LoadUnBrennGraphics()
         if (end == RecordEnd::NoEndLine)
             cutShort(u"the END of graphics record "_s + QString::number(record.number)
                      + u" (it runs into the end of the listing)"_s);
+        for (const auto &[line, command] : record.unknown) {
+            const QString remark = u"Line "_s + QString::number(line) + u": graphics record "_s
+                                   + QString::number(record.number) + u": the drawing command \""_s
+                                   + core::QuotedStart(command) + u"\" is none the drawstring knows; it was left out."_s;
+            m_warnings << remark;
+            m_reporter.AddToStatusCR(remark);
+        }
+        if (const auto found = headers.find(record.number); found != headers.end())
+            throw ListingFault(record.headerLine, u"graphics record "_s + QString::number(record.number)
+                                                      + u" comes again (first at line "_s
+                                                      + QString::number(found->second) + u")."_s);
         // A new database's picture 0 is the builder's placeholder: the
         // listing's record 0 takes its place whole.
         WritePicture(record, true);
@@ -375,7 +430,7 @@ bool LoadUnBrennGraphic(const QString &listingPath, const QString &numbers, cons
                         ImportReporter &reporter)
 {
     QString error;
-    const auto stream = core::TextLineStream::open(listingPath, &error);
+    const auto stream = core::TextLineStream::openText(listingPath, &error);
     if (!stream)
         return Refuse(u"The file "_s + listingPath + u" cannot be read: "_s + error, u"Error"_s);
     core::Connection &db = core::AdventureConnection();

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace orvix::core {
 class TextLineStream;
 }
@@ -30,6 +32,9 @@ struct GraphicRecord
     QString drawstring;    // translated, compressed and trimmed; "END" when empty
     QList<int> gosubs;     // the record numbers its GOSUB lines name
     int headerLine = 0;
+    // Each command line the drawstring has no counterpart for, by line:
+    // left out of the drawstring, and named in the status.
+    QList<std::pair<int, QString>> unknown;
 };
 
 enum class RecordEnd { Complete, NoInkLine, NoEndLine };

@@ -5,6 +5,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Error.h"
 #include "core/LineReader.h"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ bool CutsLines(int state)
 }
 
 } // namespace
+
+QString SectionName(int state)
+{
+    return SectionNames[std::clamp(state, 0, 14)];
+}
 
 BrennListingReader::BrennListingReader(ImportReporter &reporter) : m_reporter(reporter) {}
 
@@ -156,6 +162,11 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
     // whose last line stops partway, was cut short and is refused whole.
     if (m_state < 13)
         cutShort();
+    // A listing may end with its character set: a game without pictures.
+    if (m_state == 13) {
+        m_reporter.AddToStatusCR(u"Start of Graphics records not found."_s u"No graphics records created."_s);
+        m_state = 14;
+    }
     if (m_stream->atEnd() && m_stream->endsMidLine() && !m_picturesWhole)
         throwPartLine();
 
@@ -194,7 +205,13 @@ void BrennListingReader::handle(const QString &line)
     case 11: LoadText(TextKind::SystemMessages, line); break;
     case 12: LoadUnBrennCharacters(); break;
     case 13: LoadUnBrennGraphics(); break;
-    default: m_stopReading = true; break;
+    default:
+        // Nothing follows the last graphics record: a line there is a record
+        // too many or a line written twice.
+        if (!line.trimmed().isEmpty())
+            throw ListingFault(m_lineNo, u"the listing goes on after its last graphics record: \""_s
+                                             + core::QuotedStart(line.trimmed()) + u"\"."_s);
+        break;
     }
 }
 

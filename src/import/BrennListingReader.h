@@ -2,6 +2,8 @@
 
 #include "FlagAnalysis.h"
 
+#include "dbcreate/ImportAdditions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,9 @@ class TextLineStream;
 namespace orvix::import {
 
 class ImportReporter;
+
+// The name of the listing's section that `state` reads ("response table").
+QString SectionName(int state);
 
 // What lines 1 and 2 of a listing say: the decompiler's version and the number
 // of objects the player can carry.
@@ -63,6 +68,16 @@ private:
         int number = 0;
         QString text;
         bool hadFirstLine = false;
+        // The entry in progress: its header's line (0 before the first), and
+        // whether a line of text followed it, the last such line.
+        int headerLine = 0;
+        bool hasText = false;
+        QString lastLine;
+        // The count its opening line announces (-1: none) and that line.
+        int announced = -1;
+        int announcedLine = 0;
+        // Each entry's number and the line of its header.
+        std::map<int, int> headers;
     };
     enum class TextKind { Objects, Locations, Messages, SystemMessages };
 
@@ -81,11 +96,20 @@ private:
 
     // Sections.
     void LoadProcessTables(const QString &line, int estype);
+    void takeEntryHeader(const QString &line, qsizetype colon, int estype);
+    void takeCondact(const QString &line);
     void writeProcessEntry(int estype);
     void LoadText(TextKind kind, const QString &line);
+    bool endText(TextKind kind, TextSection &section, const QString &line);
+    void takeTextHeader(TextKind kind, TextSection &section, const QString &line);
     void writeTextEntry(TextKind kind, TextSection &section);
     void LoadConns(const QString &line);
+    void takeExit(const QString &line);
     void writeExits(bool atHeader);
+    [[noreturn]] void refuseStray(const QString &line);
+    // Every object has its line in the section that ends here.
+    void requireEveryObject(const std::map<int, int> &lines, const QString &what);
+    int listedObject(const QString &line, std::map<int, int> &seen, const QString &what);
     void LoadVoc(const QString &line);
     void LoadObjLoc(const QString &line);
     void LoadObjWord(const QString &line);
@@ -93,7 +117,7 @@ private:
 
     // Character set and pictures.
     void LoadUnBrennCharacters();
-    bool readCharacterBlock(const QString &opening, int lines, int characters, int firstCharacter);
+    bool readCharacterBlock(const QString &opening, bool fromNextLine, int lines, int characters, int firstCharacter);
     void LoadUnBrennGraphics();
     void checkImportedDrawstrings(const std::map<int, int> &headers);
 
@@ -109,6 +133,8 @@ private:
 
     ImportReporter &m_reporter;
     std::shared_ptr<core::TextLineStream> m_stream;
+    // The words the control entries take, once found or added.
+    dbcreate::EntryWords m_entryWords;
     FlagAnalysis m_flags;
 
     int m_state = 0;
@@ -128,20 +154,33 @@ private:
     int m_barMaximum = 100;
     int m_barValue = 1;
 
-    // The process entry in progress.
+    // The process entry in progress: its words, condacts, header line and
+    // number (-1 before the first), whether its table has had a header, and
+    // its last condact line.
     QString m_w1;
     QString m_w2;
     QString m_condActs;
     int m_nextCaNum = 0;
+    int m_entryHeaderLine = 0;
+    int m_entryNumber = -1;
+    bool m_entryOpen = false;
+    QString m_lastCondactLine;
     // The text entries in progress.
     TextSection m_objects;
     TextSection m_locations;
     TextSection m_messages;
     TextSection m_systemMessages;
-    // The connections in progress.
+    // The connections in progress: each location's header line, and the
+    // directions of the location in progress.
     int m_exitsLocation = 0;
     QString m_exits;
+    std::map<int, int> m_connectionHeaders;
+    QStringList m_directions;
     int m_nextVocIndex = 0;
+    // Each word (text and number), each object's start and word, by line.
+    std::map<std::pair<QString, int>, int> m_words;
+    std::map<int, int> m_objectStarts;
+    std::map<int, int> m_objectWords;
     // Pictures written by this import, for the closing check.
     QList<int> m_pictures;
 };

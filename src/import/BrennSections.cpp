@@ -7,6 +7,7 @@
 #include "ListingText.h"
 
 #include "adventure/EntryNumbers.h"
+#include "core/Error.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Routines.h"
@@ -54,35 +55,78 @@ void BrennListingReader::LoadProcessTables(const QString &line, int estype)
     const bool end = estype == 0 ? line.contains(u"Process [Status] table"_s)
                                  : line.contains(u"There are "_s) && line.contains(u" Objects."_s);
     if (end) {
-        // An entry without condacts (a table with no header at all, say) does nothing.
-        if (!m_condActs.isEmpty())
+        // A table without any entry header holds no entry.
+        if (m_entryOpen)
             writeProcessEntry(estype);
-        if (estype == 1)
-            bar(1, std::max(1, countOnLine(line, u"There are "_s, u" Objects."_s)), 1);
+        m_entryOpen = false;
+        if (estype == 1) {
+            m_objects.announced = countOnLine(line, u"There are "_s, u" Objects."_s);
+            m_objects.announcedLine = m_lineNo;
+            bar(1, std::max(1, m_objects.announced), 1);
+        }
         m_state += 1;
         m_reporter.AddToStatus(estype == 0 ? u"Loaded Brenn Response Table.\r\n"_s : u"Loaded Brenn Status Table.\r\n"_s);
         return;
     }
-    if (!ColumnIs(line, 5, u':'))
+    if (line.trimmed().isEmpty())
         return;
-    if (Columns(line, 7, 7) != u" "_s) {
-        if (!m_condActs.isEmpty()) {
-            writeProcessEntry(estype);
-            step(true);
-        }
-        m_w1 = Columns(line, 7, 10).trimmed();
-        m_w2 = Columns(line, 12, 15).trimmed();
-    } else {
-        const QString condact = Columns(line, 21, 36);
-        m_flags.CheckForFlags(core::StringFunctions(condact, u"compress,trim"_s));
-        m_condActs += Compressed(condact) + u" "_s;
+    if (const qsizetype colon = NumberedLineColon(line); colon >= 0)
+        takeEntryHeader(line, colon, estype);
+    else if (line.startsWith(u"    : "_s))
+        takeCondact(line);
+    else
+        refuseStray(line);
+}
+
+// The header's number counts the entries of both tables: one more than the
+// header before it, so a header lost or written twice cannot pass unseen.
+// Past entry 9999 the number has five digits, and the words move with it.
+void BrennListingReader::takeEntryHeader(const QString &line, qsizetype colon, int estype)
+{
+    const int number = RequireWhole(line.left(colon), 0, adventure::HighestEntryNumber, m_lineNo,
+                                    u"The entry number"_s);
+    if (m_entryNumber >= 0 && number != m_entryNumber + 1)
+        throw ListingFault(m_lineNo, u"the entry header "_s + line.left(colon) + u" comes where "_s
+                                         + QString::number(m_entryNumber + 1).rightJustified(4, u'0')
+                                         + u" is expected: an entry header is missing or written twice."_s);
+    if (m_entryOpen) {
+        writeProcessEntry(estype);
+        step(true);
     }
+    m_entryOpen = true;
+    m_entryNumber = number;
+    m_entryHeaderLine = m_lineNo;
+    m_lastCondactLine.clear();
+    const int wordsAt = int(colon) + 3; // the first word's column
+    m_w1 = Columns(line, wordsAt, wordsAt + 3).trimmed();
+    m_w2 = Columns(line, wordsAt + 5, wordsAt + 8).trimmed();
+    if (m_w1.isEmpty() || m_w2.isEmpty())
+        throw ListingFault(m_lineNo, u"the entry header names no two words in its columns."_s);
+}
+
+void BrennListingReader::takeCondact(const QString &line)
+{
+    if (!m_entryOpen)
+        throw ListingFault(m_lineNo, u"a condact line before the table's first entry header: "_s
+                                         u"the header it belongs to is missing."_s);
+    if (line == m_lastCondactLine)
+        throw ListingFault(m_lineNo, u"this line repeats the line before it: a line written twice would "_s
+                                         u"give its entry the condact twice."_s);
+    m_lastCondactLine = line;
+    const QString condact = Columns(line, 21, 36);
+    if (condact.trimmed().isEmpty() || !Columns(line, 6, 20).trimmed().isEmpty())
+        throw ListingFault(m_lineNo, u"the condact line holds no condact in its columns 21 to 36."_s);
+    m_flags.CheckForFlags(core::StringFunctions(condact, u"compress,trim"_s));
+    m_condActs += Compressed(condact) + u" "_s;
 }
 
 // The numeric form waits for the word numbers: the listing's words are not
 // known yet when its entries are read.
 void BrennListingReader::writeProcessEntry(int estype)
 {
+    if (m_condActs.isEmpty())
+        throw ListingFault(m_entryHeaderLine, u"the entry "_s + m_w1 + u' ' + m_w2
+                                                  + u" has no condact line: a line is missing."_s);
     if (const QString refusal = adventure::EntryNumberRefusal(m_nextCaNum, m_w1, m_w2, estype); !refusal.isEmpty())
         throw ListingFault(m_lineNo, refusal);
     core::AdventureConnection().execute(
@@ -93,65 +137,129 @@ void BrennListingReader::writeProcessEntry(int estype)
     m_condActs.clear();
 }
 
+namespace {
+
+struct TextRule
+{
+    QString endsWith1;
+    QString endsWith2;
+    int numberField;
+    QString label;   // what a header names: "Object 3"
+    QString plural;  // the section: "objects"
+    QString status;
+};
+
+const TextRule &RuleOf(int kind)
+{
+    static const TextRule rules[] = {
+        {u"There are "_s, u" Locations."_s, 2, u"Object"_s, u"objects"_s, u"Loaded Brenn Objects.\r\n"_s},
+        {u"There are "_s, u" Messages."_s, 2, u"Location"_s, u"locations"_s, u"Loaded Brenn  Locations.\r\n"_s},
+        {u"Connections from "_s, QString(), 2, u"Message"_s, u"messages"_s, u"Loaded Brenn Messages.\r\n"_s},
+        {u"User-defined graphics"_s, QString(), 3, u"System message"_s, u"system messages"_s,
+         u"Loaded Brenn System Messages.\r\n"_s},
+    };
+    return rules[kind];
+}
+
+} // namespace
+
 void BrennListingReader::LoadText(TextKind kind, const QString &line)
 {
-    struct Rule
-    {
-        TextSection *section;
-        QString endsWith1;
-        QString endsWith2;
-        int numberField;
-        QString status;
-    };
-    const Rule rules[] = {
-        {&m_objects, u"There are "_s, u" Locations."_s, 2, u"Loaded Brenn Objects.\r\n"_s},
-        {&m_locations, u"There are "_s, u" Messages."_s, 2, u"Loaded Brenn  Locations.\r\n"_s},
-        {&m_messages, u"Connections from "_s, QString(), 2, u"Loaded Brenn Messages.\r\n"_s},
-        {&m_systemMessages, u"User-defined graphics"_s, QString(), 3, u"Loaded Brenn System Messages.\r\n"_s},
-    };
-    const Rule &rule = rules[int(kind)];
-    TextSection &section = *rule.section;
-
+    TextSection &section = kind == TextKind::Objects     ? m_objects
+                           : kind == TextKind::Locations ? m_locations
+                           : kind == TextKind::Messages  ? m_messages
+                                                         : m_systemMessages;
     // The end is tested first, so an empty section ("There are 0 Messages."
     // followed at once by the next section) still ends where it should.
-    if (line.contains(rule.endsWith1) && (rule.endsWith2.isEmpty() || line.contains(rule.endsWith2))) {
-        if (!section.text.isEmpty())
-            writeTextEntry(kind, section);
-        section.text.clear();
-        m_state += 1;
-        m_reporter.AddToStatus(rule.status);
-        if (kind == TextKind::Objects)
-            bar(1, std::max(1, countOnLine(line, u"There are "_s, u" Locations."_s)), 1);
-        else if (kind == TextKind::Locations)
-            bar(1, countOnLine(line, u"There are "_s, u" Messages."_s) + 5, 1);
-        else if (kind == TextKind::Messages) {
-            m_refeed = true;
-            bar(1, std::max(1, core::AdventureConnection().scalar(u"SELECT count(*) FROM Locations"_s).toInt()), 1);
-        }
+    if (endText(kind, section, line))
         return;
-    }
+    // The line after the count line is blank: anything else there, a header
+    // too, is a line lost or moved, which would change the first entry.
     if (!section.hadFirstLine) {
         section.hadFirstLine = true;
+        if (!line.trimmed().isEmpty())
+            throw ListingFault(m_lineNo, u"the line after the line that counts the "_s + RuleOf(int(kind)).plural
+                                             + u" is blank in a listing; a line is missing or out of place."_s);
         return;
     }
-    if (!ColumnIs(line, 5, u':')) {
-        section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
+    if (NumberedLineColon(line) >= 0) {
+        takeTextHeader(kind, section, line);
         return;
     }
-    // A header always names the entry that follows it; the text gathered so
-    // far belongs to the one before.
-    const QString field = core::GetField(rule.numberField, u" "_s, core::GetField(1, u":"_s, line));
+    if (section.headerLine == 0)
+        throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
+                                         u"the header it belongs to is missing."_s);
+    if (section.hasText && line == section.lastLine && !line.trimmed().isEmpty())
+        throw ListingFault(m_lineNo, u"this line repeats the line before it: a line written twice would "_s
+                                         u"give the text the line twice."_s);
+    section.hasText = true;
+    section.lastLine = line;
+    section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
+}
+
+// On the line that ends the section: the last entry is written and the
+// entries counted against the number the section's count line announced.
+bool BrennListingReader::endText(TextKind kind, TextSection &section, const QString &line)
+{
+    const TextRule &rule = RuleOf(int(kind));
+    if (!line.contains(rule.endsWith1) || (!rule.endsWith2.isEmpty() && !line.contains(rule.endsWith2)))
+        return false;
+    if (section.headerLine > 0)
+        writeTextEntry(kind, section);
+    const int held = int(section.headers.size());
+    if (section.announced >= 0 && held != section.announced)
+        throw ListingFault(m_lineNo, u"The "_s + rule.plural + u" hold "_s + QString::number(held)
+                                         + u" entries, not the "_s + QString::number(section.announced)
+                                         + u" that line "_s + QString::number(section.announcedLine)
+                                         + u" announces."_s);
+    m_state += 1;
+    m_reporter.AddToStatus(rule.status);
+    if (kind == TextKind::Objects) {
+        m_locations.announced = countOnLine(line, u"There are "_s, u" Locations."_s);
+        m_locations.announcedLine = m_lineNo;
+        bar(1, std::max(1, m_locations.announced), 1);
+    } else if (kind == TextKind::Locations) {
+        m_messages.announced = countOnLine(line, u"There are "_s, u" Messages."_s);
+        m_messages.announcedLine = m_lineNo;
+        bar(1, m_messages.announced + 5, 1);
+    } else if (kind == TextKind::Messages) {
+        m_refeed = true;
+        bar(1, std::max(1, core::AdventureConnection().scalar(u"SELECT count(*) FROM Locations"_s).toInt()), 1);
+    }
+    return true;
+}
+
+// A header names the entry whose text follows it; the entry before must
+// have had a line of text, and no number comes twice.
+void BrennListingReader::takeTextHeader(TextKind kind, TextSection &section, const QString &line)
+{
+    const TextRule &rule = RuleOf(int(kind));
+    const QString afterColon = core::GetField(1, u":"_s, line);
+    if (!afterColon.startsWith(u" "_s + rule.label + u" "_s))
+        throw ListingFault(m_lineNo, u"this entry header names no "_s + rule.label.toLower()
+                                         + u", and the section holds the "_s + rule.plural + u"."_s);
+    const QString field = core::GetField(rule.numberField, u" "_s, afterColon);
     const int number = RequireWhole(field, 0, LargestEntry, m_lineNo, u"The entry number"_s);
-    if (!section.text.isEmpty()) {
+    if (section.headerLine > 0) {
         writeTextEntry(kind, section);
         step();
     }
-    section.text.clear();
+    if (const auto found = section.headers.find(number); found != section.headers.end())
+        throw ListingFault(m_lineNo, rule.label + u' ' + QString::number(number) + u" comes again (first at line "_s
+                                         + QString::number(found->second) + u")."_s);
+    section.headers[number] = m_lineNo;
+    section.headerLine = m_lineNo;
     section.number = number;
+    section.hasText = false;
+    section.lastLine.clear();
+    section.text.clear();
 }
 
 void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
 {
+    if (!section.hasText)
+        throw ListingFault(section.headerLine, RuleOf(int(kind)).label + u' ' + QString::number(section.number)
+                                                   + u" has no line of text: a line is missing."_s);
     core::Connection &db = core::AdventureConnection();
     const QString gathered = section.text.left(section.text.size() - 1);
     if (kind == TextKind::SystemMessages) {
@@ -179,52 +287,96 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     section.text.clear();
 }
 
+namespace {
+
+bool LocationHeld(int location)
+{
+    return core::AdventureConnection().scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {location}).toInt()
+           > 0;
+}
+
+QString Possessive(const QString &name)
+{
+    return name.endsWith(u's') ? name + u"'"_s : name + u"'s"_s;
+}
+
+} // namespace
+
+void BrennListingReader::refuseStray(const QString &line)
+{
+    throw ListingFault(m_lineNo, u"this line is none of the "_s + Possessive(SectionName(m_state)) + u" lines: \""_s
+                                     + core::QuotedStart(line.trimmed()) + u"\"."_s);
+}
+
 void BrennListingReader::LoadConns(const QString &line)
 {
     if (Columns(line, 5, 11) == u": Word "_s) {
         writeExits(false);
+        // Every location has its line, exits or none: a lost header would
+        // give its exits to the location before.
+        const core::QueryResult locations =
+            core::AdventureConnection().query(u"SELECT locnum FROM Locations ORDER BY locnum"_s);
+        for (const auto &row : locations.rows)
+            if (!m_connectionHeaders.count(row.at(0).toInt()))
+                throw ListingFault(m_lineNo, u"the connections end here, and location "_s + row.at(0).toString()
+                                                 + u" has no line \"Connections from "_s + row.at(0).toString()
+                                                 + u"\": a line is missing."_s);
         m_state += 1;
         m_reporter.AddToStatus(u"Loaded Brenn Location Connections.\r\n"_s);
         m_refeed = true;
         bar(1, 255, 1);
         return;
     }
-    if (!ColumnIs(line, 5, u':')) {
-        const QString exit = Columns(line, 7, 18);
-        if (!exit.trimmed().isEmpty())
-            m_exits += Compressed(exit).replace(u" to "_s, u" "_s) + u" "_s;
+    if (line.trimmed().isEmpty())
+        return;
+    if (NumberedLineColon(line) < 0) {
+        takeExit(line);
         return;
     }
+    if (!line.contains(u"Connections from "_s))
+        refuseStray(line);
     writeExits(true);
     const QString field = core::GetField(3, u" "_s, Compressed(core::GetField(1, u":"_s, line)));
     m_exitsLocation = RequireWhole(field, 0, LargestEntry, m_lineNo, u"The location number"_s);
+    if (!LocationHeld(m_exitsLocation))
+        throw ListingFault(m_lineNo, u"the line names location "_s + QString::number(m_exitsLocation)
+                                         + u", which the listing does not hold."_s);
+    if (const auto found = m_connectionHeaders.find(m_exitsLocation); found != m_connectionHeaders.end())
+        throw ListingFault(m_lineNo, u"the connections of location "_s + QString::number(m_exitsLocation)
+                                         + u" come again (first at line "_s + QString::number(found->second) + u")."_s);
+    m_connectionHeaders[m_exitsLocation] = m_lineNo;
+    m_directions.clear();
 }
 
-// Every exit must be a word and a destination number: the engine moves the
-// player by them.
+// An exit line: a margin of six blanks, then in columns 7 to 18 a direction,
+// " to " and a location the listing holds; each direction once a location.
+void BrennListingReader::takeExit(const QString &line)
+{
+    const QString exit = Compressed(Columns(line, 7, 18)).trimmed();
+    const QStringList parts = exit.split(u' ');
+    if (!Columns(line, 1, 6).trimmed().isEmpty() || parts.size() != 3 || parts.at(1) != u"to"_s)
+        refuseStray(line);
+    const int destination = RequireWhole(parts.at(2), 0, LargestEntry, m_lineNo, u"The destination of an exit"_s);
+    const QString where = u"the exit "_s + parts.at(0) + u" of location "_s + QString::number(m_exitsLocation);
+    if (!LocationHeld(destination))
+        throw ListingFault(m_lineNo, where + u" leads to location "_s + QString::number(destination)
+                                         + u", which the listing does not hold."_s);
+    if (m_directions.contains(parts.at(0)))
+        throw ListingFault(m_lineNo, where + u" comes again: a line written twice?"_s);
+    m_directions << parts.at(0);
+    m_exits += parts.at(0) + u' ' + parts.at(2) + u' ';
+}
+
 void BrennListingReader::writeExits(bool atHeader)
 {
     const QString exits = core::StringFunctions(m_exits, u"compress,trim"_s);
     m_exits.clear();
     if (exits.isEmpty())
         return;
-    const QStringList items = exits.split(u' ');
-    if (items.size() % 2 != 0)
-        throw ListingFault(m_lineNo, u"The exits of location "_s + QString::number(m_exitsLocation)
-                                         + u" are not pairs of a direction and a location: "_s
-                                         + core::QuotedStart(exits));
-    for (qsizetype i = 1; i < items.size(); i += 2)
-        RequireWhole(items.at(i), 0, LargestEntry, m_lineNo, u"The destination of an exit"_s);
-    core::Connection &db = core::AdventureConnection();
-    if (db.scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {m_exitsLocation}).toInt() == 0) {
-        warn(u"Location "_s + QString::number(m_exitsLocation) + u" has no text; its exits were left out."_s);
-        return;
-    }
-    db.execute(u"UPDATE Locations SET exits = ? WHERE locnum = ?"_s, {exits, m_exitsLocation});
+    core::AdventureConnection().execute(u"UPDATE Locations SET exits = ? WHERE locnum = ?"_s, {exits, m_exitsLocation});
     if (atHeader)
         step();
 }
-
 
 void BrennListingReader::LoadVoc(const QString &line)
 {
@@ -234,11 +386,20 @@ void BrennListingReader::LoadVoc(const QString &line)
         m_refeed = true;
         return;
     }
-    if (!ColumnIs(line, 5, u':'))
+    if (line.trimmed().isEmpty())
         return;
+    if (NumberedLineColon(line) < 0 || !line.contains(u": Word "_s) || core::CountOccurrences(line, u":"_s) < 2)
+        refuseStray(line);
     const QString field = core::GetField(2, u" "_s, Compressed(core::GetField(1, u":"_s, line)));
     const int number = RequireWhole(field, 0, LargestEntry, m_lineNo, u"The word number"_s);
     const QString word = core::GetField(2, u":"_s, line).trimmed();
+    if (word.isEmpty())
+        throw ListingFault(m_lineNo, u"the vocabulary line names no word."_s);
+    const auto [found, added] = m_words.try_emplace({word, number}, m_lineNo);
+    if (!added)
+        throw ListingFault(m_lineNo, u"the word "_s + word + u" ("_s + QString::number(number)
+                                         + u") comes again (first at line "_s + QString::number(found->second)
+                                         + u")."_s);
     core::AdventureConnection().execute(
         u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, 2)"_s,
         {m_nextVocIndex, number, word, u"Noun"_s});
@@ -248,13 +409,6 @@ void BrennListingReader::LoadVoc(const QString &line)
 
 namespace {
 
-// The object a line names, which must have been read with the objects.
-int ObjectOfLine(const QString &line, int lineNo)
-{
-    const QString field = core::GetField(2, u" "_s, core::CompressText(core::GetField(1, u":"_s, line)));
-    return RequireWhole(field, 0, LargestEntry, lineNo, u"The object number"_s);
-}
-
 bool ObjectExists(int object)
 {
     return core::AdventureConnection().scalar(u"SELECT count(*) FROM Objects WHERE objnum = ?"_s, {object}).toInt() > 0;
@@ -262,20 +416,54 @@ bool ObjectExists(int object)
 
 } // namespace
 
+// The object a line names: one the listing holds, named once in its section.
+int BrennListingReader::listedObject(const QString &line, std::map<int, int> &seen, const QString &what)
+{
+    const QString field = core::GetField(2, u" "_s, core::CompressText(core::GetField(1, u":"_s, line)));
+    const int object = RequireWhole(field, 0, LargestEntry, m_lineNo, u"The object number"_s);
+    if (!ObjectExists(object))
+        throw ListingFault(m_lineNo, u"the line names object "_s + QString::number(object)
+                                         + u", which the listing does not hold."_s);
+    const auto [found, added] = seen.try_emplace(object, m_lineNo);
+    if (!added)
+        throw ListingFault(m_lineNo, what + u" of object "_s + QString::number(object) + u" comes again (first at line "_s
+                                         + QString::number(found->second) + u")."_s);
+    return object;
+}
+
+// Each object has its line, so a lost line cannot leave an object where the
+// new database puts it.
+void BrennListingReader::requireEveryObject(const std::map<int, int> &lines, const QString &what)
+{
+    const core::QueryResult objects = core::AdventureConnection().query(u"SELECT objnum FROM Objects ORDER BY objnum"_s);
+    for (const auto &row : objects.rows) {
+        const int object = row.at(0).toInt();
+        if (!lines.count(object))
+            throw ListingFault(m_lineNo, u"the section ends here, and object "_s + QString::number(object)
+                                             + u" has no line of "_s + what + u": a line is missing."_s);
+    }
+}
+
 void BrennListingReader::LoadObjLoc(const QString &line)
 {
     const bool toSystemMessages = line.contains(u"There are "_s) && line.contains(u" System messages."_s);
     if (toSystemMessages || (line.contains(u"Object "_s) && line.contains(u" named "_s))) {
+        requireEveryObject(m_objectStarts, u"its initial location"_s);
         m_state += toSystemMessages ? 2 : 1;
         m_reporter.AddToStatus(u"Loaded Brenn Object Initial Locations.\r\n"_s);
         m_refeed = true;
-        if (toSystemMessages)
-            bar(1, std::max(1, countOnLine(line, u"There are "_s, u" System messages."_s)), 1);
+        if (toSystemMessages) {
+            m_systemMessages.announced = countOnLine(line, u"There are "_s, u" System messages."_s);
+            m_systemMessages.announcedLine = m_lineNo;
+            bar(1, std::max(1, m_systemMessages.announced), 1);
+        }
         return;
     }
-    if (!ColumnIs(line, 5, u':'))
+    if (line.trimmed().isEmpty())
         return;
-    const int object = ObjectOfLine(line, m_lineNo);
+    if (NumberedLineColon(line) < 0 || !line.contains(u" is initially "_s))
+        refuseStray(line);
+    const int object = listedObject(line, m_objectStarts, u"the initial location"_s);
     step();
     const QString where = Columns(line, 31, 38).trimmed();
     int location = 252;
@@ -289,11 +477,13 @@ void BrennListingReader::LoadObjLoc(const QString &line)
     } else if (where == u"in room"_s) {
         const QString field = core::GetField(7, u" "_s, Compressed(core::GetField(0, u"."_s, line)));
         location = RequireWhole(field, 0, LargestEntry, m_lineNo, u"The room number"_s);
+        if (!LocationHeld(location))
+            throw ListingFault(m_lineNo, u"object "_s + QString::number(object) + u" starts in location "_s
+                                             + QString::number(location) + u", which the listing does not hold."_s);
         description = u"In Room "_s + QString::number(location) + u"."_s;
-    }
-    if (!ObjectExists(object)) {
-        warn(u"Object "_s + QString::number(object) + u" has no text; its location was left out."_s);
-        return;
+    } else if (where != u"not crea"_s) {
+        throw ListingFault(m_lineNo, u"where object "_s + QString::number(object) + u" starts, \""_s + where
+                                         + u"\", is none of \"not created\", \"worn.\", \"carried.\" and \"in room\"."_s);
     }
     core::AdventureConnection().execute(u"UPDATE Objects SET objloc = ?, objlocdesc = ? WHERE objnum = ?"_s,
                                         {location, description, object});
@@ -302,22 +492,23 @@ void BrennListingReader::LoadObjLoc(const QString &line)
 void BrennListingReader::LoadObjWord(const QString &line)
 {
     if (line.contains(u"There are "_s) && line.contains(u" System messages."_s)) {
+        requireEveryObject(m_objectWords, u"its word"_s);
         m_state += 1;
         m_reporter.AddToStatus(u"Loaded Brenn Object Words. \r\nObjects given a weight of 0 and no Object Adjective. \r\n"_s);
-        bar(1, std::max(1, countOnLine(line, u"There are "_s, u" System messages."_s)), 1);
+        m_systemMessages.announced = countOnLine(line, u"There are "_s, u" System messages."_s);
+        m_systemMessages.announcedLine = m_lineNo;
+        bar(1, std::max(1, m_systemMessages.announced), 1);
         return;
     }
-    if (!ColumnIs(line, 5, u':'))
+    if (line.trimmed().isEmpty())
         return;
-    const int object = ObjectOfLine(line, m_lineNo);
+    if (NumberedLineColon(line) < 0 || !line.contains(u" named "_s))
+        refuseStray(line);
+    const int object = listedObject(line, m_objectWords, u"the word"_s);
     step();
     QString noun = core::GetField(4, u" "_s, Compressed(core::GetField(1, u":"_s, line))).trimmed();
     if (noun.isEmpty())
         noun = u"_"_s;
-    if (!ObjectExists(object)) {
-        warn(u"Object "_s + QString::number(object) + u" has no text; its word was left out."_s);
-        return;
-    }
     core::AdventureConnection().execute(u"UPDATE Objects SET objnoun = ? WHERE objnum = ?"_s, {noun, object});
 }
 

@@ -45,16 +45,11 @@ int NumberOf(const QHash<QString, int> &numbers, const QString &word)
     return numbers.value(core::FoldLetters(word), NoWord);
 }
 
-// The number of a word of the given types, or nullopt.
-std::optional<int> LookUp(const QString &word, const QString &typeCondition)
+// The nouns the control entries take.
+QStringList ControlNouns()
 {
-    const core::QueryResult rows = core::AdventureConnection().query(
-        u"SELECT vocnum FROM Vocabulary WHERE Word = ? AND ("_s + typeCondition + u") ORDER BY "_s
-            + core::VocabularyViewOrder() + u" LIMIT 1"_s,
-        {word});
-    if (rows.rows.empty())
-        return std::nullopt;
-    return rows.rows.front().at(0).toInt();
+    const QString script = core::coreState().AdventureType == u"Brenn"_s ? u"SCRI"_s : u"SCRIP"_s;
+    return {u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, script};
 }
 
 int NextVocIndex()
@@ -141,8 +136,10 @@ void BrennListingReader::loadDefaultVocabulary()
                        {*type, typeName, found.rows.front().at(0)});
             continue;
         }
-        // Verbs, nouns and adjectives are the game's own.
-        if (*type == 0 || *type == 2 || *type == 3 || word == u"*"_s)
+        // Verbs, nouns and adjectives are the game's own; the control nouns
+        // come instead of a default word of their text, which the Brenn
+        // parser would not take anyway.
+        if (*type == 0 || *type == 2 || *type == 3 || word == u"*"_s || ControlNouns().contains(word.toUpper()))
             continue;
         db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
                    {NextVocIndex(), *number, word, *type, typeName});
@@ -233,25 +230,23 @@ void BrennListingReader::convertCondActs()
 
 void BrennListingReader::addControlNouns()
 {
-    core::Connection &db = core::AdventureConnection();
-    int index = NextVocIndex();
-    auto addNoun = [&](const QString &word) {
-        int number = 21;
-        while (db.scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum = ? AND voctypen = 2"_s, {number}).toInt() > 0) {
-            if (++number > 254)
-                throw ListingFault(0, u"Every noun number from 21 to 254 is taken: there is no number left for the noun "_s
-                                          + word + u"."_s);
-        }
-        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, 2, ?)"_s,
-                   {index++, number, word, u"Noun"_s});
-    };
-    const QString script = core::coreState().AdventureType == u"Brenn"_s ? u"SCRI"_s : u"SCRIP"_s;
-    for (const QString &noun : {u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, script}) {
+    // The entries take the listing's own words; a noun is added only where
+    // the listing has no word of its text, so an export read again holds
+    // each word once.
+    using dbcreate::EntryWordPlace;
+    const QStringList nouns = ControlNouns();
+    const QString &script = nouns.last();
+    std::vector<dbcreate::NeededEntryWord> needed;
+    for (const QString &noun : nouns) {
         if (noun == u"GRAP"_s && !m_useGraphics)
             continue;
-        if (!LookUp(noun, u"voctypen = 2"_s))
-            addNoun(noun);
+        const bool first = noun == u"GRAP"_s || noun == script || noun == u"TURN"_s;
+        needed.push_back({noun, first ? EntryWordPlace::First : EntryWordPlace::Second, 2});
     }
+    needed.push_back({u"LOAD"_s, EntryWordPlace::First, -1});
+    m_entryWords = dbcreate::ProvideEntryWords(needed);
+    for (const QString &note : m_entryWords.notes)
+        m_reporter.AddToStatusCR(note);
 }
 
 void BrennListingReader::addControlEntries()
@@ -277,9 +272,8 @@ void BrennListingReader::addControlEntries()
     for (const Entry &entry : entries) {
         if (entry.pictures && !m_useGraphics)
             continue;
-        const QString w1Types = entry.w1 == u"LOAD"_s ? u"voctypen = 0 OR voctypen = 2"_s : u"voctypen = 2"_s;
-        const auto w1 = LookUp(entry.w1, w1Types);
-        const auto w2 = LookUp(entry.w2, u"voctypen = 2"_s);
+        const auto w1 = m_entryWords.number(entry.w1);
+        const auto w2 = m_entryWords.number(entry.w2);
         if (!w1 || !w2) {
             m_reporter.AddToStatusCR(u"The word "_s + (w1 ? entry.w2 : entry.w1)
                                      + u" is not in the vocabulary: no entry "_s + entry.w1 + u" "_s + entry.w2

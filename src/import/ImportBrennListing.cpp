@@ -134,13 +134,14 @@ std::optional<ImportResult> ImportRun::checkSource()
         return Failure(u"Database file not specified"_s);
     }
     QString error;
-    int longLine = 0;
-    m_stream = core::TextLineStream::open(QFileInfo(m_listingPath).absoluteFilePath(), &error, &longLine);
-    if (longLine > 0) {
-        const QString message = u"Line "_s + QString::number(longLine) + u": the line is longer than "_s
-                                + QString::number(core::LongestTextLine) + u" characters."_s;
+    int faultLine = 0;
+    // The one rule of every reader: UTF-8 without a mark is UTF-8, and a
+    // file in two encodings is refused at its first line that breaks it.
+    m_stream = core::TextLineStream::openText(QFileInfo(m_listingPath).absoluteFilePath(), &error, &faultLine);
+    if (faultLine > 0) {
+        const QString message = u"Line "_s + QString::number(faultLine) + u": "_s + error;
         m_reporter.AddToStatusCR(message);
-        return Failure(message, longLine);
+        return Failure(message, faultLine);
     }
     if (!m_stream) {
         const QString message = u"The listing "_s + m_listingPath + u" cannot be read: "_s + error;
@@ -185,6 +186,8 @@ void ImportRun::buildAndRead(const QString &workPath)
         throw ListingFault(0, u"The new database could not be made: "_s + error);
     m_reporter.AddToStatus(u"Loading UnBrenned source "_s + m_listingPath + u"\r\n"_s);
     m_reporter.AddToStatus(u"Look for a User Flag Analysis at end of Status"_s u"\r\n"_s);
+    if (m_stream->usedUtf8())
+        m_reporter.AddToStatusCR(QFileInfo(m_listingPath).fileName() + u" is read as UTF-8 text."_s);
     {
         core::Connection &db = core::AdventureConnection();
         core::Connection::Transaction transaction(db);
@@ -218,7 +221,7 @@ ImportResult ImportRun::run()
     // What an import or a build that ended in the middle left here goes first.
     // It stands beside the file the target lands on (a link followed), so the last step is one rename.
     const QFileInfo landing(core::LandingPath(m_target.absoluteFilePath()));
-    core::RemoveStalePendingFiles(landing.absolutePath());
+    core::RemoveStalePendingFiles(landing.absolutePath(), landing.absoluteFilePath());
     core::PendingWorkFolder work(landing.absolutePath() + u"/."_s + landing.fileName() + u"-import-XXXXXX"_s);
     if (!work.isValid()) {
         const QString message = u"Cannot write in the folder of "_s + m_path + u"."_s;

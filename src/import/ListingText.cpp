@@ -25,6 +25,14 @@ bool ColumnIs(const QString &line, int column, QChar ch)
     return column >= 1 && column <= line.size() && line.at(column - 1) == ch;
 }
 
+qsizetype NumberedLineColon(const QString &line)
+{
+    qsizetype digits = 0;
+    while (digits < line.size() && line.at(digits) >= u'0' && line.at(digits) <= u'9')
+        ++digits;
+    return digits >= 4 && digits < line.size() && line.at(digits) == u':' ? digits : -1;
+}
+
 std::optional<int> ParseWhole(const QString &text, int minimum, int maximum)
 {
     const QString t = text.trimmed();

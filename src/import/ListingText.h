@@ -32,6 +32,11 @@ QString Columns(const QString &line, int from, int to);
 // True when the character at 1-based column `column` is `ch`.
 bool ColumnIs(const QString &line, int column, QChar ch);
 
+// Where the colon of a numbered line stands (0-based): a line that starts
+// with four or more digits and a colon, as every entry's header does; -1
+// for any other line.
+qsizetype NumberedLineColon(const QString &line);
+
 // A whole decimal number with an optional sign and blanks around it, within
 // [minimum, maximum]; nothing else ("0.", "1e2", "12abc", "" are refused).
 std::optional<int> ParseWhole(const QString &text, int minimum, int maximum);

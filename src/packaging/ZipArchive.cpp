@@ -167,7 +167,7 @@ ZipResult ZipFiles(const ZipJob &job)
     // as every replaced file does (its mode kept, a link left a link).
     // libzip's own work file beside it is registered while libzip may write
     // it, so a kill leaves nothing that the next start does not remove.
-    core::RemoveStalePendingFiles(target.absolutePath());
+    core::RemoveStalePendingFiles(target.absolutePath(), targetPath);
     QString reserveError;
     const QString work = core::ReserveWorkFileFor(job.archivePath, &reserveError);
     if (work.isEmpty())

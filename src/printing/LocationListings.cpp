@@ -3,6 +3,7 @@
 #include "ListingSupport.h"
 #include "ReportRun.h"
 
+#include "adventure/CondActLookup.h"
 #include "core/AdoTypes.h"
 #include "core/Database.h"
 #include "core/Routines.h"
@@ -132,15 +133,6 @@ private:
     bool m_past = false;
 };
 
-// Item `index` of a blank-separated text.
-Piece itemOf(QStringView text, int index)
-{
-    ItemCursor items(text);
-    for (int i = 0; i < index; ++i)
-        items.next();
-    return items.next();
-}
-
 // An exit: its mark, word and destination. Word and destination stay pieces
 // of the stored texts until a line is drawn; the destination's number is
 // read once.
@@ -210,6 +202,33 @@ std::optional<int> locationNumber(QStringView token)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
+// The piece after the first GOTO that stands where a condact's name stands:
+// a word parameter spelled GOTO moves nobody. The walk skips each condact's
+// parameters; from a name the adventure does not know on, whose parameters
+// cannot be told, the first GOTO item counts, as in a text of no known names.
+Piece gotoDestination(QStringView condacts, adventure::detail::CondActLookup &lookup)
+{
+    static const QString gotoWord = u"GOTO"_s;
+    ItemCursor items(condacts);
+    for (Piece item = items.next(); item.length >= 0; item = items.next()) {
+        const QStringView name = item.in(condacts);
+        if (name == gotoWord)
+            return items.next();
+        if (name.isEmpty())
+            continue; // a blank doubled stands for no condact
+        const adventure::detail::CondActDefinition *condAct = lookup.condAct(name.toString());
+        if (!condAct) {
+            for (item = items.next(); item.length >= 0; item = items.next())
+                if (item.in(condacts) == gotoWord)
+                    return items.next();
+            return {};
+        }
+        for (int p = 0; p < condAct->parameterCount; ++p)
+            items.next();
+    }
+    return {};
+}
+
 // The moves of the process entries, each with the location it leaves from,
 // ordered by location; a location's moves keep the table's order.
 using Moves = std::vector<std::pair<int, Exit>>;
@@ -228,7 +247,7 @@ Moves conditionalExits()
     core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
     const int verbColumn = columnOf(rs, u"w1"_s);
     const int condactsColumn = columnOf(rs, u"condacts"_s);
-    static const QString gotoWord = u"GOTO"_s;
+    adventure::detail::CondActLookup lookup;
     Moves moves;
     moves.reserve(size_t(rs.RecordCount()));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -237,10 +256,8 @@ Moves conditionalExits()
         if (!location)
             continue;
         const QString verb = core::valueToText(rs.valueRef(verbColumn));
-        const int gotoIndex = core::ItemIndex(gotoWord, u" "_s, condacts);
         const QString mark = (verb == u"*"_s || verb == u"_"_s) ? u"G"_s : u"C"_s;
-        moves.emplace_back(*location, Exit(mark, verb, {0, verb.size()}, condacts,
-                                           gotoIndex < 0 ? Piece{} : itemOf(condacts, gotoIndex + 1)));
+        moves.emplace_back(*location, Exit(mark, verb, {0, verb.size()}, condacts, gotoDestination(condacts, lookup)));
     }
     std::stable_sort(moves.begin(), moves.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     return moves;

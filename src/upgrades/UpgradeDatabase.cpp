@@ -7,6 +7,7 @@
 #include "UpgradesV32To44.h"
 #include "UpgradesV45To50.h"
 
+#include "core/AdventureAccess.h"
 #include "core/Database.h"
 #include "core/StartupSettings.h"
 #include "repair/CorrectDatabase.h"
@@ -57,6 +58,13 @@ QString UpgradeDatabase(const QString &path, bool stampVersion)
         state.DatabasePath = QFileInfo(path).absoluteFilePath();
     }
     const QString original = state.DatabasePath;
+    // One program at a time: a work copy of another's would take the file's
+    // place under this one's (or this one's under the other's).
+    const core::UpgradeHold hold(original);
+    if (hold.refused()) {
+        core::CloseDatabase();
+        throw core::OrvixError(core::BeingUpgradedText(original));
+    }
     const QString wanted = core::DerivedPassword(original);
     // The file keeps the key it has until everything has passed. A file that
     // no key opens is reported by the first statement that reads it.

@@ -11,7 +11,8 @@ namespace orvix::upgrades {
 // run on a work copy beside the file that replaces it only when all have
 // passed; otherwise the corrections run in one transaction and the key
 // changes last. Raises core::OrvixError on failure, the file then being
-// exactly as it was.
+// exactly as it was. While another program upgrades the file (see
+// core::UpgradeHold) nothing is done and the error says so.
 // With `stampVersion` the running program's version is stamped last, inside
 // the work copy when one is used (core::StampProgramVersion); the change
 // line is returned ("" when nothing changed or nothing was stamped).

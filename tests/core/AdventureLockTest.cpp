@@ -2,6 +2,7 @@
 // program at a time, whatever path leads to the file, and a lock is believed
 // only while the process it names runs one of the programs.
 
+#include "FileLimit.h"
 #include "LeftoverFiles.h"
 #include "LockHolder.h"
 #include "TestSupport.h"
@@ -344,6 +345,35 @@ TEST_F(AdventureLockTest, NoLockCanBeKeptWhereAFolderStands)
     EXPECT_EQ(held.problem, lock.problem());
     EXPECT_FALSE(held.other);
     EXPECT_TRUE(lock.adventure().isEmpty());
+}
+
+// A lock file of another user's that this user may not read (mode 000): what
+// it names cannot be told and no wait changes that, so it is said at once, as
+// a lock that cannot be read, and no program is taken to hold the adventure.
+TEST_F(AdventureLockTest, ALockThatCannotBeReadIsSaidAtOnce)
+{
+    const QString lockFile = AdventureLock::lockPath(adventure);
+    writeLock(adventure, lockText(1, u"orvix"_s));
+    test::ChangeOwnerToAnotherUser(lockFile);
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), 0), 0);
+    const QStringList findings = test::InChildHeldToPermissions([&] {
+        QStringList wrong;
+        QElapsedTimer timer;
+        timer.start();
+        AdventureLock lock;
+        const core::HoldResult held = lock.hold(adventure);
+        if (timer.elapsed() >= 5000)
+            wrong << u"took "_s + QString::number(timer.elapsed()) + u" ms"_s;
+        if (!held.problem.startsWith(lockFile + u" cannot be read ("_s)
+            || !held.problem.endsWith(u"whether another program has "_s + adventure + u" open cannot be told."_s))
+            wrong << u"said: "_s + held.problem;
+        if (held.other)
+            wrong << u"another program was taken to hold it"_s;
+        return wrong;
+    });
+    EXPECT_EQ(findings, QStringList());
+    EXPECT_TRUE(QFileInfo::exists(lockFile)) << "another user's file stays";
+    ::chmod(QFile::encodeName(lockFile).constData(), 0644);
 }
 
 } // namespace

@@ -76,6 +76,37 @@ TEST(LineReader, OpenTextChoosesUtf8AndTellsWhatTheFileHolds)
     EXPECT_FALSE(ansi->usedUtf8());
 }
 
+// A file in two encodings is refused naming the first line that breaks
+// the one the file otherwise holds; all Windows-1252 is still read as such.
+TEST(LineReader, OpenTextRefusesAFileInTwoEncodings)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char16_t *said; // empty: the file is read
+    } cases[] = {
+        {"\xEF\xBB\xBF" "one\r\ncaf\xE9\r\n", u"Line 2 of "},
+        {"\xC3\x85NGEL\r\nok\r\ncaf\xE9\r\n", u"Line 3 of "},
+        {"caf\xE9\r\n\xC3\x85NGEL\r\n", u"Line 1 of "},
+        {"\xEF\xBB\xBF" "\xC3\xA9\n\xC3\r\n", u"Line 2 of "},
+        {"caf\xE9\r\n\xC5NGEL \xE0 la\r\n", nullptr},
+        {"caf\xC3\xA9\r\n\xC3\x85NGEL\r\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        QString error;
+        const QString path = writeFile(tempPath(u"mixed.txt"_s), c.bytes);
+        const auto stream = TextLineStream::openText(path, &error);
+        if (!c.said) {
+            EXPECT_TRUE(stream) << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(stream);
+        EXPECT_TRUE(error.startsWith(QString::fromUtf16(c.said) + path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(u"not UTF-8"_s)) << error.toStdString();
+    }
+}
+
 TEST(LineReader, DecodesTheProgramsOwnEncodings)
 {
     const QStringList plain = {u"::INFO"_s, u"  Tables=21  "_s, u"Delimiter=|"_s};

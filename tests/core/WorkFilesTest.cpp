@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "LeftoverFiles.h"
 #include "TestSupport.h"
 #include "core/Settings.h"
@@ -56,6 +57,7 @@ TEST(PendingFiles, WhatEndedProcessesLeftIsRemovedAndNothingElse)
     const QString notHidden = writeFile(folder + u"/Castle.tqx"_s, "the adventure");
     const QString unregistered = writeFile(folder + u"/.Other-Qw56Er.tmp"_s, "not ours");
     const QString elsewhere = writeFile(tempPath(u"other/.Old.tqx-new-Zz99Zz"_s), "another folder");
+    writeFile(tempPath(u"other/Old.tqx"_s), "the adventure of another folder");
     const qint64 ended = EndedProcessId();
     for (const QString &path : {stale, copy, notHidden, QFileInfo(elsewhere).absoluteFilePath(),
                                 folder + u"/.Gone.tqx-new-Aa00Aa"_s})
@@ -98,6 +100,8 @@ TEST(PendingFiles, WorkFoldersAndLibraryTempsOfEndedProcessesGo)
     const QString deadZip = writeFile(work + u".Qw12Er"_s, "half an archive");
     const QString liveZip = writeFile(folder + u"/.Other.zip-Cc22Dd.tmp.Ty34Ui"_s, "an archive being written");
     const QString notATemp = writeFile(work + u".toolong1"_s, "not libzip's name");
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure imported into");
+    writeFile(folder + u"/Game.zip"_s, "the archive packed into");
 
     const qint64 ended = EndedProcessId();
     RunningProcess running;
@@ -349,6 +353,7 @@ TEST(PendingFiles, OnlyTheFileMadeIsRemoved)
     QDir().mkpath(folder);
     const QString ours = folder + u"/.Castle.tqx-new-Ab12Cd"_s;
     const QString replaced = folder + u"/.Castle.tqx-Cd34Ef.tmp"_s;
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
     RegisterPendingFile(ours);
     RegisterPendingFile(replaced);
     writeFile(ours, "half a database");
@@ -380,6 +385,7 @@ TEST(PendingFiles, AFileKilledBeforeItWasRecordedGoesByWhenItWasMade)
     const QString killed = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd/part"_s, "half an import");
     const QString later = writeFile(folder + u"/.Castle.tqx-Cd34Ef.tmp"_s, "made an hour after");
     const QString before = writeFile(folder + u"/.Castle.tqx-Ef56Gh.tmp"_s, "made an hour before");
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString ended = QString::number(EndedProcessId()) + u'|';
     const QString folderOfKilled = QFileInfo(killed).absolutePath();
@@ -402,6 +408,86 @@ TEST(PendingFiles, AFileKilledBeforeItWasRecordedGoesByWhenItWasMade)
         EXPECT_TRUE(removed.isEmpty()) << "without a time of making nothing is taken for the program's";
     }
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// Entries carrying a time (of registration, or of making) name files and a
+// folder under work names in a folder where the adventure or archive those
+// names stand beside does not exist: they are the user's, made there since,
+// and nothing of them goes. Beside the target named, the same entries sweep.
+TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
+{
+    for (const bool targetsThere : {false, true}) {
+        SCOPED_TRACE(targetsThere ? "targets there" : "no targets");
+        const QString folder = QFileInfo(tempPath(targetsThere ? u"with"_s : u"without"_s)).absoluteFilePath();
+        const QString file = writeFile(folder + u"/.Notes.txt-Ab12Cd.tmp"_s, "the user's");
+        const QString hidden = folder + u"/.Notes.tqx-import-Cd34Ef"_s;
+        writeFile(hidden + u"/letter.txt"_s, "the user's");
+        const QString recorded = writeFile(folder + u"/.Diary.tqx-new-Ef56Gh"_s, "the user's");
+        const QString temp = writeFile(folder + u"/.Book.zip-Gh78Ij.tmp.Qw12Er"_s, "the user's");
+        if (targetsThere)
+            for (const char *target : {"Notes.txt", "Notes.tqx", "Diary.tqx", "Book.zip"})
+                writeFile(folder + u'/' + QString::fromLatin1(target), "a target");
+        const QString ended = QString::number(EndedProcessId()) + u'|';
+        const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+        ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+            entries = {ended + u'~' + now + u'|' + file, ended + u'~' + now + u'|' + hidden,
+                       ended + identityEntry(recorded) + recorded};
+            return true;
+        });
+        ChangeWorkList(WorkList::PendingTemps, [&](QStringList &entries) {
+            entries = {ended + now + u'|' + folder + u"/.Book.zip-Gh78Ij.tmp"_s};
+            return true;
+        });
+        struct statx made{};
+        const bool timesKept = ::statx(AT_FDCWD, QFile::encodeName(file).constData(), 0, STATX_BTIME, &made) == 0
+                               && (made.stx_mask & STATX_BTIME);
+        QStringList removed = RemoveStalePendingFiles();
+        removed.sort();
+        if (!targetsThere) {
+            EXPECT_EQ(removed, QStringList());
+            for (const QString &kept : {file, hidden + u"/letter.txt"_s, recorded, temp})
+                EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+        } else {
+            QStringList gone{file, hidden, recorded, temp};
+            if (!timesKept) // without a time of making, only the recorded file and the temporary go
+                gone = QStringList{recorded, temp};
+            gone.sort();
+            EXPECT_EQ(removed, gone);
+        }
+        // The file recorded as made stays listed for an import into its target.
+        EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), targetsThere ? 0 : 1);
+        EXPECT_EQ(ReadWorkList(WorkList::PendingTemps), QStringList());
+        ChangeWorkList(WorkList::Pending, [](QStringList &entries) {
+            entries.clear();
+            return true;
+        });
+    }
+}
+
+// A replace of a work file makes a work file of its own beside it; a kill
+// after the inner one was renamed over the outer leaves it beside the user's
+// file alone. It goes while the file it was finally made for stands.
+TEST(PendingFiles, AWorkFileOfAWorkFileGoesBesideTheFileItWasMadeFor)
+{
+    for (const bool targetThere : {false, true}) {
+        SCOPED_TRACE(targetThere ? "target there" : "no target");
+        const QString folder = QFileInfo(tempPath(targetThere ? u"nested-with"_s : u"nested-without"_s)).absoluteFilePath();
+        const QString inner = writeFile(folder + u"/..Game.ext-Ab12Cd.tmp-Cd34Ef.tmp"_s, "made");
+        if (targetThere)
+            writeFile(folder + u"/Game.ext"_s, "the export");
+        const QString ended = QString::number(EndedProcessId()) + u'|';
+        ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+            entries = {ended + identityEntry(inner) + inner};
+            return true;
+        });
+        const QStringList removed = RemoveStalePendingFiles();
+        EXPECT_EQ(removed, targetThere ? QStringList{inner} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(inner), !targetThere);
+        ChangeWorkList(WorkList::Pending, [](QStringList &entries) {
+            entries.clear();
+            return true;
+        });
+    }
 }
 
 // Anyone may put something at the name of the lists' lock: a pipe (which
@@ -466,7 +552,8 @@ TEST(WorkListsLock, AHolderThatHangsHoldsUpOneChangeOnly)
     timer.start();
     for (int n = 0; n < 4; ++n) {
         RegisterPendingFile(folder + u"/.Castle.tqx-new-"_s + QString::number(n));
-        EXPECT_TRUE(WorkListsProblem().contains(u"has been held for seconds"_s)) << WorkListsProblem().toStdString();
+        EXPECT_TRUE(WorkListsProblem().startsWith(QDir::toNativeSeparators(lock) + u" has been held for 4 seconds:"_s))
+            << WorkListsProblem().toStdString();
     }
     EXPECT_LT(timer.elapsed(), 6000);
     EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 4) << "every change is made";
@@ -474,4 +561,32 @@ TEST(WorkListsLock, AHolderThatHangsHoldsUpOneChangeOnly)
     QFile::remove(lock);
     RegisterPendingFile(folder + u"/.Castle.tqx-new-4"_s);
     EXPECT_TRUE(WorkListsProblem().isEmpty()) << WorkListsProblem().toStdString();
+}
+
+// Another user's lock there, which this user may not read (mode 000): no wait
+// frees it, so the change goes on at once and says that it cannot be read.
+TEST(WorkListsLock, ALockThatCannotBeReadIsSaidAtOnce)
+{
+    const QString lock = SettingsFileName() + u".lists-lock"_s;
+    writeFile(lock, "1\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
+    ChangeOwnerToAnotherUser(lock);
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    const QStringList findings = InChildHeldToPermissions([&] {
+        QStringList wrong;
+        QElapsedTimer timer;
+        timer.start();
+        RegisterPendingFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s);
+        if (timer.elapsed() >= 5000)
+            wrong << u"took "_s + QString::number(timer.elapsed()) + u" ms"_s;
+        const QString said = QDir::toNativeSeparators(lock) + u" cannot be read ("_s;
+        if (!WorkListsProblem().startsWith(said))
+            wrong << u"said: "_s + WorkListsProblem();
+        if (ReadWorkList(WorkList::Pending).size() != 1)
+            wrong << u"the change was not made"_s;
+        return wrong;
+    });
+    EXPECT_EQ(findings, QStringList());
+    ::chmod(QFile::encodeName(lock).constData(), 0644);
+    QFile::remove(lock);
 }

@@ -271,6 +271,7 @@ TEST_F(PcSourceTest, ConvertCAsReplacesTheParameterKeywords)
         {u"PLACE 3 carried"_s, u"PLACE 3 254"_s}, {u"PUTO here"_s, u"PUTO 255"_s},
         {u"PLACE 3 NOTCR"_s, u"PLACE 3 NOTCR"_s}, {u"place 3 _"_s, u"place 3 252"_s},
         {u"PLACE 3 worn DONE"_s, u"PLACE 3 253 DONE"_s},
+        {u"prep _ DONE"_s, u"prep _ DONE"_s}, // a word condact in any case keeps "no word"
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(formats::ConvertCAs(in), out) << in.toStdString();

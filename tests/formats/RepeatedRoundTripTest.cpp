@@ -68,7 +68,9 @@ protected:
                             : format == Format::ExportFile ? formats::ImportProgramFile(file, back, r)
                                                            : formats::ImportPcSource(file, back, formats::SourceKind::PcOrv, r);
         ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+        lastStatus = r.status;
     }
+    QString lastStatus; // of the last import
 };
 
 TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
@@ -98,6 +100,83 @@ TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
             EXPECT_TRUE(differences.isEmpty()) << "round " << i + 1 << ":\n"
                                                << differences.join(u'\n').toStdString();
         }
+    }
+}
+
+// The words of the open adventure as "TEXT type", in capitals.
+QStringList WordsOfOpenAdventure()
+{
+    QStringList words;
+    for (const auto &r : core::AdventureConnection()
+                             .query(u"SELECT upper(Word), voctypen FROM Vocabulary ORDER BY 1, 2"_s)
+                             .rows)
+        words << r[0].toString() + u' ' + r[1].toString();
+    return words;
+}
+
+// A Brenn game's noun TURN beside the verb an import wants for its script
+// entries: the import uses no second TURN, so the next export has every
+// word to write and the rounds after keep them all.
+TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
+{
+    for (const Format format : {Format::PcSource, Format::Ace, Format::Extract}) {
+        SCOPED_TRACE(int(format));
+        create(u"Brenn"_s, u"Brenn"_s + QString::number(int(format)) + u".tqx"_s);
+        ASSERT_TRUE(WordsOfOpenAdventure().contains(u"TURN 2"_s));
+        const QStringList source = WordsOfOpenAdventure();
+        std::vector<DatabaseDump> dumps;
+        for (int n = 1; n <= 3; ++n) {
+            round(format, 100 + int(format) * 10 + n);
+            if (HasFatalFailure())
+                return;
+            // The noun cannot stand as a verb under the Orv rules: the
+            // entries that need it are left out, and the status says so.
+            EXPECT_TRUE(lastStatus.contains(u"The word TURN is a Noun (30), which cannot stand as an entry's "_s
+                                            u"first word: the entries that need TURN are not added."_s))
+                << lastStatus.toStdString();
+            const QStringList words = WordsOfOpenAdventure();
+            QStringList texts;
+            for (const QString &w : words)
+                texts << w.section(u' ', 0, 0);
+            for (const QString &w : source)
+                EXPECT_TRUE(texts.contains(w.section(u' ', 0, 0))) << "round " << n << " lost " << w.toStdString();
+            // No text twice: the import added none beside one the source had.
+            EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size())
+                << "round " << n << ": " << words.join(u", "_s).toStdString();
+            dumps.push_back(AsPlayed(DumpOpenDatabase()));
+        }
+        core::CloseDatabase();
+        for (size_t i = 1; i < dumps.size(); ++i) {
+            const QStringList differences = CompareDumps(dumps[i - 1], dumps[i], {});
+            EXPECT_TRUE(differences.isEmpty()) << "round " << i + 1 << ":\n"
+                                               << differences.join(u'\n').toStdString();
+        }
+    }
+}
+
+// Words spelled like condacts and drawing commands, as word parameters: each
+// format writes and reads them as words, and the entries come back whole.
+TEST_F(RepeatedRoundTrip, WordParametersSpelledLikeNamesComeBack)
+{
+    for (const Format format : {Format::Extract, Format::PcSource, Format::Ace, Format::ExportFile}) {
+        SCOPED_TRACE(int(format));
+        create(u"ORV"_s, u"Words"_s + QString::number(int(format)) + u".tqx"_s);
+        const int index = scalar(u"SELECT max(vocindex) + 1 FROM Vocabulary"_s).toInt();
+        exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES "
+             u"(?, 40, 'OVER', 'Preposition', 4), (?, 140, 'LINE', 'Noun', 2)"_s,
+             {index, index + 1});
+        addEntry(900, 0, u"GET"_s, u"_"_s, 20, 255, u"PREP OVER MESSAGE 0 DONE"_s);
+        addEntry(901, 0, u"GET"_s, u"_"_s, 20, 255, u"NOUN2 LINE DONE"_s);
+        round(format, 200 + int(format));
+        if (HasFatalFailure())
+            return;
+        QStringList entries;
+        for (const auto &r : rows(u"SELECT CondActs, numericcondacts FROM ProcessTables WHERE w1num = 20 "
+                                  u"AND (CondActs LIKE '%OVER%' OR CondActs LIKE '%LINE%') ORDER BY canum"_s))
+            entries << r[0].toString().simplified() + u" | "_s + r[1].toString();
+        EXPECT_EQ(entries.join(u", "_s).toStdString(),
+                  "PREP OVER MESSAGE 0 DONE | 123 40 250 0 265, NOUN2 LINE DONE | 124 140 265");
+        core::CloseDatabase();
     }
 }
 

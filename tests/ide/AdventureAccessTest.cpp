@@ -7,8 +7,11 @@
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "core/AdventureAccess.h"
+#include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Settings.h"
+#include "upgrades/UpgradeDatabase.h"
+#include "UpgradeLayouts.h"
 #include "editors/ui/frmBothMessages.h"
 #include "ide/frmOrvIDEMain.h"
 
@@ -117,6 +120,45 @@ TEST_F(AdventureAccess, AnAdventureOpenInAnotherProgramIsNamedBeforeItOpens)
     EXPECT_EQ(lockPid(path), QCoreApplication::applicationPid());
     w.close();
     EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+}
+
+// While another program upgrades an adventure (its work copy is to take the
+// file's place), this one does not open it: it says the adventure is being
+// upgraded, asks nothing and writes nothing, and an upgrade started here
+// meanwhile is refused the same way. Once the other is done, it opens.
+TEST_F(AdventureAccess, AnAdventureBeingUpgradedElsewhereIsNotOpened)
+{
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+        test::TakeOutUpgrades(c, {49, 50});
+    }
+    const QByteArray before = fileBytes(path);
+    test::LockHolder upgrader(path, u"upgrade"_s);
+    ASSERT_TRUE(upgrader.isReady());
+    ASSERT_EQ(upgrader.take(), u"held 0"_s);
+
+    open(path, [&](test::ScriptedPromptService &p) { p.expectMessage(core::BeingUpgradedText(path)); });
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+    QString refused;
+    try {
+        upgrades::UpgradeDatabase(path);
+    } catch (const core::OrvixError &e) {
+        refused = e.message();
+    }
+    core::CloseDatabase();
+    core::resetDatabaseState();
+    EXPECT_EQ(refused, core::BeingUpgradedText(path));
+    EXPECT_TRUE(fileBytes(path) == before) << "the file was written while another upgraded it";
+    const QStringList left = QDir(QFileInfo(path).path()).entryList({u".*upgrade*"_s}, QDir::Hidden | QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+
+    upgrader.kill();
+    open(path);
+    EXPECT_EQ(core::databaseState().DatabasePath, path);
+    EXPECT_FALSE(fileBytes(path) == before) << "upgraded once the other was done";
 }
 
 // Every program that has the adventure open is seen by the next that opens

@@ -176,12 +176,15 @@ TEST(BatchExport, AFailedAppendLeavesTheFileAsItWas)
     const QString folder = tempPath(u"locked"_s);
     const QString file = writeFile(folder + u"/old.tqb"_s, "/MSG\r\n/END\r\n\r\n");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QString error;
-    const bool written = core::AppendToFile(file, "/LOC\r\n", &error);
+    // Held to the folder's permissions as an ordinary user is, root too.
+    const QStringList findings = InChildHeldToPermissions([&] {
+        QString error;
+        if (core::AppendToFile(file, "/LOC\r\n", &error))
+            return QStringList{u"appended"_s};
+        return error.isEmpty() ? QStringList{u"no reason given"_s} : QStringList();
+    });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (written)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
     EXPECT_EQ(fileBytes(file), QByteArray("/MSG\r\n/END\r\n\r\n"));
 }
 

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -170,6 +172,27 @@ TEST_F(ExportWindow, ATableWithoutRowsCreatesNoFileAndTheAdventureTableAsksNothi
     const QByteArray text = fileBytes(adv);
     EXPECT_TRUE(text.startsWith("/ADV\r\n")) << text.toStdString();
     EXPECT_EQ(text.count("ENDRECORD"), 1);
+}
+
+// A batch file made read-only is added to only when the user says so, asked
+// as a replace over it is; the answer No leaves it as it was.
+TEST_F(ExportWindow, AReadOnlyBatchFileIsAskedAbout)
+{
+    const QString file = test::writeFile(tempPath(u"kept.tqb"_s), "/END\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    const QString asked = file + u" already exists and is read-only. Do you want to add to it?"_s;
+    test::prompts().expectSaveFile(u"Save as a Orvix Batch File"_s, file).expectMessage(asked, core::PromptAnswer::No);
+    w.action(u"mnuEditExport"_s)->trigger();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(fileBytes(file), QByteArray("/END\r\n"));
+
+    clickRow(rowOf(u"MESSAGE 6"_s));
+    exportAs(file, 0, [&] { test::prompts().expectMessage(asked, core::PromptAnswer::Yes); });
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(fileBytes(file).startsWith("/END\r\n/PRO\r\nEntry=106\r\n")) << fileBytes(file).toStdString();
+    struct stat status{};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0444u) << "it stays read-only";
 }
 
 } // namespace

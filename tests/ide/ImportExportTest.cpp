@@ -511,6 +511,48 @@ TEST_F(ImportExportDialog, ExportWritesOnlyWhatTheVerifierPassed)
     }
 }
 
+// Word parameters spelled like condacts and a picture drawn with the
+// editor's flags pass the check of each target and are written.
+TEST_F(ImportExportDialog, WordsSpelledLikeNamesPassTheExportCheck)
+{
+    struct Route
+    {
+        int member;
+        QString saveTitle, file, completed;
+    };
+    const Route routes[] = {
+        {0, u"Save as an UnORV Extract"_s, u"out/Words.orx"_s, u"UnOrv Export completed"_s},
+        {1, u"Save as a PC ORV source"_s, u"out/Words.sce"_s, u"PC ORV Export completed"_s},
+    };
+    int n = 0;
+    for (const Route &r : routes) {
+        SCOPED_TRACE(r.file.toStdString());
+        game = create(u"ORV"_s, u"Words"_s + QString::number(++n) + u".tqx"_s);
+        auto &db = core::AdventureConnection();
+        const int index = db.scalar(u"SELECT max(vocindex) + 1 FROM Vocabulary"_s).toInt();
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES "
+                   u"(?, 40, 'OVER', 'Preposition', 4), (?, 140, 'LINE', 'Noun', 2)"_s,
+                   {index, index + 1});
+        addEntry(900, 0, u"GET"_s, u"_"_s, 20, 255, u"PREP OVER MESSAGE 0 DONE"_s);
+        addEntry(901, 0, u"GET"_s, u"_"_s, 20, 255, u"NOUN2 LINE DONE"_s);
+        db.execute(u"INSERT INTO Pictures (LocNum, LocType, LocPaper, LocInk, DrawString, PicName, RoomPicNum) "
+                   "SELECT locnum, 'Location', 7, 0, 'PLOT 0 10 100 LINE 0 10 20 LINE 1 5 5 END', '', -1 "
+                   "FROM Locations WHERE locnum NOT IN (SELECT LocNum FROM Pictures)"_s);
+        const QString file = tempPath(r.file);
+        ide::frmSrcImport d(ide::SourceMode::Export);
+        d.show();
+        QTest::mouseClick(d.optOption[r.member], Qt::LeftButton);
+        test::prompts().expectSaveFile(r.saveTitle, file.chopped(4)).expectMessage(r.completed);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(ide::verifyState().VerifyPassed);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(d.statusText().contains(u"drawstring"_s)) << d.statusText().toStdString();
+        core::CloseDatabase();
+    }
+}
+
 // ImportIt and ExportIt without the window: an ACE source and a PC ORV
 // source read, the overwrite question on every new target, a file of the
 // wrong kind refused with nothing left behind.

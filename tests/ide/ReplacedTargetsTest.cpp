@@ -5,6 +5,7 @@
 // else is left in the folders.
 
 #include "ExtractFixture.h"
+#include "FileLimit.h"
 #include "FileTargets.h"
 
 #include "core/AdventureAccess.h"
@@ -27,6 +28,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -207,6 +209,26 @@ std::vector<Writer> adventureWriters(const QString &exported)
              return out.done ? QString() : out.message + u'\n' + r.status;
          }},
     };
+}
+
+// Save As onto a disk that fills: the message names the file written and
+// why, without the statement behind it; the file there stays as it was.
+TEST_F(ReplacedTargets, SaveAsOntoAFullDiskNamesTheTargetAndWhy)
+{
+    const QString target = test::writeFile(tempPath(u"full/Castle.tqx"_s), "the old file");
+    const qint64 size = QFileInfo(m_game).size();
+    const QStringList findings = test::InChildWithFileLimit(rlim_t(size / 2), [&] {
+        const ide::FileResult r = ide::SaveAdventureAs(target);
+        if (r.ok)
+            return QStringList{u"saved"_s};
+        // A file past the size limit (as here) is refused as too large; a full disk says it is full.
+        const QString said = u"Cannot copy "_s + m_game + u" to "_s + target + u": disk I/O error ("_s
+                             + qt_error_string(EFBIG) + u")."_s;
+        return r.error == said ? QStringList() : QStringList{u"said: "_s + r.error};
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_EQ(bytesOf(target), QByteArray("the old file"));
+    EXPECT_EQ(QDir(tempPath(u"full"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"Castle.tqx"_s});
 }
 
 TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)

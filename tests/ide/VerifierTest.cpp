@@ -174,6 +174,13 @@ TEST_F(Verifier, ExportCheckNamesEachWholeNameTheTargetLacks)
         {{}, u"ABSMOVE 1 2 BSHADE 1 2 3 4 END"_s, {}},  // SHADE ends BSHADE
         {{}, u"ABSMOVE 1 2 SHADE"_s, {u"SHADE"_s}},     // a command at the end
         {{}, u"ABSMOVE 1 2 LINE 3 4 END"_s, {}},        // a condact's name is no drawing command
+        // Only a condact's place holds a condact's name: a word parameter is
+        // a word, whatever it spells.
+        {u"PREP OVER MESSAGE 0 DONE"_s, {}, {}},
+        {u"NOUN2 LINE DONE"_s, {}, {}},
+        {u"ADJECT1 oops ADVERB Inverse FLASH 1"_s, {}, {u"FLASH"_s}},
+        {u"PREP OVER OVER 1"_s, {}, {u"OVER"_s}},
+        {{}, u"ABSMOVE FILL 2 END"_s, {}},              // a parameter's place holds no command
     };
     ide::verifyState().SourceType = u"UnOrv"_s;
     for (const Case &c : cases) {

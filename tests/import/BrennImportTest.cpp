@@ -43,7 +43,9 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
 {
     const auto result = run(listing(fixture()));
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << log.text.toStdString();
-    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+    // The one command no drawstring knows is left out, and named.
+    EXPECT_EQ(result.warnings, QStringList{u"Line 199: graphics record 1: the drawing command \"WIBBLE   1\" is none "_s
+                                           u"the drawstring knows; it was left out."_s});
     EXPECT_EQ(core::databaseState().DatabasePath, QFileInfo(gamePath()).absoluteFilePath());
     EXPECT_EQ(gameFiles(), QStringList{u"Cave.tqx"_s});
 
@@ -92,11 +94,12 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
                                   u"not print under the Brenn rules.\r\n"_s))
         << log.text.toStdString();
 
-    // The game's words are nouns unless the default vocabulary types them.
+    // The game's words are nouns unless the default vocabulary types them;
+    // the control noun ON comes instead of the default preposition ON.
     EXPECT_EQ(Column(u"SELECT vocnum, voctypen, voctype FROM Vocabulary WHERE Word IN "_s
                      u"('GET', 'INTO', 'N', 'LAMP', 'AND', 'QUICK', 'TURN', 'GRAP', 'ON', 'OFF', 'NORM', 'SCRI', '*') "_s
                      u"ORDER BY vocindex"_s),
-              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|4|Preposition"_s, u"5|4|Preposition"_s,
+              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|4|Preposition"_s,
                            u"2|1|Adverb"_s, u"2|5|Conjugation"_s, u"21|2|Noun"_s, u"22|2|Noun"_s, u"23|2|Noun"_s,
                            u"24|2|Noun"_s, u"25|2|Noun"_s, u"26|2|Noun"_s}));
 
@@ -330,9 +333,12 @@ TEST_F(BrennImport, EachImportStartsAfresh)
 // second one; the entries it lacks are added.
 TEST_F(BrennImport, ScriptEntriesAreAddedWhereTheListingLacksThem)
 {
-    QByteArray bytes = Edited(fixture(), "    :               PREP INTO\r\n    :               DONE\r\n",
-                              "    :               PREP INTO\r\n    :               DONE\r\n"
-                              "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
+    // The status table's entries move up: a header's number counts the entries.
+    QByteArray bytes = Edited(fixture(), "0004: _    _", "0005: _    _");
+    bytes = Edited(bytes, "0003: *    _", "0004: *    _");
+    bytes = Edited(bytes, "    :               PREP INTO\r\n    :               DONE\r\n",
+                   "    :               PREP INTO\r\n    :               DONE\r\n"
+                   "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
     bytes = Edited(bytes, "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word  70: SCRI\r\n0000: Word  71: OFF\r\n");
     ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
     EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 || ' ' || numericcondacts FROM ProcessTables WHERE condacts LIKE 'SCRIPT%' "_s
@@ -374,12 +380,20 @@ TEST_F(BrennImport, ListingVariants)
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
-    // Two headers in a row: the text belongs to the second.
+    // Two headers in a row: the first entry lost its text, and the listing is refused.
     {
         const QByteArray bytes = Edited(fixture(), "0000: Message 0\r\n      Nothing happens.\r\n",
                                         "0000: Message 0\r\n0005: Message 5\r\n      Nothing happens.\r\n");
-        ASSERT_TRUE(run(listing(bytes)).ok());
-        EXPECT_EQ(Column(u"SELECT msgnum FROM Messages ORDER BY msgnum"_s), (QStringList{u"1"_s, u"2"_s, u"5"_s}));
+        const auto refused = run(listing(bytes));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.message, u"Line 36: Message 0 has no line of text: a line is missing."_s);
+    }
+    // A text whose one line is empty is an empty text.
+    {
+        const QByteArray bytes = Edited(fixture(), "0000: Message 0\r\n      Nothing happens.\r\n",
+                                        "0000: Message 0\r\n\r\n");
+        ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+        EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), QString());
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
@@ -461,8 +475,9 @@ TEST_F(BrennImport, DrawstringsPassTheChecker)
     const QByteArray bytes = Edited(fixture(), "      INK       3\r\n", "      INK       99\r\n");
     const auto result = run(listing(bytes));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    ASSERT_EQ(result.warnings.size(), 1);
-    EXPECT_TRUE(result.warnings.front().contains(u"graphics record 1"_s)) << result.warnings.front().toStdString();
+    ASSERT_EQ(result.warnings.size(), 2); // the fixture's unknown command, then the refused drawstring
+    EXPECT_TRUE(result.warnings.back().contains(u"graphics record 1"_s)) << result.warnings.back().toStdString();
+    EXPECT_TRUE(result.warnings.back().contains(u"replaced by END"_s)) << result.warnings.back().toStdString();
     EXPECT_EQ(scalar(u"SELECT drawstring FROM Pictures WHERE locnum = 1"_s).toString(), u"END"_s);
 }
 

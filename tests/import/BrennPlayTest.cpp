@@ -40,10 +40,14 @@ QByteArray Edited(QByteArray bytes, const QByteArray &from, const QByteArray &to
 // text over two listing lines.
 QByteArray GardenListing(const QByteArray &fixture)
 {
-    QByteArray bytes = Edited(fixture, "0001: I    _\r\n    :               INVEN\r\n",
-                              "0001: I    _\r\n    :               INVEN\r\n"
-                              "0005: SCOR _\r\n    :               SCORE\r\n    :               DONE\r\n"
-                              "0006: REMO CLOA\r\n    :               REMOVE 2\r\n    :               DONE\r\n");
+    // The entries after the two new ones move up: a header's number counts them.
+    QByteArray bytes = Edited(fixture, "0004: _    _", "0006: _    _");
+    bytes = Edited(bytes, "0003: *    _", "0005: *    _");
+    bytes = Edited(bytes, "0002: PUT  INTO", "0004: PUT  INTO");
+    bytes = Edited(bytes, "0001: I    _\r\n    :               INVEN\r\n",
+                   "0001: I    _\r\n    :               INVEN\r\n"
+                   "0002: SCOR _\r\n    :               SCORE\r\n    :               DONE\r\n"
+                   "0003: REMO CLOA\r\n    :               REMOVE 2\r\n    :               DONE\r\n");
     bytes = Edited(bytes, "There are 2 Objects.", "There are 3 Objects.");
     bytes = Edited(bytes, "      A small key.\r\n", "      A small key.\r\n0002: Object 2\r\n      A woollen cloak.\r\n");
     bytes = Edited(bytes, "      You are in a dark cave. A passage leads north.\r\n",

@@ -161,13 +161,15 @@ TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)
     const QString folder = tempPath(u"locked"_s);
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (access(QFile::encodeName(folder).constData(), W_OK) == 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user writes into read-only folders";
-    }
-    const ZipResult r = ZipFiles(job({u"a.txt"_s}, folder + u"/t.zip"_s));
-    EXPECT_EQ(r.code, 15);
-    EXPECT_TRUE(r.detail.contains(u"cannot be written"_s));
+    const ZipJob zip = job({u"a.txt"_s}, folder + u"/t.zip"_s);
+    // Held to the folder's permissions as an ordinary user is, root too.
+    const QStringList findings = orvix::test::InChildHeldToPermissions([&] {
+        const ZipResult r = ZipFiles(zip);
+        if (r.code != 15 || !r.detail.contains(u"cannot be written"_s))
+            return QStringList{QString::number(r.code) + u": "_s + r.detail};
+        return QStringList();
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -96,6 +96,30 @@ TEST_F(LocationListingsTest, GoldenPages)
     }
 }
 
+// Only a GOTO that stands where a condact's name stands moves the player: a
+// word parameter spelled GOTO is a word, and a parameter after a condact
+// with two is skipped whole.
+TEST_F(LocationListingsTest, AWordParameterSpelledGotoIsNoMove)
+{
+    exec(u"DELETE FROM ProcessTables"_s);
+    const QVariantList entries[] = {
+        {0, 0, u"GO"_s, u"*"_s, u"AT 5 NOUN2 GOTO GOTO 2 DESC"_s},
+        {1, 0, u"UP"_s, u"*"_s, u"AT 5 LET 9 99 PLACE 1 2 GOTO 3 DESC"_s},
+    };
+    for (const QVariantList &e : entries)
+        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs) "
+             u"VALUES (?, ?, ?, ?, 0, 0, ?)"_s,
+             e);
+    RecordingTarget printer;
+    PrintNonVerboseConditionalExits(ReportArgs::PrintAll(printer));
+    QStringList moves;
+    for (const QStringList &page : printer.pages())
+        for (const QString &line : page)
+            if (line.startsWith(u"C "_s))
+                moves << line.simplified();
+    EXPECT_EQ(moves, QStringList({u"C GO To 2"_s, u"C UP To 3"_s}));
+}
+
 // Locations whose texts run to different lengths, so that the page breaks
 // fall at every point of a location, the exits' heading among them: the
 // heading (and the legend above it) stands once where a page begins with

@@ -1,6 +1,11 @@
 #include "FileLimit.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,7 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
 
-QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()> &work)
+namespace {
+
+QStringList inChild(const std::function<void()> &prepare, const std::function<QStringList()> &work)
 {
     int channel[2];
     if (::pipe(channel) != 0) {
@@ -23,11 +30,7 @@ QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()
     if (child == 0) {
         ::close(channel[0]);
         ::alarm(120); // a child that hangs is ended
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit files{};
-        ::getrlimit(RLIMIT_FSIZE, &files);
-        files.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &files);
+        prepare();
         QStringList findings;
         try {
             findings = work();
@@ -48,6 +51,45 @@ QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     return QString::fromUtf8(received).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()> &work)
+{
+    return inChild(
+        [limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit files{};
+            ::getrlimit(RLIMIT_FSIZE, &files);
+            files.rlim_cur = limit;
+            ::setrlimit(RLIMIT_FSIZE, &files);
+        },
+        work);
+}
+
+QStringList InChildHeldToPermissions(const std::function<QStringList()> &work)
+{
+    return inChild(
+        [] {
+            // Root keeps its own files but loses the power to pass over another's permissions.
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[2]{};
+            if (::syscall(SYS_capget, &header, data) != 0)
+                return;
+            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+                data[cap / 32].effective &= ~(1u << (cap % 32));
+                data[cap / 32].permitted &= ~(1u << (cap % 32));
+            }
+            ::syscall(SYS_capset, &header, data);
+        },
+        work);
+}
+
+void ChangeOwnerToAnotherUser(const QString &path)
+{
+    // Fails for an ordinary user, whose own file of mode 000 is as unreadable to it.
+    (void)::lchown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser);
 }
 
 } // namespace orvix::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -13,5 +14,15 @@ namespace orvix::test {
 // the lines `work` returns (what it found wrong); the calling test fails
 // when the child does not end well.
 QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()> &work);
+
+// Runs `work` in a child process held to files' permissions as an ordinary
+// user is, root too (root keeps no power to read or write another user's
+// file past its mode), and gives its lines as above.
+QStringList InChildHeldToPermissions(const std::function<QStringList()> &work);
+
+// A user number no account has: the owner of "another user's" files.
+inline constexpr unsigned kAnotherUser = 54321;
+// Gives `path` to that user, where this user may (as root).
+void ChangeOwnerToAnotherUser(const QString &path);
 
 } // namespace orvix::test

@@ -12,7 +12,7 @@ namespace orvix::test {
 class LockHolder
 {
 public:
-    // Starts it on `adventure` ("take" or "hold").
+    // Starts it on `adventure` ("take", "hold" or "upgrade").
     explicit LockHolder(const QString &adventure, const QString &mode = QStringLiteral("hold"));
     ~LockHolder();
     LockHolder(const LockHolder &) = delete;

@@ -2,11 +2,12 @@
 // does; built under the authoring program's name so the lock it leaves is one
 // of that program's.
 //
-//   orvix <adventure> take|hold
+//   orvix <adventure> take|hold|upgrade
 //
 // Prints "ready", then waits for a line "go <ms>": at that time (ms since the
 // epoch, so several start at once) it takes the lock ("take") or holds it,
-// opening beside another's ("hold"). It answers "held", "beside" or "refused",
+// opening beside another's ("hold"), or holds its upgrade as a program that
+// upgrades it does ("upgrade"). It answers "held", "beside" or "refused",
 // then the process number of another program found (0 for none), and keeps
 // what it holds until its input ends.
 
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,8 +29,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || (args[2] != u"take"_s && args[2] != u"hold"_s)) {
-        std::fputs("usage: orvix <adventure> take|hold\n", stderr);
+    if (args.size() != 3 || (args[2] != u"take"_s && args[2] != u"hold"_s && args[2] != u"upgrade"_s)) {
+        std::fputs("usage: orvix <adventure> take|hold|upgrade\n", stderr);
         return 2;
     }
     std::cout << "ready" << std::endl;
@@ -40,9 +42,13 @@ int main(int argc, char *argv[])
         QThread::usleep(200);
 
     AdventureLock lock;
+    std::optional<orvix::core::UpgradeHold> upgrade;
     QString state;
     qint64 other = 0;
-    if (args[2] == u"take"_s) {
+    if (args[2] == u"upgrade"_s) {
+        upgrade.emplace(args[1]);
+        state = upgrade->refused() ? u"refused"_s : u"held"_s;
+    } else if (args[2] == u"take"_s) {
         state = lock.take(args[1]) ? u"held"_s : u"refused"_s;
         if (const auto owner = AdventureLock::otherOwner(args[1]))
             other = owner->pid;

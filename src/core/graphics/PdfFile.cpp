@@ -1,6 +1,7 @@
 #include "PdfFile.h"
 
 #include "core/FileReplace.h"
+#include "core/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ namespace orvix::core {
 QString PdfWriteProblem(const QString &path)
 {
     // Asked, never tried: a trial write would make the file, or follow a link and make the file it names.
-    if (const QString refusal = LandingRefusal(path); !refusal.isEmpty())
+    if (const QString refusal = PdfTargetRefusal(path); !refusal.isEmpty())
         return refusal;
     const QFileInfo landing(LandingPath(path));
     const QString folder = landing.absolutePath();
@@ -32,7 +33,14 @@ QString PdfWriteProblem(const QString &path)
 QString PdfTargetRefusal(const QString &path)
 {
     // What counts is the file the print lands on (never an adventure): a link's name says nothing of it.
-    return path.isEmpty() ? QString() : LandingRefusal(path);
+    if (path.isEmpty())
+        return QString();
+    if (const QString refusal = LandingRefusal(path); !refusal.isEmpty())
+        return refusal;
+    if (const QString work = DeletedWorkFolderHolding(LandingPath(path)); !work.isEmpty())
+        return u"it lies in the work folder "_s + QDir::toNativeSeparators(work)
+               + u", which the program deletes when its work ends"_s;
+    return QString();
 }
 
 PdfFile::PdfFile(const QString &path, const QPageLayout &layout, int resolution)
@@ -55,8 +63,8 @@ QPagedPaintDevice *PdfFile::open()
         return nullptr;
     m_existed = QFileInfo::exists(LandingPath(m_path));
     // A device or a pipe is no file to print to; putting the work file in
-    // its place would replace it.
-    if (const QString refusal = LandingRefusal(m_path); !refusal.isEmpty()) {
+    // its place would replace it; a work folder of the program's would take the print with it.
+    if (const QString refusal = PdfTargetRefusal(m_path); !refusal.isEmpty()) {
         m_failure = cannotStart(refusal);
         return nullptr;
     }

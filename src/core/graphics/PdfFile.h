@@ -57,8 +57,8 @@ private:
 };
 
 // Why a print may not replace the file at `path` ("<file> is the open
-// adventure", "<file> is an Orvix adventure", a folder, a pipe), or "" when
-// it may.
+// adventure", "<file> is an Orvix adventure", a folder, a pipe, a file in a
+// work folder the program deletes), or "" when it may.
 QString PdfTargetRefusal(const QString &path);
 
 // What keeps the file at `path` from being written, in the user's words:

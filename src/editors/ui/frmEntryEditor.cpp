@@ -180,7 +180,7 @@ void frmEntryEditor::reject()
 {
     // Esc and the window's close button leave as Exit does, without a check;
     // what the author typed is only dropped once they say so.
-    if (!m_closing && m_loaded && m_changed && !core::AskYesNo(u"Discard your changes?"_s, windowTitle()))
+    if (!m_closing && m_loaded && !core::MayDiscardChanges(m_changed, windowTitle()))
         return;
     cmdExit_Click();
 }

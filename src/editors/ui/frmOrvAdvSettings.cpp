@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -306,6 +307,7 @@ bool frmOrvAdvSettings::Form_Load()
         TabStrip1->setCurrentIndex(m_curPage);
     }
     FontTest();
+    m_shown = formRow();
     return true;
 }
 
@@ -429,28 +431,8 @@ void frmOrvAdvSettings::TabStrip1_Click(int index)
     m_curPage = index;
 }
 
-bool frmOrvAdvSettings::cmdUpdate_Click()
+AdventureSettingsRow frmOrvAdvSettings::formRow() const
 {
-    if (m_sound.testing())
-        return false;
-    if (!m_engineMode) {
-        if (!cboFontSize_Validate() || !cboFont_Validate())
-            return false;
-        if (!CheckDescription(txtAdvDesc->toPlainText()) || !CheckMarkupText(txtAdventureName->text())
-            || !CheckMarkupText(txtAuthor->toPlainText()) || !CheckMarkupText(txtContactInfo->toPlainText())
-            || !CheckMaxObjects(txtMaxObjects->text()) || !CheckSaveName(txtSaveName->text()))
-            return false;
-        bool ok = false;
-        txtMaxWeight->text().trimmed().toInt(&ok);
-        if (!ok) {
-            core::prompts().message(u"Maximum Weight must be a whole number"_s, u"Error"_s);
-            return false;
-        }
-    }
-    if (!m_sound.blnTested) {
-        core::prompts().message(u"You must Test Voice before I can update!"_s, u"Error"_s);
-        return false;
-    }
     AdventureSettingsRow r = m_row;
     r.DefSndVoice = std::max(0, cboVoice->currentIndex());
     r.DefSndBal = hsBalance->value();
@@ -480,6 +462,37 @@ bool frmOrvAdvSettings::cmdUpdate_Click()
     r.AdvPicLoc = m_aboutPic;
     r.AdvContactInfo = txtContactInfo->toPlainText();
     r.Source = cboSource->currentIndex() >= 0 ? cboSource->currentText() : m_row.Source;
+    return r;
+}
+
+bool frmOrvAdvSettings::changed() const
+{
+    return m_loaded && !(formRow() == m_shown);
+}
+
+bool frmOrvAdvSettings::cmdUpdate_Click()
+{
+    if (m_sound.testing())
+        return false;
+    if (!m_engineMode) {
+        if (!cboFontSize_Validate() || !cboFont_Validate())
+            return false;
+        if (!CheckDescription(txtAdvDesc->toPlainText()) || !CheckMarkupText(txtAdventureName->text())
+            || !CheckMarkupText(txtAuthor->toPlainText()) || !CheckMarkupText(txtContactInfo->toPlainText())
+            || !CheckMaxObjects(txtMaxObjects->text()) || !CheckSaveName(txtSaveName->text()))
+            return false;
+        bool ok = false;
+        txtMaxWeight->text().trimmed().toInt(&ok);
+        if (!ok) {
+            core::prompts().message(u"Maximum Weight must be a whole number"_s, u"Error"_s);
+            return false;
+        }
+    }
+    if (!m_sound.blnTested) {
+        core::prompts().message(u"You must Test Voice before I can update!"_s, u"Error"_s);
+        return false;
+    }
+    const AdventureSettingsRow r = formRow();
     try {
         WriteAdventureSettings(r, m_engineMode);
     } catch (const core::OrvixError &e) {
@@ -494,6 +507,7 @@ bool frmOrvAdvSettings::cmdUpdate_Click()
 
 void frmOrvAdvSettings::cmdExit_Click()
 {
+    const QScopedValueRollback leaving(m_leaving, true);
     reject();
 }
 
@@ -503,6 +517,10 @@ void frmOrvAdvSettings::reject()
         m_sound.stop();
         return;
     }
+    // Exit leaves at once; Esc and the close box drop what was typed only
+    // once the author says so.
+    if (!m_leaving && !core::MayDiscardChanges(changed(), windowTitle()))
+        return;
     QDialog::reject();
 }
 

@@ -83,6 +83,8 @@ public:
     SoundTest &soundTest() { return m_sound; }
     // Whether the row was written by Update.
     bool updated() const { return m_updated; }
+    // Whether the pages hold anything other than what they showed at opening.
+    bool changed() const;
 
     QTabWidget *TabStrip1 = nullptr;
     // Adventure Settings.
@@ -160,6 +162,8 @@ private:
     // A swatch clicked: `color` becomes the colour chosen in the picker of
     // `pickerType` (the one it starts from when none is chosen).
     void chooseSwatchColor(QLabel *swatch, unsigned int &color, int pickerType, int fallbackMode);
+    // The row as the pages now give it (what Update writes).
+    AdventureSettingsRow formRow() const;
     void setTesting(bool testing);
     void waitMs(int ms);
     QImage charSetPreview(int width, int height) const;
@@ -179,7 +183,10 @@ private:
     QEventLoop *m_wait = nullptr;
     std::unique_ptr<engine::MidiOutput> m_ownOutput;
     engine::MidiOutput *m_previousOutput = nullptr;
+    // The pages as Form_Load filled them: Esc asks only when they differ.
+    AdventureSettingsRow m_shown;
     bool m_updated = false;
+    bool m_leaving = false; // Exit: leave without the question
     bool m_loaded = false;
     bool m_validating = false;
     // The program-wide text settings found at opening, put back unless Update wrote new ones.

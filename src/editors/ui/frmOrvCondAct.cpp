@@ -274,7 +274,7 @@ bool frmOrvCondAct::checkLine(const QString &line)
 {
     QString message;
     if (adventure::ValidateCondActLine(line.trimmed(), message)) {
-        errorBox(message);
+        errorBox(adventure::PlacedRefusal({0, line.simplified()}, message));
         return false;
     }
     return true;
@@ -356,8 +356,9 @@ bool frmOrvCondAct::cboParam2_Validate()
 bool frmOrvCondAct::txtAllCAs_Validate()
 {
     QString message;
-    if (adventure::ValidateCondAct(txtAllCAs->toPlainText(), message)) {
-        errorBox(message);
+    adventure::CondActPlace place;
+    if (adventure::ValidateCondAct(txtAllCAs->toPlainText(), message, &place)) {
+        errorBox(adventure::PlacedRefusal(place, message));
         return false;
     }
     return true;
@@ -376,10 +377,20 @@ bool frmOrvCondAct::txtType_Validate()
 
 void frmOrvCondAct::cmdAdd_Click()
 {
-    if (cboCA->currentText().trimmed().isEmpty())
+    const QString ca = cboCA->currentText().trimmed();
+    if (ca.isEmpty())
         return;
-    txtAllCAs->setPlainText(AddCondActLine(txtAllCAs->toPlainText(), cboCA->currentText().trimmed(),
-                                           cboParam1->currentText().trimmed(), cboParam2->currentText().trimmed()));
+    const QString p1 = cboParam1->currentText().trimmed();
+    const QString p2 = cboParam2->currentText().trimmed();
+    // A parameter typed and never left was never checked: Add refuses what
+    // Update would, by the check Update runs on the whole text.
+    QString message;
+    adventure::CondActPlace place;
+    if (adventure::ValidateCondAct(ca + u' ' + p1 + u' ' + p2, message, &place)) {
+        errorBox(adventure::PlacedRefusal({0, place.condact}, message));
+        return;
+    }
+    txtAllCAs->setPlainText(AddCondActLine(txtAllCAs->toPlainText(), ca, p1, p2));
     txtAllCAs->moveCursor(QTextCursor::End);
     for (QComboBox *box : {cboParam1, cboParam2, cboCA}) {
         box->setCurrentIndex(-1);

@@ -117,7 +117,7 @@ DiagnosticsCommands::Outcome DiagnosticsCommands::selectNumber(const QString &te
     if (m_view == FlagView) {
         if (!n || *n < 0 || *n >= engineState().F)
             return fail(u"Invalid value for a Flag #: "_s + shown);
-    } else if (!n || *n == 0 || *n >= engineState().O
+    } else if (!n || *n < 0 || *n >= engineState().O
                || !rowExists(u"SELECT count(*) FROM objects WHERE objnum = ?"_s, *n)) {
         return fail(u"Invalid value for an Object #:"_s + shown);
     }
@@ -180,10 +180,12 @@ DiagnosticsCommands::Outcome DiagnosticsCommands::assignObject(int value)
     const int obj = m_selected;
     if (obj < 0 || obj >= engineState().O)
         return fail(u"Invalid value for an Object #:"_s + QString::number(obj));
-    int location = value;
-    if (!rowExists(u"SELECT count(*) FROM locations WHERE locnum = ?"_s, value))
-        location = value == 253 || value == 254 ? value : 252;
-    engineState().setObject(obj, ObjLocation, location);
+    // A place is a location that exists or one of not created, worn and
+    // carried; anything else would hide the object without a word.
+    const bool special = value == LocNotCreated || value == LocWorn || value == LocCarried;
+    if (!special && !rowExists(u"SELECT count(*) FROM locations WHERE locnum = ?"_s, value))
+        return fail(u"Invalid location for Object "_s + QString::number(obj) + u": "_s + QString::number(value));
+    engineState().setObject(obj, ObjLocation, value);
     return Outcome::Done;
 }
 

@@ -419,7 +419,7 @@ void frmGraphics::finishExit()
     if (m_closed)
         return;
     // Typed commands are not thrown away unasked; No goes back to the editor.
-    if (m_editor.drawstringChanged() && !core::AskYesNo(u"Discard your changes?"_s, windowTitle())) {
+    if (!core::MayDiscardChanges(m_editor.drawstringChanged(), windowTitle())) {
         focusCommand();
         return;
     }

@@ -2,6 +2,8 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/RunAndWait.h"
+#include "core/WorkFiles.h"
+#include "core/gui/StatusReport.h"
 #include "core/gui/PrinterAccess.h"
 #include "core/gui/WidgetPromptService.h"
 
@@ -80,6 +82,34 @@ TEST(PrinterAccess, ThePrintDialogOffersAPdfFileBesideTheAdventure)
         EXPECT_EQ(coreState().Printer.outputFile, proposed);
     }
     coreState().Printer = {};
+    resetDatabaseState();
+}
+
+// While an import works on its copy in a hidden work folder, a print
+// proposes its file beside the adventure imported into, and no print lands
+// in that folder, which goes when the import ends: it is refused, saying so,
+// and nothing is written there.
+TEST(PrinterAccess, NoPrintLandsInAWorkFolderThatIsDeleted)
+{
+    const QString games = QFileInfo(orvix::test::tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(games);
+    PendingWorkFolder work(games + u"/.Castle.tqx-import-XXXXXX"_s);
+    ASSERT_TRUE(work.isValid());
+    databaseState().DatabasePath = work.filePath(u"Castle.tqx"_s);
+    EXPECT_EQ(ProposedPrintFile(u"Description Errors"_s), games + u"/Castle - Description Errors.pdf"_s);
+
+    PrinterChoice inside;
+    inside.outputFile = work.filePath(u"Castle - Description Errors.pdf"_s);
+    QString error;
+    EXPECT_FALSE(PrintTextLines({u"a line"_s}, inside, &error));
+    EXPECT_TRUE(error.contains(u"it lies in the work folder "_s + work.path() + u", which the program deletes"_s))
+        << error.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    PrinterChoice beside;
+    beside.outputFile = ProposedPrintFile(u"Description Errors"_s);
+    EXPECT_TRUE(PrintTextLines({u"a line"_s}, beside, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(beside.outputFile));
     resetDatabaseState();
 }
 

@@ -56,6 +56,7 @@ TEST(ProgramStartup, NothingAtTheListsLockHoldsTheStartUp)
 {
     const QString lock = SettingsFileName() + u".lists-lock"_s;
     const QString leftover = tempPath(u"games/.Castle.tqx-Ab12Cd.tmp"_s);
+    writeFile(tempPath(u"games/Castle.tqx"_s), "the adventure it was made beside");
     struct Case
     {
         const char *name;

@@ -212,6 +212,63 @@ TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
     EXPECT_FALSE(w.updated());
 }
 
+// Esc and the close box ask before what was typed is dropped; No keeps the
+// window and the typing, Yes closes and writes nothing. Exit asks nothing.
+TEST_F(AdvSettingsWindow, EscapeAndTheCloseBoxAskBeforeDroppingChanges)
+{
+    const QString author = stored(u"author"_s).toString();
+    const unsigned int textColour = stored(u"textcolor"_s).toUInt();
+    {
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        // Nothing changed: Esc closes at once.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(test::prompts().shown().empty());
+    }
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    clickTab(w, 4);
+    w.txtAuthor->setFocus();
+    QTest::keyClicks(w.txtAuthor, u" and friends"_s);
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    QTest::keyClick(w.txtAuthor, Qt::Key_Escape);
+    test::prompts().verifyAllMet();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(test::prompts().shown().back().title, w.windowTitle());
+    EXPECT_TRUE(w.txtAuthor->toPlainText().endsWith(u" and friends"_s));
+
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    w.close();
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+
+    // A colour chosen on its swatch counts as a change too.
+    w.txtAuthor->setPlainText(author);
+    clickTab(w, 2);
+    w.pickColour = [](int, unsigned int) -> std::optional<unsigned int> { return SpectrumColor(2); };
+    w.lblTextColor_Click();
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
+    w.close();
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.updated());
+    EXPECT_EQ(stored(u"author"_s).toString(), author);
+    EXPECT_EQ(stored(u"textcolor"_s).toUInt(), textColour);
+}
+
+TEST_F(AdvSettingsWindow, ExitLeavesWithoutAskingWhatWasTyped)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    clickTab(w, 4);
+    w.txtAuthor->setPlainText(u"Someone else"_s);
+    QTest::mouseClick(button(w, u"cmdExit_4"_s), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(test::prompts().shown().empty());
+    EXPECT_NE(stored(u"author"_s).toString(), u"Someone else"_s);
+}
+
 TEST_F(AdvSettingsWindow, ChangesShowInTheEngineAfterUpdate)
 {
     frmOrvAdvSettings w(u"IDE"_s);

@@ -258,6 +258,47 @@ TEST_F(CondActWindow, InkShowsTheSwatchesAndRefusalsKeepTheFocus)
     EXPECT_TRUE(w.isVisible());
 }
 
+// A refusal names the condact and its place; Add refuses what Update would.
+TEST_F(CondActWindow, RefusalsNameTheCondactAndAddRefusesWhatUpdateWould)
+{
+    const int help = entryOf(u"HELP"_s);
+    const QString before = field(help, u"condacts"_s).toString();
+    at(help, 0);
+    ProcessEntryContext context{nextEntry(), false, 0};
+    frmOrvCondAct w(context);
+    open(w);
+    retype(w.txtAllCAs, u"PRESENT 0 ZERO 1 AT 256 DONE"_s);
+    test::prompts().expectMessage(u"Condition/Action 3, AT 256: Invalid number for parameter 1"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+
+    retype(w.txtAllCAs, u"DONE"_s);
+    // A number typed into its list and never left: Add checks it all the same.
+    typeAndTab(w.cboCA, u"MESSAGE"_s);
+    w.cboParam1->setFocus();
+    QTest::keyClicks(w.cboParam1, u"300"_s);
+    test::prompts().expectMessage(u"MESSAGE 300: Invalid number for parameter 1"_s);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
+    EXPECT_EQ(w.cboCA->currentText(), u"MESSAGE"_s) << "the refused condact stays to be mended";
+    // A parameter left out is refused at Add as well.
+    w.cboParam1->setEditText(QString());
+    test::prompts().expectMessage(u"MESSAGE: No parameter"_s);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
+
+    w.cboParam1->setEditText(u"1"_s);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE MESSAGE 1 "_s);
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
+    QTest::keyClick(w.txtAllCAs, Qt::Key_Escape);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(field(help, u"condacts"_s).toString(), before);
+}
+
 // An entry of each adventure type edited in the window, then played.
 TEST_F(CondActWindow, AnEditedEntryPlaysAsEditedOnEveryType)
 {

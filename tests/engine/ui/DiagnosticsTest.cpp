@@ -106,10 +106,15 @@ TEST_F(DiagnosticsTest, ObjectViewCommands)
         {u"O", Outcome::Done, u"Object 1 Location = 1"}, // the object of flag 51
         {u"S", Outcome::Error, u"S(et) cannot be used on Objects"},
         {u"C", Outcome::Error, u"C(lear) cannot be used on Objects"},
-        {u"0", Outcome::Error, u"Invalid value for an Object #:0"},
+        {u"0", Outcome::Done, u"Object 0 Location = 0"}, // object 0 is an object like any other
         {u"7", Outcome::Error, u"Invalid value for an Object #:7"},
         {u"2", Outcome::Done, u"Object 2 Location = 0"},
-        {u"=5", Outcome::Done, u"Object 2 Location = 252"}, // no location 5: not created
+        // A place that is no location is refused, not turned into "not created".
+        {u"=5", Outcome::Error, u"Invalid location for Object 2: 5"},
+        {u"=999", Outcome::Error, u"Invalid location for Object 2: 999"},
+        {u"=-1", Outcome::Error, u"Invalid location for Object 2: -1"},
+        {u"=251", Outcome::Error, u"Invalid location for Object 2: 251"},
+        {u"=252", Outcome::Done, u"Object 2 Location = 252"},
         {u"=254", Outcome::Done, u"Object 2 Location = 254"},
         {u"=253", Outcome::Done, u"Object 2 Location = 253"},
         {u"=1", Outcome::Done, u"Object 2 Location = 1"},
@@ -193,6 +198,19 @@ TEST_F(DiagnosticsTest, WindowShowsErrorsAsWrittenAndHoldsTheTimeOutBack)
     EXPECT_TRUE(timer.running) << "the time-out runs while the focus is elsewhere";
     focus(window.txtInput, QEvent::FocusIn);
     EXPECT_FALSE(timer.running);
+
+    // Object 0 is picked like any other; a place that is no location is refused.
+    for (const QString &command : {u"O"_s, u"0"_s}) {
+        QTest::keyClicks(window.txtInput, command);
+        QTest::keyClick(window.txtInput, Qt::Key_Return);
+    }
+    EXPECT_EQ(window.lblResult->text(), u"Object 0 Location = 0"_s);
+    test::prompts().expectMessage(u"Invalid location for Object 0: 999"_s);
+    QTest::keyClicks(window.txtInput, u"=999"_s);
+    QTest::keyClick(window.txtInput, Qt::Key_Return);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(window.lblResult->text(), u"Object 0 Location = 0"_s);
+    EXPECT_EQ(engineState().object(0, ObjLocation), 0);
 
     QTest::keyClick(window.txtInput, Qt::Key_Return); // the empty command closes
     EXPECT_TRUE(timer.running);

@@ -1,0 +1,159 @@
+// Every line of a listing is read as what its section holds, or the listing
+// is refused naming the line; and a listing follows the one rule of every
+// reader for UTF-8.
+
+#include "ImportTestSupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::test {
+namespace {
+
+using BrennStrictLines = ImportTest;
+
+QByteArray Edited(QByteArray bytes, const QByteArray &from, const QByteArray &to)
+{
+    EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
+    return bytes.replace(from, to);
+}
+
+TEST_F(BrennStrictLines, Utf8WithoutAMarkIsReadAsUtf8)
+{
+    QByteArray bytes = Edited(fixture(), "      Nothing happens.", "      D\xC3\xA9j\xC3\xA0 vu.");
+    bytes = Edited(bytes, "      A small key.", "      A small cl\xC3\xA9.");
+    const auto result = run(listing(bytes));
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"D\u00e9j\u00e0 vu. "_s);
+    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), u"A small cl\u00e9. "_s);
+    EXPECT_TRUE(log.text.contains(u"fixture.unb is read as UTF-8 text."_s)) << log.text.toStdString();
+}
+
+TEST_F(BrennStrictLines, AListingInTwoEncodingsIsRefusedNamingTheLine)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        int line;
+        const char16_t *why;
+    } cases[] = {
+        {"UTF-8 letters and a stray byte",
+         Edited(Edited(fixture(), "      Nothing happens.", "      D\xC3\xA9j\xC3\xA0 vu."), "      A narrow passage.",
+                "      A narrow caf\xE9."),
+         33, u"holds the byte 0xE9, which is not UTF-8, though the file's other letters beyond ASCII are UTF-8"},
+        {"a UTF-8 mark over Windows-1252", "\xEF\xBB\xBF" + Edited(fixture(), "      A small key.", "      A small cl\xE9."),
+         27, u"holds the byte 0xE9, which is not UTF-8, though the file starts with the UTF-8 byte-order mark"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = run(listing(c.bytes));
+        ASSERT_EQ(result.status, import::ImportResult::Status::Failed);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.line) + u": the line "_s
+                                              + QString::fromUtf16(c.why)))
+            << result.message.toStdString();
+        EXPECT_TRUE(gameFiles().isEmpty());
+    }
+    // All Windows-1252 is Windows-1252 still.
+    const auto ansi = run(listing(Edited(fixture(), "      A small key.", "      A small cl\xE9.")));
+    ASSERT_TRUE(ansi.ok()) << ansi.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), u"A small cl\u00e9. "_s);
+}
+
+// A line its section cannot take is refused, naming it: none is skipped,
+// and no entry's lines join the entry before.
+TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray from, to;
+        int line;
+        const char16_t *said;
+    } cases[] = {
+        {"junk in the response table", "    :               OK\r\n", "    :               OK\r\njunk here\r\n", 10,
+         u"this line is none of the response table's lines"},
+        {"a condact before the first header", "0000: GET  LAMP\r\n", "    :               AT 0\r\n0000: GET  LAMP\r\n", 6,
+         u"a condact line before the table's first entry header"},
+        {"an entry header out of turn", "0001: I    _\r\n", "0005: I    _\r\n", 10,
+         u"the entry header 0005 comes where 0001 is expected"},
+        {"an entry without condacts", "0001: I    _\r\n    :               INVEN\r\n", "0001: I    _\r\n", 10,
+         u"the entry I _ has no condact line"},
+        {"a condact line twice", "    :               GET 0\r\n", "    :               GET 0\r\n    :               GET 0\r\n",
+         9, u"this line repeats the line before it"},
+        {"an entry number past the highest", "0000: GET  LAMP\r\n", "40000: GET  LAMP\r\n", 6,
+         u"The entry number \"40000\" is not a whole number from 0 to 32767."},
+        {"text before the first object", "\r\n0000: Object 0\r\n", "\r\n      Stray.\r\n0000: Object 0\r\n", 24,
+         u"a line of text before the section's first entry header"},
+        {"an object without text", "0000: Object 0\r\n      A brass lamp.\r\n", "0000: Object 0\r\n", 24,
+         u"Object 0 has no line of text"},
+        {"an object twice", "0001: Object 1\r\n", "0000: Object 0\r\n", 26, u"Object 0 comes again (first at line 24)"},
+        {"a text line twice", "      A brass lamp.\r\n", "      A brass lamp.\r\n      A brass lamp.\r\n", 26,
+         u"this line repeats the line before it"},
+        {"fewer locations than the count", "There are 2 Locations.", "There are 3 Locations.", 34,
+         u"The locations hold 2 entries, not the 3 that line 28 announces."},
+        {"junk among the connections", "      N    to 1\r\n", "      N    to 1\r\nstray words\r\n", 44,
+         u"this line is none of the connections' lines"},
+        {"an exit twice", "      N    to 1\r\n", "      N    to 1\r\n      N    to 1\r\n", 44,
+         u"the exit N of location 0 comes again"},
+        {"an exit to a location the listing lacks", "      N    to 1\r\n", "      N    to 7\r\n", 43,
+         u"location 7, which the listing does not hold"},
+        {"a location without its connections line", "0001: Connections from 1\r\n", "", 45,
+         u"location 1 has no line \"Connections from 1\""},
+        {"junk in the vocabulary", "0000: Word  20: GET\r\n", "0000: Word  20: GET\r\nstray\r\n", 49,
+         u"this line is none of the vocabulary's lines"},
+        {"a word twice", "0000: Word  20: GET\r\n", "0000: Word  20: GET\r\n0000: Word  20: GET\r\n", 49,
+         u"the word GET (20) comes again (first at line 48)"},
+        {"an object's start twice", "0001: Object   1 is initially carried.\r\n",
+         "0001: Object   1 is initially carried.\r\n0001: Object   1 is initially carried.\r\n", 57,
+         u"object 1 comes again (first at line 56)"},
+        {"an object without its start", "0001: Object   1 is initially carried.\r\n", "", 56,
+         u"object 1 has no line"},
+        {"a start in a room the listing lacks", "in room 0.", "in room 9.", 55,
+         u"location 9, which the listing does not hold"},
+        {"an object's word for an object the listing lacks", "0001: Object   1 named KEY", "0001: Object   5 named KEY", 58,
+         u"object 5, which the listing does not hold"},
+        {"junk among the object words", "0001: Object   1 named KEY\r\n", "0001: Object   1 named KEY\r\nstray\r\n", 59,
+         u"this line is none of the object words' lines"},
+        {"a drawing command twice", "      AMOVE    10 20\r\n", "      AMOVE    10 20\r\n      AMOVE    10 20\r\n", 192,
+         u"this line repeats the line before it"},
+        {"a graphics record without its END", "      WIBBLE   1\r\n      END\r\n", "      WIBBLE   1\r\n", 200,
+         u"graphics record 1 (line 189) has no END line before this line."},
+        {"a graphics record twice", "0000  Location 2 graphics flag:", "0000  Location 1 graphics flag:", 201,
+         u"graphics record 1 comes again (first at line 189)."},
+        {"a graphics record after the last", "      PLOT   i 0 0\r\n      END\r\n",
+         "      PLOT   i 0 0\r\n      END\r\n      END\r\n", 205, u"the listing goes on after its last graphics record"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = run(listing(Edited(fixture(), c.from, c.to)));
+        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
+        EXPECT_EQ(result.line, c.line) << result.message.toStdString();
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.line) + u": "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
+        EXPECT_TRUE(gameFiles().isEmpty());
+    }
+}
+
+// Past entry 9999 a header's number has five digits: it is a header still,
+// and each entry keeps its own condacts.
+TEST_F(BrennStrictLines, FiveDigitEntryNumbersAreHeaders)
+{
+    QByteArray bytes = fixture();
+    for (const auto &[from, to] : std::initializer_list<std::pair<QByteArray, QByteArray>>{
+             {"0000: GET  LAMP", "9999: GET  LAMP"}, {"0001: I    _", "10000: I    _"},
+             {"0002: PUT  INTO", "10001: PUT  INTO"}, {"0003: *    _", "10002: *    _"}, {"0004: _    _", "10003: _    _"}})
+        bytes = Edited(bytes, from, to);
+    const auto result = run(listing(bytes));
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'GET' AND w2 = 'LAMP'"_s).toString(),
+              u"PRESENT 0 GET 0 OK "_s);
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'I' AND w2 = '_'"_s).toString(), u"INVEN "_s);
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'PUT' AND w2 = 'INTO'"_s).toString(),
+              u"PREP INTO DONE "_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1"_s).toInt(), 2);
+}
+
+} // namespace
+} // namespace orvix::test
