@@ -72,9 +72,19 @@ int ReadSectionHeader(ReadState &s, const QStringList &headers)
     s.fail(u"the section "_s + headers.first() + u" must begin with its header \""_s + headers.first() + u"\""_s);
 }
 
+bool IsHeaderLine(const QString &line)
+{
+    static const QRegularExpression underline(u"^-+$"_s);
+    return !HeaderSection(line).isEmpty() || underline.match(line).hasMatch();
+}
+
 void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected)
 {
     const QString other = HeaderSection(s.line);
+    if (other == section)
+        s.fail(u"the header of the section "_s + section + u" comes again: a header line is no entry"_s);
+    if (other.isEmpty() && IsHeaderLine(s.line))
+        s.fail(u"the underline of the header "_s + section + u" comes again: a header line is no entry"_s);
     if (!other.isEmpty())
         s.fail(u"the header of the section "_s + other + u" stands inside the section "_s + section
                + u" (its dash line is missing)"_s);

@@ -168,6 +168,12 @@ void LoadUnOrvProcs(ReadState &s)
         }
         const QString compressed = CompressText(s.line);
         if (!compressed.startsWith(u' ')) {
+            // This program ends every entry with an empty line: in a file it
+            // wrote, an entry line straight after another entry's line was
+            // written twice or moved. Other files may leave the line out.
+            if (entry.open && s.endMarkPromised)
+                s.fail(u"an entry begins here without the empty line that ends the entry of line "_s
+                       + QString::number(entry.line) + u": a line was written twice or moved"_s);
             // An entry line without the empty line before it still closes the last entry.
             WriteEntry(s, entry, process);
             entry.open = true;

@@ -74,9 +74,14 @@ void LoadUnOrvVocab(ReadState &s)
     int index = 0;
     const int numberColumn = s.brenn ? 6 : 7;
     const int typeColumn = s.level == 2 ? 10 : 11;
+    QHash<QString, int> wordLines; // the folded word and its type -> the line that gave it
     while (s.next(u"the end of the vocabulary"_s) != DashLine()) {
         if (s.line.isEmpty())
             continue;
+        // Any text may be a word: a header line here was written twice.
+        if (IsHeaderLine(s.line))
+            RefuseStrayLine(s, u"Vocabulary"_s, u"a word, its number and its type"_s);
+        const int wordLine = s.stream->lineNumber();
         // The word column is six wide: the decompiler fills five letters of
         // it, this program's writer up to six.
         const QString cell = SubStr(s.line, 0, 6).trimmed();
@@ -98,6 +103,12 @@ void LoadUnOrvVocab(ReadState &s)
         if (columns.size() > 6 && !SubStr(columns, 6, numberColumn - 6).trimmed().isEmpty())
             s.fail(u"the word and its number are not in their columns"_s);
         const WordType &type = TypeOfName(s, SubStr(columns, typeColumn, columns.size()).trimmed());
+        const QString key = core::FoldLetters(word) + u'|' + QString::number(type.type);
+        if (const auto first = wordLines.constFind(key); first != wordLines.constEnd())
+            s.failAt(wordLine, s.line,
+                     u"the word "_s + word + u" of type "_s + QString::fromUtf16(type.stored)
+                         + u" comes again (first at line "_s + QString::number(*first) + u"): each word has one line"_s);
+        wordLines.insert(key, wordLine);
         AdventureConnection().execute(
             u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, ?)"_s,
             {index++, number, word, QString::fromUtf16(type.stored), type.type});
@@ -217,7 +228,10 @@ void AddExit(ReadState &s, PendingLocation &loc, const QString &exit)
         s.fail(u"an exit is a word and the number of a location"_s);
     const QString word = Field(exit, 0);
     const QString dest = Field(exit, 1);
-    s.numberIn(dest, u"the destination"_s, 0, 32767);
+    const int to = s.numberIn(dest, u"the destination"_s, 0, 32767);
+    if (s.keyLine(u"Location"_s, to) == 0)
+        s.fail(u"the exit leads to location "_s + QString::number(to)
+               + u", which the file does not hold (LOCATIONS gives no entry of that number)"_s);
     const int wordNumber = s.wordNumber(word, ExitCondition(s), u"the exit word"_s);
     const QString numeric = QString::number(wordNumber) + u" "_s + dest;
     loc.exits += loc.exits.isEmpty() ? exit : u" "_s + exit;
@@ -403,6 +417,9 @@ void LoadUnOrvObjLoc(ReadState &s)
             desc = u"Carried."_s;
         } else {
             loc = s.numberIn(where, u"the location"_s, 0, 32767);
+            if (s.keyLine(u"Location"_s, loc) == 0)
+                s.fail(u"the object starts at location "_s + QString::number(loc)
+                       + u", which the file does not hold (LOCATIONS gives no entry of that number)"_s);
             desc = u"At "_s + QString::number(loc) + u"."_s;
         }
         RequireRow(s, db.execute(u"UPDATE Objects SET objloc = ?, objlocdesc = ? WHERE objnum = ?"_s, {loc, desc, object}),

@@ -184,6 +184,8 @@ void LoadUnOrvDocumentation(ReadState &s);
 // index. Another section's header, or any other line, refuses the file
 // naming the line and the order sections come in.
 int ReadSectionHeader(ReadState &s, const QStringList &headers);
+// A section's header or an underline of dashes: never an entry.
+bool IsHeaderLine(const QString &line);
 // Refuses a line that is no line of the section being read.
 [[noreturn]] void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected);
 // After a text entry's one text line: the next line must be empty or the

@@ -104,6 +104,12 @@ void SourceReader::process(QString &line)
     line = core::CompressText(line);
     const QStringList f = line.split(u' ');
     if (!line.startsWith(u' ')) {
+        // This program ends every entry with an empty line: in a file it
+        // wrote, an entry line straight after another entry's line was
+        // written twice or moved. Other sources may leave the line out.
+        if (p.inEntry && m_endMarkPromised && !m_blankBefore && !line.startsWith(u"/PRO"_s))
+            fail(u"an entry begins here without the empty line that ends the entry of "_s + p.where.chopped(2)
+                 + u": a line was written twice or moved"_s);
         if (p.inEntry)
             storePending();
         if (line.startsWith(u"/PRO"_s)) {
@@ -148,6 +154,11 @@ void SourceReader::process(QString &line)
     }
     if (FieldOf(f, 1).isEmpty())
         return;
+    // This program writes an entry's lines together: a condact line after
+    // the empty line that ends an entry lost its entry's first line.
+    if (p.inEntry && m_endMarkPromised && m_blankBefore)
+        fail(u"a condact line after the empty line that ends the entry of "_s + p.where.chopped(2)
+             + u": the first line of its own entry was dropped or moved"_s);
     // A condact line of no entry would be lost without a word.
     if (!p.inEntry) {
         report(where() + u"ERROR: the condact line \""_s + core::QuotedStart(line.trimmed())

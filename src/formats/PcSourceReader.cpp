@@ -42,8 +42,11 @@ QString SourceReader::rdSrcFile()
     if (m_stream->atEnd())
         return QString();
     QString line = nextLine();
-    while (m_skipBlank && line.trimmed().isEmpty() && !m_stream->atEnd())
+    m_blankBefore = false;
+    while (m_skipBlank && line.trimmed().isEmpty() && !m_stream->atEnd()) {
         line = nextLine();
+        m_blankBefore = true;
+    }
     return line;
 }
 
@@ -60,6 +63,8 @@ QString SourceReader::nextLine()
         m_sawEndMark = true;
     else if (trimmed.compare(EndMarkPromise(m_comment), Qt::CaseInsensitive) == 0)
         m_endMarkPromised = true;
+    else if (m_stream->lineNumber() == 1 && trimmed.startsWith(m_comment + u" Exported in PC ORV format by Orvix"_s))
+        m_writtenHere = true;
     return line;
 }
 
@@ -112,6 +117,7 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         if (line.startsWith(u"/LNK"_s))
             link(line);
         if (m_stream->atEnd() && m_state == 1) {
+            m_refusal = place() + u": the file ends here without its /VOC section"_s;
             m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                      + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
             return false;
@@ -119,11 +125,13 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         route(line);
     }
     if (m_state == 0) {
+        m_refusal = place() + u": the file ends here without its /CTL section"_s;
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /CTL keyword\r\n"_s
                                  + u"Add it at the start of your source\r\nImport aborted."_s);
         return false;
     }
     if (m_state < 2) {
+        m_refusal = place() + u": the file ends here without its /VOC section"_s;
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                  + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
         return false;
@@ -242,6 +250,9 @@ void SourceReader::route(QString &line)
         if (line.startsWith(u"/VOC"_s)) {
             m_state = 2;
             m_progress.start(255);
+        } else if (!m_ace && !line.startsWith(u'/') && !CompressTrim(line).isEmpty()) {
+            // The control section holds its null word only: a word here lost its /VOC.
+            fail(u"this line stands in the section /CTL, which holds the null word only (is /VOC missing?)"_s);
         }
         break;
     case 2: vocabulary(line); break;
@@ -347,7 +358,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
             reader.checkWhole(*stream);
             reader.noteEncoding(*stream);
             if (!reader.run(stream, absolute))
-                return abandon(withHint(u"Import aborted."_s), true);
+                return abandon(withHint(reader.refusal() + u"\r\nImport aborted."_s), true);
             db.execute(u"UPDATE Adventure SET adventype = ?, graphics = 0, charsets = 0, source = ?"_s,
                        {state.AdventureType, ace ? u"ACE"_s : u"PCOrv"_s});
             transaction.commit();

@@ -56,6 +56,8 @@ public:
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
     bool sawControlSection() const { return m_sawControlSection; }
+    // Why run gave false, naming the line the file ends at.
+    const QString &refusal() const { return m_refusal; }
     // Refuses a file with a NUL or one whose last line has no line end.
     void checkWhole(core::TextLineStream &stream) const;
     // A status line when the file was read as UTF-8.
@@ -95,6 +97,11 @@ private:
     // Notes the row `n` of `table` as read here; one read before is named
     // with both lines, the later replacing the earlier.
     void noteRow(const QString &table, const QString &what, int n, const QString &at);
+    // When `required` (a file this program wrote): refuses, at the end of
+    // `section`, a row that has a text (noted as `texts`) and no line there
+    // (noted as `lines`).
+    void requireEveryRow(const QString &texts, const QString &lines, const QString &section, const QString &what,
+                         bool required) const;
     // Why the numbers of a converted condact text leave the range their
     // table holds, or empty.
     QString rangeProblem(const QString &condacts);
@@ -159,6 +166,9 @@ private:
     int m_state = 0;
     QString m_nullWord = u"_"_s;
     bool m_skipBlank = true;
+    QString m_refusal;
+    bool m_writtenHere = false; // the file opens with this program's banner
+    bool m_blankBefore = false; // empty lines came before the line rdSrcFile gave
     QString m_textType;
     int m_procNum = 0;
     int m_bellCount = 0;
@@ -169,6 +179,7 @@ private:
     // Counted here rather than asked of the tables for every row.
     int m_nextVocIndex = -1;
     QSet<QString> m_words; // upper case, for the duplicate test
+    QHash<QString, QString> m_wordLines; // an ACE word and its type -> the line that gave it
     int m_nextEntryNumber = -1;
     // The vocabulary by upper-case word, each word's rows in the view's
     // order, read once the vocabulary is complete; the closing steps, which

@@ -51,12 +51,27 @@ void SourceReader::vocabulary(QString &line)
     const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
     const QString &word = v.word;
     const QStringList &fields = v.fields;
+    // A type the reader would guess is a line cut short or mistyped.
+    if (fields.size() < 3)
+        fail(u"the word "_s + word + u" has no type: a word line holds the word, its number and its type"_s);
+    if (!v.knownType)
+        fail(u"the word type \""_s + v.typeField + u"\" is none of "_s + VocabularyTypeNames().join(u", "_s)
+             + u" and Reserved"_s);
     if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
         m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
         return;
     }
     const QString &typeField = v.typeField;
     const int type = v.type;
+    // An ACE source may give a word of several types, each once: the same
+    // word and type again is a line written twice.
+    if (m_ace) {
+        const QString key = core::FoldLetters(word) + u'|' + QString::number(type);
+        if (const auto first = m_wordLines.constFind(key); first != m_wordLines.constEnd())
+            fail(u"the word "_s + word + u" of type "_s + ProperCase(typeField) + u" comes again (first at "_s + *first
+                 + u"): each word has one line"_s);
+        m_wordLines.insert(key, place());
+    }
     if (type == 0 && typeField.toLower() == u"reserved"_s)
         report(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
     const int vocnum = number(FieldOf(fields, 1), u"the word number"_s);
@@ -122,6 +137,20 @@ void SourceReader::storeText()
         values += u", "_s + value;
     }
     addRow(t.table, n, u"INSERT INTO "_s + t.table + u" ("_s + columns + u") VALUES ("_s + values + u")"_s, {n, text});
+}
+
+void SourceReader::requireEveryRow(const QString &texts, const QString &lines, const QString &section,
+                                   const QString &what, bool required) const
+{
+    if (!required)
+        return;
+    const QHash<int, QString> &given = m_readAt.value(texts), &listed = m_readAt.value(lines);
+    QList<int> numbers = given.keys();
+    std::sort(numbers.begin(), numbers.end());
+    for (const int n : std::as_const(numbers))
+        if (!listed.contains(n))
+            fail(u"the section "_s + section + u" ends without a line for "_s + what + u' ' + QString::number(n)
+                 + u" (its text is at "_s + given.value(n) + u"): a line was dropped"_s);
 }
 
 void SourceReader::noteRow(const QString &table, const QString &what, int n, const QString &at)
@@ -295,6 +324,8 @@ void SourceReader::connections(QString &line)
             m_progress.step();
         }
         if (line.startsWith(u"/OBJ"_s)) {
+            // This program's writer gives every location its header here.
+            requireEveryRow(u"Locations"_s, u"Connections"_s, u"/CON"_s, u"location"_s, m_writtenHere);
             m_state = 8;
             m_reporter.addToStatus(u"Loaded Orv Source Location Connections\r\n"_s);
             m_progress.start(255);
@@ -353,6 +384,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
 void SourceReader::objects(QString &line)
 {
     if (line.startsWith(u"/PRO"_s)) {
+        requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s, m_endMarkPromised);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
         m_state = 9;
         m_reporter.addToStatus(u"Loaded Orv Source Object Definitions\r\n"_s);

@@ -41,15 +41,26 @@ std::optional<WordPlace> WordParameterPlace(int type)
     }
 }
 
+const QStringList &VocabularyTypeNames()
+{
+    static const QStringList types{u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,   u"Adjective"_s,
+                                   u"Preposition"_s, u"Conjugation"_s, u"Pronoun"_s};
+    return types;
+}
+
 VocabularyLine ReadVocabularyLine(const QString &compressed, int wordLength)
 {
-    static const QStringList types{u"verb"_s, u"adverb"_s, u"noun"_s, u"adjective"_s, u"preposition"_s,
-                                   u"conjugation"_s, u"pronoun"_s};
     VocabularyLine v;
     v.fields = compressed.split(u' ');
     v.word = adventure::CutWord(compressed.split(u' ').first(), wordLength);
     v.typeField = v.fields.size() > 2 ? v.fields.at(2) : u" "_s;
-    v.type = std::max(0, int(types.indexOf(v.typeField.toLower())));
+    const QStringList &names = VocabularyTypeNames();
+    const auto found = std::find_if(names.begin(), names.end(), [&](const QString &name) {
+        return name.compare(v.typeField, Qt::CaseInsensitive) == 0;
+    });
+    const int at = found == names.end() ? -1 : int(found - names.begin());
+    v.type = std::max(0, at);
+    v.knownType = at >= 0 || v.typeField.compare(u"reserved"_s, Qt::CaseInsensitive) == 0;
     return v;
 }
 

@@ -40,7 +40,10 @@ struct VocabularyLine
     QStringList fields;
     QString typeField;
     int type = 0;
+    bool knownType = false; // the type field names a type ("reserved" too)
 };
+// The type names a vocabulary line may give, in the order of their numbers.
+const QStringList &VocabularyTypeNames();
 VocabularyLine ReadVocabularyLine(const QString &compressed, int wordLength);
 
 // What the reader will make of the words a writer writes: it keeps five

@@ -12,6 +12,7 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
+#include "adventure/EntryNumbers.h"
 #include "repair/VersionText.h"
 
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -98,6 +100,10 @@ private:
     }
     void changeTable(int table);
     void checkRowWhole() const;
+    // Refuses a row whose count disagrees with the list it counts, or an
+    // entry numbered past what its column holds, naming the row's line.
+    void checkRowAgrees() const;
+    QString rowValue(const QString &name) const;
     void keyLine(const QString &field, const QString &value);
     void setValue(const QString &field, const QString &value);
     // Refuses a value its column cannot hold (type and range), naming the line.
@@ -142,6 +148,7 @@ private:
     // The fields of the file's lines of the row in progress: the writer
     // gives every row all its fields, so a row without some was cut off.
     QHash<QString, int> m_rowFields; // lower-case name -> its line
+    QHash<QString, QString> m_rowRaw; // lower-case name -> its value as the file gives it
     int m_rowLine = 0;
     // The line of each picture's drawstring, checked once the file is read.
     QHash<qint64, int> m_drawstringLines;
@@ -315,6 +322,7 @@ void Reader::store()
     checkRowWhole();
     if (!m_inRow)
         return;
+    checkRowAgrees();
     m_inRow = false;
     if (m_names.isEmpty())
         return;
@@ -384,6 +392,7 @@ void Reader::keyLine(const QString &field, const QString &value)
 {
     store();
     m_rowFields.clear();
+    m_rowRaw.clear();
     m_rowLine = m_stream.lineNumber();
     m_names.clear();
     m_values.clear();
@@ -516,6 +525,7 @@ void Reader::run()
                  + QString::number(m_rowLine) + u" (first at line "_s + QString::number(*before)
                  + u"): a row gives each field once"_s);
         m_rowFields.insert(field, m_stream.lineNumber());
+        m_rowRaw.insert(field, value);
         checkValue(f.name, value);
         if (f.code == 3) {
             QString name;
@@ -524,6 +534,10 @@ void Reader::run()
         } else if (f.code == 4) {
             value.replace(u"<CR>"_s, core::coreState().strCurChr);
         }
+        // An entry number past the column's limit is refused once its row
+        // names the entry (store); the column could not even hold it.
+        if (f.code == 1 && m_table == 6 && (m_key < 0 || m_key > adventure::HighestEntryNumber))
+            continue;
         setValue(f.name, value);
     }
     finish();
@@ -543,6 +557,43 @@ void Reader::checkRowWhole() const
     throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": the row of table "_s + m_tableName
                       + u" that starts here lacks the field(s) "_s + missing.join(u", "_s)
                       + u": a line of the row was dropped, or the file cut off"_s};
+}
+
+QString Reader::rowValue(const QString &name) const
+{
+    for (qsizetype at = 0; at < m_names.size(); ++at)
+        if (m_names.at(at).compare(name, Qt::CaseInsensitive) == 0)
+            return m_values.at(at).toString();
+    return QString();
+}
+
+void Reader::checkRowAgrees() const
+{
+    const auto refuse = [this](const QString &reason) {
+        throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": "_s + reason};
+    };
+    if (m_table == 6 && (m_key < 0 || m_key > adventure::HighestEntryNumber))
+        refuse(adventure::EntryNumberRefusal(int(std::clamp<qint64>(m_key, INT_MIN, INT_MAX)), rowValue(u"W1"_s),
+                                             rowValue(u"W2"_s), m_rowRaw.value(u"estype"_s).trimmed().toInt()));
+    // A count and the list it counts (its numbers, one item each).
+    struct Pair
+    {
+        int table;
+        const char16_t *count, *list;
+    };
+    static const Pair pairs[] = {{1, u"numexits", u"numericexits"}, {6, u"numcas", u"numericcondacts"}};
+    for (const Pair &p : pairs) {
+        const QString count = QString::fromUtf16(p.count), list = QString::fromUtf16(p.list);
+        if (p.table != m_table || !m_rowRaw.contains(count) || !m_rowRaw.contains(list))
+            continue;
+        const qsizetype items = m_rowRaw.value(list).split(u' ', Qt::SkipEmptyParts).size();
+        const auto n = WholeNumber(m_rowRaw.value(count));
+        if (n && *n == items)
+            continue;
+        refuse(u"the row of table "_s + m_tableName + u" that starts here gives "_s + count + u' '
+               + Quoted(m_rowRaw.value(count)) + u", yet "_s + list + u" holds "_s + QString::number(items)
+               + u" numbers: one of them is wrong"_s);
+    }
 }
 
 void Reader::finish()

@@ -1,14 +1,16 @@
-// Good files of the Orv extract and the program's export file damaged one
-// line at a time: each damage is refused naming its line (or the block it
-// breaks) and leaves the open adventure as it was, or, where the file
-// still holds the same game, reads as that game.
+// Good files of the Orv extract, the PC Orv and ACE sources and the
+// program's export file damaged one line at a time: each damage is refused
+// naming its line (or the block it breaks) and leaves the open adventure as
+// it was, or, where the file still holds the same game, reads as that game.
 
 #include "ExtractFixture.h"
 #include "TableDiff.h"
 
 #include "formats/ProgramExport.h"
+#include "formats/PcSource.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <functional>
@@ -19,7 +21,10 @@ using namespace orvix::test;
 
 namespace {
 
-enum class Kind { Extract, ExportFile };
+enum class Kind { Extract, ExportFile, PcOrv, Ace };
+
+using AddEntry = void (*)(int, int, const QString &, const QString &, int, int, const QString &);
+void GrowVariedAdventure(quint32 seed, AddEntry addEntry);
 
 using Edit = std::function<void(QStringList &)>;
 
@@ -84,48 +89,91 @@ protected:
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
     }
 
-    // The good file of `kind`, written by the program from a small ORV
-    // adventure, as its lines. `small` keeps the sweeps short: fewer system
-    // messages, no font, and in the export file two rows of each table.
-    QStringList good(Kind kind, bool small = false)
+    // The good file of `kind`, written by its writer from a new ORV
+    // adventure, as its lines; with `varied`, from the varied adventure,
+    // with fewer system messages, no font and, in the export file, the
+    // first and last rows of each table, to keep the sweeps short.
+    QStringList good(Kind kind, bool varied = false)
     {
         create(u"ORV"_s, u"Good.tqx"_s);
-        if (small) {
+        if (varied) {
             exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
             exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
+            core::Connection::Transaction transaction(core::AdventureConnection());
+            GrowVariedAdventure(4099, &ExtractTest::addEntry);
+            transaction.commit();
         }
-        const QString file = tempPath(kind == Kind::Extract ? u"good.orx"_s : u"good.ext"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        const QString file = tempPath(u"src/good.txt"_s);
         RecordingReporter r;
-        const bool ok = kind == Kind::Extract ? formats::ExportOrvExtract(file, r) : formats::ExportProgramFile(file, r);
+        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
+                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
+                                                   : formats::ExportPcSource(file, r);
         EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
         core::CloseDatabase();
         QFile::remove(tempPath(u"games/Good.tqx"_s));
         QStringList lines = readLines(file);
-        if (small && kind == Kind::ExportFile)
-            lines = TwoRowsOfEachTable(lines);
+        if (varied && kind == Kind::ExportFile)
+            lines = FirstAndLastRowsOfEachTable(lines);
+        if (kind == Kind::Ace)
+            lines = AceForm(lines);
         reopen();
         return lines;
     }
 
-    // The first two rows of every table but the settings, whose one row stays.
-    static QStringList TwoRowsOfEachTable(const QStringList &lines)
+    // A PC Orv source as the ACE reader takes it: no control section, and
+    // "#" for the comments. The ACE target is written by the PC Orv writer.
+    static QStringList AceForm(const QStringList &lines)
     {
         QStringList out;
-        QHash<QString, int> keys;
-        QString keyOf; // the key line's "table|field" of the current table
-        bool keep = true;
-        for (const QString &l : lines) {
-            const QString table = l.section(u'|', 0, 0);
-            const QString tableField = l.section(u'|', 0, 1);
-            if (!keys.contains(table)) {
-                keyOf = tableField; // a table's first line is its key line
-                keys.insert(table, 0);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i) == u"/CTL"_s) {
+                ++i; // and its null word line
+                continue;
             }
-            if (tableField == keyOf)
-                keep = table == u"5"_s || table == u"0"_s || !l.contains(u'|') || ++keys[table] <= 2;
-            if (keep)
-                out << l;
+            QString l = lines.at(i);
+            if (l.startsWith(u';'))
+                l = u'#' + l.mid(1).replace(u"\"; /END\""_s, u"\"# /END\""_s);
+            out << l;
         }
+        return out;
+    }
+
+    // The first and the last three rows of every table but the settings,
+    // whose one row stays: the varied rows come last.
+    static QStringList FirstAndLastRowsOfEachTable(const QStringList &lines)
+    {
+        QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
+        QHash<QString, QString> keyOf;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString table = lines.at(i).section(u'|', 0, 0);
+            if (!lines.at(i).contains(u'|'))
+                continue;
+            if (!keyOf.contains(table))
+                keyOf.insert(table, lines.at(i).section(u'|', 1, 1));
+            if (lines.at(i).section(u'|', 1, 1) == keyOf.value(table))
+                rowStarts[table] << i;
+        }
+        // The words the rows kept name.
+        static const QList<int> named{1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 40, 41, 42, 50, 51, 60, 61, 62, 255};
+        QSet<qsizetype> dropped;
+        for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
+            const QList<qsizetype> &starts = it.value();
+            if (it.key() == u"5"_s || it.key() == u"0"_s)
+                continue;
+            for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
+                const qsizetype end = starts.at(r + 1);
+                if (it.key() == u"8"_s
+                    && named.contains(lines.at(starts.at(r) + 1).section(u'|', 2).toInt()))
+                    continue;
+                for (qsizetype l = starts.at(r); l < end; ++l)
+                    dropped.insert(l);
+            }
+        }
+        QStringList out;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!dropped.contains(i))
+                out << lines.at(i);
         return out;
     }
 
@@ -144,8 +192,13 @@ protected:
     formats::ImportResult read(Kind kind, const QString &file, RecordingReporter &r)
     {
         const QString target = tempPath(u"games/new.tqx"_s);
-        return kind == Kind::Extract ? formats::ImportOrvExtract(file, target, r)
-                                     : formats::ImportProgramFile(file, target, r);
+        switch (kind) {
+        case Kind::Extract: return formats::ImportOrvExtract(file, target, r);
+        case Kind::ExportFile: return formats::ImportProgramFile(file, target, r);
+        case Kind::PcOrv: return formats::ImportPcSource(file, target, formats::SourceKind::PcOrv, r);
+        case Kind::Ace: break;
+        }
+        return formats::ImportPcSource(file, target, formats::SourceKind::Ace, r);
     }
 
     // After a refusal: nothing at the target, the open adventure open and whole.
@@ -210,6 +263,34 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
         {Kind::Extract, "a stray line between messages",
          [](QStringList &l) { l.insert(l.indexOf(u"Message   3"_s), u"stray words"_s); },
          u"this line is no line of the section MESSAGES"},
+        {Kind::Extract, "a word written twice", Duplicate(u"GET     20 Verb"_s),
+         u"the word GET of type Verb comes again (first at line"},
+        {Kind::Extract, "the underline of Vocabulary twice", Duplicate(u"Vocabulary"_s, 1),
+         u"the underline of the header Vocabulary comes again"},
+        {Kind::Extract, "the header Vocabulary twice", Duplicate(u"Vocabulary"_s),
+         u"the header of the section Vocabulary comes again"},
+        {Kind::Extract, "an exit to a location the file lacks",
+         Replace(u"Location   0:  NORTH   1"_s, u"Location   0:  NORTH  99"_s),
+         u"the exit leads to location 99, which the file does not hold"},
+        {Kind::Extract, "an object starts at a location the file lacks", Replace(u"Objeto   1  2"_s, u"Objeto   1  7"_s),
+         u"the object starts at location 7, which the file does not hold"},
+        {Kind::PcOrv, "an unknown word type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Bogus"_s),
+         u"the word type \"Bogus\" is none of"},
+        {Kind::PcOrv, "a word type cut short", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Adj"_s),
+         u"the word type \"Adj\" is none of"},
+        {Kind::PcOrv, "a word without its type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3"_s),
+         u"the word SMALL has no type"},
+        {Kind::Ace, "a word written twice", Duplicate(u"SMALL     3   Adjective"_s),
+         u"the word SMALL of type Adjective comes again (first at damaged.txt line"},
+        {Kind::Ace, "an unknown word type", Replace(u"SMALL     3   Adjective"_s, u"SMALL 3 Bogus"_s),
+         u"the word type \"Bogus\" is none of"},
+        {Kind::ExportFile, "a count of exits that disagrees with the exits",
+         Replace(u"1|numericexits|2 1"_s, u"1|numericexits|2 1 3 0"_s),
+         u"the row of table Locations that starts here gives numexits 2, yet numericexits holds 4 numbers"},
+        {Kind::ExportFile, "a count of condacts that disagrees with the condacts", Replace(u"6|numcas|2"_s, u"6|numcas|3"_s),
+         u"the row of table ProcessTables that starts here gives numcas 3, yet numericcondacts holds 2 numbers"},
+        {Kind::ExportFile, "an entry numbered past the limit", Replace(u"6|canum|1"_s, u"6|canum|32768"_s),
+         u"Table ProcessTables: the entry GET _ of process 0 would be entry number 32768, past 32767"},
         {Kind::ExportFile, "an object's noun dropped", Drop(u"4|objnumnoun|50"_s),
          u"the row of table Objects that starts here lacks the field(s) objnumnoun"},
         {Kind::ExportFile, "an entry's condacts dropped", Drop(u"6|numericcondacts|245 265"_s),
@@ -229,15 +310,21 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
          [](QStringList &l) { l.insert(l.indexOf(u"2|msgnum|1"_s) + 2, u"2|msgmsg|Twice."_s); },
          u"the field msgmsg comes again in the row that starts at line"},
     };
-    const QStringList extract = good(Kind::Extract), exportFile = good(Kind::ExportFile);
-    static const QRegularExpression namedLine(u"^Line ([0-9]+): "_s);
+    QHash<Kind, QStringList> goodFiles;
+    for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace})
+        goodFiles.insert(kind, good(kind));
+    static const QRegularExpression namedLine(u"^Line ([0-9]+): |^damaged.txt line [0-9]+: "_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList lines = c.kind == Kind::Extract ? extract : exportFile;
+        QStringList lines = goodFiles.value(c.kind);
         c.edit(lines);
         RecordingReporter r;
         const auto result = import(c.kind, lines, r);
-        ASSERT_FALSE(result.ok());
+        if (result.ok()) {
+            ADD_FAILURE() << "read";
+            takeImported();
+            continue;
+        }
         EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
         const auto m = namedLine.match(result.message);
         EXPECT_TRUE(m.hasMatch()) << result.message.toStdString();
@@ -265,75 +352,306 @@ TEST_F(DamagedFilesTest, Utf8WithoutAMarkIsReadAsUtf8)
     }
 }
 
-// Every line of a good file dropped in turn, and (for the export file)
-// the file cut after every line: each is refused naming a line, the open
-// adventure as it was, or it reads as the same game. The extract holds no
-// count of some lines: a vocabulary word, a condact line, an exit, a
-// drawing command and the general data may go without a trace, and are
-// only required not to break the read.
-class DamagedFilesSweep : public DamagedFilesTest, public ::testing::WithParamInterface<std::tuple<Kind, int>>
+// A varied adventure on the open one, grown by a fixed random script: words
+// of every kind, locations with exits, objects with words, starts, weights
+// and attributes, messages long enough to wrap, and process entries whose
+// condacts name them.
+void GrowVariedAdventure(quint32 seed, AddEntry addEntry)
 {
-};
-
-bool UncountedExtractLine(const QStringList &lines, qsizetype at)
-{
-    const QString &l = lines.at(at);
-    qsizetype section = at;
-    while (section > 0 && lines.at(section) != QString(74, u'-'))
-        --section;
-    const QString header = section + 3 < lines.size() ? lines.at(section + 3) : QString();
-    // The general data, the words, the exits (a location with one exit is
-    // one line), the process entries (an entry of one condact is one line)
-    // and the pictures (one per location, none required).
-    static const QRegularExpression uncounted(u"^(Vocabulary|CONNECTIONS|RESPONSE TABLE|PROCESS .*|GRAPHICS DATA)$"_s);
-    return section == 0 || uncounted.match(header).hasMatch() || l.startsWith(u"   "_s);
+    auto &db = core::AdventureConnection();
+    QRandomGenerator random(seed);
+    const auto pick = [&random](int low, int high) { return random.bounded(low, high + 1); };
+    int index = db.scalar(u"SELECT max(vocindex) + 1 FROM Vocabulary"_s).toInt();
+    const struct
+    {
+        const char16_t *word;
+        int number, type;
+        const char16_t *name;
+    } words[] = {{u"OPEN", 40, 0, u"Verb"},  {u"UNLOC", 41, 0, u"Verb"}, {u"EAT", 42, 0, u"Verb"},
+                 {u"KEY", 60, 2, u"Noun"},   {u"DOOR", 61, 2, u"Noun"},  {u"APPLE", 62, 2, u"Noun"},
+                 {u"RED", 10, 3, u"Adjective"}, {u"OLD", 11, 3, u"Adjective"}, {u"GENTL", 12, 1, u"Adverb"},
+                 {u"OVER", 20, 4, u"Preposition"}};
+    for (const auto &w : words)
+        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
+                   {index++, w.number, QString::fromUtf16(w.word), w.type, QString::fromUtf16(w.name)});
+    const QStringList exitWords{u"N"_s, u"S"_s, u"E"_s, u"W"_s, u"U"_s, u"D"_s};
+    const int locations = 7;
+    for (int l = 3; l < locations; ++l) {
+        QStringList items, numbers;
+        for (int e = pick(0, 3); e > 0; --e) {
+            const int w = pick(0, 5);
+            const QString to = QString::number(pick(0, locations - 1));
+            items << exitWords.at(w) << to;
+            numbers << QString::number(w + 2) << to;
+        }
+        db.execute(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits, picloc, "
+                   u"pickey, picgraphic, oldpicloc) VALUES (?, ?, ?, ?, ?, ?, '', '', 1, ' ')"_s,
+                   {l, u"Room "_s + QString::number(l) + u" has walls of stone and a floor of worn red brick, "_s
+                           + u"with a draught from somewhere above."_s,
+                    u"Room "_s + QString::number(l) + u'.', int(items.size()), items.join(u' '), numbers.join(u' ')});
+    }
+    const int firstMessage = db.scalar(u"SELECT max(msgnum) + 1 FROM Messages"_s).toInt();
+    for (int m = firstMessage; m < firstMessage + 3; ++m)
+        db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+                   {m, u"Message "_s + QString::number(m) + u" tells a longer story, one that runs past the width "_s
+                           + u"of a line so that the writers wrap it."_s});
+    const struct
+    {
+        const char16_t *noun;
+        int nounNumber;
+        const char16_t *adjective;
+        int adjectiveNumber;
+    } things[] = {{u"KEY", 60, u"OLD", 11}, {u"DOOR", 61, u"RED", 10}, {u"APPLE", 62, u"_", 255}};
+    const int firstObject = db.scalar(u"SELECT max(objnum) + 1 FROM Objects"_s).toInt();
+    for (int o = 0; o < 3; ++o) {
+        const int at = std::array{pick(0, locations - 1), 252, 253, 254}[size_t(pick(0, 3))];
+        const int attr = pick(0, 3);
+        db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
+                   u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"_s,
+                   {firstObject + o, u"A thing "_s + QString::number(o) + u'.', QString::fromUtf16(things[o].noun),
+                    things[o].nounNumber, QString::fromUtf16(things[o].adjective), things[o].adjectiveNumber, at,
+                    pick(0, 20), QStringList{QString(), u"C"_s, u"WR"_s, u"CWR"_s}.at(attr), attr});
+    }
+    const QStringList verbs{u"OPEN"_s, u"UNLOC"_s, u"EAT"_s, u"GET"_s};
+    const QStringList nouns{u"KEY"_s, u"DOOR"_s, u"APPLE"_s, u"_"_s};
+    const QList<int> verbNumbers{40, 41, 42, 20}, nounNumbers{60, 61, 62, 255};
+    int canum = db.scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
+    for (int e = 0; e < 6; ++e) {
+        QStringList condacts;
+        for (int c = pick(1, 4); c > 0; --c) {
+            switch (pick(0, 6)) {
+            case 0: condacts << u"PRESENT "_s + QString::number(firstObject + pick(0, 2)); break;
+            case 1: condacts << u"AT "_s + QString::number(pick(0, locations - 1)); break;
+            case 2: condacts << u"MESSAGE "_s + QString::number(firstMessage + pick(0, 2)); break;
+            case 3: condacts << u"PLUS "_s + QString::number(pick(100, 200)) + u' ' + QString::number(pick(1, 9)); break;
+            case 4: condacts << u"NOUN2 "_s + nouns.at(pick(0, 2)); break;
+            case 5: condacts << u"ADJECT1 RED"_s; break;
+            default: condacts << u"GOTO "_s + QString::number(pick(0, locations - 1)); break;
+            }
+        }
+        condacts << QStringList{u"DONE"_s, u"DESC"_s, u"OK"_s}.at(pick(0, 2));
+        const int v = pick(0, 3), n = pick(0, 3);
+        addEntry(canum++, pick(0, 2), verbs.at(v), nouns.at(n), verbNumbers.at(v), nounNumbers.at(n),
+                              condacts.join(u' '));
+    }
 }
 
-TEST_P(DamagedFilesSweep, EachLineDroppedOrCutIsRefusedOrTheSameGame)
+enum class Damage { Drop, Double, Swap, Cut };
+
+// Every line of a good file of each reader, from a varied adventure, is
+// dropped, written twice, swapped with the next and the file cut after it:
+// each case is refused naming a line, with the open adventure as it was, or
+// it reads as the same game. Each format is swept in four parts, so that
+// parallel runs spread them.
+class DamagedFilesSweep : public DamagedFilesTest,
+                          public ::testing::WithParamInterface<std::tuple<Kind, Damage, int>>
 {
-    const auto [kind, third] = GetParam();
+protected:
+    static constexpr int Parts = 4;
+
+    static DatabaseDump sameGameForm(DatabaseDump dump)
+    {
+        dump.erase(u"adventure"_s);
+        // Rows in any order: a word's place in the vocabulary is its number and type.
+        for (auto &[table, rows] : dump) {
+            for (DumpRow &row : rows)
+                if (table == u"vocabulary"_s)
+                    row.erase(u"vocindex"_s);
+            std::sort(rows.begin(), rows.end());
+        }
+        return dump;
+    }
+};
+
+// The section of a source's line: the last keyword line before it.
+QString SourceSection(const QStringList &lines, qsizetype at)
+{
+    static const QStringList keywords{u"/CTL"_s, u"/VOC"_s, u"/STX"_s, u"/MTX"_s, u"/OTX"_s,
+                                      u"/LTX"_s, u"/CON"_s, u"/OBJ"_s, u"/PRO"_s};
+    for (qsizetype i = at; i >= 0; --i)
+        for (const QString &k : keywords)
+            if (lines.at(i).startsWith(k) && i != at)
+                return k;
+    return QString();
+}
+
+// Lines whose loss no reader can see: nothing counts them, and the lines
+// around them read the same without them. Empty when the line's loss shows.
+QString UnseenLoss(Kind kind, const QStringList &lines, qsizetype at)
+{
+    const QString &l = lines.at(at);
+    if (kind == Kind::Extract) {
+        qsizetype section = at;
+        while (section > 0 && lines.at(section) != QString(74, u'-'))
+            --section;
+        const QString header = section + 3 < lines.size() ? lines.at(section + 3) : QString();
+        if (section == 0)
+            return u"the general data: each line a setting of its own, none required"_s;
+        if (header == u"Vocabulary"_s)
+            return u"a word: the extract holds no count of its words"_s;
+        if (header == u"CONNECTIONS"_s)
+            return u"an exit: the extract holds no count of a location's exits"_s;
+        if (header == u"RESPONSE TABLE"_s || header.startsWith(u"PROCESS "_s))
+            return u"a condact line or an entry: the extract holds no count of them"_s;
+        if (header == u"GRAPHICS DATA"_s)
+            return u"a picture: one per location, none required"_s;
+        if (l.startsWith(u"; "_s) || l == u":"_s)
+            return u"a comment"_s;
+        return QString();
+    }
+    if (kind == Kind::PcOrv || kind == Kind::Ace) {
+        const QString section = SourceSection(lines, at);
+        if (l.startsWith(u';') || l.startsWith(u'#'))
+            return u"a comment"_s;
+        if (section == u"/VOC"_s)
+            return u"a word: the source holds no count of its words"_s;
+        if (QStringList{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s}.contains(section) && !l.startsWith(u'/'))
+            return u"a line of a text: the source holds no count of a text's lines"_s;
+        if (section == u"/CON"_s && !l.startsWith(u'/'))
+            return u"an exit: the source holds no count of a location's exits"_s;
+        if (section == u"/PRO"_s && l.startsWith(u' '))
+            return u"a condact line: the source holds no count of an entry's condacts"_s;
+        if (section == u"/PRO"_s && at + 1 < lines.size() && lines.at(at + 1).isEmpty() && lines.at(at - 1).isEmpty())
+            return u"an entry of one line: the source holds no count of a process's entries"_s;
+        const qsizetype next = lines.indexOf(QRegularExpression(u"/.*"_s), at + 1); // an exact match
+        static const QRegularExpression keyword(u"^/[A-Z]"_s), number(u"^/[0-9]+$"_s);
+        if (number.match(l).hasMatch() && next > 0 && keyword.match(lines.at(next)).hasMatch()
+            && section != u"/CON"_s)
+            return u"the header of a section's last text: its text joins the one before, and nothing counts the "
+                   u"texts"_s;
+    }
+    return QString();
+}
+
+// Whether the status of a damaged read names a line of the file in a
+// finding that the status of the whole file does not hold.
+bool NamesANewLine(const QString &wholeStatus, const QString &status)
+{
+    static const QRegularExpression finding(u"damaged.txt line [0-9]+[^\\r\\n]*"_s);
+    QSet<QString> before;
+    for (auto it = finding.globalMatch(wholeStatus); it.hasNext();)
+        before.insert(it.next().captured().section(u':', 1));
+    for (auto it = finding.globalMatch(status); it.hasNext();)
+        if (!before.contains(it.next().captured().section(u':', 1)))
+            return true;
+    return false;
+}
+
+// Damage the readers do not yet refuse, for want of anything in the format
+// that counts these lines: a line written twice or moved among an entry's
+// condacts, a location's exits or a source's texts reads as another game.
+// Empty for every other line.
+QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizetype at)
+{
+    if (damage != Damage::Double && damage != Damage::Swap)
+        return QString();
+    if (kind == Kind::Extract) {
+        qsizetype section = at;
+        while (section > 0 && lines.at(section) != QString(74, u'-'))
+            --section;
+        const QString header = section + 3 < lines.size() ? lines.at(section + 3) : QString();
+        if (header == u"RESPONSE TABLE"_s || header.startsWith(u"PROCESS "_s))
+            return u"an entry's condacts"_s;
+        if (header == u"CONNECTIONS"_s)
+            return u"a location's exits"_s;
+        if (lines.at(at).startsWith(u" 0x"_s))
+            return u"a glyph's bytes"_s;
+        return QString();
+    }
+    if (kind == Kind::PcOrv || kind == Kind::Ace) {
+        const QString section = SourceSection(lines, at);
+        if (QStringList{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s}.contains(section))
+            return u"a text's lines"_s;
+        if (section == u"/CON"_s)
+            return u"a location's exits"_s;
+        if (section == u"/PRO"_s)
+            return u"an entry's condacts"_s;
+    }
+    return QString();
+}
+
+TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
+{
+    const auto [kind, damage, part] = GetParam();
     const QStringList lines = good(kind, true);
     RecordingReporter whole;
     ASSERT_TRUE(import(kind, lines, whole).ok()) << whole.status.toStdString();
-    const DatabaseDump game = takeImported();
-    // Without its header line an extract is no extract at all.
-    static const QRegularExpression namedLine(u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$"_s);
-    const qsizetype from = lines.size() * third / 3, to = lines.size() * (third + 1) / 3;
+    const DatabaseDump game = sameGameForm(takeImported());
+    static const QRegularExpression namedLine(
+        u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+"_s);
+    const qsizetype from = lines.size() * part / Parts, to = lines.size() * (part + 1) / Parts;
+    int refused = 0, same = 0, exempt = 0, named = 0, open = 0;
     for (qsizetype at = from; at < to; ++at) {
         // Inside a block of glyphs, only its first and last two lines.
         if (lines.at(at).startsWith(u" 0x"_s) && at > 1 && at + 2 < lines.size() && lines.at(at - 2).startsWith(u" 0x"_s)
             && lines.at(at + 2).startsWith(u" 0x"_s))
             continue;
-        for (const bool cut : {false, true}) {
-            if (cut && kind == Kind::Extract)
-                continue; // the extract's every cut is swept in WholeFileTest
-            SCOPED_TRACE((u"line "_s + QString::number(at + 1) + (cut ? u" cut after"_s : u" dropped"_s) + u": "_s
-                          + lines.at(at).left(60))
-                             .toStdString());
-            if (cut && at + 1 == lines.size())
+        QStringList damaged = lines;
+        switch (damage) {
+        case Damage::Drop: damaged.removeAt(at); break;
+        case Damage::Double: damaged.insert(at, lines.at(at)); break;
+        case Damage::Swap:
+            if (at + 1 >= lines.size() || lines.at(at) == lines.at(at + 1))
+                continue; // nothing changes
+            damaged.swapItemsAt(at, at + 1);
+            break;
+        case Damage::Cut:
+            if (at + 1 == lines.size())
                 continue; // the whole file
-            QStringList damaged = lines;
-            if (cut)
-                damaged = lines.mid(0, at + 1);
-            else
-                damaged.removeAt(at);
-            RecordingReporter r;
-            const auto result = import(kind, damaged, r);
-            if (!result.ok()) {
-                EXPECT_TRUE(namedLine.match(result.message).hasMatch()) << result.message.toStdString();
-                expectAsItWas();
-                continue;
-            }
-            const DatabaseDump read = takeImported();
-            if (kind == Kind::Extract && UncountedExtractLine(lines, at))
-                continue;
-            EXPECT_TRUE(read == game) << "read as another game";
+            damaged = lines.mid(0, at + 1);
+            break;
         }
+        SCOPED_TRACE((u"line "_s + QString::number(at + 1) + u": "_s + lines.at(at).left(60)).toStdString());
+        RecordingReporter r;
+        const auto result = import(kind, damaged, r);
+        if (!result.ok()) {
+            EXPECT_TRUE(namedLine.match(result.message).hasMatch()) << result.message.toStdString();
+            expectAsItWas();
+            ++refused;
+            continue;
+        }
+        const DatabaseDump read = sameGameForm(takeImported());
+        if (read == game) {
+            ++same;
+            continue;
+        }
+        const QString unseen = damage == Damage::Drop ? UnseenLoss(kind, lines, at) : QString();
+        if (!unseen.isEmpty()) {
+            ++exempt;
+            continue;
+        }
+        if (!NotYetRefused(kind, damage, lines, at).isEmpty()) {
+            ++open;
+            continue;
+        }
+        // The sources' reader keeps the rest of a file and names in the
+        // status each line it could not take as it stands.
+        if ((kind == Kind::PcOrv || kind == Kind::Ace) && NamesANewLine(whole.status, r.status)) {
+            ++named;
+            continue;
+        }
+        ADD_FAILURE() << "read as another game; next lines: " << lines.mid(at, 4).join(u"|"_s).toStdString();
     }
+    RecordProperty("refused", refused);
+    RecordProperty("same", same);
+    RecordProperty("exempt", exempt);
+    RecordProperty("named", named);
+    RecordProperty("not yet refused", open);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thirds, DamagedFilesSweep,
-                         ::testing::Combine(::testing::Values(Kind::Extract, Kind::ExportFile),
-                                            ::testing::Values(0, 1, 2)));
+// "PcOrv_Doubled_1": the format, the damage and the part.
+std::string SweepName(const ::testing::TestParamInfo<DamagedFilesSweep::ParamType> &info)
+{
+    static const char *kinds[] = {"Extract", "ExportFile", "PcOrv", "Ace"};
+    static const char *damages[] = {"Dropped", "Doubled", "Swapped", "Cut"};
+    const auto [kind, damage, part] = info.param;
+    return std::string(kinds[int(kind)]) + "_" + damages[int(damage)] + "_" + std::to_string(part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, DamagedFilesSweep,
+                         ::testing::Combine(::testing::Values(Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace),
+                                            ::testing::Values(Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut),
+                                            ::testing::Range(0, 4)),
+                         SweepName);
 
 } // namespace

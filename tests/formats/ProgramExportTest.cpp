@@ -104,7 +104,7 @@ void Enlarge()
     const int start = db.scalar(u"SELECT coalesce(max(locnum), -1) + 1 FROM Locations"_s).toInt();
     for (int i = start; i < start + 120; ++i)
         db.execute(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, numericexits, exits) "
-                   u"VALUES (?, ?, ?, 1, ?, '')"_s,
+                   u"VALUES (?, ?, ?, 2, ?, '')"_s,
                    {i, u"Room "_s + QString::number(i) + mark + u"Second | paragraph."_s, u"Room"_s,
                     u"2 "_s + QString::number(i - 1)});
     const int msg = db.scalar(u"SELECT coalesce(max(msgnum), -1) + 1 FROM Messages"_s).toInt();
