@@ -318,7 +318,7 @@ void Generator::addLocations()
         exec(
             u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) VALUES (?, ?, ?, ?, ?, ?)"_s,
             {first + i, text(core::Slot::Locations, m_dice.between(3, 14), true), text(core::Slot::Locations, 2),
-             int(used.size()), exits.join(u' '), numeric.join(u' ')});
+             int(exits.size()), exits.join(u' '), numeric.join(u' ')}); // numexits counts items, as the editor stores it
         ++m_result.locationsAdded;
     }
 }
