@@ -51,6 +51,15 @@ protected:
     QString lastStatus; // of the last import
 };
 
+// Each round's adventure is the one of the round before.
+void ExpectRoundsAlike(const std::vector<DatabaseDump> &dumps)
+{
+    for (size_t i = 1; i < dumps.size(); ++i) {
+        const QStringList differences = CompareDumps(dumps[i - 1], dumps[i], {});
+        EXPECT_TRUE(differences.isEmpty()) << "round " << i + 1 << ":\n" << differences.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
 {
     const struct
@@ -73,11 +82,7 @@ TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
             dumps.push_back(AsPlayed(DumpOpenDatabase()));
         }
         core::CloseDatabase();
-        for (size_t i = 1; i < dumps.size(); ++i) {
-            const QStringList differences = CompareDumps(dumps[i - 1], dumps[i], {});
-            EXPECT_TRUE(differences.isEmpty()) << "round " << i + 1 << ":\n"
-                                               << differences.join(u'\n').toStdString();
-        }
+        ExpectRoundsAlike(dumps);
     }
 }
 
@@ -124,11 +129,7 @@ TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
             dumps.push_back(AsPlayed(DumpOpenDatabase()));
         }
         core::CloseDatabase();
-        for (size_t i = 1; i < dumps.size(); ++i) {
-            const QStringList differences = CompareDumps(dumps[i - 1], dumps[i], {});
-            EXPECT_TRUE(differences.isEmpty()) << "round " << i + 1 << ":\n"
-                                               << differences.join(u'\n').toStdString();
-        }
+        ExpectRoundsAlike(dumps);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "AdventureGenerator.h"
 #include "ExtractFixture.h"
+#include "VerifierText.h"
 #include "TableDiff.h"
 
 #include "adventure/Words.h"
@@ -113,15 +114,7 @@ protected:
     static std::pair<bool, QString> verify(const QString &format)
     {
         ide::ReadAdventureSettings();
-        ide::verifyState() = ide::VerifyState();
-        ide::verifyState().SourceType = format;
-        QString text;
-        const bool ok = ide::VerifyAdventure(u"Verifying"_s, [&text](const QString &t, bool noCr) {
-            text += t;
-            if (!noCr)
-                text += u"\r\n"_s;
-        });
-        return {ok, text};
+        return test::VerifierText(format);
     }
 
     static QMap<QString, QString> pictures()

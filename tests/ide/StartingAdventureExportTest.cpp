@@ -3,6 +3,7 @@
 // and the imported game plays its first screen.
 
 #include "ExtractFixture.h"
+#include "VerifierText.h"
 
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
@@ -43,15 +44,7 @@ protected:
     // The verifier's lines for `format` ("" for play), and its outcome.
     static std::pair<bool, QString> verify(const QString &format)
     {
-        ide::verifyState() = ide::VerifyState();
-        ide::verifyState().SourceType = format;
-        QString text;
-        const bool ok = ide::VerifyAdventure(u"Verifying"_s, [&text](const QString &t, bool noCr) {
-            text += t;
-            if (!noCr)
-                text += u"\r\n"_s;
-        });
-        return {ok, text};
+        return test::VerifierText(format);
     }
 
     // The first screen of the open adventure, played in the engine.
