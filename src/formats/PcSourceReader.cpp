@@ -59,6 +59,7 @@ QString SourceReader::nextLine()
 {
     QString line = m_stream->readLine();
     const QString trimmed = line.trimmed();
+    noteRepeatedLine(trimmed);
     if (trimmed.compare(m_comment + u" /END"_s, Qt::CaseInsensitive) == 0)
         m_sawEndMark = true;
     else if (trimmed.compare(EndMarkPromise(m_comment), Qt::CaseInsensitive) == 0)
@@ -66,6 +67,24 @@ QString SourceReader::nextLine()
     else if (m_stream->lineNumber() == 1 && trimmed.startsWith(m_comment + u" Exported in PC ORV format by Orvix"_s))
         m_writtenHere = true;
     return line;
+}
+
+void SourceReader::noteRepeatedLine(const QString &trimmed)
+{
+    // Texts, exits and condacts hold no count of their lines, and two equal
+    // lines one after the other may be meant (two NEWLINEs, a repeated line
+    // of a text): read as written, but never taken in unnamed, since a line
+    // written twice by mistake reads the same way.
+    const bool counted = m_state < 3 || m_state == 8;
+    // An empty line counts only inside a text: elsewhere empty lines part entries.
+    const bool inText = m_state >= 3 && m_state <= 6;
+    if (!counted && (inText || !trimmed.isEmpty()) && !trimmed.startsWith(u'/') && !trimmed.startsWith(m_comment)
+        && trimmed == m_previousLine && m_previousLineNumber == m_stream->lineNumber() - 1)
+        report(QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
+               + u": the same as line "_s + QString::number(m_stream->lineNumber() - 1)
+               + u"; both are read, as written"_s);
+    m_previousLine = trimmed;
+    m_previousLineNumber = m_stream->lineNumber();
 }
 
 QString PrintableOnly(const QString &text)

@@ -119,6 +119,9 @@ private:
     int processNumber(const QString &field) const;
     QString rdSrcFile();
     QString nextLine();
+    // Names in the status a line of a text, an exit or an entry that repeats
+    // the line before it.
+    void noteRepeatedLine(const QString &trimmed);
     QString rawLine() { return m_stream->atEnd() ? QString() : nextLine(); }
     [[noreturn]] void failIncomplete() const;
     void cutComment(QString &line) const
@@ -169,6 +172,8 @@ private:
     QString m_refusal;
     bool m_writtenHere = false; // the file opens with this program's banner
     bool m_blankBefore = false; // empty lines came before the line rdSrcFile gave
+    QString m_previousLine; // trimmed, of the file being read
+    int m_previousLineNumber = 0;
     QString m_textType;
     int m_procNum = 0;
     int m_bellCount = 0;

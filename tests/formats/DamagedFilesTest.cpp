@@ -559,6 +559,10 @@ QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizet
         return QString();
     }
     if (kind == Kind::PcOrv || kind == Kind::Ace) {
+        // A line written twice is named in the status (the reader keeps it,
+        // as two equal lines may be meant); two lines swapped are not seen.
+        if (damage != Damage::Swap)
+            return QString();
         const QString section = SourceSection(lines, at);
         if (QStringList{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s}.contains(section))
             return u"a text's lines"_s;

@@ -168,6 +168,42 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     EXPECT_TRUE(r.messages.contains(u": adv.sce Loaded"_s));
 }
 
+// A line of a text, an exit or an entry that repeats the one before may be
+// meant (two BELLs) or written twice by mistake: it is read as written and
+// named in the status, so it never goes in unnamed. Only lines that follow
+// each other count; the vocabulary refuses a word written twice.
+TEST_F(PcSourceTest, ALineRepeatingTheOneBeforeIsNamed)
+{
+    const struct
+    {
+        const char *what;
+        QString after;
+    } cases[] = {
+        {"a condact", u"                BELL"_s},
+        {"an exit", u"N 1"_s},
+        {"a line of a text", u"castle."_s},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = u"repeat%1.tqx"_s.arg(++made);
+        QStringList lines = SmallSource;
+        const qsizetype at = lines.indexOf(c.after);
+        ASSERT_GE(at, 0);
+        lines.insert(at + 1, lines.at(at));
+        RecordingReporter r;
+        ASSERT_TRUE(import(writeSource(u"adv.sce"_s, lines), r, SourceKind::PcOrv, target).ok())
+            << r.status.toStdString();
+        EXPECT_TRUE(r.status.contains(u"adv.sce line "_s + QString::number(at + 2) + u": the same as line "_s
+                                      + QString::number(at + 1) + u"; both are read, as written"_s))
+            << r.status.toStdString();
+        core::CloseDatabase();
+    }
+    RecordingReporter whole;
+    ASSERT_TRUE(import(writeSource(u"adv.sce"_s, SmallSource), whole, SourceKind::PcOrv, u"whole.tqx"_s).ok());
+    EXPECT_FALSE(whole.status.contains(u"the same as line"_s)) << whole.status.toStdString();
+}
+
 TEST_F(PcSourceTest, LinkedFilesOnlyFromTheSourceFolderAndNeverTwice)
 {
     QStringList head = SmallSource.mid(0, 14);
@@ -433,6 +469,8 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
         RecordingReporter r;
         const auto result = import(file, r, SourceKind::PcOrv, type + u"-back.tqx"_s);
         ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        // The starter adventures repeat no line: their import names none.
+        EXPECT_FALSE(r.status.contains(u"the same as line"_s)) << r.status.toStdString();
         const Content after = Take(false);
         std::multiset<QString> words;
         for (const QString &word : after.words)
