@@ -83,7 +83,24 @@ const QString &ReadState::next(const QString &expected)
     line = stream->readLine();
     if (stream->lineNumber() % 256 == 0)
         stream->yieldNowAndThen();
+    noteRepeatedLine();
     return line;
+}
+
+void ReadState::noteRepeatedLine()
+{
+    // An entry's condacts, a location's exits and a glyph's bytes hold no
+    // count of their lines, and two equal lines one after the other may be
+    // meant (two NEWLINEs): read as written, but never taken in unnamed,
+    // since a line written twice by mistake reads the same way.
+    const QString trimmed = line.trimmed();
+    const bool uncounted = state == 5 || (state >= 10 && state < 300) || trimmed.startsWith(u"0x"_s);
+    const bool rule = !trimmed.isEmpty() && trimmed.count(u'-') == trimmed.size();
+    if (uncounted && !trimmed.isEmpty() && !rule && trimmed == previousLine
+        && previousLineNumber == stream->lineNumber() - 1)
+        warn(u"the same as line "_s + QString::number(previousLineNumber) + u"; both are read, as written"_s);
+    previousLine = trimmed;
+    previousLineNumber = stream->lineNumber();
 }
 
 void ReadState::fail(const QString &reason) const

@@ -77,6 +77,8 @@ struct ReadState
     bool endMarkPromised = false, sawEndMark = false;
     QString section; // the part being read, named when the file ends there
     QString saveName;
+    QString previousLine; // trimmed, with its number: a line repeating it is named
+    int previousLineNumber = 0;
 
     bool atEnd() const { return stream->atEnd(); }
     // The next line into `line`; a file that ends here fails the read,
@@ -90,6 +92,9 @@ struct ReadState
     QString inFile() const;
     // A warning about the current line to the status log.
     void warn(const QString &text);
+    // Names in the status a line of an entry, an exit or a glyph that
+    // repeats the line before it.
+    void noteRepeatedLine();
     // The same for an earlier line, such as the first line of an entry.
     [[noreturn]] void failAt(int lineNumber, const QString &text, const QString &reason) const;
 

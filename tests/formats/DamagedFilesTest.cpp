@@ -438,6 +438,31 @@ void GrowVariedAdventure(quint32 seed, AddEntry addEntry)
 
 enum class Damage { Drop, Double, Swap, Cut };
 
+// Two equal condact lines one after the other may be meant (two NEWLINEs)
+// or one written twice by mistake: the extract's reader takes both and names
+// the second in the status, and a good file draws no such line.
+TEST_F(DamagedFilesTest, AnExtractConditionLineWrittenTwiceIsNamed)
+{
+    const QStringList lines = good(Kind::Extract);
+    RecordingReporter whole;
+    ASSERT_TRUE(import(Kind::Extract, lines, whole).ok()) << whole.status.toStdString();
+    EXPECT_FALSE(whole.status.contains(u"the same as line"_s)) << whole.status.toStdString();
+    takeImported();
+    const qsizetype table = lines.indexOf(u"RESPONSE TABLE"_s);
+    ASSERT_GE(table, 0);
+    qsizetype at = table;
+    while (at < lines.size() && !lines.at(at).startsWith(QString(17, u' ')))
+        ++at;
+    ASSERT_LT(at, lines.size()) << "no condact line of its own in the response table";
+    QStringList damaged = lines;
+    damaged.insert(at, lines.at(at));
+    RecordingReporter r;
+    ASSERT_TRUE(import(Kind::Extract, damaged, r).ok()) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"line "_s + QString::number(at + 2) + u": the same as line "_s
+                                  + QString::number(at + 1) + u"; both are read, as written"_s))
+        << r.status.toStdString();
+}
+
 // Every line of a good file of each reader, from a varied adventure, is
 // dropped, written twice, swapped with the next and the file cut after it:
 // each case is refused naming a line, with the open adventure as it was, or
@@ -537,13 +562,14 @@ bool NamesANewLine(const QString &wholeStatus, const QString &status)
     return false;
 }
 
-// Damage the readers do not yet refuse, for want of anything in the format
-// that counts these lines: a line written twice or moved among an entry's
-// condacts, a location's exits or a source's texts reads as another game.
-// Empty for every other line.
+// Damage no reader can see, for want of anything in the format that counts
+// or orders these lines: two lines that trade places among an entry's
+// condacts, a location's exits or a source's texts read as another game that
+// is as valid. (A line written twice there is named in the status.) Empty
+// for every other line.
 QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizetype at)
 {
-    if (damage != Damage::Double && damage != Damage::Swap)
+    if (damage != Damage::Swap)
         return QString();
     if (kind == Kind::Extract) {
         qsizetype section = at;
@@ -559,10 +585,6 @@ QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizet
         return QString();
     }
     if (kind == Kind::PcOrv || kind == Kind::Ace) {
-        // A line written twice is named in the status (the reader keeps it,
-        // as two equal lines may be meant); two lines swapped are not seen.
-        if (damage != Damage::Swap)
-            return QString();
         const QString section = SourceSection(lines, at);
         if (QStringList{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s}.contains(section))
             return u"a text's lines"_s;
@@ -629,8 +651,9 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
             continue;
         }
         // The sources' reader keeps the rest of a file and names in the
-        // status each line it could not take as it stands.
-        if ((kind == Kind::PcOrv || kind == Kind::Ace) && NamesANewLine(whole.status, r.status)) {
+        // status each line it could not take as it stands; every reader but
+        // the export file's names there a line that repeats the one before.
+        if (kind != Kind::ExportFile && NamesANewLine(whole.status, r.status)) {
             ++named;
             continue;
         }
