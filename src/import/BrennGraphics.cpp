@@ -118,10 +118,10 @@ RecordEnd ReadGraphicRecord(core::TextLineStream &stream, const QString &header,
             return RecordEnd::NoEndLine;
         const QString raw = stream.readLine();
         // The listing gives no count of a record's commands: a line written
-        // twice is seen only as a line that repeats the one before it.
+        // twice is seen only as a line that repeats the one before it, which
+        // may also be meant (a stroke drawn twice); it is drawn and named.
         if (raw == previous)
-            throw ListingFault(stream.lineNumber(), u"this line repeats the line before it: a line written twice "_s
-                                                        u"would draw its command twice."_s);
+            record.repeated << stream.lineNumber();
         previous = raw;
         // A record runs to its own END: one that meets the next record's
         // header lost its END, and the two would draw as one.
@@ -273,6 +273,12 @@ void BrennListingReader::LoadUnBrennGraphics()
         if (end == RecordEnd::NoEndLine)
             cutShort(u"the END of graphics record "_s + QString::number(record.number)
                      + u" (it runs into the end of the listing)"_s);
+        for (const int line : record.repeated) {
+            const QString remark = u"Line "_s + QString::number(line) + u": the same as line "_s
+                                   + QString::number(line - 1) + u"; both are read, as written."_s;
+            m_warnings << remark;
+            m_reporter.AddToStatusCR(remark);
+        }
         for (const auto &[line, command] : record.unknown) {
             const QString remark = u"Line "_s + QString::number(line) + u": graphics record "_s
                                    + QString::number(record.number) + u": the drawing command \""_s

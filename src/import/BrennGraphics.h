@@ -35,6 +35,9 @@ struct GraphicRecord
     // Each command line the drawstring has no counterpart for, by line:
     // left out of the drawstring, and named in the status.
     QList<std::pair<int, QString>> unknown;
+    // Each line that repeats the line before it, by line: drawn as written
+    // (a stroke may be meant twice), and named in the status.
+    QList<int> repeated;
 };
 
 enum class RecordEnd { Complete, NoInkLine, NoEndLine };

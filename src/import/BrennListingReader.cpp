@@ -87,6 +87,11 @@ void BrennListingReader::warn(const QString &text)
     m_reporter.AddToStatusCR(remark);
 }
 
+void BrennListingReader::noteRepeatedLine()
+{
+    warn(u"the same as line "_s + QString::number(m_lineNo - 1) + u"; both are read, as written."_s);
+}
+
 void BrennListingReader::cutShort(const QString &missing)
 {
     QString lacking = missing;

@@ -84,6 +84,8 @@ private:
     void handle(const QString &line);
     void dispatchRefed(const QString &line, int lineNo);
     void warn(const QString &text);
+    // Names the current line, which repeats the one before it.
+    void noteRepeatedLine();
     // Refuses a listing that stops early, naming the section it stopped in
     // and what it lacks (by default the rest of that section and those after).
     [[noreturn]] void cutShort(const QString &missing = {});

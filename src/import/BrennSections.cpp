@@ -109,9 +109,10 @@ void BrennListingReader::takeCondact(const QString &line)
     if (!m_entryOpen)
         throw ListingFault(m_lineNo, u"a condact line before the table's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
+    // Two equal condacts may be meant (two NEWLINEs) or one written twice by
+    // mistake: both are read and the second is named.
     if (line == m_lastCondactLine)
-        throw ListingFault(m_lineNo, u"this line repeats the line before it: a line written twice would "_s
-                                         u"give its entry the condact twice."_s);
+        noteRepeatedLine();
     m_lastCondactLine = line;
     const QString condact = Columns(line, 21, 36);
     if (condact.trimmed().isEmpty() || !Columns(line, 6, 20).trimmed().isEmpty())
@@ -190,8 +191,7 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
     if (section.hasText && line == section.lastLine && !line.trimmed().isEmpty())
-        throw ListingFault(m_lineNo, u"this line repeats the line before it: a line written twice would "_s
-                                         u"give the text the line twice."_s);
+        noteRepeatedLine();
     section.hasText = true;
     section.lastLine = line;
     section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;

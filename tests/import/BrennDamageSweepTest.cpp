@@ -220,7 +220,7 @@ int RunLength(const std::vector<Kind> &kinds, size_t at)
 // block's values. So one of several lost, two trading places, or a line of
 // an entry moving across the header after or before it into the next or the
 // previous entry, reads as a listing that says so. No line written twice is
-// exempt.
+// exempt: one that repeats the line before it is named in the status.
 bool Unseen(Damage damage, const QStringList &lines, const std::vector<Kind> &kinds, size_t at)
 {
     const Kind kind = kinds[at];
@@ -304,6 +304,11 @@ TEST_P(BrennDamageSweep, EachLineDamagedIsRefusedOrTheSameGame)
             }
             const Dump read = takeImported();
             if (Unseen(damage, lines, kinds, size_t(at)))
+                continue;
+            // A line that repeats the one before may be meant: it is read and
+            // named in the status (the whole listing draws no warning).
+            if (damage == Damage::Double && !result.warnings.isEmpty()
+                && result.warnings.front().startsWith(u"Line "_s + QString::number(at + 2) + u": the same as line "_s))
                 continue;
             EXPECT_TRUE(read == game) << "read as another game";
         }

@@ -79,8 +79,6 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
          u"the entry header 0005 comes where 0001 is expected"},
         {"an entry without condacts", "0001: I    _\r\n    :               INVEN\r\n", "0001: I    _\r\n", 10,
          u"the entry I _ has no condact line"},
-        {"a condact line twice", "    :               GET 0\r\n", "    :               GET 0\r\n    :               GET 0\r\n",
-         9, u"this line repeats the line before it"},
         {"an entry number past the highest", "0000: GET  LAMP\r\n", "40000: GET  LAMP\r\n", 6,
          u"The entry number \"40000\" is not a whole number from 0 to 32767."},
         {"text before the first object", "\r\n0000: Object 0\r\n", "\r\n      Stray.\r\n0000: Object 0\r\n", 24,
@@ -88,8 +86,6 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
         {"an object without text", "0000: Object 0\r\n      A brass lamp.\r\n", "0000: Object 0\r\n", 24,
          u"Object 0 has no line of text"},
         {"an object twice", "0001: Object 1\r\n", "0000: Object 0\r\n", 26, u"Object 0 comes again (first at line 24)"},
-        {"a text line twice", "      A brass lamp.\r\n", "      A brass lamp.\r\n      A brass lamp.\r\n", 26,
-         u"this line repeats the line before it"},
         {"fewer locations than the count", "There are 2 Locations.", "There are 3 Locations.", 34,
          u"The locations hold 2 entries, not the 3 that line 28 announces."},
         {"junk among the connections", "      N    to 1\r\n", "      N    to 1\r\nstray words\r\n", 44,
@@ -115,8 +111,6 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
          u"object 5, which the listing does not hold"},
         {"junk among the object words", "0001: Object   1 named KEY\r\n", "0001: Object   1 named KEY\r\nstray\r\n", 59,
          u"this line is none of the object words' lines"},
-        {"a drawing command twice", "      AMOVE    10 20\r\n", "      AMOVE    10 20\r\n      AMOVE    10 20\r\n", 192,
-         u"this line repeats the line before it"},
         {"a graphics record without its END", "      WIBBLE   1\r\n      END\r\n", "      WIBBLE   1\r\n", 200,
          u"graphics record 1 (line 189) has no END line before this line."},
         {"a graphics record twice", "0000  Location 2 graphics flag:", "0000  Location 1 graphics flag:", 201,
@@ -134,6 +128,36 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
         EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
         EXPECT_TRUE(gameFiles().isEmpty());
     }
+}
+
+// Two equal lines one after the other may be meant (two NEWLINEs, a stroke
+// drawn twice) or one written twice by mistake: the listing counts neither,
+// so both are read as written and the second is named in the status.
+TEST_F(BrennStrictLines, ALineRepeatingTheOneBeforeIsReadAndNamed)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray from, to;
+        int line;
+    } cases[] = {
+        {"a condact line", "    :               GET 0\r\n", "    :               GET 0\r\n    :               GET 0\r\n", 9},
+        {"a text line", "      A brass lamp.\r\n", "      A brass lamp.\r\n      A brass lamp.\r\n", 26},
+        {"a drawing command", "      AMOVE    10 20\r\n", "      AMOVE    10 20\r\n      AMOVE    10 20\r\n", 192},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = run(listing(Edited(fixture(), c.from, c.to)), gamePath(u"Repeat%1.tqx"_s.arg(++made)));
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_TRUE(log.text.contains(u"Line "_s + QString::number(c.line) + u": the same as line "_s
+                                      + QString::number(c.line - 1) + u"; both are read, as written."_s))
+            << log.text.toStdString();
+        core::CloseDatabase();
+    }
+    const auto whole = run(listing(fixture()), gamePath(u"Whole.tqx"_s));
+    ASSERT_TRUE(whole.ok()) << whole.message.toStdString();
+    EXPECT_FALSE(log.text.contains(u"the same as line"_s));
 }
 
 // Past entry 9999 a header's number has five digits: it is a header still,
