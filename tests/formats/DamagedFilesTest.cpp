@@ -567,7 +567,7 @@ bool NamesANewLine(const QString &wholeStatus, const QString &status)
 // condacts, a location's exits or a source's texts read as another game that
 // is as valid. (A line written twice there is named in the status.) Empty
 // for every other line.
-QString NotYetRefused(Kind kind, Damage damage, const QStringList &lines, qsizetype at)
+QString UnseenSwap(Kind kind, Damage damage, const QStringList &lines, qsizetype at)
 {
     if (damage != Damage::Swap)
         return QString();
@@ -606,7 +606,7 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
     static const QRegularExpression namedLine(
         u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+"_s);
     const qsizetype from = lines.size() * part / Parts, to = lines.size() * (part + 1) / Parts;
-    int refused = 0, same = 0, exempt = 0, named = 0, open = 0;
+    int refused = 0, same = 0, exempt = 0, named = 0, swapped = 0;
     for (qsizetype at = from; at < to; ++at) {
         // Inside a block of glyphs, only its first and last two lines.
         if (lines.at(at).startsWith(u" 0x"_s) && at > 1 && at + 2 < lines.size() && lines.at(at - 2).startsWith(u" 0x"_s)
@@ -646,8 +646,8 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
             ++exempt;
             continue;
         }
-        if (!NotYetRefused(kind, damage, lines, at).isEmpty()) {
-            ++open;
+        if (!UnseenSwap(kind, damage, lines, at).isEmpty()) {
+            ++swapped;
             continue;
         }
         // The sources' reader keeps the rest of a file and names in the
@@ -663,7 +663,7 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
     RecordProperty("same", same);
     RecordProperty("exempt", exempt);
     RecordProperty("named", named);
-    RecordProperty("not yet refused", open);
+    RecordProperty("unseen swaps", swapped);
 }
 
 // "PcOrv_Doubled_1": the format, the damage and the part.
