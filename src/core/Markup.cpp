@@ -6,6 +6,7 @@
 #include "PromptService.h"
 #include "TableCatalogue.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -133,7 +134,26 @@ QString checkValue(const QString &kind, qint64 value, const QString &tag)
     return QString();
 }
 
+// The answers of the living TagCheckMemo: tag -> reason ("" when it passes).
+QHash<QString, QString> *tagAnswers = nullptr;
+
+bool validateTagNow(const QString &tag, QString &message);
+
 } // namespace
+
+TagCheckMemo::TagCheckMemo() : m_outermost(tagAnswers == nullptr)
+{
+    if (m_outermost)
+        tagAnswers = new QHash<QString, QString>();
+}
+
+TagCheckMemo::~TagCheckMemo()
+{
+    if (m_outermost) {
+        delete tagAnswers;
+        tagAnswers = nullptr;
+    }
+}
 
 bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
 {
@@ -170,6 +190,23 @@ bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool sh
 
 bool ValidateTag(const QString &tag, QString &message)
 {
+    if (!tagAnswers)
+        return validateTagNow(tag, message);
+    const auto known = tagAnswers->constFind(tag);
+    if (known != tagAnswers->constEnd()) {
+        message = *known;
+        return message.isEmpty();
+    }
+    const bool passed = validateTagNow(tag, message);
+    tagAnswers->insert(tag, passed ? QString() : message);
+    return passed;
+}
+
+namespace {
+
+bool validateTagNow(const QString &tag, QString &message)
+{
+    message.clear();
     const QString lower = tag.toLower();
     const qsizetype eq = lower.indexOf(u'=');
     const QString name = eq < 0 ? lower : lower.left(eq);
@@ -209,6 +246,8 @@ bool ValidateTag(const QString &tag, QString &message)
     message = checkValue(kind, value, tag);
     return message.isEmpty();
 }
+
+} // namespace
 
 QString StripTags(const QString &word, QString &tags)
 {

@@ -21,6 +21,21 @@ bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool sh
 // table slots 31 and 33; the tag's name and value reach the database only as
 // bound values.
 bool ValidateTag(const QString &tag, QString &message);
+// While one lives, ValidateTag answers a tag it has answered before from
+// memory, without a query: a walk over every text of an adventure asks the
+// same few tags thousands of times, and nothing writes the tables they are
+// checked against during it. Only the outermost of nested ones counts.
+class TagCheckMemo
+{
+public:
+    TagCheckMemo();
+    ~TagCheckMemo();
+    TagCheckMemo(const TagCheckMemo &) = delete;
+    TagCheckMemo &operator=(const TagCheckMemo &) = delete;
+
+private:
+    bool m_outermost;
+};
 // The word without its tags; `tags` receives the removed tags, brackets
 // included, in their order (an unclosed tag runs to the end of the word).
 QString StripTags(const QString &word, QString &tags);

@@ -68,6 +68,7 @@ const char16_t *const kHeading[] = {
 void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, const QString &key,
                                                       const QString &column)> &failed)
 {
+    const TagCheckMemo memo;
     for (const DescriptionTable &t : descriptionTables()) {
         QStringList columns;
         for (const char16_t *c : t.columns) {

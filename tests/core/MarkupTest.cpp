@@ -105,6 +105,30 @@ TEST(Markup, CharacterSetTagsLookInTheAdventuresOwnSets)
     EXPECT_EQ(message, u"Invalid Character Set 10"_s);
 }
 
+// A memo answers each tag as the table did, the failures with their own
+// reasons, and is forgotten when it ends.
+TEST(Markup, AMemoAnswersAsTheTableAndEndsWithItsScope)
+{
+    useCodes();
+    const auto answer = [](const QString &tag) {
+        QString message = u"stale"_s;
+        return ValidateTag(tag, message) ? QString() : message;
+    };
+    {
+        const TagCheckMemo memo;
+        const TagCheckMemo inner;
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(answer(u"INK=2"_s), QString());
+            EXPECT_EQ(answer(u"INK=99"_s), u"Invalid color 99 for tag INK=99"_s);
+            EXPECT_EQ(answer(u"NOPE"_s), u"Invalid Tag: <NOPE>"_s + kTagsInHelp);
+        }
+        AdventureConnection().execute(u"DELETE FROM codes WHERE orvixtag = 'ink'"_s);
+        // Nothing writes the codes during a walk; here the memo still holds.
+        EXPECT_EQ(answer(u"INK=2"_s), QString());
+    }
+    EXPECT_EQ(answer(u"INK=2"_s), u"Invalid Tag: <INK=2>"_s + kTagsInHelp);
+}
+
 TEST(Markup, TextsStopAtTheFirstBadWordWithOneMessage)
 {
     useCodes();
