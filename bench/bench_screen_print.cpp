@@ -4,7 +4,8 @@
 // the cost of one description on the rich-text screen and on the
 // character-set screen drawn from the glyph cache. The floors, in turns with
 // the work: the same pieces inserted in a bare QTextEdit of the screen's
-// size and painted; every character's glyph drawn bare.
+// size and painted; every character's glyph drawn bare in its cell, and the
+// cells shown on a bare widget of the screen's size.
 //
 // Target: each screen's print and paint under 16 ms (within a frame: the
 // text shows as the player reads) and within 3 x its floor.
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -192,8 +194,9 @@ private:
 };
 
 // The floor of the character-set screen: every character's glyph image
-// drawn in its cell on an image of the screen's size.
-class BareGlyphScreen
+// drawn in its cell on an image of the screen's size, and the cells drawn
+// shown on a bare widget of that size, as the screen shows its own.
+class BareGlyphScreen : public QWidget
 {
 public:
     explicit BareGlyphScreen(QSize size) : m_image(size, QImage::Format_ARGB32_Premultiplied)
@@ -207,27 +210,43 @@ public:
                         glyph.setPixel(2 * b, 2 * r, qRgb(255, 255, 255));
             m_glyphs.push_back(glyph);
         }
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(size);
+        show();
     }
     void print(const QString &plain, int columns)
     {
-        QPainter painter(&m_image);
-        painter.fillRect(m_image.rect(), Qt::black);
-        int x = 0, y = 0;
-        for (const QChar c : plain) {
-            if (c == u'\n' || x >= columns) {
-                x = 0;
-                ++y;
-                if (c == u'\n')
-                    continue;
+        {
+            QPainter painter(&m_image);
+            painter.fillRect(m_image.rect(), Qt::black);
+            int x = 0, y = 0;
+            for (const QChar c : plain) {
+                if (c == u'\n' || x >= columns) {
+                    x = 0;
+                    ++y;
+                    if (c == u'\n')
+                        continue;
+                }
+                painter.drawImage(x * 17, y * 17, m_glyphs[size_t(std::min<int>(c.unicode(), 165))]);
+                ++x;
             }
-            painter.drawImage(x * 17, y * 17, m_glyphs[size_t(std::min<int>(c.unicode(), 165))]);
-            ++x;
+            m_drawn = QRect(0, 0, columns * 17, (y + 1) * 17);
         }
+        update(m_drawn);
+        QApplication::processEvents();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.drawImage(event->rect().topLeft(), m_image, event->rect());
     }
 
 private:
     QImage m_image;
     std::vector<QImage> m_glyphs;
+    QRect m_drawn;
 };
 
 bool measure(bool charSets, int rounds, const QString &folder, bench::Verdicts &verdicts)
@@ -270,9 +289,9 @@ bool measure(bool charSets, int rounds, const QString &folder, bench::Verdicts &
     std::function<void()> floor;
     const char *floorWhat = nullptr;
     if (charSets) {
-        bareGlyphs = std::make_unique<BareGlyphScreen>(window.size());
+        bareGlyphs = std::make_unique<BareGlyphScreen>(window.txtStatus->size());
         floor = [&] { bareGlyphs->print(plain, 32); };
-        floorWhat = "every character's glyph drawn bare in its cell";
+        floorWhat = "every character's glyph drawn bare in its cell, and shown";
         if (!reachedTheGlyphScreen(*window.txtStatus, plain.size()))
             return false;
     } else {

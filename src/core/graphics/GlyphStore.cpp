@@ -169,6 +169,11 @@ GlyphStore::Rendered &GlyphStore::renderedFor(const RenderKey &key)
 
 const QImage &GlyphStore::currentGlyph(int code)
 {
+    return currentGlyph(code, GlyphPixels());
+}
+
+const QImage &GlyphStore::currentGlyph(int code, int side)
+{
     if (code < 0 || code > LastCode)
         return NoImage;
     if (!m_rowsRead)
@@ -176,7 +181,7 @@ const QImage &GlyphStore::currentGlyph(int code)
     const TextAttributes &s = textAttributes();
     const bool inverse = s.AttrInverse != 0;
     const RenderKey key{fontSet(s.CurrentCharSet), inverse ? s.PaperColor : s.InkColor,
-                        inverse ? s.InkColor : s.PaperColor, GlyphPixels()};
+                        inverse ? s.InkColor : s.PaperColor, side};
     Rendered &rendered = renderedFor(key);
     if (!rendered.done.test(size_t(code))) {
         rendered.done.set(size_t(code));

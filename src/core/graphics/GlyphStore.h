@@ -61,6 +61,9 @@ public:
     // for a code without a glyph (code 16, codes above 165, codes the sets do
     // not define before the last one read). Reads the rows first when needed.
     const QImage &currentGlyph(int code);
+    // The same, with the cell's side in pixels (GlyphPixels()) given: a
+    // screen printing a run of characters works it out once.
+    const QImage &currentGlyph(int code, int side);
     // How many combinations of set, colours and size have images (for checks).
     int renderedCombinations() const { return int(m_rendered.size()); }
 

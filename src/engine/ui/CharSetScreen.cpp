@@ -107,8 +107,11 @@ void CharSetScreen::fill(int x, int y, int w, int h, unsigned int rgb)
     if (area.isEmpty())
         return;
     const QRgb colour = core::ToQColor(rgb).rgb();
+    // One detach for the whole area, not one a row.
+    uchar *bits = m_canvas.bits();
+    const qsizetype stride = m_canvas.bytesPerLine();
     for (int row = area.top(); row <= area.bottom(); ++row) {
-        auto *line = reinterpret_cast<QRgb *>(m_canvas.scanLine(row));
+        auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
         std::fill(line + area.left(), line + area.right() + 1, colour);
     }
 }
@@ -119,9 +122,11 @@ void CharSetScreen::blit(const QImage &image, int x, int y)
     const QRect area = QRect(x, y, source.width(), source.height()).intersected(m_canvas.rect());
     if (area.isEmpty())
         return;
+    uchar *bits = m_canvas.bits();
+    const qsizetype stride = m_canvas.bytesPerLine();
     for (int row = area.top(); row <= area.bottom(); ++row) {
         const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(row - y)) + (area.left() - x);
-        auto *to = reinterpret_cast<QRgb *>(m_canvas.scanLine(row)) + area.left();
+        auto *to = reinterpret_cast<QRgb *>(bits + row * stride) + area.left();
         std::memcpy(to, from, size_t(area.width()) * sizeof(QRgb));
     }
 }
@@ -129,14 +134,21 @@ void CharSetScreen::blit(const QImage &image, int x, int y)
 // One character cell: the glyph, and with glyphs above 100 twips the
 // one-pixel gap of the cell in the glyph's own paper, so inverse and paper
 // runs show no seams. A code without a glyph is a blank cell.
-void CharSetScreen::paintCode(int code, int x, int y)
+void CharSetScreen::paintCode(int code, int x, int y, int side)
 {
     const core::CoreState &s = core::coreState();
     const unsigned int back = s.AttrInverse != 0 ? s.InkColor : s.PaperColor;
-    const int side = core::GlyphPixels();
-    if (s.GlyphSize > 100)
-        fill(x, y, side + 1, side + 1, back);
-    const QImage &glyph = core::CharacterHost().currentGlyph(code);
+    const QImage &glyph = core::CharacterHost().currentGlyph(code, side);
+    const bool covers = !glyph.isNull() && glyph.width() >= side && glyph.height() >= side;
+    if (s.GlyphSize > 100) {
+        // Only the gap the glyph leaves: its right column and bottom row.
+        if (covers) {
+            fill(x + side, y, 1, side + 1, back);
+            fill(x, y + side, side, 1, back);
+        } else {
+            fill(x, y, side + 1, side + 1, back);
+        }
+    }
     if (glyph.isNull())
         fill(x, y, side, side, back);
     else
@@ -154,11 +166,13 @@ void CharSetScreen::printPiece(const QString &piece, bool overLoneBlank)
     const int startX = px(m_x);
     const int y = pxY(m_y);
     recordCells(m_x / std::max(1, cellWidth()), piece);
+    // The cell's side asks the screen for its resolution: once a piece.
+    const int side = core::GlyphPixels();
     for (const QChar ch : piece) {
-        paintCode(core::ansiCode(ch), px(m_x), y);
+        paintCode(core::ansiCode(ch), px(m_x), y, side);
         m_x += cellWidth();
     }
-    update(QRect(startX, y, px(m_x) - startX + 1, core::GlyphPixels() + 1));
+    update(QRect(startX, y, px(m_x) - startX + 1, side + 1));
     if (caretShown())
         update(caretRect());
 }
@@ -215,7 +229,12 @@ void CharSetScreen::clearScreen()
     m_lines = {QString()};
     m_grown = false;
     m_height = m_screenHeight;
-    m_canvas = QImage();
+    // A canvas near the screen's size is painted over, not made anew: a
+    // fresh one at every clear costs an allocation of megabytes a location.
+    if (!m_canvas.isNull() && m_canvas.height() <= 2 * std::max(1, pxY(m_height)))
+        m_canvas.fill(core::ToQColor(m_back));
+    else
+        m_canvas = QImage();
     placeBox();
     setScrollShown(false);
 }

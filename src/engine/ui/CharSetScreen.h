@@ -103,7 +103,7 @@ private:
     void growOneLine();
     void dropTopLine();
     void setScrollShown(bool shown);
-    void paintCode(int code, int x, int y);
+    void paintCode(int code, int x, int y, int side);
     void blit(const QImage &image, int x, int y);
     void fill(int x, int y, int w, int h, unsigned int rgb);
     // Puts `text` into the current line's text from cell `column` on.

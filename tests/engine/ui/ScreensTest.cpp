@@ -205,6 +205,27 @@ TEST_F(CharSetScreenTest, KeepsACappedScrollbackWithTheNewestLines)
     EXPECT_EQ(box.pixel(4, y + 4), rgb(7));
 }
 
+// A clear paints the whole box in the new paper, and the rows it grows
+// into after the clear hold no text from before it either.
+TEST_F(CharSetScreenTest, AClearLeavesNoTextFromBefore)
+{
+    for (int line = 0; line < 12; ++line) {
+        screen->printPiece(u"\u008f\u008f\u008f"_s, false); // full blocks in ink 7
+        screen->newLine();
+    }
+    outputState().PictureBackColor = SpectrumColor(2);
+    screen->clearScreen();
+    for (int line = 0; line < 12; ++line)
+        screen->newLine();
+    ASSERT_GT(screen->boxHeight(), 1350);
+    const QImage box = screen->boxImage();
+    int stale = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            stale += box.pixel(x, y) != rgb(2);
+    EXPECT_EQ(stale, 0);
+}
+
 TEST_F(CharSetScreenTest, PaintsPicturesInlineAndSaysWhenTheyDoNotFit)
 {
     QImage picture(16, 8, QImage::Format_RGB32);
