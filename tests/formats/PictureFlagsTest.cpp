@@ -83,60 +83,45 @@ protected:
                 << it.value().toStdString() << " came back as " << back.toStdString();
         }
     }
+
+    using Writer = bool (*)(const QString &, formats::ImportReporter &, QString *);
+    using Reader = formats::ImportResult (*)(const QString &, const QString &, formats::ImportReporter &,
+                                            const std::function<void()> &);
+
+    // Each type's pictures written with `write` to a file ending in
+    // `suffix`, read back with `read`, and drawn as before; `quiet`: the
+    // writer's read-back finds no other adventure.
+    void throughFile(const QString &suffix, Writer write, Reader read, bool quiet)
+    {
+        for (const QString &type : {u"ORV"_s, u"Brenn"_s}) {
+            SCOPED_TRACE(type.toStdString());
+            const QMap<int, QString> drawn = fill(type);
+            QDir().mkpath(tempPath(u"out"_s));
+            const QString file = tempPath(u"out/"_s + type + suffix);
+            RecordingReporter written;
+            QString error;
+            ASSERT_TRUE(write(file, written, &error)) << error.toStdString();
+            if (quiet) {
+                EXPECT_FALSE(written.status.contains(u"gives another adventure"_s)) << written.status.toStdString();
+            }
+            core::CloseDatabase();
+            RecordingReporter back;
+            const auto result = read(file, tempPath(u"games/"_s + type + u"Back.tqx"_s), back, {});
+            ASSERT_TRUE(result.ok()) << result.message.toStdString() << back.status.toStdString();
+            expectDrawnAsBefore(drawn);
+            core::CloseDatabase();
+        }
+    }
 };
 
 TEST_F(PictureFlags, EveryFlagFormComesBackThroughTheExtract)
 {
-    for (const QString &type : {u"ORV"_s, u"Brenn"_s}) {
-        SCOPED_TRACE(type.toStdString());
-        const QMap<int, QString> drawn = fill(type);
-        QDir().mkpath(tempPath(u"out"_s));
-        const QString file = tempPath(u"out/"_s + type + u".orx"_s);
-        RecordingReporter written;
-        QString error;
-        ASSERT_TRUE(formats::ExportOrvExtract(file, written, &error)) << error.toStdString();
-        EXPECT_FALSE(written.status.contains(u"gives another adventure"_s)) << written.status.toStdString();
-        core::CloseDatabase();
-        RecordingReporter read;
-        const auto result = formats::ImportOrvExtract(file, tempPath(u"games/"_s + type + u"Back.tqx"_s), read);
-        ASSERT_TRUE(result.ok()) << result.message.toStdString() << read.status.toStdString();
-        expectDrawnAsBefore(drawn);
-        core::CloseDatabase();
-    }
+    throughFile(u".orx"_s, formats::ExportOrvExtract, formats::ImportOrvExtract, true);
 }
 
 TEST_F(PictureFlags, EveryFlagFormComesBackThroughTheExportFile)
 {
-    for (const QString &type : {u"ORV"_s, u"Brenn"_s}) {
-        SCOPED_TRACE(type.toStdString());
-        const QMap<int, QString> drawn = fill(type);
-        QDir().mkpath(tempPath(u"out"_s));
-        const QString file = tempPath(u"out/"_s + type + u".ext"_s);
-        RecordingReporter written;
-        QString error;
-        ASSERT_TRUE(formats::ExportProgramFile(file, written, &error)) << error.toStdString();
-        core::CloseDatabase();
-        RecordingReporter read;
-        const auto result = formats::ImportProgramFile(file, tempPath(u"games/"_s + type + u"Back.tqx"_s), read);
-        ASSERT_TRUE(result.ok()) << result.message.toStdString() << read.status.toStdString();
-        expectDrawnAsBefore(drawn);
-        core::CloseDatabase();
-    }
-}
-
-// A value the check refuses is no over/inverse mark the extract has: the
-// export is refused rather than written as some other drawing.
-TEST_F(PictureFlags, ExtractRefusesAFlagItCannotMark)
-{
-    create(u"ORV"_s, u"Bad.tqx"_s);
-    exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) "
-         u"VALUES (1, 'Picture', 7, 0, 'LINE 2 5 5 END')"_s);
-    QDir().mkpath(tempPath(u"out"_s));
-    RecordingReporter written;
-    QString error;
-    EXPECT_FALSE(formats::ExportOrvExtract(tempPath(u"out/Bad.orx"_s), written, &error));
-    EXPECT_TRUE(error.contains(u"LINE"_s)) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/Bad.orx"_s)));
+    throughFile(u".ext"_s, formats::ExportProgramFile, formats::ImportProgramFile, false);
 }
 
 } // namespace

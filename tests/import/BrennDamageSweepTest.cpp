@@ -77,13 +77,6 @@ protected:
     static QString openPath() { return gamePath(u"Open.tqx"_s); }
     static QString targetPath() { return gamePath(u"New.tqx"_s); }
 
-    static void closeAll()
-    {
-        core::CloseDatabase();
-        if (core::databaseState().AdventureConnection)
-            core::databaseState().AdventureConnection->close();
-    }
-
     static void reopen()
     {
         closeAll();
@@ -100,25 +93,7 @@ protected:
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
     }
 
-    import::ImportOptions options() const
-    {
-        import::ImportOptions options;
-        options.runCorrections = false;
-        options.createDatabase = [](const QString &path, QString *error) {
-            // As the builder does: the open adventure is closed first.
-            closeAll();
-            if (!QFile::copy(templatePath(), path)) {
-                *error = u"copy failed"_s;
-                return false;
-            }
-            core::DatabaseState &db = core::databaseState();
-            db.DatabasePath = path;
-            db.DatabasePassword = core::DerivedPassword(path);
-            core::FillTableSlots();
-            return true;
-        };
-        return options;
-    }
+    static import::ImportOptions options() { return copyTemplateOptions(templatePath()); }
 
     import::ImportResult import(const QStringList &lines)
     {

@@ -22,27 +22,10 @@ protected:
         QDir().mkpath(tempPath(u"template"_s));
         core::coreState().AdventureTypeLower = u"brenn"_s;
         ASSERT_TRUE(dbcreate::CreateNewDatabase(true, templatePath).created());
-        core::CloseDatabase();
-        core::databaseState().AdventureConnection->close();
+        closeAll();
     }
 
-    import::ImportOptions options() const
-    {
-        import::ImportOptions options;
-        options.runCorrections = false;
-        options.createDatabase = [this](const QString &path, QString *error) {
-            if (!QFile::copy(templatePath, path)) {
-                *error = u"copy failed"_s;
-                return false;
-            }
-            core::DatabaseState &db = core::databaseState();
-            db.DatabasePath = path;
-            db.DatabasePassword = core::DerivedPassword(path);
-            core::FillTableSlots();
-            return true;
-        };
-        return options;
-    }
+    import::ImportOptions options() const { return copyTemplateOptions(templatePath); }
 
     QString templatePath;
 };

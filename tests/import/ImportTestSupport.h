@@ -59,6 +59,36 @@ protected:
         return import::ImportBrennListing(listingPath, database, log, options);
     }
 
+    // Closes the open adventure and its connection.
+    static void closeAll()
+    {
+        core::CloseDatabase();
+        if (core::databaseState().AdventureConnection)
+            core::databaseState().AdventureConnection->close();
+    }
+
+    // Options whose new adventure is a copy of `templatePath`, an empty
+    // adventure made once: the reader is under test, not the builder. As the
+    // builder does, the open adventure is closed first.
+    static import::ImportOptions copyTemplateOptions(const QString &templatePath)
+    {
+        import::ImportOptions options;
+        options.runCorrections = false;
+        options.createDatabase = [templatePath](const QString &path, QString *error) {
+            closeAll();
+            if (!QFile::copy(templatePath, path)) {
+                *error = QStringLiteral("copy failed");
+                return false;
+            }
+            core::DatabaseState &db = core::databaseState();
+            db.DatabasePath = path;
+            db.DatabasePassword = core::DerivedPassword(path);
+            core::FillTableSlots();
+            return true;
+        };
+        return options;
+    }
+
     static QVariant scalar(const QString &sql, const QVariantList &params = {})
     {
         return core::AdventureConnection().scalar(sql, params);
