@@ -9,6 +9,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
 
+QString StoredWordTypeName(int type)
+{
+    static const char16_t *const names[] = {u"Verb",        u"Adverb",      u"Noun",    u"Adjective",
+                                            u"Preposition", u"Conjugation", u"Pronoun", u"RESERVED"};
+    return type >= 0 && type < 8 ? QString::fromUtf16(names[type]) : QString();
+}
+
 int WordLengthOfType(const QString &adventureType)
 {
     if (adventureType.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)

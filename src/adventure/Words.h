@@ -8,6 +8,10 @@ namespace orvix::adventure {
 // The word length of an adventure type: 4 Brenn, 5 ORV, 30 Orvix, 5 otherwise.
 int WordLengthOfType(const QString &adventureType);
 
+// The VocType text stored beside a VocTypeN: Verb, Adverb, Noun, Adjective,
+// Preposition, Conjugation, Pronoun, RESERVED for 0 to 7; empty otherwise.
+QString StoredWordTypeName(int type);
+
 // The one rule for telling words apart. A word keeps its letters, those
 // beyond A-Z too. A type reads `length` letters of a word (counted as
 // characters), so two words are the same word when they are the same in

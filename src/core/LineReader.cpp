@@ -122,9 +122,9 @@ int LineOfByte(const QByteArray &bytes, qsizetype at)
 // byte-order mark says UTF-8, and so do letters that decode as UTF-8: a byte
 // that is not UTF-8 beside either is a file in two encodings, and reading it
 // as either would garble the other's letters.
-QString TwoEncodingsRefusal(const QByteArray &bytes, bool bom, const QString &path, int *faultLine)
+QString TwoEncodingsRefusal(const QByteArray &bytes, const Utf8Survey &survey, bool bom, const QString &path,
+                            int *faultLine)
 {
-    const Utf8Survey survey = SurveyUtf8(bytes, bom ? 3 : 0);
     if (survey.firstFault < 0 || (!bom && survey.letters == 0))
         return QString();
     const int line = LineOfByte(bytes, survey.firstFault);
@@ -180,12 +180,13 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
     const bool bom = bytes->startsWith("\xEF\xBB\xBF");
     bool utf8 = bom;
     if (detectUtf8) {
-        if (const QString refusal = TwoEncodingsRefusal(*bytes, bom, path, longLine); !refusal.isEmpty()) {
+        const Utf8Survey survey = SurveyUtf8(*bytes, bom ? 3 : 0);
+        if (const QString refusal = TwoEncodingsRefusal(*bytes, survey, bom, path, longLine); !refusal.isEmpty()) {
             if (error)
                 *error = refusal;
             return nullptr;
         }
-        utf8 = bom || SurveyUtf8(*bytes, 0).letters > 0;
+        utf8 = bom || survey.letters > 0;
     }
     auto stream = std::make_shared<TextLineStream>();
     stream->m_lines = splitByteLines(*bytes, bom ? 3 : 0, utf8);

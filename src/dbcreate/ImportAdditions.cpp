@@ -162,13 +162,6 @@ bool HasProcessEntry(int process, int w1num, int w2num, const QString &numericCo
 
 namespace {
 
-QString WordTypeName(int type)
-{
-    static const char16_t *const names[] = {u"Verb",        u"Adverb",      u"Noun",    u"Adjective",
-                                            u"Preposition", u"Conjunction", u"Pronoun", u"Reserved"};
-    return type >= 0 && type < 8 ? QString::fromUtf16(names[type]) : u"Word"_s;
-}
-
 QString PlaceText(EntryWordPlace place)
 {
     switch (place) {
@@ -223,8 +216,8 @@ EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words)
         }
         if (!rows.empty()) {
             const auto &held = rows.front();
-            out.notes << u"The word "_s + held.at(0).toString() + u" is a "_s + WordTypeName(held.at(2).toInt())
-                             + u" ("_s + held.at(1).toString() + u"), which cannot stand as "_s
+            out.notes << u"The word "_s + held.at(0).toString() + u" is a "_s
+                             + adventure::StoredWordTypeName(held.at(2).toInt()) + u" ("_s + held.at(1).toString() + u"), which cannot stand as "_s
                              + PlaceText(needed.place) + u": the entries that need "_s + needed.text
                              + u" are not added."_s;
             continue;
@@ -242,7 +235,7 @@ EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words)
         }
         const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
         db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
-                   {index, free.toInt(), needed.text, needed.addAs, WordTypeName(needed.addAs)});
+                   {index, free.toInt(), needed.text, needed.addAs, adventure::StoredWordTypeName(needed.addAs)});
         out.numbers.emplace_back(needed.text.toUpper(), free.toInt());
     }
     return out;

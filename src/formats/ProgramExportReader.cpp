@@ -13,6 +13,7 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
+#include "adventure/Words.h"
 #include "repair/VersionText.h"
 
 #include <QFileInfo>
@@ -289,10 +290,8 @@ QString Reader::derived(const QString &field, const QString &value, QString &der
     }
     if (field == u"voctypen"_s) {
         derivedName = u"VocType"_s;
-        static const QString types[] = {u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,    u"Adjective"_s,
-                                        u"Preposition"_s, u"Conjugation"_s, u"Pronoun"_s, u"RESERVED"_s};
         const auto n = WholeNumber(value);
-        return n && *n >= 0 && *n <= 7 ? types[*n] : QString();
+        return n ? adventure::StoredWordTypeName(*n) : QString();
     }
     if (field == u"w1num"_s) {
         derivedName = u"W1"_s;
