@@ -124,4 +124,19 @@ TEST_F(PictureFlags, EveryFlagFormComesBackThroughTheExportFile)
     throughFile(u".ext"_s, formats::ExportProgramFile, formats::ImportProgramFile, false);
 }
 
+// A value the check refuses is no over/inverse mark the extract has: the
+// export is refused rather than written as some other drawing.
+TEST_F(PictureFlags, ExtractRefusesAFlagItCannotMark)
+{
+    create(u"ORV"_s, u"Bad.tqx"_s);
+    exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) "
+         u"VALUES (1, 'Picture', 7, 0, 'LINE 2 5 5 END')"_s);
+    QDir().mkpath(tempPath(u"out"_s));
+    RecordingReporter written;
+    QString error;
+    EXPECT_FALSE(formats::ExportOrvExtract(tempPath(u"out/Bad.orx"_s), written, &error));
+    EXPECT_TRUE(error.contains(u"LINE"_s)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/Bad.orx"_s)));
+}
+
 } // namespace
