@@ -33,28 +33,67 @@ QString RulesName(bool brenn)
 }
 
 // The lowest number above the highest in use that is neither in use nor
-// printed by the engine; below it when none is left above. -1: none at all.
+// printed by the engine; when none is left above, the lowest free one
+// above every number the engine prints. -1: none at all.
 int FreeScriptNumber(const std::map<int, QString> &present, const QSet<int> &printed)
 {
     const int highest = present.empty() ? -1 : present.rbegin()->first;
+    int highestPrinted = -1;
+    for (const int n : printed)
+        highestPrinted = std::max(highestPrinted, n);
     const auto free = [&](int n) { return !present.count(n) && !printed.contains(n); };
     for (int n = std::max(highest + 1, 0); n <= HighestScriptNumber; ++n)
         if (free(n))
             return n;
-    for (int n = 0; n <= std::min(highest, HighestScriptNumber); ++n)
+    for (int n = highestPrinted + 1; n <= std::min(highest, HighestScriptNumber); ++n)
         if (free(n))
             return n;
     return -1;
 }
 
-// "System message 23" or "System messages 23, 24 and 25".
-QString Numbers(const QList<int> &numbers)
+// "System message 23" or "System messages 23, 24 and 25"; with `ranges`,
+// a run of three or more numbers is written "54 to 99".
+QString Numbers(const QList<int> &numbers, bool ranges = false)
 {
     QStringList texts;
-    for (int n : numbers)
-        texts << QString::number(n);
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype end = i;
+        while (ranges && end + 1 < numbers.size() && numbers.at(end + 1) == numbers.at(end) + 1)
+            ++end;
+        if (end - i >= 2) {
+            texts << QString::number(numbers.at(i)) + u" to "_s + QString::number(numbers.at(end));
+            i = end + 1;
+        } else {
+            texts << QString::number(numbers.at(i++));
+        }
+    }
+    const bool one = numbers.size() == 1;
     const QString last = texts.takeLast();
-    return texts.isEmpty() ? u"System message "_s + last : u"System messages "_s + texts.join(u", "_s) + u" and "_s + last;
+    return texts.isEmpty() ? (one ? u"System message "_s : u"System messages "_s) + last
+                           : u"System messages "_s + texts.join(u", "_s) + u" and "_s + last;
+}
+
+// Gives every number from 0 to the highest in use that holds no text the
+// text of a new adventure of the type: the engine plays system messages
+// only when their numbers run without gaps.
+template<typename NewTexts>
+void FillGaps(std::map<int, QString> &present, const NewTexts &newTexts, SystemMessageAdditions &added)
+{
+    core::Connection &db = core::AdventureConnection();
+    const int highest = present.empty() ? -1 : present.rbegin()->first;
+    for (int n = 0; n < highest; ++n) {
+        if (present.count(n))
+            continue;
+        const std::map<int, QString> &defaults = newTexts();
+        const auto text = defaults.find(n);
+        if (text == defaults.end()) {
+            added.gapsLeft << n;
+            continue;
+        }
+        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, text->second});
+        present[n] = text->second;
+        added.gapTexts << n;
+    }
 }
 
 } // namespace
@@ -74,56 +113,60 @@ bool IsScriptText(const QString &text)
     return text == ScriptOnText() || text == ScriptOffText();
 }
 
-SystemMessageAdditions CompleteImportedSystemMessages()
+SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion completion)
 {
     core::Connection &db = core::AdventureConnection();
     const bool brenn = BrennRules();
     std::map<int, QString> present;
     for (const auto &row : db.query(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
         present.emplace(row.at(0).toInt(), row.at(1).toString());
-    QSet<int> printed;
     SystemMessageAdditions added;
-    std::map<int, QString> defaults;
-    bool defaultsRead = false;
-    for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages) {
-        if (!m.usedUnder(brenn))
-            continue;
-        printed.insert(m.number);
-        const auto held = present.find(m.number);
-        const bool script = held != present.end() && IsScriptText(held->second);
-        if (held != present.end() && !script)
-            continue;
-        if (!defaultsRead) {
+    std::optional<std::map<int, QString>> defaults;
+    const auto newTexts = [&defaults]() -> const std::map<int, QString> & {
+        if (!defaults)
             defaults = DefaultSystemMessages();
-            defaultsRead = true;
+        return *defaults;
+    };
+    if (completion == SystemMessageCompletion::Everything) {
+        QSet<int> printed;
+        for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages) {
+            if (!m.usedUnder(brenn))
+                continue;
+            printed.insert(m.number);
+            const auto held = present.find(m.number);
+            const bool script = held != present.end() && IsScriptText(held->second);
+            if (held != present.end() && !script)
+                continue;
+            const auto text = newTexts().find(m.number);
+            if (text == newTexts().end())
+                continue; // a new adventure of the type has none either
+            if (script) {
+                db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text->second, m.number});
+                added.scriptTextsReplaced << m.number;
+            } else {
+                db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {m.number, text->second});
+                added.engineTexts << m.number;
+            }
+            present[m.number] = text->second;
         }
-        const auto text = defaults.find(m.number);
-        if (text == defaults.end())
-            continue; // a new adventure of the type has none either
-        if (script) {
-            db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text->second, m.number});
-            added.scriptTextsReplaced << m.number;
-        } else {
-            db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {m.number, text->second});
-            added.engineTexts << m.number;
+        for (const QString &script : {ScriptOnText(), ScriptOffText()}) {
+            bool held = false;
+            for (const auto &[number, text] : present)
+                held = held || (text == script && !printed.contains(number));
+            if (held)
+                continue;
+            const int n = FreeScriptNumber(present, printed);
+            if (n < 0) {
+                added.scriptTextsLeftOut = true;
+                continue;
+            }
+            db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, script});
+            present[n] = script;
+            added.scriptTexts << n;
         }
-        present[m.number] = text->second;
     }
-    for (const QString &script : {ScriptOnText(), ScriptOffText()}) {
-        bool held = false;
-        for (const auto &[number, text] : present)
-            held = held || (text == script && !printed.contains(number));
-        if (held)
-            continue;
-        const int n = FreeScriptNumber(present, printed);
-        if (n < 0) {
-            added.scriptTextsLeftOut = true;
-            continue;
-        }
-        db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, script});
-        present[n] = script;
-        added.scriptTexts << n;
-    }
+    // The new adventure's texts are read only when a gap is found.
+    FillGaps(present, newTexts, added);
     return added;
 }
 
@@ -145,7 +188,21 @@ QStringList SystemMessageAdditionNotes(const SystemMessageAdditions &added, cons
     if (added.scriptTextsLeftOut)
         notes << u"No system message number from 0 to "_s + QString::number(HighestScriptNumber)
                      + u" is free for a script text: it is not added."_s;
+    if (!added.gapTexts.isEmpty())
+        notes << Numbers(added.gapTexts, true) + (added.gapTexts.size() == 1 ? u" was"_s : u" were"_s) + u" not in "_s
+                     + source + u": added with the texts of a new "_s + type
+                     + u" adventure, so that the system messages run without gaps."_s;
     return notes;
+}
+
+QString SystemMessageRefusal(const SystemMessageAdditions &added, const QString &source)
+{
+    if (added.gapsLeft.isEmpty())
+        return QString();
+    return Numbers(added.gapsLeft, true) + (added.gapsLeft.size() == 1 ? u" is"_s : u" are"_s) + u" not in "_s
+           + source + u", and a new "_s + core::coreState().AdventureType
+           + u" adventure has no text for "_s + (added.gapsLeft.size() == 1 ? u"it"_s : u"them"_s)
+           + u": the engine plays an adventure only when its system messages run from 0 without gaps."_s;
 }
 
 bool HasProcessEntry(int process, int w1num, int w2num, const QString &numericCondActs)

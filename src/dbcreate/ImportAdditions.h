@@ -2,9 +2,11 @@
 
 // What an import adds of its own to the adventure it builds, beyond what its
 // file holds: the system messages the engine prints under the adventure
-// type's rules, the two texts of the script commands, and the entries that
-// control the script. Each is added only where the file lacks it, so a file
-// exported and imported again gives the same adventure.
+// type's rules and those the file leaves out below its highest (the engine
+// plays system messages only without gaps), the two texts of the script
+// commands, and the entries that control the script. Each is added only
+// where the file lacks it, so a file exported and imported again gives the
+// same adventure. Every reader completes its system messages here.
 
 #include <QList>
 #include <QString>
@@ -34,20 +36,39 @@ struct SystemMessageAdditions
     QList<int> scriptTexts;
     // No number was free for a script text.
     bool scriptTextsLeftOut = false;
+    // Numbers below the highest that the file lacked: given the text of a
+    // new adventure of the type, so that the numbers run without gaps.
+    QList<int> gapTexts;
+    // Numbers below the highest that the file lacked and a new adventure
+    // has no text for: the numbers cannot run without gaps.
+    QList<int> gapsLeft;
 };
+
+// What CompleteImportedSystemMessages adds: the engine's texts, the script
+// texts and the gaps (a file of an import), or the gaps only (the program's
+// own export file, which holds the adventure as it was).
+enum class SystemMessageCompletion { Everything, GapsOnly };
 
 // Completes the system messages of the open adventure, whose type is core
 // AdventureType (the Brenn rules for "Brenn", the Orv rules otherwise):
 // every message the engine prints under those rules holds a text, and
 // "Script IS on." and "Script IS off." stand on numbers the engine never
 // prints under them (the lowest free ones above the highest in use, up to
-// 255), unless such a number holds them already. Raises
+// 255), unless such a number holds them already. Last, every number from 0
+// to the highest that holds no text gets a new adventure's, since the
+// engine plays system messages only when their numbers run without gaps
+// (`gapsLeft` holds those a new adventure has no text for). Raises
 // core::DefinitionsError when a new adventure's texts cannot be read.
-SystemMessageAdditions CompleteImportedSystemMessages();
+SystemMessageAdditions CompleteImportedSystemMessages(
+    SystemMessageCompletion completion = SystemMessageCompletion::Everything);
 
 // The status lines that name what was added; `source` names the file as
 // the status speaks of it ("the listing").
 QStringList SystemMessageAdditionNotes(const SystemMessageAdditions &added, const QString &source);
+
+// Why the import is refused when gaps are left (the numbers, and that the
+// engine plays only system messages without gaps); empty when none are.
+QString SystemMessageRefusal(const SystemMessageAdditions &added, const QString &source);
 
 // Whether process `process` of the open adventure has an entry of these word
 // numbers whose condacts are `numericCondActs` (blanks aside).

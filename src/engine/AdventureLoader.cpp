@@ -86,23 +86,56 @@ int16_t storedInt16(const QVariant &v, const QString &row, const QString &field)
 // Stores are indexed by 16-bit numbers: 0 to 32767.
 constexpr int kHighestIndex = 32767;
 
-// Numbers 0..n-1 without gaps or repeats; n is the count of rows.
+// Numbers 0..n-1 without gaps or repeats; n is the count of rows. A
+// refusal names the number written twice, or the numbers missing below the
+// highest (the first few runs of them).
 void checkDense(const std::vector<int> &numbers, const QString &table, const QString &what)
 {
     if (numbers.size() > size_t(kHighestIndex) + 1)
         refuse(u"Table "_s + table + u" cannot be played: it has "_s + QString::number(numbers.size())
                + u" rows, and the engine numbers them from 0 to "_s + QString::number(kHighestIndex));
-    std::vector<char> seen(numbers.size(), 0);
-    for (int n : numbers) {
-        if (n < 0 || size_t(n) >= numbers.size())
-            refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(n)
-                   + u" is out of order (the numbers must run from 0 to "_s + QString::number(numbers.size() - 1)
-                   + u" without gaps)"_s);
-        if (seen[size_t(n)])
-            refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(n)
-                   + u" appears twice"_s);
-        seen[size_t(n)] = 1;
+    const auto inRange = [&](int n) { return n >= 0 && size_t(n) < numbers.size(); };
+    if (std::all_of(numbers.begin(), numbers.end(), inRange)) {
+        std::vector<char> seen(numbers.size(), 0);
+        for (int n : numbers) {
+            if (seen[size_t(n)])
+                refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(n)
+                       + u" appears twice"_s);
+            seen[size_t(n)] = 1;
+        }
+        return;
     }
+    std::vector<int> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+        refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(*twice)
+               + u" appears twice"_s);
+    if (sorted.front() < 0)
+        refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(sorted.front())
+               + u" is out of order (the numbers must run from 0 without gaps)"_s);
+    // The gaps, as runs "14" or "54 to 99"; a few name the fault.
+    constexpr int kRunsNamed = 5;
+    QStringList runs;
+    int expected = 0, more = 0;
+    for (int n : sorted) {
+        if (n > expected) {
+            if (runs.size() < kRunsNamed)
+                runs << (n - 1 == expected ? QString::number(expected)
+                                           : QString::number(expected) + u" to "_s + QString::number(n - 1));
+            else
+                ++more;
+        }
+        expected = n + 1;
+    }
+    QString named = runs.size() == 1 ? runs.front() : runs.mid(0, runs.size() - 1).join(u", "_s);
+    if (more > 0)
+        named += u", "_s + runs.back() + u" and more"_s;
+    else if (runs.size() > 1)
+        named += u" and "_s + runs.back();
+    const bool one = runs.size() == 1 && !runs.front().contains(u' ');
+    refuse(u"Table "_s + table + u" cannot be played: "_s + what + (one ? u" "_s : u"s "_s) + named
+           + (one ? u" is"_s : u" are"_s) + u" missing (the numbers must run from 0 to "_s
+           + QString::number(sorted.back()) + u" without gaps)"_s);
 }
 
 void readAdventureRow(core::Connection &db, AdventureSettings &a)

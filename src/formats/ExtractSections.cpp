@@ -4,6 +4,7 @@
 #include "UnOrvText.h"
 
 #include "core/Database.h"
+#include "core/Error.h"
 #include "core/Routines.h"
 
 #include <QStringList>
@@ -301,10 +302,17 @@ int ObjectWord(ReadState &s, QString &word, const QString &numberText, int type,
     bool ok = false;
     const int number = numberText.toInt(&ok);
     const QString whole = ok && !word.isEmpty() ? s.numberedWord(number, type, word) : QString();
-    if (whole.isNull())
-        return s.wordNumber(word, condition, what); // fails, naming the word, when there is none
-    word = whole;
-    return number;
+    if (!whole.isNull()) {
+        word = whole;
+        return number;
+    }
+    const int found = s.wordNumber(word, condition, what); // fails, naming the word, when there is none
+    // "_" has no number field; any other word's number must be the one the
+    // vocabulary gives it, or the line contradicts the vocabulary.
+    if (word != u"_"_s && (!ok || found != number))
+        s.fail(what + u" "_s + core::QuotedStart(word) + u" is word "_s + QString::number(found)
+               + u" in the vocabulary, but this line gives it \""_s + core::QuotedStart(numberText) + u"\""_s);
+    return found;
 }
 
 } // namespace

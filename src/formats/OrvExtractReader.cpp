@@ -338,6 +338,8 @@ void AddProcessDescriptions()
 void CompleteSystemMessages(ReadState &s)
 {
     const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages();
+    if (const QString refusal = dbcreate::SystemMessageRefusal(added, u"the extract"_s); !refusal.isEmpty())
+        throw ExtractError(refusal);
     for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the extract"_s))
         s.reporter.addToStatusCR(note);
 }

@@ -39,27 +39,37 @@ QString ConvertACETags(const QString &source)
 
 namespace {
 
-// One tag "<...>" of an ACE text as the program writes it.
-QString ConvertedTag(QString tag, const AceTagTable &tags)
+// A closing tag whose opening tag the table has but the program has no
+// closing form of ("</color>": a colour holds until the next).
+bool UncarriedClosingTag(const QString &name, const AceTagTable &tags)
+{
+    return name.startsWith(u'/') && !tags.byName.contains(name) && tags.byName.contains(name.mid(1));
+}
+
+// One tag "<...>" of an ACE text as the program writes it. Tag names and
+// colour names are read whatever their case.
+QString ConvertedTag(const QString &tag, const AceTagTable &tags)
 {
     const QString inner = tag.mid(1, tag.size() - 2);
     const qsizetype eq = inner.indexOf(u'=');
     const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+    if (UncarriedClosingTag(name, tags))
+        return QString(); // AceTagFindings names it
     const auto found = tags.byName.constFind(name);
     if (found == tags.byName.constEnd())
         return tag;
-    tag.replace(name, found->orvixTag);
-    if (found->kind == u"CO"_s && eq >= 0) {
-        const QString value = inner.mid(eq + 1);
+    if (eq < 0)
+        return u'<' + found->orvixTag + u'>';
+    QString value = inner.mid(eq + 1);
+    if (found->kind == u"CO"_s && !value.isEmpty()) {
         // A colour the format does not name has no index: the tag
         // goes (AceTagFindings names it), as no colour can be shown.
-        const int colour = value.isEmpty() ? 0 : ConvertACEColors(value);
+        const int colour = ConvertACEColors(value);
         if (colour < 0)
-            tag.clear();
-        else if (!value.isEmpty())
-            tag.replace(value, QString::number(colour));
+            return QString();
+        value = QString::number(colour);
     }
-    return tag;
+    return u'<' + found->orvixTag + u'=' + value + u'>';
 }
 
 } // namespace
@@ -112,9 +122,12 @@ QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
         }
         const QString inner = text.mid(i + 1, close - i - 1);
         const qsizetype eq = inner.indexOf(u'=');
-        QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
-        if (name.startsWith(u'/'))
-            name.remove(0, 1);
+        const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+        if (UncarriedClosingTag(name, tags)) {
+            findings << u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
+                            + u"form of: the tag is left out"_s;
+            continue;
+        }
         const auto found = tags.byName.constFind(name);
         if (found == tags.byName.constEnd()) {
             findings << u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s;

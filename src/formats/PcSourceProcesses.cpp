@@ -283,6 +283,8 @@ void SourceReader::closingSteps()
 void SourceReader::completeSystemMessages()
 {
     const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages();
+    if (const QString refusal = dbcreate::SystemMessageRefusal(added, u"the source"_s); !refusal.isEmpty())
+        throw ReadFailure{refusal};
     for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the source"_s))
         report(note);
 }

@@ -69,6 +69,21 @@ QString SourceReader::nextLine()
     return line;
 }
 
+void SourceReader::cutReadComment(QString &line)
+{
+    const qsizetype at = line.indexOf(m_comment);
+    if (at < 0)
+        return;
+    // Inside a text section every line but a header is a line of a text.
+    const bool textLine = m_state >= 3 && m_state <= 6 && !line.startsWith(u'/');
+    if (textLine)
+        report(QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
+               + u": \""_s + m_comment + u"\" begins a comment in "_s + (m_ace ? u"an ACE"_s : u"a PC Orv"_s)
+               + u" source: the text keeps \""_s + core::QuotedStart(line.left(at).trimmed())
+               + u"\" and leaves out \""_s + core::QuotedStart(line.mid(at).trimmed()) + u"\""_s);
+    line.truncate(at);
+}
+
 void SourceReader::noteRepeatedLine(const QString &trimmed)
 {
     // Texts, exits and condacts hold no count of their lines, and two equal
@@ -131,7 +146,7 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         QString line = m_comment;
         while (line.startsWith(m_comment))
             line = rdSrcFile();
-        cutComment(line);
+        cutReadComment(line);
         // A link as the last line of a file still leads on to the vocabulary.
         if (line.startsWith(u"/LNK"_s))
             link(line);
@@ -247,7 +262,7 @@ void SourceReader::link(QString &line)
     line = m_comment;
     while (line.startsWith(m_comment))
         line = rawLine();
-    cutComment(line);
+    cutReadComment(line);
 }
 
 void SourceReader::route(QString &line)

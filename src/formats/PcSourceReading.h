@@ -130,6 +130,9 @@ private:
         if (at >= 0)
             line.truncate(at);
     }
+    // cutComment for a line read in the loop: a line of a text keeps the
+    // format's rule, but what is cut from it is named with the line.
+    void cutReadComment(QString &line);
     void link(QString &line);
     void route(QString &line);
     // Refuses a section keyword other than the one that comes next.

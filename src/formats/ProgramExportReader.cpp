@@ -14,6 +14,7 @@
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
 #include "adventure/Words.h"
+#include "dbcreate/ImportAdditions.h"
 #include "repair/VersionText.h"
 
 #include <QFileInfo>
@@ -620,6 +621,31 @@ void Reader::finish()
     m_reporter.addToStatusCR(u"Loaded Graphics Information"_s);
 }
 
+// A file written or edited by hand may leave system messages out: the
+// engine plays them only when their numbers run without gaps, so each left
+// out below the highest gets the text of a new adventure of the file's type,
+// or the file is refused naming them.
+void FillSystemMessageGaps(ImportReporter &reporter)
+{
+    auto &state = core::coreState();
+    const QString type = AdventureConnection().scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString();
+    const QString savedType = state.AdventureType;
+    if (!type.isEmpty()) {
+        state.AdventureType = type;
+        state.AdventureTypeLower = type.toLower();
+    }
+    const dbcreate::SystemMessageAdditions added =
+        dbcreate::CompleteImportedSystemMessages(dbcreate::SystemMessageCompletion::GapsOnly);
+    const QString refusal = dbcreate::SystemMessageRefusal(added, u"the export file"_s);
+    const QStringList notes = dbcreate::SystemMessageAdditionNotes(added, u"the export file"_s);
+    state.AdventureType = savedType;
+    state.AdventureTypeLower = savedType.toLower();
+    if (!refusal.isEmpty())
+        throw ReadFailure{refusal};
+    for (const QString &note : notes)
+        reporter.addToStatusCR(note);
+}
+
 } // namespace
 
 bool ProgramExportReader::read(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
@@ -709,6 +735,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
             core::Connection::Transaction transaction(db);
             Reader reader(*stream, reporter);
             reader.run();
+            FillSystemMessageGaps(reporter);
             db.execute(u"UPDATE Adventure SET source = 'OrvixExp'"_s);
             transaction.commit();
         }

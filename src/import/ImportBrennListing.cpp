@@ -68,6 +68,8 @@ void CompleteSystemMessages(ImportReporter &reporter)
     } catch (const core::DefinitionsError &e) {
         throw ListingFault(0, u"The system messages of a new Brenn adventure cannot be read: "_s + e.message());
     }
+    if (const QString refusal = dbcreate::SystemMessageRefusal(added, u"the listing"_s); !refusal.isEmpty())
+        throw ListingFault(0, refusal);
     for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the listing"_s))
         reporter.AddToStatusCR(note);
 }

@@ -153,11 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, EngineLoaderRefusalTest,
     ::testing::Values(
         Breakage{"MessageGap", [](AdventureFixture &f) { f.messages.insert(3, u"gap"_s); },
-                 u"Table Messages cannot be played: message 3"},
+                 u"Table Messages cannot be played: message 2 is missing (the numbers must run from 0 to 3"},
         Breakage{"ObjectTwice", [](AdventureFixture &f) { f.object(4, u"again"_s, 1); },
                  u"Table Objects cannot be played: object 4 appears twice"},
+        // A gap is named, not the number above it.
         Breakage{"SystemMessageGap", [](AdventureFixture &f) { f.sysMessages.remove(12); },
-                 u"Table SystemMessages cannot be played"},
+                 u"Table SystemMessages cannot be played: system message 12 is missing"},
         Breakage{"TooFewFlags", [](AdventureFixture &f) { f.flagCount = 300; },
                  u"Table Flags cannot be played: it must hold the flags 0 to 1018"},
         Breakage{"ProcessTable257", [](AdventureFixture &f) { f.entry(257, 255, 255, u"DONE"_s); },

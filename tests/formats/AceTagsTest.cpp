@@ -37,7 +37,10 @@ TEST_F(AceTagsTest, EachFormOfTagConverts)
         {u"a > b <b>c"_s, u"a > b <bright>c"_s},
         {u"a <b no close"_s, u"a <b no close"_s},
         {u"<a<b>x"_s, u"<a<b>x"_s},
-        {u"<B>upper<FONT=2>"_s, u"<B>upper<FONT=2>"_s},
+        // Tag and colour names whatever their case; a closing colour has no
+        // form in this program and goes.
+        {u"<B>upper</B><FONT=2>"_s, u"<bright>upper</bright><set=2>"_s},
+        {u"<COLOR=Bright Red>flame</COLOR> <color=yellow>x</color>"_s, u"<ink=10>flame <ink=6>x"_s},
         {u"Sm"_s + a + u"rg"_s + ae + u"s"_s, u"Sm<rg>s"_s},
         {u"<tab><center><size=3>"_s, u"<tab><center><size=3>"_s},
     };

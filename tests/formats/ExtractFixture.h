@@ -126,4 +126,8 @@ protected:
     }
 };
 
+// A small level-3 Orv extract in the decompiler's layout: three locations,
+// two objects, system message 5 alone.
+QStringList SampleExtract();
+
 } // namespace orvix::test

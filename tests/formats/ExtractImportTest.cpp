@@ -32,8 +32,9 @@ QString V(const QString &word, int number, const QString &type)
     return u"%1%2 %3"_s.arg(word, -6).arg(number, 4).arg(type);
 }
 
-// A small level-3 Orv extract in the decompiler's layout.
-QStringList SampleExtract()
+} // namespace
+
+QStringList orvix::test::SampleExtract()
 {
     QStringList l;
     l << u"DiRodi decompiler"_s << u""_s << u"ORV Database : CASTLE.SNA"_s << u""_s
@@ -84,6 +85,8 @@ QStringList SampleExtract()
     l << u"static char font_bits[] = {"_s << Glyphs(96) << u"; trailing notes"_s;
     return l;
 }
+
+namespace {
 
 class ExtractImport : public ExtractTest
 {
@@ -271,6 +274,11 @@ TEST_F(ExtractImport, MalformedInputFailsNamingTheLineAndLeavesNothing)
         {u"Location   2:  S      1"_s, u"Location   9:  S      1"_s, u"has no row"_s},
         {u"Object   1    _     BRASS  15"_s, u"Object   1    _     GOLD   15"_s, u"not in the vocabulary"_s},
         {u"Objeto   1  2"_s, u"Objeto   1  two"_s, u"not a number"_s},
+        // A word's number that contradicts the vocabulary.
+        {u"Object   0    LAMP   12 BRASS  15"_s, u"Object   0    LAMP   99 BRASS  15"_s,
+         u"the noun LAMP is word 12 in the vocabulary, but this line gives it \"99\""_s},
+        {u"Object   1    _     BRASS  15"_s, u"Object   1    _     BRASS  16"_s,
+         u"the adjective BRASS is word 15 in the vocabulary, but this line gives it \"16\""_s},
         {u"GET   LAMP       PRESENT        0"_s, u"GET   LAMP       FROB           0"_s, u"not known"_s},
         {u"                 NOUN2         12"_s, u"                 NOUN2         77"_s, u"no word numbered 77"_s},
         {u"                 DONE"_s, u"                 PRESENT"_s, u"lacks a parameter"_s},

@@ -141,15 +141,33 @@ protected:
             EXPECT_TRUE(QRegularExpression(u"^(TURN|ON|OFF|NORMA|SCRIP|GRAPH)\\|"_s).match(w).hasMatch())
                 << w.toStdString();
         EXPECT_TRUE(Added(after.systemMessages, before.systemMessages).empty());
-        // The script texts, and the texts of the messages the engine prints
-        // (an extract reads back as an Orv game) that the adventure lacks.
+        // The script texts, the texts of the messages the engine prints (an
+        // extract reads back as an Orv game) that the adventure lacks, and
+        // those it lacks below the highest: the numbers run without gaps.
+        const auto holds = [](const Table &table, int n) {
+            return std::any_of(table.begin(), table.end(),
+                               [n](const QString &row) { return row.startsWith(QString::number(n) + u'|'); });
+        };
         size_t engineTexts = 0;
+        QSet<int> printed;
         for (const adventure::EngineSystemMessage &m : adventure::EngineSystemMessages)
-            engineTexts += m.usedUnder(false) && std::none_of(before.systemMessages.begin(), before.systemMessages.end(),
-                                                               [&m](const QString &row) {
-                                                                   return row.startsWith(QString::number(m.number) + u'|');
-                                                               });
-        EXPECT_EQ(Added(before.systemMessages, after.systemMessages).size(), engineTexts + 2u);
+            if (m.usedUnder(false)) {
+                printed.insert(m.number);
+                engineTexts += !holds(before.systemMessages, m.number);
+            }
+        int highest = -1;
+        QSet<int> scripts;
+        for (const QString &row : after.systemMessages) {
+            const int n = row.section(u'|', 0, 0).toInt();
+            highest = std::max(highest, n);
+            if (row.section(u'|', 1).startsWith(u"Script IS "_s))
+                scripts.insert(n);
+        }
+        EXPECT_EQ(after.systemMessages.size(), size_t(highest + 1));
+        size_t gaps = 0;
+        for (int n = 0; n <= highest; ++n)
+            gaps += !printed.contains(n) && !scripts.contains(n) && !holds(before.systemMessages, n);
+        EXPECT_EQ(Added(before.systemMessages, after.systemMessages).size(), engineTexts + 2u + gaps);
         EXPECT_TRUE(Added(after.entries, before.entries).empty())
             << Show(Added(after.entries, before.entries)) << "\n--\n" << Show(after.entries);
         for (const QString &e : Added(before.entries, after.entries))

@@ -8,7 +8,14 @@
 #include "support/PlayHarness.h"
 
 #include "adventure/SystemNumbers.h"
+#include "engine/AdventureLoader.h"
+#include "formats/OrvExtractReader.h"
 #include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
+#include "import/ImportBrennListing.h"
+#include "import/ImportReporter.h"
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -98,6 +105,141 @@ TEST_F(ImportedPlay, ScriptTextsOnTheEnginesNumbersMove)
                                 u"the Orv rules: given the texts of a new ORV adventure."_s))
         << status.toStdString();
     EXPECT_TRUE(status.contains(u"system messages 54 and 55"_s)) << status.toStdString();
+}
+
+// A PC Orv or ACE source whose system messages are those numbered.
+QStringList SourceWithSystemMessages(const QList<int> &numbers)
+{
+    QStringList lines = SourceWithSystemMessagesTo35();
+    const qsizetype from = lines.indexOf(u"/STX"_s) + 1;
+    lines.erase(lines.begin() + from, lines.begin() + lines.indexOf(u"/MTX"_s));
+    for (const int n : numbers) {
+        lines.insert(lines.indexOf(u"/MTX"_s), u"/"_s + QString::number(n));
+        lines.insert(lines.indexOf(u"/MTX"_s), u"System text "_s + QString::number(n) + u"."_s);
+    }
+    return lines;
+}
+
+// What one import gave: whether it was done, its status and its refusal.
+struct Imported
+{
+    bool ok = false;
+    QString status, message;
+};
+
+// The Brenn listing of the import tests with its system-message section
+// holding `section` instead ("There are ..." and its entries).
+QByteArray BrennListing(const QByteArray &section)
+{
+    QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    const qsizetype from = bytes.indexOf("There are 23 System messages.");
+    const qsizetype to = bytes.indexOf("User-defined graphics");
+    EXPECT_TRUE(from > 0 && to > from);
+    return bytes.replace(from, to - from, section);
+}
+
+// Every reader gives an adventure whose system messages run without gaps:
+// what the file leaves out below its highest gets the text of a new
+// adventure of the type, named in the status, and the adventure verifies for
+// play and starts. A gap no new adventure has a text for is refused, named.
+TEST_F(ImportedPlay, EveryReaderGivesSystemMessagesWithoutGaps)
+{
+    const auto pcSource = [this](formats::SourceKind kind, const QList<int> &numbers) {
+        QStringList lines = SourceWithSystemMessages(numbers);
+        if (kind == formats::SourceKind::Ace)
+            lines = lines.mid(lines.indexOf(u"/VOC"_s)); // an ACE source has no control section
+        const QString file = writeFile(tempPath(u"src/gaps.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        RecordingReporter r;
+        const auto result = formats::ImportPcSource(file, tempPath(u"games/gaps.tqx"_s), kind, r);
+        return Imported{result.ok(), r.status, result.message};
+    };
+    const auto extract = [this](bool far) {
+        QStringList lines = SampleExtract();
+        if (far) {
+            const qsizetype at = lines.indexOf(u"System Message   5"_s);
+            lines = lines.mid(0, at) + QStringList{u"System Message  60"_s, u"Far."_s, u""_s} + lines.mid(at);
+        }
+        RecordingReporter r;
+        const auto result = formats::ImportOrvExtract(writeExtract(u"gaps.uno"_s, lines), tempPath(u"games/gaps.tqx"_s), r);
+        return Imported{result.ok(), r.status, result.message};
+    };
+    const auto exportFile = [this](bool far) {
+        create(u"Orvix"_s, far ? u"far.tqx"_s : u"near.tqx"_s);
+        exec(u"DELETE FROM SystemMessages WHERE smsgnum IN (14, 32)"_s);
+        if (far)
+            exec(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (60, 'Far.')"_s);
+        const QString file = writeFile(tempPath(u"src/gaps.ext"_s),
+                                       (formats::ProgramExportLines().join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+        core::CloseDatabase();
+        RecordingReporter r;
+        const auto result = formats::ImportProgramFile(file, tempPath(u"games/gaps.tqx"_s), r);
+        return Imported{result.ok(), r.status, result.message};
+    };
+    const auto listing = [](bool far) {
+        const QByteArray section = far ? QByteArray("There are 1 System messages.\r\n\r\n0060: System message 60\r\n"
+                                                    "      Far.\r\n")
+                                       : QByteArray("There are 0 System messages.\r\n\r\n");
+        const QString file = writeFile(tempPath(u"src/gaps.unb"_s), BrennListing(section));
+        import::StatusLog log;
+        import::ImportOptions options;
+        options.showLoadedMessage = false;
+        const auto result = import::ImportBrennListing(file, tempPath(u"games/gaps.tqx"_s), log, options);
+        return Imported{result.ok(), log.text, result.message};
+    };
+    const struct
+    {
+        const char *reader;
+        std::function<Imported(bool far)> import;
+        QString gaps, type, source;
+        // What the engine says on starting the adventure, of the file's own
+        // making (the extract has no location 0).
+        QString startError = QString();
+    } cases[] = {
+        {"PC Orv", [&](bool far) { return pcSource(formats::SourceKind::PcOrv, far ? QList{0, 1, 6, 60} : QList{0, 1, 6}); },
+         u"System messages 14 and 32"_s, u"ORV"_s, u"source"_s},
+        {"ACE", [&](bool far) { return pcSource(formats::SourceKind::Ace, far ? QList{0, 1, 6, 60} : QList{0, 1, 6}); },
+         u"System messages 14 and 32"_s, u"Orvix"_s, u"source"_s},
+        {"Orv extract", extract, u"System messages 14 and 32"_s, u"ORV"_s, u"extract"_s,
+         u"Location 0 does not exist in this adventure"_s},
+        {"export file", exportFile, u"System messages 14 and 32"_s, u"Orvix"_s, u"export file"_s},
+        {"Brenn listing", listing, u"System messages 8 and 14"_s, u"Brenn"_s, u"listing"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reader);
+        const Imported done = c.import(false);
+        ASSERT_TRUE(done.ok) << done.message.toStdString() << done.status.toStdString();
+        EXPECT_TRUE(done.status.contains(c.gaps + u" were not in "_s)) << done.status.toStdString();
+        EXPECT_TRUE(done.status.contains(u"added with the texts of a new "_s + c.type
+                                         + u" adventure, so that the system messages run without gaps."_s))
+            << done.status.toStdString();
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM SystemMessages"_s).toInt(),
+                  scalar(u"SELECT max(smsgnum) + 1 FROM SystemMessages"_s).toInt());
+        const engine::LoadOutcome check = engine::CheckAdventureData(core::AdventureConnection());
+        EXPECT_TRUE(check.ok) << check.error.toStdString();
+        const QString game = core::databaseState().DatabasePath;
+        core::CloseDatabase();
+        if (!c.startError.isEmpty())
+            prompts().expectMessage(c.startError, core::PromptAnswer::Ok);
+        {
+            PlayHarness harness;
+            QString error;
+            EXPECT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+        }
+        core::CloseDatabase();
+        QFile::remove(game);
+
+        const Imported refused = c.import(true);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.message.endsWith(
+            u"System messages 54 to 59 are not in the "_s + c.source + u", and a new "_s + c.type
+            + u" adventure has no text for them: the engine plays an adventure only when its system messages run "_s
+              u"from 0 without gaps."_s))
+            << refused.message.toStdString() << refused.status.toStdString();
+        EXPECT_FALSE(QFile::exists(tempPath(u"games/gaps.tqx"_s)));
+        core::CloseDatabase();
+    }
 }
 
 } // namespace

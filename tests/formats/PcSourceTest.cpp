@@ -106,9 +106,12 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
                      u"(Word = '_' AND vocnum = 255))"_s)
                   .toInt(),
               2);
-    // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut.
+    // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut and named.
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
               u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<ht>spice "_s);
+    EXPECT_TRUE(r.status.contains(u"adv.sce line 27: \";\" begins a comment in a PC Orv source: the text keeps"_s))
+        << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"and leaves out \"; cut here\""_s)) << r.status.toStdString();
     // The messages the engine prints that the source lacks get a new ORV
     // adventure's texts; the script texts go above them, where it never looks.
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 7"_s).toString(),
@@ -202,6 +205,47 @@ TEST_F(PcSourceTest, ALineRepeatingTheOneBeforeIsNamed)
     RecordingReporter whole;
     ASSERT_TRUE(import(writeSource(u"adv.sce"_s, SmallSource), whole, SourceKind::PcOrv, u"whole.tqx"_s).ok());
     EXPECT_FALSE(whole.status.contains(u"the same as line"_s)) << whole.status.toStdString();
+}
+
+// The format's comment mark cuts a text line, as the format says; each line
+// so cut is named with what was kept and what was left out.
+TEST_F(PcSourceTest, ATextLineCutByTheCommentMarkIsNamed)
+{
+    const struct
+    {
+        SourceKind kind;
+        const char *name;
+        QString line, kept, said;
+    } cases[] = {
+        {SourceKind::PcOrv, "adv.sce", u"A narrow cliff path. The lighthouse stands to the north; a hut lies east."_s,
+         u"A narrow cliff path. The lighthouse stands to the north"_s,
+         u"\";\" begins a comment in a PC Orv source: the text keeps \"A narrow cliff path. The lighthouse stands to "_s
+         u"the north\" and leaves out \"; a hut lies east.\""_s},
+        {SourceKind::Ace, "adv.txt", u"The mine office #3, dusty."_s, u"The mine office "_s,
+         u"\"#\" begins a comment in an ACE source: the text keeps \"The mine office\" and leaves out \"#3, dusty.\""_s},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The source without its other comments (the ACE form without its
+        // control section), so that the one line is the only one cut.
+        QStringList lines = c.kind == SourceKind::Ace ? SmallSource.mid(3) : SmallSource;
+        for (QString &line : lines)
+            if (!line.startsWith(u';'))
+                line = line.section(u';', 0, 0);
+        const qsizetype at = lines.indexOf(u"A yard."_s);
+        ASSERT_GE(at, 0);
+        lines[at] = c.line;
+        RecordingReporter r;
+        ASSERT_TRUE(import(writeSource(QString::fromUtf8(c.name), lines), r, c.kind, u"cut%1.tqx"_s.arg(++made)).ok())
+            << r.status.toStdString();
+        EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).toString(), c.kept);
+        EXPECT_TRUE(r.status.contains(QString::fromUtf8(c.name) + u" line "_s + QString::number(at + 1) + u": "_s + c.said))
+            << r.status.toStdString();
+        // Comments elsewhere (a word line, the control line) are no text: not named.
+        EXPECT_EQ(r.status.count(u"begins a comment"_s), 1) << r.status.toStdString();
+        core::CloseDatabase();
+    }
 }
 
 TEST_F(PcSourceTest, LinkedFilesOnlyFromTheSourceFolderAndNeverTwice)

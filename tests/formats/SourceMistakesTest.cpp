@@ -264,17 +264,23 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreNamed)
     QStringList lines = PcSource.mid(2);
     lines[12] = u"<color=bright red>The door<color=yelow> opens.<centre>"_s; // message 0 (line 13)
     lines.insert(13, u"It creaks <color=bright red"_s);                         // line 14
+    lines.insert(14, u"<COLOR=bright red>flame</COLOR>, <B>Well done!</B>"_s);  // line 15
     RecordingReporter r;
     ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
     for (const QString &said : {u"adv.txt line 13: ERROR: Message 0: the colour \"yelow\" of <color=yelow> is not an ACE colour: the tag is left out"_s,
                                 u"adv.txt line 13: ERROR: Message 0: the tag <centre> is not an ACE tag"_s,
-                                u"adv.txt line 14: ERROR: Message 0: the tag \"<color=bright red\" has no \">\""_s})
+                                u"adv.txt line 14: ERROR: Message 0: the tag \"<color=bright red\" has no \">\""_s,
+                                u"adv.txt line 15: ERROR: Message 0: the tag </COLOR> closes a tag this program has no "_s
+                                u"closing form of: the tag is left out"_s})
         EXPECT_TRUE(r.status.contains(said)) << said.toStdString() << "\n--\n" << r.status.toStdString();
     EXPECT_FALSE(r.status.contains(u"<color=bright red>"_s)) << "a good tag is no finding";
     // The colour that is none goes with its tag; the good one is an index.
     const QString stored = scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString();
     EXPECT_FALSE(stored.contains(u"-1"_s)) << stored.toStdString();
     EXPECT_TRUE(stored.startsWith(u"<ink=10>The door opens."_s)) << stored.toStdString();
+    // Tags in capitals are converted as any other.
+    EXPECT_TRUE(stored.endsWith(u"<ink=10>flame, <bright>Well done!</bright>"_s)) << stored.toStdString();
+    EXPECT_EQ(r.status.count(u"closing form"_s), 1) << r.status.toStdString();
 }
 
 } // namespace

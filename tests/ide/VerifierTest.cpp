@@ -466,7 +466,11 @@ TEST_F(Verifier, WhatThePlayerRefusesToLoadIsAFinding)
         const char16_t *sql, *finding;
     } cases[] = {
         {u"DELETE FROM Messages WHERE msgnum = 0", u"message "},
-        {u"INSERT INTO Objects (objnum, objdesc, objloc) VALUES (300, 'A key.', 252)", u"object 300 is out of order"},
+        {u"INSERT INTO Objects (objnum, objdesc, objloc) VALUES (300, 'A key.', 252)",
+         u"are missing (the numbers must run from 0 to 300 without gaps)"},
+        // The gaps are named, not the number above them.
+        {u"DELETE FROM SystemMessages WHERE smsgnum IN (14, 32)", u"system messages 14 and 32 are missing"},
+        {u"DELETE FROM SystemMessages WHERE smsgnum = 7", u"system message 7 is missing"},
         {u"UPDATE Objects SET objweight = 40000 WHERE objnum = 0", u"ObjWeight 40000"},
         {u"INSERT INTO SystemMessages (smsgnum, smsgmsg) SELECT max(smsgnum) + 1, 'x' FROM SystemMessages "
          u"UNION ALL SELECT max(smsgnum) + 1, 'y' FROM SystemMessages",
