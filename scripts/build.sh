@@ -5,7 +5,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# DEBUG_INFO=lines keeps only line tables (what the test script builds).
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+  ${DEBUG_INFO:+-DORVIX_DEBUG_INFO="$DEBUG_INFO"} >/dev/null
 if [ $# -gt 0 ]; then
   cmake --build "$root/build" -j"$(nproc)" --target "$@"
 else

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   fp-utils libchm-dev
   poppler-utils
+  lld
   xvfb xauth
 )
 
