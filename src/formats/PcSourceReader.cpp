@@ -59,7 +59,7 @@ QString SourceReader::nextLine()
 {
     QString line = m_stream->readLine();
     const QString trimmed = line.trimmed();
-    noteRepeatedLine(trimmed);
+    noteRepeatedLine(line, trimmed);
     if (trimmed.compare(m_comment + u" /END"_s, Qt::CaseInsensitive) == 0)
         m_sawEndMark = true;
     else if (trimmed.compare(EndMarkPromise(m_comment), Qt::CaseInsensitive) == 0)
@@ -84,7 +84,7 @@ void SourceReader::cutReadComment(QString &line)
     line.truncate(at);
 }
 
-void SourceReader::noteRepeatedLine(const QString &trimmed)
+void SourceReader::noteRepeatedLine(const QString &line, const QString &trimmed)
 {
     // Texts, exits and condacts hold no count of their lines, and two equal
     // lines one after the other may be meant (two NEWLINEs, a repeated line
@@ -93,7 +93,9 @@ void SourceReader::noteRepeatedLine(const QString &trimmed)
     const bool counted = m_state < 3 || m_state == 8;
     // An empty line counts only inside a text: elsewhere empty lines part entries.
     const bool inText = m_state >= 3 && m_state <= 6;
-    if (!counted && (inText || !trimmed.isEmpty()) && !trimmed.startsWith(u'/') && !trimmed.startsWith(m_comment)
+    // In a text only a "/" at the line's start begins a header: " /END" is a line of the text.
+    const bool header = inText ? line.startsWith(u'/') : trimmed.startsWith(u'/');
+    if (!counted && (inText || !trimmed.isEmpty()) && !header && !trimmed.startsWith(m_comment)
         && trimmed == m_previousLine && m_previousLineNumber == m_stream->lineNumber() - 1)
         report(QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
                + u": the same as line "_s + QString::number(m_stream->lineNumber() - 1)

@@ -121,7 +121,7 @@ private:
     QString nextLine();
     // Names in the status a line of a text, an exit or an entry that repeats
     // the line before it.
-    void noteRepeatedLine(const QString &trimmed);
+    void noteRepeatedLine(const QString &line, const QString &trimmed);
     QString rawLine() { return m_stream->atEnd() ? QString() : nextLine(); }
     [[noreturn]] void failIncomplete() const;
     void cutComment(QString &line) const

@@ -1,11 +1,15 @@
 #include "WordTextComparison.h"
 
+#include "adventure/CondActLookup.h"
+#include "adventure/SystemNumbers.h"
 #include "core/Connection.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,9 +48,10 @@ public:
         : m_out(out), m_rebuilt(scope.rebuiltTexts)
     {
     }
-    void add(const QString &what, const QString &item)
+    // `alwaysRebuilt`: the text is the number's whatever the format carries.
+    void add(const QString &what, const QString &item, bool alwaysRebuilt = false)
     {
-        const bool rebuilt = m_rebuilt.contains(what);
+        const bool rebuilt = alwaysRebuilt || m_rebuilt.contains(what);
         const QString kind = what + (rebuilt ? u" rebuilt from their numbers"_s : u" read back otherwise"_s);
         const QString key = kind + u'\x1f' + item;
         if (m_seen.contains(key))
@@ -70,22 +75,35 @@ private:
 };
 
 // The items of `a` that `b` holds otherwise, `width` words to an item
-// ("NORTH 1 as N 1" for exits), each "x as y"; the whole texts when they
-// hold different numbers of words.
-QStringList ChangedItems(const QString &a, const QString &b, int width)
+// ("NORTH 1" and "N 1" for exits); the whole texts when they hold
+// different numbers of words.
+std::vector<std::pair<QString, QString>> ChangedItems(const QString &a, const QString &b, int width)
 {
     const QStringList x = a.split(u' ', Qt::SkipEmptyParts);
     const QStringList y = b.split(u' ', Qt::SkipEmptyParts);
     if (x.size() != y.size())
-        return {a + u" as "_s + b};
-    QStringList changed;
+        return {{a, b}};
+    std::vector<std::pair<QString, QString>> changed;
     for (qsizetype i = 0; i < x.size(); i += width) {
-        const QString one = x.mid(i, width).join(u' ');
-        const QString other = y.mid(i, width).join(u' ');
+        QString one = x.mid(i, width).join(u' ');
+        QString other = y.mid(i, width).join(u' ');
         if (!Same(one, other))
-            changed << one + u" as "_s + other;
+            changed.emplace_back(std::move(one), std::move(other));
     }
     return changed;
+}
+
+// A place word and its number (WORN and 253) are the one place: over the
+// same numeric form, either spelling is the number's text rebuilt.
+bool SamePlace(const QString &a, const QString &b)
+{
+    const auto place = [](const QString &text) {
+        bool numeric = false;
+        const int n = text.toInt(&numeric);
+        return numeric ? n : adventure::detail::LocationWordNumber(adventure::detail::AsciiUpper(text));
+    };
+    const int p = place(a);
+    return p >= adventure::LocNotCreated && p == place(b);
 }
 
 // The rows `sql` gives of `db`, by the number in their first column.
@@ -113,8 +131,8 @@ void CompareEntryTexts(TextChanges &changes, core::Connection &written, core::Co
         const Row other = found->takeFirst();
         changes.compare(u"entry words"_s, Plain(r[1]), Plain(other[1]));
         changes.compare(u"entry words"_s, Plain(r[2]), Plain(other[2]));
-        for (const QString &item : ChangedItems(Plain(r[3]), Plain(other[3]), 1))
-            changes.add(u"entry condact texts"_s, item);
+        for (const auto &[before, after] : ChangedItems(Plain(r[3]), Plain(other[3]), 1))
+            changes.add(u"entry condact texts"_s, before + u" as "_s + after, SamePlace(before, after));
     });
 }
 
@@ -126,8 +144,8 @@ void CompareExitTexts(TextChanges &changes, core::Connection &written, core::Con
         const auto found = back.constFind(r[0].toLongLong());
         if (found == back.cend() || Plain(r[1]) != Plain(found->at(1)))
             continue; // other exits are named as such
-        for (const QString &item : ChangedItems(Plain(r[2]), Plain(found->at(2)), 2))
-            changes.add(u"exit words"_s, item);
+        for (const auto &[before, after] : ChangedItems(Plain(r[2]), Plain(found->at(2)), 2))
+            changes.add(u"exit words"_s, before + u" as "_s + after);
     }
 }
 

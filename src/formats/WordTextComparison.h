@@ -21,7 +21,9 @@ QString EntryKey();
 // behind it came back the same, grouped by what it is ("entry words") and
 // named by the change ("LOOK as L"). The kinds of `scope.rebuiltTexts` the
 // format carries as the numbers alone: their groups say the texts were
-// rebuilt from them and are filed as what the format cannot carry.
+// rebuilt from them and are filed as what the format cannot carry. A place
+// word of an entry that comes back as its number (WORN as 253), or the
+// number as its word, is filed so in every format: it is the same place.
 void CompareWordTexts(AdventureDifferences &out, core::Connection &written, core::Connection &read,
                       const ComparisonScope &scope);
 

@@ -134,7 +134,7 @@ void frmVerify::cmdPrint_Click()
     if (!core::PrinterSetup(core::PrinterDialogFlags, u"Verify Errors"_s))
         return;
     QString error;
-    if (!core::PrintTextLines(m_text.split(u"\r\n"_s), core::coreState().Printer, &error))
+    if (!core::PrintTextLines(core::StatusPrintLines(m_text), core::coreState().Printer, &error))
         core::prompts().message(error, u"Error"_s);
 }
 

@@ -130,7 +130,9 @@ TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)
 // numbers, an entry's words, its condact text, an exit's word and an
 // object's noun and place that come back otherwise are each named once by
 // the change; a format that carries the numbers alone files them as texts
-// rebuilt from the numbers, under what it cannot carry.
+// rebuilt from the numbers, under what it cannot carry. A place word that
+// comes back as its number, or the number as its word, is the same place:
+// every format files it so.
 TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)
 {
     both(u"DELETE FROM ProcessTables"_s);
@@ -138,7 +140,8 @@ TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)
         both(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
              u"VALUES (?, 0, 'LOOK', '_', 25, 255, 2, 'PLACE 1 254', '57 1 254')"_s,
              {canum});
-    on(false, u"UPDATE ProcessTables SET w1 = 'L', CondActs = 'PLACE 1 CARRIED'"_s);
+    on(false, u"UPDATE ProcessTables SET w1 = 'L', CondActs = 'PLACE 1 CARRIED' WHERE canum = 1"_s);
+    on(false, u"UPDATE ProcessTables SET w1 = 'L', CondActs = 'PLACE 01 254' WHERE canum = 2"_s);
     both(u"UPDATE Locations SET exits = 'NORTH 1 SOUTH 2', numericexits = '2 1 3 2' WHERE locnum = 0"_s);
     on(false, u"UPDATE Locations SET exits = 'N 1 SOUTH 2' WHERE locnum = 0"_s);
     both(u"UPDATE Objects SET objnoun = 'LAMP', objlocdesc = 'In Room 0.' WHERE objnum = 0"_s);
@@ -149,7 +152,8 @@ TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)
 
     const QStringList expected{
         u"1 entry words read back otherwise: LOOK as L"_s,
-        u"1 entry condact texts read back otherwise: 254 as CARRIED"_s,
+        u"1 entry condact texts read back otherwise: 1 as 01"_s,
+        u"1 entry condact texts rebuilt from their numbers: 254 as CARRIED"_s,
         u"1 exit words read back otherwise: NORTH 1 as N 1"_s,
         u"1 object nouns read back otherwise: Object 0 (LAMP as HEADLAMP)"_s,
         u"1 object places read back otherwise: Object 0 (In Room 0. as At 0)"_s,

@@ -153,6 +153,11 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L35: Condact (PRESENT) takes 1 parameter and has 0 GET 0"},
         {"text before the first message", InsertBefore(14, {u"Stray words."_s}), false,
          u"L14: ERROR: the line \"Stray words.\" comes before the first Message number of its section: it is left out"},
+        // A text line that only looks like a keyword is a line of the text, named when doubled as any other.
+        {"a text line \" /END\" written twice", InsertBefore(16, {u" /END"_s, u" /END"_s}), false,
+         u"L17: the same as line "},
+        {"a text line \" /CTL\" written twice", InsertBefore(21, {u" /CTL"_s, u" /CTL"_s}), false,
+         u"L22: the same as line "},
     };
     for (const SourceKind kind : {SourceKind::PcOrv, SourceKind::Ace}) {
         const bool ace = kind == SourceKind::Ace;

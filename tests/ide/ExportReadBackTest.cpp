@@ -579,3 +579,43 @@ TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
 }
 
 } // namespace
+
+namespace {
+
+// An entry's place word comes back as its number from the formats that
+// write the number, and a number as its word from the export file: the
+// same place, named in every format's report as a text rebuilt from its
+// number, never as another adventure.
+TEST_F(ExportReadBack, APlaceWordOfAnEntryIsNamedInEveryFormat)
+{
+    const struct
+    {
+        QString format, item;
+    } cases[] = {{u"UnOrv"_s, u"WORN as 253"_s}, {u"PCORV"_s, u"WORN as 253"_s}, {u"ACE"_s, u"WORN as 253"_s},
+                 {u"Orvix"_s, u"253 as WORN"_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        create(u"ORV"_s, u"Place"_s + c.format + u".tqx"_s);
+        const int get = scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'GET' AND voctypen = 0"_s).toInt();
+        const int lamp = scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'LAMP' AND voctypen = 2"_s).toInt();
+        // As the entry editor stores it: the numeric form holds the number.
+        const QString text = u"PLACE 0 WORN PLACE 1 253 DONE"_s;
+        bool ok = true;
+        QString message;
+        const QString numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(text), ok, message);
+        ASSERT_TRUE(ok) << message.toStdString();
+        exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
+             u"VALUES (9001, 0, 'GET', 'LAMP', ?, ?, 7, ?, ?)"_s,
+             {get, lamp, text, numeric});
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ExportIt(c.format, tempPath(u"out/Place"_s + c.format + u".out"_s), r,
+                                                  [](const QString &) { return true; });
+        ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
+        EXPECT_TRUE(ReportLine(r.status, u"entry condact texts rebuilt from their numbers"_s).contains(c.item))
+            << r.status.toStdString();
+        EXPECT_FALSE(r.status.contains(u"entry condact texts read back otherwise"_s)) << r.status.toStdString();
+        core::CloseDatabase();
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/gui/StatusReport.h"
 #include "adventure/CondActText.h"
 #include "ide/AdventureVerifier.h"
 #include "ide/RunAndTest.h"
@@ -23,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -577,6 +580,58 @@ TEST_F(Verifier, WindowAppendsLinesAndTheCheckYieldsOnATimeBudget)
     checked.cmdPrint_Click();
     EXPECT_TRUE(test::prompts().lastPrinterOffer().proposedFile.endsWith(u" - Verify Errors.pdf"_s))
         << test::prompts().lastPrinterOffer().proposedFile.toStdString();
+}
+
+// The text of a PDF print, as pdftotext reads it off the pages; empty when
+// the tool is missing.
+QString PrintedText(const QString &pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(pdftotext, {u"-layout"_s, pdf, u"-"_s});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Print Errors wraps a long finding at the report's width, as the status
+// window's print does, and a line the page cannot hold goes on below it:
+// every word is on the page.
+TEST_F(Verifier, PrintErrorsWrapsALongFindingOntoThePage)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << u"word"_s + QString::number(i);
+    const QString finding = words.join(u' ');
+    ide::frmVerify v;
+    v.AddToStatus(u"Error in process 0, entry 3: "_s + finding);
+    core::PrinterChoice choice;
+    choice.outputFile = tempPath(u"Verify Errors.pdf"_s);
+    test::prompts().expectPrinter(choice);
+    v.cmdPrint_Click();
+    test::prompts().verifyAllMet();
+    const QString text = PrintedText(choice.outputFile);
+    EXPECT_TRUE(text.simplified().contains(finding)) << text.toStdString();
+    int lines = 0;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++lines;
+        EXPECT_LE(line.trimmed().size(), 70) << line.toStdString();
+    }
+    EXPECT_GE(lines, 6) << text.toStdString();
+
+    // A line no report wraps, one word wider than any page.
+    const QString wide = QString(300, u'x') + u"END"_s;
+    choice.outputFile = tempPath(u"Wide.pdf"_s);
+    QString error;
+    ASSERT_TRUE(core::PrintTextLines({wide, u"after"_s}, choice, &error)) << error.toStdString();
+    QString printed = PrintedText(choice.outputFile);
+    printed.remove(QRegularExpression(u"\\s"_s));
+    EXPECT_EQ(printed, wide + u"after"_s);
 }
 
 TEST_F(Verifier, WindowFromFileVerifyStaysOpenWithButtonsOff)

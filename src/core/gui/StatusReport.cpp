@@ -39,22 +39,60 @@ bool failWith(QString *error, const QString &why)
     return false;
 }
 
-// Draws the lines, a new page whenever one is full.
+// The longest start of `line` that fits `width`, cut after its last blank
+// where one stands inside it; at least one character.
+qsizetype fittingStart(const QFontMetrics &metrics, QStringView line, int width)
+{
+    qsizetype low = 1, high = line.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(line.first(middle).toString()) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low < line.size() && line.at(low) != u' ') {
+        const qsizetype blank = line.first(low).lastIndexOf(u' ');
+        if (blank > 0)
+            return blank + 1;
+    }
+    return low;
+}
+
+// Draws the lines, a new page whenever one is full. A line wider than the
+// page goes on in the lines below it: nothing is cut at the page's edge,
+// whatever font the system gives.
 void drawLines(QPainter &painter, QPagedPaintDevice &device, const QStringList &lines)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
     painter.setFont(font);
-    const int lineHeight = painter.fontMetrics().lineSpacing();
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.lineSpacing();
     const int pageHeight = painter.viewport().height();
+    const int pageWidth = painter.viewport().width();
     int y = lineHeight;
-    for (const QString &line : lines) {
+    const auto draw = [&](const QString &text) {
         if (y > pageHeight) {
             device.newPage();
             y = lineHeight;
         }
-        painter.drawText(0, y, line);
+        painter.drawText(0, y, text);
         y += lineHeight;
+    };
+    for (const QString &line : lines) {
+        QStringView rest = line;
+        bool cut = false;
+        while (rest.size() > 1 && metrics.horizontalAdvance(rest.toString()) > pageWidth) {
+            const qsizetype at = fittingStart(metrics, rest, pageWidth);
+            draw(rest.first(at).toString());
+            rest = rest.sliced(at);
+            while (rest.startsWith(u' '))
+                rest = rest.sliced(1);
+            cut = true;
+        }
+        if (!cut || !rest.isEmpty())
+            draw(rest.toString());
     }
     painter.end();
 }

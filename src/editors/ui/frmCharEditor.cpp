@@ -306,7 +306,7 @@ void frmCharEditor::reject()
     if (m_leaving)
         QDialog::reject();
     else
-        cmdExit_Click();
+        escape();
 }
 
 void frmCharEditor::closeEvent(QCloseEvent *event)
@@ -316,7 +316,14 @@ void frmCharEditor::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    cmdExit_Click();
+    escape();
+}
+
+void frmCharEditor::escape()
+{
+    // Squares clicked are only dropped once the author says so.
+    if (core::MayDiscardChanges(m_edit.blnChanged(), windowTitle()))
+        cmdExit_Click();
 }
 
 bool frmCharEditor::eventFilter(QObject *watched, QEvent *event)

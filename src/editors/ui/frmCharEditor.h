@@ -67,6 +67,8 @@ private:
     void paintPreviews();
     void restoreAttributes();
     void leave();
+    // Esc and the close box: Exit, asking first when squares were changed.
+    void escape();
 
     GlyphEditing m_edit;
     QImage m_preview1;

@@ -91,7 +91,7 @@ bool frmEntryEditor::Form_Load()
         return false;
     }
     m_loading = false;
-    m_changed = m_changedOnOpen;
+    m_changed = false;
     m_loaded = true;
     buttonsLastInTabOrder();
     return true;
@@ -128,7 +128,8 @@ bool frmEntryEditor::cmdUpdate_Click()
 {
     if (!m_loaded || m_closing)
         return false;
-    if (!m_changed && !checksWhenUnchanged()) {
+    const bool write = m_changed || writesWhenUnchanged();
+    if (!write && !checksWhenUnchanged()) {
         leave();
         return true;
     }
@@ -137,7 +138,7 @@ bool frmEntryEditor::cmdUpdate_Click()
     m_validating = false;
     if (!pass)
         return false;
-    if (!m_changed) {
+    if (!write) {
         // Nothing typed: a new entry is not added, an existing one not rewritten.
         leave();
         return true;

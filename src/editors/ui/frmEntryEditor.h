@@ -31,8 +31,8 @@ class MarkupPreview;
 //    control whose change sets the changed mark with watch(), and each
 //    control's check with addCheck().
 //  - loadEntry(): open the row (row().open(...)) and fill the controls; it
-//    runs with the changed mark held clear, which is cleared again after it
-//    (unless setChangedOnOpen(true)). beforeLoad() runs before the preview
+//    runs with the changed mark held clear, which is cleared again after it.
+//    beforeLoad() runs before the preview
 //    is set up. Throw core::OrvixError to refuse opening (its message is shown).
 //  - checkEntry(): Update's checks in the editor's order; true when all pass.
 //    Each check shows its own message (errorBox() for "Error" boxes).
@@ -109,12 +109,12 @@ protected:
     virtual void stored() {}
     // Whether Update runs the checks when nothing changed (else it just closes).
     virtual bool checksWhenUnchanged() const { return true; }
+    // Whether Update writes the row when nothing changed and the checks pass.
+    // Esc and the close box still ask only when the author changed something.
+    virtual bool writesWhenUnchanged() const { return false; }
     // Runs first in Form_Load, before the preview is set up (an editor that
     // sets the font size the preview is measured in does it here).
     virtual void beforeLoad() {}
-    // For an editor whose filling counts as a change: the changed mark is
-    // set, not cleared, once loadEntry() has run.
-    void setChangedOnOpen(bool changed) { m_changedOnOpen = changed; }
 
     // The area above the buttons for the editor's controls.
     QVBoxLayout *body() const { return m_body; }
@@ -163,7 +163,6 @@ private:
     bool m_closing = false;
     bool m_updated = false;
     bool m_updateDefault = true;
-    bool m_changedOnOpen = false;
 };
 
 // A new control named `name` (the name the help, the layouts and the tests

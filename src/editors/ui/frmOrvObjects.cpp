@@ -119,8 +119,6 @@ frmOrvObjects::frmOrvObjects(QWidget *parent)
     }
     connect(m_options, &QButtonGroup::idClicked, this, &frmOrvObjects::optInitiaLloc_Click);
     txtWeight->installEventFilter(this);
-    // Filling the controls counts as an edit: Update writes whenever the checks pass.
-    setChangedOnOpen(true);
     txtDEscription->setFocus();
 }
 
@@ -189,9 +187,7 @@ bool frmOrvObjects::cboInRoom_Validate()
 bool frmOrvObjects::chkContainer_Validate()
 {
     take();
-    const bool refused = m_edit.checkContainer();
-    setChanged();
-    return !refused;
+    return !m_edit.checkContainer();
 }
 
 bool frmOrvObjects::txtDEscription_Validate()
@@ -213,8 +209,6 @@ bool frmOrvObjects::checkEntry()
 {
     take();
     const ObjectEditing::Refusal refusal = m_edit.check();
-    // The container check marks the row changed: Update writes whenever the checks pass.
-    setChanged();
     switch (refusal) {
     case ObjectEditing::Refusal::None: return true;
     case ObjectEditing::Refusal::Container: chkContainer->setFocus(); break;

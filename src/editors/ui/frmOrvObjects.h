@@ -55,6 +55,8 @@ protected:
     void loadEntry() override;
     bool checkEntry() override;
     void writeEntry() override;
+    // The container check counts as an edit: Update writes whenever the checks pass.
+    bool writesWhenUnchanged() const override { return true; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
+#include "core/gui/HelpWindow.h"
 #include "editors/ui/frmColors.h"
 #include "editors/ui/frmOrvAdvSettings.h"
 #include "engine/AdventureLoader.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -518,6 +520,42 @@ TEST_F(AdvSettingsWindow, ClosingLeavesNoFocusHandlerBehind)
     EXPECT_EQ(test::FocusWatchersWhenControlsDie(w), before);
 }
 
+// The help page each tab's Help opens speaks of the settings on that tab,
+// and no other settings page claims them.
+TEST_F(AdvSettingsWindow, EachSettingIsOnTheHelpPageOfItsOwnTab)
+{
+    core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    QStringList pages;
+    for (int i = 0; i < w.TabStrip1->count(); ++i) {
+        clickTab(w, i);
+        QTest::mouseClick(button(w, u"cmdHelp_"_s + QString::number(i)), Qt::LeftButton);
+        core::HelpWindow *help = core::OpenHelpWindow();
+        ASSERT_NE(help, nullptr);
+        pages << help->shownText().simplified();
+    }
+    const struct
+    {
+        QWidget *control;
+        QString words; // as the help names the setting
+    } settings[] = {
+        {w.chkGraphics, u"uses pictures"_s},
+        {w.chkCharSets, u"character sets"_s},
+        {w.chkGraphicInDB, u"inside the database"_s},
+        {w.cboPrintWidth, u"print width"_s},
+    };
+    for (const auto &s : settings) {
+        SCOPED_TRACE(s.words.toStdString());
+        for (int i = 0; i < w.TabStrip1->count(); ++i) {
+            const bool own = w.TabStrip1->widget(i)->isAncestorOf(s.control);
+            EXPECT_EQ(pages.at(i).contains(s.words, Qt::CaseInsensitive), own)
+                << w.TabStrip1->tabText(i).toStdString() << ": " << pages.at(i).toStdString();
+        }
+    }
+    core::OpenHelpWindow()->close();
+}
+
 TEST(ColoursWindow, SwatchClicksUpdateAndExit)
 {
     {
@@ -537,6 +575,33 @@ TEST(ColoursWindow, SwatchClicksUpdateAndExit)
     QTest::mouseClick(w.Label1[4], Qt::LeftButton);
     QTest::mouseClick(w.CmdUpdate, Qt::LeftButton);
     EXPECT_EQ(w.intFormColor(), SpectrumColor(4));
+}
+
+// The picker's help offers the colours of its swatches, by their numbers,
+// and no other.
+TEST(ColoursWindow, TheHelpOffersTheSwatchesAndNoOtherColour)
+{
+    core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    frmColors w(1, SpectrumColor(0));
+    w.show();
+    QTest::mouseClick(w.cmdHelp, Qt::LeftButton);
+    core::HelpWindow *help = core::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    const QString text = help->shownText().simplified();
+    help->close();
+    const qsizetype pick = text.indexOf(u"Pick"_s);
+    ASSERT_GE(pick, 0) << text.toStdString();
+    const QString offer = text.mid(pick, text.indexOf(u". "_s, pick) - pick);
+    QStringList offered, swatches;
+    static const QRegularExpression number(u"\\b[0-9]+\\b"_s);
+    for (auto it = number.globalMatch(offer); it.hasNext();)
+        offered << it.next().captured(0);
+    for (size_t i = 0; i < w.Label1.size(); ++i) {
+        swatches << QString::number(i);
+        EXPECT_TRUE(offer.contains(QString::number(i) + u' ' + w.Label1[i]->text(), Qt::CaseInsensitive))
+            << offer.toStdString();
+    }
+    EXPECT_EQ(offered, swatches) << offer.toStdString();
 }
 
 } // namespace

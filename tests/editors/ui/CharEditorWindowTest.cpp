@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Palette.h"
+#include "core/PromptService.h"
 #include "core/graphics/CharacterDrawing.h"
 #include "editors/ui/frmCharEditor.h"
 #include "text/TextOutput.h"
@@ -191,9 +192,12 @@ TEST_F(CharEditorWindow, ExitAndEscapeWriteNothing)
         frmCharEditor w;
         open(w);
         QTest::mouseClick(w.lblSquare[10], Qt::LeftButton);
-        if (escape)
+        // Esc asks before the clicked square is dropped; Exit drops it.
+        if (escape) {
+            test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
             QTest::keyClick(&w, Qt::Key_Escape);
-        else
+            test::prompts().verifyAllMet();
+        } else
             QTest::mouseClick(w.cmdExit, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(stored(1065), u"24 0 0 0 0 0 0 0"_s);

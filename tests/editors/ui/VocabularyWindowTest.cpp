@@ -6,6 +6,7 @@
 
 #include "editors/VocabularyEntry.h"
 #include "editors/ui/frmOrvVocabulary.h"
+#include "core/gui/HelpWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -375,6 +376,31 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(boxes, (QStringList{u"The Word # is not numeric"_s, u"Discard your changes?"_s}));
     core::setPromptService(&test::prompts());
+}
+
+// The help names the word types as the editor's options name them.
+TEST_F(VocabularyWindow, TheHelpNamesTheTypesAsTheEditorDoes)
+{
+    core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    startAdd();
+    frmOrvVocabulary w;
+    open(w);
+    QTest::mouseClick(w.cmdHelp, Qt::LeftButton);
+    core::HelpWindow *help = core::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    const QString text = help->shownText().simplified();
+    help->close();
+    QStringList offered;
+    for (int type = 0; type < OfferedWordTypes; ++type) {
+        offered << WordTypeName(type);
+        EXPECT_EQ(QString(w.optType[size_t(type)]->text()).remove(u'&'), offered.last());
+    }
+    const qsizetype from = text.indexOf(u"its type ("_s);
+    ASSERT_GE(from, 0) << text.toStdString();
+    const qsizetype start = from + 10;
+    QString named = text.mid(start, text.indexOf(u')', start) - start);
+    named.replace(u" or "_s, u", "_s);
+    EXPECT_EQ(named.split(u", "_s), offered) << text.toStdString();
 }
 
 } // namespace

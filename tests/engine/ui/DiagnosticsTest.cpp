@@ -9,6 +9,7 @@
 #include "engine/ui/DiagnosticsCommands.h"
 #include "engine/ui/frmDebug.h"
 
+#include "adventure/SystemNumbers.h"
 #include "core/Database.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +97,35 @@ TEST_F(DiagnosticsTest, FlagViewCommands)
         {u"", Outcome::Close, u"Flag 1004 = 255"},
     });
     EXPECT_EQ(engineState().flag(12, 1), 0) << "the history slots are never touched";
+}
+
+// The help says which flag F starts at in each type and what the engine
+// keeps there; the player's location is flag 38 in every type.
+TEST_F(DiagnosticsTest, TheHelpSaysWhatTheFirstFlagHolds)
+{
+    QFile page(QStringLiteral(ORVIX_HELP_PAGES "/diagnostics.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const qsizetype from = html.indexOf(u"<li><b>F</b>"_s);
+    ASSERT_GE(from, 0);
+    const QString item = html.mid(from, html.indexOf(u"</li>"_s, from) - from).simplified();
+    static const QRegularExpression location(u"flag ([0-9]+) \\(the player's location"_s);
+    for (auto it = location.globalMatch(item); it.hasNext();)
+        EXPECT_EQ(it.next().captured(1).toInt(), int(adventure::Flag::Location)) << item.toStdString();
+    for (const QString &type : {u"ORV"_s, u"Brenn"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        load(type);
+        DiagnosticsCommands commands(engine);
+        static const QRegularExpression shown(u"^Flag ([0-9]+) = "_s);
+        const auto m = shown.match(commands.resultText());
+        ASSERT_TRUE(m.hasMatch()) << commands.resultText().toStdString();
+        const int first = m.captured(1).toInt();
+        const QString holds = first == adventure::Flag::Location         ? u"the player's location"_s
+                              : first == adventure::Flag::ObjectsCarried ? u"the number of objects carried"_s
+                                                                          : QString();
+        ASSERT_FALSE(holds.isEmpty()) << first;
+        EXPECT_TRUE(item.contains(u"flag "_s + QString::number(first) + u" ("_s + holds)) << item.toStdString();
+    }
 }
 
 TEST_F(DiagnosticsTest, ObjectViewCommands)

@@ -110,12 +110,16 @@ TEST_F(EditorTest, ExitAndEscapeAskBeforeDiscardingTypedCommands)
 {
     addPicture(5, u"END"_s);
     const auto stored = [] { return field(u"SELECT drawstring FROM Pictures WHERE locnum=5"_s).toString(); };
-    {
-        // Nothing typed: Exit closes without a question.
+    for (const bool escape : {false, true}) {
+        // Nothing typed: Exit and Esc close without a question.
         picture::frmGraphics w(5);
         w.show();
-        QTest::mouseClick(w.cmdExit, Qt::LeftButton);
-        EXPECT_FALSE(w.isVisible());
+        if (escape)
+            QTest::keyClick(w.txtCommand, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible()) << escape;
+        EXPECT_TRUE(prompts().shown().empty()) << escape;
     }
     picture::frmGraphics w(5);
     w.editor().setPacer(nullptr);
