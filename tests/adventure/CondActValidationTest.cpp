@@ -105,12 +105,19 @@ protected:
     // Checks each case as a whole text (line = false) or as one line.
     static void check(const std::vector<Case> &cases, bool line)
     {
+        checkWith(cases, [line](const QString &text, QString &message) {
+            return line ? adventure::ValidateCondActLine(text, message) : adventure::ValidateCondAct(text, message);
+        });
+    }
+    // Checks each case with `validate`, which answers as ValidateCondAct does.
+    template<typename Validate>
+    static void checkWith(const std::vector<Case> &cases, Validate validate)
+    {
         for (const Case &c : cases) {
             coreState().AdventureType = c.type;
             const QString before = u"unchanged"_s;
             QString message = before;
-            const bool invalid =
-                line ? adventure::ValidateCondActLine(c.text, message) : adventure::ValidateCondAct(c.text, message);
+            const bool invalid = validate(c.text, message);
             const std::string trace = c.type.toStdString() + ": " + c.text.toStdString();
             EXPECT_EQ(invalid, !c.refusal.isEmpty()) << trace;
             EXPECT_EQ(message.toStdString(), (c.refusal.isEmpty() ? before : c.refusal).toStdString()) << trace;
@@ -274,7 +281,8 @@ TEST_F(CondActValidation, LocationsPastThePlaceCodesAreInTheTable)
 // a line must hold exactly the condact's parameters.
 TEST_F(CondActValidation, ImportedCondactsAreCheckedButMayNameMissingRows)
 {
-    const std::vector<Case> cases = {
+    adventure::CondActChecker checker;
+    checkWith({
         {kBrenn, u"CREATE abc"_s, u"Invalid number for parameter 1"_s},
         {kBrenn, u"CREATE 0x1F"_s, u"Invalid number for parameter 1"_s},
         {kBrenn, u"CREATE 1e3"_s, u"Invalid number for parameter 1"_s},
@@ -298,14 +306,7 @@ TEST_F(CondActValidation, ImportedCondactsAreCheckedButMayNameMissingRows)
         {kBrenn, u"PROCESS 3"_s, QString()},
         {kBrenn, u"ADJECT1 RED"_s, QString()},
         {kBrenn, u"place 1 carried"_s, QString()},
-    };
-    adventure::CondActChecker checker;
-    for (const Case &c : cases) {
-        coreState().AdventureType = c.type;
-        QString message = u"unchanged"_s;
-        EXPECT_EQ(checker.ValidateImportedCondAct(c.text, message), !c.refusal.isEmpty()) << c.text.toStdString();
-        EXPECT_EQ(message, c.refusal.isEmpty() ? u"unchanged"_s : c.refusal) << c.text.toStdString();
-    }
+    }, [&checker](const QString &text, QString &message) { return checker.ValidateImportedCondAct(text, message); });
 }
 
 TEST_F(CondActValidation, VocabularyOrderDecidesWhichRowOfAWordCounts)

@@ -9,19 +9,27 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-using BrennPlay = ImportTest;
+class BrennPlay : public ImportTest
+{
+protected:
+    // Starts the imported game in `harness`, past its first turn's waits.
+    static void StartImported(PlayHarness &harness)
+    {
+        core::CloseDatabase();
+        core::databaseState().DatabasePath = gamePath();
+        core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
+        ASSERT_TRUE(harness.engine.start());
+        harness.host.runWaits();
+    }
+};
 
 // The imported game plays: its first turn describes the starting location and
 // its entries answer the player.
 TEST_F(BrennPlay, ImportedGamePlaysFromItsFirstTurn)
 {
     ASSERT_TRUE(run(listing(fixture())).ok()) << log.text.toStdString();
-    core::CloseDatabase();
     PlayHarness harness;
-    core::databaseState().DatabasePath = gamePath();
-    core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
-    ASSERT_TRUE(harness.engine.start());
-    harness.host.runWaits();
+    ASSERT_NO_FATAL_FAILURE(StartImported(harness));
     const QString first = harness.output();
     EXPECT_TRUE(first.contains(u"You are in a dark cave."_s)) << first.toStdString();
     const QString transcript = harness.play({u"GET LAMP"_s, u"I"_s, u"N"_s});
@@ -62,18 +70,14 @@ QByteArray GardenListing(const QByteArray &fixture)
     return Edited(bytes, "      xxxxxxKept <X> & as is", "      %");
 }
 
-class GardenPlay : public ImportTest
+class GardenPlay : public BrennPlay
 {
 protected:
     void SetUp() override
     {
-        ImportTest::SetUp();
+        BrennPlay::SetUp();
         ASSERT_TRUE(run(listing(GardenListing(fixture()))).ok()) << log.text.toStdString();
-        core::CloseDatabase();
-        core::databaseState().DatabasePath = gamePath();
-        core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
-        ASSERT_TRUE(harness.engine.start());
-        harness.host.runWaits();
+        ASSERT_NO_FATAL_FAILURE(StartImported(harness));
         first = harness.output();
     }
 
@@ -118,12 +122,8 @@ TEST_F(BrennPlay, TurnOnRunsItsEntry)
         << log.text.toStdString();
     // The script entry takes the listing's ON.
     EXPECT_EQ(scalar(u"SELECT w2num FROM ProcessTables WHERE w1 = 'SCRI' AND w2 = 'ON'"_s).toInt(), 40);
-    core::CloseDatabase();
     PlayHarness harness;
-    core::databaseState().DatabasePath = gamePath();
-    core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
-    ASSERT_TRUE(harness.engine.start());
-    harness.host.runWaits();
+    ASSERT_NO_FATAL_FAILURE(StartImported(harness));
     harness.output();
     const QString transcript = harness.play({u"TURN ON"_s});
     EXPECT_TRUE(transcript.contains(u"Click. The lamp is on."_s)) << transcript.toStdString();

@@ -9,7 +9,21 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-using BrennStrictLines = ImportTest;
+class BrennStrictLines : public ImportTest
+{
+protected:
+    // The listing is refused naming `line`, saying `said`, and leaves no file.
+    void expectRefusal(const QByteArray &bytes, int line, const QString &said)
+    {
+        const auto result = run(listing(bytes));
+        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
+        EXPECT_EQ(result.line, line) << result.message.toStdString();
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(line) + u": "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
+        EXPECT_TRUE(gameFiles().isEmpty());
+    }
+};
 
 QByteArray Edited(QByteArray bytes, const QByteArray &from, const QByteArray &to)
 {
@@ -120,13 +134,7 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto result = run(listing(Edited(fixture(), c.from, c.to)));
-        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
-        EXPECT_EQ(result.line, c.line) << result.message.toStdString();
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.line) + u": "_s))
-            << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
-        EXPECT_TRUE(gameFiles().isEmpty());
+        expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
     }
 }
 
@@ -174,13 +182,7 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto result = run(listing(Edited(fixture(), c.from, c.to)));
-        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
-        EXPECT_EQ(result.line, c.line) << result.message.toStdString();
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.line) + u": "_s))
-            << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
-        EXPECT_TRUE(gameFiles().isEmpty());
+        expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
     }
     // A message, object or location the listing lacks is taken: Verify names it.
     const auto taken = run(listing(Edited(Edited(fixture(), present, condact("PRESENT 7")), "    :               OK\r\n",

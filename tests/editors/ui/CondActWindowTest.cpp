@@ -337,20 +337,21 @@ TEST_F(CondActWindow, NumbersPastTheTablesAreRefusedByUpdateAndAdd)
             test::prompts().verifyAllMet();
             EXPECT_TRUE(w.isVisible()) << u.text.toStdString();
         }
-        // Add refuses the same numbers; the places themselves pass.
+        // Add refuses the same numbers (typed, never left); the places themselves pass.
+        const QString condact = type == u"ORV"_s ? u"PUTO"_s : u"LISTAT"_s;
+        const QString number = type == u"ORV"_s ? u"300"_s : u"256"_s;
         retype(w.txtAllCAs, u"DONE"_s);
-        for (const auto &[condact, number] : {std::pair{u"PUTO"_s, u"300"_s}, std::pair{u"LISTAT"_s, u"256"_s}}) {
-            typeAndTab(w.cboCA, condact);
-            w.cboParam1->setFocus();
-            w.cboParam1->setEditText(number);
-            test::prompts().expectMessage(condact + u' ' + number + u": Invalid number for parameter 1"_s);
-            QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
-            test::prompts().verifyAllMet();
-            EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
-        }
+        typeAndTab(w.cboCA, condact);
+        w.cboParam1->setFocus();
+        w.cboParam1->lineEdit()->selectAll();
+        QTest::keyClicks(w.cboParam1, number);
+        test::prompts().expectMessage(condact + u' ' + number + u": Invalid number for parameter 1"_s);
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
         w.cboParam1->setEditText(u"255"_s);
         QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
-        EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE LISTAT 255 "_s);
+        EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE "_s + condact + u" 255 "_s);
         test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
         QTest::keyClick(w.txtAllCAs, Qt::Key_Escape);
         test::prompts().verifyAllMet();
