@@ -94,6 +94,7 @@ TEST_F(ImportRoundTrip, BrennListingsMissingRowsAreTakenAndVerifyNamesThem)
     const ide::RunOutcome out = ide::ImportIt(u"UnBrenn"_s, listing, tempPath(u"games/Missing.tqx"_s), r);
     ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
     QString findings;
+    ide::verifyState() = ide::VerifyState(); // File > Verify, not an export's check
     ide::VerifyAdventure(u"Verifying"_s, [&findings](const QString &text, bool) { findings += text + u'\n'; });
     for (const QString &named : {u"PRESENT 7: Invalid number for parameter 1 (no object 7)"_s,
                                  u"MESSAGE 9: no message 9"_s,

@@ -9,6 +9,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
+// A line of the fixture changed (`from` to `to`), and the refusal's line and words.
+struct DamagedLine
+{
+    const char *what;
+    QByteArray from, to;
+    int line;
+    const char16_t *said;
+};
+
 class BrennStrictLines : public ImportTest
 {
 protected:
@@ -78,13 +87,7 @@ TEST_F(BrennStrictLines, AListingInTwoEncodingsIsRefusedNamingTheLine)
 // and no entry's lines join the entry before.
 TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
 {
-    const struct
-    {
-        const char *what;
-        QByteArray from, to;
-        int line;
-        const char16_t *said;
-    } cases[] = {
+    const DamagedLine cases[] = {
         {"junk in the response table", "    :               OK\r\n", "    :               OK\r\njunk here\r\n", 10,
          u"this line is none of the response table's lines"},
         {"a condact before the first header", "0000: GET  LAMP\r\n", "    :               AT 0\r\n0000: GET  LAMP\r\n", 6,
@@ -145,13 +148,7 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
 {
     const QByteArray present = "    :               PRESENT 0\r\n";
     const auto condact = [](const QByteArray &text) { return "    :               " + text + "\r\n"; };
-    const struct
-    {
-        const char *what;
-        QByteArray from, to;
-        int line;
-        const char16_t *said;
-    } cases[] = {
+    const DamagedLine cases[] = {
         {"a word for a number", present, condact("PRESENT abc"), 7,
          u"the condact \"PRESENT abc\" cannot be read: Invalid number for parameter 1."},
         {"a hexadecimal number", present, condact("PRESENT 0x1F"), 7, u"Invalid number for parameter 1."},
