@@ -194,6 +194,14 @@ int CondActLookup::rowCount(int table)
     return *m_rowCounts.insert(table, db().scalar(QString::fromUtf16(statement)).toInt());
 }
 
+int CondActLookup::highestLocation()
+{
+    if (!m_highestLocation)
+        m_highestLocation =
+            db().scalar(u"SELECT coalesce(max(locnum), -1) FROM Locations WHERE locnum >= 0"_s).toInt();
+    return *m_highestLocation;
+}
+
 const std::vector<WordRow> &CondActLookup::wordRows(const QString &word)
 {
     // Keyed by the whole word: the word itself comes before the words that

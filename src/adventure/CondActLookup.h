@@ -80,6 +80,10 @@ public:
     // Row counts of Locations (1), Messages (2), Objects (4),
     // SystemMessages (7) and Flags (9).
     int rowCount(int table);
+    // The highest location number (LocNum, -1 when there is none): the
+    // locations past 251 skip the four place codes, so the row count falls
+    // short of it.
+    int highestLocation();
     // The vocabulary rows whose Word is the same word as `word` (WordKey at
     // the word length of core AdventureType): those whose Word is `word`
     // first, then the others, each in the vocabulary view's order.
@@ -101,6 +105,7 @@ private:
     SharedWordIndex m_index;
     QHash<QString, std::vector<WordRow>> m_words;
     QHash<int, int> m_rowCounts;
+    std::optional<int> m_highestLocation;
     QHash<int, std::optional<int>> m_objects;
     QHash<int, std::optional<int>> m_locations;
     QHash<int, std::optional<FlagRow>> m_flags;

@@ -82,6 +82,13 @@ public:
     QString CondActsToNumeric(const QString &text, bool &ok, QString &message);
     bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place = nullptr);
     bool ValidateCondActLine(const QString &line, QString &message);
+    // Checks one condact of a file being imported ("PRESENT 3"), as every
+    // reader must: a condact of any adventure type followed by exactly its
+    // parameters, each checked as ValidateCondActLine checks it, except that
+    // a number naming a location, object, message, system message or
+    // process table need only be one such a row could have (the file may
+    // lack the row; Verify names it). Same convention as above.
+    bool ValidateImportedCondAct(const QString &line, QString &message);
 
 private:
     std::unique_ptr<detail::CondActLookup> m_lookup;

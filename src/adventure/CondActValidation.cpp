@@ -19,9 +19,6 @@ using enum detail::ParameterKind;
 using detail::kBrennHighestFlag;
 using detail::kTraceFlag;
 
-// The numbers the IDE never gives a location or object: "not created",
-// "worn", "carried", "here".
-constexpr int kFirstSpecialNumber = LocNotCreated;
 constexpr int kSetOrClearFlag = Flag::TraceSecond;
 
 // The value of a parameter written as a whole number ("7", "007", "-3")
@@ -98,12 +95,19 @@ void replaceLocationWords(detail::CondActLookup &lookup, QStringList &fields)
     }
 }
 
+// What a number naming a row must be: one the adventure holds (the editors,
+// Verify), or one such a row could have (a file being read may name rows it
+// lacks; Verify names those once the adventure is built).
+enum class Rows { Held, Possible };
+
 // The checks of one condact line, given as its fields in upper case with
 // the location words replaced; `fields` is not empty.
-bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString &message)
+bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString &message, Rows rows = Rows::Held)
 {
     const QString &name = fields.first();
-    const detail::CondActDefinition *condact = lookup.availableCondAct(name);
+    // A file being read may hold the condacts of any type: its reader keeps them.
+    const detail::CondActDefinition *condact =
+        rows == Rows::Held ? lookup.availableCondAct(name) : lookup.condAct(name);
     if (!condact)
         return refuse(message, u"Invalid Condition/Action"_s);
     const int count = condact->parameterCount;
@@ -146,8 +150,12 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
         switch (kind) {
         case LocationKind:
         case ObjectKind: {
-            const int highest = lookup.rowCount(kind) - 1;
-            if (limit == -1 ? v > highest : v > highest && v < kFirstSpecialNumber)
+            if (rows == Rows::Possible)
+                break;
+            const int highest = kind == LocationKind ? lookup.highestLocation() : lookup.rowCount(kind) - 1;
+            // Past the table only the four place codes stand for something,
+            // and only where the condact takes them.
+            if (v > highest && (limit == -1 || !IsPlaceCode(v)))
                 return refuse(message, invalidNumber());
             if (kind == LocationKind && (name == u"PUTIN"_s || name == u"TAKEOUT"_s)) {
                 const std::optional<int> attributes = lookup.objectAttributes(v);
@@ -162,7 +170,7 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
             break;
         }
         case MessageKind:
-            if (v > lookup.rowCount(MessageKind) - 1)
+            if (rows == Rows::Held && v > lookup.rowCount(MessageKind) - 1)
                 return refuse(message, invalidNumber());
             break;
         case FlagKind: {
@@ -182,12 +190,11 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
             break;
         }
         case ProcessKind:
-            if (!lookup.hasProcessTable(v))
+            if (rows == Rows::Held ? !lookup.hasProcessTable(v) : v > HighestProcessTable)
                 return refuse(message, u"There is not a Process table with that number"_s);
             break;
         case SystemMessageKind:
-            if (limit == 5 ? v > 5 || v < 2
-                           : v > lookup.rowCount(SystemMessageKind) - 1 && v < kFirstSpecialNumber)
+            if (limit == 5 ? v > 5 || v < 2 : rows == Rows::Held && v > lookup.rowCount(SystemMessageKind) - 1)
                 return refuse(message, invalidNumber());
             break;
         case ValueKind:
@@ -246,6 +253,21 @@ bool CondActChecker::ValidateCondActLine(const QString &line, QString &message)
         return refuse(message, u"Invalid Condition/Action"_s);
     replaceLocationWords(*m_lookup, fields);
     return checkLine(*m_lookup, fields, message);
+}
+
+bool CondActChecker::ValidateImportedCondAct(const QString &line, QString &message)
+{
+    QStringList fields = normalisedFields(detail::AsciiUpper(line));
+    if (fields.isEmpty())
+        return refuse(message, u"Invalid Condition/Action"_s);
+    replaceLocationWords(*m_lookup, fields);
+    if (checkLine(*m_lookup, fields, message, Rows::Possible))
+        return true;
+    // Another condact's name or a stray number would shift every item after it.
+    const detail::CondActDefinition *condact = m_lookup->condAct(fields.first());
+    if (fields.size() > condact->parameterCount + 1)
+        return refuse(message, u"More parameters than "_s + fields.first() + u" takes"_s);
+    return false;
 }
 
 bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place)

@@ -199,6 +199,13 @@ inline constexpr int LocWorn = 253;
 inline constexpr int LocCarried = 254;
 inline constexpr int LocHere = 255;
 
+// Whether a location number is one of the four places above rather than a
+// location: the only numbers past the Locations table a parameter may name.
+inline constexpr bool IsPlaceCode(int number)
+{
+    return number >= LocNotCreated && number <= LocHere;
+}
+
 // The process tables the engine plays are numbered 0 to this.
 inline constexpr int HighestProcessTable = 256;
 

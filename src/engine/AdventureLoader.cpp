@@ -507,6 +507,7 @@ void readProcesses(core::Connection &db, EngineState &s)
         table.entryStart.push_back(int32_t(s.processItems.size()));
         table.entryLength.push_back(int32_t(length));
         table.entryWords.push_back({verb, noun});
+        table.entryKeys.push_back(int32_t(std::clamp<qlonglong>(row[5].toLongLong(), INT32_MIN, INT32_MAX)));
         s.processItems.insert(s.processItems.end(), {int16_t(counts[size_t(p)] - 1), verb, noun, numCAs});
         s.processItems.insert(s.processItems.end(), numbers.begin(), numbers.end());
     }
@@ -525,7 +526,7 @@ void checkEntryCodes(const EngineState &s)
             for (int pos = 4; pos <= last;) {
                 const int code = s.processItem(p, e, pos);
                 if (code > 0 && (code >= int(s.intParamCounts.size()) || s.intParamCounts[size_t(code)] < 0))
-                    refuse(u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(e)
+                    refuse(u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(s.entryKey(p, e))
                            + u": condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
                 pos += 1 + (code > 0 ? s.intParamCounts[size_t(code)] : 0);
             }

@@ -126,6 +126,9 @@ struct ProcessTable
     // The verb and noun of each entry side by side (items 1 and 2, as
     // processItem reads them): the walk over the table reads only these.
     std::vector<std::array<int16_t, 2>> entryWords;
+    // Each entry's number as the author sees it (CaNum), for the messages
+    // that name an entry.
+    std::vector<int32_t> entryKeys;
     // The entries by verb, so that a walk reads only the entries whose verb
     // fits: (verb, entry) in that order; and the entries whose verb fits
     // every sentence, by the Orv rules (1 and 255) and by the Brenn rules
@@ -290,6 +293,15 @@ struct EngineState
         return {processItems.data() + table.entryStart[size_t(e)], table.entryLength[size_t(e)]};
     }
     int entryCount(int p) const;
+    // The number the author sees for entry `e` of table `p` (its CaNum);
+    // `e` itself where the table keeps none for it.
+    int entryKey(int p, int e) const
+    {
+        if (!hasTable(p))
+            return e;
+        const std::vector<int32_t> &keys = processTables[size_t(p)].entryKeys;
+        return e >= 0 && size_t(e) < keys.size() ? keys[size_t(e)] : e;
+    }
     // The parameters that follow condact code c; raises EngineError for a
     // code without a CondActs row (codes 0 and below have none and take none).
     int paramCount(int code) const

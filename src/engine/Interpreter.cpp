@@ -407,7 +407,8 @@ void Engine::placeError(const EngineError &error, const Run &run)
 {
     if (error.placed())
         throw;
-    throw EngineError(error.message() + u" (process table "_s + num(run.proc) + u", entry "_s + num(run.entry)
+    throw EngineError(error.message() + u" (process table "_s + num(run.proc) + u", entry "_s
+                          + num(m_s.entryKey(run.proc, run.entry))
                           + u", position "_s + num(run.position) + u')',
                       true);
 }

@@ -21,9 +21,6 @@ using adventure::detail::MessageKind;
 using adventure::detail::ObjectKind;
 using adventure::detail::SystemMessageKind;
 
-// Not created, worn, carried, here: places, not rows.
-constexpr int kFirstSpecial = adventure::LocNotCreated;
-
 QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -153,7 +150,8 @@ QString AdventureReferences::missingFor(const Shape &shape, int parameter, const
     // What is no whole number, or below 0, the condact check refuses itself.
     if (!ok || number < 0)
         return {};
-    const bool special = number >= kFirstSpecial && limit == 255;
+    // Not created, worn, carried, here: places, not rows, where the condact takes them.
+    const bool special = adventure::IsPlaceCode(number) && limit == 255;
     switch (kind) {
     case LocationKind:
         return special || m_locations.contains(number) ? QString() : u"no location "_s + QString::number(number);
@@ -162,8 +160,8 @@ QString AdventureReferences::missingFor(const Shape &shape, int parameter, const
     case MessageKind:
         return m_messages.contains(number) ? QString() : u"no message "_s + QString::number(number);
     case SystemMessageKind:
-        // The prompt numbers and the numbers from 252 are checked by the condact check.
-        if (limit == 5 || number >= kFirstSpecial || m_systemMessages.contains(number))
+        // The prompt numbers are checked by the condact check.
+        if (limit == 5 || m_systemMessages.contains(number))
             return {};
         return u"no system message "_s + QString::number(number);
     default:

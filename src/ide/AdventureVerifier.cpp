@@ -285,7 +285,15 @@ QString condActFinding(const std::vector<QVariant> &row, const QString &reason, 
         if (!missing.isEmpty())
             detail += u" ("_s + missing.join(u", "_s) + u")"_s;
     }
-    return EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, {detail});
+    // The reference step passes over a refused entry: every other row its
+    // condacts name that is not there is named here.
+    QStringList details{detail};
+    const QString refusedAs = refused + u": "_s;
+    for (const QString &finding : refs.findingsIn(condacts)) {
+        if (refused.isEmpty() || !finding.startsWith(refusedAs))
+            details << finding;
+    }
+    return EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details);
 }
 
 // Step 5: every entry's condition/action text. The rowids of the entries

@@ -129,6 +129,7 @@ private:
     void numberExits();
     void numberObjects();
     void numberProcessEntries();
+    void checkCondActs();
     void convertCondActs();
     void addControlNouns();
     void addControlEntries();
@@ -167,6 +168,10 @@ private:
     int m_entryNumber = -1;
     bool m_entryOpen = false;
     QString m_lastCondactLine;
+    // Each condact line, from its column 21 on, with its line number: the
+    // checks wait for the word list. And each entry's header line by CaNum.
+    std::vector<std::pair<int, QString>> m_condactLines;
+    std::map<int, int> m_entryHeaders;
     // The text entries in progress.
     TextSection m_objects;
     TextSection m_locations;

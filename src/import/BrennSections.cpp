@@ -119,6 +119,7 @@ void BrennListingReader::takeCondact(const QString &line)
         throw ListingFault(m_lineNo, u"the condact line holds no condact in its columns 21 to 36."_s);
     m_flags.CheckForFlags(core::StringFunctions(condact, u"compress,trim"_s));
     m_condActs += Compressed(condact) + u" "_s;
+    m_condactLines.emplace_back(m_lineNo, line.mid(20));
 }
 
 // The numeric form waits for the word numbers: the listing's words are not
@@ -134,6 +135,7 @@ void BrennListingReader::writeProcessEntry(int estype)
         u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
         u"VALUES (?, ?, ?, ?, 255, 255, ?, '', ?)"_s,
         {m_nextCaNum, estype, m_w1, m_w2, m_condActs, ItemCount(m_condActs)});
+    m_entryHeaders[m_nextCaNum] = m_entryHeaderLine;
     m_nextCaNum += 1;
     m_condActs.clear();
 }
@@ -190,6 +192,14 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     if (section.headerLine == 0)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
+    // A control byte is no letter of a text: a damaged file, which the
+    // stored text would carry on unseen (a tab is a blank a listing may hold).
+    for (const QChar ch : line) {
+        if ((ch.unicode() < 0x20 && ch != u'\t') || ch.unicode() == 0x7F)
+            throw ListingFault(m_lineNo, u"the line of text holds the control byte 0x"_s
+                                             + QString::number(ch.unicode(), 16).toUpper().rightJustified(2, u'0')
+                                             + u", which no text of a listing holds."_s);
+    }
     if (section.hasText && line == section.lastLine && !line.trimmed().isEmpty())
         noteRepeatedLine();
     section.hasText = true;
@@ -348,11 +358,13 @@ void BrennListingReader::LoadConns(const QString &line)
     m_directions.clear();
 }
 
-// An exit line: a margin of six blanks, then in columns 7 to 18 a direction,
+// An exit line: a margin of six blanks, then from column 7 a direction,
 // " to " and a location the listing holds; each direction once a location.
 void BrennListingReader::takeExit(const QString &line)
 {
-    const QString exit = Compressed(Columns(line, 7, 18)).trimmed();
+    // From column 7 to the line's end, so a destination too long for its
+    // columns is read (and refused) as the file writes it.
+    const QString exit = Compressed(line.mid(6)).trimmed();
     const QStringList parts = exit.split(u' ');
     if (!Columns(line, 1, 6).trimmed().isEmpty() || parts.size() != 3 || parts.at(1) != u"to"_s)
         refuseStray(line);

@@ -11,11 +11,13 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
+#include "adventure/CondActLookup.h"
 #include "adventure/CondActText.h"
 #include "dbcreate/ImportAdditions.h"
 #include "adventure/EntryNumbers.h"
 
 #include <QHash>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,6 +54,13 @@ QStringList ControlNouns()
     return {u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, script};
 }
 
+// Whether the Brenn parser reads a word of VocTypeN `type` as a sentence's
+// first or second word: verbs, nouns and reserved words only.
+bool BrennParserReads(int type)
+{
+    return type == 0 || type == 2 || type == adventure::detail::ReservedWordType;
+}
+
 int NextVocIndex()
 {
     const QVariant top = core::AdventureConnection().scalar(u"SELECT max(vocindex) FROM Vocabulary WHERE vocindex >= 0"_s);
@@ -66,6 +75,7 @@ void BrennListingReader::LoadWordNums()
     numberExits();
     numberObjects();
     numberProcessEntries();
+    checkCondActs();
     convertCondActs();
     addControlNouns();
     addControlEntries();
@@ -115,6 +125,23 @@ void BrennListingReader::loadDefaultVocabulary()
     } while (state.CurrentLine != header);
 
     core::Connection &db = core::AdventureConnection();
+    // Where the listing's entries use each word (bit 0 first, bit 1 second),
+    // and the types their condacts' word parameters need of it: a word the
+    // entries use keeps a type the Brenn parser reads there, unless a
+    // condact needs the definitions file's type of it.
+    QHash<QString, int> entryUses;
+    for (const auto &row : db.query(u"SELECT w1, w2 FROM ProcessTables"_s).rows) {
+        entryUses[core::FoldLetters(row.at(0).toString())] |= 1;
+        entryUses[core::FoldLetters(row.at(1).toString())] |= 2;
+    }
+    QSet<std::pair<QString, int>> parameterTypes;
+    adventure::detail::CondActLookup lookup;
+    for (const auto &[line, text] : m_condactLines) {
+        const QStringList fields = core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
+        const adventure::detail::CondActDefinition *condact = fields.isEmpty() ? nullptr : lookup.condAct(fields.first());
+        if (condact && fields.size() > 1 && condact->kindOf(1) == adventure::detail::WordKind)
+            parameterTypes.insert({core::FoldLetters(fields.at(1)), adventure::detail::RequiredWordType(fields.first())});
+    }
     while (true) {
         if (definitions->atEnd())
             throw missing(u"\"::END\" after its "_s + header + u" section"_s);
@@ -129,11 +156,28 @@ void BrennListingReader::loadDefaultVocabulary()
             throw ListingFault(0, u"The definitions file "_s + path + u" holds a word that is not understood: "_s
                                       + core::QuotedStart(line));
         const QString typeName = core::GetField(3, delimiter, line);
-        const core::QueryResult found = db.query(
-            u"SELECT rowid FROM Vocabulary WHERE Word = ? ORDER BY "_s + core::VocabularyViewOrder() + u" LIMIT 1"_s, {word});
+        const core::QueryResult found = db.query(u"SELECT rowid, Word, vocnum, voctype FROM Vocabulary WHERE Word = ? ORDER BY "_s
+                                                     + core::VocabularyViewOrder() + u" LIMIT 1"_s,
+                                                 {word});
         if (!found.rows.empty()) {
+            const auto &held = found.rows.front();
+            const QString folded = core::FoldLetters(word);
+            const int uses = entryUses.value(folded);
+            if (uses != 0 && !BrennParserReads(*type)) {
+                const QString place = uses == 3 ? u"first and second"_s : uses == 1 ? u"first"_s : u"second"_s;
+                const QString named = u"The word "_s + held.at(1).toString() + u" ("_s + held.at(2).toString() + u")"_s;
+                if (!parameterTypes.contains({folded, *type})) {
+                    m_reporter.AddToStatusCR(named + u" stays a "_s + held.at(3).toString() + u", not a "_s + typeName
+                                             + u" as in the definitions file: the listing's entries use it as their "_s
+                                             + place + u" word, which the Brenn parser reads only as a verb or a noun."_s);
+                    continue;
+                }
+                m_reporter.AddToStatusCR(named + u" is made a "_s + typeName + u" for the condacts that take it, and the "_s
+                                         + u"Brenn parser reads no "_s + typeName + u": the entries that use it as their "_s
+                                         + place + u" word are never matched."_s);
+            }
             db.execute(u"UPDATE Vocabulary SET voctypen = ?, voctype = ? WHERE rowid = ?"_s,
-                       {*type, typeName, found.rows.front().at(0)});
+                       {*type, typeName, held.at(0)});
             continue;
         }
         // Verbs, nouns and adjectives are the game's own; the control nouns
@@ -190,15 +234,48 @@ void BrennListingReader::numberProcessEntries()
 {
     core::Connection &db = core::AdventureConnection();
     const QHash<QString, int> numbers = WordNumbers();
-    const core::QueryResult rows = db.query(u"SELECT rowid, w1, w2 FROM ProcessTables ORDER BY canum"_s);
+    // The listing's own words: an entry whose word it lacks could never be
+    // matched, and "no word" (255) is what "*" and "_" say.
+    QSet<QString> listed{u"*"_s, u"_"_s};
+    for (const auto &[word, line] : m_words)
+        listed.insert(core::FoldLetters(word.first));
+    const core::QueryResult rows = db.query(u"SELECT rowid, w1, w2, canum FROM ProcessTables ORDER BY canum"_s);
     bar(1, int(rows.rows.size()) + 10, 1);
     for (const auto &row : rows.rows) {
         step();
+        for (const QVariant &word : {row.at(1), row.at(2)}) {
+            if (!listed.contains(core::FoldLetters(word.toString())))
+                throw ListingFault(m_entryHeaders[row.at(3).toInt()],
+                                   u"the entry "_s + row.at(1).toString() + u' ' + row.at(2).toString()
+                                       + u" uses the word "_s + word.toString()
+                                       + u", which the listing's vocabulary does not hold: its word line is missing."_s);
+        }
         db.execute(u"UPDATE ProcessTables SET w1num = ?, w2num = ? WHERE rowid = ?"_s,
                    {NumberOf(numbers, row.at(1).toString()), NumberOf(numbers, row.at(2).toString()), row.at(0)});
     }
     m_reporter.AddToStatusCR(u"Added "_s + QString::number(rows.rows.size())
                              + u" Process record word numbers from Vocabulary"_s);
+}
+
+// Each condact line with the checks every reader makes, now that the
+// words are known: a number the engine cannot hold, a parameter out of its
+// condact's range, a word the listing lacks or a condact cut at its columns
+// refuses the listing, naming the line. A location, object or message the
+// listing lacks is kept: Verify names it.
+void BrennListingReader::checkCondActs()
+{
+    adventure::CondActChecker checker;
+    for (const auto &[line, text] : m_condactLines) {
+        const QString condact = core::StringFunctions(text, u"compress,trim"_s);
+        QString message;
+        if (checker.ValidateImportedCondAct(condact, message))
+            throw ListingFault(line, u"the condact \""_s + core::QuotedStart(condact) + u"\" cannot be read: "_s
+                                         + message + u"."_s);
+        // Columns 21 to 36 hold the condact: what runs on is lost from it.
+        if (!text.mid(16).trimmed().isEmpty())
+            throw ListingFault(line, u"the condact \""_s + core::QuotedStart(condact)
+                                         + u"\" runs on past column 36, where a condact line ends."_s);
+    }
 }
 
 // The numeric form of the listing's entries, now that their words have
@@ -267,6 +344,7 @@ void BrennListingReader::addControlEntries()
         {u"GRAP"_s, u"NORM"_s, u"LET 28 19 PAUSE 0 DESC"_s, true},
     };
     core::Connection &db = core::AdventureConnection();
+    const QHash<QString, int> held = WordNumbers();
     const QVariant top = db.scalar(u"SELECT max(canum) FROM ProcessTables WHERE canum >= 0"_s);
     int next = top.isNull() ? 0 : top.toInt() + 1;
     for (const Entry &entry : entries) {
@@ -275,9 +353,11 @@ void BrennListingReader::addControlEntries()
         const auto w1 = m_entryWords.number(entry.w1);
         const auto w2 = m_entryWords.number(entry.w2);
         if (!w1 || !w2) {
-            m_reporter.AddToStatusCR(u"The word "_s + (w1 ? entry.w2 : entry.w1)
-                                     + u" is not in the vocabulary: no entry "_s + entry.w1 + u" "_s + entry.w2
-                                     + u" was added."_s);
+            // A word the vocabulary holds at a place it cannot serve was named already.
+            const QString &lacking = w1 ? entry.w2 : entry.w1;
+            if (!held.contains(core::FoldLetters(lacking)))
+                m_reporter.AddToStatusCR(u"The word "_s + lacking + u" is not in the vocabulary: no entry "_s + entry.w1
+                                         + u" "_s + entry.w2 + u" was added."_s);
             continue;
         }
         bool ok = true;

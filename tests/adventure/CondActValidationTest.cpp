@@ -105,12 +105,19 @@ protected:
     // Checks each case as a whole text (line = false) or as one line.
     static void check(const std::vector<Case> &cases, bool line)
     {
+        checkWith(cases, [line](const QString &text, QString &message) {
+            return line ? adventure::ValidateCondActLine(text, message) : adventure::ValidateCondAct(text, message);
+        });
+    }
+    // Checks each case with `validate`, which answers as ValidateCondAct does.
+    template<typename Validate>
+    static void checkWith(const std::vector<Case> &cases, Validate validate)
+    {
         for (const Case &c : cases) {
             coreState().AdventureType = c.type;
             const QString before = u"unchanged"_s;
             QString message = before;
-            const bool invalid =
-                line ? adventure::ValidateCondActLine(c.text, message) : adventure::ValidateCondAct(c.text, message);
+            const bool invalid = validate(c.text, message);
             const std::string trace = c.type.toStdString() + ": " + c.text.toStdString();
             EXPECT_EQ(invalid, !c.refusal.isEmpty()) << trace;
             EXPECT_EQ(message.toStdString(), (c.refusal.isEmpty() ? before : c.refusal).toStdString()) << trace;
@@ -160,7 +167,7 @@ TEST_F(CondActValidation, LinesFollowTheChecksOfEachParameterKind)
               {kOrv, u"AGAIN"_s, u"Invalid Condition/Action"_s},
               {kOrvix, QString(), u"Invalid Condition/Action"_s},
               {kOrvix, u"X'OR'1'='1 5"_s, u"Invalid Condition/Action"_s},
-              // locations: 0-19; limit 255 admits 252 and above and the location words
+              // locations: 0-19; limit 255 admits 252 to 255 and the location words
               {kOrvix, u"GOTO 19"_s, QString()},
               {kOrvix, u"GOTO 20"_s, u"Invalid number for parameter 1"_s},
               {kOrvix, u"GOTO HERE"_s, u"Invalid number for parameter 1"_s},
@@ -168,8 +175,13 @@ TEST_F(CondActValidation, LinesFollowTheChecksOfEachParameterKind)
               {kOrvix, u"PLACE 1 251"_s, u"Invalid number for parameter 2"_s},
               {kOrvix, u"PLACE 1 254"_s, QString()},
               {kOrvix, u"place 1 carried"_s, QString()},
-              {kOrvix, u"PLACE 1 300"_s, QString()},
+              {kOrvix, u"PLACE 1 255"_s, QString()},
               {kOrvix, u"LISTAT NOTCR"_s, QString()},
+              // past the table only the four places stand for something
+              {kOrvix, u"PLACE 1 300"_s, u"Invalid number for parameter 2"_s},
+              {kOrvix, u"PLACE 1 256"_s, u"Invalid number for parameter 2"_s},
+              {kOrvix, u"ISAT 1 32767"_s, u"Invalid number for parameter 2"_s},
+              {kOrvix, u"LISTAT 400"_s, u"Invalid number for parameter 1"_s},
               // objects: 0-9, the same rules
               {kOrvix, u"CREATE 9"_s, QString()},
               {kOrvix, u"CREATE 10"_s, u"Invalid number for parameter 1"_s},
@@ -187,7 +199,8 @@ TEST_F(CondActValidation, LinesFollowTheChecksOfEachParameterKind)
               {kOrvix, u"MESSAGE 5"_s, u"Invalid number for parameter 1"_s},
               {kOrvix, u"SYSMESS 9"_s, QString()},
               {kOrvix, u"SYSMESS 10"_s, u"Invalid number for parameter 1"_s},
-              {kOrvix, u"SYSMESS 252"_s, QString()},
+              {kOrvix, u"SYSMESS 252"_s, u"Invalid number for parameter 1"_s},
+              {kOrvix, u"SYSMESS 400"_s, u"Invalid number for parameter 1"_s},
               {kOrvix, u"PROMPT 1"_s, u"Invalid number for parameter 1"_s},
               {kOrvix, u"PROMPT 2"_s, QString()},
               {kOrvix, u"PROMPT 5"_s, QString()},
@@ -247,6 +260,53 @@ TEST_F(CondActValidation, ParametersThatAreNoWholeSixteenBitNumberAreRefused)
               {kOrvix, u"SET O'BRIEN"_s, u"Invalid number for parameter 1"_s},
           },
           true);
+}
+
+// Locations past 251 skip the four place codes: the highest location
+// number, not the row count, ends the table.
+TEST_F(CondActValidation, LocationsPastThePlaceCodesAreInTheTable)
+{
+    AdventureConnection().execute(u"INSERT INTO Locations (locnum, numexits) VALUES (256, 0)"_s);
+    check({
+              {kOrvix, u"GOTO 256"_s, QString()},
+              {kOrvix, u"PLACE 1 256"_s, QString()},
+              {kOrvix, u"PLACE 1 HERE"_s, QString()},
+              {kOrvix, u"PLACE 1 257"_s, u"Invalid number for parameter 2"_s},
+          },
+          true);
+}
+
+// A reader holds a file's condacts to the same checks, but takes a number
+// naming a row the file lacks (Verify names it) and a condact of any type;
+// a line must hold exactly the condact's parameters.
+TEST_F(CondActValidation, ImportedCondactsAreCheckedButMayNameMissingRows)
+{
+    adventure::CondActChecker checker;
+    checkWith({
+        {kBrenn, u"CREATE abc"_s, u"Invalid number for parameter 1"_s},
+        {kBrenn, u"CREATE 0x1F"_s, u"Invalid number for parameter 1"_s},
+        {kBrenn, u"CREATE 1e3"_s, u"Invalid number for parameter 1"_s},
+        {kBrenn, u"CREATE -1"_s, u"Parameter cannot be < 0"_s},
+        {kBrenn, u"SET -15"_s, u"Parameter cannot be < 0"_s},
+        {kBrenn, u"CREATE 65536"_s, u"Invalid number for parameter 1"_s},
+        {kBrenn, u"CREATE 99999999999999999999"_s, u"Invalid number for parameter 1"_s},
+        {kBrenn, u"SET 33"_s, u"Invalid number for parameter 1"_s},
+        {kBrenn, u"CHANCE 101"_s, u"Invalid Value for that Condition/Action"_s},
+        {kBrenn, u"PROCESS 257"_s, u"There is not a Process table with that number"_s},
+        {kBrenn, u"ADJECT1 BLUE"_s, u"BLUE is an invalid word"_s},
+        {kBrenn, u"CREATE 1 2"_s, u"More parameters than CREATE takes"_s},
+        {kBrenn, u"CREATE 1 DONE"_s, u"More parameters than CREATE takes"_s},
+        {kBrenn, u"NOSUCH 1"_s, u"Invalid Condition/Action"_s},
+        {kBrenn, u"CREATE"_s, u"No parameters for a Condition/Action which must have parameter"_s},
+        // rows the file lacks, and a condact the type does not list
+        {kBrenn, u"CREATE 300"_s, QString()},
+        {kBrenn, u"PLACE 1 300"_s, QString()},
+        {kBrenn, u"MESSAGE 99"_s, QString()},
+        {kBrenn, u"SYSMESS 400"_s, QString()},
+        {kBrenn, u"PROCESS 3"_s, QString()},
+        {kBrenn, u"ADJECT1 RED"_s, QString()},
+        {kBrenn, u"place 1 carried"_s, QString()},
+    }, [&checker](const QString &text, QString &message) { return checker.ValidateImportedCondAct(text, message); });
 }
 
 TEST_F(CondActValidation, VocabularyOrderDecidesWhichRowOfAWordCounts)

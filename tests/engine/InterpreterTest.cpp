@@ -233,6 +233,21 @@ TEST_F(EngineInterpreterTest, ANumberOutsideTheStoresIsReportedWithItsPlace)
     EXPECT_FALSE(engine.busy());
 }
 
+// The entry is named by the number the author sees (its CaNum), not by its
+// place among the table's entries.
+TEST_F(EngineInterpreterTest, AnErrorNamesTheEntryByItsNumber)
+{
+    AdventureFixture f = base();
+    f.entry(1, 255, 255, u"SET 200"_s);
+    f.entry(1, 255, 255, u"SET 201"_s);
+    f.entry(0, 255, 255, u"SET 7 SYSMESS 400"_s);
+    ASSERT_TRUE(load(f));
+    prompts().expectMessage(u"System message 400 does not exist in this adventure (process table 0, entry 2, "_s
+                            u"position 6)"_s);
+    run(0);
+    prompts().verifyAllMet();
+}
+
 TEST_F(EngineInterpreterTest, YesNoRecordsItsResumePointAndResumesThereWithTheAnswer)
 {
     for (const QString &answer : {u"YES"_s, u"NO"_s, QString()}) {

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](AdventureFixture &f) {
                      f.entries.push_back({0, 255, 255, QString(), -1, u"101 3 299 226 5 1"_s});
                  },
-                 u"Process table 0, entry 1: condact code 299 has no row in table CondActs"},
+                 u"Process table 0, entry 4: condact code 299 has no row in table CondActs"},
         Breakage{"NotANumber",
                  [](AdventureFixture &f) { f.entries.push_back({1, 255, 255, QString(), -1, u"224 x"_s}); },
                  u"NumericCondActs holds \"x\""},

@@ -8,6 +8,7 @@
 
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
+#include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 #include "packaging/PackageList.h"
 #include "packaging/ReadMe.h"
@@ -73,6 +74,33 @@ TEST_F(ImportRoundTrip, BrennListing)
     const QString listing = tempPath(u"src/Cave.unb"_s);
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"), listing));
     roundTrip(u"UnBrenn"_s, listing);
+}
+
+// A listing's condact naming an object, message or location the listing
+// lacks is taken as written, and Verify names each such number.
+TEST_F(ImportRoundTrip, BrennListingsMissingRowsAreTakenAndVerifyNamesThem)
+{
+    QFile fixture(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    for (const auto &[from, to] : {std::pair<QByteArray, QByteArray>{"PRESENT 0\r\n", "PRESENT 7\r\n"},
+                                   {"    :               OK\r\n", "    :               MESSAGE 9\r\n"},
+                                   {"    :               ZERO 12\r\n", "    :               PLACE 1 200\r\n"}}) {
+        ASSERT_TRUE(bytes.contains(from)) << from.toStdString();
+        bytes.replace(from, to);
+    }
+    const QString listing = test::writeFile(tempPath(u"src/Missing.unb"_s), bytes);
+    test::RecordingReporter r;
+    const ide::RunOutcome out = ide::ImportIt(u"UnBrenn"_s, listing, tempPath(u"games/Missing.tqx"_s), r);
+    ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
+    QString findings;
+    ide::verifyState() = ide::VerifyState(); // File > Verify, not an export's check
+    ide::VerifyAdventure(u"Verifying"_s, [&findings](const QString &text, bool) { findings += text + u'\n'; });
+    for (const QString &named : {u"PRESENT 7: Invalid number for parameter 1 (no object 7)"_s,
+                                 u"MESSAGE 9: no message 9"_s,
+                                 u"PLACE 1 200: Invalid number for parameter 2 (no location 200)"_s})
+        EXPECT_TRUE(findings.contains(named)) << named.toStdString() << "\n" << findings.toStdString();
+    core::CloseDatabase();
 }
 
 TEST_F(ImportRoundTrip, OrvExtract)

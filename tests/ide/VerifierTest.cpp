@@ -258,6 +258,26 @@ TEST_F(Verifier, BadCondActTextIsAFindingWithItsReason)
     EXPECT_EQ(all.count(u"Entry # 9101"_s), 1) << "the reference step does not report it again";
 }
 
+// Past the tables only the four places stand for something: a location or
+// system message past the last is a finding, and each such number the
+// entry names is named, also after the condact the check refused.
+TEST_F(Verifier, NumbersPastTheTablesAreEachNamed)
+{
+    const QString past = u"PRESENT 0 PLACE 0 300 SYSMESS 400 ISAT 0 256 DONE"_s;
+    addEntry(9400, u"*"_s, u"*"_s, past);
+    addEntry(9401, u"*"_s, u"*"_s, u"PLACE 0 CARRIED LISTAT 255 ISNOTAT 0 252 DONE"_s);
+    auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    const QString all = lines.join(u'\n');
+    EXPECT_TRUE(all.contains(u"Process Table 0 Entry # 9400 (* * "_s + past + u")\n"_s
+                             u"    PLACE 0 300: Invalid number for parameter 2 (no location 300)\n"_s
+                             u"    SYSMESS 400: no system message 400\n"_s
+                             u"    ISAT 0 256: no location 256\n"_s))
+        << all.toStdString();
+    EXPECT_EQ(all.count(u"Entry # 9400"_s), 1) << all.toStdString();
+    EXPECT_FALSE(all.contains(u"Entry # 9401"_s)) << all.toStdString();
+}
+
 // What the engine would follow to a row that is not there: exits, start
 // locations and condact parameters, also where the condact check cannot see
 // it (a gap in the numbers) and in the check before an export.

@@ -9,19 +9,27 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-using BrennPlay = ImportTest;
+class BrennPlay : public ImportTest
+{
+protected:
+    // Starts the imported game in `harness`, past its first turn's waits.
+    static void StartImported(PlayHarness &harness)
+    {
+        core::CloseDatabase();
+        core::databaseState().DatabasePath = gamePath();
+        core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
+        ASSERT_TRUE(harness.engine.start());
+        harness.host.runWaits();
+    }
+};
 
 // The imported game plays: its first turn describes the starting location and
 // its entries answer the player.
 TEST_F(BrennPlay, ImportedGamePlaysFromItsFirstTurn)
 {
     ASSERT_TRUE(run(listing(fixture())).ok()) << log.text.toStdString();
-    core::CloseDatabase();
     PlayHarness harness;
-    core::databaseState().DatabasePath = gamePath();
-    core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
-    ASSERT_TRUE(harness.engine.start());
-    harness.host.runWaits();
+    ASSERT_NO_FATAL_FAILURE(StartImported(harness));
     const QString first = harness.output();
     EXPECT_TRUE(first.contains(u"You are in a dark cave."_s)) << first.toStdString();
     const QString transcript = harness.play({u"GET LAMP"_s, u"I"_s, u"N"_s});
@@ -62,18 +70,14 @@ QByteArray GardenListing(const QByteArray &fixture)
     return Edited(bytes, "      xxxxxxKept <X> & as is", "      %");
 }
 
-class GardenPlay : public ImportTest
+class GardenPlay : public BrennPlay
 {
 protected:
     void SetUp() override
     {
-        ImportTest::SetUp();
+        BrennPlay::SetUp();
         ASSERT_TRUE(run(listing(GardenListing(fixture()))).ok()) << log.text.toStdString();
-        core::CloseDatabase();
-        core::databaseState().DatabasePath = gamePath();
-        core::databaseState().DatabasePassword = core::DerivedPassword(gamePath());
-        ASSERT_TRUE(harness.engine.start());
-        harness.host.runWaits();
+        ASSERT_NO_FATAL_FAILURE(StartImported(harness));
         first = harness.output();
     }
 
@@ -97,6 +101,32 @@ TEST_F(GardenPlay, TextsPlayAsTheListingWritesThem)
     EXPECT_TRUE(first.contains(u"You are in a garden. \nThe hut is west, a well north. \n"_s)) << first.toStdString();
     const QString transcript = harness.play({u"SCOR"_s});
     EXPECT_TRUE(transcript.contains(u"You have scored 0%."_s)) << transcript.toStdString();
+}
+
+// A word the listing's entries use keeps a type the Brenn parser reads
+// there: ON (word 40, a preposition in the definitions file) as the second
+// word of TURN ON runs its entry, and the status says so once.
+TEST_F(BrennPlay, TurnOnRunsItsEntry)
+{
+    QByteArray bytes = Edited(fixture(), "0001: I    _\r\n    :               INVEN\r\n",
+                              "0001: TURN ON\r\n    :               PRESENT 0\r\n    :               MESSAGE 0\r\n"
+                              "    :               DONE\r\n");
+    bytes = Edited(bytes, "      Nothing happens.", "      Click. The lamp is on.");
+    bytes = Edited(bytes, "0000: Word  21: I\r\n", "0000: Word  21: TURN\r\n");
+    bytes = Edited(bytes, "0000: Word  40: LOAD\r\n", "0000: Word  40: ON\r\n");
+    ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+    EXPECT_EQ(log.text.count(u"The word ON"_s), 1) << log.text.toStdString();
+    EXPECT_TRUE(log.text.contains(u"The word ON (40) stays a Noun, not a Preposition as in the definitions file: the "_s
+                                  u"listing's entries use it as their second word, which the Brenn parser reads only "_s
+                                  u"as a verb or a noun.\r\n"_s))
+        << log.text.toStdString();
+    // The script entry takes the listing's ON.
+    EXPECT_EQ(scalar(u"SELECT w2num FROM ProcessTables WHERE w1 = 'SCRI' AND w2 = 'ON'"_s).toInt(), 40);
+    PlayHarness harness;
+    ASSERT_NO_FATAL_FAILURE(StartImported(harness));
+    harness.output();
+    const QString transcript = harness.play({u"TURN ON"_s});
+    EXPECT_TRUE(transcript.contains(u"Click. The lamp is on."_s)) << transcript.toStdString();
 }
 
 } // namespace

@@ -9,7 +9,30 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-using BrennStrictLines = ImportTest;
+// A line of the fixture changed (`from` to `to`), and the refusal's line and words.
+struct DamagedLine
+{
+    const char *what;
+    QByteArray from, to;
+    int line;
+    const char16_t *said;
+};
+
+class BrennStrictLines : public ImportTest
+{
+protected:
+    // The listing is refused naming `line`, saying `said`, and leaves no file.
+    void expectRefusal(const QByteArray &bytes, int line, const QString &said)
+    {
+        const auto result = run(listing(bytes));
+        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
+        EXPECT_EQ(result.line, line) << result.message.toStdString();
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(line) + u": "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
+        EXPECT_TRUE(gameFiles().isEmpty());
+    }
+};
 
 QByteArray Edited(QByteArray bytes, const QByteArray &from, const QByteArray &to)
 {
@@ -64,13 +87,7 @@ TEST_F(BrennStrictLines, AListingInTwoEncodingsIsRefusedNamingTheLine)
 // and no entry's lines join the entry before.
 TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
 {
-    const struct
-    {
-        const char *what;
-        QByteArray from, to;
-        int line;
-        const char16_t *said;
-    } cases[] = {
+    const DamagedLine cases[] = {
         {"junk in the response table", "    :               OK\r\n", "    :               OK\r\njunk here\r\n", 10,
          u"this line is none of the response table's lines"},
         {"a condact before the first header", "0000: GET  LAMP\r\n", "    :               AT 0\r\n0000: GET  LAMP\r\n", 6,
@@ -120,14 +137,56 @@ TEST_F(BrennStrictLines, ALineItsSectionCannotTakeIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto result = run(listing(Edited(fixture(), c.from, c.to)));
-        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
-        EXPECT_EQ(result.line, c.line) << result.message.toStdString();
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.line) + u": "_s))
-            << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(QString::fromUtf16(c.said))) << result.message.toStdString();
-        EXPECT_TRUE(gameFiles().isEmpty());
+        expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
     }
+}
+
+// A condact parameter that is no number the engine holds or is out of its
+// condact's range, an entry's word or a word parameter the listing's word
+// list lacks, and a control byte in a text are refused, naming the line.
+TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
+{
+    const QByteArray present = "    :               PRESENT 0\r\n";
+    const auto condact = [](const QByteArray &text) { return "    :               " + text + "\r\n"; };
+    const DamagedLine cases[] = {
+        {"a word for a number", present, condact("PRESENT abc"), 7,
+         u"the condact \"PRESENT abc\" cannot be read: Invalid number for parameter 1."},
+        {"a hexadecimal number", present, condact("PRESENT 0x1F"), 7, u"Invalid number for parameter 1."},
+        {"an exponent", present, condact("PRESENT 1e3"), 7, u"Invalid number for parameter 1."},
+        {"a negative object", present, condact("PRESENT -1"), 7, u"Parameter cannot be < 0."},
+        {"a negative flag", "    :               SET 11\r\n", condact("SET -15"), 19,
+         u"the condact \"SET -15\" cannot be read: Parameter cannot be < 0."},
+        {"a flag past the Brenn flags", "    :               SET 11\r\n", condact("SET 33"), 19,
+         u"Invalid number for parameter 1."},
+        {"a number past 16 bits", present, condact("PRESENT 65536"), 7, u"Invalid number for parameter 1."},
+        {"a number past its columns", present, condact("PRESENT 99999999999999999999"), 7,
+         u"Invalid number for parameter 1."},
+        {"a parameter past column 36", present, condact("PRESENT         0"), 7, u"runs on past column 36"},
+        {"two condacts on a line", present, condact("PRESENT 0 OK"), 7, u"More parameters than PRESENT takes."},
+        {"no condact at all", present, condact("PRESNT 0"), 7, u"Invalid Condition/Action."},
+        {"a word parameter the listing lacks", "    :               PREP INTO\r\n", condact("PREP ONTO"), 13,
+         u"the condact \"PREP ONTO\" cannot be read: ONTO is an invalid word."},
+        {"an entry's word the listing lacks", "0000: Word  20: GET\r\n", "", 6,
+         u"the entry GET LAMP uses the word GET, which the listing's vocabulary does not hold"},
+        {"a NUL byte in a text", "      A brass lamp.\r\n", QByteArray("      A brass\0lamp.\r\n", 21), 25,
+         u"the line of text holds the control byte 0x00"},
+        {"an end-of-file byte in a text", "      A brass lamp.\r\n", "      A brass\x1Alamp.\r\n", 25,
+         u"the line of text holds the control byte 0x1A"},
+        {"a form-feed line in a text", "      A brass lamp.\r\n", "      A brass lamp.\r\n\f\r\n", 26,
+         u"the line of text holds the control byte 0x0C"},
+        {"an exit past any location", "      N    to 1\r\n", "      N    to 99999\r\n", 43,
+         u"The destination of an exit \"99999\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
+    }
+    // A message, object or location the listing lacks is taken: Verify names it.
+    const auto taken = run(listing(Edited(Edited(fixture(), present, condact("PRESENT 7")), "    :               OK\r\n",
+                                          condact("MESSAGE 9"))));
+    ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'GET' AND w2 = 'LAMP'"_s).toString(),
+              u"PRESENT 7 GET 0 MESSAGE 9 "_s);
 }
 
 // Two equal lines one after the other may be meant (two NEWLINEs, a stroke

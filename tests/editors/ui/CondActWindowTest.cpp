@@ -299,6 +299,66 @@ TEST_F(CondActWindow, RefusalsNameTheCondactAndAddRefusesWhatUpdateWould)
     EXPECT_EQ(field(help, u"condacts"_s).toString(), before);
 }
 
+// Past the tables only the four places (252-255) stand for something: a
+// location or object number past the last, or a system message past the
+// last, is refused by Update and by Add, naming the condact and its place.
+TEST_F(CondActWindow, NumbersPastTheTablesAreRefusedByUpdateAndAdd)
+{
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        if (type != u"ORV"_s)
+            create(type);
+        const int help = entryOf(u"HELP"_s);
+        const QString before = field(help, u"condacts"_s).toString();
+        const QString locationPast = QString::number(scalar(u"SELECT max(locnum) + 1 FROM locations"_s).toInt());
+        const QString systemPast = QString::number(scalar(u"SELECT max(smsgnum) + 1 FROM systemmessages"_s).toInt());
+        at(help, 0);
+        ProcessEntryContext context{nextEntry(), false, 0};
+        frmOrvCondAct w(context);
+        open(w);
+        const struct
+        {
+            QString text, refusal;
+        } updates[] = {
+            {u"PRESENT 0 MES 0 PLACE 0 300 DONE"_s, u"Condition/Action 3, PLACE 0 300: Invalid number for parameter 2"_s},
+            {u"ISAT 0 256"_s, u"Condition/Action 1, ISAT 0 256: Invalid number for parameter 2"_s},
+            {u"ISNOTAT 0 "_s + locationPast, u"Condition/Action 1, ISNOTAT 0 "_s + locationPast
+                                                  + u": Invalid number for parameter 2"_s},
+            {u"DOALL 32767"_s, u"Condition/Action 1, DOALL 32767: Invalid number for parameter 1"_s},
+            {u"MESSAGE 0 SYSMESS 400 DONE"_s, u"Condition/Action 2, SYSMESS 400: Invalid number for parameter 1"_s},
+            {u"SYSMESS "_s + systemPast, u"Condition/Action 1, SYSMESS "_s + systemPast
+                                             + u": Invalid number for parameter 1"_s},
+            {u"PROMPT 999"_s, u"Condition/Action 1, PROMPT 999: Invalid number for parameter 1"_s},
+        };
+        for (const auto &u : updates) {
+            retype(w.txtAllCAs, u.text);
+            test::prompts().expectMessage(u.refusal);
+            QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+            test::prompts().verifyAllMet();
+            EXPECT_TRUE(w.isVisible()) << u.text.toStdString();
+        }
+        // Add refuses the same numbers (typed, never left); the places themselves pass.
+        const QString condact = type == u"ORV"_s ? u"PUTO"_s : u"LISTAT"_s;
+        const QString number = type == u"ORV"_s ? u"300"_s : u"256"_s;
+        retype(w.txtAllCAs, u"DONE"_s);
+        typeAndTab(w.cboCA, condact);
+        w.cboParam1->setFocus();
+        w.cboParam1->lineEdit()->selectAll();
+        QTest::keyClicks(w.cboParam1, number);
+        test::prompts().expectMessage(condact + u' ' + number + u": Invalid number for parameter 1"_s);
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
+        w.cboParam1->setEditText(u"255"_s);
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE "_s + condact + u" 255 "_s);
+        test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
+        QTest::keyClick(w.txtAllCAs, Qt::Key_Escape);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(field(help, u"condacts"_s).toString(), before);
+    }
+}
+
 // An entry of each adventure type edited in the window, then played.
 TEST_F(CondActWindow, AnEditedEntryPlaysAsEditedOnEveryType)
 {
