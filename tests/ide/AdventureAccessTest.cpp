@@ -138,12 +138,11 @@ TEST_F(AdventureAccess, SaveAsAndNewAdventureNeverReplaceAnAdventureAnotherProgr
     test::LockHolder program(other, u"take"_s);
     ASSERT_TRUE(program.isReady());
     ASSERT_EQ(program.take(), u"held 0"_s);
-    const QString holder = u"another program (orvix, process "_s + QString::number(program.pid()) + u')';
     const QByteArray before = fileBytes(other);
     for (const QString &target : {other, link}) {
         SCOPED_TRACE(target.toStdString());
-        const QString named = target == other ? u"it is open in "_s + holder
-                                              : u"it leads to "_s + other + u", which is open in "_s + holder;
+        const QString named = (target == other ? u"it is"_s : u"it leads to "_s + other + u", which is"_s)
+                              + u" open in "_s + program.named();
         test::prompts()
             .expectSaveFile(u"Save as a Orvix Database"_s, target)
             .expectMessage(u"Cannot write "_s + target + u": "_s + named + u'.');

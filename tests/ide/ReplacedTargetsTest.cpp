@@ -229,7 +229,7 @@ TEST_F(ReplacedTargets, NoMakerOfAdventuresReplacesOneAnotherProgramHasOpen)
     test::LockHolder program(other, u"take"_s);
     ASSERT_TRUE(program.isReady());
     ASSERT_EQ(program.take(), u"held 0"_s);
-    const QString holder = u"open in another program (orvix, process "_s + QString::number(program.pid()) + u')';
+    const QString holder = u"open in "_s + program.named();
     const QByteArray before = bytesOf(other);
     const QStringList standing = QDir(QFileInfo(other).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const Writer &w : adventureWriters(exported)) {
