@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 
 #include <unistd.h>
 
@@ -33,13 +32,7 @@ QString AdventureFileRefusal(const QString &path)
 
 QString OpenElsewhereText(const QString &path, const LockOwner &owner)
 {
-    if (owner.pid <= 0) // a lock held whose text cannot be read
-        return path + u" is open in another program."_s;
-    QString who = (owner.program.isEmpty() ? QString() : owner.program + u", "_s) + u"process "_s
-                  + QString::number(owner.pid);
-    if (owner.host != QSysInfo::machineHostName())
-        who += u" on "_s + owner.host;
-    return path + u" is open in another program ("_s + who + u")."_s;
+    return path + u" is open in "_s + HolderText(owner) + u'.';
 }
 
 QString BeingUpgradedText(const QString &path)

@@ -208,6 +208,34 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
     return check == SQLITE_CORRUPT ? OpenStatus::NotADatabase : OpenStatus::Failed;
 }
 
+namespace {
+
+// Whether the engine's last error on `db` was a write the disk refused
+// (full, or past the size the system allows a file).
+bool diskRefusedWrite(sqlite3 *db)
+{
+    switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why the disk refused a write on `db`, in the system's words where it
+// said any ("No space left on device"), else the engine's.
+QString diskReason(sqlite3 *db, int rc)
+{
+    const int code = sqlite3_system_errno(db);
+    return code != 0 ? qt_error_string(code) : engineMessage(db, rc);
+}
+
+} // namespace
+
 bool Connection::create(const QString &path, const QString &key, QString *error)
 {
     close();
@@ -221,7 +249,7 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
-            *error = u"Cannot create "_s + path + u": "_s + engineMessage(db, rc);
+            *error = u"Cannot create "_s + NamedForUser(path) + u": "_s + engineMessage(db, rc);
         sqlite3_close(db);
         return false;
     }
@@ -231,8 +259,10 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
     applyKey(key);
     // Writing the schema cookie makes the file a database (and fixes its key).
     if (sqlite3_exec(m_db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A work file is named as the file the user chose, which it is made for.
         if (error)
-            *error = u"Cannot create "_s + path + u": "_s + engineMessage(m_db, SQLITE_ERROR);
+            *error = u"Cannot create "_s + NamedForUser(path) + u": "_s
+                     + (diskRefusedWrite(m_db) ? diskReason(m_db, SQLITE_ERROR) : engineMessage(m_db, SQLITE_ERROR));
         close();
         QFile::remove(path);
         return false;
@@ -261,6 +291,10 @@ void Connection::close()
 void Connection::fail(const QString &what, int rc) const
 {
     const QString reason = engineMessage(m_db, rc);
+    // A full disk is no fault of the statement: the user is told which file
+    // could not grow, and why, without it.
+    if (m_db && !m_path.isEmpty() && diskRefusedWrite(m_db))
+        throw DatabaseError(NamedForUser(m_path) + u" cannot be written: "_s + diskReason(m_db, rc), rc, reason);
     throw DatabaseError(what + u": "_s + reason, rc, reason);
 }
 

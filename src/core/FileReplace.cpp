@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -84,6 +86,30 @@ QString adventureRefusal(const QString &path, const QString &landing, WriteKind 
     return u"it is "_s + what;
 }
 
+// Why a write may not replace `landing` (reached through `path`) because
+// another running program holds it, the holder named: its lock or a mark
+// beside it, or a hold on the file through any of its names, or an upgrade
+// (whose work copy is to take the file's place). Its handle would be left
+// on a deleted file, and every change it makes after lost.
+QString holderRefusal(const QString &path, const QString &landing, WriteKind kind)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(landing).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return QString();
+    QString what;
+    // This program's own upgrade is the one write that replaces the file under it.
+    if (kind != WriteKind::OpenAdventure && BeingUpgraded(landing))
+        what = u"being upgraded by another program"_s;
+    else if (const std::optional<LockOwner> other = AdventureLock::otherOwner(landing))
+        what = u"open in "_s + HolderText(*other);
+    if (what.isEmpty())
+        return QString();
+    struct stat given{};
+    if (::lstat(QFile::encodeName(path).constData(), &given) == 0 && S_ISLNK(given.st_mode))
+        return u"it leads to "_s + QDir::toNativeSeparators(landing) + u", which is "_s + what;
+    return u"it is "_s + what;
+}
+
 } // namespace
 
 QString LandingPath(const QString &path)
@@ -117,6 +143,8 @@ QString LandingRefusal(const QString &path, WriteKind kind)
 {
     const QString landing = LandingPath(path);
     if (const QString refusal = adventureRefusal(path, landing, kind); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = holderRefusal(path, landing, kind); !refusal.isEmpty())
         return refusal;
     const QFileInfo info(landing);
     if (info.isDir())
@@ -172,10 +200,55 @@ QString NamedWithLanding(const QString &path)
     return path + u" (a link to "_s + QDir::toNativeSeparators(LandingPath(path)) + u')';
 }
 
+namespace {
+
+// The work files reserved here and not yet put in place: a writer handed one
+// writes straight into it, not into a work file of its own beside it.
+struct ReservedWorkFiles
+{
+    QMutex mutex;
+    QSet<QString> paths;
+};
+
+ReservedWorkFiles &reservedWorkFiles()
+{
+    static ReservedWorkFiles reserved;
+    return reserved;
+}
+
+void forgetReserved(const QString &work)
+{
+    ReservedWorkFiles &reserved = reservedWorkFiles();
+    const QMutexLocker guard(&reserved.mutex);
+    reserved.paths.remove(QDir::cleanPath(QFileInfo(work).absoluteFilePath()));
+}
+
+// Whether `path` is a work file reserved here at which nothing stands yet.
+bool reservedAndFree(const QString &path)
+{
+    ReservedWorkFiles &reserved = reservedWorkFiles();
+    {
+        const QMutexLocker guard(&reserved.mutex);
+        if (!reserved.paths.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())))
+            return false;
+    }
+    struct stat status{};
+    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
 QString ReserveWorkFileFor(const QString &target, QString *error)
 {
     const QFileInfo landing(LandingPath(target));
-    return ReservePendingFile(landing.absolutePath() + u"/."_s + landing.fileName() + u"-XXXXXX.tmp"_s, error);
+    const QString work =
+        ReservePendingFile(landing.absolutePath() + u"/."_s + landing.fileName() + u"-XXXXXX.tmp"_s, error);
+    if (!work.isEmpty()) {
+        ReservedWorkFiles &reserved = reservedWorkFiles();
+        const QMutexLocker guard(&reserved.mutex);
+        reserved.paths.insert(QDir::cleanPath(QFileInfo(work).absoluteFilePath()));
+    }
+    return work;
 }
 
 bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error, WriteKind kind)
@@ -215,6 +288,7 @@ bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *er
     if (!ok)
         return fail(systemError(code));
     ForgetPendingFile(work);
+    forgetReserved(work);
     // The rename is on the disk only once the folder is.
     const int folder = ::open(QFile::encodeName(QFileInfo(landing).absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -298,7 +372,10 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
     QString error;
-    m_work = ReserveWorkFileFor(m_target, &error);
+    // A work file reserved for a replace of its own is written as it is: a
+    // failure then names it once, and leaves no work file of a work file.
+    m_direct = reservedAndFree(m_target);
+    m_work = m_direct ? m_target : ReserveWorkFileFor(m_target, &error);
     if (m_work.isEmpty()) {
         setErrorString(error);
         return false;
@@ -358,6 +435,12 @@ bool ReplacingFile::commit()
         return false;
     }
     QString replaceError;
+    if (m_direct) {
+        // Put in place by whoever reserved it.
+        m_work.clear();
+        setFileName(m_target);
+        return true;
+    }
     if (!ReplaceWithWorkFile(m_work, m_target, &replaceError, m_kind)) {
         drop();
         setErrorString(replaceError);
@@ -382,6 +465,8 @@ void ReplacingFile::drop()
         return;
     QFile::remove(m_work);
     ForgetPendingFile(m_work);
+    if (m_direct)
+        forgetReserved(m_work);
     m_work.clear();
     setFileName(m_target);
 }

@@ -33,8 +33,10 @@ bool IsOpenAdventure(const QString &path);
 // Why the file at `path` cannot be replaced, in the user's words, or "" when
 // it can: "it is a folder", "it is not a regular file" (a pipe, a device),
 // "the folder <folder> does not exist", "<file> is the open adventure",
-// "<file> is an Orvix adventure" (the file named is the one the write lands on).
-// Looks at the file the write lands on.
+// "<file> is an Orvix adventure" (the file named is the one the write lands on),
+// "it is open in another program (<program>, process <pid>)", "it is being
+// upgraded by another program": no write, of any kind, replaces a file
+// another running program holds. Looks at the file the write lands on.
 QString LandingRefusal(const QString &path, WriteKind kind = WriteKind::File);
 
 // `path` as the user gave it, and when it is a link, the file it lands on:
@@ -89,7 +91,9 @@ QString WriteFailureReason(int handle, int code);
 // A file written in place of `target` in the way above, used as a QSaveFile
 // is: open(), write, commit(). Until commit() the target is as it was; a file
 // that was not committed (a failed write, cancelWriting(), an early end)
-// leaves nothing behind. fileName() is the work file's while it is open.
+// leaves nothing behind. fileName() is the work file's while it is open. A
+// target that is a work file ReserveWorkFileFor gave, not yet made, is
+// written directly: it is itself to replace a file once it is whole.
 class ReplacingFile : public QFile
 {
 public:
@@ -122,6 +126,7 @@ private:
     WriteKind m_kind;
     QString m_work;
     bool m_cancelled = false;
+    bool m_direct = false; // the target is a work file reserved for a replace: written as it is
 };
 
 } // namespace orvix::core

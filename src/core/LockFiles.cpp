@@ -321,6 +321,17 @@ void LockFile::unlock()
     m_handle = -1;
 }
 
+QString HolderText(const LockOwner &owner)
+{
+    if (owner.pid <= 0) // a lock held whose text cannot be read
+        return u"another program"_s;
+    QString who = (owner.program.isEmpty() ? QString() : owner.program + u", "_s) + u"process "_s
+                  + QString::number(owner.pid);
+    if (owner.host != thisHost())
+        who += u" on "_s + owner.host;
+    return u"another program ("_s + who + u')';
+}
+
 QString NotARegularFileText(const QString &path)
 {
     return QDir::toNativeSeparators(path) + u" is not a regular file"_s;

@@ -92,6 +92,10 @@ private:
     int m_handle = -1;
 };
 
+// "another program (<program>, process <pid> on <host>)", the host only when
+// it is not this one; "another program" when the lock names no process.
+QString HolderText(const LockOwner &owner);
+
 // "<path> is not a regular file" in the words of every lock's refusal.
 QString NotARegularFileText(const QString &path);
 // "<path> cannot be read (<reason>)" for a lock `state` says is CannotRead.

@@ -158,6 +158,29 @@ bool besideItsTarget(const QString &path, const QString &writing)
     return false;
 }
 
+// Whether what stands at `path` (`status`, no link followed) is of the kind
+// the program makes under its name there: a folder for an import's or a
+// read-back's work, a regular file for every other name; a lock or a mark
+// only beside the adventure it is the lock of. An entry naming anything else
+// (a folder named as a lock, a lock beside a file of the user's) deletes nothing.
+bool ownKindThere(const QString &path, const struct stat &status)
+{
+    static const QRegularExpression folderName(uR"(-import-[A-Za-z0-9]{6}$|^\.orvix-readback-[A-Za-z0-9]{6}$)"_s);
+    static const QRegularExpression lockName(uR"(\.lock(-[0-9a-f]{8})?$)"_s);
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (folderName.match(name).hasMatch())
+        return S_ISDIR(status.st_mode);
+    if (!S_ISREG(status.st_mode))
+        return false;
+    if (!lockName.match(name).hasMatch())
+        return true;
+    const QString adventure = info.absolutePath() + u'/' + targetOfWorkName(name);
+    struct stat beside{};
+    return QFileInfo(adventure).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0
+           && ::lstat(QFile::encodeName(adventure).constData(), &beside) == 0 && S_ISREG(beside.st_mode);
+}
+
 } // namespace
 
 namespace {
@@ -313,7 +336,7 @@ bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &
     if (!besideItsTarget(path, writing))
         return !identity.startsWith(u'#');
     struct stat status{};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !ownKindThere(path, status))
         return true;
     if (S_ISDIR(status.st_mode)) {
         if (!QDir(path).removeRecursively())
@@ -590,6 +613,23 @@ QString WorkFolderTarget(const QString &path)
     const QString folder = DeletedWorkFolderHolding(path);
     const QString target = folder.isEmpty() ? QString() : targetOfWorkName(QFileInfo(folder).fileName());
     return target.isEmpty() ? QString() : QFileInfo(folder).absolutePath() + u'/' + target;
+}
+
+QString NamedForUser(const QString &path)
+{
+    const QString folderTarget = WorkFolderTarget(path);
+    const QFileInfo info(folderTarget.isEmpty() ? path : folderTarget);
+    QString name = info.fileName();
+    // A work file of a work file names the file the outer one was made for.
+    for (int depth = 0; depth < 4; ++depth) {
+        const QString target = targetOfWorkName(name);
+        if (target.isEmpty())
+            break;
+        name = target;
+    }
+    if (folderTarget.isEmpty() && name == info.fileName())
+        return path;
+    return info.absolutePath() + u'/' + name;
 }
 
 QString DiscardedImportNote(const QString &target, bool targetExisted)

@@ -74,6 +74,12 @@ QString DeletedWorkFolderHolding(const QString &path);
 // for "/games/.Castle.tqx-import-Ab12Cd/Castle.tqx"); empty when none holds it.
 QString WorkFolderTarget(const QString &path);
 
+// The file the user chose that the work file or folder at `path` is made
+// for ("/games/Castle.tqx" for "/games/.Castle.tqx-import-Ab12Cd/.Castle.tqx-new-Cd34Ef"
+// and for "/games/.Castle.tqx-Ab12Cd.tmp"): what a message names. `path`
+// itself when it is no work file of the program's.
+QString NamedForUser(const QString &path);
+
 // The status line of an import that failed and was discarded: "Deleting bad
 // database", and when an adventure stood at `target`, that it is unchanged.
 QString DiscardedImportNote(const QString &target, bool targetExisted);

@@ -9,10 +9,11 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QThread>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -32,6 +33,9 @@ constexpr qsizetype kLongestEntry = 16 * 1024;
 // its holder runs belongs to a program that hangs, and the change goes on
 // without it. (A lock whose holder has ended is taken over at once.)
 constexpr int kLockWaitMs = 4000;
+// At start-up the lock is looked at once, and not waited on as long: the
+// window comes within seconds whatever holds it.
+constexpr int kStartUpWaitMs = 2500;
 
 // Where earlier versions kept each list.
 QString settingsKey(WorkList list)
@@ -90,6 +94,17 @@ QStringList readListFile(const QString &path)
     return entries;
 }
 
+// Why the list `path` is not written where it stands: something that is
+// no regular file is at its name (a link to a file of the user's, which a
+// write must not go through, a folder, a pipe). Empty when it may be.
+QString listFileRefusal(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return NotARegularFileText(path) + u": the list of work files in it is neither read nor written. Remove it."_s;
+}
+
 bool writeListFile(const QString &path, const QStringList &entries)
 {
     QList<QByteArray> lines;
@@ -110,9 +125,17 @@ bool writeListFile(const QString &path, const QStringList &entries)
     data.reserve(total);
     for (qsizetype i = first; i < lines.size(); ++i)
         data += lines.at(i) + '\n';
-    // Written beside the list and renamed over it: a reader finds the old list or the whole new one.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    // Written beside the list and renamed over it: a reader finds the old
+    // list or the whole new one. The rename replaces the name itself, never
+    // a file a link there leads to.
+    QTemporaryFile file(path + u"-XXXXXX"_s);
+    if (!file.open() || file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return false;
+    if (!listFileRefusal(path).isEmpty()
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 QString &listsProblem()
@@ -149,12 +172,12 @@ std::optional<FileId> &heldTooLong()
 // Takes the lists' lock in short steps, taking over one its holder left (or
 // one no process keeps locked, whatever it names); a program that waits long
 // loses the lock to those that keep changing their lists. False, with the
-// reason in listsProblem(), when it cannot be had.
-bool takeLock(LockFile &lock)
+// reason in listsProblem(), when it cannot be had within `waitMs`.
+bool takeLock(LockFile &lock, int waitMs = kLockWaitMs)
 {
     const std::optional<FileId> waitedOn = idOf(lock.fileName());
     const bool waitedBefore = waitedOn && waitedOn == heldTooLong();
-    const QDeadlineTimer deadline(waitedBefore ? 0 : kLockWaitMs);
+    const QDeadlineTimer deadline(waitedBefore ? 0 : waitMs);
     int pause = 1;
     for (;;) {
         const LockFile::Result result = lock.tryLock();
@@ -182,10 +205,13 @@ bool takeLock(LockFile &lock)
             continue;
         if (deadline.hasExpired()) {
             heldTooLong() = idOf(lock.fileName());
-            const qint64 seconds = qMax<qint64>(state.ageMs, kLockWaitMs) / 1000;
+            const qint64 seconds = qMax<qint64>(state.ageMs, waitMs) / 1000;
             listsProblem() = QDir::toNativeSeparators(lock.fileName()) + u" has been held for "_s
                              + QString::number(seconds) + (seconds == 1 ? u" second"_s : u" seconds"_s)
-                             + u": the lists of work files are changed without it."_s;
+                             + u": "_s
+                             + (state.look == LockLook::Live ? HolderText(state.owner) + u" holds it, and "_s
+                                                             : QString())
+                             + u"the lists of work files are changed without it."_s;
             return false;
         }
         QThread::msleep(pause + QRandomGenerator::global()->bounded(pause + 1));
@@ -232,14 +258,48 @@ QStringList ReadWorkList(WorkList list)
     return entries;
 }
 
+namespace {
+
+// A lock file does not keep out the threads of its own process.
+QMutex &inThisProcess()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// The lock of earlier versions too, which changed the settings' lists under it.
+QString listsLockName()
+{
+    return SettingsFileName() + u".lists-lock"_s;
+}
+
+} // namespace
+
+QString CheckWorkLists()
+{
+    const QMutexLocker guard(&inThisProcess());
+    QDir().mkpath(QFileInfo(SettingsFileName()).absolutePath());
+    listsProblem().clear();
+    {
+        LockFile lock(listsLockName());
+        takeLock(lock, kStartUpWaitMs);
+    }
+    QStringList problems;
+    if (!listsProblem().isEmpty())
+        problems << listsProblem();
+    for (const WorkList list : {WorkList::Files, WorkList::Pending, WorkList::PendingTemps})
+        if (const QString refusal = listFileRefusal(WorkListFileName(list)); !refusal.isEmpty())
+            problems << refusal;
+    listsProblem() = problems.join(u"\n\n"_s);
+    return listsProblem();
+}
+
 void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &change)
 {
-    static QMutex inThisProcess; // a lock file does not keep out the threads of its own process
-    const QMutexLocker guard(&inThisProcess);
+    const QMutexLocker guard(&inThisProcess());
     const QString path = WorkListFileName(list);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // The lock of earlier versions too, which changed the settings' lists under it.
-    LockFile lock(SettingsFileName() + u".lists-lock"_s);
+    LockFile lock(listsLockName());
     listsProblem().clear();
     if (!takeLock(lock)) {
         // The work goes on; the change is made, and the risk said.
@@ -254,6 +314,11 @@ void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &cha
     }
     if (!change(entries) && legacy.isEmpty())
         return;
+    if (const QString refusal = listFileRefusal(path); !refusal.isEmpty()) {
+        listsProblem() = refusal;
+        qWarning("%s", qPrintable(refusal));
+        return;
+    }
     if (!writeListFile(path, entries)) {
         qWarning("The list %s cannot be written.", qPrintable(QDir::toNativeSeparators(path)));
         return;

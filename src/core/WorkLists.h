@@ -21,9 +21,18 @@ enum class WorkList {
 };
 
 // Why the last change of a list was made without the lists' lock (something
-// that is no file stands at its name, or a program holds it and hangs), in
-// the user's words; empty when every change had it.
+// that is no file stands at its name, or a program holds it and hangs), or
+// was not written (its file is no regular file), in the user's words; empty
+// when the last change had the lock and was written.
 QString WorkListsProblem();
+
+// Looks at the lists' lock and files once, at start-up, and says in the
+// user's words what keeps them from being used as they should (the lock
+// held by another program, or by another user, or no file; a list that is
+// no regular file, a link to a file of the user's among them, which is then
+// neither read nor written); empty when nothing does. Waits on a held lock
+// for a few seconds at most, and the changes after it do not wait on it again.
+QString CheckWorkLists();
 
 // The file that holds `list`.
 QString WorkListFileName(WorkList list);

@@ -273,12 +273,23 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
 
 namespace {
 
+// `text` naming the file the user gave where it names the work file written
+// in its place: the user knows the file by the target's name.
+QString NamedAsTarget(QString text, const QString &work, const QString &target)
+{
+    return text.replace(work, target).replace(QFileInfo(work).fileName(), QFileInfo(target).fileName());
+}
+
 // Holds back the writer's closing box ("... Export completed") until its
-// file has read back; every other call goes through.
+// file has read back; every other call goes through, naming the target
+// where the writer names the work file it was given.
 class HeldReporter : public formats::ImportReporter
 {
 public:
-    explicit HeldReporter(formats::ImportReporter &to) : m_to(to) {}
+    HeldReporter(formats::ImportReporter &to, const QString &work, const QString &target)
+        : m_to(to), m_work(work), m_target(target)
+    {
+    }
     void addToStatus(const QString &text) override { m_to.addToStatus(text); }
     void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
     void showProgress(bool visible) override { m_to.showProgress(visible); }
@@ -288,7 +299,7 @@ public:
         if (title.isEmpty())
             m_held << text;
         else
-            m_to.message(text, title);
+            m_to.message(NamedAsTarget(text, m_work, m_target), title);
     }
     void checkForFlags(const QString &line) override { m_to.checkForFlags(line); }
     void printFlagAnalysis() override { m_to.printFlagAnalysis(); }
@@ -306,6 +317,8 @@ public:
 
 private:
     formats::ImportReporter &m_to;
+    QString m_work;
+    QString m_target;
     QStringList m_held;
 };
 
@@ -343,11 +356,10 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
         QFile::remove(work);
         core::ForgetPendingFile(work);
     };
-    HeldReporter held(reporter);
+    HeldReporter held(reporter, work, target);
     if (!WriteFormat(format, work, held, &error)) {
         dropWork();
-        // The writer names its work file; the user knows the file by the target's name.
-        error.replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
+        error = NamedAsTarget(error, work, target);
         outcome.message = error.contains(target) ? error : u"Cannot write "_s + target + u": "_s + error;
         return outcome;
     }
@@ -358,8 +370,7 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
     formats::ReadBackResult back = formats::ReadBackExport(readAs, work, [readAs] { WriteImportSettings(readAs); });
-    // The reader names the work file; the user knows the file by the target's name.
-    back.refusal.replace(work, target).replace(QFileInfo(work).fileName(), info.fileName());
+    back.refusal = NamedAsTarget(back.refusal, work, target);
     for (const QString &line : formats::ReadBackReport(back))
         reporter.addToStatusCR(line);
     if (!back.readable) {

@@ -130,14 +130,20 @@ void frmOrvIDEMain::mnuFileNewAdv_Click()
     const QString type = cs.AdventureType;
     const bool graphics = cs.UseGraphics;
     const bool charSets = cs.UseCharSets;
-    if (!core::sharedWindows().chooseAdventureType()) {
+    const auto keepType = [&] {
         cs.AdventureType = type;
         cs.AdventureTypeLower = type.toLower();
         cs.UseGraphics = graphics;
         cs.UseCharSets = charSets;
+    };
+    if (!core::sharedWindows().chooseAdventureType()) {
+        keepType();
         return;
     }
     const FileResult result = NewAdventure(target);
+    // Nothing made: the open adventure keeps its own type.
+    if (!result.ok && adventureOpen())
+        keepType();
     if (result.declined)
         return;
     if (!result.ok) {

@@ -382,7 +382,7 @@ TEST(PendingFiles, OnlyTheFileMadeIsRemoved)
 TEST(PendingFiles, AFileKilledBeforeItWasRecordedGoesByWhenItWasMade)
 {
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
-    const QString killed = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd/part"_s, "half an import");
+    const QString killed = writeFile(folder + u"/.Castle.tqx-import-Ab12Cd/part"_s, "half an import");
     const QString later = writeFile(folder + u"/.Castle.tqx-Cd34Ef.tmp"_s, "made an hour after");
     const QString before = writeFile(folder + u"/.Castle.tqx-Ef56Gh.tmp"_s, "made an hour before");
     writeFile(folder + u"/Castle.tqx"_s, "the adventure");
@@ -407,6 +407,59 @@ TEST(PendingFiles, AFileKilledBeforeItWasRecordedGoesByWhenItWasMade)
     } else {
         EXPECT_TRUE(removed.isEmpty()) << "without a time of making nothing is taken for the program's";
     }
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// Entries with the real identity of what they name, under the names the
+// program gives its locks and work files: a lock goes only as a regular
+// file beside the adventure it is the lock of. A folder named as a lock (or
+// as any work file the program makes as a file) with what it holds, a lock
+// beside a file that is no adventure, and one beside a folder stay.
+TEST(PendingFiles, AnEntryDeletesOnlyTheKindOfFileTheProgramMakesThere)
+{
+    const QString folder = QFileInfo(tempPath(u"kinds"_s)).absoluteFilePath();
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
+    writeFile(folder + u"/notes"_s, "the user's notes");
+    writeFile(folder + u"/photos/cat.jpg"_s, "a photo");
+    const QString lock = writeFile(folder + u"/.Castle.tqx.lock"_s, "4242\norvix\nhost\n\n\n");
+    const QString mark = writeFile(folder + u"/.Castle.tqx.lock-0a1b2c3d"_s, "4243\norvix\nhost\n\n\n");
+    const QStringList kept{writeFile(folder + u"/.photos.lock/album/dog.jpg"_s, "the user's photo"),
+                           writeFile(folder + u"/.notes.lock"_s, "the user's lock of notes"),
+                           writeFile(folder + u"/.Castle.tqx.lock-0f0f0f0f/keep.txt"_s, "the user's"),
+                           writeFile(folder + u"/.Castle.tqx-Ab12Cd.tmp/keep.txt"_s, "the user's")};
+    const QString ended = QString::number(EndedProcessId()) + u'|';
+    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+        entries.clear();
+        for (const QString &path : {lock, mark, folder + u"/.photos.lock"_s, folder + u"/.notes.lock"_s,
+                                    folder + u"/.Castle.tqx.lock-0f0f0f0f"_s, folder + u"/.Castle.tqx-Ab12Cd.tmp"_s})
+            entries << ended + identityEntry(path) + path;
+        return true;
+    });
+    QStringList removed = RemoveStalePendingFiles();
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{lock, mark}));
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList()) << "the entries are forgotten";
+}
+
+// A list file that is a link (to a file of the user's) is never written
+// through: a change leaves the file it leads to and the link as they were,
+// and says why; so does the look at the lists at start-up.
+TEST(PendingFiles, AListThatIsALinkIsNeverWrittenThrough)
+{
+    const QString list = WorkListFileName(WorkList::Pending);
+    const QString notes = writeFile(QFileInfo(list).absolutePath() + u"/notes.txt"_s, "the user's lines\n");
+    ASSERT_TRUE(QFile::link(notes, list));
+    RegisterPendingFile(tempPath(u"games/.Castle.tqx-new-Ab12Cd"_s));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's lines\n");
+    EXPECT_TRUE(QFileInfo(list).isSymLink());
+    const QString said = QDir::toNativeSeparators(list)
+                         + u" is not a regular file: the list of work files in it is neither read nor written. Remove it."_s;
+    EXPECT_EQ(WorkListsProblem(), said);
+    EXPECT_EQ(CheckWorkLists(), said);
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 

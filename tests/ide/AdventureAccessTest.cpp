@@ -122,6 +122,45 @@ TEST_F(AdventureAccess, AnAdventureOpenInAnotherProgramIsNamedBeforeItOpens)
     EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
 }
 
+// File > Save As and File > New Adventure onto an adventure another program
+// has open (by its name or through a link) are refused naming that program,
+// without asking to replace it: it would go on in a deleted file. The open
+// adventure stays open, and the other program's file as it was.
+TEST_F(AdventureAccess, SaveAsAndNewAdventureNeverReplaceAnAdventureAnotherProgramHasOpen)
+{
+    const QString other = tempPath(u"games/Other.tqx"_s);
+    test::createAdventure(w, other, {u"ORV"_s, false, false});
+    open(path);
+    ASSERT_EQ(core::databaseState().DatabasePath, path);
+    const QString link = tempPath(u"links/Other.tqx"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    ASSERT_TRUE(QFile::link(other, link));
+    test::LockHolder program(other, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    const QByteArray before = fileBytes(other);
+    for (const QString &target : {other, link}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString named = (target == other ? u"it is"_s : u"it leads to "_s + other + u", which is"_s)
+                              + u" open in "_s + program.named();
+        test::prompts()
+            .expectSaveFile(u"Save as a Orvix Database"_s, target)
+            .expectMessage(u"Cannot write "_s + target + u": "_s + named + u'.');
+        w.action(u"mnuFileSave"_s)->trigger();
+        test::prompts().verifyAllMet();
+        test::chooseAdventureType({u"Orvix"_s, false, false});
+        test::prompts()
+            .expectNewFile(u"Create a Orvix Database"_s, target)
+            .expectMessage(u"Cannot write "_s + target + u": "_s + named + u'.');
+        w.action(u"mnuFileNewAdv"_s)->trigger();
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(core::databaseState().DatabasePath, path);
+        EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + path);
+        EXPECT_TRUE(fileBytes(other) == before) << "the other program's adventure was replaced";
+        EXPECT_EQ(lockPid(other), program.pid());
+    }
+}
+
 // While another program upgrades an adventure (its work copy is to take the
 // file's place), this one does not open it: it says the adventure is being
 // upgraded, asks nothing and writes nothing, and an upgrade started here

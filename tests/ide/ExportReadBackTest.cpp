@@ -541,9 +541,28 @@ TEST_F(ExportReadBack, ABrennGameReadBackAsOrvNamesTheRulesItLoses)
     EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
 }
 
+// What an export shows while it runs, with the files in the target's folder
+// as each box is up.
+class FolderWatchingReporter : public test::RecordingReporter
+{
+public:
+    explicit FolderWatchingReporter(const QString &folder) : m_folder(folder) {}
+    void message(const QString &text, const QString &title) override
+    {
+        test::RecordingReporter::message(text, title);
+        standing << QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    QStringList standing;
+
+private:
+    QString m_folder;
+};
+
 // An export that fills the disk halfway fails naming the file the user gave
-// (never the hidden work file it was written in) and why, in each format;
-// an earlier file of that name keeps what it held and nothing is left beside it.
+// (never the hidden work file it was written in) and why, in each format, in
+// one box, the one the window shows: no work file of the work file stands
+// beside it meanwhile. An earlier file of that name keeps what it held and
+// nothing is left beside it.
 TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
 {
     create(u"ORV"_s, u"Full.tqx"_s);
@@ -560,7 +579,7 @@ TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
         const QString target = test::writeFile(folder + u"/Kept.out"_s, "KEEP ME");
         const QStringList findings = test::InChildWithFileLimit(rlim_t(size / 2), [&] {
             QStringList wrong;
-            test::RecordingReporter r;
+            FolderWatchingReporter r(folder);
             const ide::RunOutcome out = ide::ExportIt(format, target, r, [](const QString &) { return true; });
             if (out.done)
                 wrong << u"the export was reported as done"_s;
@@ -568,6 +587,12 @@ TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
                 wrong << u"message: "_s + out.message;
             if (out.message.contains(u".tmp"_s) || r.status.contains(u".tmp"_s))
                 wrong << u"the work file is named: "_s + out.message + u" | "_s + r.status;
+            // The box the writer shows is the outcome's: the window shows no second one.
+            if (r.messages != QStringList{u"Error: "_s + out.message})
+                wrong << u"boxes: "_s + r.messages.join(u" | "_s);
+            for (const QString &name : std::as_const(r.standing))
+                if (name.startsWith(u".."_s))
+                    wrong << u"a work file of a work file: "_s + name;
             return wrong;
         });
         EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();

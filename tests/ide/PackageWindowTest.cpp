@@ -1,6 +1,7 @@
 // The package window as a user drives it from File > Package: the list,
 // Add Files, Delete Selected File, the engine box, Exit and the Package button.
 
+#include "FileLimit.h"
 #include "IdeWindowFixture.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <zip.h>
+
+#include <cerrno>
 
 #include <functional>
 
@@ -99,6 +102,24 @@ protected:
 };
 
 } // namespace
+
+// Opening the package window when the adventure's disk is full says so in
+// plain words, naming the adventure and the system's reason: no statement.
+TEST_F(PackageWindow, AFullDiskAtOpeningIsSaidWithoutAStatement)
+{
+    const QStringList findings = test::InChildWithFileLimit(4096, [&] {
+        prompts().allowAnyMessage();
+        const qsizetype before = prompts().messages().size();
+        ide::frmPackage w(&main);
+        w.Form_Load();
+        const QStringList said = prompts().messages().mid(before);
+        if (said.size() != 1 || !said.front().contains(path + u" cannot be written: "_s + qt_error_string(EFBIG))
+            || said.front().contains(u"statement"_s) || said.front().contains(u"INSERT"_s))
+            return QStringList{u"said: "_s + said.join(u" | "_s)};
+        return QStringList();
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+}
 
 TEST_F(PackageWindow, FilePackageListsTheFilesAndBuildsTheArchive)
 {

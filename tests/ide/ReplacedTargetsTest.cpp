@@ -7,6 +7,7 @@
 #include "ExtractFixture.h"
 #include "FileLimit.h"
 #include "FileTargets.h"
+#include "LockHolder.h"
 
 #include "core/AdventureAccess.h"
 #include "core/Connection.h"
@@ -211,6 +212,44 @@ std::vector<Writer> adventureWriters(const QString &exported)
     };
 }
 
+// Save As, New Adventure and an import never replace an adventure another
+// running program has open (it would go on in a deleted file and lose every
+// change it makes): each is refused naming that program, by the adventure's
+// name or through a link to it, asks nothing and leaves the file as it was.
+// Once that program has ended, the adventure may be replaced.
+TEST_F(ReplacedTargets, NoMakerOfAdventuresReplacesOneAnotherProgramHasOpen)
+{
+    const QString exported = tempPath(u"games/Game.ext"_s);
+    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
+    const QString other = tempPath(u"held/Other.tqx"_s);
+    QDir().mkpath(QFileInfo(other).path());
+    ASSERT_TRUE(QFile::copy(m_game, other));
+    const QString link = tempPath(u"held/Linked.tqx"_s);
+    ASSERT_TRUE(QFile::link(other, link));
+    test::LockHolder program(other, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    const QString holder = u"open in "_s + program.named();
+    const QByteArray before = bytesOf(other);
+    const QStringList standing = QDir(QFileInfo(other).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const Writer &w : adventureWriters(exported)) {
+        for (const QString &target : {other, link}) {
+            SCOPED_TRACE((w.name + u" onto "_s + target).toStdString());
+            const qsizetype shown = test::prompts().messages().size();
+            const QString error = w.write(target);
+            reopen();
+            EXPECT_TRUE(error.contains(holder)) << error.toStdString();
+            EXPECT_EQ(test::prompts().messages().mid(shown), QStringList()) << "asked before the refusal";
+            EXPECT_TRUE(bytesOf(other) == before) << "the held adventure was replaced";
+            EXPECT_EQ(QDir(QFileInfo(other).path()).entryList(QDir::Files | QDir::Hidden | QDir::System), standing);
+        }
+    }
+    program.kill();
+    EXPECT_EQ(adventureWriters(exported).front().write(other), QString());
+    reopen();
+    EXPECT_FALSE(bytesOf(other) == before);
+}
+
 // Save As onto a disk that fills: the message names the file written and
 // why, without the statement behind it; the file there stays as it was.
 TEST_F(ReplacedTargets, SaveAsOntoAFullDiskNamesTheTargetAndWhy)
@@ -229,6 +268,37 @@ TEST_F(ReplacedTargets, SaveAsOntoAFullDiskNamesTheTargetAndWhy)
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
     EXPECT_EQ(bytesOf(target), QByteArray("the old file"));
     EXPECT_EQ(QDir(tempPath(u"full"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"Castle.tqx"_s});
+}
+
+// An import onto a disk that fills: the message names the adventure the user
+// chose and the system's reason, never the work folder's file it was built
+// in nor a statement; the adventure there stays as it was, and nothing is
+// left beside it.
+TEST_F(ReplacedTargets, AnImportOntoAFullDiskNamesTheTargetAndWhy)
+{
+    const QString exported = tempPath(u"games/Game.ext"_s);
+    ASSERT_EQ(exportTo(u"Orvix"_s, exported), QString());
+    const QString target = tempPath(u"full/Castle.tqx"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    ASSERT_TRUE(QFile::copy(m_game, target));
+    const QByteArray before = bytesOf(target);
+    const QStringList findings = test::InChildWithFileLimit(rlim_t(before.size() / 2), [&] {
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ImportIt(u"Orvix"_s, exported, target, r);
+        if (out.done)
+            return QStringList{u"imported"_s};
+        QStringList wrong;
+        if (!out.message.contains(target) || !out.message.contains(qt_error_string(EFBIG)))
+            wrong << u"said: "_s + out.message;
+        for (const QString &inner : {u"-import-"_s, u"-new-"_s, u"statement"_s, u"INSERT"_s})
+            if (out.message.contains(inner) || r.messages.join(u'\n').contains(inner))
+                wrong << u"names "_s + inner + u": "_s + out.message + u" | "_s + r.messages.join(u" | "_s);
+        return wrong;
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_TRUE(bytesOf(target) == before);
+    EXPECT_EQ(QDir(tempPath(u"full"_s)).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"Castle.tqx"_s});
 }
 
 TEST_F(ReplacedTargets, EveryWriterKeepsModeAndLinks)

@@ -27,6 +27,11 @@ public:
     // go() and answer() in one.
     QString take();
     qint64 pid() const { return m_process.processId(); }
+    // How the program names it: "another program (orvix, process <pid>)".
+    QString named() const
+    {
+        return QStringLiteral("another program (orvix, process %1)").arg(pid());
+    }
     // Ends it at once, as a crash would: it lets go of nothing.
     void kill();
 

@@ -50,10 +50,12 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
 
 bool CheckAtStart()
 {
+    // Something put at the lists' lock or files (a pipe, a folder, a link, a
+    // holder that hangs, another user's lock) is said at every start, not waited on.
+    const QString found = CheckWorkLists();
     // Hidden files that a build or a copy of an earlier run left when it ended in the middle.
     RemoveStalePendingFiles();
-    // Something put at the lists' lock (a pipe, a folder, a holder that hangs) is said, not waited on.
-    if (const QString problem = WorkListsProblem(); !problem.isEmpty())
+    if (const QString problem = found.isEmpty() ? WorkListsProblem() : found; !problem.isEmpty())
         ShowError(problem);
 
     QString error;

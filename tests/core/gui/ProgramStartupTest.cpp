@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "LeftoverFiles.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
@@ -10,10 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +91,56 @@ TEST(ProgramStartup, NothingAtTheListsLockHoldsTheStartUp)
         QDir(lock).removeRecursively();
         QFile::remove(lock);
     }
+}
+
+// A lists' lock another program holds (and hangs), or another user's that
+// this one cannot read, is said at every start with its reason, though the
+// sweep has nothing to drop, and the start-up goes on within seconds.
+TEST(ProgramStartup, AListsLockHeldOrUnreadableIsSaidAtEveryStart)
+{
+    orvix::test::prompts().allowAnyMessage();
+    const QString lock = SettingsFileName() + u".lists-lock"_s;
+    RunningProcess other;
+    writeFile(lock, QByteArray::number(other.id()) + "\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
+    const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const QString held = QDir::toNativeSeparators(lock) + u" has been held for "_s;
+    const QString by = u" seconds: another program (orvix, process "_s + QString::number(other.id())
+                       + u") holds it, and the lists of work files are changed without it."_s;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(CheckAtStart());
+        EXPECT_LT(timer.elapsed(), 5000);
+        const QStringList said = orvix::test::prompts().messages();
+        ASSERT_EQ(said.size(), start + 1) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(said.last().contains(held) && said.last().contains(by)) << said.last().toStdString();
+    }
+    ::close(holder);
+    QFile::remove(lock);
+
+    writeFile(lock, "1\norvix\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n");
+    ChangeOwnerToAnotherUser(lock);
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+    const QStringList findings = InChildHeldToPermissions([&] {
+        QStringList wrong;
+        const qsizetype before = orvix::test::prompts().messages().size();
+        QElapsedTimer timer;
+        timer.start();
+        CheckAtStart();
+        if (timer.elapsed() >= 5000)
+            wrong << u"took "_s + QString::number(timer.elapsed()) + u" ms"_s;
+        const QStringList said = orvix::test::prompts().messages().mid(before);
+        const QString reason = QDir::toNativeSeparators(lock) + u" cannot be read ("_s;
+        if (said.size() != 1 || !said.front().contains(reason))
+            wrong << u"said: "_s + said.join(u" | "_s);
+        return wrong;
+    });
+    EXPECT_EQ(findings, QStringList());
+    ::chmod(QFile::encodeName(lock).constData(), 0644);
+    QFile::remove(lock);
 }
 
 } // namespace
