@@ -2,8 +2,9 @@
 
 // What the Brenn rules do of their own accord, which the Orv rules do
 // otherwise: a game made for the Brenn rules and played under the Orv rules
-// loses these. (Its first words, its exits and its object lists the export
-// to an Orv format writes as the Orv rules need them.)
+// loses these. (Its first words, its exits, its object lists, its weights,
+// its wearables and the silence of its object actions the export to an Orv
+// format writes as the Orv rules need them.)
 
 namespace orvix::adventure {
 
@@ -16,9 +17,9 @@ inline constexpr const char16_t *BrennOwnActions[] = {
     u"letters no longer finds its four-letter word)",
     u"the status table (process 1) runs after every sentence (the Orv rules run it after a description only, and "
     u"run process 2, which the game lacks, at every input)",
-    u"an object is taken whatever its weight, and GET, DROP, WEAR and REMOVE say nothing when they succeed (the "
-    u"Orv rules weigh what is taken and confirm each)",
-    u"an object whose noun is numbered 200 or more can be worn (the Orv rules wear only objects marked wearable)",
+    u"DROP drops a worn object when the hands are not full, and REMOVE takes off what is carried (the Orv rules "
+    u"refuse both, refuse REMOVE when the hands are full, and answer an object that is here but not held with a "
+    u"message of their own)",
 };
 
 } // namespace orvix::adventure

@@ -353,13 +353,14 @@ void Writer::objectLocations()
 void Writer::objectWeights()
 {
     header(u"OBJECT WEIGHT AND TYPE"_s);
-    for (const auto &row : Query(u"SELECT objnum, objweight, objattrn FROM Objects ORDER BY objnum"_s)) {
-        const int attr = row.at(2).toInt() & 3;
+    for (const auto &row :
+         Query(u"SELECT objnum, objweight, objattrn, objnumnoun FROM Objects ORDER BY objnum"_s)) {
+        const int attr = m_rules.objectAttributes(row.at(2).toInt(), row.at(3).toInt()) & 3;
         const QString attrText = attr == 1 ? u"C"_s : attr == 2 ? u"W"_s : attr == 3 ? u"C W"_s : QString();
         Checked(row.at(0).toLongLong(), u"Object"_s);
-        Checked(row.at(1).toLongLong(), u"the weight"_s);
+        const qint64 weight = m_rules.objectWeight(Checked(row.at(1).toLongLong(), u"the weight"_s));
         lines << u"Object "_s + RightCell(row.at(0).toString(), 3) + u":  weights "_s
-                     + RightCell(row.at(1).toString(), 2) + u"    "_s + attrText;
+                     + RightCell(QString::number(weight), 2) + u"    "_s + attrText;
     }
 }
 

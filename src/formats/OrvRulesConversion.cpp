@@ -129,6 +129,14 @@ OrvRulesConversion ConvertToOrvRules()
         return std::tie(a.process, a.w1num, a.w2num) < std::tie(b.process, b.w1num, b.w2num);
     });
 
+    QStringList weighed, wearables;
+    for (const auto &r : db.query(u"SELECT objnum, objweight, objattrn, objnumnoun FROM Objects ORDER BY objnum"_s).rows) {
+        const QString object = u"Object "_s + r[0].toString();
+        if (r[1].toInt() != c.objectWeight(r[1].toInt()))
+            weighed << object;
+        if (r[2].toInt() != c.objectAttributes(r[2].toInt(), r[3].toInt()))
+            wearables << object;
+    }
     // No Brenn condact prints a system message of its own choosing.
     namespace SysMsg = adventure::SysMsg;
     QStringList silenced;
@@ -159,6 +167,13 @@ OrvRulesConversion ConvertToOrvRules()
         c.report << u"  - written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system "_s
                     u"message(s) "_s
                         + silenced.join(u", "_s);
+    if (!weighed.isEmpty())
+        c.report << u"  - weight written as 0, since the Brenn rules take an object whatever its weight: "_s
+                        + weighed.join(u", "_s);
+    if (!wearables.isEmpty())
+        c.report << u"  - marked wearable or not as its noun says, since the Brenn rules wear an object whose noun "_s
+                    u"is numbered 200 or more: "_s
+                        + wearables.join(u", "_s);
     if (!leftOut.isEmpty())
         c.report << u"  - left out, their first word being also a noun of the game (an entry's second word or an "_s
                     u"object's), which the Orv rules cannot take as a verb: "_s

@@ -51,6 +51,14 @@ struct OrvRulesConversion
     {
         return silenced.contains(number) ? QString() : text;
     }
+    // The Brenn rules take an object whatever its weight, and wear one whose
+    // noun is numbered 200 or more: its weight is written as 0, and its
+    // wearable mark (bit 1 of its attributes) as its noun says.
+    int objectWeight(int weight) const { return active ? 0 : weight; }
+    int objectAttributes(int attributes, int noun) const
+    {
+        return active ? (attributes & ~2) | (noun >= 200 ? 2 : 0) : attributes;
+    }
 };
 
 // The conversion of the open adventure; inactive unless it is a Brenn game.

@@ -365,7 +365,7 @@ void Writer::objects(const QString &objectOrder)
                              .query(u"SELECT objnum, objloc, objweight, objattrn, objnoun, objadject, objnumnoun, "
                                     u"objnumadject FROM Objects ORDER BY "_s + objectOrder)
                              .rows) {
-        const int attr = r[3].toInt();
+        const int attr = m_rules.objectAttributes(r[3].toInt(), r[6].toInt());
         QStringList changes;
         // The noun column meets the adjective: keep a blank between them (the
         // reader keeps five letters of each).
@@ -376,7 +376,7 @@ void Writer::objects(const QString &objectOrder)
         if (!changes.isEmpty())
             m_changedObjects << u"object "_s + r[0].toString() + u" ("_s + changes.join(u"; "_s) + u")"_s;
         m_lines << u"/"_s + QString::number(r[0].toInt()) + u" "_s + QString::number(r[1].toInt()) + u" "_s
-                       + QString::number(r[2].toInt()) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
+                       + QString::number(m_rules.objectWeight(r[2].toInt())) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
                        + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + noun + Col(adjective, 5);
     }
     m_lines << DashLine << QString();

@@ -180,8 +180,9 @@ QStringList Answers(const QString &game, const QStringList &lines)
 // its object lists written as the Orv rules need them, and the status says so.
 void StartingAdventureExport::playsAsItDidThroughThreeRounds(const QString &format, const QString &file)
 {
-    const QStringList walkthrough{u"LOOK"_s, u"HELP"_s, u"GET LAMP"_s, u"INVE"_s, u"NORT"_s, u"EXAM CHES"_s,
-                                  u"WEST"_s, u"SOUT"_s, u"DROP LAMP"_s, u"LOOK"_s, u"XYZZY"_s};
+    const QStringList walkthrough{u"LOOK"_s,      u"HELP"_s, u"GET LAMP"_s,  u"INVE"_s,      u"NORT"_s,
+                                  u"EXAM CHES"_s, u"WEST"_s, u"WEAR LAMP"_s, u"REMO LAMP"_s, u"SOUT"_s,
+                                  u"DROP LAMP"_s, u"LOOK"_s, u"XYZZY"_s};
     const QString brenn = create(u"Brenn"_s, u"Walk.tqx"_s);
     const QStringList expected = Answers(brenn, walkthrough);
     ASSERT_TRUE(expected.at(5).contains(u"narrow storeroom"_s)) << expected.join(u"\n|"_s).toStdString();
