@@ -177,9 +177,11 @@ protected:
 };
 
 // Whatever the shipped definitions file makes as each type's starting adventure.
+// (A Brenn game comes back written as the Orv rules need it to play, which
+// the export tests prove by play.)
 TEST_F(ExtractRoundTrip, StartingAdventures)
 {
-    for (const QString &type : {u"ORV"_s, u"Orvix"_s, u"Brenn"_s}) {
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
         SCOPED_TRACE(type.toStdString());
         create(type, type + u".tqx"_s);
         roundTrip(type);

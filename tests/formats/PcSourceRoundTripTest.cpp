@@ -368,6 +368,11 @@ TEST_F(PcSourceRoundTrip, StartingSystemMessagesComeBackAsStored)
         for (const auto &[number, text] : stored) {
             ASSERT_TRUE(back.count(number)) << number;
             const bool isNamed = named.contains(u"System Message "_s + QString::number(number));
+            // A Brenn game's object actions say nothing when they succeed.
+            if (type == u"Brenn"_s && number >= 36 && number <= 39) {
+                EXPECT_EQ(back.at(number), QString()) << number;
+                continue;
+            }
             const QString shown = QString(text).replace(u"&sp;"_s, u" "_s);
             EXPECT_EQ(back.at(number).toStdString(), (isNamed ? shown : text).toStdString())
                 << number << (isNamed ? " (named)" : "");

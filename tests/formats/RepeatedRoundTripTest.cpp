@@ -97,7 +97,7 @@ QStringList WordsOfOpenAdventure()
     return words;
 }
 
-// A Brenn game's noun TURN beside the verb an import wants for its script
+// A Brenn game's TURN beside the verb an import wants for its script
 // entries: the import uses no second TURN, so the next export has every
 // word to write and the rounds after keep them all.
 TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
@@ -112,11 +112,9 @@ TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
             round(format, 100 + int(format) * 10 + n);
             if (HasFatalFailure())
                 return;
-            // The noun cannot stand as a verb under the Orv rules: the
-            // entries that need it are left out, and the status says so.
-            EXPECT_TRUE(lastStatus.contains(u"The word TURN is a Noun (30), which cannot stand as an entry's "_s
-                                            u"first word: the entries that need TURN are not added."_s))
-                << lastStatus.toStdString();
+            // TURN begins an entry, so the export writes it as a verb, which
+            // the import's script entries then use.
+            EXPECT_FALSE(lastStatus.contains(u"cannot stand as an entry's first word"_s)) << lastStatus.toStdString();
             const QStringList words = WordsOfOpenAdventure();
             QStringList texts;
             for (const QString &w : words)
