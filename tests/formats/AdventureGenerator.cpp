@@ -99,6 +99,7 @@ private:
     void addLocations();
     void addObjects();
     void addEntries();
+    void dropUnportableEntries();
     void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
@@ -437,6 +438,21 @@ QString Generator::condacts()
     return parts.join(u' ');
 }
 
+// The starting entries with condacts the other formats lack (an Orvix
+// adventure's AGAIN and OOPS) taken out, as an author does who means to
+// export the adventure to them.
+void Generator::dropUnportableEntries()
+{
+    QSet<QString> unportable;
+    for (const auto &r : db().query(u"SELECT caname FROM CondActs WHERE NOT (orv AND pcorv)"_s).rows)
+        unportable.insert(r[0].toString().toUpper());
+    for (const auto &r : db().query(u"SELECT canum, CondActs FROM ProcessTables"_s).rows) {
+        const QStringList tokens = r[1].toString().toUpper().split(u' ', Qt::SkipEmptyParts);
+        if (std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) { return unportable.contains(t); }))
+            exec(u"DELETE FROM ProcessTables WHERE canum = ?"_s, {r[0]});
+    }
+}
+
 // An entry of `process` with words w1 and w2 (each "_" for none).
 void Generator::addEntry(int process, const Word &w1, const Word &w2, const QString &text)
 {
@@ -610,6 +626,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addDescriptions();
     addGlyphs();
     addPictures();
+    if (m_result.portable)
+        dropUnportableEntries();
     addEntries();
     transaction.commit();
     // As every open of it would: the data corrections.

@@ -27,7 +27,8 @@ struct GeneratedAdventure
     std::uint32_t seed = 0;
     QString path;
     // Only condacts and drawing commands that every format carries (the
-    // Orv extract's and the PC ORV source's) are in it: the seed decides.
+    // Orv extract's and the PC ORV source's) are in it, the starting
+    // entries' too: the seed decides.
     bool portable = false;
     // Condacts only the Orvix type runs are in its entries: the formats of
     // the other types refuse it.

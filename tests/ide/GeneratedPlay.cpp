@@ -306,10 +306,26 @@ bool Refuses(const QString &answer, const QStringList &refusals)
     return false;
 }
 
+// A game played, or the same game as it was played before with what it
+// showed of every text asked for.
+PlayedGame Played(const QString &path, const QStringList &commands, qsizetype from, const QStringList &textItems,
+                  PlayCache *cache)
+{
+    if (!cache)
+        return PlayAdventure(path, commands, from, textItems);
+    const std::pair key{path, from};
+    const auto found = cache->find(key);
+    if (found != cache->end()
+        && std::all_of(textItems.begin(), textItems.end(),
+                       [&](const QString &item) { return found->second.shownTexts.contains(item); }))
+        return found->second;
+    return (*cache)[key] = PlayAdventure(path, commands, from, textItems);
+}
+
 } // namespace
 
 PlayComparison ComparePlay(const QString &written, const QString &read, const QStringList &commands,
-                           const std::vector<Excuse> &excuses, const QString &report)
+                           const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache)
 {
     PlayComparison out;
     QStringList textItems;
@@ -317,8 +333,8 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
         textItems << e.texts;
     textItems.removeDuplicates();
     for (qsizetype from = 0;;) {
-        const PlayedGame a = PlayAdventure(written, commands, from, textItems);
-        const PlayedGame b = PlayAdventure(read, commands, from, textItems);
+        const PlayedGame a = Played(written, commands, from, textItems, cache);
+        const PlayedGame b = Played(read, commands, from, textItems, cache);
         if (!a.error.isEmpty() || !b.error.isEmpty()) {
             out.failure = u"The game could not be played: "_s + a.error + b.error;
             return out;

@@ -10,7 +10,8 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace orvix::test {
@@ -67,11 +68,16 @@ struct PlayComparison
     QString failure;             // the first unexplained difference, empty when none
 };
 
+// The games played, by path and first command, for a game played again
+// with the same commands.
+using PlayCache = std::map<std::pair<QString, qsizetype>, PlayedGame>;
+
 // Plays `commands` on the adventure `written` and on `read` and compares
 // every turn; `excuses` (empty for none) are what the report of `read`
 // names, and `report` is shown with a failure. After a difference that
-// parts the games, both start again and the commands go on.
+// parts the games, both start again and the commands go on. With a cache,
+// a game played before is not played again.
 PlayComparison ComparePlay(const QString &written, const QString &read, const QStringList &commands,
-                           const std::vector<Excuse> &excuses, const QString &report);
+                           const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache = nullptr);
 
 } // namespace orvix::test

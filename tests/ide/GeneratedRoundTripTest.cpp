@@ -334,11 +334,12 @@ test::PlayComparison GeneratedRoundTrip::checkPlay(const QString &adventure, con
                                                    const QStringList &commands)
 {
     test::PlayComparison total;
+    test::PlayCache cache;
     for (size_t n = 0; n < rounds.size(); ++n) {
         const test::PlayComparison played =
             n == 0 ? test::ComparePlay(adventure, rounds[0].path, commands, test::ExcusesOfReport(rounds[0].report),
-                                       rounds[0].report)
-                   : test::ComparePlay(rounds[0].path, rounds[n].path, commands, {}, rounds[n].report);
+                                       rounds[0].report, &cache)
+                   : test::ComparePlay(rounds[0].path, rounds[n].path, commands, {}, rounds[n].report, &cache);
         EXPECT_TRUE(played.failure.isEmpty()) << "round " << n + 1 << (n == 0 ? " against the adventure" : " against round 1")
                                               << ": " << played.failure.toStdString();
         total.compared += played.compared;
