@@ -158,7 +158,10 @@ protected:
 // drawstrings only where a command stands.
 QStringList GeneratedRoundTrip::lacking(const QString &format)
 {
-    const QString column = format == u"UnOrv"_s ? u"orv"_s : format == u"PCORV"_s ? u"pcorv"_s : QString();
+    // The ACE target writes a PC Orv source.
+    const QString column = format == u"UnOrv"_s                         ? u"orv"_s
+                           : format == u"PCORV"_s || format == u"ACE"_s ? u"pcorv"_s
+                                                                        : QString();
     if (column.isEmpty())
         return {};
     std::map<int, std::pair<QString, int>> condacts;
