@@ -13,7 +13,6 @@
 
 #include <QSet>
 
-#include <random>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,28 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 
 namespace {
-
-// The dice: a fixed engine and plain remainders, so that a seed gives the
-// same adventure with any standard library.
-class Dice
-{
-public:
-    explicit Dice(std::uint32_t seed)
-        : m_engine(seed)
-    {
-    }
-    int below(int n) { return n <= 0 ? 0 : int(m_engine() % std::uint32_t(n)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T> const T &pick(const std::vector<T> &items)
-    {
-        return items.at(size_t(below(int(items.size()))));
-    }
-    const QString &pick(const QStringList &items) { return items.at(below(int(items.size()))); }
-
-private:
-    std::mt19937 m_engine;
-};
 
 enum WordType { Verb = 0, Adverb = 1, Noun = 2, Adjective = 3, Preposition = 4, Conjugation = 5, Pronoun = 6 };
 const QString TypeNames[] = {u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,   u"Adjective"_s,
@@ -109,7 +86,7 @@ private:
     void addGlyphs();
     std::vector<Word> wordsOf(int type) const;
 
-    Dice m_dice;
+    SeededDice m_dice;
     QString m_type;
     int m_length;
     GeneratedAdventure m_result;

@@ -1,5 +1,7 @@
 #include "GeneratedPlay.h"
 
+#include "AdventureGenerator.h"
+
 #include "TestSupport.h"
 #include "support/PlayHarness.h"
 
@@ -14,30 +16,11 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <random>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
 
 namespace {
-
-// The dice of the commands: a fixed engine and plain remainders, as the
-// generator's, so a seed draws the same commands everywhere.
-class Dice
-{
-public:
-    explicit Dice(std::uint32_t seed)
-        : m_engine(seed)
-    {
-    }
-    int below(int n) { return n <= 0 ? 0 : int(m_engine() % std::uint32_t(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    const QString &pick(const QStringList &items) { return items.at(below(int(items.size()))); }
-
-private:
-    std::mt19937 m_engine;
-};
 
 QStringList Column(const QString &sql)
 {
@@ -50,7 +33,7 @@ QStringList Column(const QString &sql)
 
 // The letters no word the generator makes has, so a word of them is unknown
 // to the adventure (and checked).
-QString UnknownWord(Dice &dice, const QSet<QString> &known, int length)
+QString UnknownWord(SeededDice &dice, const QSet<QString> &known, int length)
 {
     static const QString letters = u"QXZ"_s;
     for (;;) {
@@ -66,7 +49,7 @@ QString UnknownWord(Dice &dice, const QSet<QString> &known, int length)
 
 QStringList DrawCommands(std::uint32_t seed, int count)
 {
-    Dice dice(seed);
+    SeededDice dice(seed);
     const int length = adventure::WordLengthOfType(core::coreState().AdventureType);
     QSet<QString> known;
     // Each word with the words of its number and type: its synonyms.
