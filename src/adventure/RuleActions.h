@@ -1,8 +1,10 @@
 #pragma once
 
 // What the Brenn rules do of their own accord, which the Orv rules do
-// otherwise or leave to the adventure: a game made for the Brenn rules and
-// played under the Orv rules loses these.
+// otherwise: a game made for the Brenn rules and played under the Orv rules
+// loses these. (Its first words, its exits, its object lists, its weights,
+// its wearables and the silence of its object actions the export to an Orv
+// format writes as the Orv rules need them.)
 
 namespace orvix::adventure {
 
@@ -13,14 +15,11 @@ inline constexpr const char16_t *BrennOwnActions[] = {
     u"one sentence is played per input (the Orv rules play every sentence of the line)",
     u"a typed word is read in its first four letters (the Orv rules read five, so a word typed longer than four "
     u"letters no longer finds its four-letter word)",
-    u"an exit is followed before the response table runs (the Orv rules run the response table first and follow "
-    u"an exit only when it did nothing)",
     u"the status table (process 1) runs after every sentence (the Orv rules run it after a description only, and "
     u"run process 2, which the game lacks, at every input)",
-    u"the objects at the location are listed after its description (the Orv rules leave that to process 1)",
-    u"an object is taken whatever its weight, and GET, DROP, WEAR and REMOVE say nothing when they succeed (the "
-    u"Orv rules weigh what is taken and confirm each)",
-    u"an object whose noun is numbered 200 or more can be worn (the Orv rules wear only objects marked wearable)",
+    u"DROP drops a worn object when the hands are not full, and REMOVE takes off what is carried (the Orv rules "
+    u"refuse both, refuse REMOVE when the hands are full, and answer an object that is here but not held with a "
+    u"message of their own)",
 };
 
 } // namespace orvix::adventure

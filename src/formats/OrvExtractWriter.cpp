@@ -6,6 +6,7 @@
 #include "ExtractSupport.h"
 #include "ExtractWords.h"
 #include "OrvExtract.h"
+#include "OrvRulesConversion.h"
 #include "UnOrvText.h"
 
 #include "core/Cp1252.h"
@@ -23,6 +24,8 @@
 
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -104,7 +107,11 @@ struct VocabularyWord
 class Writer
 {
 public:
-    Writer(int level, ImportReporter &reporter) : m_level(level), m_reporter(reporter) {}
+    Writer(int level, ImportReporter &reporter) : m_level(level), m_reporter(reporter), m_rules(ConvertToOrvRules())
+    {
+        for (const QString &line : std::as_const(m_rules.report))
+            m_reporter.addToStatusCR(line);
+    }
 
     QStringList lines;
 
@@ -131,7 +138,7 @@ public:
 
     void generalData();
     void vocabulary();
-    void texts(const QString &title, const QString &label, const QString &sql);
+    void texts(const QString &title, const QString &label, const QString &sql, bool system = false);
     void connections();
     void objectWords();
     void objectLocations();
@@ -155,6 +162,7 @@ private:
 
     int m_level;
     ImportReporter &m_reporter;
+    const OrvRulesConversion m_rules; // what a Brenn game needs to play under the Orv rules
     QHash<QString, int> m_parameters; // CaNumParam by upper-case name
     QSet<QString> m_orvixOnly;
     // The vocabulary by word key, each list in vocnum order; read at the
@@ -271,7 +279,10 @@ void Writer::vocabulary()
         const int type = row.at(3).toInt();
         if (!m_kept.written(word, type, row.at(1).toInt()))
             continue;
-        const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
+        const QString typeText = m_rules.writesAsVerb(row.at(1).toInt(), type) ? u"Verb"_s
+                                 : type == 3                                  ? u"Adjetive"_s
+                                 : type == 5                                  ? u"Conj."_s
+                                                                              : row.at(2).toString();
         // The type starts one column further right from level 3 on.
         const QString templ = m_level == 3 ? u"%t7!%s4! !%a"_s : u"%t7!%s4!%a"_s;
         if (word.size() > 6) {
@@ -284,11 +295,12 @@ void Writer::vocabulary()
     }
 }
 
-void Writer::texts(const QString &title, const QString &label, const QString &sql)
+void Writer::texts(const QString &title, const QString &label, const QString &sql, bool system)
 {
     header(title);
     for (const auto &row : Query(sql))
-        description(label, row.at(0).toLongLong(), row.at(1).toString());
+        description(label, row.at(0).toLongLong(),
+                    system ? m_rules.systemMessage(row.at(0).toInt(), row.at(1).toString()) : row.at(1).toString());
 }
 
 void Writer::connections()
@@ -359,13 +371,14 @@ void Writer::objectLocations()
 void Writer::objectWeights()
 {
     header(u"OBJECT WEIGHT AND TYPE"_s);
-    for (const auto &row : Query(u"SELECT objnum, objweight, objattrn FROM Objects ORDER BY objnum"_s)) {
-        const int attr = row.at(2).toInt() & 3;
+    for (const auto &row :
+         Query(u"SELECT objnum, objweight, objattrn, objnumnoun FROM Objects ORDER BY objnum"_s)) {
+        const int attr = m_rules.objectAttributes(row.at(2).toInt(), row.at(3).toInt()) & 3;
         const QString attrText = attr == 1 ? u"C"_s : attr == 2 ? u"W"_s : attr == 3 ? u"C W"_s : QString();
         Checked(row.at(0).toLongLong(), u"Object"_s);
-        Checked(row.at(1).toLongLong(), u"the weight"_s);
+        const qint64 weight = m_rules.objectWeight(Checked(row.at(1).toLongLong(), u"the weight"_s));
         lines << u"Object "_s + RightCell(row.at(0).toString(), 3) + u":  weights "_s
-                     + RightCell(row.at(1).toString(), 2) + u"    "_s + attrText;
+                     + RightCell(QString::number(weight), 2) + u"    "_s + attrText;
     }
 }
 
@@ -472,12 +485,24 @@ void Writer::processes()
         if (row.at(2).toBool() && !row.at(3).toBool() && !row.at(4).toBool())
             m_orvixOnly.insert(name);
     }
-    const Rows entries =
-        Query(u"SELECT estype, w1, w2, CondActs, w1num, w2num, canum FROM ProcessTables "
-              u"ORDER BY estype, w1num, w2num, canum"_s);
-    const int count = processCount();
+    const Rows entries = Query(u"SELECT estype, w1, w2, CondActs, w1num, w2num, canum FROM ProcessTables "
+                               u"ORDER BY estype, w1num, w2num, canum"_s);
+    const int count = std::max(processCount(), m_rules.added.empty() ? 0 : m_rules.added.back().process + 1);
     std::size_t next = 0;
+    std::size_t nextAdded = 0;
     adventure::CondActChecker checker;
+    const auto write = [&](const std::vector<QVariant> &row) {
+        bool skip = false;
+        const QStringList entry = entryLines(
+            row, checker.LocationWordsToNumbers(row.at(3).toString()).split(u' ', Qt::SkipEmptyParts), skip);
+        if (!skip)
+            lines << entry;
+        lines << QString();
+    };
+    const auto writeAdded = [&](int process, int w1num, int w2num) {
+        for (const ConvertedEntry *e : AddedEntriesBefore(m_rules, nextAdded, process, w1num, w2num))
+            write({e->process, e->w1, e->w2, e->condacts});
+    };
     for (int process = 0; process < count; ++process) {
         if (process == 0) {
             header(u"RESPONSE TABLE"_s);
@@ -487,16 +512,12 @@ void Writer::processes()
         }
         for (; next < entries.size() && entries[next].at(0).toInt() <= process; ++next) {
             const auto &row = entries[next];
-            if (row.at(0).toInt() < process)
+            if (row.at(0).toInt() < process || m_rules.leftOut.contains(row.at(6).toInt()))
                 continue;
-            bool skip = false;
-            const QStringList entry =
-                entryLines(row, checker.LocationWordsToNumbers(row.at(3).toString()).split(u' ', Qt::SkipEmptyParts),
-                           skip);
-            if (!skip)
-                lines << entry;
-            lines << QString();
+            writeAdded(process, row.at(4).toInt(), row.at(5).toInt());
+            write(row);
         }
+        writeAdded(process, 256, 256);
     }
 }
 
@@ -702,7 +723,7 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     w.texts(u"MESSAGES"_s, u"Message"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s);
     w.separator();
     w.texts(u"SYSTEM MESSAGES"_s, level == 3 ? u"System Message"_s : u"Message"_s,
-            u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s);
+            u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s, true);
     w.separator();
     w.texts(u"LOCATIONS"_s, u"Location"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s);
     w.separator();

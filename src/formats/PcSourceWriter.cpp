@@ -1,6 +1,7 @@
 // The PC Orv source writer: the open adventure in the layout the source
 // reader takes, for the PC Orv and the ACE target alike.
 
+#include "OrvRulesConversion.h"
 #include "PcSource.h"
 #include "PcSourceWords.h"
 
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -43,7 +46,11 @@ using pcsource::WordPlace;
 class Writer
 {
 public:
-    explicit Writer(ImportReporter &reporter) : m_reporter(reporter) {}
+    explicit Writer(ImportReporter &reporter) : m_reporter(reporter), m_rules(ConvertToOrvRules())
+    {
+        for (const QString &line : std::as_const(m_rules.report))
+            m_reporter.addToStatusCR(line);
+    }
     EncodedLines run();
 
 private:
@@ -65,6 +72,7 @@ private:
     void reportLosses();
 
     ImportReporter &m_reporter;
+    const OrvRulesConversion m_rules; // what a Brenn game needs to play under the Orv rules
     EncodedLines m_lines; // the file's bytes as they are made
     QHash<QString, int> m_params;
     ReadBackWords m_words;
@@ -273,7 +281,8 @@ void Writer::vocabulary(const QString &order)
     section(u"/VOC"_s, false);
     for (const auto &r :
          AdventureConnection().query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY "_s + order).rows) {
-        const ReadBackWords::Word row{r[0].toString(), r[1].toInt(), r[2].toInt()};
+        const bool asVerb = m_rules.writesAsVerb(r[1].toInt(), r[2].toInt());
+        const ReadBackWords::Word row{r[0].toString(), r[1].toInt(), asVerb ? 0 : r[2].toInt()};
         if (row.type >= 7) { // the reserved words: the reader adds its own
             m_words.addUnwritten(row);
             continue;
@@ -290,7 +299,7 @@ void Writer::vocabulary(const QString &order)
         // field; the reader keeps far fewer letters than the column holds.
         if (line.at(8) != u' ' && line.at(7) != u' ')
             line[7] = u' ';
-        line += u"   "_s + r[3].toString();
+        line += u"   "_s + (asVerb ? u"Verb"_s : r[3].toString());
         m_lines << line;
         m_words.add(row, line);
     }
@@ -302,9 +311,11 @@ void Writer::texts(const QString &objectOrder)
     auto &db = AdventureConnection();
     const auto texts = [&](const QString &header, const QString &sql, const QString &what, bool afterText) {
         section(header, afterText);
+        const bool system = header == u"/STX"_s;
         for (const auto &r : db.query(sql).rows) {
             m_lines << u"/"_s + r[0].toString();
-            showDesc(r[1].toString(), false, what + u" "_s + r[0].toString());
+            showDesc(system ? m_rules.systemMessage(r[0].toInt(), r[1].toString()) : r[1].toString(), false,
+                     what + u" "_s + r[0].toString());
         }
     };
     texts(u"/STX"_s, u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s, u"System Message"_s, false);
@@ -354,7 +365,7 @@ void Writer::objects(const QString &objectOrder)
                              .query(u"SELECT objnum, objloc, objweight, objattrn, objnoun, objadject, objnumnoun, "
                                     u"objnumadject FROM Objects ORDER BY "_s + objectOrder)
                              .rows) {
-        const int attr = r[3].toInt();
+        const int attr = m_rules.objectAttributes(r[3].toInt(), r[6].toInt());
         QStringList changes;
         // The noun column meets the adjective: keep a blank between them (the
         // reader keeps five letters of each).
@@ -365,7 +376,7 @@ void Writer::objects(const QString &objectOrder)
         if (!changes.isEmpty())
             m_changedObjects << u"object "_s + r[0].toString() + u" ("_s + changes.join(u"; "_s) + u")"_s;
         m_lines << u"/"_s + QString::number(r[0].toInt()) + u" "_s + QString::number(r[1].toInt()) + u" "_s
-                       + QString::number(r[2].toInt()) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
+                       + QString::number(m_rules.objectWeight(r[2].toInt())) + u" "_s + (attr == 1 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s
                        + (attr == 2 || attr == 3 ? u"Y"_s : u"_"_s) + u" "_s + noun + Col(adjective, 5);
     }
     m_lines << DashLine << QString();
@@ -374,12 +385,20 @@ void Writer::objects(const QString &objectOrder)
 void Writer::processes()
 {
     auto &db = AdventureConnection();
-    const int highest = std::max(0, db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt());
+    const int highest =
+        std::max({0, db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt(),
+                  m_rules.added.empty() ? 0 : m_rules.added.back().process});
     // The entries one at a time, none held once written: a process of
     // many entries is never in memory whole beside its lines.
     int h = 0;
+    std::size_t nextAdded = 0;
+    const auto writeAdded = [&](int w1num, int w2num) {
+        for (const ConvertedEntry *e : AddedEntriesBefore(m_rules, nextAdded, h, w1num, w2num))
+            entry({e->w1, e->w2, e->w1num, e->w2num, e->condacts, u"(new)"_s, e->process});
+    };
     m_lines << u"/PRO 0"_s << QString();
     const auto closeProcess = [&] {
+        writeAdded(256, 256);
         m_lines << DashLine << QString();
         ++h;
         m_lines << u"/PRO "_s + QString::number(h) << QString();
@@ -390,11 +409,14 @@ void Writer::processes()
                       const int process = row[6].toInt();
                       while (h < process && h < highest)
                           closeProcess();
-                      if (process == h)
+                      if (process == h && !m_rules.leftOut.contains(row[5].toInt())) {
+                          writeAdded(row[2].toInt(), row[3].toInt());
                           entry(row);
+                      }
                   });
     while (h < highest)
         closeProcess();
+    writeAdded(256, 256);
     m_lines << DashLine << QString();
 }
 

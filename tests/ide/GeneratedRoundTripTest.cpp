@@ -304,7 +304,12 @@ void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const
         SCOPED_TRACE("round " + std::to_string(n + 1));
         for (const QString &word : made.words) {
             const QString text = word.section(u' ', 0, 0), wordType = word.section(u' ', 1);
-            EXPECT_TRUE(rounds[n].words.contains(adventure::WordKey(text, rounds[n].wordLength) + u' ' + wordType))
+            const QString key = adventure::WordKey(text, rounds[n].wordLength) + u' ';
+            // A Brenn noun that begins an entry comes back from a format of
+            // the Orv rules as a verb, as the export's status says.
+            const bool asVerb = made.type == u"Brenn"_s && wordType == u"2"_s && rounds[n].words.contains(key + u'0')
+                                && rounds[0].report.contains(u"written as verbs"_s);
+            EXPECT_TRUE(rounds[n].words.contains(key + wordType) || asVerb)
                 << "the word " << word.toStdString() << " is lost";
         }
         if (n > 0) {

@@ -1,10 +1,12 @@
 // A new adventure of each type goes out in the formats of its own kind as it
 // stands: the verifier passes it for each, the file it writes imports again,
-// and the imported game plays its first screen.
+// and the imported game plays its first screen. A Brenn adventure goes out
+// in the formats of the Orv rules and plays as it did.
 
 #include "ExtractFixture.h"
 #include "VerifierText.h"
 
+#include "adventure/SystemNumbers.h"
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
 #include "ide/AdventureFiles.h"
@@ -47,6 +49,8 @@ protected:
     {
         return test::VerifierText(format);
     }
+
+    static void playsAsItDidThroughThreeRounds(const QString &format, const QString &file);
 
     // The first screen of the open adventure, played in the engine.
     static QString firstScreen()
@@ -197,6 +201,109 @@ TEST_F(StartingAdventureExport, TheBrennAdventurePassesTheVerifierAndPlays)
     EXPECT_TRUE(ok) << findings.toStdString();
     const QString screen = firstScreen();
     EXPECT_TRUE(screen.contains(u"workshop"_s)) << screen.toStdString();
+}
+
+// Makes `game` the open adventure, as the authoring window opens it.
+void Open(const QString &game)
+{
+    core::CloseDatabase();
+    core::databaseState().DatabasePath = game;
+    core::databaseState().DatabasePassword = core::DerivedPassword(game);
+    ide::ReadAdventureSettings();
+}
+
+// What a game answers to each line, its first screen first, played in the
+// engine. Each answer is cut where the prompt begins (the prompts are chosen
+// at random, and the Orv rules add an input mark to them), its blanks and
+// line breaks made single blanks.
+QStringList Answers(const QString &game, const QStringList &lines)
+{
+    QStringList prompts;
+    {
+        Open(game);
+        core::Connection &db = core::AdventureConnection();
+        for (int n = adventure::SysMsg::FirstPrompt; n <= adventure::SysMsg::FirstPrompt + 3; ++n)
+            prompts << db.scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n}).toString();
+    }
+    const auto answer = [&prompts](QString text, const QString &typed) {
+        if (text.startsWith(typed))
+            text.remove(0, typed.size());
+        qsizetype cut = -1;
+        for (const QString &prompt : std::as_const(prompts)) {
+            const QString shown = prompt.section(core::coreState().strCurChr, 0, 0).trimmed();
+            if (!shown.isEmpty())
+                cut = std::max(cut, text.lastIndexOf(shown));
+        }
+        // The lines as the screen's width breaks them: a setting the PC Orv
+        // source does not carry, which its report names.
+        return (cut < 0 ? text : text.left(cut)).simplified();
+    };
+    engine::resetEngineState();
+    test::PlayHarness harness;
+    QString error;
+    EXPECT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+    QStringList out{answer(harness.output(), QString())};
+    for (const QString &line : lines)
+        out << answer(harness.type(line), line);
+    return out;
+}
+
+// A new Brenn adventure exported in `format` and imported again, three
+// rounds, answers the walkthrough as it does: its first words, its exits and
+// its object lists written as the Orv rules need them, and the status says so.
+void StartingAdventureExport::playsAsItDidThroughThreeRounds(const QString &format, const QString &file)
+{
+    const QStringList walkthrough{u"LOOK"_s,      u"HELP"_s, u"GET LAMP"_s,  u"INVE"_s,      u"NORT"_s,
+                                  u"EXAM CHES"_s, u"WEST"_s, u"WEAR LAMP"_s, u"REMO LAMP"_s, u"SOUT"_s,
+                                  u"DROP LAMP"_s, u"LOOK"_s, u"XYZZY"_s};
+    const QString brenn = create(u"Brenn"_s, u"Walk.tqx"_s);
+    const QStringList expected = Answers(brenn, walkthrough);
+    ASSERT_TRUE(expected.at(5).contains(u"narrow storeroom"_s)) << expected.join(u"\n|"_s).toStdString();
+    QString game = brenn;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Open(game);
+        const QString target = tempPath(u"out/"_s + QString::number(round) + file);
+        test::RecordingReporter reporter;
+        // The verifier passes the adventure and each read-back for the format.
+        QString findings;
+        const ide::RunOutcome exported = ide::ExportIt(format, target, reporter, [&findings](const QString &f) {
+            const auto [ok, text] = verify(f);
+            findings = text;
+            return ok;
+        });
+        ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString()
+                                   << reporter.status.toStdString();
+        if (round == 1) {
+            for (const QString &change : {u"written as verbs"_s, u"GOTO destination DESC"_s, u"LISTOBJ"_s})
+                EXPECT_TRUE(reporter.status.contains(change)) << reporter.status.toStdString();
+        }
+        core::CloseDatabase();
+        game = tempPath(u"games/Walk"_s + format + QString::number(round) + u".tqx"_s);
+        // The ACE target holds a PC Orv source, imported as one.
+        const ide::RunOutcome imported =
+            ide::ImportIt(format == u"ACE"_s ? u"PCORV"_s : format, target, game, reporter);
+        ASSERT_TRUE(imported.done) << imported.message.toStdString() << reporter.status.toStdString();
+        const QStringList played = Answers(game, walkthrough);
+        ASSERT_EQ(played.size(), expected.size());
+        for (qsizetype i = 0; i < played.size(); ++i)
+            EXPECT_EQ(played.at(i).toStdString(), expected.at(i).toStdString()) << (i == 0 ? "first screen" : walkthrough.at(i - 1).toStdString());
+    }
+}
+
+TEST_F(StartingAdventureExport, ABrennAdventureThroughTheOrvExtractPlaysAsItDid)
+{
+    playsAsItDidThroughThreeRounds(u"UnOrv"_s, u"Walk.orx"_s);
+}
+
+TEST_F(StartingAdventureExport, ABrennAdventureThroughPcOrvPlaysAsItDid)
+{
+    playsAsItDidThroughThreeRounds(u"PCORV"_s, u"Walk.sce"_s);
+}
+
+TEST_F(StartingAdventureExport, ABrennAdventureThroughAcePlaysAsItDid)
+{
+    playsAsItDidThroughThreeRounds(u"ACE"_s, u"Walk.txt"_s);
 }
 
 } // namespace
