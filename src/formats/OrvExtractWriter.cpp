@@ -501,7 +501,7 @@ void Writer::processes()
     };
     const auto writeAdded = [&](int process, int w1num, int w2num) {
         for (const ConvertedEntry *e : AddedEntriesBefore(m_rules, nextAdded, process, w1num, w2num))
-            write({e->process, e->w1, e->w2, e->condacts});
+            write({e->process, e->w1, e->w2, e->condacts, e->w1num, e->w2num, u"(new)"_s});
     };
     for (int process = 0; process < count; ++process) {
         if (process == 0) {

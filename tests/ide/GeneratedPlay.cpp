@@ -122,6 +122,15 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     static const QRegularExpression textItem(u"^(Message|System Message|Location|Object) [0-9]+$"_s);
     std::vector<Excuse> out;
     for (const QString &line : report.split(u"\r\n"_s)) {
+        // A note of the rules the read-back plays under: a word typed longer
+        // than the written game reads finds another word, or none.
+        if (line.trimmed().startsWith(u"a typed word is read in its first four letters"_s)) {
+            Excuse e;
+            e.line = line.trimmed();
+            e.wordLetters = 4;
+            out.push_back(std::move(e));
+            continue;
+        }
         const auto m = counted.match(line);
         if (!m.hasMatch())
             continue;
@@ -272,6 +281,12 @@ bool HoldsWord(const QString &command, const QStringList &words, int length)
     return false;
 }
 
+bool HoldsLongerWord(const QString &command, int letters)
+{
+    const QStringList typed = command.split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(typed.begin(), typed.end(), [&](const QString &w) { return w.size() > letters; });
+}
+
 // `answer` with its line breaks as blanks, when the print width may differ.
 QString Laid(const QString &answer, bool layout)
 {
@@ -345,6 +360,7 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
                 if (i > 0 && ((!e.words.isEmpty() && HoldsWord(command, e.words, length))
+                              || (e.wordLetters > 0 && HoldsLongerWord(command, e.wordLetters))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals))))) {
                     why = &e;
                     break;

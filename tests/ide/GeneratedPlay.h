@@ -38,6 +38,10 @@ struct Excuse
     // The print width it names: the answers may break their lines
     // elsewhere.
     bool printWidth = false;
+    // The letters of a typed word it says the written game reads when the
+    // read-back reads more: a command with a longer word may be answered
+    // otherwise, and the games part. 0: none.
+    int wordLetters = 0;
 };
 
 // The excuses of the report lines of an export (its lines "  N kind: items").
