@@ -472,16 +472,28 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
         // The starter adventures repeat no line: their import names none.
         EXPECT_FALSE(r.status.contains(u"the same as line"_s)) << r.status.toStdString();
         const Content after = Take(false);
+        // A Brenn game comes back as the Orv rules need it to play: the words
+        // that begin its entries as verbs, the answers of its object actions
+        // (system messages 36 to 39) empty.
+        const bool brenn = type == u"Brenn"_s;
+        const auto silenced = [brenn](const QString &t) {
+            return brenn && QStringList{u"s36"_s, u"s37"_s, u"s38"_s, u"s39"_s}.contains(t.section(u'|', 0, 0));
+        };
         std::multiset<QString> words;
-        for (const QString &word : after.words)
+        for (QString word : after.words)
             if (!before.collide.count(word.section(u'|', 0, 0)))
-                words.insert(word);
+                words.insert(brenn && word.endsWith(u"|0"_s) ? word.chopped(1) + u'2' : word);
         ExpectSame(words, before.words, "words");
-        std::multiset<QString> texts;
-        for (const QString &t : after.texts)
-            if (!before.cut.count(t.section(u'|', 0, 0)))
+        std::multiset<QString> texts, textsBefore;
+        for (const QString &t : after.texts) {
+            if (silenced(t))
+                EXPECT_EQ(t.section(u'|', 1), QString()) << t.toStdString();
+            else if (!before.cut.count(t.section(u'|', 0, 0)))
                 texts.insert(t);
-        ExpectSame(texts, before.texts, "texts");
+        }
+        std::copy_if(before.texts.begin(), before.texts.end(), std::inserter(textsBefore, textsBefore.end()),
+                     [&](const QString &t) { return !silenced(t); });
+        ExpectSame(texts, textsBefore, "texts");
         // Texts holding ";" are counted in the status.
         if (!before.cut.empty()) {
             EXPECT_TRUE(w.status.contains(u"will read back changed"_s)) << w.status.toStdString();
