@@ -5,6 +5,8 @@
 #include "core/Cp1252.h"
 #include "core/Routines.h"
 
+#include <QHash>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
@@ -44,6 +46,38 @@ bool FitsCp1252(const QString &word, QString *missing)
             return false;
         }
     return true;
+}
+
+std::vector<std::vector<size_t>> WordsNotToldApart(const std::vector<WordMeaning> &words, int length)
+{
+    QHash<QString, size_t> groupOf;
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const QString key = WordKey(words[i].word, length);
+        const auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            groupOf.insert(key, groups.size());
+            groups.push_back({i});
+        } else {
+            groups[*found].push_back(i);
+        }
+    }
+    // A group is one the player cannot type apart exactly when neither the
+    // spelling nor the meaning is the same all through it: with some word
+    // spelled unlike the first and some meaning unlike the first, one of
+    // those two is unlike the first in both, or else they are unlike each
+    // other in both. One pass, however large the group.
+    std::erase_if(groups, [&words](const std::vector<size_t> &group) {
+        const WordMeaning &first = words[group.front()];
+        const QString spelling = core::FoldLetters(first.word);
+        bool spellings = false, meanings = false;
+        for (const size_t i : group) {
+            spellings = spellings || core::FoldLetters(words[i].word) != spelling;
+            meanings = meanings || words[i].type != first.type || words[i].number != first.number;
+        }
+        return !(spellings && meanings);
+    });
+    return groups;
 }
 
 WordCondition SameWordCondition(const QString &column, const QString &word, int length)

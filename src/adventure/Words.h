@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <vector>
+
 namespace orvix::adventure {
 
 // The word length of an adventure type: 4 Brenn, 5 ORV, 30 Orvix, 5 otherwise.
@@ -25,6 +27,20 @@ QString CutWord(const QString &word, int length);
 // Whether every letter of `word` is one an 8-bit format written in
 // Windows-1252 can hold; `missing` gets the first that is not.
 bool FitsCp1252(const QString &word, QString *missing = nullptr);
+
+// A word of the vocabulary and what it stands for: its type (VocTypeN) and number.
+struct WordMeaning
+{
+    QString word;
+    int type = 0;
+    int number = 0;
+};
+// The words a player cannot type apart where `length` letters are read:
+// the groups of `words` that are the same in those letters yet differ in
+// full and in what they stand for, each group the positions of its words
+// in `words`. Given in the order the engine reads them (type, number,
+// word), a group's first word is the one the engine takes for all of them.
+std::vector<std::vector<size_t>> WordsNotToldApart(const std::vector<WordMeaning> &words, int length);
 
 inline bool SameWord(const QString &a, const QString &b, int length)
 {

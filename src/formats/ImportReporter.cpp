@@ -123,4 +123,17 @@ void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream)
         reporter.addToStatusCR(QFileInfo(stream.path()).fileName() + u" is read as UTF-8 text."_s);
 }
 
+void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLosses &losses)
+{
+    const auto report = [&reporter](const QStringList &items, const QString &what) {
+        if (!items.isEmpty())
+            reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
+    };
+    report(losses.leftOut, u"word(s) will be left out"_s);
+    const QString why = u"will read back changed (no word of the same number and type keeps it in five letters)"_s;
+    report(losses.exits, u"exit(s) "_s + why);
+    report(losses.objects, u"object(s) "_s + why);
+    report(losses.entries, u"process entr(ies) "_s + why);
+}
+
 } // namespace orvix::formats

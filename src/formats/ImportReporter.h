@@ -95,6 +95,16 @@ bool WriteEncodedLinesFile(const QString &targetPath, const std::function<Encode
                            const QString &codePageOf, const QString &done, ImportReporter &reporter,
                            QString &message);
 
+// What an export of five-letter words names before the file is read
+// anywhere: the words left out ("NORTHEAST (NORTH is an earlier word)")
+// and the places whose word reads back as another ("location 3 (NORTHEAST
+// as NORTH: word 2)"), each list a status line of its count and items.
+struct FiveLetterWordLosses
+{
+    QStringList leftOut, exits, objects, entries;
+};
+void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLosses &losses);
+
 // The one rule every reader opens its file by: a file that is valid UTF-8
 // and holds letters beyond ASCII is UTF-8 (no byte-order mark needed),
 // anything else the single-byte code page; a file in two encodings (a byte

@@ -4,6 +4,7 @@
 #include "OrvExtractWriter.h"
 
 #include "ExtractSupport.h"
+#include "ExtractWords.h"
 #include "OrvExtract.h"
 #include "OrvRulesConversion.h"
 #include "UnOrvText.h"
@@ -146,6 +147,7 @@ public:
     void pictures();
     void characterSets();
     void documentation();
+    void reportWords();
 
     static int ChgColor(unsigned int colour, int kind);
     static QString OIConvert(const QString &bits);
@@ -153,7 +155,7 @@ public:
 
 private:
     int processCount();
-    QString entryParameter(const QString &condact, const QString &value);
+    QString entryParameter(const QString &condact, const QString &value, QStringList &changes);
     const VocabularyWord *wordFor(const QString &value, int type);
     QStringList entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip);
     void byteBlock(const QString &opening, const Rows &rows);
@@ -169,6 +171,10 @@ private:
     bool m_wordsRead = false;
     int m_wordLength = 0;
     int m_processCount = -1;
+    // The words written where a shorter word cannot tell them apart, and
+    // what reads back as another word for it.
+    extract::ExtractWords m_kept;
+    QStringList m_changedExits, m_changedObjects, m_changedEntries;
 };
 
 int Writer::ChgColor(unsigned int colour, int kind)
@@ -271,6 +277,8 @@ void Writer::vocabulary()
                                  u"ORDER BY vocnum, Word"_s)) {
         const QString word = row.at(0).toString();
         const int type = row.at(3).toInt();
+        if (!m_kept.written(word, type, row.at(1).toInt()))
+            continue;
         const QString typeText = m_rules.writesAsVerb(row.at(1).toInt(), type) ? u"Verb"_s
                                  : type == 3                                  ? u"Adjetive"_s
                                  : type == 5                                  ? u"Conj."_s
@@ -299,16 +307,21 @@ void Writer::connections()
 {
     header(u"CONNECTIONS"_s);
     for (const auto &row :
-         Query(u"SELECT locnum, exits FROM Locations WHERE numexits > 0 ORDER BY locnum"_s)) {
+         Query(u"SELECT locnum, exits, numericexits FROM Locations WHERE numexits > 0 ORDER BY locnum"_s)) {
         const QStringList items = row.at(1).toString().split(u' ', Qt::SkipEmptyParts);
         if (items.size() % 2 != 0)
             throw core::OrvixError(u"The exits of location "_s + row.at(0).toString() + u" do not come in pairs"_s);
+        const QStringList numbers = row.at(2).toString().split(u' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < items.size(); i += 2) {
+            QStringList changes;
+            const QString word = m_kept.wordFor(items.at(i), numbers.value(i).toInt(), {0, 2}, changes);
+            if (!changes.isEmpty())
+                m_changedExits << u"location "_s + row.at(0).toString() + u" ("_s + changes.join(u"; "_s) + u')';
             QString line =
                 i == 0 ? Numbered(u"Location"_s, row.at(0).toLongLong(), u"Location"_s) + u":  "_s : QString();
             if (i > 0)
                 ToColumn(line, m_level == 1 ? 17 : 16);
-            line += Cell(items.at(i), 5) + RightCell(items.at(i + 1), 3);
+            line += Cell(word, 5) + RightCell(items.at(i + 1), 3);
             lines << line;
         }
         lines << QString();
@@ -318,9 +331,11 @@ void Writer::connections()
 void Writer::objectWords()
 {
     header(u"OBJECT WORDS"_s);
-    const auto part = [](const QString &word, int number) {
-        if (number == 255 || word == u"_"_s)
+    QStringList changes;
+    const auto part = [this, &changes](const QString &stored, int number, int type) {
+        if (number == 255 || stored == u"_"_s)
             return u"_    "_s;
+        const QString word = m_kept.wordFor(stored, number, {type}, changes);
         // The word is cut to its six columns; the reader finds the word by
         // its number and the letters kept. A blank stays between the word
         // and a three-digit number.
@@ -334,8 +349,11 @@ void Writer::objectWords()
          Query(u"SELECT objnum, objnoun, objnumnoun, objadject, objnumadject FROM Objects ORDER BY objnum"_s)) {
         QString line = Numbered(u"Object"_s, row.at(0).toLongLong(), u"Object"_s);
         ToColumn(line, 15);
-        lines << line + part(row.at(1).toString(), row.at(2).toInt()) + u" "_s
-                     + part(row.at(3).toString(), row.at(4).toInt());
+        changes.clear();
+        lines << line + part(row.at(1).toString(), row.at(2).toInt(), 2) + u" "_s
+                     + part(row.at(3).toString(), row.at(4).toInt(), 3);
+        if (!changes.isEmpty())
+            m_changedObjects << u"object "_s + row.at(0).toString() + u" ("_s + changes.join(u"; "_s) + u')';
     }
 }
 
@@ -366,7 +384,7 @@ void Writer::objectWeights()
 
 // A parameter as the reader takes it: word parameters as word numbers
 // (255 for none), everything else as the text holds it.
-QString Writer::entryParameter(const QString &condact, const QString &value)
+QString Writer::entryParameter(const QString &condact, const QString &value, QStringList &changes)
 {
     static const QHash<QString, int> wordTypes{
         {u"PREP"_s, 4}, {u"NOUN2"_s, 2}, {u"ADJECT1"_s, 3}, {u"ADVERB"_s, 1}, {u"ADJECT2"_s, 3}};
@@ -382,7 +400,7 @@ QString Writer::entryParameter(const QString &condact, const QString &value)
     const VocabularyWord *word = wordFor(value, *it);
     if (!word)
         throw core::OrvixError(u"The word "_s + value + u" of "_s + condact + u" is not in the vocabulary"_s);
-    return QString::number(word->number);
+    return QString::number(m_kept.numberFor(value, *it, word->number, changes));
 }
 
 // The same word as the condact check finds it, of word type `type`: the
@@ -422,7 +440,9 @@ const VocabularyWord *Writer::wordFor(const QString &value, int type)
 // extract's systems cannot run (the test is on condact names only).
 QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip)
 {
-    QStringList out;
+    QStringList out, changes;
+    const QString w1 = m_kept.wordFor(row.at(1).toString(), row.at(4).toInt(), {0, 2, 7}, changes);
+    const QString w2 = m_kept.wordFor(row.at(2).toString(), row.at(5).toInt(), {2, 7}, changes);
     for (qsizetype i = 0; i < tokens.size();) {
         const QString name = tokens.at(i);
         const auto p = m_parameters.find(name.toUpper());
@@ -434,9 +454,9 @@ QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringLi
         const int n = std::min(*p, 2);
         if (n > 0 && i + n >= tokens.size())
             throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters"_s);
-        const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1)) : QString();
-        const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2)) : QString();
-        QString line = out.isEmpty() ? Cell(row.at(1).toString(), 6) + Cell(row.at(2).toString(), 5) : QString();
+        const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1), changes) : QString();
+        const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2), changes) : QString();
+        QString line = out.isEmpty() ? Cell(w1, 6) + Cell(w2, 5) : QString();
         ToColumn(line, 18);
         line += Cell(name, 7);
         ToColumn(line, 31);
@@ -444,7 +464,17 @@ QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringLi
         out << line;
         i += n + 1;
     }
+    if (!changes.isEmpty() && !skip && !out.isEmpty())
+        m_changedEntries << u"entry "_s + row.at(6).toString() + u" "_s + row.at(1).toString() + u" "_s
+                                + row.at(2).toString() + u" ("_s + changes.join(u"; "_s) + u")"_s;
     return out;
+}
+
+// Words the read-back could not tell apart: the author learns before reading
+// the file anywhere which are left out and what reads back as another word.
+void Writer::reportWords()
+{
+    ReportFiveLetterWordLosses(m_reporter, {m_kept.leftOut, m_changedExits, m_changedObjects, m_changedEntries});
 }
 
 void Writer::processes()
@@ -471,7 +501,7 @@ void Writer::processes()
     };
     const auto writeAdded = [&](int process, int w1num, int w2num) {
         for (const ConvertedEntry *e : AddedEntriesBefore(m_rules, nextAdded, process, w1num, w2num))
-            write({e->process, e->w1, e->w2, e->condacts});
+            write({e->process, e->w1, e->w2, e->condacts, e->w1num, e->w2num, u"(new)"_s});
     };
     for (int process = 0; process < count; ++process) {
         if (process == 0) {
@@ -718,6 +748,7 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     w.separator();
     // The reader refuses a file that promised this line and lacks it.
     w.lines << extract::ExtractEndMark();
+    w.reportWords();
     return w.lines;
 }
 

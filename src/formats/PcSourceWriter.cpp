@@ -506,11 +506,7 @@ void Writer::reportLosses()
                            u"\"/\" is written after a blank, \"&sp;\" becomes a blank)"_s);
     report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
     report(m_words.cut, u"word(s) will read back cut to five letters"_s);
-    report(m_words.dropped, u"word(s) will be left out"_s);
-    const QString why = u"will read back changed (no word of the same number and type keeps it in five letters)"_s;
-    report(m_changedExits, u"exit(s) "_s + why);
-    report(m_changedObjects, u"object(s) "_s + why);
-    report(m_changedEntries, u"process entr(ies) "_s + why);
+    ReportFiveLetterWordLosses(m_reporter, {m_words.dropped, m_changedExits, m_changedObjects, m_changedEntries});
 }
 
 } // namespace

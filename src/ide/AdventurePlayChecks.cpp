@@ -36,22 +36,20 @@ QString describe(const StoredWord &w)
     return w.word + u" ("_s + type + u' ' + QString::number(w.number) + u')';
 }
 
-// True when two words of the group differ in full and in what they stand for.
-// That holds exactly when neither the spelling nor the meaning is the same
-// all through the group: with some member spelled unlike the first and some
-// meaning unlike the first, one of those two is unlike the first in both, or
-// else they are unlike each other in both. One pass, however large the group.
-bool ambiguous(const std::vector<StoredWord> &group)
+// The groups of `words` the rule cannot tell apart in `length` letters.
+std::vector<std::vector<StoredWord>> notToldApart(const std::vector<StoredWord> &words, int length)
 {
-    if (group.empty())
-        return false;
-    const StoredWord &first = group.front();
-    bool spellings = false, meanings = false;
-    for (const StoredWord &w : group) {
-        spellings = spellings || w.word != first.word;
-        meanings = meanings || w.type != first.type || w.number != first.number;
+    std::vector<adventure::WordMeaning> meanings;
+    meanings.reserve(words.size());
+    for (const StoredWord &w : words)
+        meanings.push_back({w.word, w.type, w.number});
+    std::vector<std::vector<StoredWord>> groups;
+    for (const std::vector<size_t> &group : adventure::WordsNotToldApart(meanings, length)) {
+        groups.emplace_back();
+        for (const size_t i : group)
+            groups.back().push_back(words[i]);
     }
-    return spellings && meanings;
+    return groups;
 }
 
 QString listed(const std::vector<StoredWord> &group)
@@ -102,20 +100,10 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, const S
     const core::QueryResult rows =
         db.query(u"SELECT word, voctypen, vocnum, voctype FROM Vocabulary WHERE word IS NOT NULL AND word <> '' "
                  "ORDER BY voctypen, vocnum, word"_s);
-    QHash<QString, std::vector<StoredWord>> groups;
-    QStringList order;
-    for (const auto &row : rows.rows) {
-        StoredWord w{core::FoldLetters(row[0].toString()), row[1].toInt(), row[2].toInt(), row[3].toString()};
-        const QString cut = adventure::WordKey(w.word, length);
-        auto &group = groups[cut];
-        if (group.empty())
-            order << cut;
-        group.push_back(std::move(w));
-    }
-    for (const QString &cut : order) {
-        const std::vector<StoredWord> &group = groups[cut];
-        if (!ambiguous(group))
-            continue;
+    std::vector<StoredWord> words;
+    for (const auto &row : rows.rows)
+        words.push_back({core::FoldLetters(row[0].toString()), row[1].toInt(), row[2].toInt(), row[3].toString()});
+    for (const std::vector<StoredWord> &group : notToldApart(words, length)) {
         result = false;
         add(u"Table Vocabulary: "_s + listed(group) + u" are the same in their first "_s + QString::number(length)
                 + u" letters, all the engine reads of a typed word: the player cannot type them apart."_s,
@@ -127,7 +115,8 @@ int ExportWordLength(const QString &sourceType, const QString &adventureType)
 {
     const int own = adventure::WordLengthOfType(adventureType);
     const bool fiveLetters = sourceType.compare(u"UnOrv"_s, Qt::CaseInsensitive) == 0
-                             || sourceType.compare(u"PCORV"_s, Qt::CaseInsensitive) == 0;
+                             || sourceType.compare(u"PCORV"_s, Qt::CaseInsensitive) == 0
+                             || sourceType.compare(u"ACE"_s, Qt::CaseInsensitive) == 0;
     return fiveLetters ? std::min(own, 5) : own;
 }
 
@@ -192,33 +181,25 @@ void CheckExportWords(core::Connection &db, const QString &adventureType, int ex
     const core::QueryResult rows =
         db.query(u"SELECT word, voctypen, vocnum, voctype FROM Vocabulary WHERE word IS NOT NULL AND word <> '' "
                  "ORDER BY voctypen, vocnum, word"_s);
-    QHash<QString, std::vector<StoredWord>> groups;
-    QStringList order;
-    QSet<QString> members; // a word's group follows from the word
+    std::vector<StoredWord> words;
+    QSet<QString> spellings;
     for (const auto &row : rows.rows) {
         StoredWord w{adventure::WordKey(row[0].toString(), own), row[1].toInt(), row[2].toInt(), row[3].toString()};
-        const QString key = adventure::WordKey(w.word, exportLength);
-        auto &group = groups[key];
-        if (group.empty())
-            order << key;
-        // Spellings the adventure already reads as one word are one member.
-        if (!members.contains(w.word)) {
-            members.insert(w.word);
-            group.push_back(std::move(w));
+        // Spellings the adventure already reads as one word are one word.
+        if (!spellings.contains(w.word)) {
+            spellings.insert(w.word);
+            words.push_back(std::move(w));
         }
     }
+    const std::vector<std::vector<StoredWord>> groups = notToldApart(words, exportLength);
     QSet<QString> merged;
-    for (const QString &key : order)
-        if (ambiguous(groups[key]))
-            for (size_t i = 1; i < groups[key].size(); ++i)
-                merged.insert(groups[key][i].word);
+    for (const std::vector<StoredWord> &group : groups)
+        for (size_t i = 1; i < group.size(); ++i)
+            merged.insert(group[i].word);
     if (merged.isEmpty())
         return;
     const QHash<QString, QStringList> users = usersOf(db, merged, own);
-    for (const QString &key : order) {
-        const std::vector<StoredWord> &group = groups[key];
-        if (!ambiguous(group))
-            continue;
+    for (const std::vector<StoredWord> &group : groups) {
         QStringList changed;
         for (size_t i = 1; i < group.size(); ++i)
             changed << users.value(group[i].word);

@@ -27,7 +27,8 @@ void CheckEngineSystemMessages(core::Connection &db, const QString &adventureTyp
 void CheckTypedWords(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result);
 
 // The letters of a word that an export to `sourceType` keeps: five in the
-// Orv extract and the PC Orv source, otherwise what the adventure type reads.
+// Orv extract and the PC Orv source (the ACE target's too), otherwise what
+// the adventure type reads.
 int ExportWordLength(const QString &sourceType, const QString &adventureType);
 
 // Words of the adventure that an export keeping `exportLength` letters makes

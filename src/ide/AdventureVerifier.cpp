@@ -3,6 +3,7 @@
 #include "AdventurePlayChecks.h"
 #include "AdventureReferences.h"
 #include "ColumnRanges.h"
+#include "EntryReach.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -377,7 +378,8 @@ ExportTarget ExportTargetOf(const QString &sourceType)
     const QString upper = sourceType.toUpper();
     if (upper == u"UNORV"_s)
         return {u"Orv"_s, true};
-    if (upper == u"PCORV"_s)
+    // The ACE target writes a PC Orv source: it holds what that source holds.
+    if (upper == u"PCORV"_s || upper == u"ACE"_s)
         return {u"PCOrv"_s, false};
     if (upper == u"ORVIX"_s)
         return {u"Orvix"_s, true};
@@ -429,6 +431,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
+    CheckEntriesInReach(db, cs.AdventureType, add, result);
     CheckProcessTableNumbers(db, add, result);
     CheckColumnRanges(db, add, result);
     CheckReferences(db, add, refused, result);

@@ -12,7 +12,7 @@ struct VerifyState
 {
     // True: the verifier window closes itself when the check passes.
     bool RunTestMode = false;
-    // The export target ("UnOrv", "PCOrv", "Orvix"); empty for Run & Test
+    // The export target ("UnOrv", "PCOrv", "ACE", "Orvix"); empty for Run & Test
     // and File > Verify, which run the condition/action check instead.
     QString SourceType;
     bool VerifyPassed = false;
@@ -28,8 +28,9 @@ VerifyState &verifyState();
 using StatusSink = std::function<void(const QString &text, bool noCr)>;
 
 // The availability column of an export target in tables CondActs and
-// Commands, and whether its drawing commands are checked; an empty column
-// for a target without one (ACE, or any value an import left behind).
+// Commands, and whether its drawing commands are checked (the ACE target
+// is the PC Orv source it writes); an empty column for a target without one
+// (any value an import left behind).
 struct ExportTarget
 {
     QString column;

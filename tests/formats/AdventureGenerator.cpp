@@ -13,7 +13,6 @@
 
 #include <QSet>
 
-#include <random>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,28 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 
 namespace {
-
-// The dice: a fixed engine and plain remainders, so that a seed gives the
-// same adventure with any standard library.
-class Dice
-{
-public:
-    explicit Dice(std::uint32_t seed)
-        : m_engine(seed)
-    {
-    }
-    int below(int n) { return n <= 0 ? 0 : int(m_engine() % std::uint32_t(n)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T> const T &pick(const std::vector<T> &items)
-    {
-        return items.at(size_t(below(int(items.size()))));
-    }
-    const QString &pick(const QStringList &items) { return items.at(below(int(items.size()))); }
-
-private:
-    std::mt19937 m_engine;
-};
 
 enum WordType { Verb = 0, Adverb = 1, Noun = 2, Adjective = 3, Preposition = 4, Conjugation = 5, Pronoun = 6 };
 const QString TypeNames[] = {u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,   u"Adjective"_s,
@@ -99,6 +76,7 @@ private:
     void addLocations();
     void addObjects();
     void addEntries();
+    void dropUnportableEntries();
     void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
@@ -108,7 +86,7 @@ private:
     void addGlyphs();
     std::vector<Word> wordsOf(int type) const;
 
-    Dice m_dice;
+    SeededDice m_dice;
     QString m_type;
     int m_length;
     GeneratedAdventure m_result;
@@ -437,6 +415,21 @@ QString Generator::condacts()
     return parts.join(u' ');
 }
 
+// The starting entries with condacts the other formats lack (an Orvix
+// adventure's AGAIN and OOPS) taken out, as an author does who means to
+// export the adventure to them.
+void Generator::dropUnportableEntries()
+{
+    QSet<QString> unportable;
+    for (const auto &r : db().query(u"SELECT caname FROM CondActs WHERE NOT (orv AND pcorv)"_s).rows)
+        unportable.insert(r[0].toString().toUpper());
+    for (const auto &r : db().query(u"SELECT canum, CondActs FROM ProcessTables"_s).rows) {
+        const QStringList tokens = r[1].toString().toUpper().split(u' ', Qt::SkipEmptyParts);
+        if (std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) { return unportable.contains(t); }))
+            exec(u"DELETE FROM ProcessTables WHERE canum = ?"_s, {r[0]});
+    }
+}
+
 // An entry of `process` with words w1 and w2 (each "_" for none).
 void Generator::addEntry(int process, const Word &w1, const Word &w2, const QString &text)
 {
@@ -610,6 +603,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addDescriptions();
     addGlyphs();
     addPictures();
+    if (m_result.portable)
+        dropUnportableEntries();
     addEntries();
     transaction.commit();
     // As every open of it would: the data corrections.

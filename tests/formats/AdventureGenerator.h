@@ -18,8 +18,32 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 namespace orvix::test {
+
+// The dice of what is generated from a seed: a fixed engine and plain
+// remainders, so that a seed gives the same draws with any standard library.
+class SeededDice
+{
+public:
+    explicit SeededDice(std::uint32_t seed)
+        : m_engine(seed)
+    {
+    }
+    int below(int n) { return n <= 0 ? 0 : int(m_engine() % std::uint32_t(n)); }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T> const T &pick(const std::vector<T> &items)
+    {
+        return items.at(size_t(below(int(items.size()))));
+    }
+    const QString &pick(const QStringList &items) { return items.at(below(int(items.size()))); }
+
+private:
+    std::mt19937 m_engine;
+};
 
 struct GeneratedAdventure
 {
@@ -27,7 +51,8 @@ struct GeneratedAdventure
     std::uint32_t seed = 0;
     QString path;
     // Only condacts and drawing commands that every format carries (the
-    // Orv extract's and the PC ORV source's) are in it: the seed decides.
+    // Orv extract's and the PC ORV source's) are in it, the starting
+    // entries' too: the seed decides.
     bool portable = false;
     // Condacts only the Orvix type runs are in its entries: the formats of
     // the other types refuse it.

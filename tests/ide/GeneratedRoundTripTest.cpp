@@ -3,10 +3,15 @@
 // user does it (the verifier first, then the export with its read-back,
 // then the import). Each export's report counts what it names and names
 // every difference the import gives; rounds 2 and 3 give the adventure of
-// round 1; no word is lost; every picture comes back as drawn.
+// round 1; no word is lost; every picture comes back as drawn; every
+// read-back verifies. And the read-backs play: seeded commands from the
+// adventure's own words answer on each read-back as on the adventure, but
+// where a line of the report names the cause, and rounds 2 and 3 answer as
+// round 1.
 
 #include "AdventureGenerator.h"
 #include "ExtractFixture.h"
+#include "GeneratedPlay.h"
 #include "VerifierText.h"
 #include "TableDiff.h"
 
@@ -142,6 +147,8 @@ protected:
     bool mayExport(const test::GeneratedAdventure &made, const QString &code);
     void checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds);
     void checkPictures(const QMap<QString, QString> &drawn, const Round &back, const QString &code);
+    test::PlayComparison checkPlay(const QString &adventure, const std::vector<Round> &rounds,
+                                   const QStringList &commands);
     // The word length of the adventure generated: words compare at it.
     int m_length = 5;
 };
@@ -151,7 +158,10 @@ protected:
 // drawstrings only where a command stands.
 QStringList GeneratedRoundTrip::lacking(const QString &format)
 {
-    const QString column = format == u"UnOrv"_s ? u"orv"_s : format == u"PCORV"_s ? u"pcorv"_s : QString();
+    // The ACE target writes a PC Orv source.
+    const QString column = format == u"UnOrv"_s                         ? u"orv"_s
+                           : format == u"PCORV"_s || format == u"ACE"_s ? u"pcorv"_s
+                                                                        : QString();
     if (column.isEmpty())
         return {};
     std::map<int, std::pair<QString, int>> condacts;
@@ -211,6 +221,11 @@ GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n)
         return r;
     r.key = core::databaseState().DatabasePassword;
     checkReport(r, writtenPath, writtenKey, code == u"ACE"_s ? u"PCORV"_s : code);
+    // The read-back of an export that passed is a game Run & Test starts.
+    const auto [playable, verified] = verify(QString());
+    EXPECT_TRUE(playable) << "round " << n << ": the read-back fails Verify:\n"
+                          << verified.toStdString() << "\nthe report:\n"
+                          << r.report.toStdString();
     r.dump = test::AsPlayed(test::DumpOpenDatabase());
     r.pictures = pictures();
     // A format of shorter words keeps each word cut to their length.
@@ -317,6 +332,31 @@ void GeneratedRoundTrip::checkPictures(const QMap<QString, QString> &drawn, cons
     }
 }
 
+// The commands each adventure is played with: enough to walk, take, wear
+// and ask for most of what it has, few enough for a quick run.
+constexpr int CommandsPlayed = 50;
+
+// Round 1 answers as the adventure, but where its report names the cause;
+// rounds 2 and 3 answer as round 1.
+test::PlayComparison GeneratedRoundTrip::checkPlay(const QString &adventure, const std::vector<Round> &rounds,
+                                                   const QStringList &commands)
+{
+    test::PlayComparison total;
+    test::PlayCache cache;
+    for (size_t n = 0; n < rounds.size(); ++n) {
+        const test::PlayComparison played =
+            n == 0 ? test::ComparePlay(adventure, rounds[0].path, commands, test::ExcusesOfReport(rounds[0].report),
+                                       rounds[0].report, &cache)
+                   : test::ComparePlay(rounds[0].path, rounds[n].path, commands, {}, rounds[n].report, &cache);
+        EXPECT_TRUE(played.failure.isEmpty()) << "round " << n + 1 << (n == 0 ? " against the adventure" : " against round 1")
+                                              << ": " << played.failure.toStdString();
+        total.compared += played.compared;
+        total.excused += played.excused;
+        total.restarts += played.restarts;
+    }
+    return total;
+}
+
 TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
 {
     const Case c = GetParam();
@@ -326,6 +366,7 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
     m_length = adventure::WordLengthOfType(type);
     const test::GeneratedAdventure made = test::GenerateAdventure(type, c.seed, tempPath(u"games/gen.tqx"_s));
     const QMap<QString, QString> drawn = pictures();
+    const QStringList commands = test::DrawCommands(c.seed, CommandsPlayed);
     if (!mayExport(made, code))
         return;
     std::vector<Round> rounds;
@@ -338,12 +379,16 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
     // The formats that carry pictures.
     if (code == u"UnOrv"_s || code == u"Orvix"_s)
         checkPictures(drawn, rounds[0], code);
+    const qint64 beforePlay = timer.elapsed();
+    const test::PlayComparison played = checkPlay(made.path, rounds, commands);
     std::cout << type.toStdString() << " seed " << c.seed << " through " << c.format.code << ": " << made.wordsAdded
               << " words, " << made.messagesAdded << " messages, " << made.locationsAdded << " locations, "
               << made.objectsAdded << " objects, " << made.entriesAdded << " entries, " << made.glyphsDrawn
               << " glyphs drawn, corrections due " << made.corrections.join(u' ').toStdString() << "; 3 rounds ("
               << rounds[0].differences << ", " << rounds[1].differences << ", " << rounds[2].differences
-              << " differences reported) in " << timer.elapsed() << " ms" << std::endl;
+              << " differences reported) in " << beforePlay << " ms; played " << played.compared << " turns ("
+              << played.excused << " differing by a named cause, " << played.restarts << " new starts) in "
+              << timer.elapsed() - beforePlay << " ms" << std::endl;
 }
 
 // The generator itself: a seed gives the same adventure every time, another

@@ -59,18 +59,18 @@ TEST_F(LongWords, AnOrvixAdventureThroughTheOrvExtractUnderstandsEveryWordTypedI
     QStringList stored;
     for (const Word &w : words)
         stored << w.text;
-    // The extract keeps a word longer than its column.
-    for (const QString &longWord : {u"INVENTORY"_s, u"REMOVE"_s, u"NORTHEAST"_s})
+    // The extract keeps a word longer than its column, but for those five
+    // letters cannot tell from an earlier word: the verifier names none.
+    for (const QString &longWord : {u"INVENTORY"_s, u"REMOVE"_s})
         EXPECT_TRUE(stored.contains(longWord)) << longWord.toStdString();
-
-    // The words the verifier names as not to be typed apart.
+    EXPECT_FALSE(stored.contains(u"NORTHEAST"_s));
     ide::verifyState() = ide::VerifyState();
     QString findings;
     ide::VerifyAdventure(u"Verifying"_s, [&findings](const QString &text, bool) {
         if (text.startsWith(u"Table Vocabulary: "_s))
             findings += text + u'\n';
     });
-    EXPECT_TRUE(findings.contains(u"NORTHEAST (Noun 6)"_s)) << findings.toStdString();
+    EXPECT_TRUE(findings.isEmpty()) << findings.toStdString();
     core::CloseDatabase();
 
     test::PlayHarness harness;
@@ -79,8 +79,6 @@ TEST_F(LongWords, AnOrvixAdventureThroughTheOrvExtractUnderstandsEveryWordTypedI
     harness.output();
     engine::EngineState &s = engine::engineState();
     for (const Word &w : words) {
-        if (findings.contains(w.text + u" ("_s))
-            continue;
         QString line = w.text;
         bool understood = false;
         harness.engine.ParsePhrase(line, understood);
@@ -271,14 +269,23 @@ TEST_F(LongWords, AnOrvixToExtractExportNamesWordsTheSameInFiveLetters)
     ide::verifyState() = ide::VerifyState();
     EXPECT_FALSE(whole.contains(u"CANDLES (Noun 65)"_s)) << whole.toStdString();
 
+    // The export writes CANDLE, names CANDLES as left out and what reads
+    // back as CANDLE for it; the game read back verifies.
     const QString extract = tempPath(u"games/Candles.orx"_s);
     test::RecordingReporter reporter;
     ASSERT_TRUE(formats::ExportOrvExtract(extract, reporter)) << reporter.status.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u"1 word(s) will be left out: CANDLES (CANDLE is an earlier word)"_s))
+        << reporter.status.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u"object 1 (CANDLES as CANDLE: word 64)"_s)) << reporter.status.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u" INSERT CANDLES (CANDLES as CANDLE: word 64)"_s))
+        << reporter.status.toStdString();
     core::CloseDatabase();
     const ide::RunOutcome imported = ide::ImportIt(u"UnOrv"_s, extract, tempPath(u"games/CandlesBack.tqx"_s), reporter);
     ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << reporter.status.toStdString();
-    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 65);
-    EXPECT_EQ(scalar(u"SELECT objnoun FROM Objects WHERE objnum = 1"_s).toString(), u"CANDLES"_s);
+    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 64);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE word = 'CANDLES'"_s).toInt(), 0);
+    ide::verifyState() = ide::VerifyState();
+    EXPECT_TRUE(ide::VerifyAdventure(u"Verifying"_s, [](const QString &, bool) {}));
 }
 
 } // namespace

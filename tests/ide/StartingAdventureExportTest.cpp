@@ -116,6 +116,79 @@ TEST_F(StartingAdventureExport, EachPassesTheVerifierExportsImportsAndPlays)
     }
 }
 
+// The new Orvix adventure without the entries that use what only Orvix has
+// (AGAIN and OOPS), so that it may go out in the Orv formats.
+void dropOrvixOnlyEntries()
+{
+    core::AdventureConnection().execute(
+        u"DELETE FROM ProcessTables WHERE condacts LIKE '%AGAIN%' OR condacts LIKE '%OOPS%'"_s);
+}
+
+// An Orvix adventure goes out in the Orv extract, whose game reads five
+// letters of a word: of NORTH, NORTHEAST and NORTHWEST, which five letters
+// cannot tell apart, the export writes NORTH and names the others, and an
+// exit by NORTHEAST goes out by NE. The game read back verifies and plays.
+TEST_F(StartingAdventureExport, AnOrvixAdventureThroughTheExtractLeavesOutWordsItCannotTellApart)
+{
+    create(u"Orvix"_s, u"Compass.tqx"_s);
+    useSettings(false);
+    dropOrvixOnlyEntries();
+    exec(u"UPDATE Locations SET exits = 'SOUTH 0 NORTHEAST 0', numericexits = '3 0 6 0', numexits = 4 "
+         u"WHERE locnum = 1"_s);
+    const QString target = tempPath(u"out/Compass.orx"_s);
+    test::RecordingReporter reporter;
+    QString findings;
+    const ide::RunOutcome exported = ide::ExportIt(u"UnOrv"_s, target, reporter, [&](const QString &format) {
+        const auto [ok, text] = verify(format);
+        findings = text;
+        return ok;
+    });
+    ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u"NORTHEAST (NORTH is an earlier word)"_s)) << reporter.status.toStdString();
+    core::CloseDatabase();
+
+    const QString game = tempPath(u"games/CompassBack.tqx"_s);
+    const ide::RunOutcome imported = ide::ImportIt(u"UnOrv"_s, target, game, reporter);
+    ASSERT_TRUE(imported.done) << imported.message.toStdString() << reporter.status.toStdString();
+    const auto [passed, lines] = verify(QString());
+    EXPECT_TRUE(passed) << lines.toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE word = 'NORTHEAST'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT numericexits FROM Locations WHERE locnum = 1"_s).toString(), u"3 0 6 0"_s);
+    core::CloseDatabase();
+
+    test::PlayHarness harness;
+    QString error;
+    ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+    harness.output();
+    harness.type(u"NORTH"_s);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Location), 1);
+    harness.type(u"NE"_s);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Location), 0);
+}
+
+// The ACE target writes a PC Orv source: what that source cannot hold is
+// refused as the PC Orv target refuses it.
+TEST_F(StartingAdventureExport, TheAceTargetRefusesWhatThePcOrvTargetRefuses)
+{
+    create(u"Orvix"_s, u"Ace.tqx"_s);
+    useSettings(false);
+    for (const QString &format : {u"PCORV"_s, u"ACE"_s}) {
+        SCOPED_TRACE(format.toStdString());
+        test::RecordingReporter reporter;
+        QString findings;
+        const ide::RunOutcome exported =
+            ide::ExportIt(format, tempPath(u"out/Ace-"_s + format + u".txt"_s), reporter, [&](const QString &f) {
+                const auto [ok, text] = verify(f);
+                findings = text;
+                return ok;
+            });
+        EXPECT_TRUE(exported.refused);
+        EXPECT_TRUE(findings.contains(u"Use of AGAIN Condition/Action. This is not a valid PCOrv Condition/Action."_s))
+            << findings.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/Ace-"_s + format + u".txt"_s)));
+    }
+}
+
 // A starting Brenn adventure has no format of its own to go out in: it
 // passes the verifier for play and plays its first screen.
 TEST_F(StartingAdventureExport, TheBrennAdventurePassesTheVerifierAndPlays)

@@ -120,11 +120,9 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     EXPECT_EQ(lines.last(), u"Verify Completed"_s);
 
     // The export checks never apply the limits, and a target without a
-    // column (or a value an import left) is no SQL error.
-    for (const QString &target : {u"ACE"_s, u"Import"_s}) {
-        ide::verifyState().SourceType = target;
-        EXPECT_TRUE(verify().first) << target.toStdString();
-    }
+    // column (a value an import left) is no SQL error.
+    ide::verifyState().SourceType = u"Import"_s;
+    EXPECT_TRUE(verify().first);
     // Every stored type with every target runs without a database error.
     for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s, u"Unknwn"_s}) {
         for (const QString &target : {QString(), u"UnOrv"_s, u"PCOrv"_s, u"Orvix"_s, u"ACE"_s}) {
@@ -431,6 +429,72 @@ TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
                 findings << line;
         EXPECT_EQ(findings.join(u'\n').toStdString(), c.findings.join(u'\n').toStdString());
         EXPECT_EQ(ok, c.findings.isEmpty()) << lines.join(u'\n').toStdString();
+    }
+}
+
+// An entry whose words no sentence brings to match under the adventure's
+// rules is named with the reason; a condact that sets the sentence's words,
+// and a table run from processes 1 and 2 (every entry runs there), bring an
+// entry within reach.
+TEST_F(Verifier, AnEntryNoSentenceReachesIsNamed)
+{
+    addWord(u"HINT"_s, 60, 2); // a noun numbered 20 or more, as every word of a Brenn game
+    addWord(u"CLUE"_s, 61, 0);
+    struct Entry
+    {
+        int table;
+        const char16_t *w1;
+        int w1num;
+        const char16_t *w2;
+        int w2num;
+        const char16_t *condacts;
+    };
+    struct Case
+    {
+        const char16_t *type;
+        std::vector<Entry> entries;
+        QString reason; // empty: no finding
+    };
+    const QString hint = u"No sentence reaches this entry: HINT is a noun numbered 20 or more; under the Orv rules a "_s
+                         u"sentence's verb is never a noun."_s;
+    const Entry hintEntry{0, u"HINT", 60, u"_", 255, u"MESSAGE 0 DONE"};
+    const Case cases[] = {
+        {u"ORV", {hintEntry}, hint},
+        {u"Orvix", {hintEntry}, hint},
+        {u"Brenn", {hintEntry}, {}}, // a Brenn sentence's first word may be any noun
+        {u"ORV", {hintEntry, {1, u"_", 255, u"_", 255, u"AT 0 LET 33 60"}}, {}},
+        {u"ORV", {{5, u"HINT", 60, u"_", 255, u"MESSAGE 0 DONE"}, {1, u"_", 255, u"_", 255, u"PROCESS 5"}}, {}},
+        {u"ORV", {{5, u"HINT", 60, u"_", 255, u"MESSAGE 0 DONE"}, {0, u"_", 255, u"_", 255, u"PROCESS 5"}}, hint},
+        {u"ORV", {{0, u"_", 255, u"HINT", 60, u"MESSAGE 0 DONE"}}, {}},
+        {u"ORV",
+         {{0, u"GET", 20, u"CLUE", 61, u"MESSAGE 0 DONE"}},
+         u"No sentence reaches this entry: CLUE is a verb and no noun is numbered 61; under the Orv rules a "_s
+         u"sentence's noun is never a verb."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString() + " " + QString::fromUtf16(c.entries.front().w1).toStdString());
+        setType(QString::fromUtf16(c.type));
+        db().execute(u"DELETE FROM ProcessTables WHERE canum >= 9000"_s);
+        int canum = 9000;
+        for (const Entry &e : c.entries) {
+            bool ok = true;
+            QString message;
+            const QString condacts = QString::fromUtf16(e.condacts);
+            db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts) "
+                         "VALUES (?,?,?,?,?,?,?,?)"_s,
+                         {canum++, e.table, QString::fromUtf16(e.w1), e.w1num, QString::fromUtf16(e.w2), e.w2num,
+                          condacts, adventure::CondActsToNumeric(condacts, ok, message)});
+        }
+        const QStringList lines = verify().second;
+        const QStringList named = lines.filter(u"No sentence reaches this entry"_s);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(named.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(named.front().trimmed(), c.reason);
+        const qsizetype at = lines.indexOf(named.front());
+        EXPECT_TRUE(lines.at(at - 1).startsWith(u"Process Table "_s)) << lines.at(at - 1).toStdString();
     }
 }
 

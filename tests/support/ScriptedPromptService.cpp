@@ -99,7 +99,7 @@ const ScriptedPromptService::Expected *ScriptedPromptService::take(Kind kind, co
     if (m_whileShown)
         m_whileShown(m_shown.back());
     if (m_expected.empty()) {
-        if (kind == Kind::Message && m_allowAnyMessage)
+        if (kind == Kind::Message ? m_allowAnyMessage : m_cancelAnyDialog)
             return nullptr;
         ADD_FAILURE() << "Unexpected " << kindName(kind) << ": \"" << title.toStdString() << "\": \""
                       << text.toStdString() << "\"";

@@ -46,6 +46,10 @@ public:
     // Answer every message box with OK/Yes without an expectation, for tests
     // that do not care about messages (they are still recorded in shown()).
     void allowAnyMessage(bool allow = true) { m_allowAnyMessage = allow; }
+    // Cancel every input box and file or folder dialog without an
+    // expectation, for tests that play a game whatever it asks (recorded
+    // in shown() too).
+    void cancelAnyDialog(bool cancel = true) { m_cancelAnyDialog = cancel; }
 
     const std::vector<Shown> &shown() const { return m_shown; }
     // Runs `look` at every prompt while it is shown (what is on disk then, say).
@@ -85,6 +89,7 @@ private:
     Expected m_current;
     std::vector<Shown> m_shown;
     bool m_allowAnyMessage = false;
+    bool m_cancelAnyDialog = false;
     std::function<void(const Shown &)> m_whileShown;
     core::PrinterChoice m_printerOffer;
     bool m_printerInstalled = false;

@@ -1,0 +1,110 @@
+#include "ExtractWords.h"
+
+#include "adventure/Words.h"
+#include "core/CoreState.h"
+#include "core/Database.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::formats::extract {
+
+ExtractWords::ExtractWords()
+{
+    m_length = adventure::WordLengthOfType(core::coreState().AdventureType);
+    if (m_length <= ExtractWordLength)
+        return;
+    std::vector<adventure::WordMeaning> meanings;
+    for (const auto &r : core::AdventureConnection()
+                             .query(u"SELECT Word, voctypen, vocnum FROM Vocabulary WHERE Word IS NOT NULL AND Word <> '' "
+                                    u"ORDER BY voctypen, vocnum, Word"_s)
+                             .rows) {
+        const QString text = r[0].toString();
+        m_rows.push_back({text, adventure::WordKey(text, m_length), r[1].toInt(), r[2].toInt()});
+        m_byKey[m_rows.back().key].push_back(int(m_rows.size() - 1));
+        meanings.push_back({text, r[1].toInt(), r[2].toInt()});
+    }
+    // The engine takes every word of a group for its first: those that
+    // stand for anything else are left out.
+    for (const std::vector<size_t> &group : adventure::WordsNotToldApart(meanings, ExtractWordLength)) {
+        const Row &first = m_rows[group.front()];
+        for (const size_t i : group) {
+            Row &row = m_rows[i];
+            if (row.type == first.type && row.number == first.number)
+                continue;
+            row.readAs = int(group.front());
+            m_any = true;
+        }
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows[i];
+        if (row.readAs >= 0)
+            leftOut << row.text + u" ("_s + m_rows[size_t(row.readAs)].text + u" is an earlier word)"_s;
+        else
+            m_firstWritten.insert(QString::number(row.type) + u'|' + QString::number(row.number), int(i));
+    }
+}
+
+bool ExtractWords::written(const QString &word, int type, int number) const
+{
+    if (!m_any)
+        return true;
+    for (const int i : m_byKey.value(adventure::WordKey(word, m_length)))
+        if (m_rows[size_t(i)].type == type && m_rows[size_t(i)].number == number)
+            return m_rows[size_t(i)].readAs < 0;
+    return true;
+}
+
+int ExtractWords::rowOf(const QString &word, int number, std::initializer_list<int> types) const
+{
+    for (const int i : m_byKey.value(adventure::WordKey(word, m_length))) {
+        const Row &row = m_rows[size_t(i)];
+        if (row.number == number && std::find(types.begin(), types.end(), row.type) != types.end())
+            return i;
+    }
+    return -1;
+}
+
+int ExtractWords::writtenSynonym(int row) const
+{
+    const Row &of = m_rows[size_t(row)];
+    return m_firstWritten.value(QString::number(of.type) + u'|' + QString::number(of.number), -1);
+}
+
+QString ExtractWords::changeText(const QString &word, int row) const
+{
+    const Row &as = m_rows[size_t(m_rows[size_t(row)].readAs)];
+    return word + u" as "_s + as.text + u": word "_s + QString::number(as.number);
+}
+
+QString ExtractWords::wordFor(const QString &word, int number, std::initializer_list<int> types,
+                              QStringList &changes) const
+{
+    if (!m_any)
+        return word;
+    const int row = rowOf(word, number, types);
+    if (row < 0 || m_rows[size_t(row)].readAs < 0)
+        return word;
+    if (const int synonym = writtenSynonym(row); synonym >= 0)
+        return m_rows[size_t(synonym)].text;
+    changes << changeText(word, row);
+    return word;
+}
+
+int ExtractWords::numberFor(const QString &word, int type, int number, QStringList &changes) const
+{
+    if (!m_any)
+        return number;
+    const int row = rowOf(word, number, {type});
+    if (row < 0 || m_rows[size_t(row)].readAs < 0 || writtenSynonym(row) >= 0)
+        return number;
+    const Row &as = m_rows[size_t(m_rows[size_t(row)].readAs)];
+    // A word of another type gives the reader no word of this number.
+    if (as.type != type)
+        return number;
+    changes << changeText(word, row);
+    return as.number;
+}
+
+} // namespace orvix::formats::extract

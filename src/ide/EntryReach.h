@@ -1,0 +1,20 @@
+#pragma once
+
+#include "AdventureVerifier.h"
+
+namespace orvix::core {
+class Connection;
+}
+
+namespace orvix::ide {
+
+// Process entries whose words no sentence can bring to match under the rules
+// `adventureType` plays by (the Brenn rules for "Brenn", the Orv rules
+// otherwise), one finding each, saying why. Only the tables that match the
+// sentence's words are asked: the response table and those it calls that
+// processes 1 and 2 do not call (those run every entry). A word counts as in
+// reach when the parser can set it, or a condact can set the word's flag (the
+// value it sets; any value when that is not fixed).
+void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result);
+
+} // namespace orvix::ide
