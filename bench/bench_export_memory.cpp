@@ -355,6 +355,9 @@ int main(int argc, char **argv)
     std::map<int, std::map<int, bench::Figures>> peaks;
     for (const int entries : run.sizes) {
         for (const int words : kWordCounts) {
+            // BENCH_WORDS=n runs only that vocabulary (for a heap profiler with BENCH_NO_FORK).
+            if (qEnvironmentVariableIsSet("BENCH_WORDS") && qEnvironmentVariableIntValue("BENCH_WORDS") != words)
+                continue;
             const QString folder = temp.filePath(u"%1-%2"_s.arg(entries).arg(words));
             QDir().mkpath(folder);
             Session s{folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s,
