@@ -1,5 +1,5 @@
 // The authoring program's peak memory over one whole session, as a user runs
-// it in the main window (offscreen): File > Import of a PC ORV source of 999
+// it in the main window (offscreen): File > Import of a PC ORV source of 252
 // locations, 20,000 process entries, all in process 0, and 2,000 or 8,000
 // words; File > Open of the adventure made; the Process 0 grid, scrolled to
 // its end; File > Run & Test, the game started and closed; File > Export to
@@ -59,6 +59,7 @@ namespace {
 // The vocabularies of a session: an ordinary one and a large one.
 constexpr int kWordCounts[] = {2000, 8000};
 constexpr long kTargetKiB = 100 * 1024;
+constexpr int kPlayableLocations = 252;
 
 // The process's memory now and its high-water mark (KiB), from /proc.
 struct Memory
@@ -108,8 +109,18 @@ bool WriteSourceApart(int argc, char **argv, const QString &folder, const QStrin
         core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
         bool ok = bench::MakeAdventure(folder + u"/Made.tqx"_s, u"ORV"_s, entries);
         if (ok) {
+            auto &db = core::AdventureConnection();
             // Every entry in process 0, as the session's grid shows them.
-            core::AdventureConnection().execute(u"UPDATE ProcessTables SET estype = 0"_s);
+            db.execute(u"UPDATE ProcessTables SET estype = 0"_s);
+            // The locations an ORV game can play (Run & Test refuses more),
+            // their exits kept among them.
+            db.execute(u"DELETE FROM Locations WHERE locnum >= ?"_s, {kPlayableLocations});
+            for (int i = 0; i < kPlayableLocations; ++i) {
+                const int n = (i + 1) % kPlayableLocations, s = (i + kPlayableLocations - 1) % kPlayableLocations,
+                          e = (i * 7) % kPlayableLocations;
+                db.execute(u"UPDATE Locations SET exits = ?, numericexits = ? WHERE locnum = ?"_s,
+                           {u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e), i});
+            }
             AddWords(words);
             ok = formats::ExportPcSource(source, formats::silentReporter());
         }
@@ -277,8 +288,9 @@ bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &st
         return ok;
     });
     step("File > Run & Test, the game started and closed", [&] {
+        verified.clear();
         if (!PlayAndClose(w))
-            fail("Run & Test played no game:", answers.said.join(u'\n'));
+            fail("Run & Test played no game:", verified + u'\n' + answers.said.join(u'\n'));
         if (core::databaseState().DatabasePath != s.adventure)
             fail("the adventure is not open again after the game:", core::databaseState().DatabasePath);
         return ok;
