@@ -1,14 +1,16 @@
 // The authoring program's peak memory over one whole session, as a user runs
-// it in the main window (offscreen): File > Import of a PC ORV source of 999
-// locations, 20,000 process entries, all in process 0, and 2,000 words; File
-// > Open of the adventure made; the Process 0 grid; File > Export to PC ORV
-// with its read-back, then to ACE, with the verifier each export shows; File
-// > Verify. The peak is the process's high-water mark (VmHWM), never reset:
+// it in the main window (offscreen): File > Import of a PC ORV source of 252
+// locations, 20,000 process entries, all in process 0, and 2,000 or 8,000
+// words; File > Open of the adventure made; the Process 0 grid, scrolled to
+// its end; File > Run & Test, the game started and closed; File > Export to
+// PC ORV with its read-back, then to ACE, with the verifier each export
+// shows; File > Verify. The peak is the process's high-water mark (VmHWM), never reset:
 // what the user's machine must hold. Each session runs in a fresh process
 // (the source is written by another one beforehand), so a round is one
 // session's peak, as two fresh runs of the program give two.
 //
-// Target: the session's peak under 100 MB (102,400 KiB) at 20,000 entries.
+// Target: the session's peak under 100 MB (102,400 KiB) at 20,000 entries,
+// with either vocabulary.
 // The floor is the memory of the same process with the main window shown
 // and nothing open: what the program holds before any work, against which
 // the ratio is given.
@@ -30,11 +32,16 @@
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmSrcImport.h"
 #include "ide/frmVerify.h"
+#include "engine/Engine.h"
+#include "engine/ui/RichTextScreen.h"
+#include "engine/ui/frmOrvEngMain.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -49,8 +56,10 @@ using namespace orvix;
 
 namespace {
 
-constexpr int kWords = 2000;
+// The vocabularies of a session: an ordinary one and a large one.
+constexpr int kWordCounts[] = {2000, 8000};
 constexpr long kTargetKiB = 100 * 1024;
+constexpr int kPlayableLocations = 252;
 
 // The process's memory now and its high-water mark (KiB), from /proc.
 struct Memory
@@ -89,7 +98,7 @@ void AddWords(int count)
 
 // The PC ORV source of the session, written by a process of its own so that
 // nothing it held counts in a session's peak. True when it was written.
-bool WriteSourceApart(int argc, char **argv, const QString &folder, const QString &source, int entries)
+bool WriteSourceApart(int argc, char **argv, const QString &folder, const QString &source, int entries, int words)
 {
     std::fflush(nullptr); // nothing buffered is written twice
     const pid_t child = fork();
@@ -100,9 +109,19 @@ bool WriteSourceApart(int argc, char **argv, const QString &folder, const QStrin
         core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
         bool ok = bench::MakeAdventure(folder + u"/Made.tqx"_s, u"ORV"_s, entries);
         if (ok) {
+            auto &db = core::AdventureConnection();
             // Every entry in process 0, as the session's grid shows them.
-            core::AdventureConnection().execute(u"UPDATE ProcessTables SET estype = 0"_s);
-            AddWords(kWords);
+            db.execute(u"UPDATE ProcessTables SET estype = 0"_s);
+            // The locations an ORV game can play (Run & Test refuses more),
+            // their exits kept among them.
+            db.execute(u"DELETE FROM Locations WHERE locnum >= ?"_s, {kPlayableLocations});
+            for (int i = 0; i < kPlayableLocations; ++i) {
+                const int n = (i + 1) % kPlayableLocations, s = (i + kPlayableLocations - 1) % kPlayableLocations,
+                          e = (i * 7) % kPlayableLocations;
+                db.execute(u"UPDATE Locations SET exits = ?, numericexits = ? WHERE locnum = ?"_s,
+                           {u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e), i});
+            }
+            AddWords(words);
             ok = formats::ExportPcSource(source, formats::silentReporter());
         }
         core::CloseDatabase();
@@ -175,6 +194,25 @@ struct Session
     int entries = 0;
 };
 
+// File > Run & Test: the verifier passes and closes itself (StartAsTheProgram's
+// hook), the game starts; it is closed once it has loaded and said its first
+// text. False when no game was played.
+bool PlayAndClose(ide::frmOrvIDEMain &w)
+{
+    bool played = false;
+    ide::runTestHooks().onEngineShown = [&played](engine::frmOrvEngMain &eng) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!(eng.engine().loaded() && !eng.RichTextBox1->toPlainText().isEmpty()) && waited.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        played = eng.engine().loaded() && !eng.RichTextBox1->toPlainText().isEmpty();
+        eng.close();
+    };
+    w.action(u"mnuFileRunTest"_s)->trigger();
+    ide::runTestHooks().onEngineShown = nullptr;
+    return played;
+}
+
 struct StepFigures
 {
     std::string name;
@@ -236,12 +274,25 @@ bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &st
             fail("the open did not take:", answers.said.join(u'\n'));
         return ok;
     });
-    step("the Process 0 grid", [&] {
+    step("the Process 0 grid, scrolled to its end", [&] {
         w.ShowView(core::Slot::ProcessTables, 0);
+        // As a user drags the scroll bar down: every row the model fetches on
+        // the way, painted at the end.
+        w.DataGrid1->scrollToBottom();
+        QApplication::processEvents();
+        w.DataGrid1->viewport()->repaint();
         const int rows = w.DataGrid1->model() ? w.DataGrid1->model()->rowCount() : 0;
         // The import adds the entries that run the script and the pictures.
         if (rows < s.entries)
             fail("the grid does not show every entry of process 0:", QString::number(rows));
+        return ok;
+    });
+    step("File > Run & Test, the game started and closed", [&] {
+        verified.clear();
+        if (!PlayAndClose(w))
+            fail("Run & Test played no game:", verified + u'\n' + answers.said.join(u'\n'));
+        if (core::databaseState().DatabasePath != s.adventure)
+            fail("the adventure is not open again after the game:", core::databaseState().DatabasePath);
         return ok;
     });
     for (const auto &[name, option, target] : {std::tuple{"File > Export to PC ORV with its read-back", 1, s.sce},
@@ -312,44 +363,54 @@ int main(int argc, char **argv)
         run.rounds = 2;
     QTemporaryDir temp;
     bench::OwnSettings(temp.filePath(u"config"_s));
-    std::map<int, bench::Figures> peaks;
+    // Peaks by entries, then words.
+    std::map<int, std::map<int, bench::Figures>> peaks;
     for (const int entries : run.sizes) {
-        const QString folder = temp.filePath(u"%1"_s.arg(entries));
-        QDir().mkpath(folder);
-        Session s{folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s, folder + u"/Out.txt"_s,
-                  entries};
-        if (!WriteSourceApart(argc, argv, folder, s.source, entries)) {
-            std::fprintf(stderr, "the source of %d entries cannot be written\n", entries);
-            return 1;
-        }
-        std::vector<double> peakKiB, floorKiB, ratios;
-        for (int round = 0; round < run.rounds; ++round) {
-            for (const QString &made : {s.adventure, s.sce, s.ace})
-                QFile::remove(made);
-            std::printf("%d entries, %d words, all in process 0; session %d:\n", entries, kWords, round + 1);
-            std::fflush(stdout);
-            const QString result = folder + u"/peak"_s;
-            if (!SessionApart(argc, argv, s, result))
+        for (const int words : kWordCounts) {
+            // BENCH_WORDS=n runs only that vocabulary (for a heap profiler with BENCH_NO_FORK).
+            if (qEnvironmentVariableIsSet("BENCH_WORDS") && qEnvironmentVariableIntValue("BENCH_WORDS") != words)
+                continue;
+            const QString folder = temp.filePath(u"%1-%2"_s.arg(entries).arg(words));
+            QDir().mkpath(folder);
+            Session s{folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s,
+                      folder + u"/Out.txt"_s, entries};
+            if (!WriteSourceApart(argc, argv, folder, s.source, entries, words)) {
+                std::fprintf(stderr, "the source of %d entries and %d words cannot be written\n", entries, words);
                 return 1;
-            std::ifstream in(QFile::encodeName(result).constData());
-            long peak = -1, floor = -1;
-            in >> peak >> floor;
-            peakKiB.push_back(double(peak));
-            floorKiB.push_back(double(floor));
-            ratios.push_back(floor > 0 ? double(peak) / double(floor) : 0);
+            }
+            std::vector<double> peakKiB, floorKiB, ratios;
+            for (int round = 0; round < run.rounds; ++round) {
+                for (const QString &made : {s.adventure, s.sce, s.ace})
+                    QFile::remove(made);
+                std::printf("%d entries, %d words, all in process 0; session %d:\n", entries, words, round + 1);
+                std::fflush(stdout);
+                const QString result = folder + u"/peak"_s;
+                if (!SessionApart(argc, argv, s, result))
+                    return 1;
+                std::ifstream in(QFile::encodeName(result).constData());
+                long peak = -1, floor = -1;
+                in >> peak >> floor;
+                peakKiB.push_back(double(peak));
+                floorKiB.push_back(double(floor));
+                ratios.push_back(floor > 0 ? double(peak) / double(floor) : 0);
+            }
+            const bench::Figures p = bench::figuresOf(peakKiB), f = bench::figuresOf(floorKiB);
+            std::printf("session peak (VmHWM, %d sessions): median %.0f KiB, min %.0f KiB, max %.0f KiB\n",
+                        run.rounds, p.median, p.min, p.max);
+            std::printf("floor (the window shown, nothing open): median %.0f KiB, min %.0f KiB, max %.0f KiB\n",
+                        f.median, f.min, f.max);
+            std::printf("ratio: %.2f x the floor (median of the sessions)\n", bench::figuresOf(ratios).median);
+            peaks[entries][words] = p;
         }
-        const bench::Figures p = bench::figuresOf(peakKiB), f = bench::figuresOf(floorKiB);
-        std::printf("session peak (VmHWM, %d sessions): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", run.rounds,
-                    p.median, p.min, p.max);
-        std::printf("floor (the window shown, nothing open): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", f.median,
-                    f.min, f.max);
-        std::printf("ratio: %.2f x the floor (median of the sessions)\n", bench::figuresOf(ratios).median);
-        peaks[entries] = p;
     }
     bench::Verdicts verdicts(run.sizes);
-    verdicts.judge({20000}, "the session's peak at 20000 entries under 102400 KiB", [&] {
-        return bench::Verdicts::Outcome{bench::format("%.0f KiB (the most of any session)", peaks[20000].max),
-                                        peaks[20000].max < kTargetKiB};
-    });
+    for (const int words : kWordCounts) {
+        verdicts.judge({20000}, bench::format("the session's peak at 20000 entries and %d words under 102400 KiB", words),
+                       [&] {
+                           return bench::Verdicts::Outcome{
+                               bench::format("%.0f KiB (the most of any session)", peaks[20000][words].max),
+                               peaks[20000][words].max < kTargetKiB};
+                       });
+    }
     return verdicts.finish();
 }

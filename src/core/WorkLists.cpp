@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -82,7 +83,9 @@ QStringList readListFile(const QString &path)
         ::close(handle);
         return {};
     }
-    QByteArray data = file.read(kLargestListFile + 1);
+    // Read as long as the file is, not as long as a list may be: a read of the
+    // cap would hold megabytes for a list of a few lines.
+    QByteArray data = file.read(std::min<qint64>(file.size(), kLargestListFile) + 1);
     // What lies beyond the largest list is damage; the last whole line ends it.
     if (data.size() > kLargestListFile)
         data.truncate(data.lastIndexOf('\n', kLargestListFile - 1) + 1);

@@ -18,8 +18,7 @@ namespace orvix::ide {
 
 namespace {
 
-// The engine window of the last run: it hides when its game ends and is
-// replaced at the start of the next run that passes the verifier.
+// The engine window of the run in progress; it is let go when its game ends.
 QPointer<engine::frmOrvEngMain> &engineWindow()
 {
     static QPointer<engine::frmOrvEngMain> window;
@@ -65,6 +64,12 @@ void playAdventure(frmOrvIDEMain &window)
     if (runTestHooks().onEngineShown)
         QTimer::singleShot(0, shown, [shown] { runTestHooks().onEngineShown(*shown); });
     shown->showModal();
+    // The game is over once its window is hidden: the adventure it holds in
+    // memory goes with it, so the exports and checks after it reuse that room.
+    if (eng && !eng->isVisible()) {
+        g_engLoaded = false;
+        eng->deleteLater();
+    }
 }
 
 } // namespace

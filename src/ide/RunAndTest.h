@@ -32,8 +32,8 @@ void mnuFileVerify_Click(frmOrvIDEMain &window);
 // Run & Test does.
 bool VerifyForExport(QWidget *parent, const QString &sourceType);
 
-// True while an engine window of an earlier run is still loaded (hidden
-// after its game ended).
+// True while the engine window of a run holds a loaded game; a window whose
+// game has ended is let go.
 bool blnEngLoaded();
 
 // Hooks for tests: called with the verifier or the engine window once it is
