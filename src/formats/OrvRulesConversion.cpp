@@ -15,6 +15,17 @@ namespace orvix::formats {
 
 namespace {
 
+// Where an added entry stands among the entries of the adventure: by process,
+// then words; a leading entry before every entry of its process.
+std::tuple<int, int, int> PlaceOf(const ConvertedEntry &e)
+{
+    return e.leading ? std::tuple{e.process, -1, -1} : std::tuple{e.process, e.w1num, e.w2num};
+}
+
+} // namespace
+
+namespace {
+
 // Under the Orv rules a noun below this number is the verb of a sentence
 // that has none, and entry words 1 and 255 fit every sentence.
 constexpr int kNounVerbs = 20;
@@ -122,12 +133,13 @@ OrvRulesConversion ConvertToOrvRules()
     // The objects at the location after its description, when it is lit.
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
     if (objects) {
-        c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"ZERO 0 LISTOBJ"_s});
-        c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s});
+        // The Brenn rules list the objects before process 1 says anything: an
+        // entry of its own that ends with DONE must not keep the list away.
+        c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"ZERO 0 LISTOBJ"_s, true});
+        c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s, true});
     }
-    std::stable_sort(c.added.begin(), c.added.end(), [](const ConvertedEntry &a, const ConvertedEntry &b) {
-        return std::tie(a.process, a.w1num, a.w2num) < std::tie(b.process, b.w1num, b.w2num);
-    });
+    std::stable_sort(c.added.begin(), c.added.end(),
+                     [](const ConvertedEntry &a, const ConvertedEntry &b) { return PlaceOf(a) < PlaceOf(b); });
 
     QStringList weighed, wearables;
     for (const auto &r : db.query(u"SELECT objnum, objweight, objattrn, objnumnoun FROM Objects ORDER BY objnum"_s).rows) {
@@ -140,13 +152,20 @@ OrvRulesConversion ConvertToOrvRules()
     // No Brenn condact prints a system message of its own choosing.
     namespace SysMsg = adventure::SysMsg;
     QStringList silenced;
-    for (const int n : {int(SysMsg::Taken), int(SysMsg::PutOn), int(SysMsg::TakenOff), int(SysMsg::PutDown)}) {
+    const auto silence = [&](int n, QStringList &named) {
         const auto text = db.scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n});
         if (!text.isNull() && !text.toString().isEmpty()) {
             c.silenced.insert(n);
-            silenced << QString::number(n);
+            named << QString::number(n);
         }
-    }
+    };
+    for (const int n : {int(SysMsg::Taken), int(SysMsg::PutOn), int(SysMsg::TakenOff), int(SysMsg::PutDown)})
+        silence(n, silenced);
+    // The Orv rules show an input mark and a cursor before each input; the
+    // Brenn rules show neither.
+    QStringList inputMarks;
+    for (const int n : {int(SysMsg::InputMark), int(SysMsg::Cursor)})
+        silence(n, inputMarks);
 
     // Lines of their own form: the status counts lines "  N kind: items"
     // as differences of the read-back.
@@ -167,6 +186,10 @@ OrvRulesConversion ConvertToOrvRules()
         c.report << u"  - written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system "_s
                     u"message(s) "_s
                         + silenced.join(u", "_s);
+    if (!inputMarks.isEmpty())
+        c.report << u"  - written empty, so that no input mark is shown before an input, as under the Brenn rules: "_s
+                    u"system message(s) "_s
+                        + inputMarks.join(u", "_s);
     if (!weighed.isEmpty())
         c.report << u"  - weight written as 0, since the Brenn rules take an object whatever its weight: "_s
                         + weighed.join(u", "_s);
@@ -192,7 +215,7 @@ std::vector<const ConvertedEntry *> AddedEntriesBefore(const OrvRulesConversion 
     std::vector<const ConvertedEntry *> out;
     for (; next < c.added.size(); ++next) {
         const ConvertedEntry &e = c.added[next];
-        if (std::tie(e.process, e.w1num, e.w2num) > std::tie(process, w1num, w2num))
+        if (PlaceOf(e) > std::tuple{process, w1num, w2num})
             break;
         out.push_back(&e);
     }

@@ -25,6 +25,8 @@ struct ConvertedEntry
     QString w1, w2;
     int w1num = 255, w2num = 255;
     QString condacts; // as the adventure stores them
+    // Written before every entry of its process, whatever their words.
+    bool leading = false;
 };
 
 struct OrvRulesConversion

@@ -124,6 +124,7 @@ protected:
         RecordingReporter reporter;
         QString error;
         ASSERT_TRUE(formats::ExportOrvExtract(extract, reporter, &error)) << error.toStdString();
+        const QString exportReport = reporter.status;
         core::CloseDatabase();
         const auto result = formats::ImportOrvExtract(extract, tempPath(u"games/"_s + name + u"-back.tqx"_s), reporter);
         ASSERT_TRUE(result.ok()) << result.message.toStdString() << '\n' << reporter.status.toStdString();
@@ -135,7 +136,10 @@ protected:
         EXPECT_EQ(before.pictures, after.pictures) << Show(before.pictures) << "\n--\n" << Show(after.pictures);
         EXPECT_EQ(before.characters, after.characters);
         // The import adds the script words and messages and its control entries.
-        EXPECT_TRUE(Added(after.words, before.words).empty()) << Show(Added(after.words, before.words));
+        // No word is lost but those five letters cannot tell from an earlier
+        // word (NORTHEAST is NORTH), which the export names as left out.
+        for (const QString &lost : Added(after.words, before.words))
+            EXPECT_TRUE(exportReport.contains(lost.section(u'|', 0, 0) + u" ("_s)) << lost.toStdString();
         const Table newWords = Added(before.words, after.words);
         for (const QString &w : newWords)
             EXPECT_TRUE(QRegularExpression(u"^(TURN|ON|OFF|NORMA|SCRIP|GRAPH)\\|"_s).match(w).hasMatch())

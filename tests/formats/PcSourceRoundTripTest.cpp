@@ -368,8 +368,9 @@ TEST_F(PcSourceRoundTrip, StartingSystemMessagesComeBackAsStored)
         for (const auto &[number, text] : stored) {
             ASSERT_TRUE(back.count(number)) << number;
             const bool isNamed = named.contains(u"System Message "_s + QString::number(number));
-            // A Brenn game's object actions say nothing when they succeed.
-            if (type == u"Brenn"_s && number >= 36 && number <= 39) {
+            // A Brenn game's object actions say nothing when they succeed, and
+            // it shows no input mark or cursor.
+            if (type == u"Brenn"_s && ((number >= 36 && number <= 39) || number == 33 || number == 34)) {
                 EXPECT_EQ(back.at(number), QString()) << number;
                 continue;
             }
