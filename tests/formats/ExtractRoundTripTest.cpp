@@ -124,6 +124,7 @@ protected:
         RecordingReporter reporter;
         QString error;
         ASSERT_TRUE(formats::ExportOrvExtract(extract, reporter, &error)) << error.toStdString();
+        const QString exportReport = reporter.status;
         core::CloseDatabase();
         const auto result = formats::ImportOrvExtract(extract, tempPath(u"games/"_s + name + u"-back.tqx"_s), reporter);
         ASSERT_TRUE(result.ok()) << result.message.toStdString() << '\n' << reporter.status.toStdString();
@@ -137,7 +138,7 @@ protected:
         // No word is lost but those five letters cannot tell from an earlier
         // word (NORTHEAST is NORTH), which the export names as left out.
         for (const QString &lost : Added(after.words, before.words))
-            EXPECT_TRUE(reporter.status.contains(lost.section(u'|', 0, 0) + u" ("_s)) << lost.toStdString();
+            EXPECT_TRUE(exportReport.contains(lost.section(u'|', 0, 0) + u" ("_s)) << lost.toStdString();
         // The import adds the script words and messages and its control entries.
         const Table newWords = Added(before.words, after.words);
         for (const QString &w : newWords)
