@@ -143,7 +143,7 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
 
     WordsInReach reach;
     QHash<int, QSet<int>> calls; // table -> the tables its entries call
-    bool doAll = false;
+    bool doAll = false, nounToVerb = false, verbToNoun = false;
     const core::QueryResult entries =
         db.query(u"SELECT estype, canum, w1, w2, w1num, w2num, condacts, numericcondacts FROM ProcessTables "
                  "ORDER BY estype, w1num, w2num, canum"_s);
@@ -162,6 +162,10 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
                 reach.written(Flag::Verb, 0); // an answer clears the verb
             else if (code == cc::DOALL)
                 doAll = true;
+            else if (code == cc::COPYFF && p1 == Flag::Noun && p2 == Flag::Verb)
+                nounToVerb = true; // GO NORTH as NORTH: the verb is then any noun
+            else if (code == cc::COPYFF && p1 == Flag::Verb && p2 == Flag::Noun)
+                verbToNoun = true;
             else if (const auto written = flagWritten(code, p1, p2))
                 reach.written(written->first, written->second);
             i += 1 + std::max(0, paramCounts.value(code));
@@ -193,6 +197,17 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     if (doAll)
         for (const auto &row : db.query(u"SELECT objnumnoun FROM Objects WHERE objnumnoun IS NOT NULL"_s).rows)
             reach.nouns.insert(row[0].toInt());
+    // A copy between the two flags gives each the other's values.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (nounToVerb) {
+            reach.verbs.unite(reach.nouns);
+            reach.anyVerb = reach.anyVerb || reach.anyNoun;
+        }
+        if (verbToNoun) {
+            reach.nouns.unite(reach.verbs);
+            reach.anyNoun = reach.anyNoun || reach.anyVerb;
+        }
+    }
     if (reach.anyVerb && reach.anyNoun)
         return;
 

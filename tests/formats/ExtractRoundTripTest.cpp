@@ -135,11 +135,11 @@ protected:
         EXPECT_EQ(before.objects, after.objects) << Show(before.objects) << "\n--\n" << Show(after.objects);
         EXPECT_EQ(before.pictures, after.pictures) << Show(before.pictures) << "\n--\n" << Show(after.pictures);
         EXPECT_EQ(before.characters, after.characters);
-        // The import adds the script words and messages and its control entries.
         // No word is lost but those five letters cannot tell from an earlier
         // word (NORTHEAST is NORTH), which the export names as left out.
         for (const QString &lost : Added(after.words, before.words))
             EXPECT_TRUE(exportReport.contains(lost.section(u'|', 0, 0) + u" ("_s)) << lost.toStdString();
+        // The import adds the script words and messages and its control entries.
         const Table newWords = Added(before.words, after.words);
         for (const QString &w : newWords)
             EXPECT_TRUE(QRegularExpression(u"^(TURN|ON|OFF|NORMA|SCRIP|GRAPH)\\|"_s).match(w).hasMatch())

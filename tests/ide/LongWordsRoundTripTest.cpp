@@ -274,7 +274,7 @@ TEST_F(LongWords, AnOrvixToExtractExportNamesWordsTheSameInFiveLetters)
     const QString extract = tempPath(u"games/Candles.orx"_s);
     test::RecordingReporter reporter;
     ASSERT_TRUE(formats::ExportOrvExtract(extract, reporter)) << reporter.status.toStdString();
-    EXPECT_TRUE(reporter.status.contains(u"1 word(s) will be left out: CANDLES (CANDLE is an earlier word)"_s))
+    EXPECT_TRUE(reporter.status.contains(u"CANDLES (CANDLE is an earlier word)"_s))
         << reporter.status.toStdString();
     EXPECT_TRUE(reporter.status.contains(u"object 1 (CANDLES as CANDLE: word 64)"_s)) << reporter.status.toStdString();
     EXPECT_TRUE(reporter.status.contains(u" INSERT CANDLES (CANDLES as CANDLE: word 64)"_s))

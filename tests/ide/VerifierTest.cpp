@@ -93,9 +93,12 @@ protected:
             numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(condacts), ok, message);
         } catch (const core::OrvixError &) {
         }
+        // The words' numbers as the editor finds them, so that a sentence reaches the entry.
+        const QString number = u"coalesce((SELECT vocnum FROM Vocabulary WHERE upper(word) = upper(?) "
+                                u"ORDER BY voctypen LIMIT 1), 255)"_s;
         db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts) "
-                     "VALUES (?,0,?,?,0,0,?,?)"_s,
-                     {canum, w1, w2, condacts, numeric});
+                     "VALUES (?,0,?,?,"_s + number + u","_s + number + u",?,?)"_s,
+                     {canum, w1, w2, w1, w2, condacts, numeric});
     }
 };
 
@@ -440,6 +443,8 @@ TEST_F(Verifier, AnEntryNoSentenceReachesIsNamed)
 {
     addWord(u"HINT"_s, 60, 2); // a noun numbered 20 or more, as every word of a Brenn game
     addWord(u"CLUE"_s, 61, 0);
+    // GO copies the noun into the verb, which brings every noun within reach.
+    ASSERT_EQ(db().execute(u"DELETE FROM ProcessTables WHERE condacts LIKE '%COPYFF 34 33%'"_s), 1);
     struct Entry
     {
         int table;
@@ -463,6 +468,7 @@ TEST_F(Verifier, AnEntryNoSentenceReachesIsNamed)
         {u"Orvix", {hintEntry}, hint},
         {u"Brenn", {hintEntry}, {}}, // a Brenn sentence's first word may be any noun
         {u"ORV", {hintEntry, {1, u"_", 255, u"_", 255, u"AT 0 LET 33 60"}}, {}},
+        {u"ORV", {hintEntry, {0, u"GO", 32, u"_", 255, u"COPYFF 34 33"}}, {}},
         {u"ORV", {{5, u"HINT", 60, u"_", 255, u"MESSAGE 0 DONE"}, {1, u"_", 255, u"_", 255, u"PROCESS 5"}}, {}},
         {u"ORV", {{5, u"HINT", 60, u"_", 255, u"MESSAGE 0 DONE"}, {0, u"_", 255, u"_", 255, u"PROCESS 5"}}, hint},
         {u"ORV", {{0, u"_", 255, u"HINT", 60, u"MESSAGE 0 DONE"}}, {}},
@@ -482,7 +488,7 @@ TEST_F(Verifier, AnEntryNoSentenceReachesIsNamed)
             const QString condacts = QString::fromUtf16(e.condacts);
             db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, condacts, numericcondacts) "
                          "VALUES (?,?,?,?,?,?,?,?)"_s,
-                         {canum++, e.table, QString::fromUtf16(e.w1), e.w1num, QString::fromUtf16(e.w2), e.w2num,
+                         {canum++, e.table, QString::fromUtf16(e.w1), QString::fromUtf16(e.w2), e.w1num, e.w2num,
                           condacts, adventure::CondActsToNumeric(condacts, ok, message)});
         }
         const QStringList lines = verify().second;
