@@ -133,8 +133,9 @@ OrvRulesConversion ConvertToOrvRules()
     // The objects at the location after its description, when it is lit.
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
     if (objects) {
-        // The Brenn rules list the objects before process 1 says anything: an
-        // entry of its own that ends with DONE must not keep the list away.
+        // The Brenn rules list the objects before process 1 says anything:
+        // written first, these run before the process's own entries of the
+        // same words.
         c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"ZERO 0 LISTOBJ"_s, true});
         c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s, true});
     }
