@@ -336,11 +336,16 @@ void Writer::objectWords()
         if (number == 255 || stored == u"_"_s)
             return u"_    "_s;
         const QString word = m_kept.wordFor(stored, number, {type}, changes);
+        // The number of the word the reader finds by the letters written (a
+        // word left out reads back as the kept one): the two must agree.
+        // wordFor has named the change already.
+        QStringList named;
+        const int written = m_kept.numberFor(stored, type, number, named);
         // The word is cut to its six columns; the reader finds the word by
         // its number and the letters kept. A blank stays between the word
         // and a three-digit number.
         QString cell = word.left(6).leftJustified(6, u' ');
-        const QString digits = RightCell(QString::number(number), 3);
+        const QString digits = RightCell(QString::number(written), 3);
         if (cell.at(5) != u' ' && digits.at(0) != u' ')
             cell[5] = u' ';
         return cell + digits;
