@@ -181,8 +181,8 @@ OrvRulesConversion ConvertToOrvRules()
                     u"GOTO destination DESC), so that the player moves before the table runs: "_s
                         + QString::number(exitEntries) + u" entr(ies)"_s;
     if (objects)
-        c.report << u"  - process 1 begins with two entries that list the objects at a lit location (LISTOBJ) after "_s
-                    u"its description"_s;
+        c.report << u"  - process 1 gets two entries, ahead of its own entries of no words, that list the objects at a "_s
+                    u"lit location (LISTOBJ) after its description"_s;
     if (!silenced.isEmpty())
         c.report << u"  - written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system "_s
                     u"message(s) "_s
