@@ -171,42 +171,36 @@ OrvRulesConversion ConvertToOrvRules()
     // Lines of their own form: the status counts lines "  N kind: items"
     // as differences of the read-back.
     c.report << u"The game is written to play under the Orv rules as it did under the Brenn rules:"_s;
-    if (!verbWords.isEmpty())
-        c.report << u"  - written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 "_s
-                    u"or more (the words that begin an entry or name an exit): "_s
-                        + verbWords.join(u", "_s);
+    // A line for what changed (`what` ends with its separator), naming each
+    // item; none when nothing did.
+    const auto say = [&c](const QString &what, const QStringList &items) {
+        if (!items.isEmpty())
+            c.report << u"  - "_s + what + items.join(u", "_s);
+    };
+    say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more (the "_s
+        u"words that begin an entry or name an exit): "_s,
+        verbWords);
     const qsizetype exitEntries = qsizetype(exits.size()) - exitsLost.size();
     if (exitEntries > 0)
-        c.report << u"  - each exit also written as an entry at the start of the response table (word _ AT location "_s
-                    u"GOTO destination DESC), so that the player moves before the table runs: "_s
-                        + QString::number(exitEntries) + u" entr(ies)"_s;
+        say(u"each exit also written as an entry at the start of the response table (word _ AT location GOTO "_s
+            u"destination DESC), so that the player moves before the table runs: "_s,
+            {QString::number(exitEntries) + u" entr(ies)"_s});
     if (objects)
         c.report << u"  - process 1 gets two entries, ahead of its own entries of no words, that list the objects at a "_s
                     u"lit location (LISTOBJ) after its description"_s;
-    if (!silenced.isEmpty())
-        c.report << u"  - written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system "_s
-                    u"message(s) "_s
-                        + silenced.join(u", "_s);
-    if (!inputMarks.isEmpty())
-        c.report << u"  - written empty, so that no input mark is shown before an input, as under the Brenn rules: "_s
-                    u"system message(s) "_s
-                        + inputMarks.join(u", "_s);
-    if (!weighed.isEmpty())
-        c.report << u"  - weight written as 0, since the Brenn rules take an object whatever its weight: "_s
-                        + weighed.join(u", "_s);
-    if (!wearables.isEmpty())
-        c.report << u"  - marked wearable or not as its noun says, since the Brenn rules wear an object whose noun "_s
-                    u"is numbered 200 or more: "_s
-                        + wearables.join(u", "_s);
-    if (!leftOut.isEmpty())
-        c.report << u"  - left out, their first word being also a noun of the game (an entry's second word or an "_s
-                    u"object's), which the Orv rules cannot take as a verb: "_s
-                        + leftOut.join(u", "_s);
-    if (!nounsKept.isEmpty())
-        c.report << u"  - kept as nouns, so that no sentence begun with them finds an entry: "_s + nounsKept.join(u", "_s);
-    if (!exitsLost.isEmpty())
-        c.report << u"  - exits that cannot be followed under the Orv rules, their word being such a noun: "_s
-                        + exitsLost.join(u", "_s);
+    say(u"written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system message(s) "_s,
+        silenced);
+    say(u"written empty, so that no input mark is shown before an input, as under the Brenn rules: system message(s) "_s,
+        inputMarks);
+    say(u"weight written as 0, since the Brenn rules take an object whatever its weight: "_s, weighed);
+    say(u"marked wearable or not as its noun says, since the Brenn rules wear an object whose noun is numbered 200 or "_s
+        u"more: "_s,
+        wearables);
+    say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which the "_s
+        u"Orv rules cannot take as a verb: "_s,
+        leftOut);
+    say(u"kept as nouns, so that no sentence begun with them finds an entry: "_s, nounsKept);
+    say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost);
     return c;
 }
 
