@@ -107,7 +107,7 @@ struct VocabularyWord
 class Writer
 {
 public:
-    Writer(int level, ImportReporter &reporter) : m_level(level), m_reporter(reporter), m_rules(ConvertToOrvRules())
+    Writer(int level, ImportReporter &reporter) : m_level(level), m_reporter(reporter), m_rules(ConvertToOrvRules(true))
     {
         for (const QString &line : std::as_const(m_rules.report))
             m_reporter.addToStatusCR(line);
@@ -230,8 +230,9 @@ int Writer::processCount()
     // highest reads every entry.
     if (m_processCount < 0) {
         const int described = Scalar(u"SELECT count(*) FROM ProcDesc"_s);
-        const int highest = Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s);
-        m_processCount = std::max(described, highest + 1);
+        const int highest = m_rules.processOf(Scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s));
+        m_processCount =
+            std::max({described, highest + 1, m_rules.added.empty() ? 0 : m_rules.added.back().process + 1});
     }
     return m_processCount;
 }
@@ -273,25 +274,33 @@ void Writer::generalData()
 void Writer::vocabulary()
 {
     header(u"Vocabulary"_s);
+    // The type starts one column further right from level 3 on.
+    const QString templ = m_level == 3 ? u"%t7!%s4! !%a"_s : u"%t7!%s4!%a"_s;
+    // The added entries that run before every other (the object list) begin
+    // with the reserved word "*", which a Brenn game's words lack.
+    if (m_rules.usesAnyWord()
+        && Scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = '*' AND vocnum = 1 AND voctypen = 7"_s) == 0)
+        lines << u"*"_s + FormatTemplateOf(templ, 1, u"RESERVED"_s).mid(1);
     for (const auto &row : Query(u"SELECT Word, vocnum, voctype, voctypen FROM Vocabulary WHERE vocnum > 0 "
                                  u"ORDER BY vocnum, Word"_s)) {
         const QString word = row.at(0).toString();
         const int type = row.at(3).toInt();
         if (!m_kept.written(word, type, row.at(1).toInt()))
             continue;
-        const QString typeText = m_rules.writesAsVerb(row.at(1).toInt(), type) ? u"Verb"_s
-                                 : type == 3                                  ? u"Adjetive"_s
-                                 : type == 5                                  ? u"Conj."_s
-                                                                              : row.at(2).toString();
-        // The type starts one column further right from level 3 on.
-        const QString templ = m_level == 3 ? u"%t7!%s4! !%a"_s : u"%t7!%s4!%a"_s;
-        if (word.size() > 6) {
-            // A word longer than its six columns stands alone, its number
-            // and type on the next line.
-            lines << word << FormatTemplateOf(templ, row.at(1).toInt(), typeText);
-        } else {
-            lines << word + FormatTemplateOf(templ, row.at(1).toInt(), typeText).mid(word.size());
-        }
+        const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
+        const auto write = [&](const QString &typeName) {
+            if (word.size() > 6) {
+                // A word longer than its six columns stands alone, its number
+                // and type on the next line.
+                lines << word << FormatTemplateOf(templ, row.at(1).toInt(), typeName);
+            } else {
+                lines << word + FormatTemplateOf(templ, row.at(1).toInt(), typeName).mid(word.size());
+            }
+        };
+        write(typeText);
+        // A Brenn game's noun is also written as the verb of its number.
+        if (m_rules.alsoVerb(row.at(1).toInt(), type))
+            write(u"Verb"_s);
     }
 }
 
@@ -492,11 +501,11 @@ void Writer::processes()
     }
     const Rows entries = Query(u"SELECT estype, w1, w2, CondActs, w1num, w2num, canum FROM ProcessTables "
                                u"ORDER BY estype, w1num, w2num, canum"_s);
-    const int count = std::max(processCount(), m_rules.added.empty() ? 0 : m_rules.added.back().process + 1);
+    const int count = processCount();
     std::size_t next = 0;
     std::size_t nextAdded = 0;
     adventure::CondActChecker checker;
-    const auto write = [&](const std::vector<QVariant> &row) {
+    const auto writeOne = [&](const std::vector<QVariant> &row) {
         bool skip = false;
         const QStringList entry = entryLines(
             row, checker.LocationWordsToNumbers(row.at(3).toString()).split(u' ', Qt::SkipEmptyParts), skip);
@@ -504,9 +513,17 @@ void Writer::processes()
             lines << entry;
         lines << QString();
     };
+    // An entry of the adventure's own, as the conversion writes it.
+    const auto write = [&](std::vector<QVariant> row) {
+        const int canum = row.at(6).toInt();
+        row[3] = m_rules.rewritten.value(canum, row.at(3).toString());
+        writeOne(row);
+        if (const auto f = m_rules.followers.constFind(canum); f != m_rules.followers.cend())
+            writeOne({f->process, f->w1, f->w2, f->condacts, f->w1num, f->w2num, u"(new)"_s});
+    };
     const auto writeAdded = [&](int process, int w1num, int w2num) {
         for (const ConvertedEntry *e : AddedEntriesBefore(m_rules, nextAdded, process, w1num, w2num))
-            write({e->process, e->w1, e->w2, e->condacts, e->w1num, e->w2num, u"(new)"_s});
+            writeOne({e->process, e->w1, e->w2, e->condacts, e->w1num, e->w2num, u"(new)"_s});
     };
     for (int process = 0; process < count; ++process) {
         if (process == 0) {
@@ -515,9 +532,9 @@ void Writer::processes()
             lines << kDash << QString();
             header(FormatTemplateOf(u"PROCESS!%s4"_s, process));
         }
-        for (; next < entries.size() && entries[next].at(0).toInt() <= process; ++next) {
+        for (; next < entries.size() && m_rules.processOf(entries[next].at(0).toInt()) <= process; ++next) {
             const auto &row = entries[next];
-            if (row.at(0).toInt() < process || m_rules.leftOut.contains(row.at(6).toInt()))
+            if (m_rules.processOf(row.at(0).toInt()) < process || m_rules.leftOut.contains(row.at(6).toInt()))
                 continue;
             writeAdded(process, row.at(4).toInt(), row.at(5).toInt());
             write(row);

@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <QRegularExpression>
+#include <map>
+
 #include <algorithm>
 #include <tuple>
 
@@ -27,32 +30,166 @@ std::tuple<int, int, int> PlaceOf(const ConvertedEntry &e)
 namespace {
 
 // Under the Orv rules a noun below this number is the verb of a sentence
-// that has none, and entry words 1 and 255 fit every sentence.
+// that has none.
 constexpr int kNounVerbs = 20;
 
-bool IsWordNumber(int n)
+// The flags the added entries may take: user flags under the Orv rules that
+// every format writes in three digits.
+constexpr int kLowestSpareFlag = 64;
+constexpr int kHighestSpareFlag = 255;
+
+// How many parameters each condact takes, and of what kind.
+struct Kinds
 {
-    return n != 1 && n != 255;
+    int count = 0, first = 0, second = 0;
+};
+using CondactKinds = QHash<QString, Kinds>;
+
+CondactKinds KindsOfCondacts(core::Connection &db)
+{
+    CondactKinds kinds;
+    for (const auto &r : db.query(u"SELECT caname, canumparam, caparam1, caparam2 FROM CondActs"_s).rows)
+        kinds.insert(r[0].toString().toUpper(), {std::clamp(r[1].toInt(), 0, 2), r[2].toInt(), r[3].toInt()});
+    return kinds;
+}
+
+// The flags the game's condacts name as flag parameters.
+QSet<int> NamedFlags(core::Connection &db, const CondactKinds &kinds)
+{
+    // Parameter kind 9 is a flag.
+    constexpr int kFlagParameter = 9;
+    QSet<int> out;
+    for (const auto &r : db.query(u"SELECT condacts FROM ProcessTables WHERE estype >= 0"_s).rows) {
+        const QStringList t = r[0].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < t.size();) {
+            const Kinds k = kinds.value(t.at(i).toUpper());
+            for (int p = 1; p <= k.count && i + p < t.size(); ++p)
+                if ((p == 1 ? k.first : k.second) == kFlagParameter)
+                    out.insert(t.at(i + p).toInt());
+            i += 1 + k.count;
+        }
+    }
+    return out;
+}
+
+// The highest process table the Orv rules hold.
+constexpr int kHighestTable = 255;
+
+// DROP, WEAR and REMOVE as the Brenn rules play them, each a call of a
+// process of its own for the object: the Brenn rules take off, drop or wear
+// an object the Orv rules refuse (REMOVE of one not worn takes it, DROP of
+// one worn drops it, WEAR needs no wearable mark) and refuse with other
+// messages. A refusal sets flag `refused` and ends the called process; the
+// entry then stops at ZERO and the entry added after it ends the table, as
+// the refusal ends it under the Brenn rules. What cannot be converted is
+// named in `notConverted`.
+void ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, const CondactKinds &kinds, int refused,
+                          QStringList &notConverted, QString &tables)
+{
+    const int objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt();
+    const int highestOwn =
+        c.processOf(db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE estype >= 0"_s).toInt());
+    // Processes 1 and 2 hold what the conversion adds of its own, 3 the
+    // adventure's process 1.
+    int next = std::max(4, highestOwn + 1);
+    const int first = next;
+    std::map<std::pair<QString, int>, int> tableOf;
+    const QString r = QString::number(refused);
+    namespace SysMsg = adventure::SysMsg;
+    const QString notCarried =
+        u"SET "_s + r + u" SYSMESS "_s + QString::number(int(SysMsg::NotCarried)) + u" NEWTEXT DONE"_s;
+    for (const auto &row : db.query(u"SELECT canum, estype, w1num, w2num, w1, w2, condacts FROM "
+                                    u"ProcessTables "
+                                    u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s)
+                               .rows) {
+        const int canum = row[0].toInt();
+        if (c.leftOut.contains(canum))
+            continue;
+        QStringList t = row[6].toString().split(u' ', Qt::SkipEmptyParts);
+        bool changed = false, kept = false;
+        for (qsizetype i = 0; i < t.size();) {
+            const QString name = t.at(i).toUpper();
+            const int count = kinds.value(name).count;
+            if ((name == u"DROP"_s || name == u"WEAR"_s || name == u"REMOVE"_s) && i + 1 < t.size()) {
+                bool ok = false;
+                const int o = t.at(i + 1).toInt(&ok);
+                auto found = tableOf.find({name, o});
+                if (ok && refused >= 0 && o >= 0 && o < objects && found == tableOf.end() && next <= kHighestTable)
+                    found = tableOf.emplace(std::pair{name, o}, next++).first;
+                if (found != tableOf.end()) {
+                    t[i] = u"PROCESS"_s;
+                    t[i + 1] = QString::number(found->second);
+                    t.insert(i + 2, u"ZERO"_s);
+                    t.insert(i + 3, r);
+                    changed = true;
+                    i += 4;
+                    continue;
+                }
+                kept = true;
+            }
+            i += 1 + count;
+        }
+        const QString where = u"entry "_s + row[0].toString() + u" "_s + row[4].toString() + u" "_s + row[5].toString()
+                              + u" (process "_s + row[1].toString() + u")"_s;
+        if (kept)
+            notConverted << where;
+        if (!changed)
+            continue;
+        c.rewritten.insert(canum, t.join(u' '));
+        c.followers.insert(canum, {c.processOf(row[1].toInt()), row[4].toString(), row[5].toString(), row[2].toInt(),
+                                   row[3].toInt(), u"NOTZERO "_s + r + u" CLEAR "_s + r + u" DONE"_s});
+    }
+    for (const auto &[key, table] : tableOf) {
+        const auto &[name, o] = key;
+        const QString n = QString::number(o);
+        const auto add = [&c, table](const QString &condacts) {
+            c.added.push_back({table, u"*"_s, u"*"_s, 1, 1, condacts, true});
+        };
+        if (name == u"REMOVE"_s) {
+            add(u"ABSENT "_s + n + u" SET "_s + r + u" REMOVE "_s + n);
+            add(u"PLACE "_s + n + u" 254"_s);
+        } else if (name == u"DROP"_s) {
+            add(u"WORN "_s + n + u" SAME 1 37 SET "_s + r + u" DROP "_s + n);
+            add(u"ABSENT "_s + n + u" SET "_s + r + u" DROP "_s + n);
+            add(u"NOTCARR "_s + n + u" NOTWORN "_s + n + u" "_s + notCarried);
+            add(u"PLACE "_s + n + u" 255"_s);
+        } else {
+            add(u"WORN "_s + n + u" SET "_s + r + u" WEAR "_s + n);
+            add(u"NOTCARR "_s + n + u" "_s + notCarried);
+            add(u"PLACE "_s + n + u" 253"_s);
+        }
+    }
+    if (!tableOf.empty())
+        tables = QString::number(first) + (next - 1 > first ? u" to "_s + QString::number(next - 1) : QString());
 }
 
 } // namespace
 
-OrvRulesConversion ConvertToOrvRules()
+OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
 {
     OrvRulesConversion c;
     core::Connection &db = core::AdventureConnection();
-    if (db.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString().trimmed().compare(u"Brenn"_s,
-                                                                                           Qt::CaseInsensitive)
+    if (db.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s)
+            .toString()
+            .trimmed()
+            .compare(u"Brenn"_s, Qt::CaseInsensitive)
         != 0)
         return c;
     c.active = true;
 
+    c.severalTypes = wordsOfSeveralTypes;
+    const auto wordNumber = [](int n) { return n != 1 && n != 255; };
+
     // The words of each noun number, the first in word order naming it.
     QHash<int, QString> nounText;
-    for (const auto &r : db.query(u"SELECT vocnum, Word FROM Vocabulary WHERE voctypen = 2 ORDER BY vocnum, Word"_s).rows)
+    int nounWords = 0;
+    for (const auto &r :
+         db.query(u"SELECT vocnum, Word FROM Vocabulary WHERE voctypen = 2 ORDER BY vocnum, Word"_s).rows) {
         if (!nounText.contains(r[0].toInt()))
             nounText.insert(r[0].toInt(), r[1].toString());
-    const auto needsVerb = [&nounText](int n) { return n >= kNounVerbs && IsWordNumber(n) && nounText.contains(n); };
+        if (c.alsoVerb(r[0].toInt(), 2))
+            ++nounWords;
+    }
 
     // What the player's sentence must bring as its verb, and as its noun.
     struct Exit
@@ -69,7 +206,7 @@ OrvRulesConversion ConvertToOrvRules()
             bool wordOk = false, destinationOk = false;
             const int word = numbers[i].toInt(&wordOk);
             const int destination = numbers[i + 1].toInt(&destinationOk);
-            if (!wordOk || !destinationOk || !IsWordNumber(word))
+            if (!wordOk || !destinationOk || !wordNumber(word))
                 continue;
             exits.push_back({r[0].toInt(), word, destination, words.value(i, nounText.value(word))});
             firstWords.insert(word);
@@ -77,73 +214,146 @@ OrvRulesConversion ConvertToOrvRules()
     }
     struct Entry
     {
-        int canum, process, w1num;
+        int canum, process, w1num, w2num;
         QString w1, w2;
     };
     std::vector<Entry> entries;
-    for (const auto &r : db.query(u"SELECT canum, estype, w1num, w2num, w1, w2 FROM ProcessTables WHERE estype >= 0 "
+    for (const auto &r : db.query(u"SELECT canum, estype, w1num, w2num, w1, w2 "
+                                  u"FROM ProcessTables WHERE estype >= 0 "
                                   u"ORDER BY estype, w1num, w2num, canum"_s)
                              .rows) {
         const int w1 = r[2].toInt(), w2 = r[3].toInt();
-        if (IsWordNumber(w1)) {
+        if (wordNumber(w1)) {
             firstWords.insert(w1);
-            entries.push_back({r[0].toInt(), r[1].toInt(), w1, r[4].toString(), r[5].toString()});
+            entries.push_back({r[0].toInt(), r[1].toInt(), w1, w2, r[4].toString(), r[5].toString()});
         }
-        if (IsWordNumber(w2))
+        if (wordNumber(w2))
             nouns.insert(w2);
     }
     for (const auto &r : db.query(u"SELECT DISTINCT objnumnoun FROM Objects"_s).rows)
         nouns.insert(r[0].toInt());
 
-    QStringList verbWords, nounsKept;
-    for (const int n : std::as_const(firstWords)) {
-        if (!needsVerb(n))
-            continue;
-        if (nouns.contains(n))
-            nounsKept << nounText.value(n);
-        else
-            c.verbs.insert(n);
-    }
-    for (const auto &r : db.query(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen = 2 ORDER BY vocnum, Word"_s).rows)
-        if (c.verbs.contains(r[1].toInt()))
-            verbWords << r[0].toString();
-
-    // Entries whose first word the Orv rules never take as a verb.
-    QStringList leftOut;
-    for (const Entry &e : entries) {
-        if (needsVerb(e.w1num) && !c.verbs.contains(e.w1num)) {
-            c.leftOut.insert(e.canum);
-            leftOut << u"entry "_s + QString::number(e.canum) + u" "_s + e.w1 + u" "_s + e.w2 + u" (process "_s
-                           + QString::number(e.process) + u")"_s;
+    // Where a word has one type only, a first word is written as a verb
+    // unless it is also a noun of the game. A noun kept below 20 is the verb
+    // of a sentence that has none, and its own noun too.
+    QStringList verbWords, nounsKept, lowNounsKept, leftOut, exitsLost;
+    if (!wordsOfSeveralTypes) {
+        QSet<int> keptNumbers;
+        for (const int n : std::as_const(firstWords)) {
+            if (!nounText.contains(n))
+                continue;
+            if (nouns.contains(n))
+                keptNumbers.insert(n);
+            else
+                c.verbs.insert(n);
+        }
+        // Every word of a number, synonyms too: each begins a sentence alike.
+        for (const auto &r :
+             db.query(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen = 2 ORDER BY vocnum, Word"_s).rows) {
+            if (c.verbs.contains(r[1].toInt()))
+                verbWords << r[0].toString();
+            else if (keptNumbers.contains(r[1].toInt()))
+                (r[1].toInt() >= kNounVerbs ? nounsKept : lowNounsKept) << r[0].toString();
+        }
+        for (const Entry &e : entries) {
+            if (!keptNumbers.contains(e.w1num))
+                continue;
+            // A kept noun of 20 or more never begins a sentence, nor an entry
+            // the reader takes; one below 20 does, as the noun too, so no
+            // second noun of its entry is read. Processes 1 and up run their
+            // entries whatever the words.
+            if (e.w1num >= kNounVerbs || (e.process == 0 && wordNumber(e.w2num) && e.w2num != e.w1num)) {
+                c.leftOut.insert(e.canum);
+                leftOut << u"entry "_s + QString::number(e.canum) + u" "_s + e.w1 + u" "_s + e.w2 + u" (process "_s
+                               + QString::number(e.process) + u")"_s;
+            }
         }
     }
 
     // Each exit as an entry of the response table, before its entries of
     // the same word: the player moves before the table runs.
-    QStringList exitsLost;
+    qsizetype exitEntries = 0;
     for (const Exit &e : exits) {
-        if (e.word >= kNounVerbs && !c.verbs.contains(e.word)) {
+        if (!wordsOfSeveralTypes && e.word >= kNounVerbs && !c.verbs.contains(e.word)) {
             exitsLost << u"location "_s + QString::number(e.location) + u" "_s + e.text;
             continue;
         }
-        c.added.push_back({0, e.text, u"_"_s, e.word, 255,
-                           u"AT "_s + QString::number(e.location) + u" GOTO "_s + QString::number(e.destination)
-                               + u" DESC"_s});
+        c.added.push_back(
+            {0, e.text, u"_"_s, e.word, 255,
+             u"AT "_s + QString::number(e.location) + u" GOTO "_s + QString::number(e.destination) + u" DESC"_s});
+        ++exitEntries;
     }
-    // The objects at the location after its description, when it is lit.
+    // The Brenn rules run process 1 after every description and after every
+    // sentence that gave none; the Orv rules run process 1 after every
+    // description, and process 2 at the start of every input and after every
+    // sentence. Process 1 is written as process 3, which process 1 calls, and
+    // process 2 calls it after a sentence that gave no description. Three
+    // flags the game never names keep the count: the turn process 2 last ran
+    // at, a new turn seen, and a run of process 3 from process 1.
+    const bool statusEntries =
+        db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
+    const CondactKinds kinds = KindsOfCondacts(db);
+    const QSet<int> named = NamedFlags(db, kinds);
+    std::vector<int> spare;
+    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 4; --f)
+        if (!named.contains(f))
+            spare.push_back(f);
+    const bool guarded = statusEntries && spare.size() >= 3;
+    const QString lastTurn = guarded ? QString::number(spare[0]) : QString();
+    const QString newTurn = guarded ? QString::number(spare[1]) : QString();
+    const QString ranAfterDescription = guarded ? QString::number(spare[2]) : QString();
+    const QString status = QString::number(c.processOf(1));
+    const auto leading = [&c](int process, const QString &condacts) {
+        c.added.push_back({process, u"*"_s, u"*"_s, 1, 1, condacts, true});
+    };
+    // The objects at the location after its description, when it is lit,
+    // before anything process 1 says.
     if (objects) {
-        // The Brenn rules list the objects before process 1 says anything:
-        // written first, these run before the process's own entries of the
-        // same words.
-        c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"ZERO 0 LISTOBJ"_s, true});
-        c.added.push_back({1, u"_"_s, u"_"_s, 255, 255, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s, true});
+        leading(1, u"ZERO 0 LISTOBJ"_s);
+        leading(1, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s);
     }
+    QStringList compensated;
+    if (statusEntries && !guarded) {
+        leading(1, u"PROCESS "_s + status);
+        leading(2, u"PROCESS "_s + status);
+    } else if (guarded) {
+        leading(1, u"SET "_s + ranAfterDescription);
+        leading(1, u"PROCESS "_s + status);
+        leading(2, u"NOTSAME 31 "_s + lastTurn + u" COPYFF 31 "_s + lastTurn + u" SET "_s + newTurn);
+        // The run at the start of an input (no new turn, no verb yet): the
+        // Orv rules count down the turn's flags after it once more than the
+        // Brenn rules would, so a game that reads them gets that step back.
+        const QString atInput = u"ZERO "_s + newTurn + u" EQ 33 255"_s;
+        QString back;
+        for (const int f : {5, 6, 7, 8})
+            if (named.contains(f)) {
+                back += u" PLUS "_s + QString::number(f) + u" 1"_s;
+                compensated << QString::number(f);
+            }
+        if (!back.isEmpty())
+            leading(2, atInput + back);
+        if (named.contains(9)) {
+            leading(2, atInput + u" NOTZERO 0 PLUS 9 1"_s);
+            compensated << u"9"_s;
+        }
+        if (named.contains(10)) {
+            leading(2, atInput + u" NOTZERO 0"_s + (objects ? u" ABSENT 0"_s : QString()) + u" PLUS 10 1"_s);
+            compensated << u"10"_s;
+        }
+        leading(2, u"NOTZERO "_s + newTurn + u" CLEAR "_s + newTurn + u" ZERO "_s + ranAfterDescription + u" PROCESS "_s
+                       + status);
+        leading(2, u"CLEAR "_s + ranAfterDescription);
+    }
+    QStringList objectActions;
+    QString objectTables;
+    ConvertObjectActions(db, c, kinds, spare.size() == 4 ? spare[3] : -1, objectActions, objectTables);
     std::stable_sort(c.added.begin(), c.added.end(),
                      [](const ConvertedEntry &a, const ConvertedEntry &b) { return PlaceOf(a) < PlaceOf(b); });
 
     QStringList weighed, wearables;
-    for (const auto &r : db.query(u"SELECT objnum, objweight, objattrn, objnumnoun FROM Objects ORDER BY objnum"_s).rows) {
+    for (const auto &r :
+         db.query(u"SELECT objnum, objweight, objattrn, objnumnoun FROM Objects ORDER BY objnum"_s).rows) {
         const QString object = u"Object "_s + r[0].toString();
         if (r[1].toInt() != c.objectWeight(r[1].toInt()))
             weighed << object;
@@ -177,17 +387,37 @@ OrvRulesConversion ConvertToOrvRules()
         if (!items.isEmpty())
             c.report << u"  - "_s + what + items.join(u", "_s);
     };
-    say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more (the "_s
-        u"words that begin an entry or name an exit): "_s,
+    say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more, and a "_s
+        u"noun below 20 is the sentence's noun as well (the words that begin an entry or name an exit): "_s,
         verbWords);
-    const qsizetype exitEntries = qsizetype(exits.size()) - exitsLost.size();
+    if (nounWords > 0)
+        c.report << u"  - every word also written as a verb of its number, since the Brenn rules take the first word "_s
+                    u"of a sentence as its verb whatever it is, and the Orv rules take a verb first: "_s
+                        + QString::number(nounWords) + u" word(s)"_s;
     if (exitEntries > 0)
         say(u"each exit also written as an entry at the start of the response table (word _ AT location GOTO "_s
             u"destination DESC), so that the player moves before the table runs: "_s,
             {QString::number(exitEntries) + u" entr(ies)"_s});
     if (objects)
-        c.report << u"  - process 1 gets two entries, ahead of its own entries of no words, that list the objects at a "_s
-                    u"lit location (LISTOBJ) after its description"_s;
+        c.report
+            << u"  - process 1 gets two entries, ahead of its own entries, that list the objects at a lit location "_s
+               u"(LISTOBJ) after its description"_s;
+    if (statusEntries)
+        c.report << u"  - process 1, which the Brenn rules run after every description and after every sentence that "_s
+                    u"gave none, written as process "_s
+                        + status
+                        + u", which process 1 calls after a description and process 2 after such a sentence; "_s
+                          u"processes 2 and up move two up"_s;
+    if (guarded)
+        c.report << u"  - flags "_s + lastTurn + u", "_s + newTurn + u" and "_s + ranAfterDescription
+                        + u", which the game does not use, added to call it only where the Brenn rules run it"_s
+                        + (compensated.isEmpty() ? QString()
+                                                 : u"; flag(s) "_s + compensated.join(u", "_s)
+                                                       + u" counted down once a sentence as under the Brenn rules"_s);
+    else if (statusEntries)
+        c.report
+            << u"  - no three flags left free to call it only where the Brenn rules run it: process 2 also calls "_s
+               u"it at the start of every input and after a description"_s;
     say(u"written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system message(s) "_s,
         silenced);
     say(u"written empty, so that no input mark is shown before an input, as under the Brenn rules: system message(s) "_s,
@@ -196,10 +426,22 @@ OrvRulesConversion ConvertToOrvRules()
     say(u"marked wearable or not as its noun says, since the Brenn rules wear an object whose noun is numbered 200 or "_s
         u"more: "_s,
         wearables);
-    say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which the "_s
-        u"Orv rules cannot take as a verb: "_s,
+    if (!objectTables.isEmpty())
+        c.report << u"  - DROP, WEAR and REMOVE written as calls of process(es) "_s + objectTables
+                        + u", which do what the Brenn rules do; flag "_s + QString::number(spare[3])
+                        + u" marks a refusal, and an entry that refused is followed by one that ends its table"_s;
+    say(u"answered otherwise under the Orv rules, which refuse REMOVE of an object not worn, DROP of one worn and "_s
+        u"WEAR of one that is not wearable or not in hand, where the Brenn rules take, drop or wear it without a "_s
+        u"word: "_s,
+        objectActions);
+    say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which "_s
+        u"the Orv rules cannot take as the verb of a sentence with another noun: "_s,
         leftOut);
     say(u"kept as nouns, so that no sentence begun with them finds an entry: "_s, nounsKept);
+    if (!leftOut.isEmpty())
+        say(u"kept as nouns below 20, so that a sentence begun with them takes them as its noun too and finds no "_s
+            u"entry of another noun: "_s,
+            lowNounsKept);
     say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost);
     return c;
 }

@@ -9,12 +9,18 @@
 // type, and every word of a Brenn game is a noun; the Orv rules take a noun
 // as the verb only when it is numbered below 20. The Brenn rules follow an
 // exit before the response table runs and list the objects at a location
-// after its description; the Orv rules do neither of their own.
+// after its description; the Orv rules do neither of their own. The Brenn
+// rules run process 1 after a description or a sentence, where the Orv rules
+// run process 1 and process 2 otherwise, and they take off, drop or wear an
+// object where the Orv rules refuse: the conversion writes entries that make
+// the Orv rules do as the Brenn rules did.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvix::formats {
@@ -32,23 +38,52 @@ struct ConvertedEntry
 struct OrvRulesConversion
 {
     bool active = false; // the open adventure plays under the Brenn rules
-    // Nouns written as verbs: the first words of entries and the exit words
-    // numbered 20 or more that no entry, object or condact takes as a noun.
+    // Whether the format holds a word of several types (a verb and a noun of
+    // the same letters): the Orv extract does, the PC Orv source does not.
+    bool severalTypes = false;
+    // Where a word has one type: nouns written as verbs, the first words of
+    // entries and exits that no entry, object or condact takes as a noun.
     QSet<int> verbs;
-    // Entries (canum) whose first word stays a noun numbered 20 or more: no
-    // sentence could bring them to match, so they are left out.
+    // Entries (canum) whose first word stays a noun: no sentence could bring
+    // them to match, so they are left out.
     QSet<int> leftOut;
     // Entries written before the adventure's own entries of the same words,
     // in process then word order: each exit as an entry of the response
     // table, and the object list at the start of process 1.
     std::vector<ConvertedEntry> added;
+    // Entries (canum) written with other condacts, and the entry written
+    // straight after each of them.
+    QHash<int, QString> rewritten;
+    QHash<int, ConvertedEntry> followers;
     // System messages written empty: the answers of GET, DROP, WEAR and
     // REMOVE when they succeed, which the Brenn rules never print.
     QSet<int> silenced;
     // What the conversion changed and left out, for the export's status.
     QStringList report;
 
-    bool writesAsVerb(int number, int type) const { return active && type == 2 && verbs.contains(number); }
+    // Whether an added entry begins with the reserved word 1 ("*").
+    bool usesAnyWord() const
+    {
+        return std::any_of(added.begin(), added.end(), [](const ConvertedEntry &e) { return e.w1num == 1; });
+    }
+    // The process an entry of process `estype` is written to: processes 1
+    // and 2 run what makes the adventure's process 1 run where the Brenn
+    // rules run it, so processes 1 and up move two up.
+    int processOf(int estype) const { return active && estype >= 1 ? estype + 2 : estype; }
+    // Whether a vocabulary row of `number` and `type` is also written as a
+    // verb of its number: under the Brenn rules a sentence's first word is
+    // its verb whatever its type, and the Orv rules take a word that is a
+    // verb and a noun as the verb first and as the noun after it. Words 1 and
+    // 255 fit every sentence.
+    bool alsoVerb(int number, int type) const
+    {
+        return active && severalTypes && type == 2 && number != 1 && number != 255;
+    }
+    // Whether a noun row is written as a verb instead (one type per word).
+    bool writesAsVerb(int number, int type) const
+    {
+        return active && !severalTypes && type == 2 && verbs.contains(number);
+    }
     QString systemMessage(int number, const QString &text) const
     {
         return silenced.contains(number) ? QString() : text;
@@ -64,7 +99,7 @@ struct OrvRulesConversion
 };
 
 // The conversion of the open adventure; inactive unless it is a Brenn game.
-OrvRulesConversion ConvertToOrvRules();
+OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes);
 
 // The added entries that go before an entry of the adventure's own with
 // `process`, `w1num` and `w2num` (256 and 256 for the end of the process),

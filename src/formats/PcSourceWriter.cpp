@@ -20,6 +20,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <span>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -46,7 +47,7 @@ using pcsource::WordPlace;
 class Writer
 {
 public:
-    explicit Writer(ImportReporter &reporter) : m_reporter(reporter), m_rules(ConvertToOrvRules())
+    explicit Writer(ImportReporter &reporter) : m_reporter(reporter), m_rules(ConvertToOrvRules(false))
     {
         for (const QString &line : std::as_const(m_rules.report))
             m_reporter.addToStatusCR(line);
@@ -281,27 +282,33 @@ void Writer::vocabulary(const QString &order)
     section(u"/VOC"_s, false);
     for (const auto &r :
          AdventureConnection().query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY "_s + order).rows) {
-        const bool asVerb = m_rules.writesAsVerb(r[1].toInt(), r[2].toInt());
-        const ReadBackWords::Word row{r[0].toString(), r[1].toInt(), asVerb ? 0 : r[2].toInt()};
-        if (row.type >= 7) { // the reserved words: the reader adds its own
-            m_words.addUnwritten(row);
-            continue;
+        // A Brenn game's noun is also written as the verb of its number.
+        const bool twice = m_rules.alsoVerb(r[1].toInt(), r[2].toInt());
+        const int own = m_rules.writesAsVerb(r[1].toInt(), r[2].toInt()) ? 0 : r[2].toInt();
+        const int types[] = {own, 0};
+        for (const int type : std::span(types, twice ? 2 : 1)) {
+            const ReadBackWords::Word row{r[0].toString(), r[1].toInt(), type};
+            if (row.type >= 7) { // the reserved words: the reader adds its own
+                m_words.addUnwritten(row);
+                continue;
+            }
+            // The word as the reader would keep it: what a comment or a
+            // character it compresses would cut off is not written.
+            const QString word =
+                core::StringFunctions(row.text.section(u';', 0, 0), u"compress,trim"_s).section(u' ', 0, 0);
+            if (!ReadBackWords::Writable(word) || row.number < 0 || row.number > 255) {
+                m_words.add(row, QString());
+                continue;
+            }
+            QString line = Col(word, 8) + Num(row.number, 3);
+            // A full word column meeting a three-digit number would read as one
+            // field; the reader keeps far fewer letters than the column holds.
+            if (line.at(8) != u' ' && line.at(7) != u' ')
+                line[7] = u' ';
+            line += u"   "_s + (type != r[2].toInt() ? u"Verb"_s : r[3].toString());
+            m_lines << line;
+            m_words.add(row, line);
         }
-        // The word as the reader would keep it: what a comment or a
-        // character it compresses would cut off is not written.
-        const QString word = core::StringFunctions(row.text.section(u';', 0, 0), u"compress,trim"_s).section(u' ', 0, 0);
-        if (!ReadBackWords::Writable(word) || row.number < 0 || row.number > 255) {
-            m_words.add(row, QString());
-            continue;
-        }
-        QString line = Col(word, 8) + Num(row.number, 3);
-        // A full word column meeting a three-digit number would read as one
-        // field; the reader keeps far fewer letters than the column holds.
-        if (line.at(8) != u' ' && line.at(7) != u' ')
-            line[7] = u' ';
-        line += u"   "_s + (asVerb ? u"Verb"_s : r[3].toString());
-        m_lines << line;
-        m_words.add(row, line);
     }
     m_words.finish();
 }
@@ -385,9 +392,10 @@ void Writer::objects(const QString &objectOrder)
 void Writer::processes()
 {
     auto &db = AdventureConnection();
-    const int highest =
-        std::max({0, db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt(),
-                  m_rules.added.empty() ? 0 : m_rules.added.back().process});
+    const int highest = std::max(
+        {0,
+         m_rules.processOf(db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt()),
+         m_rules.added.empty() ? 0 : m_rules.added.back().process});
     // The entries one at a time, none held once written: a process of
     // many entries is never in memory whole beside its lines.
     int h = 0;
@@ -406,12 +414,21 @@ void Writer::processes()
     db.forEachRow(u"SELECT w1, w2, w1num, w2num, CondActs, canum, estype FROM ProcessTables "
                   u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s,
                   {}, [&](const std::vector<QVariant> &row) {
-                      const int process = row[6].toInt();
+                      const int process = m_rules.processOf(row[6].toInt());
                       while (h < process && h < highest)
                           closeProcess();
-                      if (process == h && !m_rules.leftOut.contains(row[5].toInt())) {
+                      const int canum = row[5].toInt();
+                      if (process == h && !m_rules.leftOut.contains(canum)) {
                           writeAdded(row[2].toInt(), row[3].toInt());
-                          entry(row);
+                          if (const auto r = m_rules.rewritten.constFind(canum); r != m_rules.rewritten.cend()) {
+                              std::vector<QVariant> changed = row;
+                              changed[4] = *r;
+                              entry(changed);
+                          } else {
+                              entry(row);
+                          }
+                          if (const auto f = m_rules.followers.constFind(canum); f != m_rules.followers.cend())
+                              entry({f->w1, f->w2, f->w1num, f->w2num, f->condacts, u"(new)"_s, f->process});
                       }
                   });
     while (h < highest)
@@ -446,8 +463,11 @@ void Writer::entry(const std::vector<QVariant> &row)
     const QString number = row[5].toString();
     const int w1 = row[2].toInt(), w2 = row[3].toInt();
     QStringList changes;
-    QString verb = w1 == 1 || w1 == 255 ? u"_"_s : wordFor(row[0].toString(), w1, WordPlace::EntryVerb, changes);
-    QString noun = w2 == 1 || w2 == 255 ? u"_"_s : wordFor(row[1].toString(), w2, WordPlace::Noun, changes);
+    // "*" (1) and "_" (255) both fit any word, but an entry of "*" runs
+    // before the entries of words and one of "_" after them: each is kept.
+    const auto anyWord = [](int n) { return n == 1 ? u"*"_s : u"_"_s; };
+    QString verb = w1 == 1 || w1 == 255 ? anyWord(w1) : wordFor(row[0].toString(), w1, WordPlace::EntryVerb, changes);
+    QString noun = w2 == 1 || w2 == 255 ? anyWord(w2) : wordFor(row[1].toString(), w2, WordPlace::Noun, changes);
     const QStringList tokens = row[4].toString().split(u' ', Qt::SkipEmptyParts);
     if (tokens.isEmpty())
         m_lostEntries << number + u" ("_s + verb + u" "_s + noun + u", no condacts)"_s;

@@ -294,6 +294,30 @@ TEST_F(PcSourceRoundTrip, WordsKeepTheirNumbersOrAreNamed)
     }
 }
 
+// "*" (word 1) and "_" (word 255) both fit any word, but an entry of "*"
+// runs before the entries of words and one of "_" after them: each comes
+// back as it was, in its place.
+TEST_F(PcSourceRoundTrip, AnEntryOfAnyWordKeepsItsPlace)
+{
+    create(u"ORV"_s, u"AnyWord.tqx"_s);
+    auto &db = core::AdventureConnection();
+    const int message = db.scalar(u"SELECT canum FROM CondActs WHERE caname = 'MESSAGE'"_s).toInt();
+    for (const auto &[w, number] : {std::pair{u"*"_s, 1}, std::pair{u"_"_s, 255}})
+        db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
+                   u"numericcondacts) VALUES ((SELECT max(canum) + 1 FROM ProcessTables), 1, ?, ?, ?, ?, 2, "
+                   u"'MESSAGE 0', ?)"_s,
+                   {w, w, number, number, QString::number(message) + u" 0"_s});
+    const WordUse before = TakeWordUse();
+    const WordUse after = roundTrip(u"AnyWord"_s);
+    const QString key = u"1|%1|%1|"_s + QString::number(message) + u" 0"_s;
+    for (const int number : {1, 255}) {
+        EXPECT_EQ(before.entries.count(key.arg(number)), 1u) << number;
+        EXPECT_EQ(after.entries.count(key.arg(number)), 1u) << number << status.toStdString();
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"*       *"_s); }));
+    core::CloseDatabase();
+}
+
 // Texts whose words begin with "/" wherever the wrap puts them: every line
 // of the written text sections that begins with "/" is a header, the import
 // reads the file, and each text comes back as stored unless the report

@@ -121,9 +121,16 @@ TEST_F(RepeatedRoundTrip, ABrennGameLosesNoWordThroughTheSources)
                 texts << w.section(u' ', 0, 0);
             for (const QString &w : source)
                 EXPECT_TRUE(texts.contains(w.section(u' ', 0, 0))) << "round " << n << " lost " << w.toStdString();
-            // No text twice: the import added none beside one the source had.
-            EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size())
+            // No word twice: the import added none beside one the source had.
+            // (The extract writes each word of a Brenn game as a noun and as a
+            // verb, as the game plays under the Orv rules; a text stands once
+            // in each type.)
+            EXPECT_EQ(QSet<QString>(words.begin(), words.end()).size(), words.size())
                 << "round " << n << ": " << words.join(u", "_s).toStdString();
+            if (format != Format::Extract) {
+                EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size())
+                    << "round " << n << ": " << words.join(u", "_s).toStdString();
+            }
             dumps.push_back(AsPlayed(DumpOpenDatabase()));
         }
         core::CloseDatabase();

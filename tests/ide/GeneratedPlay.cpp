@@ -121,6 +121,13 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     static const QRegularExpression counted(u"^  ([0-9]+) ([^:]*): (.*)$"_s);
     static const QRegularExpression textItem(u"^(Message|System Message|Location|Object) [0-9]+$"_s);
     std::vector<Excuse> out;
+    const bool everyWordAVerb = report.contains(u"every word also written as a verb of its number"_s);
+    // The nouns a Brenn game's words are written as verbs of instead.
+    QStringList writtenAsVerbs;
+    static const QRegularExpression asVerbs(u"^  - written as verbs, [^:]*: (.*)$"_s);
+    for (const QString &line : report.split(u"\r\n"_s))
+        if (const auto m = asVerbs.match(line); m.hasMatch())
+            writtenAsVerbs = m.captured(1).split(u", "_s);
     for (const QString &line : report.split(u"\r\n"_s)) {
         // A note of the rules the read-back plays under: a word typed longer
         // than the written game reads finds another word, or none.
@@ -129,6 +136,30 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             e.line = line.trimmed();
             e.wordLetters = 4;
             out.push_back(std::move(e));
+            continue;
+        }
+        // The lines of a Brenn game written under the Orv rules: the words
+        // of the entries and exits left out, and the object actions
+        // answered otherwise.
+        static const QRegularExpression converted(u"^  - ([^:]*): (.*)$"_s);
+        if (const auto c = converted.match(line); c.hasMatch()) {
+            const QString what = c.captured(1);
+            const QStringList items = c.captured(2).split(u", "_s);
+            Excuse e;
+            e.line = line.trimmed();
+            if (what.startsWith(u"answered otherwise under the Orv rules"_s))
+                e.objectActions = true;
+            for (const QString &item : items) {
+                const QStringList parts = item.split(u' ', Qt::SkipEmptyParts);
+                if (what.startsWith(u"left out, their first word"_s) && parts.size() >= 3)
+                    e.words << parts.at(2); // "entry N W1 W2 (process P)"
+                else if (what.startsWith(u"kept as nouns"_s) && parts.size() == 1)
+                    e.words << parts.at(0);
+                else if (what.startsWith(u"exits that cannot be followed"_s) && parts.size() >= 3)
+                    e.words << parts.at(2); // "location N WORD"
+            }
+            if (!e.words.isEmpty() || e.objectActions)
+                out.push_back(std::move(e));
             continue;
         }
         const auto m = counted.match(line);
@@ -143,10 +174,15 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             for (const QString &item : items)
                 if (textItem.match(item).hasMatch())
                     e.texts << item;
-        // A word the player types that the read-back knows otherwise.
+        // A word the player types that the read-back knows otherwise. The
+        // verbs a Brenn game's nouns are also written as are no excuse: they
+        // are there so that the game plays as it did.
         if (kind.startsWith(u"words "_s))
             for (const QString &item : items)
-                e.words << item.section(u" ("_s, 0, 0);
+                if (!(everyWordAVerb && kind.startsWith(u"words the reading adds"_s) && item.contains(u" (verb "_s))
+                    && !((item.contains(u" (verb "_s) || item.contains(u" (noun "_s))
+                         && writtenAsVerbs.contains(item.section(u" ("_s, 0, 0))))
+                    e.words << item.section(u" ("_s, 0, 0);
         // A carry limit or a print width the read-back holds otherwise.
         if (kind.startsWith(u"settings "_s)) {
             const auto names = [&items](const QString &setting) {
@@ -219,11 +255,10 @@ QString Without(QString answer, const QStringList &patterns)
 }
 
 // The answers the engine gives when the player carries too much, as shown.
-QStringList CarryRefusals(PlayHarness &harness)
+QStringList ShownSystemMessages(PlayHarness &harness, std::initializer_list<int> numbers)
 {
     QStringList out;
-    for (int n : {adventure::SysMsg::HandsFull, adventure::SysMsg::HandsTooFullToTakeOff,
-                  adventure::SysMsg::TooHeavy}) {
+    for (int n : numbers) {
         const QString raw =
             core::AdventureConnection().scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n}).toString();
         if (raw.trimmed().isEmpty())
@@ -233,6 +268,19 @@ QStringList CarryRefusals(PlayHarness &harness)
         out << ShownPattern(harness.host.take().trimmed());
     }
     return out;
+}
+
+QStringList CarryRefusals(PlayHarness &harness)
+{
+    using namespace adventure;
+    return ShownSystemMessages(harness, {SysMsg::HandsFull, SysMsg::HandsTooFullToTakeOff, SysMsg::TooHeavy});
+}
+
+QStringList ObjectRefusals(PlayHarness &harness)
+{
+    using namespace adventure;
+    return ShownSystemMessages(harness, {SysMsg::NotWearingThe, SysMsg::CannotTakeOff, SysMsg::HandsTooFullToTakeOff,
+                                         SysMsg::AlreadyWearing, SysMsg::NotHolding, SysMsg::CannotWear});
 }
 
 } // namespace
@@ -264,6 +312,7 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
     for (const QString &item : textItems)
         out.shownTexts.insert(item, ShownTextPattern(harness, item));
     out.carryRefusals = CarryRefusals(harness);
+    out.objectRefusals = ObjectRefusals(harness);
     harness.engine.abort();
     core::CloseDatabase();
     prompts().cancelAnyDialog(false);
@@ -352,7 +401,9 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                 continue;
             // Where a named text stands, and in the breaks of the lines when
             // the print width is named, the answers may differ; nowhere else.
-            if ((!textItems.isEmpty() || layout) && Laid(Without(x, patternsA), layout) == Laid(Without(y, patternsB), layout)) {
+            if ((layout && Laid(x, true) == Laid(y, true))
+                || ((!textItems.isEmpty() || layout)
+                    && Laid(Without(x, patternsA), layout) == Laid(Without(y, patternsB), layout))) {
                 ++out.excused;
                 continue;
             }
@@ -361,7 +412,8 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             for (const Excuse &e : excuses) {
                 if (i > 0 && ((!e.words.isEmpty() && HoldsWord(command, e.words, length))
                               || (e.wordLetters > 0 && HoldsLongerWord(command, e.wordLetters))
-                              || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals))))) {
+                              || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
+                              || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals))))) {
                     why = &e;
                     break;
                 }

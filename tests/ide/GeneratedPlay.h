@@ -42,6 +42,10 @@ struct Excuse
     // read-back reads more: a command with a longer word may be answered
     // otherwise, and the games part. 0: none.
     int wordLetters = 0;
+    // The object actions a Brenn game converted to the Orv rules answers
+    // otherwise: an answer refusing DROP, WEAR or REMOVE as only the Orv
+    // rules do, and the games part.
+    bool objectActions = false;
 };
 
 // The excuses of the report lines of an export (its lines "  N kind: items").
@@ -57,6 +61,8 @@ struct PlayedGame
     QHash<QString, QString> shownTexts;
     // The answers that refuse an object action for a carry limit, as shown.
     QStringList carryRefusals;
+    // The answers only the Orv rules give to DROP, WEAR and REMOVE, as shown.
+    QStringList objectRefusals;
     int wordLength = 5; // the letters of a word the engine reads
     QString error;      // why it could not be played
 };

@@ -148,7 +148,7 @@ protected:
     void checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds);
     void checkPictures(const QMap<QString, QString> &drawn, const Round &back, const QString &code);
     test::PlayComparison checkPlay(const QString &adventure, const std::vector<Round> &rounds,
-                                   const QStringList &commands, QString *knownGap = nullptr);
+                                   const QStringList &commands);
     // The word length of the adventure generated: words compare at it.
     int m_length = 5;
 };
@@ -339,7 +339,7 @@ constexpr int CommandsPlayed = 50;
 // Round 1 answers as the adventure, but where its report names the cause;
 // rounds 2 and 3 answer as round 1.
 test::PlayComparison GeneratedRoundTrip::checkPlay(const QString &adventure, const std::vector<Round> &rounds,
-                                                   const QStringList &commands, QString *knownGap)
+                                                   const QStringList &commands)
 {
     test::PlayComparison total;
     test::PlayCache cache;
@@ -348,12 +348,9 @@ test::PlayComparison GeneratedRoundTrip::checkPlay(const QString &adventure, con
             n == 0 ? test::ComparePlay(adventure, rounds[0].path, commands, test::ExcusesOfReport(rounds[0].report),
                                        rounds[0].report, &cache)
                    : test::ComparePlay(rounds[0].path, rounds[n].path, commands, {}, rounds[n].report, &cache);
-        if (n == 0 && knownGap)
-            *knownGap = played.failure;
-        else
-            EXPECT_TRUE(played.failure.isEmpty())
-                << "round " << n + 1 << (n == 0 ? " against the adventure" : " against round 1") << ": "
-                << played.failure.toStdString();
+        EXPECT_TRUE(played.failure.isEmpty())
+            << "round " << n + 1 << (n == 0 ? " against the adventure" : " against round 1") << ": "
+            << played.failure.toStdString();
         total.compared += played.compared;
         total.excused += played.excused;
         total.restarts += played.restarts;
@@ -384,13 +381,7 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
     if (code == u"UnOrv"_s || code == u"Orvix"_s)
         checkPictures(drawn, rounds[0], code);
     const qint64 beforePlay = timer.elapsed();
-    // A Brenn game under the Orv rules does not yet answer every command as it
-    // did (the object list after a description runs after the status table's
-    // own entries, among others): its rounds must still agree with each other,
-    // and the first difference is shown as a skip, not hidden.
-    const bool otherRules = type == u"Brenn"_s && code != u"Orvix"_s;
-    QString knownGap;
-    const test::PlayComparison played = checkPlay(made.path, rounds, commands, otherRules ? &knownGap : nullptr);
+    const test::PlayComparison played = checkPlay(made.path, rounds, commands);
     std::cout << type.toStdString() << " seed " << c.seed << " through " << c.format.code << ": " << made.wordsAdded
               << " words, " << made.messagesAdded << " messages, " << made.locationsAdded << " locations, "
               << made.objectsAdded << " objects, " << made.entriesAdded << " entries, " << made.glyphsDrawn
@@ -399,8 +390,6 @@ TEST_P(GeneratedRoundTrip, ThreeRoundsGiveTheSameAdventure)
               << " differences reported) in " << beforePlay << " ms; played " << played.compared << " turns ("
               << played.excused << " differing by a named cause, " << played.restarts << " new starts) in "
               << timer.elapsed() - beforePlay << " ms" << std::endl;
-    if (!knownGap.isEmpty())
-        GTEST_SKIP() << "a Brenn game under the Orv rules plays otherwise: " << knownGap.left(1500).toStdString();
 }
 
 // The generator itself: a seed gives the same adventure every time, another

@@ -275,8 +275,12 @@ void StartingAdventureExport::playsAsItDidThroughThreeRounds(const QString &form
         ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString()
                                    << reporter.status.toStdString();
         if (round == 1) {
-            for (const QString &change : {u"written as verbs"_s, u"GOTO destination DESC"_s, u"LISTOBJ"_s})
-                EXPECT_TRUE(reporter.status.contains(change)) << reporter.status.toStdString();
+            // The extract holds a word as a verb and a noun; the sources one type a word.
+            const QString asVerbs =
+                format == u"UnOrv"_s ? u"every word also written as a verb"_s : u"written as verbs"_s;
+            for (const QString &change : {asVerbs, u"GOTO destination DESC"_s, u"LISTOBJ"_s})
+                EXPECT_TRUE(reporter.status.contains(change)) << change.toStdString() << " in\n"
+                                                              << reporter.status.toStdString();
         }
         core::CloseDatabase();
         game = tempPath(u"games/Walk"_s + format + QString::number(round) + u".tqx"_s);
