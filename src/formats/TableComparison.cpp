@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::formats::detail {
@@ -193,9 +195,13 @@ public:
         }
         if (m_rule.rowsNamedElsewhere)
             return;
+        // Named in the table's order, not the hash's.
+        std::vector<int> added;
         for (auto it = readRows.cbegin(); it != readRows.cend(); ++it)
-            for (int i : it.value())
-                rowDifference(u" the reading adds"_s, b.rows[size_t(i)], m_readIndex);
+            added.insert(added.end(), it.value().begin(), it.value().end());
+        std::sort(added.begin(), added.end());
+        for (int i : added)
+            rowDifference(u" the reading adds"_s, b.rows[size_t(i)], m_readIndex);
     }
 
 private:

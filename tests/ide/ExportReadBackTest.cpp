@@ -530,12 +530,16 @@ TEST_F(ExportReadBack, ABrennGameReadBackAsOrvNamesTheRulesItLoses)
         return at < 0 ? QString() : report.mid(at);
     };
     create(u"Brenn"_s, u"Rules.tqx"_s);
-    const QString note = noteOf(RoundTrip(u"UnOrv"_s, u"Rules.orx"_s).report);
+    const QString report = RoundTrip(u"UnOrv"_s, u"Rules.orx"_s).report;
+    const QString note = noteOf(report);
     ASSERT_FALSE(note.isEmpty());
     EXPECT_TRUE(note.contains(u"it plays under the Orv rules, not the Brenn rules it was made for"_s))
         << note.toStdString();
     for (const char16_t *action : adventure::BrennOwnActions)
         EXPECT_TRUE(note.contains(QString::fromUtf16(action))) << note.toStdString();
+    // The processes the conversion adds are named in their order.
+    EXPECT_TRUE(report.contains(u"process tables the reading adds: Process 3, Process 4, Process 5"_s))
+        << report.toStdString();
 
     create(u"ORV"_s, u"RulesOrv.tqx"_s);
     EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
