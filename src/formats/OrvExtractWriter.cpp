@@ -533,10 +533,17 @@ void Writer::processes()
             header(FormatTemplateOf(u"PROCESS!%s4"_s, process));
         }
         for (; next < entries.size() && m_rules.processOf(entries[next].at(0).toInt()) <= process; ++next) {
-            const auto &row = entries[next];
+            std::vector<QVariant> row = entries[next];
             if (m_rules.processOf(row.at(0).toInt()) < process || m_rules.leftOut.contains(row.at(6).toInt()))
                 continue;
-            writeAdded(process, row.at(4).toInt(), row.at(5).toInt());
+            QString w1 = row.at(1).toString(), w2 = row.at(2).toString();
+            int w1num = row.at(4).toInt(), w2num = row.at(5).toInt();
+            m_rules.entryWords(row.at(0).toInt(), w1, w2, w1num, w2num);
+            row[1] = w1;
+            row[2] = w2;
+            row[4] = w1num;
+            row[5] = w2num;
+            writeAdded(process, w1num, w2num);
             write(row);
         }
         writeAdded(process, 256, 256);

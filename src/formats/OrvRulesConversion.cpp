@@ -136,8 +136,10 @@ void ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, const Con
         if (!changed)
             continue;
         c.rewritten.insert(canum, t.join(u' '));
-        c.followers.insert(canum, {c.processOf(row[1].toInt()), row[4].toString(), row[5].toString(), row[2].toInt(),
-                                   row[3].toInt(), u"NOTZERO "_s + r + u" CLEAR "_s + r + u" DONE"_s});
+        ConvertedEntry after{c.processOf(row[1].toInt()), row[4].toString(), row[5].toString(), row[2].toInt(),
+                             row[3].toInt(), u"NOTZERO "_s + r + u" CLEAR "_s + r + u" DONE"_s};
+        c.entryWords(row[1].toInt(), after.w1, after.w2, after.w1num, after.w2num);
+        c.followers.insert(canum, after);
     }
     for (const auto &[key, table] : tableOf) {
         const auto &[name, o] = key;
@@ -178,6 +180,12 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     c.active = true;
 
     c.severalTypes = wordsOfSeveralTypes;
+    const CondactKinds kinds = KindsOfCondacts(db);
+    const QSet<int> named = NamedFlags(db, kinds);
+    // The entries of processes 1 and up fit every sentence unless the game
+    // sets flag 58 to have their words looked at: their words are written
+    // as "*", which keeps their order and needs no word of the game.
+    c.wordsIgnored = !named.contains(58);
     const auto wordNumber = [](int n) { return n != 1 && n != 255; };
 
     // The words of each noun number, the first in word order naming it.
@@ -223,6 +231,8 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
                                   u"ORDER BY estype, w1num, w2num, canum"_s)
                              .rows) {
         const int w1 = r[2].toInt(), w2 = r[3].toInt();
+        if (c.wordsIgnored && r[1].toInt() >= 1)
+            continue;
         if (wordNumber(w1)) {
             firstWords.insert(w1);
             entries.push_back({r[0].toInt(), r[1].toInt(), w1, w2, r[4].toString(), r[5].toString()});
@@ -233,14 +243,16 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     for (const auto &r : db.query(u"SELECT DISTINCT objnumnoun FROM Objects"_s).rows)
         nouns.insert(r[0].toInt());
 
-    // Where a word has one type only, a first word is written as a verb
-    // unless it is also a noun of the game. A noun kept below 20 is the verb
-    // of a sentence that has none, and its own noun too.
-    QStringList verbWords, nounsKept, lowNounsKept, leftOut, exitsLost;
+    // Where a word has one type only, a word is written as a verb unless it
+    // is also a noun of the game (an entry's second word or an object's):
+    // the Brenn rules take any first word as the verb. A noun kept below 20
+    // is the verb of a sentence that has none, and its own noun too.
+    QStringList verbWords, sentenceNouns, lowNounsKept, leftOut, exitsLost;
     if (!wordsOfSeveralTypes) {
         QSet<int> keptNumbers;
-        for (const int n : std::as_const(firstWords)) {
-            if (!nounText.contains(n))
+        for (auto it = nounText.cbegin(); it != nounText.cend(); ++it) {
+            const int n = it.key();
+            if (!wordNumber(n))
                 continue;
             if (nouns.contains(n))
                 keptNumbers.insert(n);
@@ -253,7 +265,7 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
             if (c.verbs.contains(r[1].toInt()))
                 verbWords << r[0].toString();
             else if (keptNumbers.contains(r[1].toInt()))
-                (r[1].toInt() >= kNounVerbs ? nounsKept : lowNounsKept) << r[0].toString();
+                (r[1].toInt() >= kNounVerbs ? sentenceNouns : lowNounsKept) << r[0].toString();
         }
         for (const Entry &e : entries) {
             if (!keptNumbers.contains(e.w1num))
@@ -279,7 +291,7 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
             continue;
         }
         c.added.push_back(
-            {0, e.text, u"_"_s, e.word, 255,
+            {0, e.text, u"*"_s, e.word, 1,
              u"AT "_s + QString::number(e.location) + u" GOTO "_s + QString::number(e.destination) + u" DESC"_s});
         ++exitEntries;
     }
@@ -293,8 +305,6 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     const bool statusEntries =
         db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
-    const CondactKinds kinds = KindsOfCondacts(db);
-    const QSet<int> named = NamedFlags(db, kinds);
     std::vector<int> spare;
     for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 4; --f)
         if (!named.contains(f))
@@ -395,7 +405,7 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
                     u"of a sentence as its verb whatever it is, and the Orv rules take a verb first: "_s
                         + QString::number(nounWords) + u" word(s)"_s;
     if (exitEntries > 0)
-        say(u"each exit also written as an entry at the start of the response table (word _ AT location GOTO "_s
+        say(u"each exit also written as an entry at the start of the response table (word * AT location GOTO "_s
             u"destination DESC), so that the player moves before the table runs: "_s,
             {QString::number(exitEntries) + u" entr(ies)"_s});
     if (objects)
@@ -437,7 +447,9 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which "_s
         u"the Orv rules cannot take as the verb of a sentence with another noun: "_s,
         leftOut);
-    say(u"kept as nouns, so that no sentence begun with them finds an entry: "_s, nounsKept);
+    say(u"kept as nouns, being nouns of the game that the format cannot hold as verbs too, so that a sentence "_s
+        u"begun with one takes no verb where the Brenn rules take it as the verb: "_s,
+        sentenceNouns);
     if (!leftOut.isEmpty())
         say(u"kept as nouns below 20, so that a sentence begun with them takes them as its noun too and finds no "_s
             u"entry of another noun: "_s,

@@ -61,10 +61,23 @@ struct OrvRulesConversion
     // What the conversion changed and left out, for the export's status.
     QStringList report;
 
-    // Whether an added entry begins with the reserved word 1 ("*").
+    // Whether the words of the entries of processes 1 and up are written as
+    // "*": they fit every sentence anyway (see the .cpp).
+    bool wordsIgnored = false;
+    // The words an entry of process `estype` of the adventure is written with.
+    void entryWords(int estype, QString &w1, QString &w2, int &w1num, int &w2num) const
+    {
+        if (active && wordsIgnored && estype >= 1) {
+            w1 = w2 = QStringLiteral("*");
+            w1num = w2num = 1;
+        }
+    }
+    // Whether an added entry holds the reserved word 1 ("*").
     bool usesAnyWord() const
     {
-        return std::any_of(added.begin(), added.end(), [](const ConvertedEntry &e) { return e.w1num == 1; });
+        return wordsIgnored
+               || std::any_of(added.begin(), added.end(),
+                              [](const ConvertedEntry &e) { return e.w1num == 1 || e.w2num == 1; });
     }
     // The process an entry of process `estype` is written to: processes 1
     // and 2 run what makes the adventure's process 1 run where the Brenn

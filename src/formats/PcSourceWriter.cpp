@@ -419,14 +419,18 @@ void Writer::processes()
                           closeProcess();
                       const int canum = row[5].toInt();
                       if (process == h && !m_rules.leftOut.contains(canum)) {
-                          writeAdded(row[2].toInt(), row[3].toInt());
-                          if (const auto r = m_rules.rewritten.constFind(canum); r != m_rules.rewritten.cend()) {
-                              std::vector<QVariant> changed = row;
-                              changed[4] = *r;
-                              entry(changed);
-                          } else {
-                              entry(row);
-                          }
+                          std::vector<QVariant> written = row;
+                          QString w1 = row[0].toString(), w2 = row[1].toString();
+                          int w1num = row[2].toInt(), w2num = row[3].toInt();
+                          m_rules.entryWords(row[6].toInt(), w1, w2, w1num, w2num);
+                          written[0] = w1;
+                          written[1] = w2;
+                          written[2] = w1num;
+                          written[3] = w2num;
+                          if (const auto r = m_rules.rewritten.constFind(canum); r != m_rules.rewritten.cend())
+                              written[4] = *r;
+                          writeAdded(w1num, w2num);
+                          entry(written);
                           if (const auto f = m_rules.followers.constFind(canum); f != m_rules.followers.cend())
                               entry({f->w1, f->w2, f->w1num, f->w2num, f->condacts, u"(new)"_s, f->process});
                       }

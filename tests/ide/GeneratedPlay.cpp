@@ -153,12 +153,14 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
                 const QStringList parts = item.split(u' ', Qt::SkipEmptyParts);
                 if (what.startsWith(u"left out, their first word"_s) && parts.size() >= 3)
                     e.words << parts.at(2); // "entry N W1 W2 (process P)"
+                else if (what.startsWith(u"kept as nouns, being nouns of the game"_s) && parts.size() == 1)
+                    e.firstWords << parts.at(0);
                 else if (what.startsWith(u"kept as nouns"_s) && parts.size() == 1)
                     e.words << parts.at(0);
                 else if (what.startsWith(u"exits that cannot be followed"_s) && parts.size() >= 3)
                     e.words << parts.at(2); // "location N WORD"
             }
-            if (!e.words.isEmpty() || e.objectActions)
+            if (!e.words.isEmpty() || !e.firstWords.isEmpty() || e.objectActions)
                 out.push_back(std::move(e));
             continue;
         }
@@ -411,6 +413,9 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
                 if (i > 0 && ((!e.words.isEmpty() && HoldsWord(command, e.words, length))
+                              || (!e.firstWords.isEmpty()
+                                  && HoldsWord(command.section(u' ', 0, 0, QString::SectionSkipEmpty), e.firstWords,
+                                               length))
                               || (e.wordLetters > 0 && HoldsLongerWord(command, e.wordLetters))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals))))) {

@@ -46,6 +46,9 @@ struct Excuse
     // otherwise: an answer refusing DROP, WEAR or REMOVE as only the Orv
     // rules do, and the games part.
     bool objectActions = false;
+    // The words it names that the read-back reads otherwise only at the
+    // start of a sentence: a command begun with one, and the games part.
+    QStringList firstWords;
 };
 
 // The excuses of the report lines of an export (its lines "  N kind: items").
