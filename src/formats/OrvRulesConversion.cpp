@@ -354,6 +354,20 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         leading(2, u"NOTZERO "_s + newTurn + u" CLEAR "_s + newTurn + u" ZERO "_s + ranAfterDescription + u" PROCESS "_s
                        + status);
         leading(2, u"CLEAR "_s + ranAfterDescription);
+        // Again after the run, which may set the turn flag itself.
+        leading(2, u"COPYFF 31 "_s + lastTurn);
+    }
+    // A wait for the player in process 1: under the Orv rules the answer
+    // continues the called process and then the turn as after the response
+    // table, where the Brenn rules go on with process 1 and the next sentence.
+    QStringList statusWaits;
+    if (statusEntries) {
+        static const QRegularExpression wait(u"(^| )(ANYKEY|QUIT|END)( |$)"_s, QRegularExpression::CaseInsensitiveOption);
+        for (const auto &r : db.query(u"SELECT canum, w1, w2, condacts FROM ProcessTables WHERE estype = 1 "
+                                      u"ORDER BY w1num, w2num, canum"_s)
+                                 .rows)
+            if (r[3].toString().contains(wait))
+                statusWaits << u"entry "_s + r[0].toString() + u" "_s + r[1].toString() + u" "_s + r[2].toString();
     }
     QStringList objectActions;
     QString objectTables;
@@ -440,6 +454,10 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         c.report << u"  - DROP, WEAR and REMOVE written as calls of process(es) "_s + objectTables
                         + u", which do what the Brenn rules do; flag "_s + QString::number(spare[3])
                         + u" marks a refusal, and an entry that refused is followed by one that ends its table"_s;
+    say(u"waiting for the player in process 1 (ANYKEY, QUIT or END), whose answer the Orv rules follow with the rest "_s
+        u"of the called process and then go on as after the response table, so the turn of the answer may play "_s
+        u"otherwise: "_s,
+        statusWaits);
     say(u"answered otherwise under the Orv rules, which refuse REMOVE of an object not worn, DROP of one worn and "_s
         u"WEAR of one that is not wearable or not in hand, where the Brenn rules take, drop or wear it without a "_s
         u"word: "_s,

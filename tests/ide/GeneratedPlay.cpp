@@ -122,12 +122,20 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     static const QRegularExpression textItem(u"^(Message|System Message|Location|Object) [0-9]+$"_s);
     std::vector<Excuse> out;
     const bool everyWordAVerb = report.contains(u"every word also written as a verb of its number"_s);
-    // The nouns a Brenn game's words are written as verbs of instead.
-    QStringList writtenAsVerbs;
+    // The nouns a Brenn game's words are written as verbs of instead, and
+    // the system messages written empty that the Brenn rules never show: a
+    // text of theirs explains no answer (and "You take the _." would hide
+    // a message of the game's own).
+    QStringList writtenAsVerbs, neverShown;
     static const QRegularExpression asVerbs(u"^  - written as verbs, [^:]*: (.*)$"_s);
-    for (const QString &line : report.split(u"\r\n"_s))
+    static const QRegularExpression empty(u"^  - written empty, .*system message\\(s\\) ([0-9, ]+)$"_s);
+    for (const QString &line : report.split(u"\r\n"_s)) {
         if (const auto m = asVerbs.match(line); m.hasMatch())
             writtenAsVerbs = m.captured(1).split(u", "_s);
+        if (const auto m = empty.match(line); m.hasMatch())
+            for (const QString &n : m.captured(1).split(u", "_s))
+                neverShown << u"System Message "_s + n;
+    }
     for (const QString &line : report.split(u"\r\n"_s)) {
         // A note of the rules the read-back plays under: a word typed longer
         // than the written game reads finds another word, or none.
@@ -149,6 +157,8 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             e.line = line.trimmed();
             if (what.startsWith(u"answered otherwise under the Orv rules"_s))
                 e.objectActions = true;
+            if (what.startsWith(u"waiting for the player in process 1"_s))
+                e.statusWaits = true;
             for (const QString &item : items) {
                 const QStringList parts = item.split(u' ', Qt::SkipEmptyParts);
                 if (what.startsWith(u"left out, their first word"_s) && parts.size() >= 3)
@@ -160,7 +170,7 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
                 else if (what.startsWith(u"exits that cannot be followed"_s) && parts.size() >= 3)
                     e.words << parts.at(2); // "location N WORD"
             }
-            if (!e.words.isEmpty() || !e.firstWords.isEmpty() || e.objectActions)
+            if (!e.words.isEmpty() || !e.firstWords.isEmpty() || e.objectActions || e.statusWaits)
                 out.push_back(std::move(e));
             continue;
         }
@@ -174,7 +184,7 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
         // A text shown otherwise: the texts of messages, locations and objects.
         if (kind.startsWith(u"texts "_s))
             for (const QString &item : items)
-                if (textItem.match(item).hasMatch())
+                if (textItem.match(item).hasMatch() && !neverShown.contains(item))
                     e.texts << item;
         // A word the player types that the read-back knows otherwise. The
         // verbs a Brenn game's nouns are also written as are no excuse: they
@@ -307,9 +317,13 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
             text += u"\n[box \""_s + shown[seen].title + u"\": "_s + shown[seen].text + u']';
         return text;
     };
+    const auto waits = [&harness] { return harness.host.lastInput != engine::InputKind::Command; };
     out.answers << answer(harness.output());
-    for (qsizetype i = from; i < commands.size(); ++i)
+    out.waited.push_back(waits());
+    for (qsizetype i = from; i < commands.size(); ++i) {
         out.answers << answer(harness.type(commands.at(i)));
+        out.waited.push_back(waits());
+    }
     out.wordLength = harness.engine.wordLength();
     for (const QString &item : textItems)
         out.shownTexts.insert(item, ShownTextPattern(harness, item));
@@ -347,6 +361,26 @@ QString Laid(const QString &answer, bool layout)
     return out.replace(u'\n', u' ').simplified();
 }
 
+// An answer with the entry numbers of its error boxes left out.
+QString WithoutEntryPlaces(QString answer)
+{
+    static const QRegularExpression place(u"(process table [0-9]+, entry )[0-9]+"_s);
+    return answer.replace(place, u"\\1#"_s);
+}
+
+// Whether the game waited for a key or an answer before answer `i`.
+bool WaitedBefore(const PlayedGame &game, qsizetype i)
+{
+    return i > 0 && size_t(i - 1) < game.waited.size() && game.waited[size_t(i - 1)];
+}
+
+// An answer without its blanks and line breaks: a named text read back
+// otherwise may end or break with a blank where it stood.
+QString Unspaced(QString answer)
+{
+    return answer.remove(QRegularExpression(u"\\s+"_s));
+}
+
 bool Refuses(const QString &answer, const QStringList &refusals)
 {
     for (const QString &r : refusals)
@@ -377,6 +411,8 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                            const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache)
 {
     PlayComparison out;
+    const bool entriesMoved = report.contains(u"process entries the reading adds"_s)
+                              || report.contains(u"process entries not read back"_s);
     QStringList textItems;
     for (const Excuse &e : excuses)
         textItems << e.texts;
@@ -401,11 +437,17 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             const QString &x = a.answers.at(i), &y = b.answers.value(i);
             if (x == y)
                 continue;
+            // An error names its entry by its place in the table, which moves
+            // where the report names entries the reading adds or leaves out.
+            if (entriesMoved && WithoutEntryPlaces(x) == WithoutEntryPlaces(y)) {
+                ++out.excused;
+                continue;
+            }
             // Where a named text stands, and in the breaks of the lines when
             // the print width is named, the answers may differ; nowhere else.
             if ((layout && Laid(x, true) == Laid(y, true))
                 || ((!textItems.isEmpty() || layout)
-                    && Laid(Without(x, patternsA), layout) == Laid(Without(y, patternsB), layout))) {
+                    && Unspaced(Without(x, patternsA)) == Unspaced(Without(y, patternsB)))) {
                 ++out.excused;
                 continue;
             }
@@ -418,7 +460,8 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                                                length))
                               || (e.wordLetters > 0 && HoldsLongerWord(command, e.wordLetters))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
-                              || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals))))) {
+                              || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
+                              || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {
                     why = &e;
                     break;
                 }

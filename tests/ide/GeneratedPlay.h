@@ -49,6 +49,9 @@ struct Excuse
     // The words it names that the read-back reads otherwise only at the
     // start of a sentence: a command begun with one, and the games part.
     QStringList firstWords;
+    // A wait for the player in a converted status table it names: the
+    // command that answers one may be answered otherwise, and the games part.
+    bool statusWaits = false;
 };
 
 // The excuses of the report lines of an export (its lines "  N kind: items").
@@ -66,6 +69,8 @@ struct PlayedGame
     QStringList carryRefusals;
     // The answers only the Orv rules give to DROP, WEAR and REMOVE, as shown.
     QStringList objectRefusals;
+    // Whether the game waited for a key or an answer after each answer.
+    std::vector<bool> waited;
     int wordLength = 5; // the letters of a word the engine reads
     QString error;      // why it could not be played
 };
