@@ -361,7 +361,7 @@ QString Laid(const QString &answer, bool layout)
     return out.replace(u'\n', u' ').simplified();
 }
 
-// An answer with the entry numbers of its error boxes left out.
+// An answer with the entry keys of its error boxes left out.
 QString WithoutEntryPlaces(QString answer)
 {
     static const QRegularExpression place(u"(process table [0-9]+, entry )[0-9]+"_s);
@@ -411,8 +411,6 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                            const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache)
 {
     PlayComparison out;
-    const bool entriesMoved = report.contains(u"process entries the reading adds"_s)
-                              || report.contains(u"process entries not read back"_s);
     QStringList textItems;
     for (const Excuse &e : excuses)
         textItems << e.texts;
@@ -434,12 +432,13 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
         bool parted = false;
         for (qsizetype i = 0; i < a.answers.size() && !parted; ++i) {
             ++out.compared;
-            const QString &x = a.answers.at(i), &y = b.answers.value(i);
-            if (x == y)
+            if (a.answers.at(i) == b.answers.value(i))
                 continue;
-            // An error names its entry by its place in the table, which moves
-            // where the report names entries the reading adds or leaves out.
-            if (entriesMoved && WithoutEntryPlaces(x) == WithoutEntryPlaces(y)) {
+            // An error names its entry by its key, which every reading gives
+            // anew in the order of the file (the tables' check proves the
+            // entries themselves).
+            const QString x = WithoutEntryPlaces(a.answers.at(i)), y = WithoutEntryPlaces(b.answers.value(i));
+            if (x == y) {
                 ++out.excused;
                 continue;
             }
