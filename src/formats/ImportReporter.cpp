@@ -10,6 +10,7 @@
 
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -82,19 +83,35 @@ bool WriteEncodedLinesFile(const QString &targetPath, const std::function<Encode
                            const QString &codePageOf, const QString &done, ImportReporter &reporter,
                            QString &message)
 {
+    return WriteExportFile(
+        targetPath,
+        [&]() -> ExportFileWriter {
+            auto lines = std::make_shared<const EncodedLines>(makeLines());
+            return [lines](QIODevice &file, bool &lossless) {
+                lossless = lines->lossless();
+                return file.write(lines->bytes()) == lines->bytes().size();
+            };
+        },
+        codePageOf, done, reporter, message);
+}
+
+bool WriteExportFile(const QString &targetPath, const std::function<ExportFileWriter()> &make,
+                     const QString &codePageOf, const QString &done, ImportReporter &reporter, QString &message)
+{
     if (const QString refusal = ExportOverOpenAdventure(targetPath); !refusal.isEmpty()) {
         message = refusal;
         reporter.message(message, u"Error"_s);
         return false;
     }
     try {
-        const EncodedLines lines = makeLines();
-        const QByteArray &bytes = lines.bytes();
-        if (!lines.lossless())
+        const ExportFileWriter write = make();
+        bool lossless = true;
+        core::ReplacingFile file(targetPath);
+        const bool written = file.open(QIODevice::WriteOnly) && write(file, lossless) && file.commit();
+        if (!lossless)
             reporter.addToStatusCR(u"Some characters have no place in "_s + codePageOf
                                    + u"'s code page and became '?'."_s);
-        core::ReplacingFile file(targetPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!written) {
             message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
             reporter.message(message, u"Error"_s);
             return false;

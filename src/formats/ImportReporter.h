@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 namespace orvix::core {
 class TextLineStream;
 }
@@ -89,6 +91,18 @@ private:
     QByteArray m_bytes;
     bool m_lossless = true;
 };
+
+// Puts an export's bytes on the file opened for it; clears `lossless` when a
+// character became '?'. False when a write failed.
+using ExportFileWriter = std::function<bool(QIODevice &file, bool &lossless)>;
+
+// The one way an export file is written: refuses the open adventure's own
+// file as a target; `make` builds what is written (before the file is
+// opened) and returns its writer; the file goes through a work file, so a
+// failure leaves an existing file as it was. Status, messages and `message`
+// as WriteTextLinesFile.
+bool WriteExportFile(const QString &targetPath, const std::function<ExportFileWriter()> &make,
+                     const QString &codePageOf, const QString &done, ImportReporter &reporter, QString &message);
 
 // WriteTextLinesFile for lines made as bytes.
 bool WriteEncodedLinesFile(const QString &targetPath, const std::function<EncodedLines()> &makeLines,

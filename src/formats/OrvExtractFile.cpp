@@ -7,10 +7,10 @@
 #include "core/Cp1252.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/Error.h"
-#include "core/FileReplace.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,37 +47,16 @@ bool WriteLines(QIODevice &file, const QStringList &lines, bool &lossless)
 bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error)
 {
     QString dummy;
-    QString &message = error ? *error : dummy;
-    if (const QString refusal = ExportOverOpenAdventure(targetPath); !refusal.isEmpty()) {
-        message = refusal;
-        reporter.message(message, u"Error"_s);
-        return false;
-    }
     const QString database = core::databaseState().DatabasePath;
-    try {
-        OrvExtractWriter writer;
-        const QStringList lines = writer.extractLines(QFileInfo(database).fileName(), reporter);
-        bool lossless = true;
-        core::ReplacingFile file(targetPath);
-        const bool written = file.open(QIODevice::WriteOnly) && WriteLines(file, lines, lossless) && file.commit();
-        if (!lossless)
-            reporter.addToStatusCR(u"Some characters have no place in the extract's code page and became '?'."_s);
-        if (!written) {
-            message = u"Cannot write "_s + targetPath + u": "_s + file.errorString();
-            reporter.message(message, u"Error"_s);
-            return false;
-        }
-    } catch (const core::OrvixError &e) {
-        message = e.message();
-        reporter.message(message, u"Error"_s);
-        return false;
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-        reporter.message(message, u"Error"_s);
-        return false;
-    }
-    reporter.message(u"UnOrv Export completed"_s, QString());
-    return true;
+    return WriteExportFile(
+        targetPath,
+        [&]() -> ExportFileWriter {
+            OrvExtractWriter writer;
+            auto lines =
+                std::make_shared<const QStringList>(writer.extractLines(QFileInfo(database).fileName(), reporter));
+            return [lines](QIODevice &file, bool &lossless) { return WriteLines(file, *lines, lossless); };
+        },
+        u"the extract"_s, u"UnOrv Export completed"_s, reporter, error ? *error : dummy);
 }
 
 } // namespace orvix::formats
