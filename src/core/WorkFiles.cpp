@@ -1,7 +1,5 @@
 #include "WorkFiles.h"
 
-#include "FileSearch.h"
-#include "Routines.h"
 #include "WorkLists.h"
 
 #include <QDir>
@@ -10,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -57,9 +54,9 @@ bool processRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-// "#dev:ino" of what stands at `path` (a file or a folder, no link followed),
-// with ":size:mtime" for a finished file; empty when nothing does.
-QString identityOf(const QString &path, bool finished)
+// "#dev:ino" of what stands at `path` (a file or a folder, no link followed);
+// empty when nothing does.
+QString identityOf(const QString &path)
 {
     struct stat info{};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISLNK(info.st_mode))
@@ -71,9 +68,6 @@ QString identityOf(const QString &path, bool finished)
     if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made) == 0
         && (made.stx_mask & STATX_BTIME))
         id += u'@' + QString::number(qint64(made.stx_btime.tv_sec) * 1000000000 + made.stx_btime.tv_nsec);
-    if (finished)
-        id += u':' + QString::number(qint64(info.st_size)) + u':'
-              + QString::number(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
     return id;
 }
 
@@ -81,7 +75,7 @@ QString identityOf(const QString &path, bool finished)
 
 QString FileIdentity(const QString &path)
 {
-    return identityOf(path, false);
+    return identityOf(path);
 }
 
 namespace {
@@ -220,7 +214,7 @@ void RegisterPendingFile(const QString &path)
 
 void RecordPendingFile(const QString &path)
 {
-    const QString identity = identityOf(path, false);
+    const QString identity = identityOf(path);
     if (identity.isEmpty())
         return;
     const QString recorded = ownEntry(path, identity);
@@ -312,7 +306,7 @@ bool madeAfterRegistration(const QString &path, qint64 registeredMs)
 bool stillTheOneMade(const QString &path, const QString &identity)
 {
     if (identity.startsWith(u'#'))
-        return identityOf(path, false) == identity;
+        return identityOf(path) == identity;
     bool ok = false;
     const qint64 registeredMs = identity.mid(1).toLongLong(&ok);
     return ok && madeAfterRegistration(path, registeredMs);
@@ -520,76 +514,6 @@ QString PendingWorkFolder::path() const
 QString PendingWorkFolder::filePath(const QString &name) const
 {
     return m_path + u'/' + name;
-}
-
-QString WorkFilePatterns()
-{
-    return u"temp*.*,0,*.tmp,0,!fc_dif,0,fcreport.txt,0,*.log,7,*.orv,7,*.trc,7,*.csv,10,*.db,60,*.ext,60,*.orx,30,*.sav,60,*.scr,90"_s;
-}
-
-void RegisterWorkFile(const QString &path)
-{
-    const QString key = canonicalOrAbsolute(path);
-    const QString entry = identityOf(key, true) + u'|' + key;
-    if (entry.startsWith(u'|'))
-        return; // nothing there to register
-    ChangeWorkList(WorkList::Files, [&](QStringList &list) {
-        list.removeIf([&](const QString &e) { return pathOfEntry(e) == key; });
-        list.append(entry);
-        return true;
-    });
-}
-
-bool IsRegisteredWorkFile(const QString &path)
-{
-    const QString key = canonicalOrAbsolute(path);
-    const QStringList list = ReadWorkList(WorkList::Files);
-    return std::any_of(list.cbegin(), list.cend(), [&](const QString &e) { return pathOfEntry(e) == key; });
-}
-
-QStringList DeleteOldWorkFiles(const QString &folder)
-{
-    // A file is the program's own while it is the very file registered: the
-    // same file, not changed since. An entry without that (an earlier
-    // version's, or one written by hand) deletes nothing.
-    QHash<QString, QString> identities;
-    for (const QString &entry : ReadWorkList(WorkList::Files)) {
-        QString identity;
-        const QString path = splitIdentity(entry, &identity);
-        if (!identity.isEmpty())
-            identities.insert(path, identity);
-    }
-    QStringList deleted;
-    const QString patterns = WorkFilePatterns();
-    const int last = CountOccurrences(patterns, u","_s);
-    const QDir dir(folder);
-    for (int i = 0; i <= last; i += 2) {
-        const QString pattern = GetField(i, u","_s, patterns);
-        const int limit = GetField(i + 1, u","_s, patterns).toInt();
-        const QStringList names = dir.entryList(QDir::Files, QDir::Name);
-        for (const QString &name : names) {
-            if (!MatchesWildcard(name, pattern))
-                continue;
-            const QString path = canonicalOrAbsolute(dir.filePath(name));
-            const auto known = identities.constFind(path);
-            if (known == identities.cend() || *known != identityOf(path, true) || FileAgeDays(path) <= limit)
-                continue;
-            if (QFile::remove(path)) {
-                deleted.append(name);
-                identities.remove(path);
-            }
-        }
-    }
-    // Forget what is gone or no longer the file registered, keeping what others registered meanwhile.
-    ChangeWorkList(WorkList::Files, [](QStringList &current) {
-        return current.removeIf([](const QString &entry) {
-                   QString identity;
-                   const QString path = splitIdentity(entry, &identity);
-                   return identity.isEmpty() || identityOf(path, true) != identity;
-               })
-               > 0;
-    });
-    return deleted;
 }
 
 QString DeletedWorkFolderHolding(const QString &path)

@@ -5,27 +5,10 @@
 
 namespace orvix::core {
 
-// Work files are what the program writes into an adventure folder for its own
-// use (trace logs, temporary exports, listings). The authoring program deletes
-// old ones when it closes -- but only files that the program registered here
-// when it wrote them, never a file the user made or chose to keep under a
-// work file's name (a saved game, an exported source).
-
-// Records a file the program has just written for its own use, with what
-// makes it that file (its device, inode, size and time): a file that is no
-// longer the one registered is never deleted for it.
-void RegisterWorkFile(const QString &path);
-bool IsRegisteredWorkFile(const QString &path);
-
-// The patterns and their age limits in days, in the order they are checked:
-// "temp*.*,0,*.tmp,0,...".
-QString WorkFilePatterns();
-
-// Deletes, in `folder`, every registered work file that matches one of the
-// patterns and whose age in days is greater than the pattern's limit; forgets
-// registered files that no longer exist. Returns the names deleted. A file
-// that cannot be deleted is left and kept on the list.
-QStringList DeleteOldWorkFiles(const QString &folder);
+// The programs delete no file but the work files they made themselves: the
+// hidden files and folders below, under the names they give them, each
+// recorded on the lists (WorkLists.h) by the program that made it. Files the
+// user keeps (saved games, logs, exports) are never swept, whatever their age.
 
 // Hidden files that a build or a copy writes beside an adventure before they
 // take its place (".Castle.tqx-new-*", ".Castle-*.tmp"). Each is registered,

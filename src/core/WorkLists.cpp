@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -38,18 +40,81 @@ constexpr int kLockWaitMs = 4000;
 // window comes within seconds whatever holds it.
 constexpr int kStartUpWaitMs = 2500;
 
-// Where earlier versions kept each list.
-QString settingsKey(WorkList list)
+// What a program records on a list is signed with a key of the user's
+// programs, kept beside the lists and readable by the user alone: a line
+// nobody but a program wrote (by hand, by another tool) is no entry, and the
+// sweep never acts on it.
+constexpr qsizetype kKeySize = 32;
+// The signature heads a line in hexadecimal, a blank after it.
+constexpr qsizetype kTagSize = 32;
+
+QString keyFileName()
 {
-    switch (list) {
-    case WorkList::Files:
-        return u"WorkFiles/Files"_s;
-    case WorkList::Pending:
-        return u"WorkFiles/Pending"_s;
-    case WorkList::PendingTemps:
-        return u"WorkFiles/PendingTemps"_s;
+    return QFileInfo(SettingsFileName()).absolutePath() + u"/work-lists.key"_s;
+}
+
+// The key at `path`; none when no regular file of a key's size stands there
+// (*notAKey then set when something else does).
+std::optional<QByteArray> readKey(const QString &path, bool *notAKey)
+{
+    bool notAFile = false;
+    const int handle = OpenRegularFile(path, O_RDONLY, &notAFile);
+    *notAKey = notAFile;
+    if (handle < 0)
+        return std::nullopt;
+    QByteArray key(kKeySize + 1, '\0');
+    ssize_t n = 0;
+    do
+        n = ::read(handle, key.data(), size_t(key.size()));
+    while (n < 0 && errno == EINTR);
+    ::close(handle);
+    if (n != kKeySize) {
+        *notAKey = true;
+        return std::nullopt;
     }
-    return QString();
+    key.truncate(kKeySize);
+    return key;
+}
+
+// Makes the key at `path` whole in one step, never over one that stands
+// there (another program may make it at the same moment).
+void makeKey(const QString &path)
+{
+    QByteArray key(kKeySize, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(key.data()), kKeySize / 4);
+    QTemporaryFile file(path + u"-XXXXXX"_s); // made for the user alone
+    if (!file.open() || file.write(key) != key.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return;
+    (void)::link(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData());
+}
+
+// The key of the lists beside the settings, made when none stands there and
+// `make`; none when it cannot be had (nothing is then read or written).
+std::optional<QByteArray> listsKey(bool make)
+{
+    static QMutex mutex;
+    static QString cachedFor;
+    static QByteArray cached;
+    const QMutexLocker guard(&mutex);
+    const QString path = keyFileName();
+    if (path == cachedFor)
+        return cached;
+    bool notAKey = false;
+    std::optional<QByteArray> key = readKey(path, &notAKey);
+    if (!key && !notAKey && make) {
+        makeKey(path);
+        key = readKey(path, &notAKey);
+    }
+    if (key) {
+        cachedFor = path;
+        cached = *key;
+    }
+    return key;
+}
+
+QByteArray signatureOf(const QByteArray &line, const QByteArray &key)
+{
+    return QMessageAuthenticationCode::hash(line, key, QCryptographicHash::Sha256).toHex().left(kTagSize);
 }
 
 // A line holds one entry: its own line breaks (a file name may have them) and
@@ -74,6 +139,9 @@ QByteArray encodeEntry(const QString &entry)
 
 QStringList readListFile(const QString &path)
 {
+    const std::optional<QByteArray> key = listsKey(false);
+    if (!key)
+        return {};
     // Only a regular file is read: a pipe put at the name would never answer.
     const int handle = OpenRegularFile(path, O_RDONLY);
     if (handle < 0)
@@ -91,8 +159,12 @@ QStringList readListFile(const QString &path)
         data.truncate(data.lastIndexOf('\n', kLargestListFile - 1) + 1);
     QStringList entries;
     for (const QByteArray &line : data.split('\n')) {
-        if (!line.isEmpty() && line.size() <= kLongestEntry)
-            entries.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line)));
+        // A line without the programs' signature was written by no program: it is no entry.
+        if (line.size() <= kTagSize + 1 || line.size() > kTagSize + 1 + kLongestEntry || line.at(kTagSize) != ' ')
+            continue;
+        const QByteArray body = line.mid(kTagSize + 1);
+        if (line.left(kTagSize) == signatureOf(body, *key))
+            entries.append(QString::fromUtf8(QByteArray::fromPercentEncoding(body)));
     }
     return entries;
 }
@@ -108,7 +180,19 @@ QString listFileRefusal(const QString &path)
     return NotARegularFileText(path) + u": the list of work files in it is neither read nor written. Remove it."_s;
 }
 
-bool writeListFile(const QString &path, const QStringList &entries)
+// Why nothing is read from the lists nor written to them: something that is
+// no key of the programs stands at the key's name. Empty when nothing does.
+QString keyRefusal()
+{
+    bool notAKey = false;
+    const QString path = keyFileName();
+    if (readKey(path, &notAKey) || !notAKey)
+        return QString();
+    return QDir::toNativeSeparators(path)
+           + u" is not the programs' key: the lists of work files are neither read nor written. Remove it."_s;
+}
+
+bool writeListFile(const QString &path, const QStringList &entries, const QByteArray &key)
 {
     QList<QByteArray> lines;
     lines.reserve(entries.size());
@@ -117,6 +201,7 @@ bool writeListFile(const QString &path, const QStringList &entries)
         QByteArray line = encodeEntry(entry);
         if (line.isEmpty() || line.size() > kLongestEntry)
             continue;
+        line = signatureOf(line, key) + ' ' + line;
         total += line.size() + 1;
         lines.append(std::move(line));
     }
@@ -193,8 +278,9 @@ bool takeLock(LockFile &lock, int waitMs = kLockWaitMs)
         }
         if (result == LockFile::Result::CannotWrite) {
             listsProblem() = u"No lock can be written in "_s
-                             + QDir::toNativeSeparators(QFileInfo(lock.fileName()).absolutePath())
-                             + u": the lists of work files are changed without their lock."_s;
+                             + QDir::toNativeSeparators(QFileInfo(lock.fileName()).absolutePath()) + u" ("_s
+                             + qt_error_string(lock.errorCode())
+                             + u"): the lists of work files are changed without their lock."_s;
             return false;
         }
         const LockState state = InspectLockFile(lock.fileName(), false);
@@ -222,13 +308,6 @@ bool takeLock(LockFile &lock, int waitMs = kLockWaitMs)
     }
 }
 
-// The entries an earlier version kept under the settings key of `list`.
-QStringList legacyEntries(QSettings &settings, WorkList list)
-{
-    settings.sync(); // what the other programs wrote meanwhile
-    return settings.value(settingsKey(list)).toStringList();
-}
-
 } // namespace
 
 QString WorkListsProblem()
@@ -240,8 +319,6 @@ QString WorkListFileName(WorkList list)
 {
     const QString folder = QFileInfo(SettingsFileName()).absolutePath();
     switch (list) {
-    case WorkList::Files:
-        return folder + u"/work-files.list"_s;
     case WorkList::Pending:
         return folder + u"/pending-files.list"_s;
     case WorkList::PendingTemps:
@@ -252,13 +329,7 @@ QString WorkListFileName(WorkList list)
 
 QStringList ReadWorkList(WorkList list)
 {
-    QStringList entries = readListFile(WorkListFileName(list));
-    QSettings settings = UserSettings();
-    for (const QString &entry : legacyEntries(settings, list)) {
-        if (!entries.contains(entry))
-            entries.append(entry);
-    }
-    return entries;
+    return readListFile(WorkListFileName(list));
 }
 
 namespace {
@@ -290,10 +361,16 @@ QString CheckWorkLists()
     QStringList problems;
     if (!listsProblem().isEmpty())
         problems << listsProblem();
-    for (const WorkList list : {WorkList::Files, WorkList::Pending, WorkList::PendingTemps})
+    if (const QString refusal = keyRefusal(); !refusal.isEmpty())
+        problems << refusal;
+    for (const WorkList list : {WorkList::Pending, WorkList::PendingTemps})
         if (const QString refusal = listFileRefusal(WorkListFileName(list)); !refusal.isEmpty())
             problems << refusal;
     listsProblem() = problems.join(u"\n\n"_s);
+    // Earlier versions kept the lists in the settings, entries no program signed: never read.
+    QSettings settings = UserSettings();
+    if (settings.childGroups().contains(u"WorkFiles"_s))
+        settings.remove(u"WorkFiles"_s);
     return listsProblem();
 }
 
@@ -308,29 +385,23 @@ void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &cha
         // The work goes on; the change is made, and the risk said.
         qWarning("%s", qPrintable(listsProblem()));
     }
-    QStringList entries = readListFile(path);
-    QSettings settings = UserSettings();
-    const QStringList legacy = legacyEntries(settings, list);
-    for (const QString &entry : legacy) {
-        if (!entries.contains(entry))
-            entries.append(entry);
+    const std::optional<QByteArray> key = listsKey(true);
+    if (!key) {
+        listsProblem() = keyRefusal();
+        qWarning("The list %s cannot be written: %s", qPrintable(QDir::toNativeSeparators(path)),
+                 qPrintable(listsProblem().isEmpty() ? u"no key can be made for it"_s : listsProblem()));
+        return;
     }
-    if (!change(entries) && legacy.isEmpty())
+    QStringList entries = readListFile(path);
+    if (!change(entries))
         return;
     if (const QString refusal = listFileRefusal(path); !refusal.isEmpty()) {
         listsProblem() = refusal;
         qWarning("%s", qPrintable(refusal));
         return;
     }
-    if (!writeListFile(path, entries)) {
+    if (!writeListFile(path, entries, *key))
         qWarning("The list %s cannot be written.", qPrintable(QDir::toNativeSeparators(path)));
-        return;
-    }
-    // Moved: the settings no longer hold it.
-    if (!legacy.isEmpty()) {
-        settings.remove(settingsKey(list));
-        settings.sync();
-    }
 }
 
 } // namespace orvix::core

@@ -13,9 +13,11 @@ namespace orvix::core {
 // read and written whole under one lock, so that a change is always made on
 // the list as the last program left it. (The settings are no place for them:
 // a program keeps its own copy of the settings and may take a copy read
-// while another program was writing for the file as it stands.)
+// while another program was writing for the file as it stands.) Each entry
+// is signed with a key of the user's programs kept beside them: a line that
+// no program wrote (by hand, by another tool) is no entry, and nothing acts
+// on it.
 enum class WorkList {
-    Files,        // registered work files: "path"
     Pending,      // pending hidden files and folders: "pid|path"
     PendingTemps, // a library's temporary files: "pid|msecs|path"
 };
@@ -28,22 +30,21 @@ QString WorkListsProblem();
 
 // Looks at the lists' lock and files once, at start-up, and says in the
 // user's words what keeps them from being used as they should (the lock
-// held by another program, or by another user, or no file; a list that is
-// no regular file, a link to a file of the user's among them, which is then
-// neither read nor written); empty when nothing does. Waits on a held lock
+// held by another program, or by another user, or no file; a list or the
+// key that is no regular file, a link to a file of the user's among them,
+// which is then neither read nor written); empty when nothing does. The lists
+// earlier versions kept in the settings are dropped unread. Waits on a held lock
 // for a few seconds at most, and the changes after it do not wait on it again.
 QString CheckWorkLists();
 
 // The file that holds `list`.
 QString WorkListFileName(WorkList list);
 
-// The entries of `list` as they stand, with those that earlier versions kept
-// in the settings and that no change has moved yet.
+// The entries of `list` as they stand: those a program wrote.
 QStringList ReadWorkList(WorkList list);
 
 // Reads `list` under its lock, lets `change` change it and, when `change`
-// returns true, writes it whole before the lock goes. Entries that earlier
-// versions kept in the settings are moved into the list first. An entry
+// returns true, writes it whole, signed, before the lock goes. An entry
 // longer than a line may be (a damaged one) is not kept; a list that would
 // outgrow its file loses its oldest entries.
 void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &change);

@@ -209,7 +209,8 @@ void frmOrvIDEMain::closeEvent(QCloseEvent *event)
         const QString folder = core::databaseState().AdventureFolder.isEmpty()
                                    ? QDir::currentPath()
                                    : core::databaseState().AdventureFolder;
-        core::DeleteOldWorkFiles(folder);
+        // What ended runs of the programs left in the adventure folder; nothing of the user's.
+        core::RemoveStalePendingFiles(folder);
         m_mru.SaveMRUList();
         core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
         core::heldAdventureLock().release();

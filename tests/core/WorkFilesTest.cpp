@@ -178,51 +178,78 @@ TEST(PendingFiles, ProgramsRegisteringAtOnceLoseNoEntry)
     EXPECT_EQ(pending.size(), kCount + kCount);
 }
 
-// Earlier versions kept the lists in the settings: what they registered is
-// still found, and moves to the lists' own files at the first change. They
-// hold no identity of the files they name, so nothing of them is deleted:
-// they are only forgotten.
-TEST(PendingFiles, ListsKeptInTheSettingsAreFoundSweptAndMoved)
+// Lines no program wrote: lists written by hand (with the real identity of
+// what they name, a dead process's number, a signature made up), the list of
+// old work files no program writes any more, and the lists earlier versions
+// kept in the settings. Nothing they name is deleted, by the start-up sweep or
+// the sweep of a folder, and none of them is an entry; the same entries, once
+// a program records them, do sweep what the program makes.
+TEST(PendingFiles, LinesNoProgramWroteSweepNothing)
 {
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
-    const QString stale = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s, "half a database");
-    const QString running = writeFile(folder + u"/.Keep.tqx-new-Xy34Zw"_s, "being built now");
-    const QString zipTemp = writeFile(folder + u"/Game.zip.Qw12Er"_s, "half an archive");
-    const QString log = writeFile(folder + u"/trace.log"_s, "an old trace");
-    QFile old(log);
-    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
-    old.close();
-    const qint64 ended = EndedProcessId();
-    RunningProcess other;
-    const QString runningEntry = QString::number(other.id()) + u'|' + running;
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
+    const QString readBack = folder + u"/.orvix-readback-Qw12Er"_s;
+    const QString users = writeFile(readBack + u"/r.txt"_s, "the user's");
+    const QString stale = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s, "the user's too");
+    const QString zipTemp = writeFile(folder + u"/.Game.zip-Aa11Bb.tmp.Qw12Er"_s, "the user's as well");
+    writeFile(folder + u"/Game.zip"_s, "an archive");
+    QStringList saved;
+    for (const auto &[name, days] : {std::pair{u"old.sav"_s, 400}, std::pair{u"old.log"_s, 30}}) {
+        saved << writeFile(folder + u'/' + name, "the user's");
+        QFile file(saved.last());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+    }
+    const QString ended = QString::number(EndedProcessId()) + u'|';
+    const QString recent = QString::number(QDateTime::currentMSecsSinceEpoch() - 60000) + u'|';
+    const QString settingsFolder = QFileInfo(SettingsFileName()).absolutePath();
+    // A program has made the lists' key already: hand-written lines stand beside signed ones.
+    RegisterPendingFile(folder + u"/.Mine.tqx-new-Aa00Aa"_s);
+    const QByteArray pendingLines = (ended + FileIdentity(readBack) + u'|' + readBack + u'\n' + ended
+                                     + FileIdentity(stale) + u'|' + stale + u'\n' + QString(32, u'0') + u' '
+                                     + ended + FileIdentity(stale) + u'|' + stale + u'\n')
+                                        .toUtf8();
+    for (const auto &[list, lines] :
+         {std::pair{WorkList::Pending, pendingLines},
+          std::pair{WorkList::PendingTemps, (ended + recent + folder + u"/.Game.zip-Aa11Bb.tmp\n"_s).toUtf8()}}) {
+        QFile file(WorkListFileName(list));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(lines);
+    }
+    QByteArray oldList;
+    for (const QString &path : saved)
+        oldList += (FileIdentity(path) + u':' + QString::number(QFileInfo(path).size()) + u':'
+                    + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch() * 1000000) + u'|' + path
+                    + u'\n')
+                       .toUtf8();
+    writeFile(settingsFolder + u"/work-files.list"_s, oldList);
     {
         QSettings settings = UserSettings();
-        settings.setValue(u"WorkFiles/Pending"_s, QStringList{QString::number(ended) + u'|' + stale, runningEntry});
-        settings.setValue(u"WorkFiles/PendingTemps"_s,
-                          QStringList{QString::number(ended) + u'|'
-                                      + QString::number(QDateTime::currentMSecsSinceEpoch() - 60000) + u'|' + folder
-                                      + u"/Game.zip"_s});
-        settings.setValue(u"WorkFiles/Files"_s, QStringList{log});
+        settings.setValue(u"WorkFiles/Pending"_s, QStringList{ended + FileIdentity(readBack) + u'|' + readBack});
+        settings.setValue(u"WorkFiles/Files"_s, saved);
     }
-    EXPECT_TRUE(IsRegisteredWorkFile(log));
-    EXPECT_EQ(ReadWorkList(WorkList::Pending), (QStringList{QString::number(ended) + u'|' + stale, runningEntry}));
 
+    EXPECT_EQ(CheckWorkLists(), QString());
+    EXPECT_FALSE(UserSettings().contains(u"WorkFiles/Pending"_s));
+    EXPECT_EQ(RemoveStalePendingFiles(), QStringList());
     EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList());
-    for (const QString &kept : {stale, running, zipTemp, log})
+    for (const QString &kept : QStringList{users, stale, zipTemp} + saved)
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
-    EXPECT_EQ(DeleteOldWorkFiles(folder), QStringList());
+    EXPECT_EQ(PendingNames(), QStringList{QString::number(QCoreApplication::applicationPid()) + u'|' + folder
+                                          + u"/.Mine.tqx-new-Aa00Aa"_s});
+    EXPECT_EQ(ReadWorkList(WorkList::PendingTemps), QStringList());
+    ForgetPendingFile(folder + u"/.Mine.tqx-new-Aa00Aa"_s);
 
-    const QString mine = folder + u"/.Mine.tqx-new-Aa00Aa"_s;
-    RegisterPendingFile(mine);
-    const QSettings settings = UserSettings();
-    for (const char *key : {"WorkFiles/Pending", "WorkFiles/PendingTemps", "WorkFiles/Files"})
-        EXPECT_FALSE(settings.contains(QString::fromLatin1(key))) << key;
-    EXPECT_EQ(PendingNames(),
-              (QStringList{runningEntry, QString::number(QCoreApplication::applicationPid()) + u'|' + mine}));
-    EXPECT_TRUE(ReadWorkList(WorkList::PendingTemps).isEmpty());
-    EXPECT_TRUE(ReadWorkList(WorkList::Files).isEmpty());
-    ForgetPendingFile(mine);
+    // Recorded by a program that has ended since, the same sweep.
+    const qint64 gone = EndedProcessId();
+    RegisterLeftover(gone, readBack);
+    RegisterLeftover(gone, stale);
+    RegisterLeftoverTemps(gone, folder + u"/.Game.zip-Aa11Bb.tmp"_s);
+    QStringList removed = RemoveStalePendingFiles();
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{stale, zipTemp, readBack}));
+    for (const QString &kept : saved)
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 
 // A file name may hold any character but '/': each entry comes back as it
@@ -296,13 +323,13 @@ void ageFile(const QString &path, int days)
 
 } // namespace
 
-// Entries that the programs did not write (by hand, or by anything else) name
-// files of the user's: a hidden folder with what it holds, copies named like
-// a library's temporary files, a log, a saved game, a file named like a
-// work file of the program's but made after it (not the file it recorded),
-// and one whose name is a work file's but for its leading dot.
-// Nothing of them is deleted; the entries are only forgotten.
-TEST(PendingFiles, HandMadeEntriesDeleteNothingOfTheUsers)
+// Entries (as a program of another version may leave them) that name files
+// of the user's: a hidden folder with what it holds, copies named like a
+// library's temporary files, a log, a saved game, a file named like a work
+// file of the program's but made after it (not the file it recorded), and one
+// whose name is a work file's but for its leading dot. Nothing of them is
+// deleted; the entries are only forgotten.
+TEST(PendingFiles, EntriesNamingTheUsersFilesDeleteNothing)
 {
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
     const QString hidden = folder + u"/.stuff"_s;
@@ -331,17 +358,12 @@ TEST(PendingFiles, HandMadeEntriesDeleteNothingOfTheUsers)
         entries = {ended + earlier + folder + u"/Game.zip"_s, ended + earlier + folder + u"/report"_s};
         return true;
     });
-    ChangeWorkList(WorkList::Files, [&](QStringList &entries) {
-        entries = {users.at(3), users.at(4)};
-        return true;
-    });
 
     EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList());
     EXPECT_EQ(RemoveStalePendingFiles(), QStringList());
-    EXPECT_EQ(DeleteOldWorkFiles(folder), QStringList());
     for (const QString &path : users)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    for (const WorkList list : {WorkList::Pending, WorkList::PendingTemps, WorkList::Files})
+    for (const WorkList list : {WorkList::Pending, WorkList::PendingTemps})
         EXPECT_EQ(ReadWorkList(list), QStringList()) << int(list);
 }
 
@@ -461,6 +483,33 @@ TEST(PendingFiles, AListThatIsALinkIsNeverWrittenThrough)
     EXPECT_EQ(WorkListsProblem(), said);
     EXPECT_EQ(CheckWorkLists(), said);
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// Something that is no key at the key's name (a link to a file of the
+// user's, a file of another length): the lists are neither read nor written,
+// and the start-up says why; the file the link leads to stays as it was.
+TEST(PendingFiles, NoKeyNoLists)
+{
+    const QString key = QFileInfo(WorkListFileName(WorkList::Pending)).absolutePath() + u"/work-lists.key"_s;
+    const QString notes = writeFile(tempPath(u"notes.txt"_s), "the user's notes, longer than a key is\n");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(key).absolutePath()));
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a short file");
+        if (link)
+            ASSERT_TRUE(QFile::link(notes, key));
+        else
+            writeFile(key, "short");
+        RegisterPendingFile(tempPath(u"games/.Castle.tqx-new-Ab12Cd"_s));
+        EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(WorkListFileName(WorkList::Pending)));
+        EXPECT_EQ(CheckWorkLists(), QDir::toNativeSeparators(key)
+                                        + u" is not the programs' key: the lists of work files are neither read nor "
+                                          u"written. Remove it."_s);
+        ASSERT_TRUE(QFile::remove(key));
+    }
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's notes, longer than a key is\n");
 }
 
 // Entries carrying a time (of registration, or of making) name files and a

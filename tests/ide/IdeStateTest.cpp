@@ -1,8 +1,11 @@
+#include "LeftoverFiles.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Settings.h"
 #include "core/WorkFiles.h"
+#include "ide/frmOrvIDEMain.h"
 #include "core/gui/AboutTexts.h"
 #include "ide/TableTree.h"
 #include "ide/TableViews.h"
@@ -13,6 +16,8 @@
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -55,35 +60,43 @@ TEST(TableViews, EntryNamesAndViews)
     EXPECT_EQ(ide::ViewOf(12, 0)->slot, 24);
 }
 
-TEST(WorkFiles, OnlyRegisteredFilesPastTheirAgeAreDeleted)
+// Closing the authoring program removes from the adventure folder only what
+// ended runs of the programs recorded as their own work files. A list of
+// old work files that no program writes (by hand, with the real identity of
+// the user's saved game and log) deletes nothing, however old they are.
+TEST(WorkFiles, ClosingTheProgramSweepsOnlyWhatTheProgramsRecorded)
 {
-    struct File
-    {
-        QString name;
-        int daysOld;
-        bool registered;
-        bool kept;
-    };
-    const File files[] = {
-        {u"temp1.txt"_s, 1, true, false}, {u"a.tmp"_s, 0, true, true},     {u"b.tmp"_s, 1, false, true},
-        {u"old.sav"_s, 61, true, false},  {u"new.sav"_s, 60, true, true},  {u"mine.sav"_s, 400, false, true},
-        {u"TRC1.trc"_s, 8, true, false},  {u"notes.txt"_s, 400, true, true},
-    };
-    const QString folder = tempPath(u"game"_s);
-    for (const File &f : files) {
-        const QString path = writeFile(folder + u'/' + f.name, "x");
+    const QString folder = QFileInfo(tempPath(u"game"_s)).absoluteFilePath();
+    QStringList users;
+    QByteArray handWritten;
+    for (const auto &[name, days] : {std::pair{u"old.sav"_s, 400}, std::pair{u"old.log"_s, 30},
+                                     std::pair{u"temp1.txt"_s, 2}, std::pair{u"TRC1.trc"_s, 9}}) {
+        const QString path = writeFile(folder + u'/' + name, "the user's");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(QDateTime::currentDateTime().addDays(-f.daysOld), QFileDevice::FileModificationTime);
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
         file.close();
-        if (f.registered)
-            core::RegisterWorkFile(path);
+        users << path;
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        handWritten += (core::FileIdentity(path) + u':' + QString::number(info.st_size) + u':'
+                        + QString::number(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec) + u'|'
+                        + path + u'\n')
+                           .toUtf8();
     }
-    core::DeleteOldWorkFiles(folder);
-    for (const File &f : files)
-        EXPECT_EQ(QFile::exists(folder + u'/' + f.name), f.kept) << f.name.toStdString();
-    EXPECT_FALSE(core::IsRegisteredWorkFile(folder + u"/old.sav"_s));
-    EXPECT_TRUE(core::IsRegisteredWorkFile(folder + u"/new.sav"_s));
+    writeFile(QFileInfo(core::SettingsFileName()).absolutePath() + u"/work-files.list"_s, handWritten);
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
+    const QString leftover = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s, "what a killed build left");
+    RegisterLeftover(EndedProcessId(), leftover);
+
+    core::databaseState().AdventureFolder = folder;
+    {
+        ide::frmOrvIDEMain w;
+        w.close();
+    }
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    for (const QString &path : users)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 TEST(AboutBoxes, WordedByRunModeAndAdventure)
