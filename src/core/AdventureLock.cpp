@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -143,6 +144,13 @@ QString lockFileOf(const QString &canonical)
     return file.path() + u"/."_s + file.fileName() + u".lock"_s;
 }
 
+// Why no lock can be written beside the adventure: the system's reason (a
+// full disk, a folder the user may not write).
+QString cannotWriteLockText(const QString &canonical, int error)
+{
+    return u"No lock can be written beside "_s + canonical + u": "_s + qt_error_string(error) + u'.';
+}
+
 // The marks left beside the lock by programs that opened the adventure anyway.
 QStringList marksOf(const QString &lockFile)
 {
@@ -226,8 +234,9 @@ std::optional<LockOwner> AdventureLock::otherOwner(const QString &adventure)
             return beside;
     // A program that opened the file through another of its names (a hard link).
     const QString file = CanonicalAdventurePath(adventure);
-    if (othersHoldByte(file, kHolderByte) || othersHoldByte(file, kBesideByte))
-        return LockOwner{};
+    for (const off_t byte : {kHolderByte, kBesideByte})
+        if (othersHoldByte(file, byte))
+            return ProgramHoldingByte(file, byte).value_or(LockOwner{});
     return std::nullopt;
 }
 
@@ -273,7 +282,7 @@ bool AdventureLock::takeLockFile(LockFile &lock, const QString &canonical)
             if (result == LockFile::Result::Taken)
                 return true;
             if (result == LockFile::Result::CannotWrite) {
-                m_problem = u"No lock can be written beside "_s + canonical + u": the folder cannot be written."_s;
+                m_problem = cannotWriteLockText(canonical, lock.errorCode());
                 return false;
             }
         }
@@ -300,6 +309,7 @@ bool AdventureLock::holdTaken(std::unique_ptr<LockFile> lock, const QString &can
 bool AdventureLock::join(const QString &canonical)
 {
     const QString lockFile = lockFileOf(canonical);
+    int error = EEXIST; // every name tried was taken
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString name =
             lockFile + u'-' + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
@@ -315,10 +325,12 @@ bool AdventureLock::join(const QString &canonical)
             m_adventure = canonical;
             return true;
         }
-        if (result == LockFile::Result::CannotWrite)
+        if (result == LockFile::Result::CannotWrite) {
+            error = mark->errorCode();
             break;
+        }
     }
-    m_problem = u"No lock can be written beside "_s + canonical + u": the folder cannot be written."_s;
+    m_problem = cannotWriteLockText(canonical, error);
     return false;
 }
 
@@ -336,8 +348,8 @@ HoldResult AdventureLock::hold(const QString &adventure)
     }
     const QString lockFile = lockPath(adventure);
     const LockState holder = InspectLockFile(lockFile);
-    if (holder.look != LockLook::Live)
-        result.other = LockOwner{};
+    if (holder.look != LockLook::Live) // held through another name of the file
+        result.other = otherOwner(adventure).value_or(LockOwner{});
     else if (!ownLock(holder.owner))
         result.other = holder.owner;
     if (!join(CanonicalAdventurePath(adventure)))

@@ -171,6 +171,17 @@ bool landingExists(const QString &path, bool *readOnly)
     return true;
 }
 
+// Whether the file `path` lands on is held by another running program: then
+// said, naming the holder, before any question about replacing it.
+bool refusedAsHeld(const QString &path)
+{
+    const QString refusal = holderRefusal(path, LandingPath(path), WriteKind::File);
+    if (refusal.isEmpty())
+        return false;
+    prompts().message(u"Cannot write "_s + path + u": "_s + refusal + u'.', u"Error"_s);
+    return true;
+}
+
 } // namespace
 
 bool AskToReplace(const QString &path, const QString &title)
@@ -178,6 +189,8 @@ bool AskToReplace(const QString &path, const QString &title)
     bool readOnly = false;
     if (!landingExists(path, &readOnly))
         return true;
+    if (refusedAsHeld(path))
+        return false;
     return AskYesNo(NamedWithLanding(path)
                         + (readOnly ? u" already exists and is read-only. Do you want to replace it?"_s
                                     : u" already exists. Do you want to replace it?"_s),
@@ -189,6 +202,8 @@ bool AskToAppendIfReadOnly(const QString &path, const QString &title)
     bool readOnly = false;
     if (!landingExists(path, &readOnly) || !readOnly)
         return true;
+    if (refusedAsHeld(path))
+        return false;
     return AskYesNo(NamedWithLanding(path) + u" already exists and is read-only. Do you want to add to it?"_s, title);
 }
 

@@ -46,7 +46,8 @@ QString NamedWithLanding(const QString &path);
 // Whether the file `path` lands on may be replaced after the user agreed:
 // true at once when nothing stands there; otherwise asks, naming the file the
 // write lands on (and the link it was reached through), and that it is
-// read-only when it is.
+// read-only when it is. A file another running program holds is not asked
+// about: false, once a box has said so, naming the holder.
 bool AskToReplace(const QString &path, const QString &title);
 
 // Whether the file `path` lands on may be added to: true at once when nothing

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <dirent.h>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -148,6 +149,25 @@ std::optional<LockOwner> parseLock(const QByteArray &bytes, QByteArray *hostId, 
     return owner;
 }
 
+// Writes all of `bytes`; false with errno set when the file takes no more (a
+// write cut short by a full disk is tried again, and then says why).
+bool writeWhole(int handle, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -273,6 +293,71 @@ bool RemoveUnlockedLock(const QString &path)
     });
 }
 
+namespace {
+
+// Whether the lines of a handle's /proc fdinfo hold a lock ("lock: 1: OFDLCK
+// ADVISORY READ -1 fe:00:1234 <start> <end>") over `byte`.
+bool fdInfoLocks(const QByteArray &info, qint64 byte)
+{
+    for (const QByteArray &line : info.split('\n')) {
+        if (!line.startsWith("lock:"))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        bool ok = false;
+        const qint64 start = fields.at(fields.size() - 2).toLongLong(&ok);
+        const QByteArray end = fields.last();
+        if (ok && start <= byte && (end == "EOF" || end.toLongLong() >= byte))
+            return true;
+    }
+    return false;
+}
+
+// The handles process `pid` has open on the file `file` (its device and inode).
+QStringList handlesOn(qint64 pid, const struct stat &file)
+{
+    const QByteArray folder = "/proc/" + QByteArray::number(pid) + "/fd";
+    QStringList handles;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return handles; // another user's process: not ours to look into
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat open{};
+        if (entry->d_name[0] != '.' && ::stat((folder + '/' + entry->d_name).constData(), &open) == 0
+            && sameFile(open, file))
+            handles << QString::fromLatin1(entry->d_name);
+    }
+    ::closedir(dir);
+    return handles;
+}
+
+} // namespace
+
+std::optional<LockOwner> ProgramHoldingByte(const QString &path, qint64 byte)
+{
+    struct stat file{};
+    if (::stat(encoded(path).constData(), &file) != 0)
+        return std::nullopt;
+    const QStringList processes = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : processes) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid())
+            continue;
+        const QString program = processProgram(pid);
+        if (!programOfOurs(program))
+            continue;
+        for (const QString &handle : handlesOn(pid, file)) {
+            const std::optional<QByteArray> info =
+                readSmall(u"/proc/"_s + name + u"/fdinfo/"_s + handle, 64 * 1024, nullptr);
+            if (info && fdInfoLocks(*info, byte))
+                return LockOwner{pid, thisHost(), program};
+        }
+    }
+    return std::nullopt;
+}
+
 LockFile::LockFile(const QString &path) : m_path(path) {}
 
 LockFile::~LockFile()
@@ -284,10 +369,12 @@ LockFile::Result LockFile::tryLock()
 {
     if (m_handle >= 0)
         return Result::Taken;
+    m_error = 0;
     const int handle = ::open(encoded(m_path).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (handle < 0) {
-        if (errno != EEXIST)
+        m_error = errno;
+        if (m_error != EEXIST)
             return Result::CannotWrite;
         struct stat info{};
         if (::lstat(encoded(m_path).constData(), &info) != 0)
@@ -299,7 +386,8 @@ LockFile::Result LockFile::tryLock()
                             + processProgram(QCoreApplication::applicationPid()).toUtf8() + '\n'
                             + thisHost().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
                             + QSysInfo::bootUniqueId() + '\n';
-    if (::write(handle, text.constData(), size_t(text.size())) != text.size()) {
+    if (!writeWhole(handle, text)) {
+        m_error = errno;
         ::unlink(encoded(m_path).constData());
         ::close(handle);
         return Result::CannotWrite;

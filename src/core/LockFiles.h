@@ -81,8 +81,10 @@ public:
     LockFile &operator=(const LockFile &) = delete;
 
     // One attempt: Held when a lock file of another stands there, NotAFile
-    // when something else does, CannotWrite when the folder takes no file.
+    // when something else does, CannotWrite when the file cannot be made or
+    // written (errorCode() says why: a full disk, a folder the user may not write).
     Result tryLock();
+    int errorCode() const { return m_error; }
     void unlock();
     bool isLocked() const { return m_handle >= 0; }
     const QString &fileName() const { return m_path; }
@@ -90,7 +92,14 @@ public:
 private:
     QString m_path;
     int m_handle = -1;
+    int m_error = 0;
 };
+
+// The running program of ours (of this user, other than this process) that
+// holds the byte `byte` of the file `path` locked through a handle of its
+// own: a holder found through any name of the file, a hard link too, whose
+// lock file stands beside another name. None when none can be seen.
+std::optional<LockOwner> ProgramHoldingByte(const QString &path, qint64 byte);
 
 // "another program (<program>, process <pid> on <host>)", the host only when
 // it is not this one; "another program" when the lock names no process.

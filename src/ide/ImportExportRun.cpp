@@ -330,6 +330,18 @@ bool WriteFormat(const QString &format, const QString &path, formats::ImportRepo
                                   : formats::ExportPcSource(path, reporter, error);
 }
 
+// Why the export may not write `target`, in the user's words; empty when it
+// may. The file the export lands on counts, a link followed to it: the open
+// adventure, any adventure, a file another running program holds (named).
+QString ExportTargetRefusal(const QString &target)
+{
+    if (const QString refusal = formats::ExportOverOpenAdventure(target); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = core::LandingRefusal(target); !refusal.isEmpty())
+        return u"Cannot write "_s + target + u": "_s + refusal + u"."_s;
+    return QString();
+}
+
 // The file is written as a work file beside the target and read back with
 // the program's own reader; only a file that reads back takes the target's
 // place, so a refused one leaves there what was there before.
@@ -337,16 +349,12 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
 {
     RunOutcome outcome;
     const QFileInfo info(target);
-    // The file the export lands on counts, a link followed to it.
-    if (const QString refusal = formats::ExportOverOpenAdventure(target); !refusal.isEmpty()) {
+    // Looked at again: the target may have changed while the user was asked.
+    if (const QString refusal = ExportTargetRefusal(target); !refusal.isEmpty()) {
         outcome.message = refusal;
         return outcome;
     }
     QString error;
-    if (const QString refusal = core::LandingRefusal(target); !refusal.isEmpty()) {
-        outcome.message = u"Cannot write "_s + target + u": "_s + refusal + u"."_s;
-        return outcome;
-    }
     const QString work = core::ReserveWorkFileFor(target, &error);
     if (work.isEmpty()) {
         outcome.message = u"Cannot write in the folder of "_s + target + u": "_s + error;
@@ -420,14 +428,20 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.message = u"No format chosen"_s;
         return outcome;
     }
+    if (QFileInfo(target).isDir()) {
+        outcome.message = target + u" is a folder."_s;
+        return outcome;
+    }
+    // A target that cannot be written is said before the adventure is
+    // verified and before any question about replacing it.
+    if (const QString refusal = ExportTargetRefusal(target); !refusal.isEmpty()) {
+        outcome.message = refusal;
+        return outcome;
+    }
     if (!verify || !verify(format)) {
         // The verifier shows its findings itself; nothing is written.
         reporter.addToStatusCR(u"The adventure did not pass verification: nothing was written."_s);
         outcome.refused = true;
-        return outcome;
-    }
-    if (QFileInfo(target).isDir()) {
-        outcome.message = target + u" is a folder."_s;
         return outcome;
     }
     if (!core::AskToReplace(target, u"File Exists"_s)) {

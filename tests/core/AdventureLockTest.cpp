@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -239,7 +240,7 @@ TEST_F(AdventureLockTest, EveryPathToTheFileFindsTheOneLock)
 
 // A hard link is another name of the same file, in a folder of its own: the
 // lock beside one name is not beside the other, yet the second program is
-// told that the adventure is open in another.
+// told which program has the adventure open, as through any other name.
 TEST_F(AdventureLockTest, AHardLinkFindsTheHolder)
 {
     const QString other = tempPath(u"other/Shared.tqx"_s);
@@ -250,16 +251,25 @@ TEST_F(AdventureLockTest, AHardLinkFindsTheHolder)
     LockHolder first(adventure);
     ASSERT_TRUE(first.isReady());
     ASSERT_EQ(first.take(), u"held 0"_s);
+    const std::optional<core::LockOwner> holder = AdventureLock::otherOwner(other);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(core::HolderText(*holder), first.named());
     LockHolder second(other);
     ASSERT_TRUE(second.isReady());
-    EXPECT_EQ(second.take(), u"beside 0"_s) << "asked, though the holder cannot be named";
-    EXPECT_TRUE(AdventureLock::otherOwner(other));
+    EXPECT_EQ(second.take(), u"beside "_s + QString::number(first.pid()));
+    // Either program that has it open is named.
     AdventureLock mine;
-    EXPECT_TRUE(mine.hold(other).other);
+    const core::HoldResult held = mine.hold(other);
+    ASSERT_TRUE(held.other);
+    EXPECT_TRUE(held.other->pid == first.pid() || held.other->pid == second.pid()) << held.other->pid;
+    EXPECT_EQ(held.other->program, u"orvix"_s);
     mine.release();
+    // With the holder gone, the program opened beside it is the one named.
+    first.kill();
+    ASSERT_TRUE(AdventureLock::otherOwner(other));
+    EXPECT_EQ(core::HolderText(*AdventureLock::otherOwner(adventure)), second.named());
 
     // Once both have ended, the file is free through either name.
-    first.kill();
     second.kill();
     EXPECT_FALSE(AdventureLock::otherOwner(other));
     EXPECT_TRUE(mine.take(other));
@@ -345,6 +355,38 @@ TEST_F(AdventureLockTest, NoLockCanBeKeptWhereAFolderStands)
     EXPECT_EQ(held.problem, lock.problem());
     EXPECT_FALSE(held.other);
     EXPECT_TRUE(lock.adventure().isEmpty());
+}
+
+// A disk that takes no more: the lock (or the mark beside another program's)
+// cannot be written, and the reason said is the system's, not a folder that
+// cannot be written. Nothing is left beside the adventure.
+TEST_F(AdventureLockTest, ALockOnAFullDiskSaysTheSystemsReason)
+{
+    const QString canonical = core::CanonicalAdventurePath(adventure);
+    for (const bool heldByAnother : {false, true}) {
+        SCOPED_TRACE(heldByAnother ? "held by another" : "free");
+        std::unique_ptr<LockHolder> program;
+        if (heldByAnother) {
+            program = std::make_unique<LockHolder>(adventure, u"take"_s);
+            ASSERT_TRUE(program->isReady());
+            ASSERT_EQ(program->take(), u"held 0"_s);
+        }
+        const QStringList standing = QDir(QFileInfo(adventure).path()).entryList(QDir::Hidden | QDir::Files);
+        const QStringList findings = test::InChildWithFileLimit(0, [&] {
+            AdventureLock lock;
+            const core::HoldResult held = lock.hold(adventure);
+            const QString said =
+                u"No lock can be written beside "_s + canonical + u": "_s + qt_error_string(EFBIG) + u'.';
+            QStringList wrong;
+            if (held.problem != said)
+                wrong << u"said: "_s + held.problem;
+            if (heldByAnother != bool(held.other))
+                wrong << u"the holder was not told"_s;
+            return wrong;
+        });
+        EXPECT_EQ(findings, QStringList());
+        EXPECT_EQ(QDir(QFileInfo(adventure).path()).entryList(QDir::Hidden | QDir::Files), standing);
+    }
 }
 
 // A lock file of another user's that this user may not read (mode 000): what

@@ -215,7 +215,8 @@ std::vector<Writer> adventureWriters(const QString &exported)
 // Save As, New Adventure and an import never replace an adventure another
 // running program has open (it would go on in a deleted file and lose every
 // change it makes): each is refused naming that program, by the adventure's
-// name or through a link to it, asks nothing and leaves the file as it was.
+// name, through a link or a hard link to it, asks nothing and leaves the file
+// as it was.
 // Once that program has ended, the adventure may be replaced.
 TEST_F(ReplacedTargets, NoMakerOfAdventuresReplacesOneAnotherProgramHasOpen)
 {
@@ -226,6 +227,8 @@ TEST_F(ReplacedTargets, NoMakerOfAdventuresReplacesOneAnotherProgramHasOpen)
     ASSERT_TRUE(QFile::copy(m_game, other));
     const QString link = tempPath(u"held/Linked.tqx"_s);
     ASSERT_TRUE(QFile::link(other, link));
+    const QString hardLink = tempPath(u"held/Hard.tqx"_s);
+    ASSERT_TRUE(linkedAs(u"hard link"_s, other, hardLink));
     test::LockHolder program(other, u"take"_s);
     ASSERT_TRUE(program.isReady());
     ASSERT_EQ(program.take(), u"held 0"_s);
@@ -233,7 +236,7 @@ TEST_F(ReplacedTargets, NoMakerOfAdventuresReplacesOneAnotherProgramHasOpen)
     const QByteArray before = bytesOf(other);
     const QStringList standing = QDir(QFileInfo(other).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const Writer &w : adventureWriters(exported)) {
-        for (const QString &target : {other, link}) {
+        for (const QString &target : {other, link, hardLink}) {
             SCOPED_TRACE((w.name + u" onto "_s + target).toStdString());
             const qsizetype shown = test::prompts().messages().size();
             const QString error = w.write(target);
@@ -248,6 +251,30 @@ TEST_F(ReplacedTargets, NoMakerOfAdventuresReplacesOneAnotherProgramHasOpen)
     EXPECT_EQ(adventureWriters(exported).front().write(other), QString());
     reopen();
     EXPECT_FALSE(bytesOf(other) == before);
+}
+
+// An export onto a file another running program holds is refused naming
+// the holder before the adventure is verified or any question is asked; so is
+// the question about replacing such a file, wherever it is asked.
+TEST_F(ReplacedTargets, AnExportOntoAHeldFileIsRefusedBeforeAnyQuestion)
+{
+    const QString held = test::writeFile(tempPath(u"held/Held.ext"_s), "the other program's file");
+    test::LockHolder program(held, u"take"_s);
+    ASSERT_TRUE(program.isReady());
+    ASSERT_EQ(program.take(), u"held 0"_s);
+    const QString said = u"Cannot write "_s + held + u": it is open in "_s + program.named() + u"."_s;
+    const qsizetype shown = test::prompts().messages().size();
+    test::RecordingReporter r;
+    bool verified = false;
+    const ide::RunOutcome out = ide::ExportIt(u"Orvix"_s, held, r, [&](const QString &) { return verified = true; });
+    EXPECT_EQ(out.message, said);
+    EXPECT_FALSE(out.done || out.declined);
+    EXPECT_FALSE(verified);
+    EXPECT_EQ(test::prompts().messages().mid(shown), QStringList()) << "asked before the refusal";
+
+    EXPECT_FALSE(core::AskToReplace(held, u"File Exists"_s));
+    EXPECT_EQ(test::prompts().messages().mid(shown), QStringList{u"Error: "_s + said});
+    EXPECT_EQ(bytesOf(held), QByteArray("the other program's file"));
 }
 
 // Save As onto a disk that fills: the message names the file written and
