@@ -2,9 +2,11 @@
 
 #include "core/CoreState.h"
 #include "core/FileReplace.h"
+#include "core/PromptService.h"
 #include "engine/EngineState.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +19,13 @@ void Recorder::begin(quint32 randomStart)
     m_walk.openingRecorded = true;
     m_pending.clear();
     m_started = true;
+}
+
+void Recorder::beginFresh()
+{
+    const quint32 start = QRandomGenerator::global()->generate();
+    core::setRandomStart(start);
+    begin(start);
 }
 
 void Recorder::printed(const QString &piece)
@@ -93,6 +102,26 @@ QString SaveRecording(Recorder &recorder, const QString &adventurePath, const QS
     if (!WriteWalkthrough(path, walk, &error))
         return error;
     return {};
+}
+
+bool AskAndSaveRecording(Recorder &recorder, const QString &adventurePath)
+{
+    const QString title = u"Save Walkthrough"_s;
+    if (!recorder.started() || recorder.stepCount() == 0) {
+        core::prompts().message(u"Nothing has been played yet: a walkthrough needs at least one command."_s, title);
+        return false;
+    }
+    const std::optional<QString> name = core::prompts().input(
+        u"A name for the walkthrough of the game played since its start:"_s, title);
+    if (!name)
+        return false;
+    if (const QString why = SaveRecording(recorder, adventurePath, *name, LoadedAdventure(adventurePath));
+        !why.isEmpty()) {
+        core::prompts().message(why, title, core::PromptButtons::Ok, core::PromptIcon::Warning);
+        return false;
+    }
+    core::prompts().message(u"The walkthrough is saved as "_s + WalkthroughPath(adventurePath, *name) + u'.', title);
+    return true;
 }
 
 AdventureIdentity LoadedAdventure(const QString &adventurePath)

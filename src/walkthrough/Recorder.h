@@ -20,6 +20,9 @@ class Recorder
 public:
     // Starts a new recording of a game begun with `randomStart`.
     void begin(quint32 randomStart);
+    // Starts the program's random numbers from a fresh value and a new
+    // recording from it (a game about to start).
+    void beginFresh();
     bool started() const { return m_started; }
     quint32 randomStart() const { return m_walk.randomStart; }
 
@@ -54,6 +57,11 @@ private:
 // that could not be written).
 QString SaveRecording(Recorder &recorder, const QString &adventurePath, const QString &name,
                       const AdventureIdentity &who);
+
+// The command that saves the game played so far: asks for the name through
+// the prompt service ("Save Walkthrough") and says what came of it. True
+// when the walkthrough was saved.
+bool AskAndSaveRecording(Recorder &recorder, const QString &adventurePath);
 
 // The identity of the adventure the engine has loaded from `adventurePath`.
 AdventureIdentity LoadedAdventure(const QString &adventurePath);
