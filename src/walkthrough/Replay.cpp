@@ -213,6 +213,19 @@ QString ReplayOutcome::summary() const
     return parts.isEmpty() ? u"plays as recorded"_s : parts.join(u"; "_s);
 }
 
+QString InputText(const Turn &turn)
+{
+    if (turn.number == 0)
+        return u"(the opening)"_s;
+    switch (turn.kind) {
+    case StepKind::Command: return u"> "_s + turn.input;
+    case StepKind::Answer: return u">> "_s + turn.input;
+    case StepKind::Key: return u"[key]"_s;
+    case StepKind::TimeOut: return u"[time-out]"_s;
+    }
+    return {};
+}
+
 bool SameAnswer(const QString &a, const QString &b)
 {
     if (a == b)

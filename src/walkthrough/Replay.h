@@ -63,6 +63,9 @@ ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, 
 // to accept (an error, a cancelled replay) or the file cannot be written.
 bool AcceptReplay(const QString &walkPath, const ReplayOutcome &outcome, QString *error);
 
+// A turn's input as the walkthrough shows it ("> OPEN BOX", "[key]").
+QString InputText(const Turn &turn);
+
 // Whether two answers are the same answer (by their words).
 bool SameAnswer(const QString &a, const QString &b);
 

@@ -85,19 +85,6 @@ QString WalkthroughSet::summary() const
     return parts.join(u"; "_s) + u'.';
 }
 
-QString InputText(const Turn &turn)
-{
-    if (turn.number == 0)
-        return u"(the opening)"_s;
-    switch (turn.kind) {
-    case StepKind::Command: return u"> "_s + turn.input;
-    case StepKind::Answer: return u">> "_s + turn.input;
-    case StepKind::Key: return u"[key]"_s;
-    case StepKind::TimeOut: return u"[time-out]"_s;
-    }
-    return {};
-}
-
 QStringList WalkthroughSet::reportLines() const
 {
     QStringList out;

@@ -50,7 +50,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// A turn's input as the walkthrough shows it ("> OPEN BOX", "[key]").
-QString InputText(const Turn &turn);
-
 } // namespace orvix::walkthrough

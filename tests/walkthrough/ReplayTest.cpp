@@ -2,6 +2,7 @@
 #include "support/TinyAdventures.h"
 
 #include "core/Database.h"
+#include "walkthrough/ExportPlay.h"
 #include "walkthrough/Replay.h"
 
 #include <QCryptographicHash>
@@ -127,6 +128,50 @@ TEST(Replay, CancelStopsAndLeavesNothingToAccept)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     QString error;
     EXPECT_FALSE(AcceptReplay(walk, out, &error));
+}
+
+} // namespace
+
+namespace {
+
+// An export's read-back that shows one message otherwise: named by a line of
+// the report, the turn is explained; with no such line it is unexplained.
+TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplained)
+{
+    const QString written = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, written), &error)) << error.toStdString();
+
+    orvix::test::AdventureFixture other = orvix::test::TinyOrvAdventure();
+    other.message(5, u"The lid flies off."_s);
+    other.setting(u"advname"_s, u"Tiny"_s);
+    const QString readBack = other.write(tempPath(u"scratch/ReadBack.tqx"_s), &error);
+    ASSERT_FALSE(readBack.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+
+    const ReadBackPlays plays = ReplayOnReadBack(written, readBack);
+    ASSERT_EQ(plays.outcomes.size(), 1u);
+    const ExportPlay explained =
+        CompareOnReadBack(written, plays, u"Read back, the file gives another adventure in these points:\r\n"
+                                          "  1 texts changed: Message 5\r\n"_s);
+    EXPECT_EQ(explained.unexplained, 0) << explained.lines.join(u'\n').toStdString();
+    ASSERT_EQ(explained.lines.size(), 3) << explained.lines.join(u'\n').toStdString();
+    EXPECT_EQ(explained.lines[1], u"  garden: 1 turn answers otherwise"_s);
+    EXPECT_EQ(explained.lines[2], u"    turn 3 (>> Y): explained by \"1 texts changed: Message 5\""_s);
+
+    const ExportPlay unexplained = CompareOnReadBack(written, plays, QString());
+    EXPECT_EQ(unexplained.unexplained, 1);
+    ASSERT_EQ(unexplained.lines.size(), 3);
+    EXPECT_TRUE(unexplained.lines[2].startsWith(u"    turn 3 (>> Y): unexplained: the adventure answers \"The box creaks open."_s))
+        << unexplained.lines[2].toStdString();
+    EXPECT_EQ(UnexplainedWalkthroughsText(1), u"1 walkthrough answers otherwise on the read-back, unexplained"_s);
+
+    // The same game read back answers as the adventure does.
+    const ReadBackPlays same = ReplayOnReadBack(written, written);
+    const ExportPlay clean = CompareOnReadBack(written, same, QString());
+    EXPECT_EQ(clean.lines, (QStringList{u"The author's walkthroughs, replayed on the read-back:"_s,
+                                        u"  garden: answers on the read-back as on the adventure"_s}));
 }
 
 } // namespace
