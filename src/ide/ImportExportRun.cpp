@@ -203,6 +203,15 @@ void WriteImportSettings(const QString &format)
     c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
 }
 
+// An import done: the walkthroughs beside its file are played on the new adventure.
+RunOutcome ReplayedBeside(const QString &source, const RunOutcome &outcome, formats::ImportReporter &reporter)
+{
+    if (outcome.done)
+        for (const QString &line : walkthrough::ReplayBesideImport(source, core::databaseState().DatabasePath))
+            reporter.addToStatusCR(line);
+    return outcome;
+}
+
 RunOutcome Finished(bool imported, bool declined, const QString &message)
 {
     RunOutcome outcome;
@@ -247,8 +256,9 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         // before its database replaces anything.
         ReporterBridge brenn(reporter);
         const import::ImportResult result = import::ImportBrennListing(source, target, brenn);
-        return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
-                        result.ok() ? QString() : result.message);
+        return ReplayedBeside(source, Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
+                                               result.ok() ? QString() : result.message),
+                              reporter);
     }
     if (format != u"UnOrv"_s && format != u"PCORV"_s && format != u"ACE"_s && format != u"Orvix"_s) {
         outcome.message = u"No format chosen"_s;
@@ -269,8 +279,9 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
                                                           format == u"ACE"_s ? formats::SourceKind::Ace
                                                                              : formats::SourceKind::PcOrv,
                                                           reporter, finish);
-    return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
-                    result.ok() ? QString() : result.message);
+    return ReplayedBeside(source, Finished(result.ok(), result.status == formats::ImportStatus::Declined,
+                                           result.ok() ? QString() : result.message),
+                          reporter);
 }
 
 namespace {

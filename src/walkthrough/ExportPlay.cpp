@@ -125,8 +125,11 @@ ReadBackPlays ReplayOnReadBack(const QString &writtenPath, const QString &readBa
 {
     ReadBackPlays out;
     out.walkthroughs = WalkthroughsOf(writtenPath);
+    // The read-back is this adventure's by how it was made; the file's
+    // format may carry neither its name nor its rules.
     ReplayOptions options;
     options.anyType = true;
+    options.anyAdventure = true;
     for (const QString &walk : out.walkthroughs)
         out.outcomes.push_back(ReplayFile(walk, readBackPath, options));
     return out;
@@ -147,6 +150,7 @@ ExportPlay CompareOnReadBack(const QString &writtenPath, const ReadBackPlays &re
         const ReplayOutcome &b = readBack.outcomes.at(size_t(w));
         if (!a.error.isEmpty() || !b.error.isEmpty()) {
             out.lines << u"  "_s + name + u": cannot be replayed: "_s + (a.error.isEmpty() ? b.error : a.error);
+            ++out.unexplained;
             continue;
         }
         int length = adventure::WordLengthOfType(a.present.type);
@@ -160,18 +164,19 @@ ExportPlay CompareOnReadBack(const QString &writtenPath, const ReadBackPlays &re
             if (SameAnswer(x.present, y.present))
                 continue;
             const QString head = u"    turn "_s + QString::number(x.number) + u" ("_s + InputText(x) + u"): "_s;
-            if (parted) {
-                found << head + u"follows from turn "_s + QString::number(partedAt) + u", as \""_s + parted->line
-                             + u"\" says"_s;
-                continue;
-            }
             bool parts = false;
             if (const Excuse *why = Explain(x, y, causes, length, parts)) {
                 found << head + u"explained by \""_s + why->line + u'"';
-                if (parts) {
+                if (parts && !parted) {
                     parted = why;
                     partedAt = x.number;
                 }
+                continue;
+            }
+            // Once the games have parted, what follows may differ too.
+            if (parted) {
+                found << head + u"follows from turn "_s + QString::number(partedAt) + u", as \""_s + parted->line
+                             + u"\" says"_s;
                 continue;
             }
             unexplained = true;
@@ -186,6 +191,28 @@ ExportPlay CompareOnReadBack(const QString &writtenPath, const ReadBackPlays &re
         out.lines << found;
         if (unexplained)
             ++out.unexplained;
+    }
+    return out;
+}
+
+QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure)
+{
+    const QStringList walks = WalkthroughsOf(sourcePath);
+    if (walks.isEmpty())
+        return {};
+    QStringList out{u"The walkthroughs beside "_s + QFileInfo(sourcePath).fileName()
+                    + u", replayed on the new adventure:"_s};
+    ReplayOptions options;
+    options.anyType = true;
+    options.anyAdventure = true;
+    const QString base = QFileInfo(sourcePath).completeBaseName();
+    for (const QString &walk : walks) {
+        const ReplayOutcome outcome = ReplayFile(walk, newAdventure, options);
+        out << u"  "_s + WalkthroughName(walk, base) + u": "_s + outcome.summary();
+        for (const Turn &t : outcome.turns)
+            if (t.differs)
+                out << u"    turn "_s + QString::number(t.number) + u" ("_s + InputText(t) + u"): recorded "_s
+                           + Quoted(t.recorded) + u", now "_s + Quoted(t.present);
     }
     return out;
 }

@@ -35,6 +35,11 @@ struct ExportPlay
 // "  N kind: items" and the lines of a conversion name the causes).
 ExportPlay CompareOnReadBack(const QString &writtenPath, const ReadBackPlays &readBack, const QString &report);
 
+// An import of `sourcePath` done into `newAdventure`: the walkthroughs beside
+// the source (of its base name) replayed on the new adventure, as status
+// lines ("  name: plays as recorded"); none when no walkthrough stands there.
+QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure);
+
 // The part of an export's finishing line about its walkthroughs: "" when none
 // answers otherwise unexplained.
 QString UnexplainedWalkthroughsText(int unexplained);

@@ -274,7 +274,8 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     }
     host.runWaits();
     const AdventureIdentity who = LoadedAdventure(adventurePath);
-    out.error = IdentityRefusal(walk, who, options.anyType);
+    if (!options.anyAdventure)
+        out.error = IdentityRefusal(walk, who, options.anyType);
     if (out.error.isEmpty())
         PlaySteps(walk, engine, host, recorder, options, who, out);
     engine.abort();

@@ -43,6 +43,10 @@ struct ReplayOptions
     // The adventure was converted to other rules (an export's read-back):
     // its type may differ from the walkthrough's.
     bool anyType = false;
+    // The adventure is known to be the walkthrough's by where it came from
+    // (an import of the file the walkthroughs stand beside): its name and
+    // title may differ.
+    bool anyAdventure = false;
     // Told after each turn (done, total); answering false cancels.
     std::function<bool(int done, int total)> progress;
 };
