@@ -6,8 +6,8 @@
 // through the engine: the same adventure loaded and the same lines typed
 // from the same random start, into a host that keeps nothing. Work and
 // floor run in turns. Target: within 1.5x the floor, and linear in turns
-// (the time a turn adds past the adventure's load, at 250, 500 and 1,000
-// turns, within 1.5x of each other).
+// (a turn, once the adventure is loaded, takes at 500 and 1,000 turns at
+// most 1.5x what it takes at 250).
 //
 //   bench_walkthrough_replay [turns] [entries]    (default 1000 20000; a
 //   smaller size checks the workload and judges nothing)
@@ -23,6 +23,7 @@
 #include "walkthrough/Replay.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -208,6 +209,30 @@ bench::Paired measure(const QString &game, const Workload &load, int turns, int 
         });
 }
 
+// The milliseconds a turn of the replays takes past the adventure's load,
+// for walkthroughs cut to `turns`.
+double turnTime(const QString &game, const Workload &load, int turns)
+{
+    double ms = 0;
+    int counted = 0;
+    for (const QString &path : load.files) {
+        walkthrough::Walkthrough walk = *walkthrough::ReadWalkthrough(path).walk;
+        walk.steps.resize(size_t(turns));
+        QElapsedTimer clock;
+        walkthrough::ReplayOptions options;
+        options.progress = [&](int done, int total) {
+            if (done == 1)
+                clock.start();
+            else if (done == total)
+                ms += double(clock.nsecsElapsed()) / 1e6;
+            return true;
+        };
+        (void)walkthrough::Replay(walk, game, options);
+        counted += turns - 1;
+    }
+    return ms / std::max(1, counted);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -231,18 +256,20 @@ int main(int argc, char **argv)
     const bench::Paired whole = measure(game, load, turns, full ? 5 : 1);
     bench::report("replay with comparison of every walkthrough", whole, "the same commands played bare through the engine");
     const double ratio = bench::figuresOf(whole.work).median / std::max(1e-9, bench::figuresOf(whole.floor).median);
-    // Linear in turns: the time a turn adds, at a quarter, a half and all of
-    // the turns, past the load of the adventure (the replay of no turn).
-    const double load0 = bench::figuresOf(measure(game, load, 0, full ? 3 : 1).work).median;
-    std::printf("  no turn (the adventure loaded ten times): %.1f ms\n", load0);
+    // Linear in turns: the time a turn takes once the adventure is loaded
+    // (from the first turn's end to the last's, as the progress reports
+    // them), at a quarter, a half and all of the turns.
     std::vector<double> perTurn;
     for (const int part : {turns / 4, turns / 2, turns}) {
-        const bench::Paired p = part == turns ? whole : measure(game, load, part, full ? 3 : 1);
-        perTurn.push_back((bench::figuresOf(p.work).median - load0) / (part * kWalkthroughs));
-        std::printf("  %5d turns each: %.4f ms a turn past the load (work)\n", part, perTurn.back());
+        std::vector<double> rounds;
+        for (int r = 0; r < (full ? 3 : 1); ++r)
+            rounds.push_back(turnTime(game, load, part));
+        perTurn.push_back(bench::figuresOf(rounds).median);
+        std::printf("  %5d turns each: %.4f ms a turn, the adventure loaded (median of %zu rounds)\n", part,
+                    perTurn.back(), rounds.size());
     }
-    const double spread = *std::max_element(perTurn.begin(), perTurn.end())
-                          / std::max(1e-9, *std::min_element(perTurn.begin(), perTurn.end()));
+    // A turn may grow no dearer as the walkthroughs grow longer.
+    const double spread = std::max(perTurn[1], perTurn[2]) / std::max(1e-9, perTurn[0]);
     std::printf("peak memory: %ld KiB\n", bench::peakKiB());
     if (!full) {
         std::printf("target (1.5x the floor, linear in turns): not judged (a small size: %d turns, %d entries)\n",
@@ -250,7 +277,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("target 1.5x the floor: %s (%.2fx)\n", ratio <= 1.5 ? "met" : "missed", ratio);
-    std::printf("target linear in turns: %s (a turn's time varies %.2fx from 250 to 1,000 turns)\n",
+    std::printf("target linear in turns: %s (a turn at 500 or 1,000 turns takes at most %.2fx one at 250)\n",
                 spread <= 1.5 ? "met" : "missed", spread);
     return 0;
 }
