@@ -49,15 +49,6 @@ bool ShowsAny(const QString &answer, const QStringList &pieces)
     return std::any_of(pieces.begin(), pieces.end(), [&](const QString &p) { return shown.contains(p); });
 }
 
-bool HoldsWord(const QString &command, const QStringList &words, int length)
-{
-    for (const QString &typed : command.split(u' ', Qt::SkipEmptyParts))
-        for (const QString &w : words)
-            if (adventure::SameWord(typed, w, length))
-                return true;
-    return false;
-}
-
 // What a report line explains, with the texts it names as the written game shows them.
 struct Cause
 {

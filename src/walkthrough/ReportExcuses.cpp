@@ -1,5 +1,7 @@
 #include "ReportExcuses.h"
 
+#include "adventure/Words.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -100,6 +102,15 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             out.push_back(std::move(e));
     }
     return out;
+}
+
+bool HoldsWord(const QString &command, const QStringList &words, int length)
+{
+    for (const QString &typed : command.split(u' ', Qt::SkipEmptyParts))
+        for (const QString &w : words)
+            if (adventure::SameWord(typed, w, length))
+                return true;
+    return false;
 }
 
 } // namespace orvix::walkthrough

@@ -43,4 +43,8 @@ struct Excuse
 // The excuses of the report lines of an export (its lines "  N kind: items").
 std::vector<Excuse> ExcusesOfReport(const QString &report);
 
+// Whether a typed command holds one of `words`, as the game reads a word in
+// its first `length` letters.
+bool HoldsWord(const QString &command, const QStringList &words, int length);
+
 } // namespace orvix::walkthrough

@@ -243,15 +243,6 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
 
 namespace {
 
-bool HoldsWord(const QString &command, const QStringList &words, int length)
-{
-    for (const QString &typed : command.split(u' ', Qt::SkipEmptyParts))
-        for (const QString &w : words)
-            if (adventure::SameWord(typed, w, length))
-                return true;
-    return false;
-}
-
 bool HoldsLongerWord(const QString &command, int letters)
 {
     const QStringList typed = command.split(u' ', Qt::SkipEmptyParts);

@@ -27,6 +27,7 @@ QStringList DrawCommands(std::uint32_t seed, int count);
 // report: the library's, which the export's replay of walkthroughs uses too.
 using walkthrough::Excuse;
 using walkthrough::ExcusesOfReport;
+using walkthrough::HoldsWord;
 
 // The game of `path` played from a fresh start with the commands of
 // `commands` from `from` on.
