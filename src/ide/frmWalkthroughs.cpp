@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -52,8 +53,14 @@ frmWalkthroughs::frmWalkthroughs(const QString &adventurePath, QWidget *parent)
     grdTurns->setObjectName(u"grdTurns"_s);
     grdTurns->setHorizontalHeaderLabels({u"Turn"_s, u"Line"_s, u"Input"_s, u"Recorded answer"_s, u"Present answer"_s});
     grdTurns->verticalHeader()->hide();
-    grdTurns->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    grdTurns->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    // The answers keep their lines as the game's screen broke them.
+    grdTurns->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QHeaderView *header = grdTurns->horizontalHeader();
+    for (int c : {0, 1})
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    header->resizeSection(2, 150);
+    for (int c : {3, 4})
+        header->setSectionResizeMode(c, QHeaderView::Stretch);
     grdTurns->setWordWrap(true);
     lblResult = new QLabel(this);
     lblResult->setObjectName(u"lblResult"_s);
@@ -72,14 +79,14 @@ frmWalkthroughs::frmWalkthroughs(const QString &adventurePath, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(cmdClose);
     auto *top = new QHBoxLayout;
-    top->addWidget(lstWalks, 1);
-    top->addWidget(grdTurns, 4);
+    top->addWidget(lstWalks, 2);
+    top->addWidget(grdTurns, 7);
     auto *all = new QVBoxLayout(this);
     all->addLayout(top, 1);
     all->addWidget(lblResult);
     all->addWidget(prgReplay);
     all->addLayout(buttons);
-    resize(1000, 560);
+    resize(1200, 640);
 
     connect(cmdReplay, &QPushButton::clicked, this, &frmWalkthroughs::cmdReplay_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmWalkthroughs::cmdCancel_Click);
@@ -93,8 +100,10 @@ frmWalkthroughs::frmWalkthroughs(const QString &adventurePath, QWidget *parent)
 void frmWalkthroughs::fillList()
 {
     lstWalks->clear();
-    for (const auto &e : m_set.entries())
+    for (const auto &e : m_set.entries()) {
         lstWalks->addItem(e.name + (e.outcome ? u" - "_s + e.outcome->summary() : QString()));
+        lstWalks->item(lstWalks->count() - 1)->setToolTip(lstWalks->item(lstWalks->count() - 1)->text());
+    }
     if (!m_set.entries().empty())
         lstWalks->setCurrentRow(0);
     lblResult->setText(m_set.entries().empty()
