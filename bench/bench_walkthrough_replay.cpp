@@ -262,11 +262,12 @@ int main(int argc, char **argv)
     std::vector<double> perTurn;
     for (const int part : {turns / 4, turns / 2, turns}) {
         std::vector<double> rounds;
-        for (int r = 0; r < (full ? 3 : 1); ++r)
+        for (int r = 0; r < (full ? 7 : 1); ++r)
             rounds.push_back(turnTime(game, load, part));
-        perTurn.push_back(bench::figuresOf(rounds).median);
-        std::printf("  %5d turns each: %.4f ms a turn, the adventure loaded (median of %zu rounds)\n", part,
-                    perTurn.back(), rounds.size());
+        // The fastest of the rounds: a busy machine only ever adds to a turn.
+        perTurn.push_back(bench::figuresOf(rounds).min);
+        std::printf("  %5d turns each: %.4f ms a turn, the adventure loaded (fastest of %zu rounds; median %.4f)\n",
+                    part, perTurn.back(), rounds.size(), bench::figuresOf(rounds).median);
     }
     // A turn may grow no dearer as the walkthroughs grow longer.
     const double spread = std::max(perTurn[1], perTurn[2]) / std::max(1e-9, perTurn[0]);

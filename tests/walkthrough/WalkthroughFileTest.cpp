@@ -137,3 +137,59 @@ TEST(WalkthroughFile, IdentityIsTypeAndNameOrTitle)
 }
 
 } // namespace
+
+#include "FuzzDriver.h"
+#include "walkthrough/Replay.h"
+#include "support/TinyAdventures.h"
+
+#include "core/Database.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace {
+
+QString FileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return u"none"_s;
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// Damaged walkthroughs are replayed whole or refused naming their line, and
+// neither the adventure nor the walkthrough is ever written.
+TEST(WalkthroughFuzz, DamagedWalkthroughsReplayWholeOrAreRefused)
+{
+    orvix::test::AdventureFixture tiny = orvix::test::TinyOrvAdventure();
+    tiny.setting(u"advname"_s, u"Tiny"_s);
+    QString error;
+    const QString adventure = tiny.write(orvix::test::tempPath(u"games/Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const QString walk = WalkthroughPath(adventure, u"fuzz"_s);
+    orvix::test::writeFile(walk, "LIGHT LAMP\nOPEN BOX\nY\nWAIT\nX\nN\nGET BALL\n");
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+    QFile recorded(walk);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+
+    orvix::test::FuzzReader reader;
+    reader.name = u"walkthrough"_s;
+    reader.goodInputs = {recorded.readAll(), "LIGHT LAMP\nOPEN BOX\nY\nN\n"};
+    reader.read = [&](const QByteArray &input) {
+        orvix::test::writeFile(walk, input);
+        const ReplayOutcome out = ReplayFile(walk, adventure);
+        return orvix::test::FuzzOutcome{out.error.isEmpty(), out.error};
+    };
+    reader.target = [&] { return FileHash(adventure); };
+    reader.undo = [] {};
+    reader.checkMessage = [](const QString &message) {
+        return message.contains(u"Line "_s) || message.contains(u"walkthrough"_s) || message.contains(u"holds no command"_s)
+                   ? QString()
+                   : u"names no line: "_s + message;
+    };
+    reader.ordinaryCases = 60;
+    RunFuzz(reader);
+}
+
+} // namespace
