@@ -143,7 +143,8 @@ void frmWalkthroughs::enableButtons()
 {
     const int row = lstWalks->currentRow();
     const bool chosen = row >= 0 && size_t(row) < m_set.entries().size();
-    const auto *outcome = chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
+    const auto *outcome =
+        chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
     cmdReplay->setEnabled(!m_replaying && !m_set.entries().empty());
     cmdCancel->setEnabled(m_replaying);
     cmdAccept->setEnabled(!m_replaying && outcome && outcome->error.isEmpty() && !outcome->cancelled

@@ -173,7 +173,8 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
         answerOpen = false;
     };
     if (lines.lastCut)
-        return {std::nullopt, LineRefusal(name, lines.lines.size() - 1, u"the line is cut short: the file ends inside it."_s)};
+        return {std::nullopt, LineRefusal(name, lines.lines.size() - 1,
+                                          u"the line is cut short: the file ends inside it."_s)};
     for (qsizetype i = 1; i < lines.lines.size(); ++i) {
         const QString &line = lines.lines.at(i);
         QString error;
@@ -195,7 +196,8 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
             continue;
         }
         if (inSteps || !ReadHeader(walk, seen, line, &error))
-            return {std::nullopt, LineRefusal(name, i, error.isEmpty() ? u"\""_s + line + u"\" is no line of a walkthrough."_s : error)};
+            return {std::nullopt,
+                    LineRefusal(name, i, error.isEmpty() ? u"\""_s + line + u"\" is no line of a walkthrough."_s : error)};
     }
     closeAnswer();
     for (const QString &key : {u"type"_s, u"random start"_s})
