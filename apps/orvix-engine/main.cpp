@@ -31,6 +31,9 @@ int main(int argc, char *argv[])
         box.exec();
     };
     window.soundSetUp = &orvix::editors::SoundSetUp;
+    // An author testing a game with the player ("orvix-engine --test") may
+    // save the games played as walkthroughs.
+    window.setWalkthroughsOffered(app.arguments().contains(u"--test"_s));
     window.show();
     return app.exec();
 }

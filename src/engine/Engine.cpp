@@ -252,6 +252,7 @@ bool Engine::enter()
     }
     QString line = m_s.EngineInputLine;
     line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    m_host.inputTaken(TakenInput::Command, line);
     // The command ends the prompt's line as the screen shows it; the screen's
     // line end then ends the transcript's.
     WriteScriptLine(line, true);
@@ -263,6 +264,7 @@ bool Engine::enter()
 
 void Engine::takeAnswer(bool echoLineEnd)
 {
+    m_host.inputTaken(m_s.flag(Flag::KeyPending) != 0 ? TakenInput::Key : TakenInput::Answer, m_s.strAnswer);
     if (IsFlagBitSet(Flag::TimeoutOptions, 2) && m_s.flag(Flag::Timeout) != 0) {
         stopTimeout();
         if (TIMEOUT())
@@ -296,6 +298,7 @@ void Engine::timeoutFired()
     if (busy() || !m_loaded || m_gameOver)
         return;
     m_s.TimeOutEnabled = false;
+    m_host.inputTaken(TakenInput::TimeOut, QString());
     launch(timeOutTurn());
 }
 

@@ -13,6 +13,9 @@ using namespace orvix::text;
 
 // What the engine waits for after a turn.
 enum class InputKind { Command, Answer, AnyKey };
+// What the engine took from the player: a command, an answer to a question,
+// a key pressed at a wait, or the input time-out.
+enum class TakenInput { Command, Answer, Key, TimeOut };
 
 // Everything the engine asks of the window that plays it. The engine window is
 // one host; the recording host of the tests is another. Messages and file
@@ -32,6 +35,9 @@ public:
 
     // The engine now waits for typed input of this kind.
     virtual void inputAwaited(InputKind kind) {}
+    // The engine took an input (`text`: the command or answer as typed),
+    // before it prints anything of its own for it.
+    virtual void inputTaken(TakenInput kind, const QString &text) {}
     // The game has ended without a restart: inside the IDE the window hides,
     // the separate player offers only Exit.
     virtual void gameOver(bool startedFromIde) {}

@@ -199,7 +199,8 @@ QString ItemOfFileLine(const QString &file, int number)
     return item;
 }
 
-ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish)
+ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish,
+                              const std::function<void(const QString &readBack)> &whileRead)
 {
     ReadBackResult result;
     // A work folder the next start removes when a kill ends the read-back: it holds a whole adventure.
@@ -228,6 +229,10 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
         result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format, written));
         result.notes = RulesNotes(written, core::AdventureConnection());
         result.readable = true;
+        if (whileRead) {
+            written.close();
+            whileRead(scratchFolder.filePath(u"ReadBack.tqx"_s));
+        }
     } catch (const core::OrvixError &e) {
         result.readable = false;
         result.refusal = e.message();

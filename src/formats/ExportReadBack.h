@@ -32,7 +32,10 @@ struct ReadBackResult
 // of that format does, compares it with the open adventure and removes it.
 // The open adventure stays DatabasePath with its type and switches (its
 // connection is closed and opens again on its next use). Never throws.
-ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {});
+// `whileRead`, when given, is run with the scratch adventure's path once it
+// has read back and been compared, before it is removed.
+ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {},
+                              const std::function<void(const QString &readBack)> &whileRead = {});
 
 // What `format` (as ReadBackExport takes it) has no place for, and its name
 // in reports: the scope its read-back is compared in. The lists follow what

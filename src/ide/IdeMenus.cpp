@@ -82,6 +82,7 @@ const std::vector<MenuEntryDef> &IdeMenuEntries()
         {u"mnuUTools"_s, u"mnuUToolKeyChg"_s, u"&Key Change"_s, {}, false, false},
         {u"mnuUTools"_s, u"mnuUToolLstRecs"_s, u"&Last Records"_s, {}},
         {u"mnuUTools"_s, u"mnuUToolDecomp"_s, u"&Decompile"_s, {}},
+        {u"mnuUTools"_s, u"mnuUToolWalks"_s, u"&Walkthroughs"_s, {}},
         {u"mnuHelp"_s, u"mnuHelpDoc"_s, u"&Help on Orvix"_s, {}},
         {u"mnuHelp"_s, u"mnuHelpAbout"_s, u"&About Orvix IDE"_s, {}},
     };

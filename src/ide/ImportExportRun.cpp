@@ -1,5 +1,7 @@
 #include "ImportExportRun.h"
 
+#include "walkthrough/ExportPlay.h"
+
 #include "AdventureFiles.h"
 #include "core/BoundedFile.h"
 #include "core/Connection.h"
@@ -201,6 +203,15 @@ void WriteImportSettings(const QString &format)
     c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
 }
 
+// An import done: the walkthroughs beside its file are played on the new adventure.
+RunOutcome ReplayedBeside(const QString &source, const RunOutcome &outcome, formats::ImportReporter &reporter)
+{
+    if (outcome.done)
+        for (const QString &line : walkthrough::ReplayBesideImport(source, core::databaseState().DatabasePath))
+            reporter.addToStatusCR(line);
+    return outcome;
+}
+
 RunOutcome Finished(bool imported, bool declined, const QString &message)
 {
     RunOutcome outcome;
@@ -245,8 +256,9 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
         // before its database replaces anything.
         ReporterBridge brenn(reporter);
         const import::ImportResult result = import::ImportBrennListing(source, target, brenn);
-        return Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
-                        result.ok() ? QString() : result.message);
+        return ReplayedBeside(source, Finished(result.ok(), result.status == import::ImportResult::Status::Declined,
+                                               result.ok() ? QString() : result.message),
+                              reporter);
     }
     if (format != u"UnOrv"_s && format != u"PCORV"_s && format != u"ACE"_s && format != u"Orvix"_s) {
         outcome.message = u"No format chosen"_s;
@@ -267,8 +279,9 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
                                                           format == u"ACE"_s ? formats::SourceKind::Ace
                                                                              : formats::SourceKind::PcOrv,
                                                           reporter, finish);
-    return Finished(result.ok(), result.status == formats::ImportStatus::Declined,
-                    result.ok() ? QString() : result.message);
+    return ReplayedBeside(source, Finished(result.ok(), result.status == formats::ImportStatus::Declined,
+                                           result.ok() ? QString() : result.message),
+                          reporter);
 }
 
 namespace {
@@ -290,8 +303,16 @@ public:
         : m_to(to), m_work(work), m_target(target)
     {
     }
-    void addToStatus(const QString &text) override { m_to.addToStatus(text); }
-    void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
+    void addToStatus(const QString &text) override
+    {
+        report += text;
+        m_to.addToStatus(text);
+    }
+    void addToStatusCR(const QString &text) override
+    {
+        report += text + u"\r\n"_s;
+        m_to.addToStatusCR(text);
+    }
     void showProgress(bool visible) override { m_to.showProgress(visible); }
     void setProgress(int minimum, int maximum, int value) override { m_to.setProgress(minimum, maximum, value); }
     void message(const QString &text, const QString &title) override
@@ -314,6 +335,9 @@ public:
                          QString());
         m_held.clear();
     }
+
+    // What the export wrote to the status: the causes its lines name.
+    QString report;
 
 private:
     formats::ImportReporter &m_to;
@@ -377,10 +401,21 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     reporter.addToStatusCR(u"Reading the file back"_s);
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
-    formats::ReadBackResult back = formats::ReadBackExport(readAs, work, [readAs] { WriteImportSettings(readAs); });
+    // The author's walkthroughs are played on the read-back while it stands.
+    const QString written = core::databaseState().DatabasePath;
+    walkthrough::ReadBackPlays plays;
+    formats::ReadBackResult back = formats::ReadBackExport(
+        readAs, work, [readAs] { WriteImportSettings(readAs); },
+        [&](const QString &readBack) { plays = walkthrough::ReplayOnReadBack(written, readBack); });
     back.refusal = NamedAsTarget(back.refusal, work, target);
     for (const QString &line : formats::ReadBackReport(back))
-        reporter.addToStatusCR(line);
+        held.addToStatusCR(line);
+    if (back.readable) {
+        const walkthrough::ExportPlay played = walkthrough::CompareOnReadBack(written, plays, held.report);
+        for (const QString &line : played.lines)
+            reporter.addToStatusCR(line);
+        outcome.unexplainedWalkthroughs = played.unexplained;
+    }
     if (!back.readable) {
         dropWork();
         outcome.message = u"The export failed: its own reader refuses the file. "_s + back.refusal
@@ -403,12 +438,14 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
 
 } // namespace
 
-QString ExportFinishedLine(int differences)
+QString ExportFinishedLine(int differences, int unexplainedWalkthroughs)
 {
+    const QString walks = walkthrough::UnexplainedWalkthroughsText(unexplainedWalkthroughs);
     if (differences == 0)
-        return u"Export finished"_s;
+        return walks.isEmpty() ? u"Export finished"_s : u"Export finished; "_s + walks + u", listed above"_s;
     return u"Export finished with "_s + QString::number(differences)
-           + (differences == 1 ? u" difference"_s : u" differences"_s) + u", listed above"_s;
+           + (differences == 1 ? u" difference"_s : u" differences"_s) + (walks.isEmpty() ? QString() : u"; "_s + walks)
+           + u", listed above"_s;
 }
 
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,

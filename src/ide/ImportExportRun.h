@@ -114,6 +114,9 @@ struct RunOutcome
     bool refused = false;  // the export's verification found errors; nothing was written
     QString message;       // why it did not run or failed; empty when done
     int differences = 0;   // an export's: what its file reads back otherwise, each named in the log
+    // An export's: the author's walkthroughs its read-back answers otherwise,
+    // where no line of the report explains it.
+    int unexplainedWalkthroughs = 0;
 };
 
 // The main button in mode "Import": reads `sourcePath` in `format` into a new
@@ -128,8 +131,10 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
 
 // The export's last line in the status: "Export finished", with the count
 // when its file reads back otherwise ("Export finished with 12 differences,
-// listed above").
-QString ExportFinishedLine(int differences);
+// listed above"), and the walkthroughs the read-back answers otherwise,
+// unexplained ("; 1 walkthrough answers otherwise on the read-back,
+// unexplained").
+QString ExportFinishedLine(int differences, int unexplainedWalkthroughs = 0);
 
 // The main button in mode "Export": has `verify` examine the open adventure
 // for `format` and writes nothing unless it passed; then asks before

@@ -1,5 +1,7 @@
 #include "ToolCommands.h"
 
+#include "frmWalkthroughs.h"
+
 #include "BatchExportCommand.h"
 #include "IdeMenus.h"
 #include "frmOrvIDEMain.h"
@@ -133,6 +135,8 @@ bool RunToolCommand(frmOrvIDEMain &window, const QString &name)
     try {
         if (name == u"mnuUToolLstRecs"_s)
             lastRecords(window);
+        else if (name == u"mnuUToolWalks"_s)
+            mnuUToolWalks_Click(window);
         else if (name == u"mnuEditExport"_s)
             ExportTable(window);
         else if (name == u"mnuEditImport"_s)

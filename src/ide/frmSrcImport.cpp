@@ -350,7 +350,7 @@ void frmSrcImport::cmdImport_Click()
         cmdImport->setEnabled(false);
         cmdPrint->setEnabled(true);
         if (!importing)
-            AddToStatusCR(ExportFinishedLine(outcome.differences));
+            AddToStatusCR(ExportFinishedLine(outcome.differences, outcome.unexplainedWalkthroughs));
         return;
     }
     if (outcome.declined) {

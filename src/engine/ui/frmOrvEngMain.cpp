@@ -209,6 +209,11 @@ void frmOrvEngMain::buildMenus()
     QMenu *file = menuBar()->addMenu(u"&File"_s);
     MnuFileLoad = file->addAction(u"&Load Adventure"_s, this, &frmOrvEngMain::MnuFileLoad_Click);
     MnuFileLoad->setObjectName(u"MnuFileLoad"_s);
+    mnuFileSaveWalk = file->addAction(u"Save &Walkthrough..."_s, this, [this] {
+        walkthrough::AskAndSaveRecording(m_recorder, core::databaseState().DatabasePath);
+    });
+    mnuFileSaveWalk->setObjectName(u"mnuFileSaveWalk"_s);
+    setWalkthroughsOffered(m_startedFromIde);
     mnuFileExit = file->addAction(u"E&xit"_s, this, &frmOrvEngMain::mnuFileExit_Click);
     mnuFileExit->setObjectName(u"mnuFileExit"_s);
 
@@ -302,7 +307,7 @@ void frmOrvEngMain::Timer1_Timer()
     // Told here rather than at construction, so a hook set after it hears it too.
     if (engineLoadedChanged)
         engineLoadedChanged(true);
-    m_engine->start();
+    startGame();
     if (m_engine->loaded())
         fitToAdventure();
 }
@@ -330,7 +335,7 @@ bool frmOrvEngMain::loadAdventure(const QString &path)
     debug->setVisible(m_startedFromIde);
     if (!m_startedFromIde)
         cmdExit->hide();
-    m_engine->start();
+    startGame();
     if (!m_engine->loaded()) {
         // The adventure could not be played (the engine has said why): another may be chosen.
         m_loadingLocked = false;
@@ -343,6 +348,20 @@ bool frmOrvEngMain::loadAdventure(const QString &path)
     if (!m_engine->gameOver())
         focusInput();
     return true;
+}
+
+void frmOrvEngMain::startGame()
+{
+    // The game's random numbers start from a value the walkthrough keeps, so
+    // that a replay draws the same ones.
+    m_recorder.beginFresh();
+    m_engine->start();
+}
+
+void frmOrvEngMain::setWalkthroughsOffered(bool offered)
+{
+    mnuFileSaveWalk->setVisible(offered);
+    mnuFileSaveWalk->setEnabled(offered);
 }
 
 void frmOrvEngMain::setLoadingEnabled(bool enabled)

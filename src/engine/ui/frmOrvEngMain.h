@@ -6,6 +6,7 @@
 
 #include "engine/EngineHost.h"
 #include "engine/RtMidiOutput.h"
+#include "walkthrough/Recorder.h"
 
 #include <QMainWindow>
 
@@ -70,6 +71,11 @@ public:
     std::function<void(bool loaded)> engineLoadedChanged;
     // The upgrade chain run before a database is played.
     UpgradeStep upgrade;
+    // File > Save Walkthrough is offered (Run & Test, and the player while
+    // an author tests a game): the game played since its start is recorded.
+    void setWalkthroughsOffered(bool offered);
+    QAction *mnuFileSaveWalk = nullptr;
+    walkthrough::Recorder &recorder() { return m_recorder; }
     // The Diagnostics window while it is open (for checks).
     frmDebug *debugWindow() const { return m_debug; }
 
@@ -116,6 +122,7 @@ public:
     void startTimeoutTimer(int milliseconds) override;
     void stopTimeoutTimer() override;
     void inputAwaited(InputKind kind) override;
+    void inputTaken(TakenInput kind, const QString &text) override;
     void gameOver(bool startedFromIde) override;
     void loadingStarted() override;
     void setCaption(const QString &caption) override;
@@ -149,6 +156,8 @@ private:
     void mnuToolsSound_Click();
     void showSoundStatus();
     void setLoadingEnabled(bool enabled);
+    // Starts the engine on the loaded adventure, recording the game.
+    void startGame();
     bool charSetScreenInUse() const;
     // The screen that takes typed keys gets the focus and shows its caret.
     void focusInput();
@@ -173,6 +182,8 @@ private:
     QEventLoop *m_modalLoop = nullptr;
     frmDebug *m_debug = nullptr;
     EngineLayout m_layout;
+    walkthrough::Recorder m_recorder;
+    bool m_echoing = false; // the window echoes typing: no text of the game's
 };
 
 } // namespace orvix::engine

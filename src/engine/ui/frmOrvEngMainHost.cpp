@@ -35,6 +35,8 @@ bool frmOrvEngMain::charSetScreenInUse() const
 
 void frmOrvEngMain::printPiece(const QString &piece, bool overLoneBlank)
 {
+    if (!m_echoing)
+        m_recorder.printed(piece);
     if (charSetScreenInUse())
         txtStatus->printPiece(piece, overLoneBlank);
     else
@@ -43,6 +45,8 @@ void frmOrvEngMain::printPiece(const QString &piece, bool overLoneBlank)
 
 void frmOrvEngMain::newLine()
 {
+    if (!m_echoing)
+        m_recorder.lineEnded();
     if (charSetScreenInUse())
         txtStatus->newLine();
     else
@@ -51,6 +55,7 @@ void frmOrvEngMain::newLine()
 
 void frmOrvEngMain::clearScreen()
 {
+    m_recorder.screenCleared();
     if (charSetScreenInUse())
         txtStatus->clearScreen();
     else
@@ -102,6 +107,11 @@ void frmOrvEngMain::inputAwaited(InputKind kind)
     Q_UNUSED(kind);
     RichTextBox1->startInput();
     focusInput();
+}
+
+void frmOrvEngMain::inputTaken(TakenInput kind, const QString &text)
+{
+    m_recorder.inputTaken(kind, text);
 }
 
 void frmOrvEngMain::gameOver(bool startedFromIde)
@@ -228,14 +238,16 @@ void frmOrvEngMain::screenKeyTyped(QChar key)
     const bool brenn = core::coreState().AdventureType == u"Brenn"_s;
     if (!brenn && txtStatus->penX() > outputState().TwipsPerPixelX + core::coreState().GlyphSize)
         txtStatus->stepBack();
+    // The echo and the cursor are the screen's alone: the transcript takes
+    // the command whole at Enter, so a command that wraps on the screen
+    // leaves no empty lines before it there, and no walkthrough records them.
+    m_echoing = true;
     {
-        // The echo is the screen's alone: the transcript takes the command
-        // whole at Enter, so a command that wraps on the screen leaves no
-        // empty lines before it there.
         const ScreenOnlyOutput screenOnly;
         PrintPiece(QString(key));
     }
     m_engine->ShowCursor();
+    m_echoing = false;
 }
 
 void frmOrvEngMain::screenBackspace()
@@ -252,7 +264,9 @@ void frmOrvEngMain::screenBackspace()
     const int cells = brenn ? 1 : 2;
     txtStatus->eraseBack(cells);
     o.OutputColumn = std::max(0, o.OutputColumn - cells);
+    m_echoing = true;
     m_engine->ShowCursor();
+    m_echoing = false;
 }
 
 void frmOrvEngMain::screenEnter()

@@ -1,0 +1,133 @@
+#include "Recorder.h"
+
+#include "core/CoreState.h"
+#include "core/FileReplace.h"
+#include "core/PromptService.h"
+#include "engine/EngineState.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::walkthrough {
+
+void Recorder::begin(quint32 randomStart)
+{
+    m_walk = Walkthrough{};
+    m_walk.randomStart = randomStart;
+    m_walk.openingRecorded = true;
+    m_pending.clear();
+    m_started = true;
+}
+
+void Recorder::beginFresh()
+{
+    const quint32 start = QRandomGenerator::global()->generate();
+    core::setRandomStart(start);
+    begin(start);
+}
+
+void Recorder::printed(const QString &piece)
+{
+    if (m_started)
+        m_pending += piece;
+}
+
+void Recorder::lineEnded()
+{
+    if (m_started)
+        m_pending += u'\n';
+}
+
+void Recorder::screenCleared()
+{
+    if (!m_started)
+        return;
+    if (!m_pending.isEmpty() && !m_pending.endsWith(u'\n'))
+        m_pending += u'\n';
+    m_pending += u"[CLS]\n"_s;
+}
+
+void Recorder::closeAnswer()
+{
+    if (m_pending.isEmpty())
+        return;
+    (m_walk.steps.empty() ? m_walk.opening : m_walk.steps.back().answer) += m_pending;
+    m_pending.clear();
+}
+
+void Recorder::inputTaken(engine::TakenInput kind, const QString &text)
+{
+    if (!m_started)
+        return;
+    closeAnswer();
+    Step step;
+    step.recorded = true;
+    switch (kind) {
+    case engine::TakenInput::Command: step.kind = StepKind::Command; step.input = text; break;
+    case engine::TakenInput::Answer: step.kind = StepKind::Answer; step.input = text; break;
+    case engine::TakenInput::Key: step.kind = StepKind::Key; break;
+    case engine::TakenInput::TimeOut: step.kind = StepKind::TimeOut; break;
+    }
+    m_walk.steps.push_back(std::move(step));
+}
+
+Walkthrough Recorder::walkthrough(const AdventureIdentity &who)
+{
+    closeAnswer();
+    Walkthrough out = m_walk;
+    out.adventure = who.baseName;
+    out.title = who.title;
+    out.type = who.type;
+    return out;
+}
+
+QString SaveRecording(Recorder &recorder, const QString &adventurePath, const QString &name,
+                      const AdventureIdentity &who)
+{
+    if (const QString why = NameRefusal(name); !why.isEmpty())
+        return why;
+    if (!recorder.started() || recorder.stepCount() == 0)
+        return u"Nothing has been played yet: a walkthrough needs at least one command."_s;
+    const Walkthrough walk = recorder.walkthrough(who);
+    for (std::size_t i = 0; i < walk.steps.size(); ++i)
+        if (walk.steps[i].input.size() > LongestCommand)
+            return u"Turn "_s + QString::number(i + 1) + u" holds a command longer than the input line ("_s
+                   + QString::number(LongestCommand) + u" characters): the walkthrough is not saved."_s;
+    const QString path = WalkthroughPath(adventurePath, name);
+    if (!core::AskToReplace(path, u"Save Walkthrough"_s))
+        return u"The walkthrough was not saved."_s;
+    QString error;
+    if (!WriteWalkthrough(path, walk, &error))
+        return error;
+    return {};
+}
+
+bool AskAndSaveRecording(Recorder &recorder, const QString &adventurePath)
+{
+    const QString title = u"Save Walkthrough"_s;
+    if (!recorder.started() || recorder.stepCount() == 0) {
+        core::prompts().message(u"Nothing has been played yet: a walkthrough needs at least one command."_s, title);
+        return false;
+    }
+    const std::optional<QString> name = core::prompts().input(
+        u"A name for the walkthrough of the game played since its start:"_s, title);
+    if (!name)
+        return false;
+    if (const QString why = SaveRecording(recorder, adventurePath, *name, LoadedAdventure(adventurePath));
+        !why.isEmpty()) {
+        core::prompts().message(why, title, core::PromptButtons::Ok, core::PromptIcon::Warning);
+        return false;
+    }
+    core::prompts().message(u"The walkthrough is saved as "_s + WalkthroughPath(adventurePath, *name) + u'.', title);
+    return true;
+}
+
+AdventureIdentity LoadedAdventure(const QString &adventurePath)
+{
+    return {QFileInfo(adventurePath).completeBaseName(), engine::engineState().Adventure.AdvName,
+            core::coreState().AdventureType};
+}
+
+} // namespace orvix::walkthrough

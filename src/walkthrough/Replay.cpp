@@ -1,0 +1,305 @@
+#include "Replay.h"
+
+#include "Recorder.h"
+
+#include "core/CoreState.h"
+#include "core/Database.h"
+#include "core/PromptService.h"
+#include "engine/Engine.h"
+#include "engine/EngineState.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::walkthrough {
+
+namespace {
+
+// The engine's host with no window: the screen goes to a recorder, every
+// pause ends at once, and the time-out fires only where the walkthrough says.
+class ReplayHost final : public engine::EngineHost
+{
+public:
+    explicit ReplayHost(Recorder &recorder) : m_recorder(recorder) {}
+    void setEngine(engine::Engine *engine) { m_engine = engine; }
+
+    void runWaits()
+    {
+        // A game that pauses for ever would never end its turn.
+        for (int limit = 1000000; m_pendingWait && m_engine && limit > 0; --limit) {
+            m_pendingWait = false;
+            m_engine->waitFinished();
+        }
+    }
+
+    void printPiece(const QString &piece, bool) override { m_recorder.printed(piece); }
+    void newLine() override { m_recorder.lineEnded(); }
+    void clearScreen() override { m_recorder.screenCleared(); }
+    void beginWait(int) override { m_pendingWait = true; }
+    void startTimeoutTimer(int) override {}
+    void stopTimeoutTimer() override {}
+    void inputTaken(engine::TakenInput kind, const QString &text) override { m_recorder.inputTaken(kind, text); }
+
+private:
+    Recorder &m_recorder;
+    engine::Engine *m_engine = nullptr;
+    bool m_pendingWait = false;
+};
+
+// Questions of the game during a replay: a file is never chosen, a message
+// is not shown (there is no one to read it).
+class QuietPrompts final : public core::PromptService
+{
+public:
+    core::PromptAnswer message(const QString &, const QString &, core::PromptButtons buttons,
+                               core::PromptIcon) override
+    {
+        return buttons == core::PromptButtons::Ok ? core::PromptAnswer::Ok
+               : buttons == core::PromptButtons::YesNo ? core::PromptAnswer::No
+                                                       : core::PromptAnswer::Cancel;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
+};
+
+// What a replay changes of the program's shared state, put back when it ends.
+class SharedStateKept
+{
+public:
+    SharedStateKept()
+        : m_prompts(&core::prompts()), m_runMode(core::coreState().RunMode),
+          m_random(core::coreState().RandomGenerator), m_path(core::databaseState().DatabasePath),
+          m_password(core::databaseState().DatabasePassword)
+    {
+        core::setPromptService(&m_quiet);
+    }
+    ~SharedStateKept()
+    {
+        core::CloseDatabase();
+        core::setPromptService(m_prompts);
+        core::coreState().RunMode = m_runMode;
+        core::coreState().RandomGenerator = m_random;
+        core::databaseState().DatabasePath = m_path;
+        core::databaseState().DatabasePassword = m_password;
+    }
+    SharedStateKept(const SharedStateKept &) = delete;
+    SharedStateKept &operator=(const SharedStateKept &) = delete;
+
+private:
+    QuietPrompts m_quiet;
+    core::PromptService *m_prompts;
+    QString m_runMode;
+    std::optional<std::mt19937> m_random;
+    QString m_path;
+    QString m_password;
+};
+
+// Gives the engine one step; true when it took it.
+bool Feed(engine::Engine &engine, ReplayHost &host, const Recorder &recorder, const Step &step)
+{
+    const std::size_t before = recorder.stepCount();
+    switch (step.kind) {
+    case StepKind::TimeOut: engine.timeoutFired(); break;
+    case StepKind::Key:
+        if (engine.awaitedInput() == engine::InputKind::AnyKey)
+            engine.submitLine(QString());
+        break;
+    case StepKind::Command:
+    case StepKind::Answer: engine.submitLine(step.input); break;
+    }
+    host.runWaits();
+    return recorder.stepCount() > before;
+}
+
+QString NotTaken(const engine::Engine &engine, const Step &step)
+{
+    if (engine.gameOver())
+        return u"[the game has ended]"_s;
+    if (step.kind == StepKind::Key)
+        return u"[the game does not wait for a key here]"_s;
+    return u"[the game does not take this input here]"_s;
+}
+
+Turn TurnOf(int number, const Step &recordedStep, const Step &presentStep)
+{
+    Turn t;
+    t.number = number;
+    t.line = recordedStep.line;
+    t.kind = recordedStep.kind;
+    t.input = recordedStep.input;
+    t.recorded = recordedStep.answer;
+    t.recordedKnown = recordedStep.recorded;
+    t.present = presentStep.answer;
+    t.differs = t.recordedKnown && !SameAnswer(t.recorded, t.present);
+    return t;
+}
+
+// Plays every step; the outcome's turns and present walkthrough.
+void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host, Recorder &recorder,
+               const ReplayOptions &options, const AdventureIdentity &who, ReplayOutcome &out)
+{
+    recorder.closeAnswer();
+    Step opening;
+    opening.answer = walk.opening;
+    opening.recorded = walk.openingRecorded;
+    Step presentOpening;
+    presentOpening.answer = recorder.opening();
+    out.turns.push_back(TurnOf(0, opening, presentOpening));
+    const int total = int(walk.steps.size());
+    std::vector<Step> present;
+    present.reserve(walk.steps.size());
+    for (int i = 0; i < total; ++i) {
+        const Step &step = walk.steps[std::size_t(i)];
+        Step now;
+        if (Feed(engine, host, recorder, step)) {
+            recorder.closeAnswer();
+            now = recorder.step(recorder.stepCount() - 1);
+        } else {
+            // The input stays in the walkthrough as it was: the author decides.
+            now = step;
+            now.answer = NotTaken(engine, step);
+        }
+        now.recorded = true;
+        now.line = step.line;
+        out.turns.push_back(TurnOf(i + 1, step, now));
+        present.push_back(std::move(now));
+        if (options.progress && !options.progress(i + 1, total)) {
+            out.cancelled = true;
+            return;
+        }
+    }
+    out.present = walk;
+    out.present.handWritten = false;
+    out.present.adventure = who.baseName;
+    out.present.title = who.title;
+    out.present.type = who.type;
+    out.present.opening = recorder.opening();
+    out.present.openingRecorded = true;
+    out.present.steps = std::move(present);
+}
+
+} // namespace
+
+int ReplayOutcome::differing() const
+{
+    return int(std::count_if(turns.begin(), turns.end(), [](const Turn &t) { return t.differs; }));
+}
+
+int ReplayOutcome::unrecorded() const
+{
+    return int(std::count_if(turns.begin(), turns.end(), [](const Turn &t) { return !t.recordedKnown; }));
+}
+
+QString ReplayOutcome::summary() const
+{
+    if (!error.isEmpty())
+        return error;
+    if (cancelled)
+        return u"cancelled after "_s + QString::number(int(turns.size()) - 1) + u" turns"_s;
+    QStringList parts;
+    if (const int n = differing(); n > 0) {
+        QStringList numbers;
+        for (const Turn &t : turns)
+            if (t.differs)
+                numbers << (t.number == 0 ? u"the opening"_s : QString::number(t.number));
+        parts << (n == 1 ? u"1 turn differs: "_s : QString::number(n) + u" turns differ: "_s) + numbers.join(u", "_s);
+    }
+    if (const int n = unrecorded(); n > 0)
+        parts << (n == 1 ? u"1 turn has"_s : QString::number(n) + u" turns have"_s) + u" no recorded answer"_s;
+    return parts.isEmpty() ? u"plays as recorded"_s : parts.join(u"; "_s);
+}
+
+QString InputText(const Turn &turn)
+{
+    if (turn.number == 0)
+        return u"(the opening)"_s;
+    switch (turn.kind) {
+    case StepKind::Command: return u"> "_s + turn.input;
+    case StepKind::Answer: return u">> "_s + turn.input;
+    case StepKind::Key: return u"[key]"_s;
+    case StepKind::TimeOut: return u"[time-out]"_s;
+    }
+    return {};
+}
+
+bool SameAnswer(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    // By words, without building the simplified texts.
+    qsizetype i = 0, j = 0;
+    const auto skip = [](const QString &s, qsizetype &k) {
+        while (k < s.size() && s.at(k).isSpace())
+            ++k;
+    };
+    for (;;) {
+        skip(a, i);
+        skip(b, j);
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        while (i < a.size() && j < b.size() && !a.at(i).isSpace() && !b.at(j).isSpace()) {
+            if (a.at(i) != b.at(j))
+                return false;
+            ++i;
+            ++j;
+        }
+        const bool endA = i == a.size() || a.at(i).isSpace();
+        const bool endB = j == b.size() || b.at(j).isSpace();
+        if (endA != endB)
+            return false;
+    }
+}
+
+ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options)
+{
+    ReplayOutcome out;
+    const SharedStateKept kept;
+    core::CloseDatabase();
+    engine::resetEngineState();
+    Recorder recorder;
+    ReplayHost host(recorder);
+    engine::Engine engine(host);
+    host.setEngine(&engine);
+    core::databaseState().DatabasePath = adventurePath;
+    core::databaseState().DatabasePassword = core::DerivedPassword(adventurePath);
+    core::setRandomStart(walk.randomStart);
+    recorder.begin(walk.randomStart);
+    if (!engine.start()) {
+        out.error = u"The adventure "_s + QFileInfo(adventurePath).fileName() + u" cannot be played."_s;
+        return out;
+    }
+    host.runWaits();
+    const AdventureIdentity who = LoadedAdventure(adventurePath);
+    if (!options.anyAdventure)
+        out.error = IdentityRefusal(walk, who, options.anyType);
+    if (out.error.isEmpty())
+        PlaySteps(walk, engine, host, recorder, options, who, out);
+    engine.abort();
+    return out;
+}
+
+ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, const ReplayOptions &options)
+{
+    const ReadResult read = ReadWalkthrough(walkPath);
+    if (!read.walk) {
+        ReplayOutcome out;
+        out.error = read.error;
+        return out;
+    }
+    return Replay(*read.walk, adventurePath, options);
+}
+
+bool AcceptReplay(const QString &walkPath, const ReplayOutcome &outcome, QString *error)
+{
+    if (!outcome.error.isEmpty() || outcome.cancelled || outcome.present.steps.size() + 1 != outcome.turns.size()) {
+        *error = u"There is no finished replay to accept."_s;
+        return false;
+    }
+    return WriteWalkthrough(walkPath, outcome.present, error);
+}
+
+} // namespace orvix::walkthrough

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Walkthrough.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace orvix::walkthrough {
+
+// One turn of a replay: the recorded answer beside the one the adventure
+// gives now.
+struct Turn
+{
+    int number = 0;  // 0 the opening, then the step's number from 1
+    int line = 0;    // the walkthrough's line of the step (0: the opening, or not from a file)
+    StepKind kind = StepKind::Command;
+    QString input;
+    QString recorded;
+    bool recordedKnown = false; // false for a step written by hand
+    QString present;
+    bool differs = false;
+};
+
+struct ReplayOutcome
+{
+    QString error;          // why the walkthrough could not be replayed ("" when it was)
+    bool cancelled = false; // the replay was cancelled: the turns are those played
+    std::vector<Turn> turns;
+    Walkthrough present;    // the walkthrough with the present answers, for Accept
+
+    int differing() const;
+    int unrecorded() const;
+    bool clean() const { return error.isEmpty() && !cancelled && differing() == 0 && unrecorded() == 0; }
+    // "plays as recorded", "2 turns differ: 3, 8", "12 turns have no recorded
+    // answer", "cancelled after 40 of 100 turns", or the error.
+    QString summary() const;
+};
+
+struct ReplayOptions
+{
+    // The adventure was converted to other rules (an export's read-back):
+    // its type may differ from the walkthrough's.
+    bool anyType = false;
+    // The adventure is known to be the walkthrough's by where it came from
+    // (an import of the file the walkthroughs stand beside): its name and
+    // title may differ.
+    bool anyAdventure = false;
+    // Told after each turn (done, total); answering false cancels.
+    std::function<bool(int done, int total)> progress;
+};
+
+// Plays `walk` in the engine with no window on the adventure file
+// `adventurePath`, from the walkthrough's random start, and compares each
+// answer with the recorded one. Answers compare by their words: where a
+// line breaks depends on the screen. The adventure is only read; files the
+// game asks for (SAVE, LOAD, SCRIPT) are refused, as when the player
+// cancels. The open adventure, if any, is closed (the caller opens it again).
+ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options = {});
+// The same for the walkthrough file `walkPath`; a damaged file is refused
+// (in error) naming its line.
+ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, const ReplayOptions &options = {});
+
+// Accept: writes the present answers of a finished replay to `walkPath`
+// through the one replace of files. False and *error when there is nothing
+// to accept (an error, a cancelled replay) or the file cannot be written.
+bool AcceptReplay(const QString &walkPath, const ReplayOutcome &outcome, QString *error);
+
+// A turn's input as the walkthrough shows it ("> OPEN BOX", "[key]").
+QString InputText(const Turn &turn);
+
+// Whether two answers are the same answer (by their words).
+bool SameAnswer(const QString &a, const QString &b);
+
+} // namespace orvix::walkthrough

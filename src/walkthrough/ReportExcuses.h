@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace orvix::walkthrough {
+
+// What a line of an export's report excuses in play: turns whose answers
+// differ only where it says, and whether the games may part from there on.
+struct Excuse
+{
+    QString line; // the report line, as the report shows it
+    // The text items it names ("Message 3", "Location 5"): their texts as
+    // shown may stand differently in the two answers.
+    QStringList texts;
+    // The words it names, typed as the player types them: a command holding
+    // one may be answered differently, and the games part.
+    QStringList words;
+    // The carry limits it names: an object action refused in one game alone
+    // for the limit, and the games part.
+    bool carryLimit = false;
+    // The print width it names: the answers may break their lines
+    // elsewhere.
+    bool printWidth = false;
+    // The letters of a typed word it says the written game reads when the
+    // read-back reads more: a command with a longer word may be answered
+    // otherwise, and the games part. 0: none.
+    int wordLetters = 0;
+    // The object actions a Brenn game converted to the Orv rules answers
+    // otherwise: an answer refusing DROP, WEAR or REMOVE as only the Orv
+    // rules do, and the games part.
+    bool objectActions = false;
+    // The words it names that the read-back reads otherwise only at the
+    // start of a sentence: a command begun with one, and the games part.
+    QStringList firstWords;
+    // A wait for the player in a converted status table it names: the
+    // command that answers one may be answered otherwise, and the games part.
+    bool statusWaits = false;
+};
+
+// The excuses of the report lines of an export (its lines "  N kind: items").
+std::vector<Excuse> ExcusesOfReport(const QString &report);
+
+// Whether a typed command holds one of `words`, as the game reads a word in
+// its first `length` letters.
+bool HoldsWord(const QString &command, const QStringList &words, int length);
+
+} // namespace orvix::walkthrough

@@ -1,0 +1,337 @@
+#include "Walkthrough.h"
+
+#include "core/BoundedFile.h"
+#include "core/FileReplace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::walkthrough {
+
+namespace {
+
+const QString kMark = u"Orvix walkthrough"_s;
+const QString kSuffix = u".walk"_s;
+const QString kKey = u"[key]"_s;
+const QString kTimeOut = u"[time-out]"_s;
+const QStringList kTypes{u"Brenn"_s, u"ORV"_s, u"Orvix"_s};
+
+// A file's lines as text; the first refusal naming its line otherwise.
+struct Lines
+{
+    QStringList lines;
+    QString error;
+    bool lastCut = false; // the file ends inside its last line
+};
+
+QString LineRefusal(const QString &name, qsizetype index, const QString &why)
+{
+    return u"Line "_s + QString::number(index + 1) + u" of "_s + name + u": "_s + why;
+}
+
+Lines SplitLines(const QByteArray &bytes, const QString &name)
+{
+    Lines out;
+    QByteArray all = bytes;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    if (all.isEmpty())
+        return out;
+    out.lastCut = !all.endsWith('\n');
+    if (!out.lastCut)
+        all.chop(1);
+    const QList<QByteArray> raw = all.split('\n');
+    out.lines.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QByteArray line = raw.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > core::LongestTextLine) {
+            out.error = LineRefusal(name, i, u"the line is longer than "_s + QString::number(core::LongestTextLine)
+                                                 + u" characters."_s);
+            return out;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(line);
+        if (utf8.hasError()) {
+            out.error = LineRefusal(name, i, u"the line holds bytes that are not UTF-8."_s);
+            return out;
+        }
+        if (text.contains(u'\0')) {
+            out.error = LineRefusal(name, i, u"the line holds a NUL character."_s);
+            return out;
+        }
+        out.lines << std::move(text);
+    }
+    return out;
+}
+
+QString InputRefusal(const QString &input)
+{
+    if (input.size() > LongestCommand)
+        return u"the command is longer than the input line ("_s + QString::number(LongestCommand)
+               + u" characters)."_s;
+    if (input.contains(u'\t') || std::any_of(input.begin(), input.end(), [](QChar c) { return c.unicode() < 32; }))
+        return u"the command holds a control character."_s;
+    return {};
+}
+
+ReadResult ParseHandWritten(const Lines &lines, const QString &name)
+{
+    Walkthrough walk;
+    walk.handWritten = true;
+    for (qsizetype i = 0; i < lines.lines.size(); ++i) {
+        const QString &line = lines.lines.at(i);
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (const QString why = InputRefusal(line); !why.isEmpty())
+            return {std::nullopt, LineRefusal(name, i, why)};
+        walk.steps.push_back(Step{StepKind::Command, line, QString(), false, int(i + 1)});
+    }
+    if (walk.steps.empty())
+        return {std::nullopt, u"The file "_s + name + u" holds no command."_s};
+    return {std::move(walk), QString()};
+}
+
+// One header line ("random start: 12"): false with *error when it is not one.
+bool ReadHeader(Walkthrough &walk, QStringList &seen, const QString &line, QString *error)
+{
+    const qsizetype colon = line.indexOf(u':');
+    const QString key = colon < 0 ? line : line.left(colon).trimmed();
+    const QString value = colon < 0 ? QString() : line.mid(colon + 1).trimmed();
+    static const QStringList keys{u"adventure"_s, u"title"_s, u"type"_s, u"random start"_s};
+    if (colon < 0 || !keys.contains(key)) {
+        *error = u"\""_s + line + u"\" is no line of a walkthrough."_s;
+        return false;
+    }
+    if (seen.contains(key)) {
+        *error = u"\""_s + key + u"\" is given twice."_s;
+        return false;
+    }
+    seen << key;
+    if (key == u"adventure"_s) {
+        walk.adventure = value;
+    } else if (key == u"title"_s) {
+        walk.title = value;
+    } else if (key == u"type"_s) {
+        if (!kTypes.contains(value)) {
+            *error = u"\""_s + value + u"\" is no adventure type (Brenn, ORV or Orvix)."_s;
+            return false;
+        }
+        walk.type = value;
+    } else {
+        bool ok = false;
+        walk.randomStart = value.toUInt(&ok);
+        if (!ok) {
+            *error = u"the random start \""_s + value + u"\" is no number from 0 to 4294967295."_s;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A step line ("> GO NORTH", ">> yes", "[key]", "[time-out]"); false when the
+// line is none.
+bool ReadStep(const QString &line, Step &step, QString *error)
+{
+    if (line == kKey || line == kTimeOut) {
+        step.kind = line == kKey ? StepKind::Key : StepKind::TimeOut;
+        return true;
+    }
+    if (!line.startsWith(u'>'))
+        return false;
+    const bool answer = line.startsWith(u">>"_s);
+    step.kind = answer ? StepKind::Answer : StepKind::Command;
+    step.input = line.mid(answer ? 2 : 1);
+    if (step.input.startsWith(u' '))
+        step.input.remove(0, 1);
+    if (!answer && step.input.trimmed().isEmpty())
+        *error = u"the line holds no command."_s;
+    else
+        *error = InputRefusal(step.input);
+    return true;
+}
+
+ReadResult ParseRecorded(const Lines &lines, const QString &name)
+{
+    Walkthrough walk;
+    QStringList seen;
+    QStringList answer; // the lines of the answer being read
+    bool inSteps = false;
+    bool answerOpen = false;
+    const auto closeAnswer = [&] {
+        if (!answerOpen)
+            return;
+        (walk.steps.empty() ? walk.opening : walk.steps.back().answer) = answer.join(u'\n');
+        (walk.steps.empty() ? walk.openingRecorded : walk.steps.back().recorded) = true;
+        answer.clear();
+        answerOpen = false;
+    };
+    if (lines.lastCut)
+        return {std::nullopt, LineRefusal(name, lines.lines.size() - 1,
+                                          u"the line is cut short: the file ends inside it."_s)};
+    for (qsizetype i = 1; i < lines.lines.size(); ++i) {
+        const QString &line = lines.lines.at(i);
+        QString error;
+        if (line.startsWith(u'|')) {
+            answer << line.mid(line.startsWith(u"| "_s) ? 2 : 1);
+            answerOpen = inSteps = true;
+            continue;
+        }
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        Step step;
+        step.line = int(i + 1);
+        if (ReadStep(line, step, &error)) {
+            if (!error.isEmpty())
+                return {std::nullopt, LineRefusal(name, i, error)};
+            closeAnswer();
+            inSteps = true;
+            walk.steps.push_back(std::move(step));
+            continue;
+        }
+        if (inSteps || !ReadHeader(walk, seen, line, &error))
+            return {std::nullopt,
+                    LineRefusal(name, i, error.isEmpty() ? u"\""_s + line + u"\" is no line of a walkthrough."_s : error)};
+    }
+    closeAnswer();
+    for (const QString &key : {u"type"_s, u"random start"_s})
+        if (!seen.contains(key))
+            return {std::nullopt, u"The walkthrough "_s + name + u" gives no "_s + key + u'.'};
+    return {std::move(walk), QString()};
+}
+
+void WriteAnswer(QByteArray &out, const QString &answer)
+{
+    QString text = answer;
+    text.remove(u'\r');
+    for (const QString &line : text.split(u'\n')) {
+        out += line.isEmpty() ? QByteArray("|") : "| " + line.toUtf8();
+        out += '\n';
+    }
+}
+
+} // namespace
+
+ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name)
+{
+    const Lines lines = SplitLines(bytes, name);
+    if (!lines.error.isEmpty())
+        return {std::nullopt, lines.error};
+    if (lines.lines.isEmpty() || lines.lines.first().trimmed() != kMark)
+        return ParseHandWritten(lines, name);
+    return ParseRecorded(lines, name);
+}
+
+ReadResult ReadWalkthrough(const QString &path)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = core::ReadBoundedFile(path, LargestWalkthrough, &error);
+    if (!bytes)
+        return {std::nullopt, error};
+    return ParseWalkthrough(*bytes, QFileInfo(path).fileName());
+}
+
+QByteArray WalkthroughText(const Walkthrough &walk)
+{
+    QByteArray out = kMark.toUtf8() + '\n';
+    out += "adventure: " + walk.adventure.toUtf8() + '\n';
+    out += "title: " + walk.title.toUtf8() + '\n';
+    out += "type: " + walk.type.toUtf8() + '\n';
+    out += "random start: " + QByteArray::number(walk.randomStart) + '\n';
+    WriteAnswer(out, walk.opening);
+    for (const Step &step : walk.steps) {
+        switch (step.kind) {
+        case StepKind::Command: out += "> " + step.input.toUtf8(); break;
+        case StepKind::Answer: out += ">> " + step.input.toUtf8(); break;
+        case StepKind::Key: out += kKey.toUtf8(); break;
+        case StepKind::TimeOut: out += kTimeOut.toUtf8(); break;
+        }
+        out += '\n';
+        WriteAnswer(out, step.answer);
+    }
+    return out;
+}
+
+bool WriteWalkthrough(const QString &path, const Walkthrough &walk, QString *error)
+{
+    core::ReplacingFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = u"The walkthrough cannot be written to "_s + path + u": "_s + file.errorString();
+        return false;
+    }
+    file.write(WalkthroughText(walk));
+    if (!file.commit()) {
+        *error = u"The walkthrough cannot be written to "_s + path + u": "_s + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString IdentityRefusal(const Walkthrough &walk, const AdventureIdentity &who, bool anyType)
+{
+    if (walk.handWritten)
+        return {};
+    if (!anyType && walk.type.compare(who.type, Qt::CaseInsensitive) != 0)
+        return u"The walkthrough is of a "_s + walk.type + u" adventure, and this adventure is of the type "_s
+               + who.type + u'.';
+    const bool sameFile = !walk.adventure.isEmpty() && walk.adventure.compare(who.baseName, Qt::CaseInsensitive) == 0;
+    const bool sameTitle = !walk.title.isEmpty() && walk.title == who.title;
+    if (!sameFile && !sameTitle)
+        return u"The walkthrough is of another adventure (\""_s + walk.adventure + u"\", \""_s + walk.title
+               + u"\"), not of \""_s + who.baseName + u"\" (\""_s + who.title + u"\")."_s;
+    return {};
+}
+
+QString WalkthroughPath(const QString &adventurePath, const QString &name)
+{
+    const QFileInfo info(adventurePath);
+    return info.absoluteDir().filePath(info.completeBaseName() + u" - "_s + name + kSuffix);
+}
+
+QString WalkthroughName(const QString &path, const QString &adventureBase)
+{
+    const QString file = QFileInfo(path).fileName();
+    const QString head = adventureBase + u" - "_s;
+    if (!file.startsWith(head) || !file.endsWith(kSuffix) || file.size() <= head.size() + kSuffix.size())
+        return {};
+    return file.mid(head.size(), file.size() - head.size() - kSuffix.size());
+}
+
+QString NameRefusal(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return u"A walkthrough needs a name."_s;
+    if (name != name.trimmed())
+        return u"A walkthrough's name does not begin or end with a blank."_s;
+    if (name.size() > 100)
+        return u"A walkthrough's name has at most 100 characters."_s;
+    static const QString forbidden = u"/\\:*?\"<>|"_s;
+    for (QChar c : name)
+        if (c.unicode() < 32 || forbidden.contains(c))
+            return u"A walkthrough's name holds none of the characters / \\ : * ? \" < > |."_s;
+    if (name.startsWith(u'.'))
+        return u"A walkthrough's name does not begin with a dot."_s;
+    return {};
+}
+
+QStringList WalkthroughsOf(const QString &adventurePath)
+{
+    const QFileInfo info(adventurePath);
+    const QString base = info.completeBaseName();
+    QStringList out;
+    const QFileInfoList found =
+        info.absoluteDir().entryInfoList({u"*"_s + kSuffix}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // The adventure's name may hold characters a name filter reads as a pattern.
+    for (const QFileInfo &f : found)
+        if (f.isFile() && !WalkthroughName(f.filePath(), base).isEmpty())
+            out << f.absoluteFilePath();
+    return out;
+}
+
+} // namespace orvix::walkthrough

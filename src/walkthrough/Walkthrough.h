@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace orvix::walkthrough {
+
+// An author's own play of an adventure, kept beside it as plain UTF-8 text
+// ("<adventure> - <name>.walk") that can be read, edited and kept in version
+// control:
+//
+//     Orvix walkthrough
+//     adventure: Castle
+//     title: The Castle of Doom
+//     type: Orvix
+//     random start: 1234567
+//     | the opening, as the screen showed it
+//     > OPEN DOOR
+//     | the answer to the command
+//     >> yes
+//     | the answer to a question's answer
+//     [key]
+//     | what followed a key pressed at a wait
+//     [time-out]
+//     | what followed the input time-out
+//
+// Written by hand, a walkthrough is commands only: every line that is not
+// blank and does not start with "#" is typed as it stands (a command, an
+// answer or a key, as the game waits for one). Replaying it once and
+// accepting records it in the full form.
+
+// What the player gave the game at one step.
+enum class StepKind { Command, Answer, Key, TimeOut };
+
+struct Step
+{
+    StepKind kind = StepKind::Command;
+    QString input;      // the command or answer typed; empty for a key or a time-out
+    QString answer;     // what the screen showed after it, up to the next input
+    bool recorded = false; // false for a step written by hand, or added since
+    int line = 0;       // the line of the file the step stands on (0: not read from a file)
+};
+
+struct Walkthrough
+{
+    QString adventure; // the adventure file's base name
+    QString title;     // the adventure's name, as its settings give it
+    QString type;      // "Brenn", "ORV" or "Orvix"; empty for one written by hand
+    quint32 randomStart = 1;
+    QString opening;   // what the screen showed before the first input
+    bool openingRecorded = false;
+    std::vector<Step> steps;
+    bool handWritten = false;
+};
+
+// The longest command or answer the engine's input line takes.
+inline constexpr qsizetype LongestCommand = 255;
+// A walkthrough file: far more than thousands of turns of any game.
+inline constexpr qint64 LargestWalkthrough = 64 * 1024 * 1024;
+
+struct ReadResult
+{
+    std::optional<Walkthrough> walk;
+    QString error; // why it was refused, naming the line
+};
+
+// Reads the walkthrough at `path` (a regular file no larger than
+// LargestWalkthrough). A damaged file is refused naming its line: a line cut
+// short (the file ends inside it), a command or answer longer than
+// LongestCommand, bytes that are not UTF-8, a line of no known form, a header
+// that is missing or not a number where one belongs.
+ReadResult ReadWalkthrough(const QString &path);
+// The same for the bytes of a file named `name`.
+ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name);
+
+// The walkthrough as its file holds it (the full form).
+QByteArray WalkthroughText(const Walkthrough &walk);
+// Writes it to `path` through the one replace of files; false and *error
+// when it could not (the file is then as it was).
+bool WriteWalkthrough(const QString &path, const Walkthrough &walk, QString *error);
+
+// What identifies an adventure to its walkthroughs.
+struct AdventureIdentity
+{
+    QString baseName; // the adventure file's base name
+    QString title;    // its name in its settings
+    QString type;     // its type
+};
+
+// Why `walk` cannot be played on the adventure `who`, or "" when it can:
+// another adventure type, or another adventure (neither its base name nor its
+// title is the adventure's: an adventure renamed, or retitled, still takes
+// its walkthroughs). `anyType`: the adventure was converted to other rules
+// (an export's read-back), so its type may differ.
+QString IdentityRefusal(const Walkthrough &walk, const AdventureIdentity &who, bool anyType = false);
+
+// "<folder>/<adventure> - <name>.walk" for the adventure file `adventurePath`.
+QString WalkthroughPath(const QString &adventurePath, const QString &name);
+// The name of a walkthrough from its path ("Castle - to the tower.walk" gives
+// "to the tower"); "" when the path is no walkthrough of `adventureBase`.
+QString WalkthroughName(const QString &path, const QString &adventureBase);
+// Why `name` cannot name a walkthrough file, or "".
+QString NameRefusal(const QString &name);
+// The walkthroughs beside the adventure file `adventurePath` (regular files
+// "<adventure> - *.walk"), sorted by name.
+QStringList WalkthroughsOf(const QString &adventurePath);
+
+} // namespace orvix::walkthrough

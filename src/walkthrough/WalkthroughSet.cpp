@@ -1,0 +1,116 @@
+#include "WalkthroughSet.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::walkthrough {
+
+WalkthroughSet::WalkthroughSet(const QString &adventurePath) : m_adventure(adventurePath)
+{
+    refresh();
+}
+
+void WalkthroughSet::refresh()
+{
+    m_entries.clear();
+    const QString base = QFileInfo(m_adventure).completeBaseName();
+    for (const QString &path : WalkthroughsOf(m_adventure))
+        m_entries.push_back({path, WalkthroughName(path, base), std::nullopt});
+}
+
+bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, const ReplayOptions &options,
+                               const QString &adventurePath)
+{
+    std::vector<ReadResult> read;
+    int total = 0;
+    for (Entry &e : m_entries) {
+        e.outcome.reset();
+        read.push_back(ReadWalkthrough(e.path));
+        if (read.back().walk)
+            total += int(read.back().walk->steps.size());
+    }
+    int done = 0;
+    bool cancelled = false;
+    for (std::size_t i = 0; i < m_entries.size() && !cancelled; ++i) {
+        if (!read[i].walk) {
+            ReplayOutcome refused;
+            refused.error = read[i].error;
+            m_entries[i].outcome = std::move(refused);
+            continue;
+        }
+        ReplayOptions o = options;
+        o.progress = [&](int stepDone, int) {
+            cancelled = progress && !progress(done + stepDone, total);
+            return !cancelled;
+        };
+        m_entries[i].outcome = Replay(*read[i].walk, adventurePath.isEmpty() ? m_adventure : adventurePath, o);
+        done += int(read[i].walk->steps.size());
+    }
+    return !cancelled;
+}
+
+bool WalkthroughSet::accept(std::size_t i, QString *error)
+{
+    if (i >= m_entries.size() || !m_entries[i].outcome) {
+        *error = u"There is no finished replay to accept."_s;
+        return false;
+    }
+    if (!AcceptReplay(m_entries[i].path, *m_entries[i].outcome, error))
+        return false;
+    // What was accepted is now what is recorded.
+    for (Turn &t : m_entries[i].outcome->turns) {
+        t.recorded = t.present;
+        t.recordedKnown = true;
+        t.differs = false;
+    }
+    return true;
+}
+
+QString WalkthroughSet::summary() const
+{
+    int clean = 0, other = 0, open = 0;
+    for (const Entry &e : m_entries)
+        (!e.outcome ? open : e.outcome->clean() ? clean : other)++;
+    if (m_entries.empty())
+        return u"The adventure has no walkthroughs."_s;
+    QStringList parts;
+    if (clean > 0)
+        parts << QString::number(clean) + (clean == 1 ? u" walkthrough plays"_s : u" walkthroughs play"_s)
+                     + u" as recorded"_s;
+    if (other > 0)
+        parts << QString::number(other) + (other == 1 ? u" does not"_s : u" do not"_s);
+    if (open > 0)
+        parts << QString::number(open) + u" not replayed"_s;
+    return parts.join(u"; "_s) + u'.';
+}
+
+QStringList WalkthroughSet::reportLines() const
+{
+    QStringList out;
+    out << u"Walkthroughs of "_s + QFileInfo(m_adventure).fileName() << summary() << QString();
+    const auto answer = [&out](const QString &label, const QString &text) {
+        out << label;
+        for (const QString &line : text.split(u'\n'))
+            out << u"    "_s + line;
+    };
+    for (const Entry &e : m_entries) {
+        out << e.name + u": "_s + (e.outcome ? e.outcome->summary() : u"not replayed"_s);
+        if (!e.outcome)
+            continue;
+        for (const Turn &t : e.outcome->turns) {
+            if (!t.differs && t.recordedKnown)
+                continue;
+            out << u"  Turn "_s + QString::number(t.number)
+                       + (t.line > 0 ? u" (line "_s + QString::number(t.line) + u')' : QString()) + u": "_s
+                       + InputText(t);
+            if (t.recordedKnown)
+                answer(u"  recorded:"_s, t.recorded);
+            answer(u"  present:"_s, t.present);
+        }
+        out << QString();
+    }
+    return out;
+}
+
+} // namespace orvix::walkthrough

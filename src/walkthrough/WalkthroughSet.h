@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Replay.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvix::walkthrough {
+
+// The walkthroughs of one adventure and their last replay: the logic of
+// Tools > Walkthroughs.
+class WalkthroughSet
+{
+public:
+    struct Entry
+    {
+        QString path;
+        QString name;
+        std::optional<ReplayOutcome> outcome; // none until replayed
+    };
+
+    explicit WalkthroughSet(const QString &adventurePath);
+
+    // Finds the walkthroughs beside the adventure again (results are forgotten).
+    void refresh();
+    const std::vector<Entry> &entries() const { return m_entries; }
+    const QString &adventurePath() const { return m_adventure; }
+
+    // Replays every walkthrough, one after another, on `adventurePath`
+    // (the set's adventure when empty). `progress` is told the turns done
+    // of all (done, total) and cancels the whole run by answering false;
+    // the walkthroughs not reached keep no result. False when cancelled.
+    bool replayAll(const std::function<bool(int done, int total)> &progress, const ReplayOptions &options = {},
+                   const QString &adventurePath = QString());
+    // Accept for entry `i`: its present answers become its recorded ones.
+    bool accept(std::size_t i, QString *error);
+
+    // "2 walkthroughs play as recorded; 1 differs" (after a replay).
+    QString summary() const;
+    // The results as printed: per walkthrough its summary, then each turn
+    // that differs or has no recorded answer, recorded and present answer.
+    QStringList reportLines() const;
+
+private:
+    QString m_adventure;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace orvix::walkthrough

@@ -1,0 +1,132 @@
+// Every export replays the author's walkthroughs on the read-back of its
+// file, and names each turn answered otherwise with the report line that
+// explains it, or as unexplained; an import replays those beside its file.
+
+#include "ExtractFixture.h"
+#include "VerifierText.h"
+
+#include "ide/AdventureFiles.h"
+#include "ide/ImportExportRun.h"
+#include "walkthrough/Replay.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+class WalkthroughExport : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        QDir().mkpath(tempPath(u"out"_s));
+        test::prompts().allowAnyMessage();
+    }
+    void TearDown() override
+    {
+        ide::verifyState() = ide::VerifyState();
+        test::ExtractTest::TearDown();
+    }
+
+    // A walkthrough written by hand beside `game`, replayed once and accepted.
+    static void recordWalkthrough(const QString &game, const QString &name, const QByteArray &commands)
+    {
+        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, name), commands);
+        const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(walk, game);
+        ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+        QString error;
+        ASSERT_TRUE(walkthrough::AcceptReplay(walk, first, &error)) << error.toStdString();
+    }
+
+    static void open(const QString &game)
+    {
+        core::CloseDatabase();
+        core::databaseState().DatabasePath = game;
+        core::databaseState().DatabasePassword = core::DerivedPassword(game);
+        ide::ReadAdventureSettings();
+        core::coreState().UseGraphics = false;
+        core::coreState().UseCharSets = false;
+        core::AdventureConnection().execute(u"UPDATE Adventure SET charsets = 0"_s);
+    }
+};
+
+// Each differing turn's line names its cause or says it is unexplained.
+void ExpectEveryTurnNamed(const QString &status)
+{
+    static const QRegularExpression turn(u"^    turn [0-9]+ \\(.*\\): (.*)$"_s);
+    for (const QString &line : status.split(u"\r\n"_s)) {
+        const auto m = turn.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString what = m.captured(1);
+        EXPECT_TRUE(what.startsWith(u"explained by \""_s) || what.startsWith(u"follows from turn "_s)
+                    || what.startsWith(u"unexplained: "_s))
+            << line.toStdString();
+    }
+}
+
+TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBack)
+{
+    const struct
+    {
+        QString type;
+        QString format;
+        QString file;
+    } cases[] = {
+        {u"ORV"_s, u"UnOrv"_s, u"Orv.orx"_s},   {u"ORV"_s, u"PCORV"_s, u"Orv.sce"_s},
+        {u"ORV"_s, u"ACE"_s, u"Orv.txt"_s},     {u"Orvix"_s, u"Orvix"_s, u"Orvix.ext"_s},
+        {u"Brenn"_s, u"UnOrv"_s, u"Brenn.orx"_s}, {u"Brenn"_s, u"PCORV"_s, u"Brenn.sce"_s},
+        {u"Brenn"_s, u"ACE"_s, u"Brenn.txt"_s},
+    };
+    const QByteArray commands = "LOOK\nGET LAMP\nINVENTORY\nNORTH\nWEAR LAMP\nSOUTH\nDROP LAMP\nZQXJK\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.type + u" as "_s + c.format).toStdString());
+        const QString game = create(c.type, c.type + c.format + u".tqx"_s);
+        open(game);
+        ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"round"_s, commands));
+        open(game);
+        const QString target = tempPath(u"out/"_s + c.file);
+        test::RecordingReporter reporter;
+        QString findings;
+        const ide::RunOutcome exported = ide::ExportIt(c.format, target, reporter, [&](const QString &format) {
+            const auto [ok, text] = test::VerifierText(format);
+            findings = text;
+            return ok;
+        });
+        ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString()
+                                   << reporter.status.toStdString();
+        const QString &status = reporter.status;
+        ASSERT_TRUE(status.contains(u"The author's walkthroughs, replayed on the read-back:\r\n  round: "_s))
+            << status.toStdString();
+        EXPECT_FALSE(status.contains(u"cannot be replayed"_s)) << status.toStdString();
+        ExpectEveryTurnNamed(status);
+        // The finishing line says so exactly when a turn is unexplained.
+        const bool unexplained = status.contains(u"): unexplained: "_s);
+        EXPECT_EQ(exported.unexplainedWalkthroughs, unexplained ? 1 : 0) << status.toStdString();
+        EXPECT_EQ(ide::ExportFinishedLine(exported.differences, exported.unexplainedWalkthroughs)
+                      .contains(u"1 walkthrough answers otherwise on the read-back, unexplained"_s),
+                  unexplained);
+        EXPECT_FALSE(unexplained) << status.toStdString();
+
+        // The file imported again, beside a copy of the walkthrough by its name.
+        core::CloseDatabase();
+        ASSERT_TRUE(QFile::copy(walkthrough::WalkthroughPath(game, u"round"_s),
+                                walkthrough::WalkthroughPath(target, u"round"_s)));
+        test::RecordingReporter imported;
+        const ide::RunOutcome again = ide::ImportIt(c.format == u"ACE"_s ? u"PCORV"_s : c.format, target,
+                                                    tempPath(u"games/Again"_s + c.type + c.format + u".tqx"_s),
+                                                    imported);
+        ASSERT_TRUE(again.done) << again.message.toStdString() << imported.status.toStdString();
+        EXPECT_TRUE(imported.status.contains(u"The walkthroughs beside "_s + c.file
+                                             + u", replayed on the new adventure:\r\n  round: "_s))
+            << imported.status.toStdString();
+        QFile::remove(walkthrough::WalkthroughPath(target, u"round"_s));
+        core::CloseDatabase();
+    }
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "TestSupport.h"
+#include "support/TinyAdventures.h"
+
+#include "core/Database.h"
+#include "walkthrough/ExportPlay.h"
+#include "walkthrough/Replay.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::walkthrough;
+using orvix::test::tempPath;
+
+namespace {
+
+QByteArray Hash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString WriteTiny(const QString &message5 = u"The box creaks open."_s)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.message(5, message5);
+    f.setting(u"advname"_s, u"Tiny"_s);
+    QString error;
+    const QString path = f.write(tempPath(u"Tiny.tqx"_s), &error);
+    EXPECT_FALSE(path.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    return path;
+}
+
+// Commands, a question's answer, a key at a wait and a pause.
+const QByteArray kHandWritten = "LIGHT LAMP\nOPEN BOX\nY\nWAIT\nX\nSLEEP\nN\nGET BALL\n";
+
+TEST(Replay, HandWrittenIsReplayedAcceptedAndThenClean)
+{
+    const QString adventure = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    const QByteArray before = Hash(adventure);
+    const ReplayOutcome first = ReplayFile(walk, adventure);
+    ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+    EXPECT_EQ(first.turns.size(), 9u);
+    EXPECT_EQ(first.differing(), 0);
+    EXPECT_EQ(first.unrecorded(), 9); // the opening too
+    EXPECT_EQ(first.summary(), u"9 turns have no recorded answer"_s);
+    EXPECT_TRUE(first.turns[3].present.contains(u"The box creaks open."_s)) << first.turns[3].present.toStdString();
+    EXPECT_EQ(first.present.steps[2].kind, StepKind::Answer);
+    EXPECT_EQ(first.present.steps[4].kind, StepKind::Key);
+    EXPECT_EQ(Hash(walk), QCryptographicHash::hash(kHandWritten, QCryptographicHash::Sha256)); // replay writes nothing
+
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, first, &error)) << error.toStdString();
+    const ReplayOutcome second = ReplayFile(walk, adventure);
+    EXPECT_TRUE(second.clean()) << second.summary().toStdString();
+    EXPECT_EQ(second.summary(), u"plays as recorded"_s);
+    EXPECT_EQ(Hash(adventure), before); // the adventure is only read
+}
+
+TEST(Replay, ChangedMessageMakesExactlyThatTurnDiffer)
+{
+    QString adventure = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+
+    adventure = WriteTiny(u"The lid flies off."_s);
+    const ReplayOutcome changed = ReplayFile(walk, adventure);
+    ASSERT_EQ(changed.differing(), 1) << changed.summary().toStdString();
+    EXPECT_EQ(changed.summary(), u"1 turn differs: 3"_s);
+    const Turn &t = changed.turns[3];
+    // The turn names the line of the walkthrough its step stands on.
+    QFile file(walk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(t.line, 0);
+    EXPECT_EQ(lines.value(t.line - 1), ">> Y");
+    EXPECT_TRUE(t.recorded.contains(u"creaks"_s));
+    EXPECT_TRUE(t.present.contains(u"flies off"_s));
+    ASSERT_TRUE(AcceptReplay(walk, changed, &error));
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+}
+
+TEST(Replay, RefusesAnotherAdventureAndLeavesEverythingAsItWas)
+{
+    const QString adventure = WriteTiny();
+    const QByteArray before = Hash(adventure);
+    const struct
+    {
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"Orvix walkthrough\nadventure: Tiny\ntitle: Tiny\ntype: Brenn\nrandom start: 1\n> N\n", u"Brenn adventure"_s},
+        {"Orvix walkthrough\nadventure: Big\ntitle: Big\ntype: ORV\nrandom start: 1\n> N\n", u"another adventure"_s},
+        {"Orvix walkthrough\nadventure: Tiny\ntype: ORV\nrandom start: 1\n> N\n> " + QByteArray(400, 'x') + "\n",
+         u"Line 6 of Tiny - bad.walk"_s},
+    };
+    for (const auto &c : cases) {
+        const QString walk = orvix::test::writeFile(tempPath(u"Tiny - bad.walk"_s), c.bytes);
+        const ReplayOutcome out = ReplayFile(walk, adventure);
+        EXPECT_TRUE(out.error.contains(c.expected)) << out.error.toStdString();
+        QString error;
+        EXPECT_FALSE(AcceptReplay(walk, out, &error));
+        EXPECT_EQ(Hash(walk), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256));
+    }
+    EXPECT_EQ(Hash(adventure), before);
+}
+
+TEST(Replay, CancelStopsAndLeavesNothingToAccept)
+{
+    const QString adventure = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    ReplayOptions options;
+    std::vector<int> seen;
+    options.progress = [&](int done, int total) {
+        seen.push_back(done);
+        EXPECT_EQ(total, 8);
+        return done < 3;
+    };
+    const ReplayOutcome out = ReplayFile(walk, adventure, options);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    QString error;
+    EXPECT_FALSE(AcceptReplay(walk, out, &error));
+}
+
+} // namespace
+
+namespace {
+
+// An export's read-back that shows one message otherwise: named by a line of
+// the report, the turn is explained; with no such line it is unexplained.
+TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplained)
+{
+    const QString written = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, written), &error)) << error.toStdString();
+
+    orvix::test::AdventureFixture other = orvix::test::TinyOrvAdventure();
+    other.message(5, u"The lid flies off."_s);
+    other.setting(u"advname"_s, u"Tiny"_s);
+    const QString readBack = other.write(tempPath(u"scratch/ReadBack.tqx"_s), &error);
+    ASSERT_FALSE(readBack.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+
+    const ReadBackPlays plays = ReplayOnReadBack(written, readBack);
+    ASSERT_EQ(plays.outcomes.size(), 1u);
+    const ExportPlay explained =
+        CompareOnReadBack(written, plays, u"Read back, the file gives another adventure in these points:\r\n"
+                                          "  1 texts changed: Message 5\r\n"_s);
+    EXPECT_EQ(explained.unexplained, 0) << explained.lines.join(u'\n').toStdString();
+    ASSERT_EQ(explained.lines.size(), 3) << explained.lines.join(u'\n').toStdString();
+    EXPECT_EQ(explained.lines[1], u"  garden: 1 turn answers otherwise"_s);
+    EXPECT_EQ(explained.lines[2], u"    turn 3 (>> Y): explained by \"1 texts changed: Message 5\""_s);
+
+    const ExportPlay unexplained = CompareOnReadBack(written, plays, QString());
+    EXPECT_EQ(unexplained.unexplained, 1);
+    ASSERT_EQ(unexplained.lines.size(), 3);
+    EXPECT_TRUE(unexplained.lines[2].startsWith(u"    turn 3 (>> Y): unexplained: the adventure answers \"The box creaks open."_s))
+        << unexplained.lines[2].toStdString();
+    EXPECT_EQ(UnexplainedWalkthroughsText(1), u"1 walkthrough answers otherwise on the read-back, unexplained"_s);
+
+    // The same game read back answers as the adventure does.
+    const ReadBackPlays same = ReplayOnReadBack(written, written);
+    const ExportPlay clean = CompareOnReadBack(written, same, QString());
+    EXPECT_EQ(clean.lines, (QStringList{u"The author's walkthroughs, replayed on the read-back:"_s,
+                                        u"  garden: answers on the read-back as on the adventure"_s}));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "TestSupport.h"
+
+#include "walkthrough/Walkthrough.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix::walkthrough;
+
+namespace {
+
+const QByteArray kGood = "Orvix walkthrough\n"
+                         "adventure: Castle\n"
+                         "title: The Castle\n"
+                         "type: ORV\n"
+                         "random start: 42\n"
+                         "| Welcome.\n"
+                         "|\n"
+                         "| What now?\n"
+                         "> OPEN BOX\n"
+                         "| Do you really want to open the box?\n"
+                         ">> Y\n"
+                         "| The box creaks open.\n"
+                         "> WAIT\n"
+                         "[key]\n"
+                         "| Time passes.\n"
+                         "[time-out]\n"
+                         "| Nothing happens.\n";
+
+TEST(WalkthroughFile, ReadsWhatItWrites)
+{
+    const ReadResult read = ParseWalkthrough(kGood, u"Castle - one.walk"_s);
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    const Walkthrough &w = *read.walk;
+    EXPECT_EQ(w.adventure, u"Castle"_s);
+    EXPECT_EQ(w.title, u"The Castle"_s);
+    EXPECT_EQ(w.type, u"ORV"_s);
+    EXPECT_EQ(w.randomStart, 42u);
+    EXPECT_EQ(w.opening, u"Welcome.\n\nWhat now?"_s);
+    ASSERT_EQ(w.steps.size(), 5u);
+    EXPECT_EQ(w.steps[0].input, u"OPEN BOX"_s);
+    EXPECT_EQ(w.steps[0].line, 9);
+    EXPECT_EQ(w.steps[1].kind, StepKind::Answer);
+    EXPECT_EQ(w.steps[1].input, u"Y"_s);
+    EXPECT_EQ(w.steps[2].kind, StepKind::Command);
+    EXPECT_FALSE(w.steps[2].recorded); // a command with no answer lines after it
+    EXPECT_EQ(w.steps[3].kind, StepKind::Key);
+    EXPECT_EQ(w.steps[3].answer, u"Time passes."_s);
+    EXPECT_EQ(w.steps[4].kind, StepKind::TimeOut);
+    const QByteArray again = WalkthroughText(w);
+    const ReadResult reread = ParseWalkthrough(again, u"x.walk"_s);
+    ASSERT_TRUE(reread.walk);
+    EXPECT_EQ(WalkthroughText(*reread.walk), again);
+}
+
+TEST(WalkthroughFile, HandWrittenIsCommandsOnly)
+{
+    const ReadResult read = ParseWalkthrough("# to the garden\nN\n\nGET BALL\nÉTÉ\n", u"h.walk"_s);
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    EXPECT_TRUE(read.walk->handWritten);
+    ASSERT_EQ(read.walk->steps.size(), 3u);
+    EXPECT_EQ(read.walk->steps[1].input, u"GET BALL"_s);
+    EXPECT_EQ(read.walk->steps[1].line, 4);
+    EXPECT_EQ(read.walk->steps[2].input, u"ÉTÉ"_s);
+    // A last line without its line end is how editors often leave a hand-written file.
+    EXPECT_TRUE(ParseWalkthrough("N\nS", u"h.walk"_s).walk);
+}
+
+TEST(WalkthroughFile, DamagedFilesAreRefusedNamingTheLine)
+{
+    const QByteArray longCommand = "> " + QByteArray(256, 'A') + '\n';
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"a line cut short", kGood.left(kGood.size() - 5), u"Line 17 of w.walk: the line is cut short"_s},
+        {"a command longer than the input line", kGood + longCommand, u"Line 18 of w.walk: the command is longer"_s},
+        {"a hand-written command too long", QByteArray("N\n") + QByteArray(300, 'B') + '\n',
+         u"Line 2 of w.walk: the command is longer"_s},
+        {"bytes that are not UTF-8", kGood + "> GET \xE9t\xE9\n", u"Line 18 of w.walk: the line holds bytes that are not UTF-8"_s},
+        {"not UTF-8 by hand", QByteArray("N\nGET \xFF\n"), u"Line 2 of w.walk: the line holds bytes that are not UTF-8"_s},
+        {"a type that is none", QByteArray(kGood).replace("type: ORV", "type: ZX"), u"Line 4 of w.walk: \"ZX\" is no adventure type"_s},
+        {"a random start that is no number", QByteArray(kGood).replace("start: 42", "start: 4x2"), u"Line 5 of w.walk: the random start"_s},
+        {"a random start too large", QByteArray(kGood).replace("start: 42", "start: 4294967296"), u"Line 5 of w.walk: the random start"_s},
+        {"a header twice", QByteArray(kGood).replace("title: The Castle\n", "title: A\ntitle: B\n"), u"Line 4 of w.walk: \"title\" is given twice"_s},
+        {"a line of no known form", QByteArray(kGood).replace("[key]", "[ke"), u"Line 14 of w.walk: \"[ke\" is no line"_s},
+        {"a header among the steps", kGood + "type: ORV\n", u"Line 18 of w.walk: \"type: ORV\" is no line"_s},
+        {"an empty command", kGood + ">\n", u"Line 18 of w.walk: the line holds no command"_s},
+        {"a control character", kGood + "> GET\x01\n", u"Line 18 of w.walk: the command holds a control character"_s},
+        {"no random start", QByteArray(kGood).replace("random start: 42\n", ""), u"gives no random start"_s},
+        {"nothing to play", QByteArray("# only a comment\n"), u"holds no command"_s},
+    };
+    for (const auto &c : cases) {
+        const ReadResult read = ParseWalkthrough(c.bytes, u"w.walk"_s);
+        EXPECT_FALSE(read.walk) << c.what;
+        EXPECT_TRUE(read.error.startsWith(c.expected) || read.error.contains(c.expected))
+            << c.what << ": " << read.error.toStdString();
+    }
+}
+
+TEST(WalkthroughFile, FilesBesideTheAdventure)
+{
+    const QString adventure = orvix::test::tempPath(u"Castle.tqx"_s);
+    EXPECT_EQ(WalkthroughPath(adventure, u"to the tower"_s), orvix::test::tempPath(u"Castle - to the tower.walk"_s));
+    orvix::test::writeFile(orvix::test::tempPath(u"Castle - b.walk"_s), "N\n");
+    orvix::test::writeFile(orvix::test::tempPath(u"Castle - a.walk"_s), "N\n");
+    orvix::test::writeFile(orvix::test::tempPath(u"Castles - c.walk"_s), "N\n");
+    orvix::test::writeFile(orvix::test::tempPath(u"Castle - d.txt"_s), "N\n");
+    const QStringList found = WalkthroughsOf(adventure);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(WalkthroughName(found[0], u"Castle"_s), u"a"_s);
+    EXPECT_EQ(WalkthroughName(found[1], u"Castle"_s), u"b"_s);
+    EXPECT_FALSE(NameRefusal(u"a/b"_s).isEmpty());
+    EXPECT_FALSE(NameRefusal(u" "_s).isEmpty());
+    EXPECT_TRUE(NameRefusal(u"to the tower"_s).isEmpty());
+    // A folder by the name of a walkthrough is none.
+    QDir().mkpath(orvix::test::tempPath(u"Castle - e.walk"_s));
+    EXPECT_EQ(WalkthroughsOf(adventure).size(), 2);
+}
+
+TEST(WalkthroughFile, IdentityIsTypeAndNameOrTitle)
+{
+    Walkthrough w;
+    w.adventure = u"Castle"_s;
+    w.title = u"The Castle"_s;
+    w.type = u"ORV"_s;
+    EXPECT_TRUE(IdentityRefusal(w, {u"Castle"_s, u"The Castle"_s, u"ORV"_s}).isEmpty());
+    EXPECT_TRUE(IdentityRefusal(w, {u"Castle2"_s, u"The Castle"_s, u"ORV"_s}).isEmpty()); // renamed
+    EXPECT_TRUE(IdentityRefusal(w, {u"Castle"_s, u"Castle Revised"_s, u"ORV"_s}).isEmpty()); // retitled
+    EXPECT_TRUE(IdentityRefusal(w, {u"Tower"_s, u"The Tower"_s, u"ORV"_s}).contains(u"another adventure"_s));
+    EXPECT_TRUE(IdentityRefusal(w, {u"Castle"_s, u"The Castle"_s, u"Orvix"_s}).contains(u"of a ORV adventure"_s));
+    EXPECT_TRUE(IdentityRefusal(w, {u"Castle"_s, u"The Castle"_s, u"Orvix"_s}, true).isEmpty());
+}
+
+} // namespace
+
+#include "FuzzDriver.h"
+#include "walkthrough/Replay.h"
+#include "support/TinyAdventures.h"
+
+#include "core/Database.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace {
+
+QString FileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return u"none"_s;
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// Damaged walkthroughs are replayed whole or refused naming their line, and
+// neither the adventure nor the walkthrough is ever written.
+TEST(WalkthroughFuzz, DamagedWalkthroughsReplayWholeOrAreRefused)
+{
+    orvix::test::AdventureFixture tiny = orvix::test::TinyOrvAdventure();
+    tiny.setting(u"advname"_s, u"Tiny"_s);
+    QString error;
+    const QString adventure = tiny.write(orvix::test::tempPath(u"games/Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const QString walk = WalkthroughPath(adventure, u"fuzz"_s);
+    orvix::test::writeFile(walk, "LIGHT LAMP\nOPEN BOX\nY\nWAIT\nX\nN\nGET BALL\n");
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+    QFile recorded(walk);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+
+    orvix::test::FuzzReader reader;
+    reader.name = u"walkthrough"_s;
+    reader.goodInputs = {recorded.readAll(), "LIGHT LAMP\nOPEN BOX\nY\nN\n"};
+    reader.read = [&](const QByteArray &input) {
+        orvix::test::writeFile(walk, input);
+        const ReplayOutcome out = ReplayFile(walk, adventure);
+        return orvix::test::FuzzOutcome{out.error.isEmpty(), out.error};
+    };
+    reader.target = [&] { return FileHash(adventure); };
+    reader.undo = [] {};
+    reader.checkMessage = [](const QString &message) {
+        return message.contains(u"Line "_s) || message.contains(u"walkthrough"_s) || message.contains(u"holds no command"_s)
+                   ? QString()
+                   : u"names no line: "_s + message;
+    };
+    reader.ordinaryCases = 60;
+    RunFuzz(reader);
+}
+
+} // namespace
