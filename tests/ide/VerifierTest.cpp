@@ -587,7 +587,10 @@ TEST_F(Verifier, TheHelpPageSaysWhatVerifyNames)
         addEntry(9100, u"LAMP"_s, u"_"_s, u"MESSAGE 1 DONE"_s);
         bool engineShown = false;
         QString shown;
-        ide::runTestHooks().onEngineShown = [&engineShown](engine::frmOrvEngMain &) { engineShown = true; };
+        ide::runTestHooks().onEngineShown = [&engineShown](engine::frmOrvEngMain &eng) {
+            engineShown = true;
+            eng.close();
+        };
         ide::runTestHooks().onVerifierShown = [&shown](QWidget &window) {
             auto &v = static_cast<ide::frmVerify &>(window);
             v.Timer1_Timer();
