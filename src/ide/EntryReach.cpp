@@ -333,6 +333,33 @@ void followCopies(WordsInReach &reach, const QList<WordCopy> &copies)
     }
 }
 
+// Adds the words the parser puts in the flags, under each type's rules;
+// returns each word's first type by its key and number ("LAMP|50").
+QHash<QString, int> addParsedWords(core::Connection &db, bool brenn, int length, WordsInReach &reach)
+{
+    QHash<QString, int> typeOf;
+    for (const auto &row : db.query(u"SELECT word, voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL "
+                                    "ORDER BY voctypen, vocnum, word"_s)
+                               .rows) {
+        const int type = row[1].toInt(), number = row[2].toInt();
+        typeOf.insert(adventure::WordKey(row[0].toString(), length) + u'|' + QString::number(number), type);
+        if (brenn) {
+            if (type == 0 || type == 2 || type == 7) {
+                reach.verbs.values.insert(number);
+                reach.nouns.values.insert(number);
+            }
+        } else if (type == 0) {
+            reach.verbs.values.insert(number);
+        } else if (type != 1 && type != 3 && type != 4 && type != 6) {
+            // Nouns and the other types take the noun's place.
+            reach.nouns.values.insert(number);
+            if (number < 20)
+                reach.verbs.values.insert(number);
+        }
+    }
+    return typeOf;
+}
+
 } // namespace
 
 void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result)
@@ -357,27 +384,7 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     EntryWrites writes = entryWrites(entries, paramCounts, QSet<int>(matching).subtract(everyEntry), brenn);
     WordsInReach &reach = writes.reach;
 
-    // The words the parser puts in the flags, under each type's rules.
-    QHash<QString, int> typeOf; // the word's key and number -> its first type
-    for (const auto &row : db.query(u"SELECT word, voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL "
-                                    "ORDER BY voctypen, vocnum, word"_s)
-                               .rows) {
-        const int type = row[1].toInt(), number = row[2].toInt();
-        typeOf.insert(adventure::WordKey(row[0].toString(), length) + u'|' + QString::number(number), type);
-        if (brenn) {
-            if (type == 0 || type == 2 || type == 7) {
-                reach.verbs.values.insert(number);
-                reach.nouns.values.insert(number);
-            }
-        } else if (type == 0) {
-            reach.verbs.values.insert(number);
-        } else if (type != 1 && type != 3 && type != 4 && type != 6) {
-            // Nouns and the other types take the noun's place.
-            reach.nouns.values.insert(number);
-            if (number < 20)
-                reach.verbs.values.insert(number);
-        }
-    }
+    const QHash<QString, int> typeOf = addParsedWords(db, brenn, length, reach);
     // DOALL puts each object's noun in the noun flag.
     if (writes.doAll)
         for (const auto &row : db.query(u"SELECT objnumnoun FROM Objects WHERE objnumnoun IS NOT NULL"_s).rows)
