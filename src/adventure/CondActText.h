@@ -59,6 +59,12 @@ bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place 
 // reason: "Condition/Action 3, AT 256: Invalid number for parameter 1".
 QString PlacedRefusal(const CondActPlace &place, const QString &reason);
 
+// Checks one condact and its parameters ("ISAT 0 300") as the next condact
+// after those of `text`, where Add to Conditions/Actions puts it: true when
+// it is refused, with the refusal in `message` as PlacedRefusal writes it, at
+// the place the condact would take ("Condition/Action 2, ISAT 0 300: ...").
+bool ValidateNextCondAct(const QString &text, const QString &line, QString &message);
+
 // Checks one condact and its parameters ("PLACE 3 CARRIED"), with the same
 // convention. A parameter that must be a number and is not a whole number
 // within 16 bits ("3.7", "40000", "LAMP") is refused.
@@ -82,6 +88,7 @@ public:
     QString CondActsToNumeric(const QString &text, bool &ok, QString &message);
     bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place = nullptr);
     bool ValidateCondActLine(const QString &line, QString &message);
+    bool ValidateNextCondAct(const QString &text, const QString &line, QString &message);
     // Checks one condact of a file being imported ("PRESENT 3"), as every
     // reader must: a condact of any adventure type followed by exactly its
     // parameters, each checked as ValidateCondActLine checks it, except that

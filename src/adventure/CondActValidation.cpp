@@ -235,6 +235,25 @@ bool CondActChecker::ValidateCondAct(const QString &text, QString &message, Cond
     return false;
 }
 
+bool CondActChecker::ValidateNextCondAct(const QString &text, const QString &line, QString &message)
+{
+    CondActPlace place;
+    QString reason;
+    if (!ValidateCondAct(line, reason, &place))
+        return false;
+    // The condacts already there, each with the parameters it takes; a name
+    // that is no condact counts as one.
+    const QStringList tokens = normalisedFields(text);
+    int before = 0;
+    for (qsizetype p = 0; p < tokens.size(); ++before) {
+        const detail::CondActDefinition *condact = m_lookup->availableCondAct(tokens.at(p));
+        p += 1 + (condact ? std::max(0, condact->parameterCount) : 0);
+    }
+    place.position += before;
+    message = PlacedRefusal(place, reason);
+    return true;
+}
+
 QString PlacedRefusal(const CondActPlace &place, const QString &reason)
 {
     if (place.condact.isEmpty())
@@ -278,6 +297,11 @@ bool ValidateCondAct(const QString &text, QString &message, CondActPlace *place)
 bool ValidateCondActLine(const QString &line, QString &message)
 {
     return CondActChecker().ValidateCondActLine(line, message);
+}
+
+bool ValidateNextCondAct(const QString &text, const QString &line, QString &message)
+{
+    return CondActChecker().ValidateNextCondAct(text, line, message);
 }
 
 } // namespace orvix::adventure

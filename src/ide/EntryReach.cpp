@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,15 +24,63 @@ namespace {
 namespace Flag = adventure::Flag;
 namespace cc = engine::cc;
 
+constexpr int Lowest = std::numeric_limits<int>::min();
+constexpr int Highest = std::numeric_limits<int>::max();
+
+// The values a flag can hold at a point of an entry: `lo` to `hi`.
+struct Span
+{
+    int lo = Lowest, hi = Highest;
+
+    static Span of(int value) { return {value, value}; }
+    bool empty() const { return lo > hi; }
+    bool whole() const { return lo == Lowest && hi == Highest; }
+    bool contains(int value) const { return lo <= value && value <= hi; }
+    Span cut(const Span &other) const { return {std::max(lo, other.lo), std::min(hi, other.hi)}; }
+    bool operator==(const Span &) const = default;
+};
+
+// The values a word flag can hold when a table walk matches an entry against it.
+struct Reach
+{
+    QSet<int> values;
+    QList<Span> spans;
+
+    void add(const Span &span)
+    {
+        if (span.empty())
+            return;
+        if (span.lo == span.hi)
+            values.insert(span.lo);
+        else if (!spans.contains(span))
+            spans << span;
+    }
+    // The values of `other` that `cut` lets through.
+    void add(const Reach &other, const Span &cut)
+    {
+        for (const int value : other.values)
+            if (cut.contains(value))
+                values.insert(value);
+        for (const Span &span : other.spans)
+            add(span.cut(cut));
+    }
+    bool contains(int value) const
+    {
+        return values.contains(value)
+               || std::any_of(spans.begin(), spans.end(), [value](const Span &s) { return s.contains(value); });
+    }
+    bool any() const { return std::any_of(spans.begin(), spans.end(), [](const Span &s) { return s.whole(); }); }
+    qsizetype size() const { return values.size() + spans.size(); }
+};
+
 // The values the sentence's verb and noun flags can hold when a table walk
 // matches an entry against them.
 struct WordsInReach
 {
-    QSet<int> verbs, nouns;
-    bool anyVerb = false, anyNoun = false;
+    Reach verbs, nouns;
 
-    // A condact writes `flag`: `value` when it is fixed, any value otherwise.
-    void written(int flag, std::optional<int> value)
+    // A condact writes `flag` one of the values of `value`.
+    void written(int flag, const Reach &value)
     {
         // PARSE gives a sentence it cannot read its saved flags back.
         const bool verb = flag == Flag::Verb || flag == Flag::ParseSavedFirst;
@@ -38,32 +88,131 @@ struct WordsInReach
         // The parser puts a pronoun's noun in the noun flag, and a noun
         // below 20 without a verb in the verb flag.
         const bool pronoun = flag == Flag::PronounNoun || flag == Flag::ParseSavedFirst + 4;
-        if (verb || (pronoun && (!value || *value < 20))) {
-            anyVerb = anyVerb || !value;
-            if (value)
-                verbs.insert(*value);
-        }
-        if (noun || pronoun) {
-            anyNoun = anyNoun || !value;
-            if (value)
-                nouns.insert(*value);
-        }
+        if (verb)
+            verbs.add(value, Span{});
+        if (pronoun)
+            verbs.add(value, Span{Lowest, 19});
+        if (noun || pronoun)
+            nouns.add(value, Span{});
+    }
+    void written(int flag, const Span &value)
+    {
+        Reach reach;
+        reach.add(value);
+        written(flag, reach);
     }
 };
 
-// The flag a condact writes and the value it writes there (none when it is
-// not fixed), read from its parameters; no flag when it writes none that a
-// parameter names.
-std::optional<std::pair<int, std::optional<int>>> flagWritten(int code, int p1, int p2)
+// COPYFF of the verb or noun flag to `to`, run only while the flag holds a
+// value of `guard`: `to` then holds one of the word's values that `guard` lets through.
+struct WordCopy
+{
+    int from = 0, to = 0;
+    Span guard;
+};
+
+// What the entries' condacts bring within reach.
+struct EntryWrites
+{
+    WordsInReach reach;
+    QList<WordCopy> copies;
+    bool doAll = false;
+};
+
+// What the conditions an entry has passed so far tell of its flags: a flag
+// not named may hold any value.
+using KnownSpans = QHash<int, Span>;
+
+Span spanOf(const KnownSpans &known, int flag)
+{
+    return known.value(flag, Span{});
+}
+
+// PLUS, MINUS, ADD and SUB keep their sum between 0 and 999.
+Span sumOf(const Span &a, const Span &b, bool subtract)
+{
+    const auto kept = [](qint64 v) { return int(std::clamp<qint64>(v, 0, 999)); };
+    if (subtract)
+        return {kept(qint64(a.lo) - b.hi), kept(qint64(a.hi) - b.lo)};
+    return {kept(qint64(a.lo) + b.lo), kept(qint64(a.hi) + b.hi)};
+}
+
+// The flag a condact writes and the values it can write there, read from
+// its parameters and what the entry knows of its flags; no flag when it
+// writes none that a parameter names.
+std::optional<std::pair<int, Span>> flagWritten(int code, int p1, int p2, const KnownSpans &known)
 {
     switch (code) {
-    case cc::LET: return {{p1, p2}};
-    case cc::SET: return {{p1, 255}};
-    case cc::CLEAR: return {{p1, 0}};
-    case cc::PLUS: case cc::MINUS: case cc::RANDOM: case cc::AUTODEC: case cc::AUTOINC: case cc::WEIGHT:
-        return {{p1, std::nullopt}};
-    case cc::ADD: case cc::SUB: case cc::COPYFF: case cc::COPYOF: case cc::WEIGH: return {{p2, std::nullopt}};
+    case cc::LET: return {{p1, Span::of(p2)}};
+    case cc::SET: return {{p1, Span::of(255)}};
+    case cc::CLEAR: return {{p1, Span::of(0)}};
+    case cc::PLUS: return {{p1, sumOf(spanOf(known, p1), Span::of(p2), false)}};
+    case cc::MINUS: return {{p1, sumOf(spanOf(known, p1), Span::of(p2), true)}};
+    case cc::ADD: return {{p2, sumOf(spanOf(known, p2), spanOf(known, p1), false)}};
+    case cc::SUB: return {{p2, sumOf(spanOf(known, p2), spanOf(known, p1), true)}};
+    case cc::COPYFF: return {{p2, spanOf(known, p1)}};
+    case cc::RANDOM: case cc::AUTODEC: case cc::AUTOINC: case cc::WEIGHT: return {{p1, Span{}}};
+    case cc::COPYOF: case cc::WEIGH: return {{p2, Span{}}};
     default: return std::nullopt;
+    }
+}
+
+// Narrows `known` by a condition that passed; false when the code is not a
+// condition that only tests (YESNO and QUIT wait for an answer, and what
+// happens in between is not known).
+bool passed(int code, int p1, int p2, KnownSpans &known)
+{
+    const auto narrow = [&](const Span &to) { known[p1] = spanOf(known, p1).cut(to); };
+    switch (code) {
+    case cc::ZERO: narrow(Span::of(0)); return true;
+    case cc::EQ: narrow(Span::of(p2)); return true;
+    case cc::LT: narrow({Lowest, p2 - 1}); return true;
+    case cc::GT: narrow({p2 + 1, Highest}); return true;
+    case cc::NOTZERO: case cc::NOTEQ: {
+        // Only a bound can move: the values either side of it stay.
+        const int value = code == cc::NOTZERO ? 0 : p2;
+        Span span = spanOf(known, p1);
+        if (span.lo == value)
+            ++span.lo;
+        else if (span.hi == value)
+            --span.hi;
+        known[p1] = span;
+        return true;
+    }
+    case cc::YESNO: case cc::QUIT: return false;
+    default: return code >= engine::LowestCondact && code < 200;
+    }
+}
+
+// Walks one entry's condacts (its numeric form), from what `known` tells of
+// its flags as it starts, into `out`.
+void walkEntry(const QStringList &items, const QHash<int, int> &paramCounts, KnownSpans known, EntryWrites &out)
+{
+    for (qsizetype i = 0; i < items.size();) {
+        bool ok = false;
+        const int code = items.at(i).toInt(&ok);
+        if (!ok)
+            return;
+        const int p1 = items.value(i + 1).toInt(), p2 = items.value(i + 2).toInt();
+        i += 1 + std::max(0, paramCounts.value(code));
+        if (passed(code, p1, p2, known)) {
+            // A condition that cannot pass ends the entry there.
+            if (spanOf(known, p1).empty())
+                return;
+            continue;
+        }
+        if (code == cc::YESNO)
+            out.reach.written(Flag::Verb, Span::of(0)); // an answer clears the verb
+        else if (code == cc::DOALL)
+            out.doAll = true;
+        if (code == cc::COPYFF && (p1 == Flag::Verb || p1 == Flag::Noun))
+            out.copies << WordCopy{p1, p2, spanOf(known, p1)}; // GO NORTH as NORTH
+        else if (const auto written = flagWritten(code, p1, p2, known))
+            out.reach.written(written->first, written->second);
+        if (const auto written = flagWritten(code, p1, p2, known))
+            known[written->first] = written->second;
+        else
+            known.clear(); // whatever else runs may change any flag
     }
 }
 
@@ -128,6 +277,89 @@ QString nounOutOfReach(const EntryWord &w, bool brenn)
            + u"; under the Orv rules a sentence's noun is never another word"_s;
 }
 
+// The numeric form of each entry: what the engine runs.
+QStringList itemsOf(const std::vector<QVariant> &row)
+{
+    return row[7].toString().split(u' ', Qt::SkipEmptyParts);
+}
+
+// The tables each table's entries call through PROCESS.
+QHash<int, QSet<int>> tableCalls(const core::QueryResult &entries, const QHash<int, int> &paramCounts)
+{
+    QHash<int, QSet<int>> calls;
+    for (const auto &row : entries.rows) {
+        const QStringList items = itemsOf(row);
+        for (qsizetype i = 0; i < items.size();) {
+            bool ok = false;
+            const int code = items.at(i).toInt(&ok);
+            if (!ok)
+                break;
+            if (code == cc::PROCESS)
+                calls[row[0].toInt()].insert(items.value(i + 1).toInt());
+            i += 1 + std::max(0, paramCounts.value(code));
+        }
+    }
+    return calls;
+}
+
+// What the entries' condacts bring within reach. An entry of a table that
+// matches the sentence's words starts with the words it matched in the flags.
+EntryWrites entryWrites(const core::QueryResult &entries, const QHash<int, int> &paramCounts,
+                        const QSet<int> &wordTables, bool brenn)
+{
+    EntryWrites out;
+    for (const auto &row : entries.rows) {
+        KnownSpans known;
+        if (wordTables.contains(row[0].toInt()))
+            for (const auto &[flag, column] : {std::pair{int(Flag::Verb), 4}, std::pair{int(Flag::Noun), 5}})
+                if (!row[column].isNull() && !engine::EntryWordFits(row[column].toInt(), -1, brenn))
+                    known.insert(flag, Span::of(row[column].toInt()));
+        walkEntry(itemsOf(row), paramCounts, known, out);
+    }
+    return out;
+}
+
+// A copy between the two word flags gives the one the other's values that
+// its guard lets through, until nothing more comes.
+void followCopies(WordsInReach &reach, const QList<WordCopy> &copies)
+{
+    for (qsizetype before = -1; before != reach.verbs.size() + reach.nouns.size();) {
+        before = reach.verbs.size() + reach.nouns.size();
+        for (const WordCopy &copy : copies) {
+            Reach from;
+            from.add(copy.from == Flag::Verb ? reach.verbs : reach.nouns, copy.guard);
+            reach.written(copy.to, from);
+        }
+    }
+}
+
+// Adds the words the parser puts in the flags, under each type's rules;
+// returns each word's first type by its key and number ("LAMP|50").
+QHash<QString, int> addParsedWords(core::Connection &db, bool brenn, int length, WordsInReach &reach)
+{
+    QHash<QString, int> typeOf;
+    for (const auto &row : db.query(u"SELECT word, voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL "
+                                    "ORDER BY voctypen, vocnum, word"_s)
+                               .rows) {
+        const int type = row[1].toInt(), number = row[2].toInt();
+        typeOf.insert(adventure::WordKey(row[0].toString(), length) + u'|' + QString::number(number), type);
+        if (brenn) {
+            if (type == 0 || type == 2 || type == 7) {
+                reach.verbs.values.insert(number);
+                reach.nouns.values.insert(number);
+            }
+        } else if (type == 0) {
+            reach.verbs.values.insert(number);
+        } else if (type != 1 && type != 3 && type != 4 && type != 6) {
+            // Nouns and the other types take the noun's place.
+            reach.nouns.values.insert(number);
+            if (number < 20)
+                reach.verbs.values.insert(number);
+        }
+    }
+    return typeOf;
+}
+
 } // namespace
 
 void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result)
@@ -141,80 +373,26 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     for (const auto &row : db.query(u"SELECT canum, canumparam FROM CondActs"_s).rows)
         paramCounts.insert(row[0].toInt(), row[1].toInt());
 
-    WordsInReach reach;
-    QHash<int, QSet<int>> calls; // table -> the tables its entries call
-    bool doAll = false, nounToVerb = false, verbToNoun = false;
     const core::QueryResult entries =
         db.query(u"SELECT estype, canum, w1, w2, w1num, w2num, condacts, numericcondacts FROM ProcessTables "
                  "ORDER BY estype, w1num, w2num, canum"_s);
-    // What the engine runs is the numeric form.
-    for (const auto &row : entries.rows) {
-        const QStringList items = row[7].toString().split(u' ', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i < items.size();) {
-            bool ok = false;
-            const int code = items.at(i).toInt(&ok);
-            if (!ok)
-                break;
-            const int p1 = items.value(i + 1).toInt(), p2 = items.value(i + 2).toInt();
-            if (code == cc::PROCESS)
-                calls[row[0].toInt()].insert(p1);
-            else if (code == cc::YESNO)
-                reach.written(Flag::Verb, 0); // an answer clears the verb
-            else if (code == cc::DOALL)
-                doAll = true;
-            else if (code == cc::COPYFF && p1 == Flag::Noun && p2 == Flag::Verb)
-                nounToVerb = true; // GO NORTH as NORTH: the verb is then any noun
-            else if (code == cc::COPYFF && p1 == Flag::Verb && p2 == Flag::Noun)
-                verbToNoun = true;
-            else if (const auto written = flagWritten(code, p1, p2))
-                reach.written(written->first, written->second);
-            i += 1 + std::max(0, paramCounts.value(code));
-        }
-    }
-
-    // The words the parser puts in the flags, under each type's rules.
-    QHash<QString, int> typeOf; // the word's key and number -> its first type
-    for (const auto &row : db.query(u"SELECT word, voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL "
-                                    "ORDER BY voctypen, vocnum, word"_s)
-                               .rows) {
-        const int type = row[1].toInt(), number = row[2].toInt();
-        typeOf.insert(adventure::WordKey(row[0].toString(), length) + u'|' + QString::number(number), type);
-        if (brenn) {
-            if (type == 0 || type == 2 || type == 7) {
-                reach.verbs.insert(number);
-                reach.nouns.insert(number);
-            }
-        } else if (type == 0) {
-            reach.verbs.insert(number);
-        } else if (type != 1 && type != 3 && type != 4 && type != 6) {
-            // Nouns and the other types take the noun's place.
-            reach.nouns.insert(number);
-            if (number < 20)
-                reach.verbs.insert(number);
-        }
-    }
-    // DOALL puts each object's noun in the noun flag.
-    if (doAll)
-        for (const auto &row : db.query(u"SELECT objnumnoun FROM Objects WHERE objnumnoun IS NOT NULL"_s).rows)
-            reach.nouns.insert(row[0].toInt());
-    // A copy between the two flags gives each the other's values.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (nounToVerb) {
-            reach.verbs.unite(reach.nouns);
-            reach.anyVerb = reach.anyVerb || reach.anyNoun;
-        }
-        if (verbToNoun) {
-            reach.nouns.unite(reach.verbs);
-            reach.anyNoun = reach.anyNoun || reach.anyVerb;
-        }
-    }
-    if (reach.anyVerb && reach.anyNoun)
-        return;
-
     // Processes 1 and 2 and the tables they call run every entry, whatever
     // the words; the response table and those it calls match them.
+    const QHash<int, QSet<int>> calls = tableCalls(entries, paramCounts);
     const QSet<int> everyEntry = reached(calls, {1, 2});
     const QSet<int> matching = reached(calls, {0});
+    EntryWrites writes = entryWrites(entries, paramCounts, QSet<int>(matching).subtract(everyEntry), brenn);
+    WordsInReach &reach = writes.reach;
+
+    const QHash<QString, int> typeOf = addParsedWords(db, brenn, length, reach);
+    // DOALL puts each object's noun in the noun flag.
+    if (writes.doAll)
+        for (const auto &row : db.query(u"SELECT objnumnoun FROM Objects WHERE objnumnoun IS NOT NULL"_s).rows)
+            reach.nouns.values.insert(row[0].toInt());
+    followCopies(reach, writes.copies);
+    if (reach.verbs.any() && reach.nouns.any())
+        return;
+
     const auto wordOf = [&](const QVariant &text, const QVariant &number) {
         const QString key = adventure::WordKey(text.toString(), length) + u'|' + number.toString();
         return EntryWord{text.toString(), number.toInt(), typeOf.value(key, -1)};
@@ -226,9 +404,9 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         const int verb = row[4].toInt(), noun = row[5].toInt();
         QStringList why;
         // A wild word fits any word; -1 is no word's number.
-        if (!reach.anyVerb && !engine::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb))
+        if (!engine::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb))
             why << verbOutOfReach(wordOf(row[2], row[4]), brenn);
-        if (!reach.anyNoun && !engine::EntryWordFits(noun, -1, brenn) && !reach.nouns.contains(noun))
+        if (!engine::EntryWordFits(noun, -1, brenn) && !reach.nouns.contains(noun))
             why << nounOutOfReach(wordOf(row[3], row[5]), brenn);
         if (why.isEmpty())
             continue;

@@ -15,6 +15,9 @@
 #include "support/PlayHarness.h"
 #include "support/RecordingHost.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -187,6 +190,62 @@ TEST_F(StartingAdventureExport, TheAceTargetRefusesWhatThePcOrvTargetRefuses)
             << findings.toStdString();
         EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/Ace-"_s + format + u".txt"_s)));
     }
+}
+
+// What export.html and verify.html say of a new Orvix adventure and the Orv
+// formats is what the export does: refused for its UNDO _ and AGAIN _
+// entries until they are deleted, and the extract refused without a picture
+// row per location.
+TEST_F(StartingAdventureExport, TheHelpSaysWhatANewOrvixAdventureNeedsForTheOrvFormats)
+{
+    for (const char *name : {"export.html", "verify.html"}) {
+        SCOPED_TRACE(name);
+        QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/") + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll()).remove(QRegularExpression(u"<[^>]*>"_s)).simplified();
+        for (const QString &said :
+             {u"A new Orvix adventure cannot be written to"_s,
+              u"as it stands: its own entries UNDO _ (OOPS 2 DESC) and AGAIN _ (AGAIN) use conditions and actions "
+              u"only Orvix has"_s,
+              u"(\"Use of AGAIN Condition/Action. This is not a valid &hellip; Condition/Action.\")"_s,
+              u"Delete those two entries of process table 0 (the words UNDO and AGAIN may stay)"_s,
+              u"also needs one picture row per location"_s,
+              u"(\"There are not the same number of Graphics records as Location records\")"_s})
+            EXPECT_TRUE(page.contains(said)) << said.toStdString() << "\n" << page.toStdString();
+    }
+    create(u"Orvix"_s, u"Help.tqx"_s);
+    useSettings(false);
+    const auto exportTo = [](const QString &format, const QString &file, QString &findings) {
+        test::RecordingReporter reporter;
+        const ide::RunOutcome outcome =
+            ide::ExportIt(format, tempPath(u"out/"_s + file), reporter, [&](const QString &f) {
+                const auto [ok, text] = test::VerifierText(f);
+                findings = text;
+                return ok;
+            });
+        return outcome.done;
+    };
+    const QStringList formats = {u"PCORV"_s, u"UnOrv"_s, u"ACE"_s};
+    for (const QString &format : formats) {
+        SCOPED_TRACE(format.toStdString());
+        QString findings;
+        EXPECT_FALSE(exportTo(format, u"Help-"_s + format + u".txt"_s, findings));
+        for (const QString &name : {u"AGAIN"_s, u"OOPS"_s})
+            EXPECT_TRUE(findings.contains(u"Use of "_s + name + u" Condition/Action. This is not a valid "_s))
+                << findings.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/Help-"_s + format + u".txt"_s)));
+    }
+    dropOrvixOnlyEntries();
+    for (const QString &format : formats) {
+        SCOPED_TRACE(format.toStdString());
+        QString findings;
+        EXPECT_TRUE(exportTo(format, u"Help-"_s + format + u".txt"_s, findings)) << findings.toStdString();
+    }
+    exec(u"DELETE FROM Pictures WHERE locnum = (SELECT max(locnum) FROM Pictures)"_s);
+    QString findings;
+    EXPECT_FALSE(exportTo(u"UnOrv"_s, u"Help-Pictures.orx"_s, findings));
+    EXPECT_TRUE(findings.contains(u"There are not the same number of Graphics records as Location records"_s))
+        << findings.toStdString();
 }
 
 // A starting Brenn adventure has no format of its own to go out in: it

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
@@ -501,6 +502,145 @@ TEST_F(Verifier, AnEntryNoSentenceReachesIsNamed)
         EXPECT_EQ(named.front().trimmed(), c.reason);
         const qsizetype at = lines.indexOf(named.front());
         EXPECT_TRUE(lines.at(at - 1).startsWith(u"Process Table "_s)) << lines.at(at - 1).toStdString();
+    }
+}
+
+// The starting adventure's GO _ entry copies the noun into the verb only
+// below 14 (LT 34 14): LAMP (noun 50) stays out of the verb's reach. What an
+// entry's conditions and words let through before a copy or a sum counts;
+// an entry whose conditions cannot all pass writes nothing.
+TEST_F(Verifier, TheConditionsBeforeACopyNarrowWhatItBringsWithinReach)
+{
+    const QString lamp = u"No sentence reaches this entry: LAMP is a noun numbered 20 or more; under the Orv rules a "_s
+                         u"sentence's verb is never a noun."_s;
+    struct Case
+    {
+        int table;
+        const char16_t *w1, *w2, *condacts;
+        bool named;                // whether LAMP _ is still named
+        const char16_t *called{}; // an entry _ _ of process 5
+    } const cases[] = {
+        {0, u"", u"", u"", true}, // the starting adventure and LAMP _ alone
+        {0, u"GO", u"_", u"GT 34 40 COPYFF 34 33", false},
+        {0, u"GO", u"_", u"LT 34 50 COPYFF 34 33", true},
+        {0, u"GO", u"_", u"EQ 34 50 COPYFF 34 33", false},
+        {0, u"GO", u"_", u"NOTEQ 34 51 COPYFF 34 33", false},
+        {0, u"GO", u"_", u"LT 34 14 PLUS 34 40 COPYFF 34 33", false},
+        {0, u"GO", u"_", u"LT 34 14 LET 34 50 COPYFF 34 33", false},
+        {0, u"GO", u"_", u"LT 34 14 GT 34 20 LET 33 50", true},
+        // What a table called in between writes is not known.
+        {0, u"GO", u"_", u"LT 34 14 PROCESS 5 COPYFF 34 33", false, u"LET 34 50"},
+        {0, u"GO", u"BOOK", u"COPYFF 34 33", true},                 // the noun is BOOK there
+        {0, u"GO", u"LAMP", u"COPYFF 34 33", false},
+        {1, u"_", u"_", u"ZERO 34 COPYFF 34 33", true},
+        {1, u"_", u"_", u"GT 34 49 LT 34 51 COPYFF 34 33", false},
+        {1, u"_", u"_", u"LT 34 14 COPYFF 34 200 COPYFF 200 33", true},
+    };
+    for (const bool orv : {false, true}) {
+        if (orv)
+            makeOrv();
+        addEntry(9000, u"LAMP"_s, u"_"_s, u"MESSAGE 1 DONE"_s);
+        for (const Case &c : cases) {
+            SCOPED_TRACE((orv ? "ORV " : "Orvix ") + QString::fromUtf16(c.condacts).toStdString());
+            core::Connection::Transaction transaction(db());
+            if (*c.condacts) {
+                addEntry(9001, QString::fromUtf16(c.w1), QString::fromUtf16(c.w2), QString::fromUtf16(c.condacts));
+                db().execute(u"UPDATE ProcessTables SET estype = ? WHERE canum = 9001"_s, {c.table});
+            }
+            if (c.called) {
+                addEntry(9002, u"_"_s, u"_"_s, QString::fromUtf16(c.called));
+                db().execute(u"UPDATE ProcessTables SET estype = 5 WHERE canum = 9002"_s);
+            }
+            const auto [ok, lines] = verify();
+            const QStringList named = lines.filter(u"No sentence reaches this entry"_s);
+            if (c.named) {
+                EXPECT_FALSE(ok);
+                ASSERT_EQ(named.size(), 1) << lines.join(u'\n').toStdString();
+                EXPECT_EQ(named.front().trimmed(), lamp);
+            } else {
+                EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+            }
+        }
+        db().execute(u"DELETE FROM ProcessTables WHERE canum = 9000"_s);
+    }
+}
+
+// The help page on Verify says what the window does: an entry no sentence
+// reaches is named and holds Run & Test back; a gap in the objects or flags
+// (and in an ORV adventure's messages) is named; locations may leave numbers out.
+TEST_F(Verifier, TheHelpPageSaysWhatVerifyNames)
+{
+    QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/verify.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll()).replace(u"&amp;"_s, u"&"_s).replace(u"&gt;"_s, u">"_s)
+                             .simplified();
+    for (const QString &said :
+         {u"process entries that no sentence can reach"_s,
+          u"File > Run & Test Adventure</span> does not start the game until it is mended"_s,
+          u"a gap in the numbering of the objects or flags, and in an ORV or Brenn adventure of the messages or "
+          u"system messages"_s,
+          u"Locations may leave numbers out (an Orvix adventure with locations 0 to 8 and 300 plays)"_s})
+        EXPECT_TRUE(page.contains(said)) << said.toStdString();
+
+    {
+        core::Connection::Transaction transaction(db());
+        addEntry(9100, u"LAMP"_s, u"_"_s, u"MESSAGE 1 DONE"_s);
+        bool engineShown = false;
+        QString shown;
+        ide::runTestHooks().onEngineShown = [&engineShown](engine::frmOrvEngMain &eng) {
+            engineShown = true;
+            eng.close();
+        };
+        ide::runTestHooks().onVerifierShown = [&shown](QWidget &window) {
+            auto &v = static_cast<ide::frmVerify &>(window);
+            v.Timer1_Timer();
+            shown = v.txtStatus->toPlainText();
+            v.close();
+        };
+        w.action(u"mnuFileRunTest"_s)->trigger();
+        EXPECT_FALSE(ide::verifyState().VerifyPassed);
+        EXPECT_FALSE(engineShown);
+        EXPECT_TRUE(shown.contains(u"No sentence reaches this entry: LAMP is a noun"_s)) << shown.toStdString();
+        ide::runTestHooks() = ide::RunTestHooks();
+    }
+    // Locations 0 to 8 and 300: nothing to name, and the player loads them.
+    {
+        core::Connection::Transaction transaction(db());
+        for (int n = db().scalar(u"SELECT max(locnum) + 1 FROM Locations"_s).toInt(); n <= 8; ++n)
+            db().execute(u"INSERT INTO Locations (locnum, locdesc) VALUES (?, 'A room.')"_s, {n});
+        db().execute(u"INSERT INTO Locations (locnum, locdesc) VALUES (300, 'A far room.')"_s);
+        const auto [ok, lines] = verify();
+        EXPECT_TRUE(ok) << lines.join(u'\n').toStdString();
+        engine::EngineState state;
+        EXPECT_TRUE(engine::LoadAdventureData(db(), state).ok);
+    }
+    // A row two past the last leaves a gap of one; the player of an Orvix
+    // adventure reads its messages as it shows them.
+    const struct
+    {
+        const char16_t *table, *key, *named;
+        bool orv;
+    } gaps[] = {
+        {u"Objects", u"objnum", u"Table Objects cannot be played: object ", false},
+        {u"Flags", u"flgnum", u"Table Flags cannot be played: flag ", false},
+        {u"Messages", u"msgnum", u"Table Messages cannot be played: message ", true},
+        {u"SystemMessages", u"smsgnum", u"Table SystemMessages cannot be played: system message ", true},
+    };
+    for (const auto &gap : gaps) {
+        const QString table = QString::fromUtf16(gap.table), key = QString::fromUtf16(gap.key);
+        SCOPED_TRACE(table.toStdString());
+        if (gap.orv) {
+            makeOrv();
+            db().execute(u"DELETE FROM ProcessTables WHERE condacts LIKE 'OOPS%' OR condacts LIKE 'AGAIN%'"_s);
+        }
+        core::Connection::Transaction transaction(db());
+        const int missing = db().scalar(u"SELECT max("_s + key + u") + 1 FROM "_s + table).toInt();
+        db().execute(u"INSERT INTO "_s + table + u" ("_s + key + u") VALUES (?)"_s, {missing + 1});
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        const QString named = QString::fromUtf16(gap.named) + QString::number(missing) + u" is missing"_s;
+        EXPECT_TRUE(lines.join(u'\n').contains(named)) << named.toStdString() << "\n"
+                                                        << lines.join(u'\n').toStdString();
     }
 }
 

@@ -272,9 +272,10 @@ void frmOrvCondAct::cboCA_GotFocus()
 
 bool frmOrvCondAct::checkLine(const QString &line)
 {
+    // Named as Update names it: at the place Add would put it.
     QString message;
-    if (adventure::ValidateCondActLine(line.trimmed(), message)) {
-        errorBox(adventure::PlacedRefusal({0, line.simplified()}, message));
+    if (adventure::ValidateNextCondAct(txtAllCAs->toPlainText(), line.trimmed(), message)) {
+        errorBox(message);
         return false;
     }
     return true;
@@ -384,12 +385,8 @@ void frmOrvCondAct::cmdAdd_Click()
     const QString p2 = cboParam2->currentText().trimmed();
     // A parameter typed and never left was never checked: Add refuses what
     // Update would, by the check Update runs on the whole text.
-    QString message;
-    adventure::CondActPlace place;
-    if (adventure::ValidateCondAct(ca + u' ' + p1 + u' ' + p2, message, &place)) {
-        errorBox(adventure::PlacedRefusal({0, place.condact}, message));
+    if (!checkLine(ca + u' ' + p1 + u' ' + p2))
         return;
-    }
     txtAllCAs->setPlainText(AddCondActLine(txtAllCAs->toPlainText(), ca, p1, p2));
     txtAllCAs->moveCursor(QTextCursor::End);
     for (QComboBox *box : {cboParam1, cboParam2, cboCA}) {

@@ -5,11 +5,14 @@
 #include "core/Database.h"
 #include "core/gui/AdventureTypeChoice.h"
 #include "core/gui/frmSetup.h"
+#include "core/HelpContexts.h"
+#include "core/gui/HelpWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,6 +123,41 @@ TEST(AdventureTypeDialog, ClicksChangeOnlyTheirOwnChoice)
     unknown.optAdven[1]->click();
     unknown.cmdExecute->click();
     expectStored(u"ORV"_s, true, true);
+}
+
+// The help page, as the build puts it into the help, says what the dialog
+// proposes: Orvix with both switched on while no adventure is open, else
+// the open adventure's choices (an Orvix one always with both on).
+TEST(AdventureTypeDialog, TheHelpPageSaysWhatItProposes)
+{
+    const HelpTopic topic = FindHelpTopic(QString::fromUtf8(ORVIX_BUILT_HELP_FILE), HelpAdventureType);
+    ASSERT_TRUE(topic.found);
+    QString page = topic.html;
+    page.remove(QRegularExpression(u"<[^>]*>"_s)).replace(u"&gt;"_s, u">"_s);
+    page = page.simplified();
+    for (const QString &said :
+         {u"At first, with no adventure open, the dialog proposes an Orvix adventure with both switched on."_s,
+          u"While an adventure is open it proposes that adventure's type and switches, so after File > New "
+          u"Adventure it opens with the last choices (an Orvix adventure always with both switched on)."_s})
+        EXPECT_TRUE(page.contains(said)) << said.toStdString();
+    EXPECT_FALSE(page.contains(u"The dialog opens an Orvix adventure with both switched on."_s));
+
+    core::CloseDatabase();
+    {
+        frmSetup first;
+        EXPECT_EQ(shown(first), (Shown{0, 0, 0}));
+    }
+    // The last choices, as the adventure made with them holds them.
+    adventureRow(u"ORV"_s, false, true);
+    {
+        frmSetup later;
+        EXPECT_EQ(shown(later), (Shown{1, 1, 0}));
+    }
+    core::CloseDatabase();
+    adventureRow(u"Orvix"_s, false, false);
+    frmSetup orvix;
+    EXPECT_EQ(shown(orvix), (Shown{0, 0, 0}));
+    core::CloseDatabase();
 }
 
 TEST(AdventureTypeDialog, EveryUnderlinedLetterChoosesItsOption)

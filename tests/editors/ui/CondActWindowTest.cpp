@@ -236,7 +236,7 @@ TEST_F(CondActWindow, InkShowsTheSwatchesAndRefusalsKeepTheFocus)
         EXPECT_TRUE(w.Label7[size_t(i)]->isVisible());
         EXPECT_EQ(w.Label7[size_t(i)]->text(), QString::number(i));
     }
-    test::prompts().expectMessage(u"Invalid Value for that Condition/Action"_s);
+    test::prompts().expectMessage(u"Condition/Action 3, INK 16: Invalid Value for that Condition/Action"_s);
     typeAndTab(w.cboParam1, u"16"_s);
     test::prompts().verifyAllMet();
     EXPECT_TRUE(w.cboParam1->hasFocus());
@@ -278,14 +278,14 @@ TEST_F(CondActWindow, RefusalsNameTheCondactAndAddRefusesWhatUpdateWould)
     typeAndTab(w.cboCA, u"MESSAGE"_s);
     w.cboParam1->setFocus();
     QTest::keyClicks(w.cboParam1, u"300"_s);
-    test::prompts().expectMessage(u"MESSAGE 300: Invalid number for parameter 1"_s);
+    test::prompts().expectMessage(u"Condition/Action 2, MESSAGE 300: Invalid number for parameter 1"_s);
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
     test::prompts().verifyAllMet();
     EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
     EXPECT_EQ(w.cboCA->currentText(), u"MESSAGE"_s) << "the refused condact stays to be mended";
     // A parameter left out is refused at Add as well.
     w.cboParam1->setEditText(QString());
-    test::prompts().expectMessage(u"MESSAGE: No parameter"_s);
+    test::prompts().expectMessage(u"Condition/Action 2, MESSAGE: No parameter"_s);
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
     test::prompts().verifyAllMet();
     EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
@@ -293,6 +293,26 @@ TEST_F(CondActWindow, RefusalsNameTheCondactAndAddRefusesWhatUpdateWould)
     w.cboParam1->setEditText(u"1"_s);
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
     EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE MESSAGE 1 "_s);
+
+    // Update, Add and leaving the list name the same refusal alike, at the
+    // place the condact takes.
+    const QString isat = u"Condition/Action 3, ISAT 0 300: Invalid number for parameter 2"_s;
+    retype(w.txtAllCAs, u"DONE MESSAGE 1 ISAT 0 300"_s);
+    test::prompts().expectMessage(isat);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    retype(w.txtAllCAs, u"DONE MESSAGE 1"_s);
+    typeAndTab(w.cboCA, u"ISAT"_s);
+    typeAndTab(w.cboParam1, u"0"_s);
+    w.cboParam2->setFocus();
+    QTest::keyClicks(w.cboParam2, u"300"_s);
+    test::prompts().expectMessage(isat);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    test::prompts().expectMessage(isat);
+    typeAndTab(w.cboParam2, u"300"_s);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE MESSAGE 1"_s);
     test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::Yes);
     QTest::keyClick(w.txtAllCAs, Qt::Key_Escape);
     test::prompts().verifyAllMet();
@@ -345,7 +365,8 @@ TEST_F(CondActWindow, NumbersPastTheTablesAreRefusedByUpdateAndAdd)
         w.cboParam1->setFocus();
         w.cboParam1->lineEdit()->selectAll();
         QTest::keyClicks(w.cboParam1, number);
-        test::prompts().expectMessage(condact + u' ' + number + u": Invalid number for parameter 1"_s);
+        test::prompts().expectMessage(u"Condition/Action 2, "_s + condact + u' ' + number
+                                      + u": Invalid number for parameter 1"_s);
         QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
         test::prompts().verifyAllMet();
         EXPECT_EQ(w.txtAllCAs->toPlainText(), u"DONE"_s);
