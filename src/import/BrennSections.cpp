@@ -7,6 +7,7 @@
 #include "ListingText.h"
 
 #include "adventure/EntryNumbers.h"
+#include "adventure/StoredText.h"
 #include "core/Error.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -192,19 +193,23 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     if (section.headerLine == 0)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
-    // A control byte is no letter of a text: a damaged file, which the
-    // stored text would carry on unseen (a tab is a blank a listing may hold).
-    for (const QChar ch : line) {
-        if ((ch.unicode() < 0x20 && ch != u'\t') || ch.unicode() == 0x7F)
-            throw ListingFault(m_lineNo, u"the line of text holds the control byte 0x"_s
-                                             + QString::number(ch.unicode(), 16).toUpper().rightJustified(2, u'0')
-                                             + u", which no text of a listing holds."_s);
-    }
+    // A control byte is no letter of a text (nor are 0x81 and 0x8D, which
+    // Windows-1252 leaves undefined): a damaged file, which the stored text
+    // would carry on unseen. A TAB is the tab tag, named.
+    if (const auto ch = adventure::ControlCharacterIn(line))
+        throw ListingFault(m_lineNo, u"the line of text holds the control byte 0x"_s
+                                         + QString::number(ch->unicode(), 16).toUpper().rightJustified(2, u'0')
+                                         + u", which no text of a listing holds."_s);
     if (section.hasText && line == section.lastLine && !line.trimmed().isEmpty())
         noteRepeatedLine();
     section.hasText = true;
     section.lastLine = line;
-    section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
+    QString kept = WithoutTrailingBlanks(line);
+    if (kept.contains(u'\t')) {
+        kept.replace(u'\t', adventure::TabTag());
+        warn(adventure::TabNote() + u"."_s);
+    }
+    section.text += kept + core::coreState().strCurChr;
 }
 
 // On the line that ends the section: the last entry is written and the
