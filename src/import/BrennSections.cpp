@@ -204,12 +204,9 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         noteRepeatedLine();
     section.hasText = true;
     section.lastLine = line;
-    QString kept = WithoutTrailingBlanks(line);
-    if (kept.contains(u'\t')) {
-        kept.replace(u'\t', adventure::TabTag());
-        warn(adventure::TabNote() + u"."_s);
-    }
-    section.text += kept + core::coreState().strCurChr;
+    if (line.contains(u'\t'))
+        warn(adventure::TabNote() + u"."_s); // the entry's text makes it the tag
+    section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
 }
 
 // On the line that ends the section: the last entry is written and the
@@ -277,10 +274,13 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
                                                    + u" has no line of text: a line is missing."_s);
     core::Connection &db = core::AdventureConnection();
     const QString gathered = section.text.left(section.text.size() - 1);
+    // A TAB becomes the tab tag after the listing's own layout, which would
+    // take it for the Brenn screen's half-line mark.
+    const auto stored = [](QString text) { return text.replace(u'\t', adventure::TabTag()); };
     if (kind == TextKind::SystemMessages) {
         // System message 22 is kept as the listing writes it, without the margin.
         const QString text =
-            section.number == 22 ? WithoutListingMargin(gathered) : ConvertUnBrennDesc(gathered, m_version);
+            stored(section.number == 22 ? WithoutListingMargin(gathered) : ConvertUnBrennDesc(gathered, m_version));
         if (db.scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum = ?"_s, {section.number}).toInt() > 0)
             db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, section.number});
         else
@@ -288,7 +288,7 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
         section.text.clear();
         return;
     }
-    const QString text = ConvertUnBrennDesc(gathered, m_version);
+    const QString text = stored(ConvertUnBrennDesc(gathered, m_version));
     if (kind == TextKind::Objects)
         db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "_s
                    u"objlocdesc, objweight, objattr, objattrn) VALUES (?, ?, '_', 255, '_', 255, 252, ?, 0, '', 0)"_s,
