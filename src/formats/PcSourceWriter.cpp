@@ -85,13 +85,11 @@ private:
 };
 
 // The text without its tags, as the source can carry it: a TAB for the tab
-// tag (the reader's form of a TAB; "<ht>" of older imports too), the other
-// tags dropped.
+// tag (the reader's form of a TAB), the other tags dropped.
 QString WithoutTags(const QString &stored)
 {
     QString text = stored;
     text.replace(adventure::TabTag(), u"\t"_s, Qt::CaseInsensitive);
-    text.replace(u"<ht>"_s, u"\t"_s, Qt::CaseInsensitive);
     for (;;) {
         const qsizetype open = text.indexOf(u'<');
         const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);

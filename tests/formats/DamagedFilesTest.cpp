@@ -3,229 +3,16 @@
 // naming its line (or the block it breaks) and leaves the open adventure as
 // it was, or, where the file still holds the same game, reads as that game.
 
-#include "ExtractFixture.h"
-#include "TableDiff.h"
+#include "DamagedFilesFixture.h"
 
-#include "formats/ExtractSupport.h"
-#include "formats/ProgramExport.h"
-#include "formats/PcSource.h"
-
-#include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-
-#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
+using namespace orvix::test::damaged;
 
 namespace {
-
-enum class Kind { Extract, ExportFile, PcOrv, Ace };
-
-using AddEntry = void (*)(int, int, const QString &, const QString &, int, int, const QString &);
-void GrowVariedAdventure(quint32 seed, AddEntry addEntry);
-
-using Edit = std::function<void(QStringList &)>;
-
-// The first line equal to `text` (or starting with it) replaced.
-Edit Replace(const QString &text, const QString &by)
-{
-    return [text, by](QStringList &lines) {
-        for (QString &l : lines)
-            if (l == text || l.startsWith(text)) {
-                l = by;
-                return;
-            }
-        ADD_FAILURE() << "no line " << text.toStdString();
-    };
-}
-
-Edit Drop(const QString &text, int after = 0)
-{
-    return [text, after](QStringList &lines) {
-        const qsizetype at = lines.indexOf(text);
-        ASSERT_GE(at, 0) << text.toStdString();
-        lines.removeAt(at + after);
-    };
-}
-
-Edit Duplicate(const QString &text, int after = 0)
-{
-    return [text, after](QStringList &lines) {
-        const qsizetype at = lines.indexOf(text);
-        ASSERT_GE(at, 0) << text.toStdString();
-        lines.insert(at + after, lines.at(at + after));
-    };
-}
-
-// The lines from `firstHeader` up to `secondHeader` and those from there up
-// to `afterSecond` trade places.
-Edit Swap(const QString &firstHeader, const QString &secondHeader, const QString &afterSecond)
-{
-    return [=](QStringList &lines) {
-        const qsizetype a = lines.indexOf(firstHeader), b = lines.indexOf(secondHeader), c = lines.indexOf(afterSecond);
-        ASSERT_TRUE(a > 0 && b > a && c > b);
-        lines = lines.mid(0, a) + lines.mid(b, c - b) + lines.mid(a, b - a) + lines.mid(c);
-    };
-}
-
-class DamagedFilesTest : public ExtractTest
-{
-protected:
-    void SetUp() override
-    {
-        ExtractTest::SetUp();
-        prompts().allowAnyMessage();
-        // The adventure open while the damaged files are imported.
-        open = create(u"ORV"_s, u"Open.tqx"_s);
-        openHash = hashOf(open);
-    }
-
-    static QByteArray hashOf(const QString &path)
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-    }
-
-    // The good file of `kind`, written by its writer from a new ORV
-    // adventure, as its lines; with `varied`, from the varied adventure,
-    // with fewer system messages, no font and, in the export file, the
-    // first and last rows of each table, to keep the sweeps short.
-    QStringList good(Kind kind, bool varied = false)
-    {
-        create(u"ORV"_s, u"Good.tqx"_s);
-        if (varied) {
-            exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
-            exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
-            core::Connection::Transaction transaction(core::AdventureConnection());
-            GrowVariedAdventure(4099, &ExtractTest::addEntry);
-            transaction.commit();
-        }
-        QDir().mkpath(tempPath(u"src"_s));
-        const QString file = tempPath(u"src/good.txt"_s);
-        RecordingReporter r;
-        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
-                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
-                                                   : formats::ExportPcSource(file, r);
-        EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
-        core::CloseDatabase();
-        QFile::remove(tempPath(u"games/Good.tqx"_s));
-        QStringList lines = readLines(file);
-        if (varied && kind == Kind::ExportFile)
-            lines = FirstAndLastRowsOfEachTable(lines);
-        if (kind == Kind::Ace)
-            lines = AceForm(lines);
-        reopen();
-        return lines;
-    }
-
-    // A PC Orv source as the ACE reader takes it: no control section, and
-    // "#" for the comments. The ACE target is written by the PC Orv writer.
-    static QStringList AceForm(const QStringList &lines)
-    {
-        QStringList out;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines.at(i) == u"/CTL"_s) {
-                ++i; // and its null word line
-                continue;
-            }
-            QString l = lines.at(i);
-            if (l.startsWith(u';'))
-                l = u'#' + l.mid(1).replace(u"\"; /END\""_s, u"\"# /END\""_s);
-            out << l;
-        }
-        return out;
-    }
-
-    // The first and the last three rows of every table but the settings,
-    // whose one row stays: the varied rows come last.
-    static QStringList FirstAndLastRowsOfEachTable(const QStringList &lines)
-    {
-        QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
-        QHash<QString, QString> keyOf;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString table = lines.at(i).section(u'|', 0, 0);
-            if (!lines.at(i).contains(u'|'))
-                continue;
-            if (!keyOf.contains(table))
-                keyOf.insert(table, lines.at(i).section(u'|', 1, 1));
-            if (lines.at(i).section(u'|', 1, 1) == keyOf.value(table))
-                rowStarts[table] << i;
-        }
-        // The words the rows kept name.
-        static const QList<int> named{1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 40, 41, 42, 50, 51, 60, 61, 62, 255};
-        QSet<qsizetype> dropped;
-        for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
-            const QList<qsizetype> &starts = it.value();
-            if (it.key() == u"5"_s || it.key() == u"0"_s)
-                continue;
-            for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
-                const qsizetype end = starts.at(r + 1);
-                if (it.key() == u"8"_s
-                    && named.contains(lines.at(starts.at(r) + 1).section(u'|', 2).toInt()))
-                    continue;
-                for (qsizetype l = starts.at(r); l < end; ++l)
-                    dropped.insert(l);
-            }
-        }
-        QStringList out;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (!dropped.contains(i))
-                out << lines.at(i);
-        return out;
-    }
-
-    void reopen()
-    {
-        core::CloseDatabase();
-        core::databaseState().DatabasePath = QFileInfo(open).absoluteFilePath();
-        core::OpenConnection();
-    }
-
-    formats::ImportResult import(Kind kind, const QStringList &lines, RecordingReporter &r)
-    {
-        const QString file = writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
-        return read(kind, file, r);
-    }
-    formats::ImportResult read(Kind kind, const QString &file, RecordingReporter &r)
-    {
-        const QString target = tempPath(u"games/new.tqx"_s);
-        switch (kind) {
-        case Kind::Extract: return formats::ImportOrvExtract(file, target, r);
-        case Kind::ExportFile: return formats::ImportProgramFile(file, target, r);
-        case Kind::PcOrv: return formats::ImportPcSource(file, target, formats::SourceKind::PcOrv, r);
-        case Kind::Ace: break;
-        }
-        return formats::ImportPcSource(file, target, formats::SourceKind::Ace, r);
-    }
-
-    // After a refusal: nothing at the target, the open adventure open and whole.
-    void expectAsItWas()
-    {
-        EXPECT_FALSE(QFileInfo::exists(tempPath(u"games/new.tqx"_s)));
-        EXPECT_EQ(core::databaseState().DatabasePath, QFileInfo(open).absoluteFilePath());
-        core::CloseDatabase();
-        EXPECT_EQ(hashOf(open), openHash);
-        reopen();
-    }
-    // After an import that was taken: its game, the new adventure closed
-    // and gone, the open one back.
-    DatabaseDump takeImported()
-    {
-        DatabaseDump dump = DumpOpenDatabase();
-        dump.erase(u"adventure"_s); // the paths and dates of the read itself
-        core::CloseDatabase();
-        QFile::remove(tempPath(u"games/new.tqx"_s));
-        reopen();
-        return dump;
-    }
-
-    QString open;
-    QByteArray openHash;
-};
 
 TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
 {
@@ -335,142 +122,6 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
     }
 }
 
-// Lines appended to the good file.
-Edit Append(const QStringList &more)
-{
-    return [more](QStringList &lines) { lines << more; };
-}
-
-// The whole file written twice.
-void WrittenTwice(QStringList &lines)
-{
-    lines << QStringList(lines);
-}
-
-// Damage refused at the line it stands on, quoted as written: a condact's
-// own line, not its entry's; a line after the end mark; a weight the object
-// editor refuses; a control character or a code that is none in a text; an
-// exit before the first location.
-TEST_F(DamagedFilesTest, EachDamageIsRefusedAtTheLineItStandsOn)
-{
-    const QString cannotGo = u"You cannot go that way."_s;
-    const struct
-    {
-        Kind kind;
-        const char *what;
-        Edit edit;
-        const char16_t *at; // the damaged line (its last occurrence)
-        const char16_t *said;
-    } cases[] = {
-        {Kind::Extract, "a sign before a message number", Replace(u"HELP  _          MESSAGE        0"_s,
-                                                                   u"HELP  _          MESSAGE       +5"_s),
-         u"HELP  _          MESSAGE       +5", u"Condact (MESSAGE) has +5 where its parameter 1 must be a number"},
-        {Kind::Extract, "a sign on a condact line of its own",
-         Replace(u"                 SET           11"_s, u"                 SET          +11"_s),
-         u"                 SET          +11", u"Condact (SET) has +11 where its parameter 1 must be a number"},
-        {Kind::Extract, "a stray line after the end mark", Append({u"stray words"_s}), u"stray words",
-         u"a line follows the end mark \"; /END\""},
-        {Kind::Extract, "the whole file twice", WrittenTwice, u"ORV Database : ", u"a line follows the end mark"},
-        {Kind::Extract, "a weight of 64", Replace(u"Object   1:  weights  1"_s, u"Object   1:  weights 64"_s),
-         u"Object   1:  weights 64", u"the weight 64 is outside 0 to 63"},
-        {Kind::Extract, "a bell byte in a text", Replace(cannotGo, u"You cannot go\x07 that way."_s),
-         u"You cannot go\x07 that way.", u"the text holds the control character 0x07, which no text may hold"},
-        {Kind::Extract, "a byte 0x81 in a text", Replace(cannotGo, u"You cannot go\x81 that way."_s),
-         u"You cannot go\x81 that way.", u"the text holds the control character 0x81"},
-        {Kind::Extract, "a code without a number", Replace(cannotGo, u"You cannot go ^{abc} that way."_s),
-         u"You cannot go ^{abc} that way.", u"the code \"{abc}\" holds no character number"},
-        {Kind::ExportFile, "a weight of 64", Replace(u"4|objweight|1"_s, u"4|objweight|64"_s), u"4|objweight|64",
-         u"\"64\" is not a whole number from 0 to 63"},
-        {Kind::ExportFile, "an escape byte in a text",
-         Replace(u"2|msgmsg|"_s + cannotGo, u"2|msgmsg|You cannot\x1B go that way."_s),
-         u"2|msgmsg|You cannot\x1B go that way.", u"the text holds the control character 0x1B"},
-        {Kind::ExportFile, "a stray line after the end mark", Append({u"2|msgmsg|Stray."_s}), u"2|msgmsg|Stray.",
-         u"a line follows the end mark"},
-    };
-    const struct
-    {
-        const char *what;
-        Edit edit;
-        const char16_t *at;
-        const char16_t *said;
-    } sourceCases[] = {
-        {"a weight of 64", Replace(u"/1 2 1 _ _ NOTEB _"_s, u"/1 2 64 _ _ NOTEB _"_s), u"/1 2 64 _ _ NOTEB _",
-         u"object 1: the weight 64 is outside 0 to 63"},
-        {"a byte 0x01 in a text", Replace(cannotGo, u"You cannot\x01 go that way."_s), u"You cannot\x01 go that way.",
-         u"the text holds the control character 0x01"},
-        {"an exit after a dropped /0", Drop(u"/CON"_s, 1), u"NORTH   1",
-         u"the exit \"NORTH 1\" comes before the first location number of /CON"},
-        {"a stray line after the end mark", Append({u"GET LAMP DONE"_s}), u"GET LAMP DONE",
-         u"a line follows the end mark"},
-        {"the whole file twice", WrittenTwice, nullptr, u"a line follows the end mark"},
-    };
-    struct Row
-    {
-        Kind kind;
-        std::string what;
-        Edit edit;
-        QString at, said;
-    };
-    std::vector<Row> rows;
-    for (const auto &c : cases)
-        rows.push_back({c.kind, c.what, c.edit, QString::fromUtf16(c.at), QString::fromUtf16(c.said)});
-    for (const Kind kind : {Kind::PcOrv, Kind::Ace})
-        for (const auto &c : sourceCases)
-            rows.push_back({kind, std::string(c.what) + (kind == Kind::Ace ? " (ACE)" : " (PC Orv)"), c.edit,
-                            c.at ? QString::fromUtf16(c.at) : kind == Kind::Ace ? u"/VOC"_s : u"/CTL"_s,
-                            QString::fromUtf16(c.said)});
-    QHash<Kind, QStringList> goodFiles;
-    for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace})
-        goodFiles.insert(kind, good(kind));
-    for (const Row &c : rows) {
-        SCOPED_TRACE(c.what);
-        QStringList lines = goodFiles.value(c.kind);
-        c.edit(lines);
-        qsizetype at = lines.size() - 1;
-        while (at >= 0 && !lines.at(at).startsWith(c.at))
-            --at;
-        ASSERT_GE(at, 0) << c.at.toStdString();
-        RecordingReporter r;
-        const auto result = import(c.kind, lines, r);
-        if (result.ok()) {
-            ADD_FAILURE() << "read";
-            takeImported();
-            continue;
-        }
-        const QString line = QString::number(at + 1);
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + line + u": "_s)
-                    || result.message.startsWith(u"damaged.txt line "_s + line + u": "_s))
-            << line.toStdString() << ": " << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(c.said)) << result.message.toStdString();
-        expectAsItWas();
-    }
-}
-
-// A TAB in a text is the tab tag, which the engine shows as the gap to the
-// next tab stop, and the status names its line, in every format.
-TEST_F(DamagedFilesTest, ATabInATextIsTheTabTagNamedAtItsLine)
-{
-    const QString cannotGo = u"You cannot go that way."_s, lens = u"Lens:\tglass\tand brass."_s;
-    for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace}) {
-        SCOPED_TRACE(int(kind));
-        QStringList lines = good(kind);
-        qsizetype at = lines.indexOf(cannotGo);
-        if (kind == Kind::ExportFile)
-            at = lines.indexOf(u"2|msgmsg|"_s + cannotGo);
-        ASSERT_GE(at, 0);
-        lines[at] = kind == Kind::ExportFile ? u"2|msgmsg|"_s + lens : lens;
-        RecordingReporter r;
-        const auto result = import(kind, lines, r);
-        ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
-        EXPECT_TRUE(r.status.contains((kind == Kind::ExportFile ? u"Line "_s : u"damaged.txt line "_s)
-                                      + QString::number(at + 1) + u": a TAB in the text is stored as the tag <tab>"_s))
-            << r.status.toStdString();
-        EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 1"_s).toString(),
-                  u"Lens:<tab>glass<tab>and brass."_s);
-        takeImported();
-    }
-}
-
 // A file that is valid UTF-8 and holds letters beyond ASCII is UTF-8,
 // without a byte-order mark, in both formats.
 TEST_F(DamagedFilesTest, Utf8WithoutAMarkIsReadAsUtf8)
@@ -493,7 +144,9 @@ TEST_F(DamagedFilesTest, Utf8WithoutAMarkIsReadAsUtf8)
 // of every kind, locations with exits, objects with words, starts, weights
 // and attributes, messages long enough to wrap, and process entries whose
 // condacts name them.
-void GrowVariedAdventure(quint32 seed, AddEntry addEntry)
+} // namespace
+
+void damaged::GrowVariedAdventure(quint32 seed, AddEntry addEntry)
 {
     auto &db = core::AdventureConnection();
     QRandomGenerator random(seed);
@@ -573,6 +226,8 @@ void GrowVariedAdventure(quint32 seed, AddEntry addEntry)
     }
 }
 
+namespace {
+
 enum class Damage { Drop, Double, Swap, Cut };
 
 // Two equal condact lines one after the other may be meant (two NEWLINEs)
@@ -598,41 +253,6 @@ TEST_F(DamagedFilesTest, AnExtractConditionLineWrittenTwiceIsNamed)
     EXPECT_TRUE(r.status.contains(u"line "_s + QString::number(at + 2) + u": the same as line "_s
                                   + QString::number(at + 1) + u"; both are read, as written"_s))
         << r.status.toStdString();
-}
-
-// A picture's drawing commands are an uncounted run too: a command line
-// written twice (a stroke, a move, the END) is read as written and named.
-TEST_F(DamagedFilesTest, AnExtractDrawingCommandWrittenTwiceIsNamed)
-{
-    create(u"ORV"_s, u"Drawn.tqx"_s);
-    exec(u"UPDATE Pictures SET LocType = 'Picture', DrawString = 'ABSMOVE 20 150 LINE 0 5 5 END' WHERE LocNum = 0"_s);
-    QDir().mkpath(tempPath(u"src"_s));
-    const QString file = tempPath(u"src/drawn.txt"_s);
-    RecordingReporter written;
-    ASSERT_TRUE(formats::ExportOrvExtract(file, written)) << written.messages.join(u'\n').toStdString();
-    core::CloseDatabase();
-    QFile::remove(tempPath(u"games/Drawn.tqx"_s));
-    reopen();
-    const QStringList lines = readLines(file);
-    const qsizetype record = lines.indexOf(QRegularExpression(u"Location +0 graphics flags: Picture.*"_s));
-    ASSERT_GT(record, 0) << lines.join(u'\n').toStdString();
-    for (const QString &command : {u"ABSMOVE"_s, u"LINE"_s, u"END"_s}) {
-        SCOPED_TRACE(command.toStdString());
-        qsizetype at = record + 1;
-        while (at < lines.size() && formats::extract::CommandName(lines.at(at)) != command)
-            ++at;
-        ASSERT_LT(at, lines.size());
-        QStringList damaged = lines;
-        damaged.insert(at, lines.at(at));
-        RecordingReporter r;
-        ASSERT_TRUE(import(Kind::Extract, damaged, r).ok()) << r.status.toStdString();
-        EXPECT_TRUE(r.status.contains(u"damaged.txt line "_s + QString::number(at + 2) + u": the same as line "_s
-                                      + QString::number(at + 1) + u"; both are read, as written"_s))
-            << r.status.toStdString();
-        const QString drawn = scalar(u"SELECT DrawString FROM Pictures WHERE LocNum = 0"_s).toString();
-        EXPECT_EQ(drawn.split(u' ', Qt::SkipEmptyParts).count(command), 2) << drawn.toStdString();
-        takeImported();
-    }
 }
 
 // Every line of a good file of each reader, from a varied adventure, is
