@@ -218,6 +218,22 @@ protected:
         return dump;
     }
 
+    // Imports the extract `lines` with line `at` (0 first) written twice:
+    // both are read, and the status names the second. False when it is not
+    // read so; the import, when read, stays open.
+    bool importsWithLineDoubled(const QStringList &lines, qsizetype at)
+    {
+        QStringList damaged = lines;
+        damaged.insert(at, lines.at(at));
+        RecordingReporter r;
+        const bool read = import(Kind::Extract, damaged, r).ok();
+        EXPECT_TRUE(read) << r.status.toStdString();
+        const bool named = r.status.contains(u"damaged.txt line "_s + QString::number(at + 2) + u": the same as line "_s
+                                             + QString::number(at + 1) + u"; both are read, as written"_s);
+        EXPECT_TRUE(named) << r.status.toStdString();
+        return read && named;
+    }
+
     QString open;
     QByteArray openHash;
 };

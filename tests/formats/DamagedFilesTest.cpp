@@ -246,13 +246,7 @@ TEST_F(DamagedFilesTest, AnExtractConditionLineWrittenTwiceIsNamed)
     while (at < lines.size() && !lines.at(at).startsWith(QString(17, u' ')))
         ++at;
     ASSERT_LT(at, lines.size()) << "no condact line of its own in the response table";
-    QStringList damaged = lines;
-    damaged.insert(at, lines.at(at));
-    RecordingReporter r;
-    ASSERT_TRUE(import(Kind::Extract, damaged, r).ok()) << r.status.toStdString();
-    EXPECT_TRUE(r.status.contains(u"line "_s + QString::number(at + 2) + u": the same as line "_s
-                                  + QString::number(at + 1) + u"; both are read, as written"_s))
-        << r.status.toStdString();
+    EXPECT_TRUE(importsWithLineDoubled(lines, at));
 }
 
 // Every line of a good file of each reader, from a varied adventure, is

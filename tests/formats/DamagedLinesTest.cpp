@@ -171,13 +171,7 @@ TEST_F(DamagedFilesTest, AnExtractDrawingCommandWrittenTwiceIsNamed)
         while (at < lines.size() && formats::extract::CommandName(lines.at(at)) != command)
             ++at;
         ASSERT_LT(at, lines.size());
-        QStringList damaged = lines;
-        damaged.insert(at, lines.at(at));
-        RecordingReporter r;
-        ASSERT_TRUE(import(Kind::Extract, damaged, r).ok()) << r.status.toStdString();
-        EXPECT_TRUE(r.status.contains(u"damaged.txt line "_s + QString::number(at + 2) + u": the same as line "_s
-                                      + QString::number(at + 1) + u"; both are read, as written"_s))
-            << r.status.toStdString();
+        EXPECT_TRUE(importsWithLineDoubled(lines, at));
         const QString drawn = scalar(u"SELECT DrawString FROM Pictures WHERE LocNum = 0"_s).toString();
         EXPECT_EQ(drawn.split(u' ', Qt::SkipEmptyParts).count(command), 2) << drawn.toStdString();
         takeImported();
