@@ -6,6 +6,7 @@
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
 #include "adventure/CondActLookup.h"
+#include "adventure/StoredText.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
 
@@ -19,7 +20,6 @@ constexpr int kNounType = 2;
 constexpr int kAdjectiveType = 3;
 constexpr int kContainerBit = 1;
 constexpr int kWearableBit = 2;
-constexpr int kHeaviest = 63;
 
 // The words of one kind for a list: that type and the reserved words, but
 // never "*" (which stands for any word, not for a word of an object).
@@ -190,7 +190,7 @@ bool ObjectEditing::checkDescription()
 bool ObjectEditing::checkWeight()
 {
     int value = 0;
-    if (!ParseWholeNumber(weight, value) || value < 0 || value > kHeaviest)
+    if (!ParseWholeNumber(weight, value) || value < adventure::LightestWeight || value > adventure::HeaviestWeight)
         return RefuseEntry(u"Weight must be from 0 to 63"_s);
     return false;
 }

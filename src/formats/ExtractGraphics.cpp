@@ -384,6 +384,17 @@ QString DescriptionEntry(ReadState &s, const QString &what)
                + u"), then an empty line: a line of the entry was dropped or added"_s);
 }
 
+// The end mark is the file's last line: one after it (a stray line, the
+// file appended again) would be left out unseen.
+void RefuseLinesAfterEndMark(ReadState &s)
+{
+    while (!s.atEnd()) {
+        s.line = s.stream->readLine();
+        if (!s.line.trimmed().isEmpty())
+            s.fail(u"a line follows the end mark \""_s + ExtractEndMark() + u"\""_s);
+    }
+}
+
 } // namespace
 
 void LoadUnOrvDocumentation(ReadState &s)
@@ -397,6 +408,7 @@ void LoadUnOrvDocumentation(ReadState &s)
         first = false;
         if (s.line == ExtractEndMark()) {
             s.sawEndMark = true;
+            RefuseLinesAfterEndMark(s);
             break;
         }
         if (s.line == u"; FLAG DESCRIPTIONS"_s || s.line == u"; PROCESS TABLE DESCRIPTIONS"_s) {

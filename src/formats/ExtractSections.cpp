@@ -3,6 +3,7 @@
 #include "ExtractSupport.h"
 #include "UnOrvText.h"
 
+#include "adventure/StoredText.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -151,6 +152,27 @@ void storeTextEntry(ReadState &s, int number, const QString &text)
 
 } // namespace
 
+namespace {
+
+// The text line just read as it is stored. A control character or a code
+// that is none refuses the file; a TAB is the tab tag, named.
+QString StoredTextOfLine(ReadState &s)
+{
+    if (const auto control = adventure::ControlCharacterIn(s.line))
+        s.fail(adventure::ControlCharacterRefusal(*control));
+    QString problem;
+    QString text = UnOrvText(s.line, &problem);
+    if (!problem.isEmpty())
+        s.fail(problem);
+    if (text.contains(u'\t')) {
+        text.replace(u'\t', adventure::TabTag());
+        s.warn(adventure::TabNote());
+    }
+    return text;
+}
+
+} // namespace
+
 void LoadUnOrvText(ReadState &s)
 {
     struct Section
@@ -189,7 +211,8 @@ void LoadUnOrvText(ReadState &s)
         const int number = s.numberIn(Field(compressed, sec.field), sec.prefix + u" number"_s, 0, 32767);
         s.noteKey(kind, number);
         const int entryLine = s.stream->lineNumber();
-        const QString text = UnOrvText(s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number)));
+        s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number));
+        const QString text = StoredTextOfLine(s);
         storeTextEntry(s, number, text);
         s.progress.step();
         lastEntry = entryLine;
@@ -476,7 +499,8 @@ void LoadUnOrvObjAttr(ReadState &s)
             s.fail(u"the object's number must end in ':'"_s);
         const int object = s.numberIn(numberField.chopped(1), u"the object number"_s, 0, 32767);
         s.noteKey(kind, object);
-        const int weight = s.numberIn(Field(compressed, 3), u"the weight"_s, 0, 32767);
+        const int weight = s.numberIn(Field(compressed, 3), u"the weight"_s, adventure::LightestWeight,
+                                      adventure::HeaviestWeight);
         const auto [attr, attrN] = ObjectAttributes(s, compressed);
         RequireRow(s,
                    db.execute(u"UPDATE Objects SET objweight = ?, objattr = ?, objattrn = ? WHERE objnum = ?"_s,

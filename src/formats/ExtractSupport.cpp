@@ -89,12 +89,13 @@ const QString &ReadState::next(const QString &expected)
 
 void ReadState::noteRepeatedLine()
 {
-    // An entry's condacts, a location's exits and a glyph's bytes hold no
-    // count of their lines, and two equal lines one after the other may be
-    // meant (two NEWLINEs): read as written, but never taken in unnamed,
-    // since a line written twice by mistake reads the same way.
+    // An entry's condacts, a location's exits, a picture's drawing commands
+    // and a glyph's bytes hold no count of their lines, and two equal lines
+    // one after the other may be meant (two NEWLINEs, a stroke drawn again):
+    // read as written, but never taken in unnamed, since a line written
+    // twice by mistake reads the same way.
     const QString trimmed = line.trimmed();
-    const bool uncounted = state == 5 || (state >= 10 && state < 300) || trimmed.startsWith(u"0x"_s);
+    const bool uncounted = state == 5 || (state >= 10 && state <= 300) || trimmed.startsWith(u"0x"_s);
     const bool rule = !trimmed.isEmpty() && trimmed.count(u'-') == trimmed.size();
     if (uncounted && !trimmed.isEmpty() && !rule && trimmed == previousLine
         && previousLineNumber == stream->lineNumber() - 1)

@@ -1,6 +1,7 @@
 #include "ImportChecks.h"
 
 #include "adventure/CondActLookup.h"
+#include "adventure/StoredText.h"
 #include "adventure/SystemNumbers.h"
 #include "core/Database.h"
 #include "core/Routines.h"
@@ -45,6 +46,18 @@ public:
 private:
     picture::DatabasePictureData m_data;
 };
+
+// An optional "-" and one to ten digits.
+bool IsWholeNumber(QStringView text)
+{
+    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 10)
+        return false;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -93,9 +106,10 @@ QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondAc
         const QString name = tokens.at(i).toUpper();
         const CondActParameters range = known.value(name);
         for (int k = 0; k < range.count && k < 2 && i + 1 + k < tokens.size(); ++k) {
-            bool ok = false;
             const QString &token = tokens.at(i + 1 + k);
-            const int v = token.toInt(&ok);
+            // Digits only, as the engine writes a number: "+5" is none.
+            bool ok = IsWholeNumber(token);
+            const int v = ok ? token.toInt(&ok) : 0;
             if (!ok) {
                 // Only a word parameter, or a location named by its word,
                 // may be other than a number: the engine would run the rest
@@ -142,17 +156,12 @@ const FieldRange kFieldRanges[] = {
     {8, u"vocnum", 0, 255},       {8, u"voctypen", 0, 7},        {1, u"locnum", 0, kHighestRow},
     {2, u"msgnum", 0, kHighestRow}, {7, u"smsgnum", 0, kHighestRow}, {4, u"objnum", 0, kHighestRow},
     {4, u"objnumnoun", 0, 255},   {4, u"objnumadject", 0, 255},  {4, u"objloc", 0, kHighestRow},
-    {4, u"objweight", 0, kHighestRow}, {4, u"objattrn", 0, 3},   {6, u"estype", 0, adventure::HighestProcessTable},
+    {4, u"objweight", adventure::LightestWeight, adventure::HeaviestWeight},
+    {4, u"objattrn", 0, 3},       {6, u"estype", 0, adventure::HighestProcessTable},
     {6, u"w1num", 0, 255},        {6, u"w2num", 0, 255},         {15, u"pmsgnum", 0, adventure::HighestProcessTable},
     {33, u"charset", 0, 255},     {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
     {34, u"locink", -1, 8},       {34, u"locpaper", -1, 8},
 };
-
-bool IsWholeNumber(const QString &text)
-{
-    static const QRegularExpression whole(u"^-?[0-9]{1,10}$"_s);
-    return whole.match(text).hasMatch();
-}
 
 QString GlyphProblem(const QString &value)
 {

@@ -70,8 +70,8 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &parameters);
 
 // The stored text of one text entry from its source lines (comments cut):
 // lines joined with a blank, a blank line a new paragraph (the stored
-// newline mark) unless it is the text's only line, a TAB "<ht>", "&" "&amp;", a "<" or ">" that opens or
-// closes no tag its entity, and for an ACE source its tags converted
+// newline mark) unless it is the text's only line, a TAB the tab tag "<tab>",
+// "&" "&amp;", a "<" or ">" that opens or closes no tag its entity, and for an ACE source its tags converted
 // (through `tags`, or the open database's Codes when none are given).
 QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags = nullptr);
 // `text` with each "<" that opens no tag and each ">" that closes none as

@@ -44,38 +44,52 @@ QString SourceReader::rangeProblem(const QString &condacts)
     return CondActRangeProblem(condacts, m_ranges);
 }
 
+QString SourceReader::condactsProblem(const QString &text, QString &condacts, QString &numeric)
+{
+    bool ok = true;
+    QString message;
+    try {
+        caParams(QString()); // fills the table of condacts
+        condacts = ConvertCAs(text, m_params);
+        numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
+    } catch (const OrvixError &e) {
+        return e.message();
+    }
+    if (const QString problem = rangeProblem(condacts); !problem.isEmpty())
+        return problem;
+    // A word parameter that names no word of its type would leave its
+    // condact without the parameter in the numeric form the engine runs.
+    return ok ? QString() : message;
+}
+
+void SourceReader::deleteRecord(const QString &where, const QString &problem, const QString &written)
+{
+    const Pending &p = m_pending;
+    const QString quoted = written.isEmpty() ? QString() : u": \""_s + core::QuotedStart(written) + u"\""_s;
+    report(where + problem + quoted + u"\r\nRecord "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts
+           + u"\r\nRecord Deleted"_s);
+}
+
 void SourceReader::storePending()
 {
     Pending &p = m_pending;
     if (!p.inEntry)
         return;
-    const QString record = u"Record "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts;
     if (!p.valid) {
-        report(p.where + p.problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
+        deleteRecord(p.faultWhere.isEmpty() ? p.where : p.faultWhere, p.problem, p.faultWritten);
         return;
     }
     QString condacts, numeric;
     if (p.condacts.isEmpty())
         p.items = 0;
-    bool ok = true;
-    QString message;
-    try {
-        caParams(QString()); // fills the table of condacts
-        condacts = ConvertCAs(p.condacts, m_params);
-        numeric = m_checker.CondActsToNumeric(m_checker.LocationWordsToNumbers(condacts), ok, message);
-    } catch (const OrvixError &e) {
-        report(p.where + e.message() + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
-        return;
-    }
-    if (const QString problem = rangeProblem(condacts); !problem.isEmpty()) {
-        report(p.where + problem + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
-        return;
-    }
-    // A word parameter that names no word of its type would leave its
-    // condact without the parameter in the numeric form the engine runs.
-    if (!ok) {
-        report(p.where + message + u"\r\n"_s + record + u"\r\nRecord Deleted"_s);
-        return;
+    if (const QString problem = condactsProblem(p.condacts, condacts, numeric); !problem.isEmpty()) {
+        // Named at the line of the first condact that fails alone.
+        for (const Pending::Line &line : p.lines) {
+            QString one, oneNumeric;
+            if (const QString own = condactsProblem(line.condact, one, oneNumeric); !own.isEmpty())
+                return deleteRecord(line.where, own, line.written);
+        }
+        return deleteRecord(p.where, problem, QString());
     }
     auto &db = AdventureConnection();
     if (m_nextEntryNumber < 0)
@@ -101,6 +115,7 @@ void SourceReader::process(QString &line)
         p.valid = true;
         return;
     }
+    const QString written = line.trimmed();
     line = core::CompressText(line);
     const QStringList f = line.split(u' ');
     if (!line.startsWith(u' ')) {
@@ -149,7 +164,7 @@ void SourceReader::process(QString &line)
         // parameters and one more.
         p.items = 1;
         if (!FieldOf(f, 2).isEmpty())
-            addCondact(f.mid(2), true);
+            addCondact(f.mid(2), true, written);
         return;
     }
     if (FieldOf(f, 1).isEmpty())
@@ -165,21 +180,25 @@ void SourceReader::process(QString &line)
                + u"\" comes before the first entry of process "_s + QString::number(m_procNum) + u": it is left out"_s);
         return;
     }
-    addCondact(f.mid(1), p.condacts.isEmpty());
+    addCondact(f.mid(1), p.condacts.isEmpty(), written);
 }
 
 // A condact of the entry in progress: its name and the parameters it
 // takes, from `fields` (the name first). Parameters it does not take are a
 // mistake, as missing ones are: the entry is not stored, and the status
 // says why.
-void SourceReader::addCondact(QStringList fields, bool first)
+void SourceReader::addCondact(QStringList fields, bool first, const QString &written)
 {
     Pending &p = m_pending;
     while (!fields.isEmpty() && fields.last().isEmpty())
         fields.removeLast();
     const QString name = FieldOf(fields, 0);
     const QString p1 = FieldOf(fields, 1), p2 = FieldOf(fields, 2);
-    const auto mistake = [&p](const QString &problem) {
+    const auto mistake = [&](const QString &problem) {
+        if (p.valid) {
+            p.faultWhere = where();
+            p.faultWritten = written;
+        }
         p.valid = false;
         p.problem += (p.problem.isEmpty() ? QString() : u" and "_s) + problem;
     };
@@ -188,25 +207,28 @@ void SourceReader::addCondact(QStringList fields, bool first)
     if (n >= 0 && fields.size() - 1 > n)
         mistake(u"Condact ("_s + name + u") takes "_s + QString::number(n) + (n == 1 ? u" parameter"_s : u" parameters"_s)
                 + u" and has "_s + core::QuotedStart(fields.mid(1).join(u' ')));
+    const QString separator = first ? QString() : u" "_s;
     if (name == u"BELL"_s) {
         p.items = first ? 3 : p.items + 3;
         ++m_bellCount;
-        p.condacts += (first ? QString() : u" "_s) + u"BEEP 120 100"_s;
+        p.condacts += separator + u"BEEP 120 100"_s;
         return;
     }
     if (n < 0) {
         mistake(u"Condact ("_s + name + u") is not known"_s);
-        p.condacts += (first ? QString() : u" "_s) + name;
+        p.condacts += separator + fields.join(u' ');
         return;
     }
     if ((n >= 1 && p1.isEmpty()) || (n >= 2 && p2.isEmpty()))
         mistake(u"Condact ("_s + name + u") needs "_s + QString::number(n) + u" parameters"_s);
     p.items += n + (first ? 0 : 1);
-    p.condacts += (first ? QString() : u" "_s) + name;
+    QString condact = name;
     if (n >= 1)
-        p.condacts += u' ' + p1;
+        condact += u' ' + p1;
     if (n >= 2)
-        p.condacts += u' ' + p2;
+        condact += u' ' + p2;
+    p.condacts += separator + condact;
+    p.lines.push_back({where(), written, condact});
 }
 
 void SourceReader::closingSteps()

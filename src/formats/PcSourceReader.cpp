@@ -60,6 +60,10 @@ QString SourceReader::nextLine()
     QString line = m_stream->readLine();
     const QString trimmed = line.trimmed();
     noteRepeatedLine(line, trimmed);
+    // The end mark is the source's last line: one after it (a stray line, the
+    // file appended again) would be read into the last process unseen.
+    if (m_sawEndMark && !trimmed.isEmpty() && !trimmed.startsWith(m_comment))
+        fail(u"a line follows the end mark \""_s + m_comment + u" /END\""_s);
     if (trimmed.compare(m_comment + u" /END"_s, Qt::CaseInsensitive) == 0)
         m_sawEndMark = true;
     else if (trimmed.compare(EndMarkPromise(m_comment), Qt::CaseInsensitive) == 0)

@@ -147,7 +147,12 @@ private:
     void checkObjectFields(const QStringList &fields, int obj);
     void process(QString &line);
     void storePending();
-    void addCondact(QStringList fields, bool first);
+    void addCondact(QStringList fields, bool first, const QString &written);
+    // Why the converted condacts `text` cannot be stored; empty when they can.
+    QString condactsProblem(const QString &text, QString &condacts, QString &numeric);
+    // Names in the status the entry in progress, refused for `problem`, at
+    // the line `where` that holds `written`.
+    void deleteRecord(const QString &where, const QString &problem, const QString &written);
     int caParams(const QString &name);
     std::optional<int> wordNumber(const QString &word, WordPlace place);
     // The rowid of the row of `table` whose `key` is n, from the keys read
@@ -215,6 +220,14 @@ private:
         int verbNumber = 0, nounNumber = 0, items = 0;
         QString where; // the file and line of its first line
         QString condacts, problem;
+        // Each condact's line and text as written, the condact's own text:
+        // a fault is named at the line it stands on.
+        struct Line
+        {
+            QString where, written, condact;
+        };
+        std::vector<Line> lines;
+        QString faultWhere, faultWritten; // of the first fault addCondact met
     } m_pending;
     QHash<QString, int> m_params;
     QHash<QString, CondActParameters> m_ranges; // by upper-case condact name

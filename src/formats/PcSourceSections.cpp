@@ -3,6 +3,7 @@
 
 #include "PcSourceReading.h"
 
+#include "adventure/StoredText.h"
 #include "core/Database.h"
 #include "core/Routines.h"
 
@@ -277,6 +278,11 @@ void SourceReader::text(QString &line)
         textBeforeFirstEntry(line);
         return;
     }
+    if (const auto control = adventure::ControlCharacterIn(line))
+        fail(adventure::ControlCharacterRefusal(*control));
+    // A line of one TAB parts paragraphs; any other TAB is the tab tag.
+    if (line.contains(u'\t') && line != u"\t"_s)
+        report(where() + adventure::TabNote());
     m_entryLines << line;
 }
 
@@ -345,6 +351,10 @@ void SourceReader::connections(QString &line)
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
+    // An exit before the first "/n" belongs to no location: its header was dropped.
+    if (!m_inLocation)
+        fail(u"the exit \""_s + core::QuotedStart(line) + u"\" comes before the first location number of /CON "_s
+             u"(a line \"/n\"): the header it belongs to is missing"_s);
     const QStringList fields = line.split(u' ');
     const QString word = fields.at(0);
     const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + core::QuotedStart(word));
@@ -424,7 +434,8 @@ void SourceReader::objects(QString &line)
     }
     const QString weightField = FieldOf(f, 2);
     const int weight = weightField == m_nullWord ? 0 : number(weightField, u"the weight of object "_s + QString::number(obj));
-    checkRange(weight, u"The weight of object "_s + QString::number(obj));
+    if (const QString problem = adventure::WeightProblem(weight); !problem.isEmpty())
+        fail(u"object "_s + QString::number(obj) + u": "_s + problem);
     int attrN = 0;
     QString attr;
     if (FieldOf(f, 3) == u"Y"_s) {

@@ -3,6 +3,7 @@
 
 #include "PcSource.h"
 
+#include "adventure/StoredText.h"
 #include "core/CoreState.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags
             continue;
         }
         ++lineCount;
-        line.replace(u'\t', u"<ht>"_s);
+        line.replace(u'\t', adventure::TabTag());
         line.replace(u"&"_s, u"&amp;"_s);
         if (lineCount >= 2)
             text += u' ';

@@ -7,6 +7,7 @@
 
 #include "adventure/CondActLookup.h"
 #include "adventure/CondActText.h"
+#include "adventure/StoredText.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -83,12 +84,12 @@ private:
     QStringList m_changedExits, m_changedObjects, m_changedEntries; // a word of theirs reads back as another
 };
 
-// The text without its tags, as the source can carry it: a TAB for "<ht>"
-// (the reader's form of a TAB), the other tags dropped.
+// The text without its tags, as the source can carry it: a TAB for the tab
+// tag (the reader's form of a TAB), the other tags dropped.
 QString WithoutTags(const QString &stored)
 {
     QString text = stored;
-    text.replace(u"<ht>"_s, u"\t"_s, Qt::CaseInsensitive);
+    text.replace(adventure::TabTag(), u"\t"_s, Qt::CaseInsensitive);
     for (;;) {
         const qsizetype open = text.indexOf(u'<');
         const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
@@ -236,7 +237,7 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
         readBack << line.section(u';', 0, 0);
     }
     QString expected = text;
-    expected.replace(u'\t', u"<ht>"_s);
+    expected.replace(u'\t', adventure::TabTag());
     if (endsEarly || PcSourceText(readBack, false) != expected)
         m_changedTexts << what;
 }

@@ -13,6 +13,7 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
+#include "adventure/StoredText.h"
 #include "adventure/Words.h"
 #include "dbcreate/ImportAdditions.h"
 #include "repair/VersionText.h"
@@ -112,6 +113,8 @@ private:
     void checkValue(const QString &field, const QString &value);
     // Every picture's drawstring held to the picture editor's check.
     void checkDrawstrings() const;
+    // Refuses a text with a control character; a TAB becomes the tab tag, named.
+    void checkText(QString &text);
     // Refuses a setting of the Adventure row outside what it may hold.
     void checkSetting(const QString &field, const QString &value) const;
     void store();
@@ -474,6 +477,17 @@ void Reader::checkValue(const QString &field, const QString &value)
         m_drawstringLines.insert(m_key, m_stream.lineNumber());
 }
 
+void Reader::checkText(QString &text)
+{
+    // The old line break mark (DEL) is a line break the corrections mend.
+    if (const auto control = adventure::ControlCharacterIn(QString(text).remove(core::coreState().strOldChr)))
+        fail(adventure::ControlCharacterRefusal(*control));
+    if (text.contains(u'\t')) {
+        text.replace(u'\t', adventure::TabTag());
+        m_reporter.addToStatusCR(u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + adventure::TabNote());
+    }
+}
+
 void Reader::checkDrawstrings() const
 {
     if (const QString problem = PicturesDrawingProblem(m_drawstringLines); !problem.isEmpty())
@@ -533,6 +547,7 @@ void Reader::run()
             setValue(name, text);
         } else if (f.code == 4) {
             value.replace(u"<CR>"_s, core::coreState().strCurChr);
+            checkText(value);
         }
         // An entry number past the column's limit is refused once its row
         // names the entry (store); the column could not even hold it.

@@ -49,6 +49,11 @@ QString EscapeAmpersands(const QString &text)
 
 QString UnOrvText(const QString &input)
 {
+    return UnOrvText(input, nullptr);
+}
+
+QString UnOrvText(const QString &input, QString *problem)
+{
     QString text = input;
     text.replace(u"^{7}"_s, u"\r\n"_s);
     text = EscapeAmpersands(text);
@@ -90,7 +95,13 @@ QString UnOrvText(const QString &input)
             replacement = QString(ok && count > 0 ? count : 0, u' ');
             length += taken;
         } else {
-            replacement = u"<#="_s + token.mid(1, token.size() - 2) + u">"_s;
+            const QString code = token.mid(1, token.size() - 2);
+            bool number = false;
+            code.toInt(&number);
+            if (problem && problem->isEmpty() && (!number || code.startsWith(u'+')))
+                *problem = u"the code \""_s + token.left(40) + u"\" holds no character number: each code in "_s
+                           u"braces is a number"_s;
+            replacement = u"<#="_s + code + u">"_s;
         }
         text.replace(open, length, replacement);
     }
@@ -135,6 +146,7 @@ QString codeOfTag(const QString &tag)
 QString OrvTextFromStored(const QString &stored)
 {
     QString text = stored;
+    text.replace(u"{"_s, u"{123}"_s);
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);

@@ -10,6 +10,9 @@ namespace orvix::formats {
 // ("&amp;", "&lt;", "&gt;", "&sp;") is kept, so a text this program wrote
 // comes back as it was stored.
 QString UnOrvText(const QString &text);
+// The same; `problem` gets why a code in braces is none the format has (no
+// number in it, as in "{abc}"), naming the first, or stays empty.
+QString UnOrvText(const QString &text, QString *problem);
 
 // `text` with every "&" that starts none of the stored entities written as
 // "&amp;".
@@ -18,7 +21,8 @@ QString EscapeAmpersands(const QString &text);
 // The reverse, for the extract writer: a stored text with its tags turned
 // into the codes UnOrvText reads, its entities as they are stored, and the
 // stored newline mark into "^{7}". Tags the extract cannot express are
-// dropped.
+// dropped; a "{" of the text is written as its character code, "{123}",
+// since the reader takes every pair of braces for a code.
 QString OrvTextFromStored(const QString &text);
 
 } // namespace orvix::formats

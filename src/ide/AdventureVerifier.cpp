@@ -8,6 +8,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "adventure/CondActText.h"
+#include "adventure/StoredText.h"
 #include "engine/AdventureLoader.h"
 
 #include <QElapsedTimer>
@@ -107,15 +108,26 @@ QString entryText(const std::vector<QVariant> &row)
     return textOf(row[2]) + u" "_s + textOf(row[3]) + u" "_s + textOf(row[4]);
 }
 
+// The weights the object editor takes, for every adventure: a file read
+// from elsewhere may hold others.
+void checkWeights(core::Connection &db, const StatusSink &add, bool &result)
+{
+    add(u"Verifying Object table for weights > 63"_s, false);
+    const core::QueryResult rows =
+        db.query(u"SELECT objnum, objweight FROM Objects WHERE objweight < ? OR objweight > ? ORDER BY objnum"_s,
+                 {adventure::LightestWeight, adventure::HeaviestWeight});
+    for (const auto &row : rows.rows) {
+        result = false;
+        add(u"Object # "_s + textOf(row[0])
+                + (row[1].toLongLong() < adventure::LightestWeight ? u" has a weight < 0."_s : u" has a weight > 63."_s),
+            false);
+    }
+}
+
 // Step 3: the checks of adventures made from a decompiled game. False when
 // the vocabulary is wrong, which ends the whole check.
 bool checkDecompiled(core::Connection &db, const StatusSink &add, bool &result, const adventure::SharedWordIndex &index)
 {
-    add(u"Verifying Object table for weights > 63"_s, false);
-    for (const auto &row : db.query(u"SELECT objnum FROM Objects WHERE objweight>63 ORDER BY objnum"_s).rows) {
-        result = false;
-        add(u"Object # "_s + textOf(row[0]) + u" has a weight > 63."_s, false);
-    }
     add(u"Verifying Vocabulary for Vocabulary Type > 7"_s, false);
     bool badWords = false;
     const core::QueryResult bad = db.query(u"SELECT word FROM Vocabulary WHERE voctypen>7 ORDER BY "_s + core::VocabularyViewOrder());
@@ -406,6 +418,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
                 u"If you don't want graphics, turn it off in the "_s + u"Adventure Settings."_s,
             false);
     }
+    checkWeights(db, add, result);
     // A Null switch counts as set: older files were all made by the decompiler.
     const bool unbrenned = adv[1].isNull() || adv[1].toBool();
     if (unbrenned && textOf(adv[2]) != u"Brenn"_s) {

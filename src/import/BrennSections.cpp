@@ -7,6 +7,7 @@
 #include "ListingText.h"
 
 #include "adventure/EntryNumbers.h"
+#include "adventure/StoredText.h"
 #include "core/Error.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -192,18 +193,19 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     if (section.headerLine == 0)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
-    // A control byte is no letter of a text: a damaged file, which the
-    // stored text would carry on unseen (a tab is a blank a listing may hold).
-    for (const QChar ch : line) {
-        if ((ch.unicode() < 0x20 && ch != u'\t') || ch.unicode() == 0x7F)
-            throw ListingFault(m_lineNo, u"the line of text holds the control byte 0x"_s
-                                             + QString::number(ch.unicode(), 16).toUpper().rightJustified(2, u'0')
-                                             + u", which no text of a listing holds."_s);
-    }
+    // A control byte is no letter of a text (nor are 0x81 and 0x8D, which
+    // Windows-1252 leaves undefined): a damaged file, which the stored text
+    // would carry on unseen. A TAB is the tab tag, named.
+    if (const auto ch = adventure::ControlCharacterIn(line))
+        throw ListingFault(m_lineNo, u"the line of text holds the control byte 0x"_s
+                                         + QString::number(ch->unicode(), 16).toUpper().rightJustified(2, u'0')
+                                         + u", which no text of a listing holds."_s);
     if (section.hasText && line == section.lastLine && !line.trimmed().isEmpty())
         noteRepeatedLine();
     section.hasText = true;
     section.lastLine = line;
+    if (line.contains(u'\t'))
+        warn(adventure::TabNote() + u"."_s); // the entry's text makes it the tag
     section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
 }
 
@@ -272,10 +274,13 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
                                                    + u" has no line of text: a line is missing."_s);
     core::Connection &db = core::AdventureConnection();
     const QString gathered = section.text.left(section.text.size() - 1);
+    // A TAB becomes the tab tag after the listing's own layout, which would
+    // take it for the Brenn screen's half-line mark.
+    const auto stored = [](QString text) { return text.replace(u'\t', adventure::TabTag()); };
     if (kind == TextKind::SystemMessages) {
         // System message 22 is kept as the listing writes it, without the margin.
         const QString text =
-            section.number == 22 ? WithoutListingMargin(gathered) : ConvertUnBrennDesc(gathered, m_version);
+            stored(section.number == 22 ? WithoutListingMargin(gathered) : ConvertUnBrennDesc(gathered, m_version));
         if (db.scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum = ?"_s, {section.number}).toInt() > 0)
             db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, section.number});
         else
@@ -283,7 +288,7 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
         section.text.clear();
         return;
     }
-    const QString text = ConvertUnBrennDesc(gathered, m_version);
+    const QString text = stored(ConvertUnBrennDesc(gathered, m_version));
     if (kind == TextKind::Objects)
         db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "_s
                    u"objlocdesc, objweight, objattr, objattrn) VALUES (?, ?, '_', 255, '_', 255, 252, ?, 0, '', 0)"_s,

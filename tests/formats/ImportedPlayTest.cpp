@@ -84,6 +84,24 @@ TEST_F(ImportedPlay, AnOrvSourceWithFewerSystemMessagesPlaysTheEnginesTexts)
     EXPECT_FALSE(transcript.contains(u"Script"_s)) << transcript.toStdString();
 }
 
+// A TAB in a source's text is the tab tag: the game shows the gap the
+// author typed, to the next tab stop, and the status names the line.
+TEST_F(ImportedPlay, ATabInATextPlaysAsTheNextTabStop)
+{
+    QStringList lines = SourceWithSystemMessagesTo35();
+    const qsizetype hall = lines.indexOf(u"A hall."_s);
+    ASSERT_GT(hall, 0);
+    lines[hall] = u"Lens:\tglass\tand brass."_s;
+    const QString game = importSource(lines);
+    EXPECT_TRUE(status.contains(u"old.sce line "_s + QString::number(hall + 1)
+                                + u": a TAB in the text is stored as the tag <tab>"_s))
+        << status.toStdString();
+    PlayHarness harness;
+    ASSERT_TRUE(harness.startFile(game));
+    const QString transcript = harness.play({u"LOOK"_s});
+    EXPECT_TRUE(transcript.contains(u"Lens:   glass   and brass."_s)) << transcript.toStdString();
+}
+
 // A source exported from an adventure that an earlier import gave the
 // script texts on 36 and 37, where the Orv rules print their own: those
 // numbers get the engine's texts back, the script texts move where the

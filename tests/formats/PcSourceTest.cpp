@@ -106,9 +106,12 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
                      u"(Word = '_' AND vocnum = 255))"_s)
                   .toInt(),
               2);
-    // Texts: joined by a blank, a blank line as the newline mark, TAB and "&" escaped, comments cut and named.
+    // Texts: joined by a blank, a blank line as the newline mark, a TAB as
+    // the tab tag the engine shows (named), "&" escaped, comments cut and named.
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
-              u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<ht>spice "_s);
+              u"Welcome to the castle."_s + mark + u"Salt &amp; pepper<tab>spice "_s);
+    EXPECT_TRUE(r.status.contains(u"adv.sce line 27: a TAB in the text is stored as the tag <tab>"_s))
+        << r.status.toStdString();
     EXPECT_TRUE(r.status.contains(u"adv.sce line 27: \";\" begins a comment in a PC Orv source: the text keeps"_s))
         << r.status.toStdString();
     EXPECT_TRUE(r.status.contains(u"and leaves out \"; cut here\""_s)) << r.status.toStdString();
@@ -150,8 +153,8 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     EXPECT_TRUE(r.status.contains(u"All BELL Actions have been converted to BEEP 120 100"_s));
     // A word parameter of the wrong type would leave PREP without its
     // parameter in the numeric form: the entry is reported, not stored.
-    EXPECT_TRUE(r.status.contains(u"word LAMP Type doesn't agree with PREP\r\nRecord LOOK LAMP PREP LAMP\r\n"
-                                  u"Record Deleted"_s))
+    EXPECT_TRUE(r.status.contains(u"word LAMP Type doesn't agree with PREP: \"LOOK LAMP PREP LAMP\"\r\n"
+                                  u"Record LOOK LAMP PREP LAMP\r\nRecord Deleted"_s))
         << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PREP LAMP%'"_s).toInt(), 0);
     // The script entries and the process descriptions 3 and 4.
@@ -429,14 +432,14 @@ Content Take(bool written)
     const auto text = [&](QString t) {
         if (!written)
             return t;
-        t.replace(u"<ht>"_s, u"\t"_s);
+        t.replace(u"<tab>"_s, u"\t"_s);
         t.remove(QRegularExpression(u"<[^>]*>"_s));
         t.replace(u"&amp;"_s, u"&"_s);
         QStringList paragraphs = t.split(mark);
         for (QString &p : paragraphs)
             p = p.trimmed().replace(QRegularExpression(u" +"_s), u" "_s);
         t = paragraphs.join(mark);
-        t.replace(u"\t"_s, u"<ht>"_s);
+        t.replace(u"\t"_s, u"<tab>"_s);
         t.replace(u"&"_s, u"&amp;"_s);
         return t;
     };

@@ -22,7 +22,7 @@ const QString NL = QString(QChar(core::StoredNewlineMark));
 
 QString WithoutTags(QString text)
 {
-    static const QRegularExpression tag(u"<(?!ht>)[^<>]*>"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(u"<(?!tab>)[^<>]*>"_s, QRegularExpression::CaseInsensitiveOption);
     return text.remove(tag);
 }
 
@@ -237,7 +237,7 @@ TEST_F(RoundTrip, PcOrvSource)
               [](const DumpRow &r) { return r.at(u"pmsgmsg"_s) == u" "_s && r.at(u"pmsgnum"_s).toInt() > 2; }),
     };
     for (const TextColumn &c : textColumns) {
-        losses.push_back(Becomes(c.table, c.text, u"a source has no mark-up tags (a TAB stands for <ht>)"_s,
+        losses.push_back(Becomes(c.table, c.text, u"a source has no mark-up tags (a TAB stands for <tab>)"_s,
                                  [](const QString &text, const DumpRow &) { return WithoutTags(text); }));
         losses.push_back(Replaced(c.table, u"a \";\" ends a source line and \"&sp;\" is written as a blank"_s,
                                   textsChanged(c.table, c.key), textsChanged(c.table, c.key)));

@@ -208,6 +208,32 @@ TEST_F(Verifier, ExportCheckNamesEachWholeNameTheTargetLacks)
     }
 }
 
+// The object editor takes weights 0 to 63: a weight outside them is a
+// finding for every adventure, whatever made it.
+TEST_F(Verifier, AWeightTheObjectEditorRefusesIsAFindingForEveryAdventure)
+{
+    const struct
+    {
+        const char16_t *type;
+        bool decompiled;
+    } adventures[] = {{u"Orvix", false}, {u"ORV", false}, {u"ORV", true}, {u"Brenn", false}};
+    for (const auto &a : adventures) {
+        SCOPED_TRACE(QString::fromUtf16(a.type).toStdString() + (a.decompiled ? " decompiled" : ""));
+        setType(QString::fromUtf16(a.type));
+        db().execute(u"UPDATE Adventure SET unbrenned = ?"_s, {a.decompiled});
+        for (const auto &[weight, finding] : {std::pair{64, u"Object # 0 has a weight > 63."_s},
+                                              std::pair{-1, u"Object # 0 has a weight < 0."_s}}) {
+            core::Connection::Transaction transaction(db());
+            db().execute(u"UPDATE Objects SET objweight = ? WHERE objnum = 0"_s, {weight});
+            const auto [ok, lines] = verify();
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(lines.count(finding), 1) << lines.join(u'\n').toStdString();
+        }
+        db().execute(u"UPDATE Objects SET objweight = 63 WHERE objnum = 0"_s);
+        EXPECT_FALSE(verify().second.join(u'\n').contains(u"has a weight"_s));
+    }
+}
+
 TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
 {
     makeOrv();

@@ -174,6 +174,11 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
          u"the line of text holds the control byte 0x1A"},
         {"a form-feed line in a text", "      A brass lamp.\r\n", "      A brass lamp.\r\n\f\r\n", 26,
          u"the line of text holds the control byte 0x0C"},
+        // Bytes Windows-1252 leaves undefined are no letters either.
+        {"a byte 0x81 in a text", "      A brass lamp.\r\n", "      A brass\x81lamp.\r\n", 25,
+         u"the line of text holds the control byte 0x81"},
+        {"a byte 0x8D in a text", "      A brass lamp.\r\n", "      A brass\x8Dlamp.\r\n", 25,
+         u"the line of text holds the control byte 0x8D"},
         {"an exit past any location", "      N    to 1\r\n", "      N    to 99999\r\n", 43,
          u"The destination of an exit \"99999\""},
     };
@@ -217,6 +222,16 @@ TEST_F(BrennStrictLines, ALineRepeatingTheOneBeforeIsReadAndNamed)
     const auto whole = run(listing(fixture()), gamePath(u"Whole.tqx"_s));
     ASSERT_TRUE(whole.ok()) << whole.message.toStdString();
     EXPECT_FALSE(log.text.contains(u"the same as line"_s));
+}
+
+// A TAB in a text is the tab tag, which the engine shows as the gap to the
+// next tab stop; the status names the line.
+TEST_F(BrennStrictLines, ATabInATextIsTheTabTagNamedAtItsLine)
+{
+    const auto result = run(listing(Edited(fixture(), "      A brass lamp.\r\n", "      Lens:\tglass\tand brass.\r\n")));
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 0"_s).toString(), u"Lens:<tab>glass<tab>and brass. "_s);
+    EXPECT_TRUE(log.text.contains(u"Line 25: a TAB in the text is stored as the tag <tab>"_s)) << log.text.toStdString();
 }
 
 // Past entry 9999 a header's number has five digits: it is a header still,
