@@ -279,6 +279,7 @@ struct ImportRun
     double maxGrowth = 5;  // the largest size's median over the one before it
     double maxFloorRatio = 0; // the largest size's median over its floor's; 0: not judged
     const char *unit = "entries";
+    int checkSize = 50; // the one size of a check run (checkRun())
 };
 
 // The check of an import of what MakeAdventure wrote: every location and
@@ -305,7 +306,9 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     using namespace orvix;
     std::map<int, double> medians, floorMedians;
     const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
-    for (const int entries : run.sizes) {
+    const std::vector<int> sizes = checkRun() ? std::vector<int>{run.checkSize} : run.sizes;
+    const int rounds = checkRun() ? 1 : run.rounds;
+    for (const int entries : sizes) {
         const QString source = run.source(entries);
         if (source.isEmpty()) {
             std::fprintf(stderr, "%s: cannot write the source of %d entries\n", run.name, entries);
@@ -314,7 +317,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         QString type; // the adventure type the import set, for the floor's builder
         FloorPlan plan;
         Paired paired; // work and floor rounds in turns
-        for (int r = 0; r < run.rounds; ++r) {
+        for (int r = 0; r < rounds; ++r) {
             const QString target = temp.filePath(prefix + u"Imported%1-%2.tqx"_s.arg(entries).arg(r));
             QElapsedTimer timer;
             timer.start();
@@ -357,13 +360,13 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     }
     reportPeak();
     // Every size ran (a failed one ends the run above).
-    Verdicts verdicts(run.sizes);
-    const int large = run.sizes.back();
+    Verdicts verdicts(sizes);
+    const int large = sizes.back();
     verdicts.judge({large}, format("%d %s under %.0f ms", large, run.unit, run.limitMs), [&] {
         return Verdicts::Outcome{format("%.0f ms", medians[large]), medians[large] < run.limitMs};
     });
-    if (run.sizes.size() > 1) {
-        const int small = run.sizes[run.sizes.size() - 2];
+    if (sizes.size() > 1) {
+        const int small = sizes[sizes.size() - 2];
         verdicts.judge({small, large}, format("%d / %d within %g", large, small, run.maxGrowth), [&] {
             const double growth = medians[large] / medians[small];
             return Verdicts::Outcome{format("%.2f", growth), growth <= run.maxGrowth};

@@ -133,35 +133,6 @@ bool WriteSourceApart(int argc, char **argv, const QString &folder, const QStrin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Every question answered as a user who goes ahead would: yes, OK, the
-// file the step names.
-class GoAhead : public core::PromptService
-{
-public:
-    QString path;
-    QStringList said;
-
-    core::PromptAnswer message(const QString &text, const QString &title, core::PromptButtons buttons,
-                               core::PromptIcon) override
-    {
-        said << title + u": "_s + text;
-        switch (buttons) {
-        case core::PromptButtons::YesNo:
-        case core::PromptButtons::YesNoCancel: return core::PromptAnswer::Yes;
-        case core::PromptButtons::RetryCancel: return core::PromptAnswer::Cancel;
-        default: return core::PromptAnswer::Ok;
-        }
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &defaultText) override
-    {
-        return defaultText;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return path; }
-    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return path; }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return std::nullopt; }
-};
-
 // Runs `fill` on the import/export dialog once it shows, then closes it;
 // the menu command `action` opens it.
 QString RunDialog(ide::frmOrvIDEMain &w, const QString &action, int option, const QString &source,
@@ -226,7 +197,7 @@ struct StepFigures
 // windows, `answers` for every question; the verifier each export and File
 // > Verify show checks at once, leaves its report in `verified` and is
 // closed.
-void StartAsTheProgram(GoAhead &answers, QString &verified)
+void StartAsTheProgram(bench::GoAhead &answers, QString &verified)
 {
     core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_DEFINITIONS_FILE));
     core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
@@ -241,7 +212,7 @@ void StartAsTheProgram(GoAhead &answers, QString &verified)
     };
 }
 
-bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
+bool RunSession(const Session &s, bench::GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
 {
     QString verified;
     StartAsTheProgram(answers, verified);
@@ -332,7 +303,7 @@ bool SessionApart(int argc, char **argv, const Session &s, const QString &result
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        GoAhead answers;
+        bench::GoAhead answers;
         std::vector<StepFigures> steps;
         long floorKiB = -1;
         const bool ok = RunSession(s, answers, steps, floorKiB);
