@@ -325,6 +325,11 @@ public:
         m_lines.push_back(target + ": " + outcome.figures + (outcome.met ? ", met" : ", NOT MET"));
         m_met = m_met && outcome.met;
     }
+    // Names `target` as not judged, for `why` (a figure that was not measured).
+    void notJudged(const std::string &target, const std::string &why)
+    {
+        m_lines.push_back(target + ": not judged (" + why + ")");
+    }
     // Prints the judgements and gives the exit code: 2 when a judged target
     // was missed, else 0.
     int finish() const

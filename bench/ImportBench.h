@@ -280,6 +280,8 @@ struct ImportRun
     double maxFloorRatio = 0; // the largest size's median over its floor's; 0: not judged
     const char *unit = "entries";
     int checkSize = 50; // the one size of a check run (checkRun())
+    // Targets of the benchmark's own, judged after the others (sizes run given).
+    std::function<void(Verdicts &, const std::vector<int> &sizes)> moreTargets;
 };
 
 // The check of an import of what MakeAdventure wrote: every location and
@@ -304,7 +306,7 @@ bool Succeeded(const Result &result)
 inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
 {
     using namespace orvix;
-    std::map<int, double> medians, floorMedians;
+    std::map<int, double> medians, pairRatios;
     const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
     const std::vector<int> sizes = checkRun() ? std::vector<int>{run.checkSize} : run.sizes;
     const int rounds = checkRun() ? 1 : run.rounds;
@@ -356,7 +358,10 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
                       run.afterFloor ? " + the corrections" : "");
         report(what, paired, floorWhat);
         medians[entries] = figuresOf(paired.work).median;
-        floorMedians[entries] = figuresOf(paired.floor).median;
+        // Each work round against the floor round beside it: both saw the
+        // same load, so a change of load on a shared machine moves the
+        // ratio least.
+        pairRatios[entries] = medianPairRatio(paired);
     }
     reportPeak();
     // Every size ran (a failed one ends the run above).
@@ -373,10 +378,12 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         });
     }
     if (run.maxFloorRatio > 0)
-        verdicts.judge({large}, format("%d %s within %g x the floor", large, run.unit, run.maxFloorRatio), [&] {
-            const double ratio = medians[large] / floorMedians[large];
+        verdicts.judge({large}, format("%d %s within %g x the floor (median of the pairs)", large, run.unit, run.maxFloorRatio), [&] {
+            const double ratio = pairRatios[large];
             return Verdicts::Outcome{format("%.2f", ratio), ratio <= run.maxFloorRatio};
         });
+    if (run.moreTargets)
+        run.moreTargets(verdicts, sizes);
     return verdicts.finish();
 }
 

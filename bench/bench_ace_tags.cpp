@@ -1,13 +1,18 @@
 // Imports an ACE source whose one message holds 50, 2,000 and 20,000 tags (a
 // hundred a line), as the import/export dialog runs it, the closing step
 // included, against the floor of ImportBench.h (the same rows written bare,
-// the corrections after them). The tags must cost in proportion to their
-// number: the 20,000 within 12 times the 2,000 (ten times the tags, with
-// room for noise), within 1.5 times the floor (the reading of the tags a
-// small part of the whole), and under 1 s, what a user waits for an import
-// of so small an adventure.
+// the corrections after them). The claim: the tags cost in proportion to
+// their number, a small part of the whole import. Judged: the 20,000 under
+// 1 s, what a user waits for an import of so small an adventure; the 20,000
+// within 12 times the 2,000 (ten times the tags, with room for noise); and
+// the 20,000 within 1.5 times the same import of 50 tags, the two taken in
+// turns (9 pairs unless a run names other rounds) and judged by the median
+// of the pairs: on a shared machine the load moves from round to round, and
+// a pair sees the same load. A reader that grew faster than its tags misses
+// the last (a quadratic one by far); the floor's ratio is given, not judged:
+// the reader's own fixed work, which the bare rows leave out, is most of it.
 //
-//   bench_ace_tags [rounds] [tags ...]   (default 3; exit 2 when a target is missed)
+//   bench_ace_tags [rounds] [tags ...]   (default 9; exit 2 when a target is missed)
 
 #include "ExportBench.h"
 #include "ImportBench.h"
@@ -20,6 +25,8 @@ using namespace orvix;
 namespace {
 
 constexpr int kPerLine = 100;
+constexpr int kFew = 50;
+constexpr double kMaxOverFew = 1.5;
 
 // An ACE source with message 0 of `tags` tags; its path, or empty.
 QString WriteSource(const QString &path, int tags)
@@ -49,27 +56,63 @@ bool TagsConverted(int tags)
            && !text.contains(u"<b>"_s);
 }
 
+// The import of `large` tags against that of `small`, in turns; the median
+// of the pairs' ratios, or below 0 when an import failed.
+double PairedAgainstFew(QTemporaryDir &temp, int rounds, int large, int small)
+{
+    const QString many = WriteSource(temp.filePath(u"Pair%1.txt"_s.arg(large)), large);
+    const QString few = WriteSource(temp.filePath(u"Pair%1.txt"_s.arg(small)), small);
+    int n = 0;
+    bool ok = !many.isEmpty() && !few.isEmpty();
+    const auto import = [&](const QString &source) {
+        const QString target = temp.filePath(u"Pair-%1.tqx"_s.arg(n++));
+        const double ms = bench::timed([&] { ok = bench::ImportAsTheDialog(u"ACE"_s, source, target) && ok; });
+        core::CloseDatabase();
+        QFile::remove(target);
+        return ms;
+    };
+    const bench::Paired p = bench::timePairedParts(rounds, [&] { return import(many); }, [&] { return import(few); });
+    bench::report(bench::format("ACE source import, %d tags against %d", large, small).c_str(), p,
+                  bench::format("the same import of %d tags", small).c_str());
+    return ok ? bench::medianPairRatio(p) : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
     QTemporaryDir &temp = start.temp;
-    const bench::RunArgs args = bench::runArgs(argc, argv, {50, 2000, 20000});
+    const bench::RunArgs args = bench::runArgs(argc, argv, {kFew, 2000, 20000});
     bench::ImportRun run;
     run.name = "ACE source import, one message of many tags";
-    run.rounds = args.rounds;
+    run.rounds = argc > 1 ? args.rounds : 9;
     run.sizes = args.sizes;
     run.locations = -1;
     run.unit = "tags";
     run.limitMs = 1000;
     run.maxGrowth = 12;
-    run.maxFloorRatio = 1.5;
     run.source = [&](int tags) { return WriteSource(temp.filePath(u"Tags%1.txt"_s.arg(tags)), tags); };
     run.import = [](const QString &source, const QString &target) {
         return bench::ImportAsTheDialog(u"ACE"_s, source, target);
     };
     run.check = TagsConverted;
     run.afterFloor = [] { repair::CorrectDatabase(core::databaseState().DatabasePath, false); };
-    return bench::RunImportSizes(run, temp);
+    bool sound = true;
+    run.moreTargets = [&](bench::Verdicts &verdicts, const std::vector<int> &sizes) {
+        const int large = sizes.back();
+        const std::string target =
+            bench::format("%d tags within %g x the same import of %d (median of the pairs)", large, kMaxOverFew, kFew);
+        if (bench::checkRun() || large <= kFew) {
+            verdicts.notJudged(target, bench::checkRun() ? "a check run" : "no size above it ran");
+            return;
+        }
+        const double ratio = PairedAgainstFew(temp, run.rounds, large, kFew);
+        sound = ratio >= 0;
+        verdicts.judge({}, target, [&] {
+            return bench::Verdicts::Outcome{bench::format("%.2f", ratio), sound && ratio <= kMaxOverFew};
+        });
+    };
+    const int code = bench::RunImportSizes(run, temp);
+    return sound ? code : 1;
 }
