@@ -272,6 +272,20 @@ T sized(T full, T small)
     return checkRun() ? small : full;
 }
 
+// How a benchmark that judges its targets itself names one: "met" or
+// "NOT met", and in a check run "not judged".
+inline const char *verdictWord(bool met)
+{
+    return checkRun() ? "not judged (a check run)" : met ? "met" : "NOT met";
+}
+
+// The exit code of such a benchmark: 2 when a target was missed; 0 in a
+// check run, which judges none.
+inline int exitCode(bool met)
+{
+    return checkRun() || met ? 0 : 2;
+}
+
 // What a run names on its command line: `[rounds] [size ...]`; 3 rounds
 // unless it names others, `defaults` unless it names a size.
 struct RunArgs

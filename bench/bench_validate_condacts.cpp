@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kEntries = 5000;
 constexpr int kRefusedEvery = 100; // every 100th entry names a message that does not exist
-constexpr int kRounds = 15;
+const int kRounds = bench::sized(15, 1);
 
 // A varied entry of four to seven condacts over the rows the bench adds.
 QString entryText(int i)
