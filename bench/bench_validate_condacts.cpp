@@ -37,7 +37,7 @@ using namespace orvix;
 
 namespace {
 
-constexpr int kEntries = 5000;
+const int kEntries = bench::sized(5000, 500);
 constexpr int kRefusedEvery = 100; // every 100th entry names a message that does not exist
 const int kRounds = bench::sized(15, 1);
 
