@@ -115,6 +115,27 @@ inline bool MakeAdventure(const QString &path, const QString &type, int entries)
     return true;
 }
 
+// An ACE source whose message 0 holds `tags` tags, a hundred a line, tag `i`
+// being `tag(i)`, each followed by a word; its path, or empty when it cannot
+// be written.
+inline QString WriteAceTagSource(const QString &path, int tags, const std::function<QString(int)> &tag)
+{
+    QStringList lines{u"/VOC"_s, u"LAMP 50 noun"_s, u"/STX"_s, u"/MTX"_s, u"/0"_s};
+    QString line;
+    for (int i = 0; i < tags; ++i) {
+        line += tag(i) + u"word "_s;
+        if ((i + 1) % 100 == 0 || i + 1 == tags) {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << u"/OTX"_s << u"/LTX"_s << u"/CON"_s << u"/OBJ"_s << u"/PRO 0"_s;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1()) < 0)
+        return QString();
+    return path;
+}
+
 // The rows an import wrote, table by table: every table whose rows differ
 // from those of the new database the builder makes.
 struct FloorPlan

@@ -24,27 +24,13 @@ using namespace orvix;
 
 namespace {
 
-constexpr int kPerLine = 100;
 constexpr int kFew = 50;
 constexpr double kMaxOverFew = 1.5;
 
-// An ACE source with message 0 of `tags` tags; its path, or empty.
+// An ACE source with message 0 of `tags` tags, bold on and off; its path, or empty.
 QString WriteSource(const QString &path, int tags)
 {
-    QStringList lines{u"/VOC"_s, u"LAMP 50 noun"_s, u"/STX"_s, u"/MTX"_s, u"/0"_s};
-    QString line;
-    for (int i = 0; i < tags; ++i) {
-        line += (i % 2 ? u"</b>word "_s : u"<b>word "_s);
-        if ((i + 1) % kPerLine == 0 || i + 1 == tags) {
-            lines << line;
-            line.clear();
-        }
-    }
-    lines << u"/OTX"_s << u"/LTX"_s << u"/CON"_s << u"/OBJ"_s << u"/PRO 0"_s;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1()) < 0)
-        return QString();
-    return path;
+    return bench::WriteAceTagSource(path, tags, [](int i) { return i % 2 ? u"</b>"_s : u"<b>"_s; });
 }
 
 // Message 0 holds every tag, converted.
