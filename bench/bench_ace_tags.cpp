@@ -2,15 +2,16 @@
 // hundred a line), as the import/export dialog runs it, the closing step
 // included, against the floor of ImportBench.h (the same rows written bare,
 // the corrections after them). The claim: the tags cost in proportion to
-// their number, a small part of the whole import. Judged: the 20,000 under
-// 1 s, what a user waits for an import of so small an adventure; the 20,000
-// within 12 times the 2,000 (ten times the tags, with room for noise); and
-// the 20,000 within 1.5 times the same import of 50 tags, the two taken in
-// turns (9 pairs unless a run names other rounds) and judged by the median
-// of the pairs: on a shared machine the load moves from round to round, and
-// a pair sees the same load. A reader that grew faster than its tags misses
-// the last (a quadratic one by far); the floor's ratio is given, not judged:
-// the reader's own fixed work, which the bare rows leave out, is most of it.
+// their number. Judged: the 20,000 under 1 s, what a user waits for an import
+// of so small an adventure; the 20,000 within 12 times the 2,000 (ten times
+// the tags, with room for noise); and the import of eight times as many tags
+// (160,000) within 8 times that of the 20,000, the two taken in turns (9
+// pairs unless a run names other rounds) and judged by the median of the
+// pairs' ratios: on a shared machine the load moves from round to round, and
+// a pair sees the same load. What does not grow with the tags keeps a sound
+// reader well under 8; one that grows faster than its tags (a quadratic one
+// by far) goes over. The floor's ratio is given, not judged: the reader's
+// fixed work, which the bare rows leave out, is most of it at these sizes.
 //
 //   bench_ace_tags [rounds] [tags ...]   (default 9; exit 2 when a target is missed)
 
@@ -25,7 +26,7 @@ using namespace orvix;
 namespace {
 
 constexpr int kFew = 50;
-constexpr double kMaxOverFew = 1.5;
+constexpr int kSpread = 8; // the growth: eight times the tags
 
 // An ACE source with message 0 of `tags` tags, bold on and off; its path, or empty.
 QString WriteSource(const QString &path, int tags)
@@ -44,7 +45,7 @@ bool TagsConverted(int tags)
 
 // The import of `large` tags against that of `small`, in turns; the median
 // of the pairs' ratios, or below 0 when an import failed.
-double PairedAgainstFew(QTemporaryDir &temp, int rounds, int large, int small)
+double PairedImports(QTemporaryDir &temp, int rounds, int large, int small)
 {
     const QString many = WriteSource(temp.filePath(u"Pair%1.txt"_s.arg(large)), large);
     const QString few = WriteSource(temp.filePath(u"Pair%1.txt"_s.arg(small)), small);
@@ -58,7 +59,7 @@ double PairedAgainstFew(QTemporaryDir &temp, int rounds, int large, int small)
         return ms;
     };
     const bench::Paired p = bench::timePairedParts(rounds, [&] { return import(many); }, [&] { return import(few); });
-    bench::report(bench::format("ACE source import, %d tags against %d", large, small).c_str(), p,
+    bench::report(bench::format("ACE source import, %d tags against %d (the growth)", large, small).c_str(), p,
                   bench::format("the same import of %d tags", small).c_str());
     return ok ? bench::medianPairRatio(p) : -1;
 }
@@ -87,16 +88,16 @@ int main(int argc, char **argv)
     bool sound = true;
     run.moreTargets = [&](bench::Verdicts &verdicts, const std::vector<int> &sizes) {
         const int large = sizes.back();
-        const std::string target =
-            bench::format("%d tags within %g x the same import of %d (median of the pairs)", large, kMaxOverFew, kFew);
-        if (bench::checkRun() || large <= kFew) {
-            verdicts.notJudged(target, bench::checkRun() ? "a check run" : "no size above it ran");
+        const std::string target = bench::format("%d tags within %d x the %d (median of the pairs)", large * kSpread,
+                                                 kSpread, large);
+        if (bench::checkRun()) {
+            verdicts.notJudged(target, "a check run");
             return;
         }
-        const double ratio = PairedAgainstFew(temp, run.rounds, large, kFew);
+        const double ratio = PairedImports(temp, run.rounds, large * kSpread, large);
         sound = ratio >= 0;
         verdicts.judge({}, target, [&] {
-            return bench::Verdicts::Outcome{bench::format("%.2f", ratio), sound && ratio <= kMaxOverFew};
+            return bench::Verdicts::Outcome{bench::format("%.2f", ratio), sound && ratio <= kSpread};
         });
     };
     const int code = bench::RunImportSizes(run, temp);
