@@ -234,6 +234,13 @@ bool RunSession(const Session &s, bench::GoAhead &answers, std::vector<StepFigur
     w.show();
     QApplication::processEvents();
     floorKiB = MemoryNow().rss;
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("RssAnon", 0) == 0 || line.rfind("RssFile", 0) == 0 || line.rfind("RssShmem", 0) == 0)
+                std::printf("  floor %s\n", line.c_str());
+    }
     const auto step = [&](const char *name, const std::function<bool()> &work) {
         const double ms = bench::timed([&] { return work(); });
         QApplication::processEvents();
