@@ -254,6 +254,38 @@ inline std::string format(const char *pattern, ...)
     return text;
 }
 
+// A check run, as the test command runs every benchmark (ORVIX_BENCH_CHECK
+// set, see orvix_bench_test in bench/CMakeLists.txt): the workload at a small
+// size, checked once that it does what it claims and timed once, no target
+// judged. A workload that fails its check ends the run with exit code 1, so a
+// benchmark that cannot run fails the tests.
+inline bool checkRun()
+{
+    const char *value = std::getenv("ORVIX_BENCH_CHECK");
+    return value && *value && std::string(value) != "0";
+}
+
+// `full` in a measuring run, `small` in a check run.
+template <class T>
+T sized(T full, T small)
+{
+    return checkRun() ? small : full;
+}
+
+// How a benchmark that judges its targets itself names one: "met" or
+// "NOT met", and in a check run "not judged".
+inline const char *verdictWord(bool met)
+{
+    return checkRun() ? "not judged (a check run)" : met ? "met" : "NOT met";
+}
+
+// The exit code of such a benchmark: 2 when a target was missed; 0 in a
+// check run, which judges none.
+inline int exitCode(bool met)
+{
+    return checkRun() || met ? 0 : 2;
+}
+
 // What a run names on its command line: `[rounds] [size ...]`; 3 rounds
 // unless it names others, `defaults` unless it names a size.
 struct RunArgs
@@ -265,7 +297,7 @@ struct RunArgs
 inline RunArgs runArgs(int argc, char **argv, std::vector<int> defaults)
 {
     RunArgs run;
-    run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : sized(3, 1);
     for (int i = 2; i < argc; ++i)
         run.sizes.push_back(std::max(1, atoi(argv[i])));
     if (run.sizes.empty())
@@ -293,6 +325,10 @@ public:
     // names it, and `measure` is not called.
     void judge(std::initializer_list<int> needs, const std::string &target, const std::function<Outcome()> &measure)
     {
+        if (checkRun()) {
+            m_lines.push_back(target + ": not judged (a check run)");
+            return;
+        }
         for (const int size : needs) {
             if (!ran(size)) {
                 m_lines.push_back(target + ": not judged (" + std::to_string(size) + " not run)");
@@ -302,6 +338,11 @@ public:
         const Outcome outcome = measure();
         m_lines.push_back(target + ": " + outcome.figures + (outcome.met ? ", met" : ", NOT MET"));
         m_met = m_met && outcome.met;
+    }
+    // Names `target` as not judged, for `why` (a figure that was not measured).
+    void notJudged(const std::string &target, const std::string &why)
+    {
+        m_lines.push_back(target + ": not judged (" + why + ")");
     }
     // Prints the judgements and gives the exit code: 2 when a judged target
     // was missed, else 0.

@@ -9,6 +9,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/PromptService.h"
 #include "formats/ImportReporter.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
@@ -107,6 +108,35 @@ inline bool ImportAsTheDialog(const QString &format, const QString &source, cons
     return out.done;
 }
 
+// Every question answered as a user who goes ahead would: yes, OK, the
+// file the step names.
+class GoAhead : public orvix::core::PromptService
+{
+public:
+    QString path;
+    QStringList said;
+
+    orvix::core::PromptAnswer message(const QString &text, const QString &title, orvix::core::PromptButtons buttons,
+                               orvix::core::PromptIcon) override
+    {
+        said << title + u": "_s + text;
+        switch (buttons) {
+        case orvix::core::PromptButtons::YesNo:
+        case orvix::core::PromptButtons::YesNoCancel: return orvix::core::PromptAnswer::Yes;
+        case orvix::core::PromptButtons::RetryCancel: return orvix::core::PromptAnswer::Cancel;
+        default: return orvix::core::PromptAnswer::Ok;
+        }
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &defaultText) override
+    {
+        return defaultText;
+    }
+    QString openFile(const QString &, const QString &, const QString &) override { return path; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return path; }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return std::nullopt; }
+};
+
 // The user's settings kept in `folder` for this run, before any are read.
 inline void OwnSettings(const QString &folder)
 {
@@ -115,7 +145,9 @@ inline void OwnSettings(const QString &folder)
 
 // How a benchmark of the dialog's imports starts, in this order: its
 // temporary folder, the user's settings kept there (before the application
-// reads any), the application, and the program's definitions.
+// reads any), the application, and the program's definitions. A benchmark
+// of a window names QApplication.
+template <class App = QCoreApplication>
 class DialogBenchStart
 {
 public:
@@ -132,7 +164,7 @@ private:
     {
         explicit KeepSettings(const QTemporaryDir &folder) { OwnSettings(folder.filePath(QStringLiteral("config"))); }
     } m_settings{temp};
-    QCoreApplication m_app;
+    App m_app;
 };
 
 // The read-back of an export made bare: the scratch adventure the reader

@@ -115,6 +115,27 @@ inline bool MakeAdventure(const QString &path, const QString &type, int entries)
     return true;
 }
 
+// An ACE source whose message 0 holds `tags` tags, a hundred a line, tag `i`
+// being `tag(i)`, each followed by a word; its path, or empty when it cannot
+// be written.
+inline QString WriteAceTagSource(const QString &path, int tags, const std::function<QString(int)> &tag)
+{
+    QStringList lines{u"/VOC"_s, u"LAMP 50 noun"_s, u"/STX"_s, u"/MTX"_s, u"/0"_s};
+    QString line;
+    for (int i = 0; i < tags; ++i) {
+        line += tag(i) + u"word "_s;
+        if ((i + 1) % 100 == 0 || i + 1 == tags) {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << u"/OTX"_s << u"/LTX"_s << u"/CON"_s << u"/OBJ"_s << u"/PRO 0"_s;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1()) < 0)
+        return QString();
+    return path;
+}
+
 // The rows an import wrote, table by table: every table whose rows differ
 // from those of the new database the builder makes.
 struct FloorPlan
@@ -279,6 +300,9 @@ struct ImportRun
     double maxGrowth = 5;  // the largest size's median over the one before it
     double maxFloorRatio = 0; // the largest size's median over its floor's; 0: not judged
     const char *unit = "entries";
+    int checkSize = 50; // the one size of a check run (checkRun())
+    // Targets of the benchmark's own, judged after the others (sizes run given).
+    std::function<void(Verdicts &, const std::vector<int> &sizes)> moreTargets;
 };
 
 // The check of an import of what MakeAdventure wrote: every location and
@@ -303,9 +327,11 @@ bool Succeeded(const Result &result)
 inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
 {
     using namespace orvix;
-    std::map<int, double> medians, floorMedians;
+    std::map<int, double> medians, pairRatios;
     const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
-    for (const int entries : run.sizes) {
+    const std::vector<int> sizes = checkRun() ? std::vector<int>{run.checkSize} : run.sizes;
+    const int rounds = checkRun() ? 1 : run.rounds;
+    for (const int entries : sizes) {
         const QString source = run.source(entries);
         if (source.isEmpty()) {
             std::fprintf(stderr, "%s: cannot write the source of %d entries\n", run.name, entries);
@@ -314,7 +340,7 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
         QString type; // the adventure type the import set, for the floor's builder
         FloorPlan plan;
         Paired paired; // work and floor rounds in turns
-        for (int r = 0; r < run.rounds; ++r) {
+        for (int r = 0; r < rounds; ++r) {
             const QString target = temp.filePath(prefix + u"Imported%1-%2.tqx"_s.arg(entries).arg(r));
             QElapsedTimer timer;
             timer.start();
@@ -353,27 +379,32 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
                       run.afterFloor ? " + the corrections" : "");
         report(what, paired, floorWhat);
         medians[entries] = figuresOf(paired.work).median;
-        floorMedians[entries] = figuresOf(paired.floor).median;
+        // Each work round against the floor round beside it: both saw the
+        // same load, so a change of load on a shared machine moves the
+        // ratio least.
+        pairRatios[entries] = medianPairRatio(paired);
     }
     reportPeak();
     // Every size ran (a failed one ends the run above).
-    Verdicts verdicts(run.sizes);
-    const int large = run.sizes.back();
+    Verdicts verdicts(sizes);
+    const int large = sizes.back();
     verdicts.judge({large}, format("%d %s under %.0f ms", large, run.unit, run.limitMs), [&] {
         return Verdicts::Outcome{format("%.0f ms", medians[large]), medians[large] < run.limitMs};
     });
-    if (run.sizes.size() > 1) {
-        const int small = run.sizes[run.sizes.size() - 2];
+    if (sizes.size() > 1) {
+        const int small = sizes[sizes.size() - 2];
         verdicts.judge({small, large}, format("%d / %d within %g", large, small, run.maxGrowth), [&] {
             const double growth = medians[large] / medians[small];
             return Verdicts::Outcome{format("%.2f", growth), growth <= run.maxGrowth};
         });
     }
     if (run.maxFloorRatio > 0)
-        verdicts.judge({large}, format("%d %s within %g x the floor", large, run.unit, run.maxFloorRatio), [&] {
-            const double ratio = medians[large] / floorMedians[large];
+        verdicts.judge({large}, format("%d %s within %g x the floor (median of the pairs)", large, run.unit, run.maxFloorRatio), [&] {
+            const double ratio = pairRatios[large];
             return Verdicts::Outcome{format("%.2f", ratio), ratio <= run.maxFloorRatio};
         });
+    if (run.moreTargets)
+        run.moreTargets(verdicts, sizes);
     return verdicts.finish();
 }
 

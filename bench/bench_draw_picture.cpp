@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     const int displayChanged = ChangedPixels(drawer.Picture1);
     const int maskChanged = ChangedPixels(drawer.Picture2);
 
-    constexpr int rounds = 300;
+    const int rounds = bench::sized(300, 1);
     drawer.state.picture = EditedPicture{subroutine->locnum, subroutine->loctype, subroutine->locpaper,
                                          subroutine->locink};
     const Figures empty =
@@ -225,7 +225,7 @@ int main(int argc, char **argv)
     bench::report(what, full, "the same drawstring drawn bare: lines walked, fills searched");
     const Figures work = bench::figuresOf(full.work);
     std::printf("limit 5 ms: %s\n",
-                work.max < 5.0 ? "met by every round" : (work.median < 5.0 ? "met by the median" : "NOT met"));
+                bench::checkRun() ? "not judged (a check run)" : work.max < 5.0 ? "met by every round" : (work.median < 5.0 ? "met by the median" : "NOT met"));
     std::printf("peak memory (max RSS): %ld KiB\n", usage.ru_maxrss);
-    return work.median < 5.0 ? 0 : 2;
+    return bench::exitCode(work.median < 5.0);
 }

@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         return 1;
     engine::engineState().setFlag(33, 21);
     engine::engineState().setFlag(34, 101);
-    constexpr int passes = 1000;
+    const int passes = bench::sized(1000, 1);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < passes; ++i)

@@ -406,7 +406,7 @@ double medianRatio(const bench::Paired &p)
 // Prints a target's verdict; false when it is missed.
 bool judge(const char *what, bool met)
 {
-    std::printf("  target: %s: %s\n", what, met ? "met" : "NOT met");
+    std::printf("  target: %s: %s\n", what, bench::verdictWord(met));
     return met;
 }
 
@@ -585,5 +585,5 @@ int main(int argc, char **argv)
             return 1;
     std::printf("\n");
     bench::reportPeak();
-    return met ? 0 : 2;
+    return bench::exitCode(met);
 }

@@ -25,6 +25,7 @@
 #include "core/PromptService.h"
 #include "core/Settings.h"
 #include "core/TableCatalogue.h"
+#include "core/gui/ProgramStartup.h"
 #include "core/gui/WidgetSharedWindows.h"
 #include "formats/ImportReporter.h"
 #include "formats/PcSource.h"
@@ -35,6 +36,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmOrvEngMain.h"
+#include "orvix/Version.h"
 
 #include <QAction>
 #include <QLabel>
@@ -133,35 +135,6 @@ bool WriteSourceApart(int argc, char **argv, const QString &folder, const QStrin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Every question answered as a user who goes ahead would: yes, OK, the
-// file the step names.
-class GoAhead : public core::PromptService
-{
-public:
-    QString path;
-    QStringList said;
-
-    core::PromptAnswer message(const QString &text, const QString &title, core::PromptButtons buttons,
-                               core::PromptIcon) override
-    {
-        said << title + u": "_s + text;
-        switch (buttons) {
-        case core::PromptButtons::YesNo:
-        case core::PromptButtons::YesNoCancel: return core::PromptAnswer::Yes;
-        case core::PromptButtons::RetryCancel: return core::PromptAnswer::Cancel;
-        default: return core::PromptAnswer::Ok;
-        }
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &defaultText) override
-    {
-        return defaultText;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return path; }
-    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return path; }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return std::nullopt; }
-};
-
 // Runs `fill` on the import/export dialog once it shows, then closes it;
 // the menu command `action` opens it.
 QString RunDialog(ide::frmOrvIDEMain &w, const QString &action, int option, const QString &source,
@@ -220,18 +193,20 @@ struct StepFigures
     double ms = 0;
 };
 
-// One session in the main window; false (and why, on standard error) when a
-// step did not do what it claims.
-// The program as it starts: its files in the user's settings, its shared
-// windows, `answers` for every question; the verifier each export and File
-// > Verify show checks at once, leaves its report in `verified` and is
-// closed.
-void StartAsTheProgram(GoAhead &answers, QString &verified)
+// The program as it starts (the path of the orvix program's main): its
+// names, its start-up checks and window placement, its files in the user's
+// settings, its shared windows; then `answers` for every question in place
+// of the boxes. The verifier each export and File > Verify show checks at
+// once, leaves its report in `verified` and is closed.
+bool StartAsTheProgram(bench::GoAhead &answers, QString &verified)
 {
+    core::coreState().DeveloperMode = false;
+    if (!core::StartProgram(QString::fromLatin1(orvix::IdeProgramTitle), u"Orvix IDE"_s))
+        return false;
+    core::setPromptService(&answers);
     core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_DEFINITIONS_FILE));
     core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
     core::InstallSharedWindows();
-    core::setPromptService(&answers);
     ide::runTestHooks().onVerifierShown = [&verified](QWidget &window) {
         auto &verifier = static_cast<ide::frmVerify &>(window);
         verifier.Timer1_Timer();
@@ -239,18 +214,33 @@ void StartAsTheProgram(GoAhead &answers, QString &verified)
         if (verifier.isVisible())
             verifier.close();
     };
+    return true;
 }
 
-bool RunSession(const Session &s, GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
+// One session in the main window; false (and why, on standard error) when a
+// step did not do what it claims.
+bool RunSession(const Session &s, bench::GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
 {
     QString verified;
-    StartAsTheProgram(answers, verified);
+    if (!StartAsTheProgram(answers, verified))
+        return false;
     ide::frmOrvIDEMain w;
     if (!w.Form_Load())
         return false;
+    if (!core::databaseState().DatabasePath.isEmpty()) {
+        std::fprintf(stderr, "the session starts with %s open\n", qPrintable(core::databaseState().DatabasePath));
+        return false;
+    }
     w.show();
     QApplication::processEvents();
     floorKiB = MemoryNow().rss;
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("RssAnon", 0) == 0 || line.rfind("RssFile", 0) == 0 || line.rfind("RssShmem", 0) == 0)
+                std::printf("  floor %s\n", line.c_str());
+    }
     const auto step = [&](const char *name, const std::function<bool()> &work) {
         const double ms = bench::timed([&] { return work(); });
         QApplication::processEvents();
@@ -331,8 +321,14 @@ bool SessionApart(int argc, char **argv, const Session &s, const QString &result
         // Offscreen unless a run names a platform (xcb under a display server, as a user runs it).
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Each session as a first start: settings and cache of its own, so
+        // that it opens no adventure an earlier session made.
+        const QString home = QFileInfo(result).absolutePath() + u"/home"_s;
+        QDir(home).removeRecursively();
+        bench::OwnSettings(home + u"/config"_s);
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + u"/cache"_s));
         QApplication app(argc, argv);
-        GoAhead answers;
+        bench::GoAhead answers;
         std::vector<StepFigures> steps;
         long floorKiB = -1;
         const bool ok = RunSession(s, answers, steps, floorKiB);
@@ -405,12 +401,17 @@ int main(int argc, char **argv)
     }
     bench::Verdicts verdicts(run.sizes);
     for (const int words : kWordCounts) {
-        verdicts.judge({20000}, bench::format("the session's peak at 20000 entries and %d words under 102400 KiB", words),
-                       [&] {
-                           return bench::Verdicts::Outcome{
-                               bench::format("%.0f KiB (the most of any session)", peaks[20000][words].max),
-                               peaks[20000][words].max < kTargetKiB};
-                       });
+        const std::string target =
+            bench::format("the session's peak at 20000 entries and %d words under 102400 KiB", words);
+        // A vocabulary left out (BENCH_WORDS) has no figure: it is not judged.
+        if (!peaks.count(20000) || !peaks[20000].count(words)) {
+            verdicts.notJudged(target, bench::format("no session with %d words ran", words));
+            continue;
+        }
+        verdicts.judge({20000}, target, [&] {
+            return bench::Verdicts::Outcome{bench::format("%.0f KiB (the most of any session)", peaks[20000][words].max),
+                                            peaks[20000][words].max < kTargetKiB};
+        });
     }
     return verdicts.finish();
 }

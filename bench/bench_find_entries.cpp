@@ -21,7 +21,7 @@ using namespace orvix;
 namespace {
 
 constexpr int kEntries = 5000;
-constexpr int kRounds = 25;
+const int kRounds = bench::sized(25, 1);
 
 QString condacts(int i)
 {

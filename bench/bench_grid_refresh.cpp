@@ -34,7 +34,7 @@ using namespace orvix;
 namespace {
 
 constexpr int kEntries = 5000;
-constexpr int kRounds = 30;
+const int kRounds = bench::sized(30, 1);
 
 // The least a Qt grid needs: a table model over rows of values held in memory.
 class BareModel : public QAbstractTableModel

@@ -46,9 +46,10 @@ QString Listing(int entries)
         l << u"    :               DONE"_s;
     }
     l << u"Process [Status] table"_s;
+    // A Brenn game has flags 0 to 32; the reader refuses any past them.
     for (int e = 0; e < 100; ++e) {
         l << Num4(entries + e) + u": _    _"_s;
-        l << u"    :               PLUS "_s + QString::number(100 + e) + u" 1"_s;
+        l << u"    :               PLUS "_s + QString::number(11 + e % 22) + u" 1"_s;
     }
     l << u"There are %1 Objects."_s.arg(Things) << QString();
     for (int o = 0; o < Things; ++o)

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     if (!bench::replay(path, DerivedPassword(path), statements, false))
         return 1;
 
-    constexpr int rounds = 100;
+    const int rounds = bench::sized(100, 1);
     rows = 0;
     const bench::Paired p = bench::timePaired(
         rounds, work, [&] { bench::replay(path, DerivedPassword(path), statements, false); });

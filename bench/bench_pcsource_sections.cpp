@@ -124,6 +124,7 @@ int main(int argc, char **argv)
         run.name = section.name;
         run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
         run.sizes = {5000, 20000};
+        run.checkSize = 500; // above the system messages every import adds
         run.limitMs = 1000;
         run.locations = -1;
         run.unit = "entries of one section";

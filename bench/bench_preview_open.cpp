@@ -321,7 +321,7 @@ int main(int argc, char **argv)
             open.floor);
         bench::report(open.what, p, open.floorWhat);
         const double median = bench::figuresOf(p.work).median;
-        std::printf("  limit %.0f ms to page 1: %s\n", LimitMs, median < LimitMs ? "met" : "NOT met");
+        std::printf("  limit %.0f ms to page 1: %s\n", LimitMs, bench::verdictWord(median < LimitMs));
         if (median >= LimitMs)
             status = 2;
     }
@@ -336,5 +336,5 @@ int main(int argc, char **argv)
     bench::report("page the complete verbose listing to its last page", toLast, "", {});
     sqlite3_close(db);
     bench::reportPeak();
-    return status;
+    return bench::exitCode(status == 0);
 }

@@ -140,7 +140,7 @@ int main(int argc, char **argv)
     bench::report(what, p, "bare sqlite3, connection open: objects once, rooms once, looked up in memory");
     const Figures count = bench::figuresOf(p.work);
     std::printf("limit %.0f ms: %s\n", LimitMs,
-                count.max < LimitMs ? "met by every round" : (count.median < LimitMs ? "met by the median" : "NOT met"));
+                bench::checkRun() ? "not judged (a check run)" : count.max < LimitMs ? "met by every round" : (count.median < LimitMs ? "met by the median" : "NOT met"));
     bench::reportPeak();
-    return count.median < LimitMs ? 0 : 2;
+    return bench::exitCode(count.median < LimitMs);
 }

@@ -199,16 +199,16 @@ int main(int argc, char **argv)
         bench::report(what.constData(), p, "the same statements through the bare SQLCipher API");
         const bench::Figures w = bench::figuresOf(p.work);
         medians[entries] = w.median;
-        std::printf("  target: under 2000 ms: %s\n", w.max < 2000 ? "met" : "NOT met");
+        std::printf("  target: under 2000 ms: %s\n", bench::verdictWord(w.max < 2000));
         met = w.max < 2000 && met;
         bench::reportPeak();
     }
     if (medians.count(5000) && medians.count(20000) && medians[5000] > 0) {
         const double growth = medians[20000] / medians[5000];
         std::printf("20,000 over 5,000 entries: %.2f (4 is proportional)\n  target: linear (at most 5): %s\n",
-                    growth, growth <= 5.0 ? "met" : "NOT met");
+                    growth, bench::verdictWord(growth <= 5.0));
         met = growth <= 5.0 && met;
     }
     core::setPromptService(nullptr);
-    return met ? 0 : 2;
+    return bench::exitCode(met);
 }

@@ -37,9 +37,9 @@ using namespace orvix;
 
 namespace {
 
-constexpr int kEntries = 5000;
+const int kEntries = bench::sized(5000, 500);
 constexpr int kRefusedEvery = 100; // every 100th entry names a message that does not exist
-constexpr int kRounds = 15;
+const int kRounds = bench::sized(15, 1);
 
 // A varied entry of four to seven condacts over the rows the bench adds.
 QString entryText(int i)

@@ -175,7 +175,7 @@ int main(int argc, char **argv)
         std::printf("checked: %d entries, the export check names the %lld condacts PC ORV lacks that they use\n",
                     entries, qlonglong(findings.size()));
         int sink = 0;
-        const int rounds = entries >= 20000 ? 21 : 41;
+        const int rounds = bench::sized(entries >= 20000 ? 21 : 41, 1);
         const bench::Paired p = bench::timePairedParts(
             rounds, [&] { return exportCheck(); }, [&] { return bench::timed([&] { sink += bareCheck(bare); }); });
         sqlite3_close(bare);
@@ -193,7 +193,7 @@ int main(int argc, char **argv)
         met = growth <= 5.0;
         std::printf("20,000 over 5,000 entries: %.2f fastest rounds, %.2f medians (4 is proportional)\n"
                     "  target: linear (at most 5, fastest rounds): %s\n",
-                    growth, medians[20000] / medians[5000], met ? "met" : "NOT met");
+                    growth, medians[20000] / medians[5000], bench::verdictWord(met));
     }
-    return met ? 0 : 2;
+    return bench::exitCode(met);
 }

@@ -43,7 +43,7 @@ namespace {
 
 constexpr int kRows = 999;    // locations, objects and messages 0-998
 constexpr int kFindingEvery = 10; // with findings: 3 entries in 10 name a message that is not there
-constexpr int kRounds = 9;
+const int kRounds = bench::sized(9, 1);
 constexpr double kGrowth = 5.0;   // 4x the entries, with room for noise
 constexpr double kNoiseMs = 1.0;  // a step under this at both sizes is not judged by its growth
 

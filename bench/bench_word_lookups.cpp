@@ -47,7 +47,7 @@ using namespace orvix;
 
 namespace {
 
-constexpr int kEntries = 20000;
+const int kEntries = bench::sized(20000, 2000);
 constexpr int kLocations = 250; // within what an ORV adventure may number
 
 // The words of the adventure by type and number; each number's first word

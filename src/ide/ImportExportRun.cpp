@@ -136,12 +136,14 @@ QString ProposedDatabaseName(const QString &sourcePath)
     return ProperCase(QFileInfo(sourcePath.trimmed()).completeBaseName());
 }
 
-void StatusLog::add(const QString &text)
+bool StatusLog::add(const QString &text)
 {
-    if (text.compare(u"CLS"_s, Qt::CaseInsensitive) == 0)
+    if (text.compare(u"CLS"_s, Qt::CaseInsensitive) == 0) {
         m_text.clear();
-    else
-        m_text += text;
+        return true;
+    }
+    m_text += text;
+    return false;
 }
 
 QStringList StatusLog::printLines() const

@@ -63,7 +63,8 @@ QString ProperCase(const QString &text);
 class StatusLog
 {
 public:
-    void add(const QString &text);
+    // True when `text` emptied the log.
+    bool add(const QString &text);
     void addLine(const QString &text) { add(text + QStringLiteral("\r\n")); }
     const QString &text() const { return m_text; }
     // The log as printed: one entry per line, split at CR LF.

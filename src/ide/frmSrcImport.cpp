@@ -23,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -110,6 +109,7 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
     txtStatus->setObjectName(u"txtStatus"_s);
     txtStatus->setReadOnly(true);
     txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_feed.emplace(txtStatus);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 100);
@@ -166,17 +166,20 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
 void frmSrcImport::yieldOnce()
 {
     ++m_yields;
+    m_feed->show();
     QCoreApplication::processEvents();
 }
 
 void frmSrcImport::AddToStatus(const QString &text)
 {
-    m_log.add(text);
-    QString shown = m_log.text();
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    txtStatus->setPlainText(shown);
-    txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
-    yieldOnce();
+    if (m_log.add(text))
+        m_feed->clear();
+    else
+        m_feed->add(text);
+    // While a run goes on, its lines reach the box each time the window may
+    // paint, not one by one: a reader may write thousands of them.
+    if (!m_running || m_feed->due())
+        yieldOnce();
 }
 
 void frmSrcImport::AddToStatusCR(const QString &text)
@@ -297,6 +300,7 @@ void frmSrcImport::cmdBrowse1_Click()
 
 void frmSrcImport::setRunning(bool on)
 {
+    m_feed->show();
     m_running = on;
     m_cancelRequested = false;
     for (QWidget *w : {static_cast<QWidget *>(cmdImport), static_cast<QWidget *>(cmdBrowse),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportExportRun.h"
+#include "StatusFeed.h"
 #include "formats/ImportReporter.h"
 #include "import/FlagAnalysis.h"
 
@@ -97,6 +98,7 @@ private:
 
     SourceMode m_mode;
     StatusLog m_log;
+    std::optional<StatusFeed> m_feed; // the log's way into txtStatus
     ProgressValue m_bar;
     QButtonGroup *m_group = nullptr;
     bool m_running = false;

@@ -13,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +30,7 @@ frmVerify::frmVerify(QWidget *parent)
     txtStatus->setObjectName(u"txtStatus"_s);
     txtStatus->setReadOnly(true);
     txtStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_feed.emplace(txtStatus);
     cmdOK = new QPushButton(u"&OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
     cmdPrint = new QPushButton(u"&Print Errors"_s, this);
@@ -57,24 +56,9 @@ void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
 {
     const QString line = NoCR ? Mess : Mess + u"\r\n"_s;
     m_text += line;
-    m_pending += line;
+    m_feed->add(line);
     if (!m_holding)
-        showPending();
-}
-
-void frmVerify::showPending()
-{
-    if (m_pending.isEmpty())
-        return;
-    QString shown = m_pending;
-    m_pending.clear();
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    // Appended at the end, so the box lays out only the new text, however
-    // long the list has grown.
-    QTextCursor end(txtStatus->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(shown);
-    txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
+        m_feed->show();
 }
 
 void frmVerify::Timer1_Timer()
@@ -83,8 +67,7 @@ void frmVerify::Timer1_Timer()
     cmdOK->setEnabled(false);
     cmdPrint->setEnabled(false);
     m_text.clear();
-    m_pending.clear();
-    txtStatus->clear();
+    m_feed->clear();
     VerifyState &vs = verifyState();
     bool passed = false;
     // The lines reach the box each time the window may paint, not one by
@@ -94,7 +77,7 @@ void frmVerify::Timer1_Timer()
         passed = VerifyAdventure(
             windowTitle(), [this](const QString &text, bool noCr) { AddToStatus(text, noCr); },
             [this] {
-                showPending();
+                m_feed->show();
                 QCoreApplication::processEvents();
             });
     } catch (const core::OrvixError &e) {
@@ -103,7 +86,7 @@ void frmVerify::Timer1_Timer()
         passed = false;
     }
     m_holding = false;
-    showPending();
+    m_feed->show();
     vs.VerifyPassed = passed;
     if (passed) {
         vs.VerifyDone = true;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "StatusFeed.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -36,11 +40,8 @@ protected:
     void done(int result) override;
 
 private:
-    // Puts the lines written since the last time into the box.
-    void showPending();
-
     QString m_text;
-    QString m_pending;
+    std::optional<StatusFeed> m_feed; // the lines' way into txtStatus
     bool m_holding = false; // a check is running: lines wait for the next chance to paint
 };
 

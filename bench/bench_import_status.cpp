@@ -1,0 +1,129 @@
+// Imports an ACE source whose one message holds 20,000 tags the format does
+// not know, so that the reader writes 20,000 status lines, through the import
+// window itself (shown, headless unless a platform is named), against the
+// floor: the same import without the window, its lines kept in a string. The
+// window must keep up with its status: the import through it within 2 times
+// the floor.
+//
+//   bench_import_status [rounds] [lines ...]   (default 3 rounds of 20,000 lines;
+//                                               exit 2 when a target is missed)
+
+#include "ExportBench.h"
+#include "ImportBench.h"
+
+#include "core/Database.h"
+#include "core/PromptService.h"
+#include "ide/ImportExportRun.h"
+#include "ide/frmSrcImport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+
+// An ACE source with message 0 of `tags` unknown tags, numbered; its path, or empty.
+QString WriteSource(const QString &path, int tags)
+{
+    return bench::WriteAceTagSource(path, tags, [](int i) { return u"<nosuch%1>"_s.arg(i); });
+}
+
+// The status lines that name an unknown tag, in order: their count, or -1
+// when one is missing, repeated or out of order.
+int TagLinesInOrder(const QString &status)
+{
+    int next = 0;
+    for (const QStringView line : QStringView(status).split(u'\n')) {
+        const qsizetype at = line.indexOf(u"the tag <nosuch");
+        if (at < 0)
+            continue;
+        const QStringView rest = line.mid(at + 15);
+        if (rest.left(rest.indexOf(u'>')).toInt() != next)
+            return -1;
+        ++next;
+    }
+    return next;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::DialogBenchStart<QApplication> start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    QTemporaryDir &temp = start.temp;
+    const bench::RunArgs args = bench::runArgs(argc, argv, {bench::sized(20000, 200)});
+    const int lines = args.sizes.back();
+    const QString source = WriteSource(temp.filePath(u"Tags%1.txt"_s.arg(lines)), lines);
+    if (source.isEmpty()) {
+        std::fprintf(stderr, "cannot write the source\n");
+        return 1;
+    }
+    bench::GoAhead answers;
+    core::setPromptService(&answers);
+    int round = 0;
+    bool sound = true;
+    QString shownOnce, logOnce;
+
+    // The work: the main button of the import window, shown.
+    const auto work = [&] {
+        auto d = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
+        d->show();
+        QApplication::processEvents();
+        d->optOption[4]->click();
+        d->lblSource->setText(source);
+        d->lblDataBase->setText(temp.filePath(u"Window%1.tqx"_s.arg(round++)));
+        const double ms = bench::timed([&] { d->cmdImport->click(); });
+        if (!d->imported()) {
+            std::fprintf(stderr, "the import through the window failed:\n%s\n", qPrintable(d->statusText().right(2000)));
+            sound = false;
+        } else if (shownOnce.isEmpty()) {
+            shownOnce = d->txtStatus->toPlainText();
+            logOnce = d->statusText();
+        }
+        core::CloseDatabase();
+        return ms;
+    };
+    // The floor: the same import without the window, its lines kept in a string.
+    const auto floor = [&] {
+        const QString target = temp.filePath(u"Bare%1.tqx"_s.arg(round++));
+        const double ms = bench::timed([&] { sound = bench::ImportAsTheDialog(u"ACE"_s, source, target) && sound; });
+        core::CloseDatabase();
+        return ms;
+    };
+
+    bench::Paired paired;
+    for (int r = 0; r < args.rounds && sound; ++r) {
+        paired.work.push_back(work());
+        paired.floor.push_back(floor());
+        if (r == 0 && sound) {
+            // The workload does what it claims: every line, once and in order, in the log and in the box.
+            const int inLog = TagLinesInOrder(QString(logOnce).replace(u"\r\n"_s, u"\n"_s));
+            const int inBox = TagLinesInOrder(shownOnce);
+            std::printf("status lines naming a tag: %d in the log, %d in the box\n", inLog, inBox);
+            if (inLog != lines || inBox != lines || shownOnce != QString(logOnce).replace(u"\r\n"_s, u"\n"_s)) {
+                std::fprintf(stderr, "the window does not show the %d status lines in order\n", lines);
+                return 1;
+            }
+        }
+    }
+    core::setPromptService(nullptr);
+    if (!sound)
+        return 1;
+    bench::report(bench::format("ACE import of %d status lines through the import window", lines).c_str(), paired,
+                  "the same import without the window");
+    bench::reportPeak();
+    bench::Verdicts verdicts(args.sizes);
+    bench::judgeWork(verdicts, bench::format("%d status lines", lines), paired, 10000, 2);
+    return verdicts.finish();
+}
