@@ -277,8 +277,8 @@ int main(int argc, char **argv)
                     turns, entries);
         return 0;
     }
-    std::printf("target 1.5x the floor: %s (%.2fx)\n", ratio <= 1.5 ? "met" : "missed", ratio);
+    std::printf("target 1.5x the floor: %s (%.2fx)\n", bench::verdictWord(ratio <= 1.5), ratio);
     std::printf("target linear in turns: %s (a turn at 500 or 1,000 turns takes at most %.2fx one at 250)\n",
-                spread <= 1.5 ? "met" : "missed", spread);
-    return 0;
+                bench::verdictWord(spread <= 1.5), spread);
+    return bench::exitCode(ratio <= 1.5 && spread <= 1.5);
 }
