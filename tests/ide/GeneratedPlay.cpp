@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -374,6 +376,30 @@ bool WaitedBefore(const PlayedGame &game, qsizetype i)
     return i > 0 && size_t(i - 1) < game.waited.size() && game.waited[size_t(i - 1)];
 }
 
+// The commands whose sentences play in answer `i` (an index of answers from
+// command `from` on): the command typed, unless both games took it as the
+// key or answer of a wait; and while a game waited, the command whose
+// sentence the wait holds, which goes on after it.
+QStringList SentencesOf(const PlayedGame &a, const PlayedGame &b, const QStringList &commands, qsizetype from,
+                        qsizetype i)
+{
+    const auto typed = [&](qsizetype k) { return commands.at(from + k - 1); };
+    QStringList out;
+    for (const PlayedGame *game : {&a, &b}) {
+        if (!WaitedBefore(*game, i))
+            continue;
+        // The answers that went to waits, back to the command that began them.
+        qsizetype j = i - 1;
+        while (j > 0 && WaitedBefore(*game, j))
+            --j;
+        if (j > 0 && !out.contains(typed(j)))
+            out << typed(j);
+    }
+    if (!(WaitedBefore(a, i) && WaitedBefore(b, i)) && !out.contains(typed(i)))
+        out.prepend(typed(i));
+    return out;
+}
+
 // An answer without its blanks and line breaks: a named text read back
 // otherwise may end or break with a blank where it stood.
 QString Unspaced(QString answer)
@@ -451,13 +477,20 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                 continue;
             }
             const QString command = i == 0 ? u"(the opening)"_s : commands.at(from + i - 1);
+            // A word names the cause only in a sentence that played here.
+            const QStringList sentences = i == 0 ? QStringList() : SentencesOf(a, b, commands, from, i);
+            const auto inSentence = [&sentences](const std::function<bool(const QString &)> &holds) {
+                return std::any_of(sentences.begin(), sentences.end(), holds);
+            };
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
-                if (i > 0 && ((!e.words.isEmpty() && HoldsWord(command, e.words, length))
-                              || (!e.firstWords.isEmpty()
-                                  && HoldsWord(command.section(u' ', 0, 0, QString::SectionSkipEmpty), e.firstWords,
-                                               length))
-                              || (e.wordLetters > 0 && HoldsLongerWord(command, e.wordLetters))
+                if (i > 0 && ((!e.words.isEmpty() && inSentence([&](const QString &c) { return HoldsWord(c, e.words, length); }))
+                              || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
+                                      return HoldsWord(c.section(u' ', 0, 0, QString::SectionSkipEmpty), e.firstWords,
+                                                       length);
+                                  }))
+                              || (e.wordLetters > 0
+                                  && inSentence([&](const QString &c) { return HoldsLongerWord(c, e.wordLetters); }))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
                               || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {
@@ -466,8 +499,12 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                 }
             }
             if (!why) {
+                const QString played = sentences.isEmpty() || sentences == QStringList{command}
+                                           ? QString()
+                                           : u", where the sentence(s) of \""_s + sentences.join(u"\", \""_s)
+                                                 + u"\" played"_s;
                 out.failure = u"No line of the report explains the answer to \""_s + command + u"\" (turn "_s
-                              + QString::number(from + i) + u")\n--- the adventure answers:\n"_s + x
+                              + QString::number(from + i) + played + u")\n--- the adventure answers:\n"_s + x
                               + u"\n--- the read-back answers:\n"_s + y + u"\n--- the report:\n"_s + report;
                 return out;
             }
