@@ -128,12 +128,18 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     // the system messages written empty that the Brenn rules never show: a
     // text of theirs explains no answer (and "You take the _." would hide
     // a message of the game's own).
-    QStringList writtenAsVerbs, neverShown;
+    QStringList writtenAsVerbs, neverShown, unread;
     static const QRegularExpression asVerbs(u"^  - written as verbs, [^:]*: (.*)$"_s);
+    // The pronouns and conjunctions of a Brenn game, not written since its
+    // parser never reads them: the read-back lacks them so as to answer
+    // alike, so they excuse nothing.
+    static const QRegularExpression notWritten(u"^  - not written, since the Brenn parser never reads them[^:]*: (.*)$"_s);
     static const QRegularExpression empty(u"^  - written empty, .*system message\\(s\\) ([0-9, ]+)$"_s);
     for (const QString &line : report.split(u"\r\n"_s)) {
         if (const auto m = asVerbs.match(line); m.hasMatch())
             writtenAsVerbs = m.captured(1).split(u", "_s);
+        if (const auto m = notWritten.match(line); m.hasMatch())
+            unread = m.captured(1).split(u", "_s);
         if (const auto m = empty.match(line); m.hasMatch())
             for (const QString &n : m.captured(1).split(u", "_s))
                 neverShown << u"System Message "_s + n;
@@ -141,10 +147,13 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     for (const QString &line : report.split(u"\r\n"_s)) {
         // A note of the rules the read-back plays under: a word typed longer
         // than the written game reads finds another word, or none.
-        if (line.trimmed().startsWith(u"a typed word is read in its first four letters"_s)) {
+        // The rule alone excuses nothing: the words it touches are named.
+        static const QRegularExpression fourLetters(u"^  the game's words of four letters, [^:]*: (.*)$"_s);
+        if (const auto m = fourLetters.match(line); m.hasMatch()) {
             Excuse e;
             e.line = line.trimmed();
             e.wordLetters = 4;
+            e.cutWords = m.captured(1).split(u", "_s);
             out.push_back(std::move(e));
             continue;
         }
@@ -195,7 +204,8 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             for (const QString &item : items)
                 if (!(everyWordAVerb && kind.startsWith(u"words the reading adds"_s) && item.contains(u" (verb "_s))
                     && !((item.contains(u" (verb "_s) || item.contains(u" (noun "_s))
-                         && writtenAsVerbs.contains(item.section(u" ("_s, 0, 0))))
+                         && writtenAsVerbs.contains(item.section(u" ("_s, 0, 0)))
+                    && !(kind.startsWith(u"words not read back"_s) && unread.contains(item.section(u" ("_s, 0, 0))))
                     e.words << item.section(u" ("_s, 0, 0);
         // A carry limit or a print width the read-back holds otherwise.
         if (kind.startsWith(u"settings "_s)) {
@@ -348,10 +358,16 @@ bool HoldsWord(const QString &command, const QStringList &words, int length)
     return false;
 }
 
-bool HoldsLongerWord(const QString &command, int letters)
+// Whether `command` holds a word typed longer than `letters` that begins
+// with one of `words`.
+bool HoldsLongerWord(const QString &command, int letters, const QStringList &words)
 {
     const QStringList typed = command.split(u' ', Qt::SkipEmptyParts);
-    return std::any_of(typed.begin(), typed.end(), [&](const QString &w) { return w.size() > letters; });
+    return std::any_of(typed.begin(), typed.end(), [&](const QString &w) {
+        return w.size() > letters && std::any_of(words.begin(), words.end(), [&](const QString &word) {
+                   return adventure::SameWord(w.left(letters), word, letters);
+               });
+    });
 }
 
 // `answer` with its line breaks as blanks, when the print width may differ.
@@ -490,7 +506,7 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                                                        length);
                                   }))
                               || (e.wordLetters > 0
-                                  && inSentence([&](const QString &c) { return HoldsLongerWord(c, e.wordLetters); }))
+                                  && inSentence([&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); }))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
                               || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {

@@ -39,9 +39,11 @@ struct Excuse
     // elsewhere.
     bool printWidth = false;
     // The letters of a typed word it says the written game reads when the
-    // read-back reads more: a command with a longer word may be answered
+    // read-back reads more, and the words of that many letters it names: a
+    // command with a longer word that begins with one may be answered
     // otherwise, and the games part. 0: none.
     int wordLetters = 0;
+    QStringList cutWords;
     // The object actions a Brenn game converted to the Orv rules answers
     // otherwise: an answer refusing DROP, WEAR or REMOVE as only the Orv
     // rules do, and the games part.
