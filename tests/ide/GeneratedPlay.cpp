@@ -47,6 +47,33 @@ QString UnknownWord(SeededDice &dice, const QSet<QString> &known, int length)
     }
 }
 
+// What players type besides: a pronoun after a sentence with a noun, and
+// alone; a conjunction alone, between two sentences and at the start of
+// one. Drawn by dice of their own after `commands`, which stay as they were.
+void AddPronounsAndConjunctions(std::uint32_t seed, QStringList &commands)
+{
+    const QStringList pronouns = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 6 ORDER BY rowid"_s);
+    const QStringList conjunctions = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 5 ORDER BY rowid"_s);
+    if (commands.isEmpty() || (pronouns.isEmpty() && conjunctions.isEmpty()))
+        return;
+    SeededDice dice(seed ^ 0x68u);
+    QStringList withNoun;
+    for (const QString &c : std::as_const(commands))
+        if (c.count(u' ') >= 1)
+            withNoun << c;
+    for (int i = 0; i < 4; ++i) {
+        if (!pronouns.isEmpty() && !withNoun.isEmpty()) {
+            const QString sentence = dice.pick(withNoun);
+            commands << sentence << sentence.section(u' ', 0, 0) + u' ' + dice.pick(pronouns) << dice.pick(pronouns);
+        }
+        if (!conjunctions.isEmpty()) {
+            const QString conjunction = dice.pick(conjunctions);
+            commands << conjunction << dice.pick(commands) + u' ' + conjunction + u' ' + dice.pick(commands)
+                     << conjunction + u' ' + dice.pick(commands);
+        }
+    }
+}
+
 } // namespace
 
 QStringList DrawCommands(std::uint32_t seed, int count)
@@ -115,6 +142,7 @@ QStringList DrawCommands(std::uint32_t seed, int count)
         }
         out << line.join(u' ');
     }
+    AddPronounsAndConjunctions(seed, out);
     return out;
 }
 
