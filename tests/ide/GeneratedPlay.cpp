@@ -202,8 +202,10 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
                 const QStringList parts = item.split(u' ', Qt::SkipEmptyParts);
                 if (what.startsWith(u"left out, their first word"_s) && parts.size() >= 3)
                     e.words << parts.at(2); // "entry N W1 W2 (process P)"
-                else if (what.startsWith(u"kept as nouns, being nouns of the game"_s) && parts.size() == 1)
+                else if (what.startsWith(u"kept as nouns, being nouns of the game"_s) && parts.size() == 1) {
                     e.firstWords << parts.at(0);
+                    e.unread = unread;
+                }
                 else if (what.startsWith(u"kept as nouns"_s) && parts.size() == 1)
                     e.words << parts.at(0);
                 else if (what.startsWith(u"exits that cannot be followed"_s) && parts.size() >= 3)
@@ -386,6 +388,16 @@ bool HoldsWord(const QString &command, const QStringList &words, int length)
     return false;
 }
 
+// The first word of `command` that is not one of `unread`, which neither
+// game reads.
+QString FirstReadWord(const QString &command, const QStringList &unread, int length)
+{
+    for (const QString &typed : command.split(u' ', Qt::SkipEmptyParts))
+        if (!HoldsWord(typed, unread, length))
+            return typed;
+    return QString();
+}
+
 // Whether `command` holds a word typed longer than `letters` that begins
 // with one of `words`.
 bool HoldsLongerWord(const QString &command, int letters, const QStringList &words)
@@ -530,8 +542,7 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             for (const Excuse &e : excuses) {
                 if (i > 0 && ((!e.words.isEmpty() && inSentence([&](const QString &c) { return HoldsWord(c, e.words, length); }))
                               || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
-                                      return HoldsWord(c.section(u' ', 0, 0, QString::SectionSkipEmpty), e.firstWords,
-                                                       length);
+                                      return HoldsWord(FirstReadWord(c, e.unread, length), e.firstWords, length);
                                   }))
                               || (e.wordLetters > 0
                                   && inSentence([&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); }))

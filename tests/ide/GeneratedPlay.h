@@ -51,6 +51,9 @@ struct Excuse
     // The words it names that the read-back reads otherwise only at the
     // start of a sentence: a command begun with one, and the games part.
     QStringList firstWords;
+    // The words neither game reads (a Brenn game's pronouns and
+    // conjunctions), which a sentence's first word is looked for after.
+    QStringList unread;
     // A wait for the player in a converted status table it names: the
     // command that answers one may be answered otherwise, and the games part.
     bool statusWaits = false;
