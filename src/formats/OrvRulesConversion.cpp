@@ -525,7 +525,8 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         say(u"setting the turn count (flag 31 or 32) themselves, each write in the response table followed by SET "_s
                 + turnSet
                 + u", so that the status table runs after the sentence and the turn's flags count down as under the "_s
-                  u"Brenn rules (a write in the status table is seen only after the count-down): "_s,
+                  u"Brenn rules (a write in the status table alone is not marked, and may leave the turn's flags "_s
+                  u"counted down once more than under the Brenn rules): "_s,
             turnWrites);
     else
         say(u"setting the turn count (flag 31 or 32) themselves, which the Orv rules may then not see as a new turn, "_s
