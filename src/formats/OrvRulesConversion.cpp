@@ -533,8 +533,8 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
             u"so the status table may not run after the sentence: "_s,
             turnWrites);
     QStringList unread;
-    for (const auto &r : db.query(u"SELECT Word FROM Vocabulary WHERE voctypen IN (5, 6) ORDER BY voctypen, vocnum, Word"_s)
-                             .rows)
+    for (const auto &r :
+         db.query(u"SELECT Word FROM Vocabulary WHERE voctypen IN (5, 6) ORDER BY voctypen, vocnum, Word"_s).rows)
         unread << r[0].toString();
     say(u"not written, since the Brenn parser never reads them, where the Orv rules take a pronoun for the last noun "_s
         u"and end a sentence at a conjunction (pronouns and conjunctions): "_s,

@@ -503,7 +503,8 @@ void Generator::addTurnShapes(SeededDice &dice)
         addEntry(everyTurn, none, none, u"PRINT "_s + QString::number(dice.between(5, 10)) + u" NEWLINE"_s);
     if (dice.chance(60))
         addEntry(0, dice.pick(verbs), none,
-                 dice.chance(50) ? u"MINUS 31 1 DONE"_s : u"LET 31 "_s + QString::number(dice.between(0, 9)) + u" DONE"_s);
+                 dice.chance(50) ? u"MINUS 31 1 DONE"_s
+                                 : u"LET 31 "_s + QString::number(dice.between(0, 9)) + u" DONE"_s);
 }
 
 // The over/inverse parameter in each form the editor and the checks accept,

@@ -92,7 +92,8 @@ protected:
         const ide::FileResult opened = ide::OpenAdventure(game);
         EXPECT_TRUE(opened.ok) << opened.error.toStdString();
         test::RecordingReporter w;
-        const ide::RunOutcome out = ide::ExportIt(format, tempPath(u"out/"_s + file), w, [](const QString &) { return true; });
+        const ide::RunOutcome out =
+            ide::ExportIt(format, tempPath(u"out/"_s + file), w, [](const QString &) { return true; });
         EXPECT_TRUE(out.done) << out.message.toStdString() << w.status.toStdString();
         core::CloseDatabase();
         const QString back = tempPath(u"games/"_s + format + u"Back.tqx"_s);
@@ -122,7 +123,8 @@ TEST_F(BrennRulesPlay, TimersTurnCountPronounsAndConjunctionsPlayAlike)
     EXPECT_TRUE(played.answers.at(1).contains(u"000000"_s)) << played.answers.at(1).toStdString();
     EXPECT_FALSE(played.answers.at(1).contains(u"Tick."_s)) << played.answers.at(1).toStdString();
     EXPECT_TRUE(played.answers.at(11).contains(u"Nothing happens."_s)) << played.answers.at(11).toStdString();
-    for (const auto &[format, file] : {std::pair{u"UnOrv"_s, u"timers.orx"_s}, std::pair{u"PCORV"_s, u"timers.sce"_s}}) {
+    for (const auto &[format, file] :
+         {std::pair{u"UnOrv"_s, u"timers.orx"_s}, std::pair{u"PCORV"_s, u"timers.sce"_s}}) {
         SCOPED_TRACE(format.toStdString());
         const auto [back, report] = readBack(game, format, file);
         EXPECT_TRUE(report.contains(u"written as verbs"_s) || report.contains(u"also written as a verb"_s));

@@ -161,7 +161,8 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     // The pronouns and conjunctions of a Brenn game, not written since its
     // parser never reads them: the read-back lacks them so as to answer
     // alike, so they excuse nothing.
-    static const QRegularExpression notWritten(u"^  - not written, since the Brenn parser never reads them[^:]*: (.*)$"_s);
+    static const QRegularExpression notWritten(
+        u"^  - not written, since the Brenn parser never reads them[^:]*: (.*)$"_s);
     static const QRegularExpression empty(u"^  - written empty, .*system message\\(s\\) ([0-9, ]+)$"_s);
     for (const QString &line : report.split(u"\r\n"_s)) {
         if (const auto m = asVerbs.match(line); m.hasMatch())
@@ -540,12 +541,13 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             };
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
-                if (i > 0 && ((!e.words.isEmpty() && inSentence([&](const QString &c) { return HoldsWord(c, e.words, length); }))
+                const auto holdsWord = [&](const QString &c) { return HoldsWord(c, e.words, length); };
+                const auto holdsLonger = [&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); };
+                if (i > 0 && ((!e.words.isEmpty() && inSentence(holdsWord))
                               || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
                                       return HoldsWord(FirstReadWord(c, e.unread, length), e.firstWords, length);
                                   }))
-                              || (e.wordLetters > 0
-                                  && inSentence([&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); }))
+                              || (e.wordLetters > 0 && inSentence(holdsLonger))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
                               || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {
