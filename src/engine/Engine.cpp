@@ -183,8 +183,11 @@ bool Engine::start()
 
 QString Engine::SplitSentences(QString line) const
 {
-    for (const QString &word : m_s.vocabulary.conjunctions)
-        line.replace(u' ' + word + u' ', u"\r"_s);
+    // The Brenn parser never reads a conjunction: under the Brenn rules one
+    // changes nothing, so it ends no sentence either.
+    if (!m_brenn)
+        for (const QString &word : m_s.vocabulary.conjunctions)
+            line.replace(u' ' + word + u' ', u"\r"_s);
     for (QChar mark : {u',', u';', u'.', u'!', u'?'})
         line.replace(mark, u'\r');
     while (line.endsWith(u'\r'))

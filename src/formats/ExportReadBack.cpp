@@ -102,6 +102,15 @@ QStringList RulesNotes(core::Connection &written, core::Connection &read)
                       + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
     for (const char16_t *action : adventure::BrennOwnActions)
         lines << u"  "_s + QString::fromUtf16(action);
+    // The words that rule touches: a player types CLOAK for CLOA.
+    QStringList fourLetters;
+    for (const auto &r : written.query(u"SELECT DISTINCT upper(Word) FROM Vocabulary WHERE voctypen IN (0, 2, 7) "
+                                       u"AND length(Word) = 4 ORDER BY 1"_s)
+                             .rows)
+        fourLetters << r[0].toString();
+    if (!fourLetters.isEmpty())
+        lines << u"  the game's words of four letters, which a word typed longer no longer finds: "_s
+                     + fourLetters.join(u", "_s);
     return lines;
 }
 

@@ -285,7 +285,7 @@ void Writer::vocabulary()
                                  u"ORDER BY vocnum, Word"_s)) {
         const QString word = row.at(0).toString();
         const int type = row.at(3).toInt();
-        if (!m_kept.written(word, type, row.at(1).toInt()))
+        if (!m_kept.written(word, type, row.at(1).toInt()) || !m_rules.writesType(type))
             continue;
         const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
         const auto write = [&](const QString &typeName) {

@@ -165,6 +165,78 @@ void ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, const Con
         tables = QString::number(first) + (next - 1 > first ? u" to "_s + QString::number(next - 1) : QString());
 }
 
+// The steps that give back one count-down of the turn's flags the game
+// reads (5 to 8 always, 9 in the dark, 10 in the dark without the light),
+// each as condacts to follow an entry's conditions; the flags go to
+// `compensated`.
+QStringList CountDownSteps(const QSet<int> &named, bool objects, QStringList &compensated)
+{
+    QStringList steps;
+    QString always;
+    for (const int f : {5, 6, 7, 8})
+        if (named.contains(f)) {
+            always += u" PLUS "_s + QString::number(f) + u" 1"_s;
+            compensated << QString::number(f);
+        }
+    if (!always.isEmpty())
+        steps << always;
+    if (named.contains(9)) {
+        steps << u" NOTZERO 0 PLUS 9 1"_s;
+        compensated << u"9"_s;
+    }
+    if (named.contains(10)) {
+        steps << u" NOTZERO 0"_s + (objects ? u" ABSENT 0"_s : QString()) + u" PLUS 10 1"_s;
+        compensated << u"10"_s;
+    }
+    compensated.removeDuplicates();
+    return steps;
+}
+
+// The flag actions a Brenn game writes a flag with.
+bool WritesFlag(const QString &name)
+{
+    static const QSet<QString> writes{u"SET"_s, u"CLEAR"_s, u"PLUS"_s, u"MINUS"_s, u"LET"_s};
+    return writes.contains(name);
+}
+
+// The entries of the response table that set the turn count (flags 31 and
+// 32) themselves: the Orv rules then see no new turn by the count, so each
+// such write is followed by `SET mark`, which tells process 2 that a
+// sentence played. The entries are named in `named`.
+void MarkTurnWrites(core::Connection &db, OrvRulesConversion &c, const CondactKinds &kinds, const QString &mark,
+                    QStringList &named)
+{
+    for (const auto &row : db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables WHERE estype >= 0 "
+                                    u"ORDER BY estype, w1num, w2num, canum"_s)
+                               .rows) {
+        const int canum = row[0].toInt();
+        if (c.leftOut.contains(canum))
+            continue;
+        QStringList t = c.rewritten.value(canum, row[4].toString()).split(u' ', Qt::SkipEmptyParts);
+        bool writes = false;
+        for (qsizetype i = 0; i < t.size();) {
+            const QString name = t.at(i).toUpper();
+            const int count = kinds.value(name).count;
+            const QString flag = i + 1 < t.size() ? t.at(i + 1) : QString();
+            i += 1 + count;
+            if (!WritesFlag(name) || (flag != u"31"_s && flag != u"32"_s))
+                continue;
+            writes = true;
+            if (row[1].toInt() == 0 && !mark.isEmpty()) {
+                t.insert(std::min(i, t.size()), u"SET"_s);
+                t.insert(std::min(i + 1, t.size()), mark);
+                i += 2;
+            }
+        }
+        if (!writes)
+            continue;
+        named << u"entry "_s + row[0].toString() + u" "_s + row[2].toString() + u" "_s + row[3].toString()
+                     + u" (process "_s + row[1].toString() + u")"_s;
+        if (row[1].toInt() == 0 && !mark.isEmpty())
+            c.rewritten.insert(canum, t.join(u' '));
+    }
+}
+
 } // namespace
 
 OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
@@ -306,13 +378,23 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
     std::vector<int> spare;
-    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 4; --f)
+    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 6; --f)
         if (!named.contains(f))
             spare.push_back(f);
     const bool guarded = statusEntries && spare.size() >= 3;
     const QString lastTurn = guarded ? QString::number(spare[0]) : QString();
     const QString newTurn = guarded ? QString::number(spare[1]) : QString();
     const QString ranAfterDescription = guarded ? QString::number(spare[2]) : QString();
+    QStringList objectActions;
+    QString objectTables;
+    ConvertObjectActions(db, c, kinds, spare.size() >= 4 ? spare[3] : -1, objectActions, objectTables);
+    // Where the response table sets the turn count itself, a flag marks
+    // the write, and another keeps the count at the start of the input: the
+    // Brenn rules count the turn's flags down only when it changed.
+    QStringList turnWrites;
+    const QString turnSet = guarded && spare.size() >= 6 ? QString::number(spare[5]) : QString();
+    MarkTurnWrites(db, c, kinds, turnSet, turnWrites);
+    const QString inputTurn = !turnSet.isEmpty() && !turnWrites.isEmpty() ? QString::number(spare[4]) : QString();
     const QString status = QString::number(c.processOf(1));
     const auto leading = [&c](int process, const QString &condacts) {
         c.added.push_back({process, u"*"_s, u"*"_s, 1, 1, condacts, true});
@@ -331,28 +413,28 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         leading(1, u"SET "_s + ranAfterDescription);
         leading(1, u"PROCESS "_s + status);
         leading(2, u"NOTSAME 31 "_s + lastTurn + u" COPYFF 31 "_s + lastTurn + u" SET "_s + newTurn);
-        // The run at the start of an input (no new turn, no verb yet): the
-        // Orv rules count down the turn's flags after it once more than the
-        // Brenn rules would, so a game that reads them gets that step back.
-        const QString atInput = u"ZERO "_s + newTurn + u" EQ 33 255"_s;
-        QString back;
-        for (const int f : {5, 6, 7, 8})
-            if (named.contains(f)) {
-                back += u" PLUS "_s + QString::number(f) + u" 1"_s;
-                compensated << QString::number(f);
-            }
-        if (!back.isEmpty())
-            leading(2, atInput + back);
-        if (named.contains(9)) {
-            leading(2, atInput + u" NOTZERO 0 PLUS 9 1"_s);
-            compensated << u"9"_s;
-        }
-        if (named.contains(10)) {
-            leading(2, atInput + u" NOTZERO 0"_s + (objects ? u" ABSENT 0"_s : QString()) + u" PLUS 10 1"_s);
-            compensated << u"10"_s;
-        }
+        if (!inputTurn.isEmpty())
+            leading(2, u"NOTZERO "_s + turnSet + u" SET "_s + newTurn);
+        // The run at the start of an input (no new turn, no verb yet, no
+        // description: not the run of the game's start, which no count-down
+        // follows): the Orv rules count down the turn's flags after it once
+        // more than the Brenn rules would, so a game that reads them gets
+        // that step back.
+        const QString atInput = u"ZERO "_s + newTurn + u" ZERO "_s + ranAfterDescription + u" EQ 33 255"_s;
+        const QStringList back = CountDownSteps(named, objects, compensated);
+        if (!inputTurn.isEmpty() && !back.isEmpty())
+            leading(2, atInput + u" COPYFF 31 "_s + inputTurn);
+        for (const QString &step : back)
+            leading(2, atInput + step);
         leading(2, u"NOTZERO "_s + newTurn + u" CLEAR "_s + newTurn + u" ZERO "_s + ranAfterDescription + u" PROCESS "_s
                        + status);
+        // A sentence after which the game set the turn count back where the
+        // input found it: the Brenn rules count nothing down.
+        if (!inputTurn.isEmpty()) {
+            for (const QString &step : back)
+                leading(2, u"NOTZERO "_s + turnSet + u" SAME 31 "_s + inputTurn + step);
+            leading(2, u"CLEAR "_s + turnSet);
+        }
         leading(2, u"CLEAR "_s + ranAfterDescription);
         // Again after the run, which may set the turn flag itself.
         leading(2, u"COPYFF 31 "_s + lastTurn);
@@ -369,9 +451,6 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
             if (r[3].toString().contains(wait))
                 statusWaits << u"entry "_s + r[0].toString() + u" "_s + r[1].toString() + u" "_s + r[2].toString();
     }
-    QStringList objectActions;
-    QString objectTables;
-    ConvertObjectActions(db, c, kinds, spare.size() == 4 ? spare[3] : -1, objectActions, objectTables);
     std::stable_sort(c.added.begin(), c.added.end(),
                      [](const ConvertedEntry &a, const ConvertedEntry &b) { return PlaceOf(a) < PlaceOf(b); });
 
@@ -442,6 +521,24 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         c.report
             << u"  - no three flags left free to call it only where the Brenn rules run it: process 2 also calls "_s
                u"it at the start of every input and after a description"_s;
+    if (!turnSet.isEmpty())
+        say(u"setting the turn count (flag 31 or 32) themselves, each write in the response table followed by SET "_s
+                + turnSet
+                + u", so that the status table runs after the sentence and the turn's flags count down as under the "_s
+                  u"Brenn rules (a write in the status table alone is not marked, and may leave the turn's flags "_s
+                  u"counted down once more than under the Brenn rules): "_s,
+            turnWrites);
+    else
+        say(u"setting the turn count (flag 31 or 32) themselves, which the Orv rules may then not see as a new turn, "_s
+            u"so the status table may not run after the sentence: "_s,
+            turnWrites);
+    QStringList unread;
+    for (const auto &r :
+         db.query(u"SELECT Word FROM Vocabulary WHERE voctypen IN (5, 6) ORDER BY voctypen, vocnum, Word"_s).rows)
+        unread << r[0].toString();
+    say(u"not written, since the Brenn parser never reads them, where the Orv rules take a pronoun for the last noun "_s
+        u"and end a sentence at a conjunction (pronouns and conjunctions): "_s,
+        unread);
     say(u"written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system message(s) "_s,
         silenced);
     say(u"written empty, so that no input mark is shown before an input, as under the Brenn rules: system message(s) "_s,

@@ -92,6 +92,11 @@ struct OrvRulesConversion
     {
         return active && severalTypes && type == 2 && number != 1 && number != 255;
     }
+    // Whether a vocabulary row of `type` is written at all: a Brenn game's
+    // pronouns and conjunctions are not, since the Brenn parser never reads
+    // them, where the Orv rules take a pronoun for a noun and a conjunction
+    // (or one standing alone, for a noun) to end a sentence.
+    bool writesType(int type) const { return !(active && (type == 5 || type == 6)); }
     // Whether a noun row is written as a verb instead (one type per word).
     bool writesAsVerb(int number, int type) const
     {

@@ -283,6 +283,8 @@ void Writer::vocabulary(const QString &order)
     section(u"/VOC"_s, false);
     for (const auto &r :
          AdventureConnection().query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY "_s + order).rows) {
+        if (!m_rules.writesType(r[2].toInt()))
+            continue;
         // A Brenn game's noun is also written as the verb of its number.
         const bool twice = m_rules.alsoVerb(r[1].toInt(), r[2].toInt());
         const int own = m_rules.writesAsVerb(r[1].toInt(), r[2].toInt()) ? 0 : r[2].toInt();

@@ -88,11 +88,9 @@ const Excuse *Explain(const Turn &a, const Turn &b, const std::vector<Cause> &ca
         const bool byWord = !command.isEmpty()
                             && ((!e.words.isEmpty() && HoldsWord(command, e.words, length))
                                 || (!e.firstWords.isEmpty()
-                                    && HoldsWord(command.section(u' ', 0, 0, QString::SectionSkipEmpty), e.firstWords,
-                                                 length)));
+                                    && HoldsWord(FirstReadWord(command, e.unread, length), e.firstWords, length)));
         const bool longer = e.wordLetters > 0 && !command.isEmpty()
-                            && std::ranges::any_of(command.split(u' ', Qt::SkipEmptyParts),
-                                                   [&](const QString &w) { return w.size() > e.wordLetters; });
+                            && HoldsLongerWord(command, e.wordLetters, e.cutWords);
         const bool byText = ShowsAny(a.present, c.pieces) || ShowsAny(b.present, c.pieces);
         if (byWord || longer || byText) {
             parts = byWord || longer || e.carryLimit || e.objectActions || e.statusWaits;

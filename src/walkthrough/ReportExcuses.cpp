@@ -20,12 +20,19 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     // the system messages written empty that the Brenn rules never show: a
     // text of theirs explains no answer (and "You take the _." would hide
     // a message of the game's own).
-    QStringList writtenAsVerbs, neverShown;
+    QStringList writtenAsVerbs, neverShown, unread;
     static const QRegularExpression asVerbs(u"^  - written as verbs, [^:]*: (.*)$"_s);
+    // The pronouns and conjunctions of a Brenn game, not written since its
+    // parser never reads them: the read-back lacks them so as to answer
+    // alike, so they excuse nothing.
+    static const QRegularExpression notWritten(
+        u"^  - not written, since the Brenn parser never reads them[^:]*: (.*)$"_s);
     static const QRegularExpression empty(u"^  - written empty, .*system message\\(s\\) ([0-9, ]+)$"_s);
     for (const QString &line : report.split(u"\r\n"_s)) {
         if (const auto m = asVerbs.match(line); m.hasMatch())
             writtenAsVerbs = m.captured(1).split(u", "_s);
+        if (const auto m = notWritten.match(line); m.hasMatch())
+            unread = m.captured(1).split(u", "_s);
         if (const auto m = empty.match(line); m.hasMatch())
             for (const QString &n : m.captured(1).split(u", "_s))
                 neverShown << u"System Message "_s + n;
@@ -33,10 +40,13 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     for (const QString &line : report.split(u"\r\n"_s)) {
         // A note of the rules the read-back plays under: a word typed longer
         // than the written game reads finds another word, or none.
-        if (line.trimmed().startsWith(u"a typed word is read in its first four letters"_s)) {
+        // The rule alone excuses nothing: the words it touches are named.
+        static const QRegularExpression fourLetters(u"^  the game's words of four letters, [^:]*: (.*)$"_s);
+        if (const auto m = fourLetters.match(line); m.hasMatch()) {
             Excuse e;
             e.line = line.trimmed();
             e.wordLetters = 4;
+            e.cutWords = m.captured(1).split(u", "_s);
             out.push_back(std::move(e));
             continue;
         }
@@ -57,8 +67,10 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
                 const QStringList parts = item.split(u' ', Qt::SkipEmptyParts);
                 if (what.startsWith(u"left out, their first word"_s) && parts.size() >= 3)
                     e.words << parts.at(2); // "entry N W1 W2 (process P)"
-                else if (what.startsWith(u"kept as nouns, being nouns of the game"_s) && parts.size() == 1)
+                else if (what.startsWith(u"kept as nouns, being nouns of the game"_s) && parts.size() == 1) {
                     e.firstWords << parts.at(0);
+                    e.unread = unread;
+                }
                 else if (what.startsWith(u"kept as nouns"_s) && parts.size() == 1)
                     e.words << parts.at(0);
                 else if (what.startsWith(u"exits that cannot be followed"_s) && parts.size() >= 3)
@@ -87,7 +99,8 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             for (const QString &item : items)
                 if (!(everyWordAVerb && kind.startsWith(u"words the reading adds"_s) && item.contains(u" (verb "_s))
                     && !((item.contains(u" (verb "_s) || item.contains(u" (noun "_s))
-                         && writtenAsVerbs.contains(item.section(u" ("_s, 0, 0))))
+                         && writtenAsVerbs.contains(item.section(u" ("_s, 0, 0)))
+                    && !(kind.startsWith(u"words not read back"_s) && unread.contains(item.section(u" ("_s, 0, 0))))
                     e.words << item.section(u" ("_s, 0, 0);
         // A carry limit or a print width the read-back holds otherwise.
         if (kind.startsWith(u"settings "_s)) {
@@ -111,6 +124,28 @@ bool HoldsWord(const QString &command, const QStringList &words, int length)
             if (adventure::SameWord(typed, w, length))
                 return true;
     return false;
+}
+
+// The first word of `command` that is not one of `unread`, which neither
+// game reads.
+QString FirstReadWord(const QString &command, const QStringList &unread, int length)
+{
+    for (const QString &typed : command.split(u' ', Qt::SkipEmptyParts))
+        if (!HoldsWord(typed, unread, length))
+            return typed;
+    return QString();
+}
+
+// Whether `command` holds a word typed longer than `letters` that begins
+// with one of `words`.
+bool HoldsLongerWord(const QString &command, int letters, const QStringList &words)
+{
+    const QStringList typed = command.split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(typed.begin(), typed.end(), [&](const QString &w) {
+        return w.size() > letters && std::any_of(words.begin(), words.end(), [&](const QString &word) {
+                   return adventure::SameWord(w.left(letters), word, letters);
+               });
+    });
 }
 
 } // namespace orvix::walkthrough

@@ -25,9 +25,11 @@ struct Excuse
     // elsewhere.
     bool printWidth = false;
     // The letters of a typed word it says the written game reads when the
-    // read-back reads more: a command with a longer word may be answered
+    // read-back reads more, and the words of that many letters it names: a
+    // command with a longer word that begins with one may be answered
     // otherwise, and the games part. 0: none.
     int wordLetters = 0;
+    QStringList cutWords;
     // The object actions a Brenn game converted to the Orv rules answers
     // otherwise: an answer refusing DROP, WEAR or REMOVE as only the Orv
     // rules do, and the games part.
@@ -35,6 +37,9 @@ struct Excuse
     // The words it names that the read-back reads otherwise only at the
     // start of a sentence: a command begun with one, and the games part.
     QStringList firstWords;
+    // The words neither game reads (a Brenn game's pronouns and
+    // conjunctions), which a sentence's first word is looked for after.
+    QStringList unread;
     // A wait for the player in a converted status table it names: the
     // command that answers one may be answered otherwise, and the games part.
     bool statusWaits = false;
@@ -46,5 +51,13 @@ std::vector<Excuse> ExcusesOfReport(const QString &report);
 // Whether a typed command holds one of `words`, as the game reads a word in
 // its first `length` letters.
 bool HoldsWord(const QString &command, const QStringList &words, int length);
+
+// The first word of `command` that is not one of `unread`, which neither
+// game reads.
+QString FirstReadWord(const QString &command, const QStringList &unread, int length);
+
+// Whether `command` holds a word typed longer than `letters` that begins
+// with one of `words`.
+bool HoldsLongerWord(const QString &command, int letters, const QStringList &words);
 
 } // namespace orvix::walkthrough

@@ -47,6 +47,19 @@ TEST_F(EngineParserTest, SentencesSplitAtConjunctionsAndPunctuation)
         EXPECT_EQ(engine.SplitSentences(QString::fromUtf16(c.typed)), QString::fromUtf16(c.split));
 }
 
+// The Brenn parser never reads a conjunction, so under the Brenn rules one
+// ends no sentence: GET AND LAMP is GET LAMP, as without the word.
+// Punctuation still ends one.
+TEST_F(EngineParserTest, ABrennGameEndsNoSentenceAtAConjunction)
+{
+    AdventureFixture f = TinyBrennAdventure();
+    f.word(2, u"AND"_s, 5);
+    ASSERT_TRUE(load(f));
+    EXPECT_EQ(engine.SplitSentences(u"GET AND LAMP. DROP LAMP"_s), u"GET AND LAMP\r DROP LAMP"_s);
+    QString line = engine.SplitSentences(u"GET AND LAMP"_s);
+    EXPECT_EQ(parse(line), (std::vector<int>{20, 50, 255, 255, 255, 255, 255}));
+}
+
 TEST_F(EngineParserTest, OrvRulesFillTheWordFlags)
 {
     ASSERT_TRUE(load(TinyOrvAdventure()));

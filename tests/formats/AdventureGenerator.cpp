@@ -78,6 +78,7 @@ private:
     void addEntries();
     void dropUnportableEntries();
     void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
+    void addTurnShapes(SeededDice &dice);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();
@@ -471,6 +472,41 @@ void Generator::addEntries()
                      + QString::number(m_dice.pick(m_messages)) + u" DONE"_s);
 }
 
+// What authors write about the turn and players type, drawn by dice of
+// their own so that the rest of the adventure stays as the seed made it:
+// timers set by a sentence and read by the table that runs every turn from
+// the first turn on, sentences that set the turn count (flag 31), and in a
+// Brenn adventure the pronoun and conjunctions its import adds.
+void Generator::addTurnShapes(SeededDice &dice)
+{
+    const std::vector<Word> verbs = wordsOf(brenn() ? Noun : Verb);
+    const Word none{u"_"_s, 255, Noun};
+    const int everyTurn = brenn() ? 1 : 2;
+    if (brenn()) {
+        addWord(u"IT"_s, Pronoun, 2);
+        addWord(u"AND"_s, Conjugation, 2);
+        addWord(u"THEN"_s, Conjugation, 3);
+    }
+    if (verbs.empty() || m_messages.empty())
+        return;
+    QStringList timers;
+    for (int f = 5; f <= 10; ++f)
+        if (dice.chance(50))
+            timers << u"LET "_s + QString::number(f) + u' ' + QString::number(dice.between(1, 4));
+    if (!timers.isEmpty())
+        addEntry(0, dice.pick(verbs), none, timers.join(u' ') + u" DONE"_s);
+    for (int f = 5; f <= 10; ++f)
+        if (dice.chance(40))
+            addEntry(everyTurn, none, none,
+                     u"NOTZERO "_s + QString::number(f) + u" MESSAGE "_s + QString::number(dice.pick(m_messages)));
+    if (dice.chance(50))
+        addEntry(everyTurn, none, none, u"PRINT "_s + QString::number(dice.between(5, 10)) + u" NEWLINE"_s);
+    if (dice.chance(60))
+        addEntry(0, dice.pick(verbs), none,
+                 dice.chance(50) ? u"MINUS 31 1 DONE"_s
+                                 : u"LET 31 "_s + QString::number(dice.between(0, 9)) + u" DONE"_s);
+}
+
 // The over/inverse parameter in each form the editor and the checks accept,
 // in turn.
 QString Generator::nextIo()
@@ -606,6 +642,8 @@ GeneratedAdventure Generator::run(const QString &path)
     if (m_result.portable)
         dropUnportableEntries();
     addEntries();
+    SeededDice turnDice(m_result.seed ^ 0x68u);
+    addTurnShapes(turnDice);
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);

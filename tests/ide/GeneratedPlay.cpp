@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -42,6 +44,33 @@ QString UnknownWord(SeededDice &dice, const QSet<QString> &known, int length)
             word += letters.at(dice.below(int(letters.size())));
         if (!known.contains(adventure::WordKey(word, length)))
             return word;
+    }
+}
+
+// What players type besides: a pronoun after a sentence with a noun, and
+// alone; a conjunction alone, between two sentences and at the start of
+// one. Drawn by dice of their own after `commands`, which stay as they were.
+void AddPronounsAndConjunctions(std::uint32_t seed, QStringList &commands)
+{
+    const QStringList pronouns = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 6 ORDER BY rowid"_s);
+    const QStringList conjunctions = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 5 ORDER BY rowid"_s);
+    if (commands.isEmpty() || (pronouns.isEmpty() && conjunctions.isEmpty()))
+        return;
+    SeededDice dice(seed ^ 0x68u);
+    QStringList withNoun;
+    for (const QString &c : std::as_const(commands))
+        if (c.count(u' ') >= 1)
+            withNoun << c;
+    for (int i = 0; i < 4; ++i) {
+        if (!pronouns.isEmpty() && !withNoun.isEmpty()) {
+            const QString sentence = dice.pick(withNoun);
+            commands << sentence << sentence.section(u' ', 0, 0) + u' ' + dice.pick(pronouns) << dice.pick(pronouns);
+        }
+        if (!conjunctions.isEmpty()) {
+            const QString conjunction = dice.pick(conjunctions);
+            commands << conjunction << dice.pick(commands) + u' ' + conjunction + u' ' + dice.pick(commands)
+                     << conjunction + u' ' + dice.pick(commands);
+        }
     }
 }
 
@@ -113,6 +142,7 @@ QStringList DrawCommands(std::uint32_t seed, int count)
         }
         out << line.join(u' ');
     }
+    AddPronounsAndConjunctions(seed, out);
     return out;
 }
 
@@ -243,12 +273,6 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
 
 namespace {
 
-bool HoldsLongerWord(const QString &command, int letters)
-{
-    const QStringList typed = command.split(u' ', Qt::SkipEmptyParts);
-    return std::any_of(typed.begin(), typed.end(), [&](const QString &w) { return w.size() > letters; });
-}
-
 // `answer` with its line breaks as blanks, when the print width may differ.
 QString Laid(const QString &answer, bool layout)
 {
@@ -269,6 +293,30 @@ QString WithoutEntryPlaces(QString answer)
 bool WaitedBefore(const PlayedGame &game, qsizetype i)
 {
     return i > 0 && size_t(i - 1) < game.waited.size() && game.waited[size_t(i - 1)];
+}
+
+// The commands whose sentences play in answer `i` (an index of answers from
+// command `from` on): the command typed, unless both games took it as the
+// key or answer of a wait; and while a game waited, the command whose
+// sentence the wait holds, which goes on after it.
+QStringList SentencesOf(const PlayedGame &a, const PlayedGame &b, const QStringList &commands, qsizetype from,
+                        qsizetype i)
+{
+    const auto typed = [&](qsizetype k) { return commands.at(from + k - 1); };
+    QStringList out;
+    for (const PlayedGame *game : {&a, &b}) {
+        if (!WaitedBefore(*game, i))
+            continue;
+        // The answers that went to waits, back to the command that began them.
+        qsizetype j = i - 1;
+        while (j > 0 && WaitedBefore(*game, j))
+            --j;
+        if (j > 0 && !out.contains(typed(j)))
+            out << typed(j);
+    }
+    if (!(WaitedBefore(a, i) && WaitedBefore(b, i)) && !out.contains(typed(i)))
+        out.prepend(typed(i));
+    return out;
 }
 
 // An answer without its blanks and line breaks: a named text read back
@@ -348,13 +396,20 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                 continue;
             }
             const QString command = i == 0 ? u"(the opening)"_s : commands.at(from + i - 1);
+            // A word names the cause only in a sentence that played here.
+            const QStringList sentences = i == 0 ? QStringList() : SentencesOf(a, b, commands, from, i);
+            const auto inSentence = [&sentences](const std::function<bool(const QString &)> &holds) {
+                return std::any_of(sentences.begin(), sentences.end(), holds);
+            };
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
-                if (i > 0 && ((!e.words.isEmpty() && HoldsWord(command, e.words, length))
-                              || (!e.firstWords.isEmpty()
-                                  && HoldsWord(command.section(u' ', 0, 0, QString::SectionSkipEmpty), e.firstWords,
-                                               length))
-                              || (e.wordLetters > 0 && HoldsLongerWord(command, e.wordLetters))
+                const auto holdsWord = [&](const QString &c) { return HoldsWord(c, e.words, length); };
+                const auto holdsLonger = [&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); };
+                if (i > 0 && ((!e.words.isEmpty() && inSentence(holdsWord))
+                              || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
+                                      return HoldsWord(FirstReadWord(c, e.unread, length), e.firstWords, length);
+                                  }))
+                              || (e.wordLetters > 0 && inSentence(holdsLonger))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
                               || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {
@@ -363,8 +418,12 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                 }
             }
             if (!why) {
+                const QString played = sentences.isEmpty() || sentences == QStringList{command}
+                                           ? QString()
+                                           : u", where the sentence(s) of \""_s + sentences.join(u"\", \""_s)
+                                                 + u"\" played"_s;
                 out.failure = u"No line of the report explains the answer to \""_s + command + u"\" (turn "_s
-                              + QString::number(from + i) + u")\n--- the adventure answers:\n"_s + x
+                              + QString::number(from + i) + played + u")\n--- the adventure answers:\n"_s + x
                               + u"\n--- the read-back answers:\n"_s + y + u"\n--- the report:\n"_s + report;
                 return out;
             }

@@ -28,6 +28,8 @@ QStringList DrawCommands(std::uint32_t seed, int count);
 using walkthrough::Excuse;
 using walkthrough::ExcusesOfReport;
 using walkthrough::HoldsWord;
+using walkthrough::FirstReadWord;
+using walkthrough::HoldsLongerWord;
 
 // The game of `path` played from a fresh start with the commands of
 // `commands` from `from` on.

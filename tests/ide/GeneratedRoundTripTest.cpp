@@ -309,7 +309,12 @@ void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const
             // the Orv rules as a verb, as the export's status says.
             const bool asVerb = made.type == u"Brenn"_s && wordType == u"2"_s && rounds[n].words.contains(key + u'0')
                                 && rounds[0].report.contains(u"written as verbs"_s);
-            EXPECT_TRUE(rounds[n].words.contains(key + wordType) || asVerb)
+            // A Brenn game's pronouns and conjunctions, which its parser never
+            // reads, are not written to a format of the Orv rules, as the
+            // export's status says.
+            const bool unread = made.type == u"Brenn"_s && (wordType == u"5"_s || wordType == u"6"_s)
+                                && rounds[0].report.contains(u"not written, since the Brenn parser never reads them"_s);
+            EXPECT_TRUE(rounds[n].words.contains(key + wordType) || asVerb || unread)
                 << "the word " << word.toStdString() << " is lost";
         }
         if (n > 0) {
