@@ -8,7 +8,6 @@
 #include "VerifierText.h"
 
 #include "adventure/CondActText.h"
-#include "adventure/TypeRanges.h"
 #include "editors/EntryRow.h"
 #include "editors/ProcessEntryEditing.h"
 #include "editors/VocabularyEntry.h"
