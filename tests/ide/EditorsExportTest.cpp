@@ -4,7 +4,7 @@
 // deleted while a synonym stays leaves nothing an export cannot read back;
 // Last Records lists as free only the word numbers the editor takes.
 
-#include "ExtractFixture.h"
+#include "ExportFixture.h"
 #include "VerifierText.h"
 
 #include "adventure/CondActText.h"
@@ -25,21 +25,9 @@ using orvix::test::tempPath;
 
 namespace {
 
-class EditorsExport : public test::ExtractTest
+class EditorsExport : public test::ExportTest
 {
 protected:
-    void SetUp() override
-    {
-        test::ExtractTest::SetUp();
-        QDir().mkpath(tempPath(u"out"_s));
-        test::prompts().allowAnyMessage();
-    }
-    void TearDown() override
-    {
-        ide::verifyState() = ide::VerifyState();
-        test::ExtractTest::TearDown();
-    }
-
     // A new entry of the response table as the process entry editor's Update
     // stores it; with `checked` the editor's check first. The refusal, or
     // empty when the entry was stored.
@@ -125,13 +113,6 @@ protected:
         core::databaseState().DatabasePath = source;
         core::databaseState().DatabasePassword = core::DerivedPassword(source);
         return game;
-    }
-
-    // The new Orvix adventure without its AGAIN and OOPS entries, which the
-    // Orv formats cannot hold.
-    static void dropOrvixOnlyEntries()
-    {
-        exec(u"DELETE FROM ProcessTables WHERE condacts LIKE '%AGAIN%' OR condacts LIKE '%OOPS%'"_s);
     }
 };
 
