@@ -26,8 +26,6 @@ enum ParameterKind : int {
 
 // The flag the engine keeps for its trace: no condact may name it.
 inline constexpr int kTraceFlag = Flag::TraceFirst;
-// A Brenn adventure has flags 0 to 32 whatever its Flags table holds.
-inline constexpr int kBrennHighestFlag = 32;
 
 // One row of table CondActs, as the conversions and the checks use it.
 struct CondActDefinition

@@ -1,7 +1,9 @@
 #include "CondActText.h"
 
 #include "CondActLookup.h"
+#include "TypeRanges.h"
 
+#include "core/Article.h"
 #include "core/CoreState.h"
 #include "core/Routines.h"
 
@@ -16,7 +18,6 @@ namespace orvix::adventure {
 namespace {
 
 using enum detail::ParameterKind;
-using detail::kBrennHighestFlag;
 using detail::kTraceFlag;
 
 constexpr int kSetOrClearFlag = Flag::TraceSecond;
@@ -174,8 +175,13 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
                 return refuse(message, invalidNumber());
             break;
         case FlagKind: {
-            const int highest = isBrenn ? kBrennHighestFlag : lookup.rowCount(FlagKind) - 1;
-            if (v > highest)
+            // The type's range first, so that nothing is taken that an export could not carry.
+            const QString &type = core::coreState().AdventureType;
+            if (!FlagInRange(type, v))
+                return refuse(message, invalidNumber() + u": "_s + core::WithArticle(type) + u" adventure has flags "_s
+                                           + FlagRangeText(type));
+            // A Brenn adventure has its flags whatever its Flags table holds.
+            if (rows == Rows::Held && !isBrenn && v > lookup.rowCount(FlagKind) - 1)
                 return refuse(message, invalidNumber());
             if (v == kTraceFlag)
                 return refuse(message, u"Flag "_s + vText() + u" cannot be modified or checked using conditions/actions"_s);

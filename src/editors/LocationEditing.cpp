@@ -160,7 +160,7 @@ bool LocationEditing::checkExits()
             return RefuseEntry(word + u" is not identified as a movement word (value<20)"_s);
         int target = 0;
         if (i + 1 >= items.size() || !ParseWholeNumber(items[i + 1], target))
-            return RefuseEntry(u"TO location for "_s + word + u"must be numeric"_s);
+            return RefuseEntry(u"TO location for "_s + word + u" must be numeric"_s);
         if (!m_existing.contains(target))
             return RefuseEntry(u"There is not a location with a number of "_s + items[i + 1] + u" for "_s + word);
     }

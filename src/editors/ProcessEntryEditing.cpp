@@ -1,6 +1,7 @@
 #include "ProcessEntryEditing.h"
 
 #include "adventure/CondActText.h"
+#include "adventure/TypeRanges.h"
 #include "EntryRow.h"
 
 #include "core/CoreState.h"
@@ -18,7 +19,6 @@ namespace orvix::editors {
 namespace {
 
 using enum adventure::detail::ParameterKind;
-using adventure::detail::kBrennHighestFlag;
 using adventure::detail::kTraceFlag;
 
 // Tables 0-2 are the engine's own; the first an author creates is 3.
@@ -222,9 +222,13 @@ ParameterList SetupComboBox(int iType, int Max, int intActNum)
         list.caption = u"Flag"_s;
         std::optional<int> highest = Max;
         if (Max <= 0)
-            highest = isBrenn() ? std::optional<int>(kBrennHighestFlag)
+            highest = isBrenn() ? std::optional<int>(adventure::HighestAuthorFlag(u"Brenn"_s))
                                 : highestKey(u"SELECT max(flgnum) FROM Flags WHERE flgnum>=0"_s);
-        list.entries = numbersUpTo(highest);
+        // Only the flags the adventure type holds: an export carries no others.
+        const QString &type = core::coreState().AdventureType;
+        for (const QString &number : numbersUpTo(highest))
+            if (adventure::FlagInRange(type, number.toInt()))
+                list.entries.append(number);
         list.entries.removeAll(QString::number(kTraceFlag));
         break;
     }

@@ -1,6 +1,8 @@
 #include "VocabularyEntry.h"
 
+#include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
+#include "core/Article.h"
 #include "core/Routines.h"
 
 #include "core/Connection.h"
@@ -11,8 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::editors {
 
 namespace {
-constexpr int kLowestWordNumber = 2;
-constexpr int kHighestWordNumber = 254;
+constexpr int kLowestWordNumber = adventure::LowestWordNumber;
+constexpr int kHighestWordNumber = adventure::HighestWordNumber;
 const char16_t *const kTypeNames[] = {u"Verb", u"Adverb", u"Noun", u"Adjective", u"Preposition", u"Conjugation",
                                       u"Pronoun"};
 const char16_t *const kTypeCaptions[] = {u"&Verb",        u"&Adverb",       u"&Noun",    u"A&djective",
@@ -83,7 +85,7 @@ std::optional<QString> DuplicateWordRefusal(const QString &word, const QString &
     const QString chosen = typeName.toLower();
     if (chosen == u"verb"_s || chosen == u"noun"_s) {
         if (foundType == typeName)
-            return u"You already have "_s + word + u" in the vocabulary "_s + u"as a "_s + foundType;
+            return u"You already have "_s + word + u" in the vocabulary "_s + u"as "_s + core::WithArticle(foundType);
         return std::nullopt;
     }
     return u"Duplicate words are not allowed as word type "_s + foundType;
@@ -101,7 +103,8 @@ QStringList WordNumberRefusals(const QString &numberText, const QString &word, c
     if (number)
         *number = n;
     if (n < kLowestWordNumber || n > kHighestWordNumber)
-        refusals.append(u"Word # must be from 2 to 254 inclusive"_s);
+        refusals.append(u"Word # must be from "_s + QString::number(kLowestWordNumber) + u" to "_s
+                        + QString::number(kHighestWordNumber) + u" inclusive"_s);
     if (const auto duplicate = DuplicateWordRefusal(word, typeName))
         refusals.append(*duplicate);
     return refusals;

@@ -29,7 +29,7 @@ QString withExtension(const QString &path, const QString &extension)
 
 void Engine::SAVE(bool &done)
 {
-    QString path = core::prompts().saveFile(u"Save as a Orvix Save File"_s, kSaveFilter, QDir::currentPath());
+    QString path = core::prompts().saveFile(u"Save as an Orvix Save File"_s, kSaveFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
     path = withExtension(path, u".sav"_s);

@@ -208,6 +208,12 @@ QString ItemOfFileLine(const QString &file, int number)
     return item;
 }
 
+QString ReadBackAdventureType(const QString &format, const QString &adventureType)
+{
+    // ReadWith's choice: only the export file keeps the adventure's type.
+    return format.compare(u"Orvix"_s, Qt::CaseInsensitive) == 0 ? adventureType : u"ORV"_s;
+}
+
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish,
                               const std::function<void(const QString &readBack)> &whileRead)
 {

@@ -37,6 +37,12 @@ struct ReadBackResult
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {},
                               const std::function<void(const QString &readBack)> &whileRead = {});
 
+// The adventure type `format`'s reader reads a file of an `adventureType`
+// adventure as, whose ranges its checks hold the file to: the export file
+// carries the type; the extract, the PC ORV and the ACE source are read as
+// an ORV adventure.
+QString ReadBackAdventureType(const QString &format, const QString &adventureType);
+
 // What `format` (as ReadBackExport takes it) has no place for, and its name
 // in reports: the scope its read-back is compared in. The lists follow what
 // its writer writes of `written` (the export file's, its data dictionary);

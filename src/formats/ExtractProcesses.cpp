@@ -3,6 +3,7 @@
 #include "ImportChecks.h"
 #include "ExtractSupport.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -84,7 +85,7 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     } catch (const core::OrvixError &e) {
         s.failAt(entry.line, entry.text, e.message());
     }
-    if (const QString problem = CondActRangeProblem(condacts, s.condactRanges()); !problem.isEmpty())
+    if (const QString problem = CondActRangeProblem(condacts, s.condactRanges(), core::coreState().AdventureType); !problem.isEmpty())
         s.failAt(entry.line, entry.text,
                  u"the entry "_s + entry.w1 + u" "_s + entry.w2 + u" of process "_s + QString::number(process) + u": "_s
                      + problem);

@@ -3,6 +3,8 @@
 #include "adventure/CondActLookup.h"
 #include "adventure/StoredText.h"
 #include "adventure/SystemNumbers.h"
+#include "adventure/TypeRanges.h"
+#include "core/Article.h"
 #include "core/Database.h"
 #include "core/Routines.h"
 #include "picture/Drawstring.h"
@@ -98,7 +100,8 @@ QHash<QString, CondActParameters> ReadCondActParameters()
     return out;
 }
 
-QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondActParameters> &known)
+QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondActParameters> &known,
+                            const QString &adventureType)
 {
     using namespace adventure::detail;
     const QStringList tokens = condacts.split(u' ', Qt::SkipEmptyParts);
@@ -123,10 +126,16 @@ QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondAc
                 return u"Condact ("_s + name + u") has "_s + token + u" where its parameter "_s
                        + QString::number(k + 1) + u" must be a number"_s;
             }
+            if (range.kind[k] == FlagKind) {
+                // The flags the adventure type holds, as its editors take them.
+                if (!adventure::FlagInRange(adventureType, v))
+                    return u"Condact ("_s + name + u") has "_s + token + u", outside the flags "_s
+                           + adventure::FlagRangeText(adventureType) + u" that "_s + core::WithArticle(adventureType)
+                           + u" adventure has"_s;
+                continue;
+            }
             int high = -1;
             switch (range.kind[k]) {
-            // The classic systems keep 256 flags; above them lie the engine's own.
-            case FlagKind: high = 255; break;
             case ValueKind: high = range.limit[k] > 0 ? range.limit[k] : -1; break;
             case LocationKind: high = v >= 252 && v <= 255 ? 255 : kHighestRow; break;
             case ObjectKind: case MessageKind: case SystemMessageKind: high = kHighestRow; break;

@@ -23,9 +23,11 @@ struct CondActParameters
 QHash<QString, CondActParameters> ReadCondActParameters();
 
 // Why a condact text ("SET 300 DONE") gives a parameter a number its table
-// cannot hold, or a word where a number belongs; empty when it gives none.
-// Names that are no condact are left to the caller's conversion.
-QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondActParameters> &known);
+// cannot hold (a flag: one `adventureType` does not hold, the editors' rule),
+// or a word where a number belongs; empty when it gives none. Names that are
+// no condact are left to the caller's conversion.
+QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondActParameters> &known,
+                            const QString &adventureType);
 
 // The picture editor's check of a drawstring's commands and values, with
 // what it names elsewhere (glyphs, character sets, pictures) taken as there:

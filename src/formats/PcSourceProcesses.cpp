@@ -7,6 +7,7 @@
 
 #include "adventure/CondActLookup.h"
 #include "adventure/EntryNumbers.h"
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -41,7 +42,7 @@ int SourceReader::processNumber(const QString &field) const
 
 QString SourceReader::rangeProblem(const QString &condacts)
 {
-    return CondActRangeProblem(condacts, m_ranges);
+    return CondActRangeProblem(condacts, m_ranges, core::coreState().AdventureType);
 }
 
 QString SourceReader::condactsProblem(const QString &text, QString &condacts, QString &numeric)

@@ -150,6 +150,9 @@ private:
     std::map<QString, std::unique_ptr<core::Connection::Statement>> m_statements; // by statement text
     QHash<int, Condact> m_condacts;
     QHash<QString, CondActParameters> m_ranges;
+    // The type whose flags the entries may name: the file's own once its
+    // settings row (written first) gives it.
+    QString m_adventureType = core::coreState().AdventureType;
     // The fields of the file's lines of the row in progress: the writer
     // gives every row all its fields, so a row without some was cut off.
     QHash<QString, int> m_rowFields; // lower-case name -> its line
@@ -237,7 +240,7 @@ QString Reader::condactText(const QString &numeric)
     // The rule every reader holds a condact text to.
     if (m_ranges.isEmpty())
         m_ranges = ReadCondActParameters();
-    if (const QString problem = CondActRangeProblem(text, m_ranges); !problem.isEmpty())
+    if (const QString problem = CondActRangeProblem(text, m_ranges, m_adventureType); !problem.isEmpty())
         fail(problem);
     return text;
 }
@@ -454,8 +457,11 @@ void Reader::setValue(const QString &field, const QString &value)
     const auto column = m_columns.constFind(field.toLower());
     if (column == m_columns.constEnd())
         fail(u"the table "_s + m_tableName + u" has no field "_s + field);
-    if (m_table == 5)
+    if (m_table == 5) {
         checkSetting(column->name, value);
+        if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
+            m_adventureType = value.trimmed();
+    }
     const QVariant stored = core::coerceForColumn(value, column->type, column->name);
     const qsizetype at = m_names.indexOf(column->name);
     if (at >= 0) {
@@ -743,7 +749,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         // Versions are compared as numbers: "4.00.0" is "4.0.0".
         static const QRegularExpression versionForm(u"^\\s*[0-9]+(\\.[0-9]+)*\\s*$"_s);
         if (!versionForm.match(version).hasMatch() || repair::CompareVersions(version, expected) != 0)
-            return abandon(u"Line 1: File is not a Orvix Export file or Version "_s + Quoted(version)
+            return abandon(u"Line 1: File is not an Orvix Export file or Version "_s + Quoted(version)
                            + u" is incompatible."_s
                            + u" (This program reads version "_s + expected + u".)"_s);
         {

@@ -4,12 +4,16 @@
 #include "AdventureReferences.h"
 #include "ColumnRanges.h"
 #include "EntryReach.h"
+#include "core/Article.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "adventure/CondActText.h"
 #include "adventure/StoredText.h"
+#include "core/Routines.h"
 #include "engine/AdventureLoader.h"
+#include "formats/ExportReadBack.h"
+#include "formats/ImportChecks.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -277,6 +281,29 @@ void checkExport(core::Connection &db, const QString &sourceType, const StatusSi
     }
 }
 
+// Step 4 too: the numbers the target's reader refuses in an entry (a flag
+// the type it reads the file as does not hold), so that an export that
+// passes is never refused by its own read-back.
+void checkExportNumbers(core::Connection &db, const QString &sourceType, const StatusSink &add, Yielder &yield,
+                        bool &result)
+{
+    const QString type = formats::ReadBackAdventureType(sourceType, core::coreState().AdventureType);
+    const QHash<QString, formats::CondActParameters> known = formats::ReadCondActParameters();
+    const core::QueryResult entries = db.query(
+        u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    for (const auto &row : entries.rows) {
+        yield();
+        const QString condacts = textOf(row[4]);
+        const QString problem = formats::CondActRangeProblem(core::CompressText(condacts), known, type);
+        if (problem.isEmpty())
+            continue;
+        result = false;
+        add(EntryFinding(textOf(row[1]), textOf(row[0]), textOf(row[2]), textOf(row[3]), condacts,
+                         {problem + u": the "_s + sourceType + u" export cannot carry it"_s}),
+            false);
+    }
+}
+
 // The finding of an entry whose condition/action text does not validate:
 // the entry, then the condact that was refused with the reason, and what it
 // names that the adventure lacks.
@@ -404,7 +431,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     const core::CoreState &cs = core::coreState();
     core::Connection &db = core::AdventureConnection();
     bool result = true;
-    add(caption + u" as a "_s + cs.AdventureType + u" Adventure"_s, false);
+    add(caption + u" as "_s + core::WithArticle(cs.AdventureType) + u" Adventure"_s, false);
     // The words, read once when first looked up, for every check of the run.
     const auto words = std::make_shared<adventure::WordIndex>();
 
@@ -430,6 +457,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     QSet<qint64> refused;
     if (!sourceType.isEmpty()) {
         checkExport(db, sourceType, add, yield, result);
+        checkExportNumbers(db, sourceType, add, yield, result);
         CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
         CheckExportLetters(db, add, result);
     } else {

@@ -38,7 +38,7 @@ qint64 rowIdAt(core::Recordset &rs, int row)
 void ExportTable(frmOrvIDEMain &window)
 {
     const core::CoreState &cs = core::coreState();
-    QString path = core::prompts().saveFile(u"Save as a Orvix Batch File"_s, u"Orvix Batch File|*.tqb"_s,
+    QString path = core::prompts().saveFile(u"Save as an Orvix Batch File"_s, u"Orvix Batch File|*.tqb"_s,
                                             QDir::currentPath());
     if (path.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "EntryCommands.h"
 
 #include "frmOrvIDEMain.h"
+#include "core/Article.h"
 #include "core/Connection.h"
 #include "editors/AdventureSettings.h"
 #include "core/CoreState.h"
@@ -170,7 +171,7 @@ bool addFlags()
 {
     const core::CoreState &cs = core::coreState();
     if (!orvix()) {
-        refuse(u"Extended flags cannot be used in a "_s + cs.AdventureType + u" type Adventure"_s);
+        refuse(u"Extended flags cannot be used in "_s + core::WithArticle(cs.AdventureType) + u" type Adventure"_s);
         return false;
     }
     // The engine's own flags from 1000 up are not the author's.
@@ -357,7 +358,7 @@ void deleteWordEntry(frmOrvIDEMain &window)
     const WordDeletion done = DeleteWord(vocIndex);
     window.NextVocIndex = done.nextVocIndex;
     window.NextCaNum = done.nextCaNum;
-    if (done.lastOfItsNumber)
+    if (!done.summary.isEmpty())
         core::prompts().message(done.summary, QString(), core::PromptButtons::Ok, core::PromptIcon::Information);
     window.LastTable(0, 0, 0);
 }
@@ -488,113 +489,6 @@ int NextKey(const QString &table, const QString &keyField, const QString &where)
                                          core::QuoteIdentifier(table) +
                                          (where.isEmpty() ? QString() : u" WHERE "_s + where));
     return highest.isNull() ? 0 : highest.toInt() + 1;
-}
-
-int RemoveMovements(QString &exits, QString &numericExits, int &numExits, const QString &word)
-{
-    const QStringList text = core::StringFunctions(exits, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
-    const QStringList numbers =
-        core::StringFunctions(numericExits, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
-    QStringList keptText;
-    QStringList keptNumbers;
-    int removed = 0;
-    for (qsizetype i = 0; i < text.size(); i += 2) {
-        if (text.at(i) == word) {
-            ++removed;
-            continue;
-        }
-        keptText << text.mid(i, 2);
-        keptNumbers << numbers.mid(i, 2);
-    }
-    if (removed > 0) {
-        keptNumbers << numbers.mid(text.size() + (text.size() % 2)); // numbers beyond the text pairs stay
-        exits = keptText.join(u' ');
-        numericExits = keptNumbers.join(u' ');
-        numExits = int(keptNumbers.size());
-    }
-    return removed;
-}
-
-WordDeletion DeleteWord(int vocIndex)
-{
-    core::Connection &c = db();
-    WordDeletion result;
-    core::Connection::Transaction t(c);
-    const core::QueryResult row =
-        c.query(u"SELECT word, vocnum, voctypen FROM Vocabulary WHERE vocindex=?"_s, {vocIndex});
-    if (row.rows.empty())
-        throw core::OrvixError(u"The word to delete is no longer there."_s);
-    const QString word = row.rows.front().at(0).toString();
-    const int number = row.rows.front().at(1).toInt();
-    const int type = row.rows.front().at(2).toInt();
-    c.execute(u"DELETE FROM Vocabulary WHERE vocindex=?"_s, {vocIndex});
-    result.nextVocIndex = NextKey(u"Vocabulary"_s, u"vocindex"_s);
-    result.lastOfItsNumber =
-        c.scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum=? AND voctypen=?"_s, {number, type}).toInt() == 0;
-    if (result.lastOfItsNumber) {
-        QString summary;
-        if (type == 2 || type == 3) {
-            const int objects =
-                type == 2 ? c.execute(u"UPDATE Objects SET objnoun='_', objnumnoun=255 WHERE objnumnoun=?"_s, {number})
-                          : c.execute(u"UPDATE Objects SET objadject='_', objnumadject=255 WHERE objnumadject=?"_s,
-                                      {number});
-            if (objects > 0)
-                summary += QString::number(objects) + u" Object record(s) "_s + u"had an object word set to _"_s + kCrLf;
-        }
-        // Whole-text matches without regard to case; the word is a value, never part of the statement.
-        int entries = 0;
-        switch (type) {
-        case 0:
-            // An entry whose verb slot holds a noun of that number keeps its word.
-            entries = c.execute(u"DELETE FROM ProcessTables WHERE w1num=? AND NOT EXISTS (SELECT 1 FROM Vocabulary "
-                                "v WHERE v.word = ProcessTables.w1 COLLATE NOCASE AND v.voctypen=2 AND v.vocnum=?)"_s,
-                                {number, number});
-            break;
-        case 1:
-            entries = c.execute(u"DELETE FROM ProcessTables WHERE condacts = ? COLLATE NOCASE"_s,
-                                {u"ADVERB "_s + word});
-            break;
-        case 2:
-            entries = c.execute(u"DELETE FROM ProcessTables WHERE w1 = ? COLLATE NOCASE OR w2 = ? COLLATE NOCASE "
-                                "OR condacts = ? COLLATE NOCASE"_s,
-                                {word, word, u"NOUN2 "_s + word});
-            break;
-        case 3:
-            entries = c.execute(u"DELETE FROM ProcessTables WHERE condacts = ? COLLATE NOCASE OR condacts = ? "
-                                "COLLATE NOCASE"_s,
-                                {u"ADJECT1 "_s + word, u"ADJECT2 "_s + word});
-            break;
-        case 4:
-            entries =
-                c.execute(u"DELETE FROM ProcessTables WHERE condacts = ? COLLATE NOCASE"_s, {u"PREP "_s + word});
-            break;
-        default: break;
-        }
-        if (entries > 0)
-            summary += QString::number(entries) + u" Event/Status Table "_s + u"records were deleted."_s + kCrLf;
-        int movements = 0;
-        if (type == 0 || type == 2) {
-            const core::QueryResult locations =
-                c.query(u"SELECT rowid, exits, numericexits FROM Locations WHERE numexits>0"_s);
-            for (const auto &loc : locations.rows) {
-                QString exits = loc.at(1).toString();
-                QString numeric = loc.at(2).toString();
-                int count = 0;
-                const int removed = RemoveMovements(exits, numeric, count, word);
-                if (removed == 0)
-                    continue;
-                movements += removed;
-                c.execute(u"UPDATE Locations SET exits=?, numericexits=?, numexits=? WHERE rowid=?"_s,
-                          {exits, numeric, count, loc.at(0)});
-            }
-        }
-        if (movements > 0)
-            summary += QString::number(movements) + u" Movements were deleted "_s + u"in the Locations Table."_s;
-        result.summary = summary.isEmpty() ? u"No records were deleted."_s : summary;
-    }
-    result.nextCaNum = NextKey(u"ProcessTables"_s, u"canum"_s);
-    t.commit();
-    return result;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WordDeletion.h"
+
 #include <QHash>
 #include <QString>
 
@@ -37,25 +39,6 @@ bool RunEntryCommand(frmOrvIDEMain &window, const QString &name);
 
 // The next free key of a table: the highest key + 1 (0 for an empty table).
 int NextKey(const QString &table, const QString &keyField, const QString &where = QString());
-
-// What a word deletion did: the summary lines in the program's words
-// ("" when the word still has synonyms), and the new NextVocIndex and NextCaNum.
-struct WordDeletion
-{
-    bool lastOfItsNumber = false;
-    QString summary;
-    int nextVocIndex = 0;
-    int nextCaNum = 0;
-};
-// Deletes vocabulary row `vocIndex` and, when it was the last word of its
-// number and type, cleans up what refers to it: object words, process
-// entries and movements. All in one transaction: an error leaves every
-// table as it was and raises core::OrvixError.
-WordDeletion DeleteWord(int vocIndex);
-
-// Removes the movements on `word` (exactly, letter case included) from a
-// location's exits; returns how many pairs went.
-int RemoveMovements(QString &exits, QString &numericExits, int &numExits, const QString &word);
 
 // Add Before's renumbering once the editor has saved entry `newEntry`: the
 // selected entry `savedCaNum` and the later entries of its process with the

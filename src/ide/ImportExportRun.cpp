@@ -101,7 +101,7 @@ FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format)
         if (format == u"UnOrv"_s)
             return {false, u"Load an UnOrv output file"_s, u"All files|*.*"_s, {}};
         if (format == u"PCORV"_s)
-            return {false, u"Load an PC ORV source file"_s, u"PC ORV Sources (*.sce)|*.sce|All files|*.*"_s, u"sce"_s};
+            return {false, u"Load a PC ORV source file"_s, u"PC ORV Sources (*.sce)|*.sce|All files|*.*"_s, u"sce"_s};
         if (format == u"Orvix"_s)
             return {false, u"Load an Orvix Exportfile"_s, u"Orvix Export (*.ext)|*.ext|All files|*.*"_s, u"ext"_s};
         if (format == u"ACE"_s)

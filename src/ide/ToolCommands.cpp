@@ -5,6 +5,7 @@
 #include "BatchExportCommand.h"
 #include "IdeMenus.h"
 #include "frmOrvIDEMain.h"
+#include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
@@ -12,6 +13,8 @@
 #include "core/SharedWindows.h"
 
 #include <QAction>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -106,7 +109,9 @@ QString LastRecordsReport()
                 std::vector<qint64> numbers;
                 for (const auto &w : words.rows)
                     numbers.push_back(w.at(0).toLongLong());
-                const QString free = freeNumbers(numbers, 1, last);
+                // Free are only the numbers the vocabulary editor would take.
+                const QString free = freeNumbers(numbers, adventure::LowestWordNumber,
+                                                 std::min<qint64>(last, adventure::HighestWordNumber));
                 if (!free.isEmpty())
                     core::AppendLine(report, kFive + u"Missing "_s + type + u": "_s + free + u' ');
             }

@@ -120,7 +120,7 @@ void frmOrvIDEMain::mnuMRU_Click(int index)
 void frmOrvIDEMain::mnuFileNewAdv_Click()
 {
     // Any name may be typed: the file is usually not there yet.
-    const QString path = core::prompts().newFile(u"Create a Orvix Database"_s, kFilter, QDir::currentPath());
+    const QString path = core::prompts().newFile(u"Create an Orvix Database"_s, kFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
     const QString target = WithDatabaseSuffix(path);
@@ -159,7 +159,7 @@ void frmOrvIDEMain::mnuFileNewAdv_Click()
 
 void frmOrvIDEMain::mnuFileSave_Click()
 {
-    const QString path = core::prompts().saveFile(u"Save as a Orvix Database"_s, kFilter, QDir::currentPath());
+    const QString path = core::prompts().saveFile(u"Save as an Orvix Database"_s, kFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
     const QString target = WithDatabaseSuffix(path);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,7 +82,7 @@ frmPackage::frmPackage(QWidget *parent) : QDialog(parent)
     txtReadMe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReadMe->installEventFilter(this);
     Browse = new QPushButton(u"Browse for Readme"_s, FrameReadMe);
-    CkLook = new QCheckBox(u"Look at ReadMe in Notepad"_s, FrameReadMe);
+    CkLook = new QCheckBox(u"Look at ReadMe in the text editor"_s, FrameReadMe);
     cmdPackage = new QPushButton(u"&Package"_s, this);
     cmdHelp = new QPushButton(u"&Help"_s, this);
     cmdExit = new QPushButton(u"&Exit"_s, this);
@@ -129,6 +131,14 @@ frmPackage::frmPackage(QWidget *parent) : QDialog(parent)
     connect(cmdPackage, &QPushButton::clicked, this, [this] { guarded([this] { cmdPackage_Click(); }); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    // However the window closes, the ReadMe text typed stays for the next time.
+    connect(this, &QDialog::finished, this, [this] { guarded([this] { keepReadMeText(); }); });
+}
+
+void frmPackage::keepReadMeText()
+{
+    if (m_loaded)
+        packaging::StoreReadMeText(m_session, txtReadMe->toPlainText());
 }
 
 void frmPackage::guarded(const std::function<void()> &work)
@@ -154,6 +164,7 @@ bool frmPackage::Form_Load()
     }
     CkLook->setChecked(false);
     txtReadMe->clear();
+    m_loaded = false;
     packaging::OpenOutcome outcome = packaging::OpenOutcome::Refused;
     try {
         outcome = packaging::OpenPackage(m_session, include);
@@ -171,6 +182,9 @@ bool frmPackage::Form_Load()
     }
     lblTitle->setText(u"Files for <>"_s.replace(u"<>"_s, m_session.adventure.advName));
     FrameReadMe->setTitle(m_session.readMeName);
+    // The text typed the last time, kept with the adventure's package.
+    txtReadMe->setPlainText(packaging::StoredReadMeText(m_session));
+    m_loaded = true;
     showRows();
     return true;
 }
@@ -279,7 +293,7 @@ void frmPackage::cmdPackage_Click()
     choices.readMeText = txtReadMe->toPlainText();
     choices.includeEngine = chkIncludeEngine->isChecked();
     choices.lookAtReadMe = CkLook->isChecked();
-    choices.showReadMe = showReadMe ? showReadMe : [this](const QString &path) { ShowTextFile(path, this); };
+    choices.showReadMe = showReadMe ? showReadMe : [this](const QString &path) { OpenInTextEditor(path, this); };
     choices.progress = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     m_building = true;
     packaging::BuildOutcome outcome = packaging::BuildOutcome::Stopped;
@@ -323,6 +337,13 @@ void frmPackage::closeEvent(QCloseEvent *event)
         event->ignore();
     else
         QDialog::closeEvent(event);
+}
+
+void OpenInTextEditor(const QString &path, QWidget *parent)
+{
+    // The desktop's own program for text files; without one, a window of ours.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowTextFile(path, parent);
 }
 
 void ShowTextFile(const QString &path, QWidget *parent)

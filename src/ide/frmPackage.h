@@ -43,8 +43,8 @@ public:
     void cmdHelp_Click();
     void cmdExit_Click();
 
-    // Shows the ReadMe for "Look at ReadMe in Notepad"; the default is a
-    // read-only text window of the program's own.
+    // Shows the ReadMe for "Look at ReadMe in the text editor"; the default
+    // opens it in the desktop's text editor (OpenInTextEditor).
     std::function<void(const QString &path)> showReadMe;
 
     const packaging::PackageSession &session() const { return m_session; }
@@ -75,17 +75,22 @@ protected:
 
 private:
     void showRows();
+    void keepReadMeText();
     void guarded(const std::function<void()> &work);
 
     packaging::PackageSession m_session;
     core::RecordsetTableModel *m_model = nullptr;
     bool m_building = false;
+    bool m_loaded = false; // the ReadMe text shown is the adventure's
     bool m_validating = false;
     bool m_focusRefused = false;
     QString m_lastArchive;
 };
 
-// Shows a text file read-only, modal (in place of Notepad).
+// Opens a text file in the desktop's program for text files; where the
+// desktop has none, shows it as ShowTextFile does.
+void OpenInTextEditor(const QString &path, QWidget *parent);
+// Shows a text file read-only, modal.
 void ShowTextFile(const QString &path, QWidget *parent);
 
 } // namespace orvix::ide

@@ -291,7 +291,7 @@ void frmSrcImport::cmdBrowse1_Click()
         return;
     const QString folder = lblSource->text().isEmpty() ? QDir::currentPath() : QFileInfo(lblSource->text()).absolutePath();
     const QString proposed = ProposedDatabaseName(lblSource->text());
-    const QString path = core::prompts().newFile(u"Create a Orvix Database"_s, u"Orvix Database|*.tqx"_s,
+    const QString path = core::prompts().newFile(u"Create an Orvix Database"_s, u"Orvix Database|*.tqx"_s,
                                                  proposed.isEmpty() ? folder : folder + u'/' + proposed);
     if (path.isEmpty())
         return;

@@ -68,7 +68,7 @@ frmUnBrennOrv::frmUnBrennOrv(QWidget *parent)
     auto *label2 = new QLabel(u"Output File:"_s, Frame2);
     txtOutput = new QLineEdit(Frame2);
     cmdOutPut = new QPushButton(u"Browse for Output"_s, Frame2);
-    ChkLook = new QCheckBox(u"Look at output file in NotePad"_s, Frame2);
+    ChkLook = new QCheckBox(u"Look at output file afterwards"_s, Frame2);
     auto *io = new QGridLayout(Frame2);
     io->addWidget(label1, 0, 0);
     io->addWidget(txtInput, 0, 1);

@@ -6,6 +6,7 @@
 #include "ImportReporter.h"
 #include "ListingText.h"
 
+#include "core/Article.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -167,12 +168,12 @@ void BrennListingReader::loadDefaultVocabulary()
                 const QString place = uses == 3 ? u"first and second"_s : uses == 1 ? u"first"_s : u"second"_s;
                 const QString named = u"The word "_s + held.at(1).toString() + u" ("_s + held.at(2).toString() + u")"_s;
                 if (!parameterTypes.contains({folded, *type})) {
-                    m_reporter.AddToStatusCR(named + u" stays a "_s + held.at(3).toString() + u", not a "_s + typeName
+                    m_reporter.AddToStatusCR(named + u" stays "_s + core::WithArticle(held.at(3).toString()) + u", not "_s + core::WithArticle(typeName)
                                              + u" as in the definitions file: the listing's entries use it as their "_s
                                              + place + u" word, which the Brenn parser reads only as a verb or a noun."_s);
                     continue;
                 }
-                m_reporter.AddToStatusCR(named + u" is made a "_s + typeName + u" for the condacts that take it, and the "_s
+                m_reporter.AddToStatusCR(named + u" is made "_s + core::WithArticle(typeName) + u" for the condacts that take it, and the "_s
                                          + u"Brenn parser reads no "_s + typeName + u": the entries that use it as their "_s
                                          + place + u" word are never matched."_s);
             }

@@ -2,6 +2,7 @@
 
 #include "EngineCheck.h"
 #include "ReadMe.h"
+#include "core/Article.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/FileReplace.h"
@@ -354,7 +355,7 @@ bool AddPackageFile(PackageSession &session, const QString &chosen)
 bool DeletePackageRow(const PackageSession &session, const PackageRow &row)
 {
     if (row.type.compare(kind(KindFile), Qt::CaseInsensitive) != 0) {
-        core::ShowError(u"You cannot delete a "_s + row.type + u" record"_s);
+        core::ShowError(u"You cannot delete "_s + core::WithArticle(row.type) + u" record"_s);
         return false;
     }
     if (!core::AskYesNo(u"Are You Sure"_s, u"Delete Selected File ("_s + row.name + u')'))
@@ -362,6 +363,34 @@ bool DeletePackageRow(const PackageSession &session, const PackageRow &row)
     core::AdventureConnection().execute(u"DELETE FROM "_s + packageTable() + u" WHERE rowid = ? AND PkgPackage = ?"_s,
                                         {row.rowId, session.PackageName});
     return true;
+}
+
+namespace {
+
+QString readMeTextKey(const PackageSession &session)
+{
+    return session.PackageName + u"/ReadMe"_s;
+}
+
+} // namespace
+
+QString StoredReadMeText(const PackageSession &session)
+{
+    const QVariant text = core::AdventureConnection().scalar(
+        u"SELECT PkgName FROM "_s + packageTable() + u" WHERE PkgPackage = ? AND PkgType = ? LIMIT 1"_s,
+        {readMeTextKey(session), kind(KindReadMeText)});
+    return text.isNull() ? QString() : text.toString();
+}
+
+void StoreReadMeText(const PackageSession &session, const QString &text)
+{
+    core::Connection &db = core::AdventureConnection();
+    core::Connection::Transaction t(db);
+    db.execute(u"DELETE FROM "_s + packageTable() + u" WHERE PkgPackage = ? AND PkgType = ?"_s,
+               {readMeTextKey(session), kind(KindReadMeText)});
+    if (!text.isEmpty())
+        addRow(kind(KindReadMeText), text, readMeTextKey(session));
+    t.commit();
 }
 
 } // namespace orvix::packaging

@@ -87,6 +87,16 @@ bool DeletePackageRow(const PackageSession &session, const PackageRow &row);
 // resolved paths folder by folder (so "Adv2" is not below "Adv").
 bool IsInsideFolder(const QString &path, const QString &folder);
 
+// The text the author adds to the ReadMe, kept in the adventure beside its
+// package rows (one row of kind KindReadMeText under a key of its own,
+// `session.PackageName` + "/ReadMe", which no package lists), so that the
+// window shows it again when it opens. Empty when none was kept.
+inline constexpr char16_t KindReadMeText[] = u"Text";
+QString StoredReadMeText(const PackageSession &session);
+// Keeps `text` as the ReadMe text (an empty text keeps none). Database
+// errors raise OrvixError.
+void StoreReadMeText(const PackageSession &session, const QString &text);
+
 // The ReadMe's name from a save name; "" when the save name cannot be a
 // plain file name (a folder separator, "." or "..", a control character).
 QString ReadMeFileName(const QString &saveName);

@@ -82,9 +82,9 @@ TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
     };
     const Case cases[] = {
         {u"CHEST 1"_s, u"CHEST is not identified as a movement word (value<20)"_s},
-        {u"N"_s, u"TO location for Nmust be numeric"_s},
-        {u"N 1 S X"_s, u"TO location for Smust be numeric"_s},
-        {u"N 1.5"_s, u"TO location for Nmust be numeric"_s},
+        {u"N"_s, u"TO location for N must be numeric"_s},
+        {u"N 1 S X"_s, u"TO location for S must be numeric"_s},
+        {u"N 1.5"_s, u"TO location for N must be numeric"_s},
         {u"N 9"_s, u"There is not a location with a number of 9 for N"_s},
         {u"N 3"_s, u"There is not a location with a number of 3 for N"_s},
         {u"BIG 1"_s, u"BIG is not a Verb or conversion Noun"_s},

@@ -66,7 +66,7 @@ protected:
 
     void save()
     {
-        prompts().expectSaveFile(u"Save as a Orvix Save File"_s, savePath());
+        prompts().expectSaveFile(u"Save as an Orvix Save File"_s, savePath());
         setFlag(200, 0);
         run(0);
         prompts().verifyAllMet();
@@ -115,7 +115,7 @@ TEST_F(EngineSavedGamesTest, SaveWritesThirtyFiveLinesAndLoadRestoresEverySlot)
 TEST_F(EngineSavedGamesTest, SaveAsksBeforeReplacingAFile)
 {
     writeFile(savePath(), "keep me");
-    prompts().expectSaveFile(u"Save as a Orvix Save File"_s, savePath());
+    prompts().expectSaveFile(u"Save as an Orvix Save File"_s, savePath());
     prompts().expectMessage(u"already exists. Do you want to replace it?"_s, core::PromptAnswer::No);
     run(0);
     QFile file(savePath());

@@ -183,7 +183,7 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
         QStringList lines;
         QString expected;
     } cases[] = {
-        {{u"9.9.9"_s, u"2|msgnum|0"_s}, u"File is not a Orvix Export file or Version 9.9.9 is incompatible."_s},
+        {{u"9.9.9"_s, u"2|msgnum|0"_s}, u"File is not an Orvix Export file or Version 9.9.9 is incompatible."_s},
         {{version, u"12|TableNum|1"_s}, u"table 12 is not one an export file carries"_s},
         {{version, u"4|objnum|0 or 1=1"_s}, u"is not a number"_s},
         {{version, u"2|msgnum|0"_s, u"2|nosuch|x"_s}, u"takes no field nosuch"_s},

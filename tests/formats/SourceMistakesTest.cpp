@@ -100,8 +100,10 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         {"a message number twice", Replace(16, u"/0"_s), false,
          u"L16: ERROR: Message 0 comes again (first at L14): the later one replaces the first"},
         {"SET above the flags", Replace(40, u"         SET 300"_s), false,
-         u"L40: Condact (SET) has 300, outside 0 to 255 that it takes: \"SET 300\"\r\nRecord OPEN _"},
-        {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), false, u"L39: Condact (ZERO) has 256, outside 0 to 255"},
+         u"L40: Condact (SET) has 300, outside the flags 0 to 255 and 1000 to 1024 that an ORV adventure has"},
+        {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), false, u"L39: Condact (ZERO) has 256, outside the flags 0 to 255"},
+        {"SET above every flag", Replace(40, u"         SET 1025"_s), false,
+         u"L40: Condact (SET) has 1025, outside the flags 0 to "},
         {"an object line lacking a field", Replace(33, u"/1 1 1 N KEY _"_s), true,
          u"L33: object 1 has 6 fields where 7 are needed"},
         {"a word in the container field", Replace(33, u"/1 1 1 KEY _ KEY _"_s), true,
@@ -186,6 +188,9 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         for (const auto &c : cases) {
             // The ACE reader keeps duplicate words (it has long ones).
             if (ace && QByteArray(c.what) == "a word twice")
+                continue;
+            // It is read as an Orvix adventure, whose flags run to 999.
+            if (ace && QByteArray(c.what).endsWith("above the flags"))
                 continue;
             SCOPED_TRACE(std::string(c.what) + (ace ? " (ACE)" : " (PC Orv)"));
             QStringList lines = PcSource;

@@ -144,13 +144,13 @@ TEST_F(AdventureAccess, SaveAsAndNewAdventureNeverReplaceAnAdventureAnotherProgr
         const QString named = (target == other ? u"it is"_s : u"it leads to "_s + other + u", which is"_s)
                               + u" open in "_s + program.named();
         test::prompts()
-            .expectSaveFile(u"Save as a Orvix Database"_s, target)
+            .expectSaveFile(u"Save as an Orvix Database"_s, target)
             .expectMessage(u"Cannot write "_s + target + u": "_s + named + u'.');
         w.action(u"mnuFileSave"_s)->trigger();
         test::prompts().verifyAllMet();
         test::chooseAdventureType({u"Orvix"_s, false, false});
         test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, target)
+            .expectNewFile(u"Create an Orvix Database"_s, target)
             .expectMessage(u"Cannot write "_s + target + u": "_s + named + u'.');
         w.action(u"mnuFileNewAdv"_s)->trigger();
         test::prompts().verifyAllMet();

@@ -205,9 +205,9 @@ TEST(LastRecords, ListsHighestKeysAndFreeNumbers)
                       u"     Missing canum:8, 9, 10 \r\n"
                       u"Vocabulary: 5\r\n"
                       u"     Last Verb: 7\r\n"
-                      u"     Missing Verb: 1, 4, 5, 6 \r\n"
+                      u"     Missing Verb: 4, 5, 6 \r\n"
                       u"     Last Noun: 5\r\n"
-                      u"     Missing Noun: 1, 2, 3, 4 \r\n"
+                      u"     Missing Noun: 2, 3, 4 \r\n"
                       u"Flags: 65\r\n"
                       u"ProcDesc: 4\r\n"
                       u"Pictures: 2\r\n"_s);

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(w.Form_Load());
         const QString path = tempPath(u"Export.tqx"_s);
         test::prompts()
-            .expectNewFile(u"Create a Orvix Database"_s, path)
+            .expectNewFile(u"Create an Orvix Database"_s, path)
             .expectMessage(u"DataBase Created"_s);
         w.action(u"mnuFileNewAdv"_s)->trigger();
         ASSERT_EQ(core::databaseState().DatabasePath, path);
@@ -96,7 +96,7 @@ protected:
     // `then` scripts the questions that follow the save dialog.
     void exportAs(const QString &file, int option, const std::function<void()> &then = {})
     {
-        test::prompts().expectSaveFile(u"Save as a Orvix Batch File"_s, file);
+        test::prompts().expectSaveFile(u"Save as an Orvix Batch File"_s, file);
         if (then)
             then();
         QTimer::singleShot(0, test::testScope(), [option] {
@@ -167,7 +167,7 @@ TEST_F(ExportWindow, ATableWithoutRowsCreatesNoFileAndTheAdventureTableAsksNothi
 
     w.ShowView(5, -1);
     const QString adv = tempPath(u"adv.tqb"_s);
-    test::prompts().expectSaveFile(u"Save as a Orvix Batch File"_s, adv);
+    test::prompts().expectSaveFile(u"Save as an Orvix Batch File"_s, adv);
     w.action(u"mnuEditExport"_s)->trigger();
     const QByteArray text = fileBytes(adv);
     EXPECT_TRUE(text.startsWith("/ADV\r\n")) << text.toStdString();
@@ -181,7 +181,7 @@ TEST_F(ExportWindow, AReadOnlyBatchFileIsAskedAbout)
     const QString file = test::writeFile(tempPath(u"kept.tqb"_s), "/END\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
     const QString asked = file + u" already exists and is read-only. Do you want to add to it?"_s;
-    test::prompts().expectSaveFile(u"Save as a Orvix Batch File"_s, file).expectMessage(asked, core::PromptAnswer::No);
+    test::prompts().expectSaveFile(u"Save as an Orvix Batch File"_s, file).expectMessage(asked, core::PromptAnswer::No);
     w.action(u"mnuEditExport"_s)->trigger();
     test::prompts().verifyAllMet();
     EXPECT_EQ(fileBytes(file), QByteArray("/END\r\n"));

@@ -147,7 +147,7 @@ TEST_F(EntryCommands, FlagsComeInTwentyFivesBelowTheEnginesOwn)
               25);
 
     core::coreState().AdventureType = u"ORV"_s;
-    test::prompts().expectMessage(u"Extended flags cannot be used in a ORV type Adventure"_s);
+    test::prompts().expectMessage(u"Extended flags cannot be used in an ORV type Adventure"_s);
     run(u"mnufileAddEntry");
 }
 

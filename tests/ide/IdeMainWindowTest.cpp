@@ -59,7 +59,7 @@ void newAdventure(ide::frmOrvIDEMain &w, const QString &path, const QString &typ
 {
     chooseType(type);
     test::prompts()
-        .expectNewFile(u"Create a Orvix Database"_s, path)
+        .expectNewFile(u"Create an Orvix Database"_s, path)
         .expectMessage(QFileInfo(path).fileName() + u" DataBase Created"_s);
     w.action(u"mnuFileNewAdv"_s)->trigger();
 }
@@ -151,7 +151,7 @@ TEST_F(IdeWindow, DeclinedOverwriteLeavesEverything)
 
     chooseType(u"Orvix"_s);
     test::prompts()
-        .expectNewFile(u"Create a Orvix Database"_s, other)
+        .expectNewFile(u"Create an Orvix Database"_s, other)
         .expectMessage(u"All information in "_s, core::PromptAnswer::No);
     w.action(u"mnuFileNewAdv"_s)->trigger();
     EXPECT_EQ(fileBytes(other), QByteArray("keep me"));
@@ -172,17 +172,17 @@ TEST_F(IdeWindow, OpenCancelSaveAsAndClose)
     EXPECT_EQ(core::databaseState().DatabasePath, source);
 
     // Save as: the open file itself is refused; an existing file is asked about.
-    test::prompts().expectSaveFile(u"Save as a Orvix Database"_s, source).expectMessage(u"cannot be saved over itself"_s);
+    test::prompts().expectSaveFile(u"Save as an Orvix Database"_s, source).expectMessage(u"cannot be saved over itself"_s);
     w.action(u"mnuFileSave"_s)->trigger();
     const QString taken = orvix::test::writeFile(tempPath(u"Taken.tqx"_s), "mine");
     test::prompts()
-        .expectSaveFile(u"Save as a Orvix Database"_s, taken)
+        .expectSaveFile(u"Save as an Orvix Database"_s, taken)
         .expectMessage(u"already exists"_s, core::PromptAnswer::No);
     w.action(u"mnuFileSave"_s)->trigger();
     EXPECT_EQ(fileBytes(taken), QByteArray("mine"));
 
     const QString copy = tempPath(u"Copy.tqx"_s);
-    test::prompts().expectSaveFile(u"Save as a Orvix Database"_s, copy);
+    test::prompts().expectSaveFile(u"Save as an Orvix Database"_s, copy);
     w.action(u"mnuFileSave"_s)->trigger();
     EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + copy);
     EXPECT_EQ(w.mruList().entries(), QStringList{source});

@@ -58,7 +58,7 @@ void newAdventure(ide::frmOrvIDEMain &w, const QString &typed, const QString &cr
 {
     chooseType(u"ORV"_s);
     test::prompts()
-        .expectNewFile(u"Create a Orvix Database"_s, typed)
+        .expectNewFile(u"Create an Orvix Database"_s, typed)
         .expectMessage(QFileInfo(created).fileName() + u" DataBase Created"_s);
     w.action(u"mnuFileNewAdv"_s)->trigger();
 }
@@ -126,7 +126,7 @@ TEST_F(IdeOpenAndClose, TheNewFileDialogAcceptsANameThatIsNotThereYet)
             QTest::keyClicks(edit, name);
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        const QString chosen = widgets.newFile(u"Create a Orvix Database"_s, u"Orvix Database|*.tqx"_s, folder);
+        const QString chosen = widgets.newFile(u"Create an Orvix Database"_s, u"Orvix Database|*.tqx"_s, folder);
         EXPECT_EQ(chosen, folder + u'/' + name);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no question of the dialog's own
     }
@@ -147,7 +147,7 @@ TEST_F(IdeOpenAndClose, ClosingTheTypeDialogCancelsNewAdventure)
         modal->close();
     });
     const QString second = tempPath(u"Second.tqx"_s);
-    test::prompts().expectNewFile(u"Create a Orvix Database"_s, second);
+    test::prompts().expectNewFile(u"Create an Orvix Database"_s, second);
     w.action(u"mnuFileNewAdv"_s)->trigger();
     core::setSharedWindows(nullptr);
 

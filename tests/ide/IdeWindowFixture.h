@@ -65,7 +65,7 @@ inline void createAdventure(ide::frmOrvIDEMain &w, const QString &path, const Ad
     chooseAdventureType(choice);
     QDir().mkpath(QFileInfo(path).absolutePath());
     prompts()
-        .expectNewFile(u"Create a Orvix Database"_s, path)
+        .expectNewFile(u"Create an Orvix Database"_s, path)
         .expectMessage(QFileInfo(path).fileName() + u" DataBase Created"_s);
     w.action(u"mnuFileNewAdv"_s)->trigger();
 }

@@ -203,7 +203,7 @@ TEST_F(ImportExportDialog, ExportThenImport)
     EXPECT_TRUE(d.optOption[1]->isChecked()); // the format chosen last
     test::prompts()
         .expectOpenFile(u"Load an UnOrv output file"_s, extract)
-        .expectNewFile(u"Create a Orvix Database"_s, tempPath(u"games/Imported"_s));
+        .expectNewFile(u"Create an Orvix Database"_s, tempPath(u"games/Imported"_s));
     test::prompts().allowAnyMessage();
     d.cmdBrowse->click();
     d.cmdBrowse1->click();
@@ -386,7 +386,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         {u"Orvix"_s, 2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
          u"Load an Orvix Exportfile"_s, u"OrvixExp"_s},
         {u"PCORV"_s, 1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s, 2,
-         u"Load an PC ORV source file"_s, u"PCOrv"_s},
+         u"Load a PC ORV source file"_s, u"PCOrv"_s},
         {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"PC ORV Export completed"_s, -1, {}, {}},
     };
     int n = 0;
@@ -428,7 +428,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
             EXPECT_EQ(ide::SourceType(), u"ACE"_s);
             test::prompts()
                 .expectOpenFile(u"Load an ACE source file"_s, ace)
-                .expectNewFile(u"Create a Orvix Database"_s, tempPath(u"games/Tale"_s));
+                .expectNewFile(u"Create an Orvix Database"_s, tempPath(u"games/Tale"_s));
             QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
             QTest::mouseClick(d.cmdBrowse1, Qt::LeftButton);
             test::prompts().verifyAllMet();
@@ -450,7 +450,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         d.show();
         QTest::mouseClick(d.optOption[r.importMember], Qt::LeftButton);
         EXPECT_EQ(ide::SourceType(), r.format);
-        test::prompts().expectOpenFile(r.openTitle, file).expectNewFile(u"Create a Orvix Database"_s, imported);
+        test::prompts().expectOpenFile(r.openTitle, file).expectNewFile(u"Create an Orvix Database"_s, imported);
         QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
         QTest::mouseClick(d.cmdBrowse1, Qt::LeftButton);
         test::prompts().verifyAllMet();
@@ -611,7 +611,7 @@ TEST_F(ImportExportDialog, NewFormatsThroughTheRuns)
     out = ide::ImportIt(u"Orvix"_s, pc, tempPath(u"games/Wrong.tqx"_s), r);
     EXPECT_FALSE(out.done);
     EXPECT_FALSE(out.declined);
-    EXPECT_TRUE(out.message.contains(u"File is not a Orvix Export file"_s)) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains(u"File is not an Orvix Export file"_s)) << out.message.toStdString();
     EXPECT_EQ(core::databaseState().DatabasePath, tempPath(u"games/Cave.tqx"_s));
     EXPECT_EQ(gamesFolder(), (QStringList{u"Cave.tqx"_s, u"Tale.tqx"_s}));
 }
@@ -857,7 +857,7 @@ TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->optOption[3]->isChecked()); // the format chosen last
         test::prompts().expectOpenFile(u"Load an Orvix Exportfile"_s, file)
-            .expectNewFile(u"Create a Orvix Database"_s, imported);
+            .expectNewFile(u"Create an Orvix Database"_s, imported);
         QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
         QTest::mouseClick(d->cmdBrowse1, Qt::LeftButton);
         QTest::mouseClick(d->cmdImport, Qt::LeftButton);

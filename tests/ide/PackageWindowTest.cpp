@@ -216,3 +216,30 @@ TEST_F(PackageWindow, BrowsePutsTheFileIntoTheReadMeBoxAndAFaultKeepsThePackageB
         EXPECT_FALSE(QFileInfo::exists(tempPath(u"Adv/Castle.ReadMe"_s)));
     });
 }
+
+// The ReadMe text typed stays with the adventure however the window closes,
+// and shows again at the next opening; a cleared box keeps none.
+TEST_F(PackageWindow, TheReadMeTextTypedIsThereAtTheNextOpening)
+{
+    const QString typed = u"Thanks to the testers.\nMaps drawn by Ann."_s;
+    package([&](ide::frmPackage &w) {
+        EXPECT_TRUE(w.txtReadMe->toPlainText().isEmpty());
+        EXPECT_EQ(w.CkLook->text(), u"Look at ReadMe in the text editor"_s);
+        w.txtReadMe->setPlainText(typed);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    package([&](ide::frmPackage &w) {
+        EXPECT_EQ(w.txtReadMe->toPlainText(), typed);
+        w.txtReadMe->setPlainText(typed + u" Again."_s);
+        w.close(); // the title bar
+    });
+    package([&](ide::frmPackage &w) {
+        EXPECT_EQ(w.txtReadMe->toPlainText(), typed + u" Again."_s);
+        // The package's own list shows no row of the kept text.
+        for (const QString &type : gridTexts(w, columnOf(w, u"PkgType"_s)))
+            EXPECT_NE(type, u"Text"_s);
+        w.txtReadMe->clear();
+        QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+    });
+    package([&](ide::frmPackage &w) { EXPECT_TRUE(w.txtReadMe->toPlainText().isEmpty()); });
+}

@@ -3,7 +3,7 @@
 // and the imported game plays its first screen. A Brenn adventure goes out
 // in the formats of the Orv rules and plays as it did.
 
-#include "ExtractFixture.h"
+#include "ExportFixture.h"
 #include "VerifierText.h"
 
 #include "adventure/SystemNumbers.h"
@@ -24,21 +24,9 @@ using orvix::test::tempPath;
 
 namespace {
 
-class StartingAdventureExport : public test::ExtractTest
+class StartingAdventureExport : public test::ExportTest
 {
 protected:
-    void SetUp() override
-    {
-        test::ExtractTest::SetUp();
-        QDir().mkpath(tempPath(u"out"_s));
-        test::prompts().allowAnyMessage();
-    }
-    void TearDown() override
-    {
-        ide::verifyState() = ide::VerifyState();
-        test::ExtractTest::TearDown();
-    }
-
     // The open adventure as the authoring window reads it, with its
     // character sets switched as given.
     static void useSettings(bool charSets)
@@ -117,14 +105,6 @@ TEST_F(StartingAdventureExport, EachPassesTheVerifierExportsImportsAndPlays)
             core::CloseDatabase();
         }
     }
-}
-
-// The new Orvix adventure without the entries that use what only Orvix has
-// (AGAIN and OOPS), so that it may go out in the Orv formats.
-void dropOrvixOnlyEntries()
-{
-    core::AdventureConnection().execute(
-        u"DELETE FROM ProcessTables WHERE condacts LIKE '%AGAIN%' OR condacts LIKE '%OOPS%'"_s);
 }
 
 // An Orvix adventure goes out in the Orv extract, whose game reads five

@@ -107,7 +107,7 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
 {
     auto [ok, lines] = verify();
     EXPECT_TRUE(ok) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.first(), u"Verifying Check.tqx as a Orvix Adventure"_s);
+    EXPECT_EQ(lines.first(), u"Verifying Check.tqx as an Orvix Adventure"_s);
     EXPECT_EQ(lines.last(), u"No Errors Found"_s);
 
     db().execute(u"INSERT INTO Locations (locnum) VALUES (300)"_s);

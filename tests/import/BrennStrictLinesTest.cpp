@@ -157,7 +157,7 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
         {"a negative flag", "    :               SET 11\r\n", condact("SET -15"), 19,
          u"the condact \"SET -15\" cannot be read: Parameter cannot be < 0."},
         {"a flag past the Brenn flags", "    :               SET 11\r\n", condact("SET 33"), 19,
-         u"Invalid number for parameter 1."},
+         u"Invalid number for parameter 1: a Brenn adventure has flags 0 to 32."},
         {"a number past 16 bits", present, condact("PRESENT 65536"), 7, u"Invalid number for parameter 1."},
         {"a number past its columns", present, condact("PRESENT 99999999999999999999"), 7,
          u"Invalid number for parameter 1."},

@@ -270,7 +270,9 @@ TEST_F(PackagingTest, OnlyAddedFilesCanBeDeletedAndOnlyAfterAsking)
     for (const PackageRow &row : PackageRows(session.PackageName)) {
         if (row.type == u"File"_s)
             continue;
-        prompts().expectMessage(u"You cannot delete a "_s + row.type + u" record"_s);
+        // "a DB record", "a Graphic record", "an Engine record"
+        const QString article = row.type.startsWith(u'E') ? u"an "_s : u"a "_s;
+        prompts().expectMessage(u"You cannot delete "_s + article + row.type + u" record"_s);
         EXPECT_FALSE(DeletePackageRow(session, row));
     }
     const PackageRow file = PackageRows(session.PackageName)[1];

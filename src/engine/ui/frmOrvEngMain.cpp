@@ -316,7 +316,7 @@ void frmOrvEngMain::MnuFileLoad_Click()
 {
     if (m_loadingLocked)
         return;
-    const QString path = core::prompts().openFile(u"Open ORV Database"_s, u"ORV Database|*.tqx"_s);
+    const QString path = core::prompts().openFile(u"Open an Adventure"_s, u"Adventure|*.tqx"_s);
     if (path.isEmpty())
         return; // cancelled: nothing changes
     loadAdventure(path);

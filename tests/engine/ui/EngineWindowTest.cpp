@@ -85,9 +85,9 @@ TEST_F(EngineWindowTest, ThePlayerWaitsForAnAdventure)
     EXPECT_EQ(core::coreState().RunMode, u"Engine"_s);
 
     // Cancelling the dialog changes nothing and shows nothing.
-    test::prompts().expectOpenFile(u"Open ORV Database"_s, QString());
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, QString());
     w.toolbarButton(u"LoadAdv"_s)->trigger();
-    EXPECT_EQ(test::prompts().shown().back().text, u"ORV Database|*.tqx"_s);
+    EXPECT_EQ(test::prompts().shown().back().text, u"Adventure|*.tqx"_s);
     EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
     EXPECT_TRUE(w.MnuFileLoad->isEnabled());
 }
@@ -329,7 +329,7 @@ TEST_F(EngineWindowTest, ABadFileIsReportedAndAnotherMayBeChosen)
 {
     frmOrvEngMain &w = openWindow();
     const QString path = test::writeFile(test::tempPath(u"games/broken.tqx"_s), "not a database");
-    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
     test::prompts().allowAnyMessage();
     w.MnuFileLoad->trigger();
     EXPECT_FALSE(test::prompts().messages().isEmpty());

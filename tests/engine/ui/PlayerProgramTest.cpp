@@ -116,7 +116,7 @@ TEST_F(PlayerProgramTest, PlaysTheStartingAdventureToItsEnd)
     window = std::make_unique<engine::frmOrvEngMain>(); // with the upgrade chain
     window->resize(800, 600);
     window->show();
-    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
     window->MnuFileLoad->trigger();
     ASSERT_TRUE(window->engine().loaded());
     EXPECT_TRUE(screenText().simplified().startsWith(u"You are standing in a small whitewashed workshop."_s))
@@ -157,14 +157,14 @@ TEST_F(PlayerProgramTest, AnOlderAdventureIsWrittenOnlyByItsUpgrade)
         [](int, upgrades::UpgradePhase) { throw core::OrvixError(u"Stopped as the upgrade starts"_s); });
     window = std::make_unique<engine::frmOrvEngMain>();
     window->show();
-    test::prompts().expectOpenFile(u"Open ORV Database"_s, path).expectMessage(u"Stopped as the upgrade starts"_s);
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, path).expectMessage(u"Stopped as the upgrade starts"_s);
     window->MnuFileLoad->trigger();
     upgrades::setUpgradeStepObserver({});
     test::prompts().verifyAllMet();
     EXPECT_FALSE(window->engine().loaded());
     EXPECT_TRUE(bytes() == before) << "the file was written before its upgrade ran";
 
-    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
     window->MnuFileLoad->trigger();
     ASSERT_TRUE(window->engine().loaded());
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
@@ -206,7 +206,7 @@ TEST_F(PlayerProgramTest, AFreshPlayerUpgradesAndPlaysAnAdventureOfTheOldestLayo
     window = std::make_unique<engine::frmOrvEngMain>();
     window->resize(800, 600);
     window->show();
-    test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
     window->MnuFileLoad->trigger();
     for (const auto &shown : test::prompts().shown())
         EXPECT_FALSE(shown.text.contains(u"failed"_s)) << shown.text.toStdString();
@@ -251,7 +251,7 @@ TEST_F(PlayerProgramTest, ALoadedAdventureShowsItsScreenWhole)
         window->move(window->screen()->availableGeometry().topLeft() + QPoint(300, 200));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        test::prompts().expectOpenFile(u"Open ORV Database"_s, path);
+        test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
         window->MnuFileLoad->trigger();
         ASSERT_TRUE(window->engine().loaded());
         QApplication::processEvents();

@@ -163,7 +163,7 @@ void EngineWindowTest::loadThroughFileMenu(const AdventureFixture &fixture)
     const QString path = writeFixture(fixture);
     if (!window)
         openWindow();
-    prompts().expectOpenFile(u"Open ORV Database"_s, path);
+    prompts().expectOpenFile(u"Open an Adventure"_s, path);
     window->MnuFileLoad->trigger();
 }
 

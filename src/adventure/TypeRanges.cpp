@@ -1,0 +1,44 @@
+#include "TypeRanges.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::adventure {
+
+namespace {
+
+bool isType(const QString &adventureType, QStringView name)
+{
+    return adventureType.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+int HighestAuthorFlag(const QString &adventureType)
+{
+    if (isType(adventureType, u"Brenn"))
+        return 32;
+    if (isType(adventureType, u"ORV"))
+        return 255;
+    return 999;
+}
+
+bool FlagInRange(const QString &adventureType, int flag)
+{
+    if (flag >= 0 && flag <= HighestAuthorFlag(adventureType))
+        return true;
+    return !isType(adventureType, u"Brenn") && flag >= FirstEngineFlag && flag <= HighestEngineFlag;
+}
+
+QString FlagRangeText(const QString &adventureType)
+{
+    const int highest = HighestAuthorFlag(adventureType);
+    if (isType(adventureType, u"Brenn"))
+        return u"0 to "_s + QString::number(highest);
+    // The Orvix flags run on into the engine's own without a gap.
+    if (highest + 1 == FirstEngineFlag)
+        return u"0 to "_s + QString::number(HighestEngineFlag);
+    return u"0 to "_s + QString::number(highest) + u" and "_s + QString::number(FirstEngineFlag) + u" to "_s
+           + QString::number(HighestEngineFlag);
+}
+
+} // namespace orvix::adventure

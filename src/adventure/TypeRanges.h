@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The numbers each adventure type holds, the one rule the editors, Verify,
+// and every reader and writer go by: what an editor takes, every export of
+// the type carries and its reader takes back.
+namespace orvix::adventure {
+
+// The flags a process entry's condacts may name. A Brenn adventure has 0 to
+// 32; an ORV adventure the 256 flags of the classic system, 0 to 255; an
+// Orvix adventure 0 to 999. Above them the ORV and Orvix types have the
+// engine's own flags, 1000 to 1024 (a Brenn adventure has none of them).
+inline constexpr int FirstEngineFlag = 1000;
+inline constexpr int HighestEngineFlag = 1024;
+
+// The highest flag of the author's own in `adventureType` (Brenn, ORV or
+// Orvix, any case): 32, 255 or 999; any other type is taken as Orvix.
+int HighestAuthorFlag(const QString &adventureType);
+// Whether `flag` is one `adventureType` holds (above).
+bool FlagInRange(const QString &adventureType, int flag);
+// The flags `adventureType` holds, as a refusal names them:
+// "0 to 255 and 1000 to 1024".
+QString FlagRangeText(const QString &adventureType);
+
+// A word's number (VocNum) as the vocabulary editor takes it, in every type:
+// 0 and 1 are the reserved words', 255 is "no word".
+inline constexpr int LowestWordNumber = 2;
+inline constexpr int HighestWordNumber = 254;
+
+} // namespace orvix::adventure
