@@ -15,6 +15,8 @@
 #include "import/ImportBrennListing.h"
 #include "import/ImportReporter.h"
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
@@ -27,12 +29,6 @@ namespace {
 // Its system messages and pictures are those of the import tests' listing.
 QByteArray DressingListing()
 {
-    QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    const qsizetype from = bytes.indexOf("Response [Event] table");
-    const qsizetype to = bytes.indexOf("There are 23 System messages.");
-    EXPECT_TRUE(from > 0 && to > from);
     const QByteArray game =
         "Response [Event] table\r\n"
         "0000: GET  LAMP\r\n    :               PRESENT 0\r\n    :               GET 0\r\n    :               OK\r\n"
@@ -63,7 +59,7 @@ QByteArray DressingListing()
         "0002: Object   2 is initially carried.\r\n0003: Object   3 is initially carried.\r\n"
         "0000: Object   0 named LAMP\r\n0001: Object   1 named KEY\r\n0002: Object   2 named BOOK\r\n"
         "0003: Object   3 named CLOA\r\n";
-    return bytes.replace(from, to - from, game);
+    return BrennListingWith("Response [Event] table", "There are 23 System messages.", game);
 }
 
 const QString Dash(74, u'-');
@@ -254,27 +250,24 @@ protected:
 };
 
 // The listing's import adds the control words on numbers its words leave
-// free, and the game plays as its author wrote it.
-TEST_F(BrennAdditions, TheListingImportChangesNoSentenceOfTheGame)
+// free, and the game plays as its author wrote it; the Orv extract's reader
+// adds the same words to a Brenn game by the same rule.
+TEST_F(BrennAdditions, AnImportChangesNoSentenceOfTheGame)
 {
-    const QString game = importListing(DressingListing(), u"dressing"_s);
-    expectFreeNumbers();
-    core::CloseDatabase();
-    const QString authored = importListing(DressingListing(), u"authored"_s);
-    removeAdditions();
-    expectPlaysAsWritten(game, authored);
-}
-
-// The Orv extract's reader adds the same words to a Brenn game, by the same
-// rule.
-TEST_F(BrennAdditions, TheExtractsBrennPathChangesNoSentenceOfTheGame)
-{
-    const QString game = importExtract(DressingExtract(), u"dressing"_s);
-    expectFreeNumbers();
-    core::CloseDatabase();
-    const QString authored = importExtract(DressingExtract(), u"authored"_s);
-    removeAdditions();
-    expectPlaysAsWritten(game, authored);
+    const std::pair<const char *, std::function<QString(const QString &)>> imports[] = {
+        {"the listing", [this](const QString &name) { return importListing(DressingListing(), u"unb-"_s + name); }},
+        {"the extract", [this](const QString &name) { return importExtract(DressingExtract(), u"uno-"_s + name); }},
+    };
+    for (const auto &[reader, import] : imports) {
+        SCOPED_TRACE(reader);
+        const QString game = import(u"dressing"_s);
+        expectFreeNumbers();
+        core::CloseDatabase();
+        const QString authored = import(u"authored"_s);
+        removeAdditions();
+        expectPlaysAsWritten(game, authored);
+        core::CloseDatabase();
+    }
 }
 
 // The imported game written as a PC Orv source keeps its DROP, WEAR and LOOK
