@@ -162,8 +162,9 @@ void Generator::addWords()
     for (const auto &[text, type] : LookAlikes)
         if (text == u"OVER"_s || text == u"LINE"_s || m_dice.chance(60))
             addWord(text, brenn() ? Noun : type, freeNumber(brenn() ? Noun : type));
-    // A Brenn game's import from a listing makes DROP, WEAR and LOOK verbs:
-    // they stand on 21, 22 and 25, the lowest numbers no noun then holds.
+    // A Brenn game's import from a listing makes DROP, WEAR and LOOK verbs on
+    // 21, 22 and 25: the lowest numbers no noun then holds, where words added
+    // by a rule that looked at nouns alone would stand.
     if (brenn() && m_dice.chance(70)) {
         exec(u"UPDATE Vocabulary SET voctypen = 0, voctype = 'Verb' WHERE voctypen = 2 AND vocnum IN (21, 22, 25)"_s);
         for (Word &w : m_words)
