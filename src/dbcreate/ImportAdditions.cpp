@@ -281,13 +281,19 @@ EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words)
         }
         if (needed.addAs < 0)
             continue;
-        // 255 means "no word", so it is never handed out.
+        // 255 means "no word", so it is never handed out. Under the Brenn
+        // rules a word is its number, whatever its type: a number any word
+        // holds would make the game's own sentences run the added entries.
         const QVariant free = db.scalar(
             u"WITH RECURSIVE n(v) AS (SELECT 21 UNION ALL SELECT v + 1 FROM n WHERE v < 254) "
-            u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE voctypen = ? AND vocnum IS NOT NULL)"_s,
-            {needed.addAs});
+            u"SELECT min(v) FROM n WHERE v NOT IN (SELECT vocnum FROM Vocabulary WHERE (? OR voctypen = ?) "
+            u"AND vocnum IS NOT NULL)"_s,
+            {BrennRules(), needed.addAs});
         if (free.isNull()) {
-            out.notes << u"No free word number for "_s + needed.text + u"; its commands are not added."_s;
+            out.notes << u"No word number from 21 to 254 is free for "_s + needed.text
+                             + (BrennRules() ? u" (under the Brenn rules a word is its number, whatever its type)"_s
+                                             : QString())
+                             + u": the entries that need it are not added."_s;
             continue;
         }
         const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();

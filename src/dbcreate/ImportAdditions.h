@@ -116,7 +116,9 @@ struct EntryWords
 // Finds each needed word in the open adventure by the type's one rule for
 // telling words apart (the word itself first, then by type and number) and
 // adds those whose text it lacks on the lowest number from 21 to 254 that no
-// word of their type has.
+// word of their type has; under the Brenn rules, where a word is its number
+// whatever its type, that no word of any type has. Where none is free, the
+// word is not added and a note says so.
 EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words);
 
 } // namespace orvix::dbcreate

@@ -163,6 +163,15 @@ void Generator::addWords()
     for (const auto &[text, type] : LookAlikes)
         if (text == u"OVER"_s || text == u"LINE"_s || m_dice.chance(60))
             addWord(text, brenn() ? Noun : type, freeNumber(brenn() ? Noun : type));
+    // A Brenn game's import from a listing makes DROP, WEAR and LOOK verbs on
+    // 21, 22 and 25: the lowest numbers no noun then holds, where words added
+    // by a rule that looked at nouns alone would stand.
+    if (brenn() && m_dice.chance(70)) {
+        exec(u"UPDATE Vocabulary SET voctypen = 0, voctype = 'Verb' WHERE voctypen = 2 AND vocnum IN (21, 22, 25)"_s);
+        for (Word &w : m_words)
+            if (w.type == Noun && (w.number == 21 || w.number == 22 || w.number == 25))
+                w.type = Verb;
+    }
     for (int type : types) {
         const int count = m_dice.between(2, type == Noun || type == Verb ? 8 : 3);
         for (int i = 0; i < count; ++i) {
@@ -447,7 +456,11 @@ void Generator::addEntry(int process, const Word &w1, const Word &w2, const QStr
 
 void Generator::addEntries()
 {
-    const std::vector<Word> verbs = wordsOf(brenn() ? Noun : Verb), nouns = wordsOf(Noun);
+    std::vector<Word> verbs = wordsOf(Verb);
+    const std::vector<Word> nouns = wordsOf(Noun);
+    // A Brenn entry's first word is any verb or noun.
+    if (brenn())
+        verbs.insert(verbs.end(), nouns.begin(), nouns.end());
     const Word none{u"_"_s, 255, Noun};
     const int count = m_dice.between(6, 16);
     for (int i = 0; i < count; ++i) {

@@ -12,7 +12,8 @@
 // containers, wearables and weights; process entries whose condacts take
 // word, flag, object, message, location and value parameters; a picture for
 // every new location drawing every command the type has with every flag
-// value; glyphs in several character sets.
+// value; glyphs in several character sets. A Brenn adventure's DROP, WEAR and
+// LOOK are often verbs, as its import from a listing makes them.
 
 #include <QString>
 #include <QStringList>

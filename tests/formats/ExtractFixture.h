@@ -130,4 +130,8 @@ protected:
 // two objects, system message 5 alone.
 QStringList SampleExtract();
 
+// The Brenn listing of the import tests with its lines from the one that
+// begins `from` up to the one that begins `to` replaced by `part`.
+QByteArray BrennListingWith(const char *from, const char *to, const QByteArray &part);
+
 } // namespace orvix::test

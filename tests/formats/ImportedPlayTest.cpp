@@ -21,6 +21,17 @@ using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
 
+QByteArray orvix::test::BrennListingWith(const char *from, const char *to, const QByteArray &part)
+{
+    QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.indexOf(from);
+    const qsizetype end = bytes.indexOf(to);
+    EXPECT_TRUE(start > 0 && end > start) << from << " to " << to;
+    return bytes.replace(start, end - start, part);
+}
+
 namespace {
 
 // A PC Orv source whose system messages are 0 to 35, as an older game's are.
@@ -149,13 +160,7 @@ struct Imported
 // holding `section` instead ("There are ..." and its entries).
 QByteArray BrennListing(const QByteArray &section)
 {
-    QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    const qsizetype from = bytes.indexOf("There are 23 System messages.");
-    const qsizetype to = bytes.indexOf("User-defined graphics");
-    EXPECT_TRUE(from > 0 && to > from);
-    return bytes.replace(from, to - from, section);
+    return BrennListingWith("There are 23 System messages.", "User-defined graphics", section);
 }
 
 // Every reader gives an adventure whose system messages run without gaps:

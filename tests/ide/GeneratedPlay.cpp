@@ -134,6 +134,15 @@ QStringList DrawCommands(std::uint32_t seed, int count)
             if (adjective != u"_"_s && !adjective.isEmpty())
                 line << anyOf(adjective);
             line << anyOf(noun);
+        } else if (kind < 90) {
+            // A word an import adds of its own to control the script and the
+            // pictures, typed whole as the first word, alone or before an
+            // object or a word of the adventure.
+            line << dice.pick(QStringList{u"ON"_s, u"OFF"_s, u"TURN"_s, u"SCRIPT"_s, u"NORMAL"_s, u"GRAPHICS"_s});
+            if (!objects.empty() && dice.chance(50))
+                line << anyOf(objects.at(size_t(dice.below(int(objects.size())))).second);
+            else if (!verbs.isEmpty() && dice.chance(50))
+                line << anyOf(dice.pick(verbs));
         } else {
             // A word the adventure does not know, alone or beside known ones.
             line << UnknownWord(dice, known, length);

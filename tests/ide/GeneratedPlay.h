@@ -20,7 +20,9 @@ namespace orvix::test {
 
 // `count` commands drawn by `seed` from the open adventure: its directions,
 // the words of its entries (each word may be any of its synonyms), its
-// objects by adjective and noun, and words it does not know.
+// objects by adjective and noun, the words an import adds of its own (ON,
+// OFF, TURN, SCRIPT, NORMAL, GRAPHICS) as first words, and words it does not
+// know.
 QStringList DrawCommands(std::uint32_t seed, int count);
 
 // What a line of an export's report excuses in play, and the excuses of a

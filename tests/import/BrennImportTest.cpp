@@ -57,12 +57,12 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
                   u"2|0|PUT|INTO|22|60|PREP INTO DONE |123 60 265|3"_s,
                   u"3|1|*|_|255|255|AT 0 PLUS 11 1 SET 11 |101 0 226 11 1 224 11|7"_s,
                   u"4|1|_|_|255|255|ZERO 12 |113 12|2"_s,
-                  u"5|0|SCRI|OFF|26|24|SCRIPT 0|281 0|2"_s,
-                  u"6|0|SCRI|ON|26|23|SCRIPT 1|281 1|2"_s,
-                  u"7|0|LOAD|SCRI|40|26|SCRIPT 2|281 2|2"_s,
-                  u"8|0|GRAP|OFF|22|24|LET 28 19 PAUSE 255 DESC|228 28 19 273 255 263|6"_s,
-                  u"9|0|GRAP|ON|22|23|LET 28 19 PAUSE 1 DESC|228 28 19 273 1 263|6"_s,
-                  u"10|0|GRAP|NORM|22|25|LET 28 19 PAUSE 0 DESC|228 28 19 273 0 263|6"_s,
+                  u"5|0|SCRI|OFF|28|26|SCRIPT 0|281 0|2"_s,
+                  u"6|0|SCRI|ON|28|25|SCRIPT 1|281 1|2"_s,
+                  u"7|0|LOAD|SCRI|40|28|SCRIPT 2|281 2|2"_s,
+                  u"8|0|GRAP|OFF|24|26|LET 28 19 PAUSE 255 DESC|228 28 19 273 255 263|6"_s,
+                  u"9|0|GRAP|ON|24|25|LET 28 19 PAUSE 1 DESC|228 28 19 273 1 263|6"_s,
+                  u"10|0|GRAP|NORM|24|27|LET 28 19 PAUSE 0 DESC|228 28 19 273 0 263|6"_s,
               }));
     EXPECT_EQ(Column(u"SELECT objnum, objdesc, objloc, objlocdesc, objnoun, objnumnoun, objadject, objweight "_s
                      u"FROM Objects ORDER BY objnum"_s),
@@ -95,13 +95,15 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
         << log.text.toStdString();
 
     // The game's words are nouns unless the default vocabulary types them;
-    // the control noun ON comes instead of the default preposition ON.
+    // the control noun ON comes instead of the default preposition ON. The
+    // control nouns take numbers no word of the listing holds: its verbs I
+    // and PUT stand on 21 and 22.
     EXPECT_EQ(Column(u"SELECT vocnum, voctypen, voctype FROM Vocabulary WHERE Word IN "_s
                      u"('GET', 'INTO', 'N', 'LAMP', 'AND', 'QUICK', 'TURN', 'GRAP', 'ON', 'OFF', 'NORM', 'SCRI', '*') "_s
                      u"ORDER BY vocindex"_s),
               (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|4|Preposition"_s,
-                           u"2|1|Adverb"_s, u"2|5|Conjugation"_s, u"21|2|Noun"_s, u"22|2|Noun"_s, u"23|2|Noun"_s,
-                           u"24|2|Noun"_s, u"25|2|Noun"_s, u"26|2|Noun"_s}));
+                           u"2|1|Adverb"_s, u"2|5|Conjugation"_s, u"23|2|Noun"_s, u"24|2|Noun"_s, u"25|2|Noun"_s,
+                           u"26|2|Noun"_s, u"27|2|Noun"_s, u"28|2|Noun"_s}));
 
     // Character set 0: the bytes reversed, the rows top first.
     EXPECT_EQ(Column(u"SELECT charnum, charvals FROM Characters WHERE charset = 0 AND charnum IN (65, 144, 147, 150) "_s
