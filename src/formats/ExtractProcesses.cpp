@@ -62,7 +62,7 @@ void AddCondact(ReadState &s, PendingEntry &entry, const QString &compressed, in
     // Word parameters are converted here, so a bad one names its own line.
     text = ConvertUnOrvCAs(s, text);
     // A number its table cannot hold is named at this line, not the entry's.
-    if (const QString problem = CondActRangeProblem(text, s.condactRanges()); !problem.isEmpty())
+    if (const QString problem = CondActRangeProblem(text, s.condactRanges(), core::coreState().AdventureType); !problem.isEmpty())
         s.fail(problem);
     entry.condacts += entry.condacts.isEmpty() ? text : u" "_s + text;
     entry.items += p + 1;

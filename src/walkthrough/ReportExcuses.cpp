@@ -126,12 +126,10 @@ bool HoldsWord(const QString &command, const QStringList &words, int length)
     return false;
 }
 
-// The first word of `command` that is not one of `unread`, which neither
-// game reads.
-QString FirstReadWord(const QString &command, const QStringList &unread, int length)
+QString FirstReadWord(const QString &command, const QStringList &unread, int length, const QStringList &known)
 {
     for (const QString &typed : command.split(u' ', Qt::SkipEmptyParts))
-        if (!HoldsWord(typed, unread, length))
+        if (!HoldsWord(typed, unread, length) && (known.isEmpty() || HoldsWord(typed, known, length)))
             return typed;
     return QString();
 }

@@ -53,8 +53,10 @@ std::vector<Excuse> ExcusesOfReport(const QString &report);
 bool HoldsWord(const QString &command, const QStringList &words, int length);
 
 // The first word of `command` that is not one of `unread`, which neither
-// game reads.
-QString FirstReadWord(const QString &command, const QStringList &unread, int length);
+// game reads, and, where `known` names the words the games know, is one of
+// them: both rules pass over a word they do not know.
+QString FirstReadWord(const QString &command, const QStringList &unread, int length,
+                      const QStringList &known = {});
 
 // Whether `command` holds a word typed longer than `letters` that begins
 // with one of `words`.

@@ -270,6 +270,7 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
         out.waited.push_back(waits());
     }
     out.wordLength = harness.engine.wordLength();
+    out.words = Column(u"SELECT Word FROM Vocabulary"_s);
     for (const QString &item : textItems)
         out.shownTexts.insert(item, ShownTextPattern(harness, item));
     out.carryRefusals = CarryRefusals(harness);
@@ -416,7 +417,8 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                 const auto holdsLonger = [&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); };
                 if (i > 0 && ((!e.words.isEmpty() && inSentence(holdsWord))
                               || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
-                                      return HoldsWord(FirstReadWord(c, e.unread, length), e.firstWords, length);
+                                      return HoldsWord(FirstReadWord(c, e.unread, length, a.words + b.words),
+                                                       e.firstWords, length);
                                   }))
                               || (e.wordLetters > 0 && inSentence(holdsLonger))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))

@@ -48,6 +48,7 @@ struct PlayedGame
     // Whether the game waited for a key or an answer after each answer.
     std::vector<bool> waited;
     int wordLength = 5; // the letters of a word the engine reads
+    QStringList words;  // the words of its vocabulary
     QString error;      // why it could not be played
 };
 PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsizetype from,
