@@ -268,8 +268,18 @@ void frmSrcImport::printFlagAnalysis()
 void frmSrcImport::optOption_Click(int member)
 {
     const QString format = FormatOfOption(m_mode, member);
-    if (!format.isEmpty())
-        SourceType() = format;
+    if (format.isEmpty())
+        return;
+    SourceType() = format;
+    exportChosenAgain();
+}
+
+void frmSrcImport::exportChosenAgain()
+{
+    // An export done leaves the button off, so Enter cannot run it twice by
+    // mistake; a format or file chosen since is a new export to run.
+    if (m_mode == SourceMode::Export && !m_running)
+        cmdImport->setEnabled(true);
 }
 
 void frmSrcImport::cmdBrowse_Click()
@@ -283,6 +293,7 @@ void frmSrcImport::cmdBrowse_Click()
     if (path.isEmpty())
         return;
     lblSource->setText(QFileInfo(setup.save ? withExtension(path, setup.defaultExtension) : path).absoluteFilePath());
+    exportChosenAgain();
 }
 
 void frmSrcImport::cmdBrowse1_Click()
