@@ -9,6 +9,7 @@
 #include "support/PlayHarness.h"
 
 #include "adventure/TypeRanges.h"
+#include "core/Article.h"
 #include "core/CoreState.h"
 #include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
@@ -226,11 +227,20 @@ TEST_F(HelpExamples, TheRulesPageShowsEntriesTheExamplesPlay)
             at = found + 1;
         }
     }
-    // The flags of each type as the one rule holds them.
+    // The flags of each type as the one rule holds them, on this page and
+    // on the page of the adventure's type.
+    const QString typePage = HelpPage(u"adventure-type.html"_s).simplified();
+    EXPECT_FALSE(typePage.contains(u"flags above 1024"_s));
     for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
         const QString row = u"<tr><td>"_s + type + u"</td><td>"_s + adventure::FlagRangeText(type) + u"</td></tr>"_s;
         EXPECT_TRUE(rules.contains(row)) << row.toStdString();
+        const QString said = core::WithArticle(type) + u" adventure "_s;
+        const QString range = adventure::FlagRangeText(type);
+        EXPECT_TRUE(typePage.contains(said + u"has flags "_s + range) || typePage.contains(said + range))
+            << type.toStdString();
     }
+    for (const QString &page : {u"locations.html"_s, u"process-entries.html"_s})
+        EXPECT_TRUE(HelpPage(page).contains(u"<a href=\"rules.html#door\">"_s)) << page.toStdString();
     EXPECT_TRUE(rules.contains(u"Flag 0 is darkness"_s));
     EXPECT_TRUE(rules.contains(u"<b>object 0</b>, the light"_s));
     EXPECT_TRUE(rules.contains(u"Flag 30 is the score"_s));
