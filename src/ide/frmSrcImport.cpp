@@ -271,13 +271,13 @@ void frmSrcImport::optOption_Click(int member)
     if (format.isEmpty())
         return;
     SourceType() = format;
-    exportChosenAgain();
 }
 
 void frmSrcImport::exportChosenAgain()
 {
     // An export done leaves the button off, so Enter cannot run it twice by
-    // mistake; a format or file chosen since is a new export to run.
+    // mistake, nor write another format over the file just written; a file
+    // chosen since is a new export to run.
     if (m_mode == SourceMode::Export && !m_running)
         cmdImport->setEnabled(true);
 }

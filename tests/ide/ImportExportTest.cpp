@@ -473,9 +473,9 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
 }
 
 // After an export the Export button stays off, so a second Enter runs
-// nothing; choosing another format or file turns it on for the next export,
-// in the same dialog.
-TEST_F(ImportExportDialog, AnotherFormatOrFileExportsAgainInTheSameDialog)
+// nothing and another format is not written over the file just written;
+// choosing a file again turns it on for the next export, in the same dialog.
+TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
 {
     game = create(u"ORV"_s, u"Game.tqx"_s);
     ide::frmSrcImport d(ide::SourceMode::Export);
@@ -493,8 +493,9 @@ TEST_F(ImportExportDialog, AnotherFormatOrFileExportsAgainInTheSameDialog)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.file.toStdString());
         if (!d.optOption[step.member]->isChecked()) {
+            const bool before = d.cmdImport->isEnabled();
             QTest::mouseClick(d.optOption[step.member], Qt::LeftButton);
-            EXPECT_TRUE(d.cmdImport->isEnabled()) << "a format chosen again";
+            EXPECT_EQ(d.cmdImport->isEnabled(), before) << "a format alone changes nothing";
         }
         const QString file = tempPath(step.file);
         test::prompts().expectSaveFile(step.title, file.chopped(4)).expectMessage(step.completed);
