@@ -62,11 +62,11 @@ QString WordConventions(const QString &adventureTypeLower)
 
 int ProposeWordNumber(int type, bool brennRules)
 {
+    core::Connection &db = core::AdventureConnection();
     const QVariant highest =
-        brennRules ? core::AdventureConnection().scalar(
-                         u"SELECT max(vocnum) FROM vocabulary WHERE voctypen BETWEEN 0 AND ?"_s, {OfferedWordTypes - 1})
-                   : core::AdventureConnection().scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen = ?"_s,
-                                                        {type});
+        brennRules ? db.scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen BETWEEN 0 AND ?"_s,
+                               {OfferedWordTypes - 1})
+                   : db.scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen = ?"_s, {type});
     return highest.isNull() ? kLowestWordNumber : highest.toInt() + 1;
 }
 

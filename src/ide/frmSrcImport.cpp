@@ -268,9 +268,8 @@ void frmSrcImport::printFlagAnalysis()
 void frmSrcImport::optOption_Click(int member)
 {
     const QString format = FormatOfOption(m_mode, member);
-    if (format.isEmpty())
-        return;
-    SourceType() = format;
+    if (!format.isEmpty())
+        SourceType() = format;
 }
 
 void frmSrcImport::exportChosenAgain()
