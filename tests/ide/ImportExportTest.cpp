@@ -119,7 +119,7 @@ TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
     };
     const std::vector<Case> cases = {
         {ide::SourceMode::Import, u"Import of source file"_s, u"&Import"_s, u"Import Status"_s,
-         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export"_s,
+         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export file"_s,
           u"&ACE .txt source file"_s},
          true, false},
         {ide::SourceMode::Export, u"Export of Database"_s, u"&Export"_s, u"Export Status"_s,
@@ -383,8 +383,8 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         QString openTitle, source;
     };
     const std::vector<Route> routes = {
-        {u"Orvix"_s, 2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
-         u"Load an Orvix Exportfile"_s, u"OrvixExp"_s},
+        {u"Orvix"_s, 2, u"Save as an Orvix Export file"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
+         u"Load an Orvix Export file"_s, u"OrvixExp"_s},
         {u"PCORV"_s, 1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s, 2,
          u"Load a PC ORV source file"_s, u"PCOrv"_s},
         {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"PC ORV Export completed"_s, -1, {}, {}},
@@ -472,6 +472,113 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
                                           u"Game3.tqx"_s, u"Tale.tqx"_s}));
 }
 
+// After an export the Export button stays off, so a second Enter runs
+// nothing and another format is not written over the file just written;
+// choosing a file again turns it on for the next export, in the same dialog.
+TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
+{
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    ide::frmSrcImport d(ide::SourceMode::Export);
+    d.show();
+    struct Step
+    {
+        int member;
+        QString title, file, completed;
+    };
+    const Step steps[] = {
+        {2, u"Save as an Orvix Export file"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s},
+        {1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s},
+        {1, u"Save as a PC ORV source"_s, u"out/Other.sce"_s, u"PC ORV Export completed"_s},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.file.toStdString());
+        if (!d.optOption[step.member]->isChecked()) {
+            const bool before = d.cmdImport->isEnabled();
+            QTest::mouseClick(d.optOption[step.member], Qt::LeftButton);
+            EXPECT_EQ(d.cmdImport->isEnabled(), before) << "a format alone changes nothing";
+        }
+        const QString file = tempPath(step.file);
+        test::prompts().expectSaveFile(step.title, file.chopped(4)).expectMessage(step.completed);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        EXPECT_TRUE(d.cmdImport->isEnabled()) << "a file chosen again";
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+        EXPECT_TRUE(d.cmdPrint->isEnabled());
+        // Enter on the default button runs nothing a second time.
+        QTest::keyClick(&d, Qt::Key_Return);
+        test::prompts().verifyAllMet();
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+    }
+    // An import stays one per dialog: a format chosen after it does not
+    // turn its button on again.
+    core::CloseDatabase();
+    ide::frmSrcImport in(ide::SourceMode::Import);
+    in.show();
+    QTest::mouseClick(in.optOption[2], Qt::LeftButton);
+    test::prompts()
+        .expectOpenFile(u"Load a PC ORV source file"_s, tempPath(u"out/Game.sce"_s))
+        .expectNewFile(u"Create an Orvix Database"_s, tempPath(u"games/Back.tqx"_s));
+    QTest::mouseClick(in.cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(in.cmdBrowse1, Qt::LeftButton);
+    test::prompts().allowAnyMessage();
+    QTest::mouseClick(in.cmdImport, Qt::LeftButton);
+    test::prompts().allowAnyMessage(false);
+    ASSERT_TRUE(in.imported()) << in.statusText().toStdString();
+    QTest::mouseClick(in.optOption[3], Qt::LeftButton);
+    EXPECT_FALSE(in.cmdImport->isEnabled());
+    core::CloseDatabase();
+}
+
+// The program's own export file has one name, the one its option shows, in
+// both modes of the dialog, in the file dialogs it opens and in the help.
+TEST_F(ImportExportDialog, TheExportFileHasOneNameInTheWindowsAndTheHelp)
+{
+    const QString name = u"Orvix Export file"_s;
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    struct Case
+    {
+        ide::SourceMode mode;
+        int member;
+        QString title;
+    };
+    const Case cases[] = {
+        {ide::SourceMode::Export, 2, u"Save as an "_s + name},
+        {ide::SourceMode::Import, 3, u"Load an "_s + name},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        ide::frmSrcImport d(c.mode);
+        d.show();
+        EXPECT_EQ(QString(d.optOption[c.member]->text()).remove(u'&'), name);
+        QTest::mouseClick(d.optOption[c.member], Qt::LeftButton);
+        if (c.mode == ide::SourceMode::Export)
+            test::prompts().expectSaveFile(c.title, QString());
+        else
+            test::prompts().expectOpenFile(c.title, QString());
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(ide::SourceDialogOf(c.mode, u"Orvix"_s).filter.startsWith(name + u" (*.ext)"_s));
+    }
+    for (const char *page : {"import.html", "export.html"}) {
+        QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/") + QString::fromLatin1(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).simplified().contains(u"an "_s + name)) << page;
+    }
+    // No page names it otherwise (an example file quotes what a file holds,
+    // such as an extract's banner line).
+    static const QRegularExpression example(u"<pre.*?</pre>"_s, QRegularExpression::DotMatchesEverythingOption);
+    const QDir help(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help"));
+    for (const QString &page : help.entryList({u"*.html"_s}, QDir::Files)) {
+        QFile file(help.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll()).remove(example).simplified();
+        for (const QString &other : {u"Orvix export file"_s, u"Orvix Extract"_s, u"Exportfile"_s})
+            EXPECT_FALSE(text.contains(other)) << page.toStdString() << ": " << other.toStdString();
+    }
+}
+
 // The export runs the verifier for its target first: with a finding the
 // verifier's report stays open until OK and no file is written; once the
 // adventure is mended the same export writes the file.
@@ -491,7 +598,7 @@ TEST_F(ImportExportDialog, ExportWritesOnlyWhatTheVerifierPassed)
         ide::frmSrcImport d(ide::SourceMode::Export);
         d.show();
         QTest::mouseClick(d.optOption[2], Qt::LeftButton);
-        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file.chopped(4));
+        test::prompts().expectSaveFile(u"Save as an Orvix Export file"_s, file.chopped(4));
         if (!planted)
             test::prompts().expectMessage(u"Orvix Export completed"_s);
         QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
@@ -841,7 +948,7 @@ TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
         auto *d = qobject_cast<ide::frmSrcImport *>(modal);
         ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->optOption[2], Qt::LeftButton);
-        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file);
+        test::prompts().expectSaveFile(u"Save as an Orvix Export file"_s, file);
         QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
         QTest::mouseClick(d->cmdImport, Qt::LeftButton);
         exportLog = d->statusText();
@@ -856,7 +963,7 @@ TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
         auto *d = qobject_cast<ide::frmSrcImport *>(modal);
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->optOption[3]->isChecked()); // the format chosen last
-        test::prompts().expectOpenFile(u"Load an Orvix Exportfile"_s, file)
+        test::prompts().expectOpenFile(u"Load an Orvix Export file"_s, file)
             .expectNewFile(u"Create an Orvix Database"_s, imported);
         QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
         QTest::mouseClick(d->cmdBrowse1, Qt::LeftButton);

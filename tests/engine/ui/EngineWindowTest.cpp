@@ -17,6 +17,7 @@
 #include "core/Palette.h"
 #include "core/graphics/CharacterDrawing.h"
 
+#include <QFile>
 #include <QAction>
 #include <QDir>
 #include <QApplication>
@@ -76,6 +77,10 @@ TEST_F(EngineWindowTest, ThePlayerWaitsForAnAdventure)
 {
     frmOrvEngMain &w = openWindow();
     EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    // The player's page tells the words the screen shows.
+    QFile page(QStringLiteral(ORVIX_HELP_PAGES "/engine.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).simplified().contains(u"\""_s + screenText() + u"\""_s));
     EXPECT_FALSE(w.toolbarButton(u"Debug"_s)->isVisible());
     EXPECT_FALSE(w.Timer1->isActive());
     // Sound settings and About boxes come from other windows: without them the commands are off.
