@@ -42,7 +42,7 @@ ModeTexts TextsOfMode(SourceMode mode, int currentRecord)
     switch (mode) {
     case SourceMode::Import:
         t = {u"Import of source file"_s, u"Import Status"_s, u"&Import"_s, u"Import Source"_s,
-             {u"Un&Brenn output"_s, u"&UnORV output"_s, u"&PC ORV .sce source file"_s, u"&Orvix Export file"_s,
+             {u"Un&Brenn output"_s, u"&UnORV output"_s, u"&PC ORV .sce source file"_s, u"&Orvix Export"_s,
               u"&ACE .txt source file"_s}};
         t.showDatabase = true;
         break;
@@ -103,7 +103,7 @@ FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format)
         if (format == u"PCORV"_s)
             return {false, u"Load a PC ORV source file"_s, u"PC ORV Sources (*.sce)|*.sce|All files|*.*"_s, u"sce"_s};
         if (format == u"Orvix"_s)
-            return {false, u"Load an Orvix Export file"_s, u"Orvix Export file (*.ext)|*.ext|All files|*.*"_s, u"ext"_s};
+            return {false, u"Load an Orvix Exportfile"_s, u"Orvix Export (*.ext)|*.ext|All files|*.*"_s, u"ext"_s};
         if (format == u"ACE"_s)
             return {false, u"Load an ACE source file"_s, u"ACE Sources (*.txt)|*.txt|All files|*.*"_s, u"txt"_s};
         return {false, u"Load a source file"_s, u"All files|*.*"_s, {}};
@@ -113,7 +113,7 @@ FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format)
     if (format == u"UnOrv"_s)
         return {true, u"Save as an UnORV Extract"_s, u"UnORV Extract (*.orx)|*.orx"_s, u"orx"_s};
     if (format == u"Orvix"_s)
-        return {true, u"Save as an Orvix Export file"_s, u"Orvix Export file (*.ext)|*.ext"_s, u"ext"_s};
+        return {true, u"Save as an Orvix Extract"_s, u"Orvix Extract (*.ext)|*.ext"_s, u"ext"_s};
     if (format == u"ACE"_s)
         return {true, u"Save as an ACE source"_s, u"ACE source(*.txt)|*.txt"_s, u"txt"_s};
     return {true, u"Save the export"_s, u"All files|*.*"_s, {}};

@@ -119,7 +119,7 @@ TEST_F(ImportExportDialog, CaptionsAndOptionsByMode)
     };
     const std::vector<Case> cases = {
         {ide::SourceMode::Import, u"Import of source file"_s, u"&Import"_s, u"Import Status"_s,
-         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export file"_s,
+         {u"&PC ORV .sce source file"_s, u"Un&Brenn output"_s, u"&UnORV output"_s, u"&Orvix Export"_s,
           u"&ACE .txt source file"_s},
          true, false},
         {ide::SourceMode::Export, u"Export of Database"_s, u"&Export"_s, u"Export Status"_s,
@@ -383,8 +383,8 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
         QString openTitle, source;
     };
     const std::vector<Route> routes = {
-        {u"Orvix"_s, 2, u"Save as an Orvix Export file"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
-         u"Load an Orvix Export file"_s, u"OrvixExp"_s},
+        {u"Orvix"_s, 2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s, 3,
+         u"Load an Orvix Exportfile"_s, u"OrvixExp"_s},
         {u"PCORV"_s, 1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s, 2,
          u"Load a PC ORV source file"_s, u"PCOrv"_s},
         {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"PC ORV Export completed"_s, -1, {}, {}},
@@ -486,7 +486,7 @@ TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
         QString title, file, completed;
     };
     const Step steps[] = {
-        {2, u"Save as an Orvix Export file"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s},
+        {2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s},
         {1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s},
         {1, u"Save as a PC ORV source"_s, u"out/Other.sce"_s, u"PC ORV Export completed"_s},
     };
@@ -531,9 +531,10 @@ TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
     core::CloseDatabase();
 }
 
-// The program's own export file has one name, the one its option shows, in
-// both modes of the dialog, in the file dialogs it opens and in the help.
-TEST_F(ImportExportDialog, TheExportFileHasOneNameInTheWindowsAndTheHelp)
+// The help names the program's own export file one way, as the export's
+// option shows it, and quotes the windows' own texts where it names them:
+// the import's option and the titles of the file dialogs.
+TEST_F(ImportExportDialog, TheHelpNamesTheExportFileOneWayAndQuotesTheWindows)
 {
     const QString name = u"Orvix Export file"_s;
     game = create(u"ORV"_s, u"Game.tqx"_s);
@@ -541,40 +542,49 @@ TEST_F(ImportExportDialog, TheExportFileHasOneNameInTheWindowsAndTheHelp)
     {
         ide::SourceMode mode;
         int member;
-        QString title;
+        const char *page;
     };
     const Case cases[] = {
-        {ide::SourceMode::Export, 2, u"Save as an "_s + name},
-        {ide::SourceMode::Import, 3, u"Load an "_s + name},
+        {ide::SourceMode::Export, 2, "export.html"},
+        {ide::SourceMode::Import, 3, "import.html"},
     };
+    auto pageText = [](const QString &page) {
+        QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/") + page);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        return QString::fromUtf8(file.readAll()).simplified();
+    };
+    QStringList quoted; // what a page may quote of the windows
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.title.toStdString());
+        const QString page = QString::fromLatin1(c.page);
+        SCOPED_TRACE(c.page);
         ide::frmSrcImport d(c.mode);
         d.show();
-        EXPECT_EQ(QString(d.optOption[c.member]->text()).remove(u'&'), name);
+        const QString option = QString(d.optOption[c.member]->text()).remove(u'&');
         QTest::mouseClick(d.optOption[c.member], Qt::LeftButton);
+        const QString title = ide::SourceDialogOf(c.mode, u"Orvix"_s).title;
         if (c.mode == ide::SourceMode::Export)
-            test::prompts().expectSaveFile(c.title, QString());
+            test::prompts().expectSaveFile(title, QString());
         else
-            test::prompts().expectOpenFile(c.title, QString());
+            test::prompts().expectOpenFile(title, QString());
         QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
         test::prompts().verifyAllMet();
-        EXPECT_TRUE(ide::SourceDialogOf(c.mode, u"Orvix"_s).filter.startsWith(name + u" (*.ext)"_s));
+        const QString text = pageText(page);
+        EXPECT_TRUE(text.contains(u"an "_s + name)) << c.page;
+        EXPECT_TRUE(text.contains(u'"' + title + u'"')) << c.page << ": " << title.toStdString();
+        if (option != name) {
+            EXPECT_TRUE(text.contains(u'"' + option + u'"')) << c.page << ": " << option.toStdString();
+        }
+        quoted << u'"' + title + u'"' << u'"' + option + u'"';
     }
-    for (const char *page : {"import.html", "export.html"}) {
-        QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/") + QString::fromLatin1(page));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(file.readAll()).simplified().contains(u"an "_s + name)) << page;
-    }
-    // No page names it otherwise (an example file quotes what a file holds,
-    // such as an extract's banner line).
+    // No page names it otherwise, but where it quotes a window (an example
+    // file quotes what a file holds, such as an extract's banner line).
     static const QRegularExpression example(u"<pre.*?</pre>"_s, QRegularExpression::DotMatchesEverythingOption);
     const QDir help(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help"));
     for (const QString &page : help.entryList({u"*.html"_s}, QDir::Files)) {
-        QFile file(help.filePath(page));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll()).remove(example).simplified();
-        for (const QString &other : {u"Orvix export file"_s, u"Orvix Extract"_s, u"Exportfile"_s})
+        QString text = pageText(page).remove(example);
+        for (const QString &q : quoted)
+            text.remove(q);
+        for (const QString &other : {u"Orvix export file"_s, u"Orvix Extract"_s, u"Exportfile"_s, u"Orvix Export "_s + u"("_s})
             EXPECT_FALSE(text.contains(other)) << page.toStdString() << ": " << other.toStdString();
     }
 }
@@ -598,7 +608,7 @@ TEST_F(ImportExportDialog, ExportWritesOnlyWhatTheVerifierPassed)
         ide::frmSrcImport d(ide::SourceMode::Export);
         d.show();
         QTest::mouseClick(d.optOption[2], Qt::LeftButton);
-        test::prompts().expectSaveFile(u"Save as an Orvix Export file"_s, file.chopped(4));
+        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file.chopped(4));
         if (!planted)
             test::prompts().expectMessage(u"Orvix Export completed"_s);
         QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
@@ -948,7 +958,7 @@ TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
         auto *d = qobject_cast<ide::frmSrcImport *>(modal);
         ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->optOption[2], Qt::LeftButton);
-        test::prompts().expectSaveFile(u"Save as an Orvix Export file"_s, file);
+        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, file);
         QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
         QTest::mouseClick(d->cmdImport, Qt::LeftButton);
         exportLog = d->statusText();
@@ -963,7 +973,7 @@ TEST_F(ImportExportDialog, AuthoringWindowExportsAndImportsTheExportFile)
         auto *d = qobject_cast<ide::frmSrcImport *>(modal);
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->optOption[3]->isChecked()); // the format chosen last
-        test::prompts().expectOpenFile(u"Load an Orvix Export file"_s, file)
+        test::prompts().expectOpenFile(u"Load an Orvix Exportfile"_s, file)
             .expectNewFile(u"Create an Orvix Database"_s, imported);
         QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
         QTest::mouseClick(d->cmdBrowse1, Qt::LeftButton);
