@@ -293,7 +293,12 @@ TEST_F(EngineTurnCycleTest, TheSentencesOfALineRunWithoutDeepeningTheStack)
             parts << u"LIGHT LAMP"_s;
         game.host.stackLowest = UINTPTR_MAX;
         game.host.stackHighest = 0;
-        const QString out = game.type(parts.join(u" AND "_s));
+        // Put in whole: far more sentences than the keys of one input line hold.
+        game.host.take();
+        engine::engineState().EngineInputLine = parts.join(u" AND "_s);
+        game.engine.enter();
+        game.host.runWaits();
+        const QString out = game.host.take();
         EXPECT_EQ(out.count(u"brightly."_s), sentences);
         return game.host.stackHighest - game.host.stackLowest;
     };
