@@ -324,7 +324,7 @@ TEST_F(Walkthroughs, AnImportKeepsTheFilesNameAndItsWalkthroughsAreListed)
 // Help opens the walkthroughs' page; a thousand turns of a walkthrough are
 // listed and the rest counted; the print is proposed as every print is
 // named, follows its progress and is cancelled whole.
-TEST_F(Walkthroughs, HelpATousandTurnsListedAndThePrint)
+TEST_F(Walkthroughs, HelpAThousandTurnsListedAndThePrint)
 {
     core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
     QByteArray text = "Orvix walkthrough\nadventure: Walk\ntitle: \ntype: ORV\nrandom start: 1\n| (not this)\n";
