@@ -12,17 +12,20 @@ namespace {
 // The column a tab tag moves a line to, when it is not yet past it.
 constexpr int TabColumn = 16;
 
-// Whether the text from `at` (a "<") is a tag closed on its own line: the
-// layout takes such a run as a tag, which takes no column.
+// Where the tag that begins at `at` (a "<") ends, as the layout takes it:
+// at its ">", or before the blank or the line break that ends its word
+// (the layout parts words at blanks, and a tag runs at most to its word's
+// end). It takes no column.
 qsizetype TagEnd(const QString &text, qsizetype at, QChar mark)
 {
-    for (qsizetype i = at + 1; i < text.size(); ++i) {
-        if (text.at(i) == mark)
-            return -1;
+    qsizetype i = at + 1;
+    for (; i < text.size(); ++i) {
         if (text.at(i) == u'>')
             return i;
+        if (text.at(i) == mark || text.at(i) == u' ')
+            return i - 1;
     }
-    return -1;
+    return i - 1;
 }
 
 } // namespace
@@ -50,13 +53,12 @@ QString JoinScreenLines(const QString &stored)
             continue;
         }
         if (c == u'<') {
-            if (const qsizetype end = TagEnd(text, i, mark); end > i) {
-                if (QStringView(text).mid(i, 4).compare(u"<TAB"_s, Qt::CaseInsensitive) == 0 && column < TabColumn)
-                    column = TabColumn;
-                out += QStringView(text).mid(i, end - i + 1);
-                i = end;
-                continue;
-            }
+            const qsizetype end = TagEnd(text, i, mark);
+            if (QStringView(text).mid(i, 4).compare(u"<TAB"_s, Qt::CaseInsensitive) == 0 && column < TabColumn)
+                column = TabColumn;
+            out += QStringView(text).mid(i, end - i + 1);
+            i = end;
+            continue;
         }
         out += c;
         ++column;

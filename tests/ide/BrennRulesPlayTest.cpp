@@ -316,9 +316,9 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
         EXPECT_EQ(StoredText(u"SELECT msgmsg FROM Messages WHERE msgnum = 4"_s).trimmed(),
                   u"You strike a match and the lantern flares into life."_s);
         const QStringList lines = StoredText(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).split(u'|');
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines.at(0).trimmed(), u"You are inside the lighthouse."_s);
-        EXPECT_EQ(lines.at(1).trimmed(), u"Stairs climb north to the lantern room."_s);
+        EXPECT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines.value(0).trimmed(), u"You are inside the lighthouse."_s);
+        EXPECT_EQ(lines.value(1).trimmed(), u"Stairs climb north to the lantern room."_s);
         for (int n = 36; n <= 39; ++n)
             EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n}),
                       QString())
