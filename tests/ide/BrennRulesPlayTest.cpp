@@ -9,6 +9,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "formats/OrvRulesConversion.h"
 #include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
 #include "walkthrough/Replay.h"
@@ -281,6 +282,23 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
         EXPECT_TRUE(StoredText(u"SELECT msgmsg FROM Messages WHERE msgnum = 4"_s).contains(u"the lante|rn"_s));
         EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum >= 36"_s),
                   0);
+        // What the conversion changes, as data beside its report.
+        const formats::OrvRulesConversion c = formats::ConvertToOrvRules(false);
+        const auto change = [&c](formats::ConversionKind kind, const QString &item) {
+            const auto it = std::find_if(c.changes.begin(), c.changes.end(), [&](const formats::ConversionChange &x) {
+                return x.kind == kind && x.item == item;
+            });
+            return it == c.changes.end() ? formats::ConversionChange{kind, QString(), u"(none)"_s, u"(none)"_s} : *it;
+        };
+        EXPECT_EQ(change(formats::ConversionKind::TextJoined, u"Message 4"_s).after.trimmed(),
+                  u"You strike a match and the lantern flares into life."_s);
+        EXPECT_TRUE(change(formats::ConversionKind::SystemMessageEmptied, u"System Message 36"_s).before.isNull());
+        EXPECT_EQ(change(formats::ConversionKind::WordFormAdded, u"LANTE"_s).before, u"LANT"_s);
+        EXPECT_EQ(change(formats::ConversionKind::WordFormLeftOut, u"TOWE"_s).before, u"TOWERS TOWEL"_s);
+        EXPECT_EQ(change(formats::ConversionKind::ObjectActionCalled, u"entry 7 WEAR COAT (process 0)"_s)
+                      .before.simplified()
+                      .toStdString(),
+                  "CARRIED 4 WEAR 4 MESSAGE 6 DONE");
         core::CloseDatabase();
         const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, u"whole"_s),
                                              commands.join(u'\n').toLatin1() + "\n");
