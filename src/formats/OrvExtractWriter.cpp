@@ -138,8 +138,7 @@ public:
 
     void generalData();
     void vocabulary();
-    // The texts of `table`, rows of `sql` (the system messages as the
-    // conversion writes them).
+    // The texts of `table` (rows of `sql`; the system messages as converted).
     void texts(const QString &title, const QString &label, const QString &sql, TextTable table);
     void connections();
     void objectWords();
