@@ -13,7 +13,10 @@
 // rules run process 1 after a description or a sentence, where the Orv rules
 // run process 1 and process 2 otherwise, and they take off, drop or wear an
 // object where the Orv rules refuse: the conversion writes entries that make
-// the Orv rules do as the Brenn rules did.
+// the Orv rules do as the Brenn rules did. It writes the texts as their words
+// (the breaks of the 32-column screen joined), the messages the Brenn rules
+// never show empty, and the five letters of a word of four letters that the
+// texts spell out whole as a synonym, since the Orv rules read five.
 
 #include <QHash>
 #include <QSet>
