@@ -59,6 +59,94 @@ QString EntryName(const QString &canum, const QString &w1, const QString &w2, co
     return u"entry "_s + canum + u" "_s + w1 + u" "_s + w2 + u" (process "_s + process + u")"_s;
 }
 
+namespace {
+
+// The processes of the actions, one for each action the entries use, and
+// the objects each is called for.
+class ActionTables
+{
+public:
+    ActionTables(core::Connection &db, const OrvRulesConversion &c, int refused, int objectFlag)
+        : m_refused(QString::number(refused)), m_flag(QString::number(objectFlag)),
+          m_free(refused >= 0 && objectFlag >= 0)
+    {
+        for (const auto &r : db.query(u"SELECT objnum FROM Objects"_s).rows)
+            m_objects.insert(r[0].toInt());
+        const int highestOwn =
+            c.processOf(db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE estype >= 0"_s).toInt());
+        m_next = std::max(kFirstActionTable, highestOwn + 1);
+    }
+
+    struct Outcome
+    {
+        bool changed = false, unknown = false, noRoom = false;
+    };
+    // Each DROP, WEAR and REMOVE of an object the game has in the condacts
+    // `t` becomes "LET flag object PROCESS table ZERO refused".
+    Outcome rewrite(QStringList &t, const CondactKinds &kinds)
+    {
+        Outcome out;
+        for (qsizetype i = 0; i < t.size() && !out.noRoom;) {
+            const QString name = t.at(i).toUpper();
+            bool ok = false;
+            const int o = IsObjectAction(name) && i + 1 < t.size() ? t.at(i + 1).toInt(&ok) : -1;
+            if (!ok || !m_objects.contains(o)) {
+                out.unknown = out.unknown || (IsObjectAction(name) && i + 1 < t.size());
+                i += 1 + kinds.value(name).count;
+                continue;
+            }
+            const int table = tableFor(name);
+            out.noRoom = table < 0;
+            if (out.noRoom)
+                break;
+            m_objectsOf[name].insert(o);
+            const QStringList call{u"LET"_s,  m_flag,   QString::number(o), u"PROCESS"_s, QString::number(table),
+                                   u"ZERO"_s, m_refused};
+            t.remove(i, 2);
+            for (const QString &token : call)
+                t.insert(i++, token);
+            out.changed = true;
+        }
+        return out;
+    }
+
+    // The processes' steps, as leading entries of each; the processes, as
+    // the report names them ("4 to 6"), empty when none.
+    QString addProcesses(OrvRulesConversion &c) const
+    {
+        int first = kHighestTable + 1, last = -1;
+        for (const auto &[action, table] : m_tableOf) {
+            first = std::min(first, table);
+            last = std::max(last, table);
+            for (const int o : m_objectsOf.at(action))
+                for (const QString &step : StepsOf(action, QString::number(o), m_flag, m_refused))
+                    c.added.push_back({table, u"*"_s, u"*"_s, 1, 1, step, true});
+        }
+        if (last < 0)
+            return QString();
+        return QString::number(first) + (last > first ? u" to "_s + QString::number(last) : QString());
+    }
+
+private:
+    int tableFor(const QString &action)
+    {
+        if (const auto found = m_tableOf.find(action); found != m_tableOf.end())
+            return found->second;
+        if (!m_free || m_next > kHighestTable)
+            return -1;
+        return m_tableOf[action] = m_next++;
+    }
+
+    QString m_refused, m_flag;
+    bool m_free;
+    QSet<int> m_objects;
+    int m_next = kFirstActionTable;
+    std::map<QString, int> m_tableOf;
+    std::map<QString, std::set<int>> m_objectsOf;
+};
+
+} // namespace
+
 // Each action is one process, whatever the objects: an entry tells it the
 // object in a flag, and the process holds steps for each object the game's
 // entries name. The entry then stops at ZERO when the process refused, and
@@ -68,22 +156,8 @@ ObjectActions ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, 
                                    int refused, int objectFlag)
 {
     ObjectActions out;
-    QSet<int> objects;
-    for (const auto &r : db.query(u"SELECT objnum FROM Objects"_s).rows)
-        objects.insert(r[0].toInt());
-    const int highestOwn =
-        c.processOf(db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE estype >= 0"_s).toInt());
-    int next = std::max(kFirstActionTable, highestOwn + 1);
-    std::map<QString, int> tableOf;
-    std::map<QString, std::set<int>> objectsOf;
-    const QString r = QString::number(refused), f = QString::number(objectFlag);
-    const auto tableFor = [&](const QString &action) {
-        if (const auto found = tableOf.find(action); found != tableOf.end())
-            return found->second;
-        if (refused < 0 || objectFlag < 0 || next > kHighestTable)
-            return -1;
-        return tableOf[action] = next++;
-    };
+    ActionTables tables(db, c, refused, objectFlag);
+    const QString r = QString::number(refused);
     for (const auto &row : db.query(u"SELECT canum, estype, w1num, w2num, w1, w2, condacts FROM ProcessTables "
                                     u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s)
                                .rows) {
@@ -91,44 +165,17 @@ ObjectActions ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, 
         if (c.leftOut.contains(canum))
             continue;
         QStringList t = row[6].toString().split(u' ', Qt::SkipEmptyParts);
-        bool changed = false, unknown = false, noRoom = false;
-        for (qsizetype i = 0; i < t.size() && !noRoom;) {
-            const QString name = t.at(i).toUpper();
-            const int count = kinds.value(name).count;
-            if (IsObjectAction(name) && i + 1 < t.size()) {
-                bool ok = false;
-                const int o = t.at(i + 1).toInt(&ok);
-                if (ok && objects.contains(o)) {
-                    const int table = tableFor(name);
-                    noRoom = table < 0;
-                    if (!noRoom) {
-                        objectsOf[name].insert(o);
-                        t[i] = u"LET"_s;
-                        t[i + 1] = f;
-                        t.insert(i + 2, QString::number(o));
-                        t.insert(i + 3, u"PROCESS"_s);
-                        t.insert(i + 4, QString::number(table));
-                        t.insert(i + 5, u"ZERO"_s);
-                        t.insert(i + 6, r);
-                        changed = true;
-                        i += 7;
-                    }
-                    continue;
-                }
-                unknown = true;
-            }
-            i += 1 + count;
-        }
+        const ActionTables::Outcome done = tables.rewrite(t, kinds);
         const QString where = EntryName(row[0].toString(), row[4].toString(), row[5].toString(), row[1].toString());
-        if (noRoom) {
+        if (done.noRoom) {
             c.leftOut.insert(canum);
             out.leftOut << where;
             c.changes.push_back({ConversionKind::ObjectActionLeftOut, where, row[6].toString(), QString()});
             continue;
         }
-        if (unknown)
+        if (done.unknown)
             out.unknownObjects << where;
-        if (!changed)
+        if (!done.changed)
             continue;
         const QString condacts = t.join(u' ');
         c.rewritten.insert(canum, condacts);
@@ -138,16 +185,7 @@ ObjectActions ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, 
         c.entryWords(row[1].toInt(), after.w1, after.w2, after.w1num, after.w2num);
         c.followers.insert(canum, after);
     }
-    int first = kHighestTable + 1, last = -1;
-    for (const auto &[action, table] : tableOf) {
-        first = std::min(first, table);
-        last = std::max(last, table);
-        for (const int o : objectsOf[action])
-            for (const QString &step : StepsOf(action, QString::number(o), f, r))
-                c.added.push_back({table, u"*"_s, u"*"_s, 1, 1, step, true});
-    }
-    if (last >= 0)
-        out.tables = QString::number(first) + (last > first ? u" to "_s + QString::number(last) : QString());
+    out.tables = tables.addProcesses(c);
     return out;
 }
 

@@ -125,11 +125,29 @@ struct FourLetterWord
     QStringList spellings;   // one whole word of the texts for each form
 };
 
+constexpr int Cut = 4, Read = 5;
+
+// The five-letter forms the texts (as written) spell of each word: their
+// words longer than four letters that begin with it.
+void ReadSpellings(core::Connection &db, const OrvRulesConversion &c, std::map<QString, FourLetterWord> &words)
+{
+    for (const TextSource &source : TextSources)
+        for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows)
+            for (const QString &spelled : SpelledWords(c.text(source.table, r[0].toInt(), r[1].toString()))) {
+                if (spelled.size() <= Cut)
+                    continue;
+                const auto w = words.find(adventure::WordKey(spelled, Cut));
+                if (w == words.end() || !adventure::FitsCp1252(adventure::WordKey(spelled, Read)))
+                    continue;
+                if (w->second.forms.insert(adventure::WordKey(spelled, Read)).second)
+                    w->second.spellings << spelled.toUpper();
+            }
+}
+
 } // namespace
 
 void AddWordForms(core::Connection &db, OrvRulesConversion &c)
 {
-    constexpr int Cut = 4, Read = 5;
     std::map<QString, FourLetterWord> words;
     // The keys at five letters of every word written, by key: a form that
     // is one of them would be that word.
@@ -149,18 +167,7 @@ void AddWordForms(core::Connection &db, OrvRulesConversion &c)
     }
     if (words.empty())
         return;
-    for (const TextSource &source : TextSources)
-        for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows)
-            for (const QString &spelled :
-                 SpelledWords(c.text(source.table, r[0].toInt(), r[1].toString()))) {
-                if (spelled.size() <= Cut)
-                    continue;
-                const auto w = words.find(adventure::WordKey(spelled, Cut));
-                if (w == words.end() || !adventure::FitsCp1252(adventure::WordKey(spelled, Read)))
-                    continue;
-                if (w->second.forms.insert(adventure::WordKey(spelled, Read)).second)
-                    w->second.spellings << spelled.toUpper();
-            }
+    ReadSpellings(db, c, words);
     QStringList added, leftOut;
     QHash<QString, QString> formOf; // by the key of the word
     for (const auto &[key, w] : words) {
