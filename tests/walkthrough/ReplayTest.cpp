@@ -88,6 +88,54 @@ TEST(Replay, ChangedMessageMakesExactlyThatTurnDiffer)
     EXPECT_TRUE(ReplayFile(walk, adventure).clean());
 }
 
+TEST(Replay, AcceptRewritesOnlyTheTurnsThatDiffer)
+{
+    QString adventure = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+
+    // The answers laid out as a narrower screen showed them: the same words.
+    QFile file(walk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> laidOut;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ', 2);
+        if (line.startsWith("| ") && space > 2) {
+            laidOut << line.left(space) << "| " + line.mid(space + 1);
+        } else {
+            laidOut << line;
+        }
+    }
+    file.close();
+    const QByteArray narrow = laidOut.join('\n');
+    orvix::test::writeFile(walk, narrow);
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+
+    adventure = WriteTiny(u"The lid flies off."_s);
+    const ReplayOutcome changed = ReplayFile(walk, adventure);
+    ASSERT_EQ(changed.differing(), 1) << changed.summary().toStdString();
+    ASSERT_TRUE(AcceptReplay(walk, changed, &error)) << error.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> after = file.readAll().split('\n');
+    // Only the lines between the answered question and the next input change.
+    qsizetype head = 0;
+    while (head < after.size() && head < laidOut.size() && after[head] == laidOut[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && tail < laidOut.size() - head
+           && after[after.size() - 1 - tail] == laidOut[laidOut.size() - 1 - tail])
+        ++tail;
+    ASSERT_GT(head, 0);
+    EXPECT_TRUE(laidOut.mid(0, head).contains(">> Y"));
+    EXPECT_FALSE(laidOut.mid(0, head).contains("> WAIT"));
+    EXPECT_TRUE(laidOut.mid(laidOut.size() - tail).contains("> WAIT"));
+    const QByteArray changedLines = after.mid(head, after.size() - head - tail).join('\n');
+    EXPECT_TRUE(changedLines.contains("flies off")) << changedLines.toStdString();
+    EXPECT_FALSE(changedLines.contains(">")) << changedLines.toStdString();
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+}
+
 TEST(Replay, RefusesAnotherAdventureAndLeavesEverythingAsItWas)
 {
     const QString adventure = WriteTiny();
