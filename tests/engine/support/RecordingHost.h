@@ -73,6 +73,7 @@ public:
     void setScriptStatus(const QString &text) override { scriptStatus = text; }
     void setSoundStatus(const QString &text) override { soundStatus = text; }
     void setNextScriptEnabled(bool enabled) override { nextScriptEnabled = enabled; }
+    void inputTaken(engine::TakenInput kind, const QString &text) override { inputsTaken << text; }
 
     engine::InputKind lastInput = engine::InputKind::Command;
     int inputRequests = 0;
@@ -84,6 +85,7 @@ public:
     QString scriptStatus;
     QString soundStatus;
     bool nextScriptEnabled = false;
+    QStringList inputsTaken; // every command, answer and key the engine took, as a recorder hears them
     int lineWidthForPictures = 0;
     // The range of stack addresses seen while printing: how deep the engine
     // calls when it prints.
