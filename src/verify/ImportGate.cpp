@@ -85,7 +85,7 @@ std::vector<NamedFinding> StoredRowFindings(core::Connection &db, const SourceLi
     adventure::CondActChecker checker;
     CheckRun run{db, core::coreState().AdventureType, collected, checker, {}};
     for (const CheckStage stage : {CheckStage::First, CheckStage::ForPlay, CheckStage::Last})
-        RunStoredRowChecks(run, stage);
+        RunStoredRowChecks(run, stage, true);
     std::vector<NamedFinding> named;
     named.reserve(collected.findings.size());
     for (const Finding &f : collected.findings)

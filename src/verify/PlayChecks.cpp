@@ -272,24 +272,24 @@ void CheckProcessTableNumbers(core::Connection &db, FindingSink &sink)
 const std::vector<StoredRowCheck> &StoredRowChecks()
 {
     static const std::vector<StoredRowCheck> checks{
-        {u"weights", CheckStage::First, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
-        {u"condacts", CheckStage::ForPlay, [](CheckRun &r) { CheckCondActs(r.db, r.sink, r.refused, r.checker); }},
-        {u"numeric forms", CheckStage::ForPlay,
+        {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
+        {u"condacts", CheckStage::ForPlay, true, [](CheckRun &r) { CheckCondActs(r.db, r.sink, r.refused, r.checker); }},
+        {u"numeric forms", CheckStage::ForPlay, true,
          [](CheckRun &r) { CheckNumericForms(r.db, r.sink, r.refused, r.checker); }},
-        {u"limits", CheckStage::ForPlay, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
-        {u"word numbers", CheckStage::Last, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
-        {u"text mark-up", CheckStage::Last, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
-        {u"process tables", CheckStage::Last, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
-        {u"column ranges", CheckStage::Last, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
-        {u"references", CheckStage::Last, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
+        {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
+        {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
+        {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
+        {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
+        {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
+        {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
     };
     return checks;
 }
 
-void RunStoredRowChecks(CheckRun &run, CheckStage stage)
+void RunStoredRowChecks(CheckRun &run, CheckStage stage, bool forImport)
 {
     for (const StoredRowCheck &check : StoredRowChecks())
-        if (check.stage == stage)
+        if (check.stage == stage && (check.byImports || !forImport))
             check.run(run);
 }
 

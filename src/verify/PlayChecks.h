@@ -78,12 +78,16 @@ struct StoredRowCheck
 {
     const char16_t *name;
     CheckStage stage;
+    // Whether an import runs it: every check of what a row holds does. The
+    // classic limits are the author's to meet before playing under those
+    // rules: an export carries an Orvix adventure's numbers past them.
+    bool byImports;
     void (*run)(CheckRun &);
 };
 
 // Every check of the stored rows, in Verify's order. Verify runs each
-// stage at its place; an import runs them all.
+// stage at its place; an import runs those it makes, all stages.
 const std::vector<StoredRowCheck> &StoredRowChecks();
-void RunStoredRowChecks(CheckRun &run, CheckStage stage);
+void RunStoredRowChecks(CheckRun &run, CheckStage stage, bool forImport = false);
 
 } // namespace orvix::verify
