@@ -227,20 +227,16 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
             if (!c)
                 continue;
             const QString column = QString::fromUtf16(c);
-            // Only a text with "<", ">" or "&", or a long run without a blank, can break a rule.
-            const core::QueryResult rows = db.query(
-                u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table + u" WHERE "_s + column
-                + u" GLOB '*[<>&]*' OR "_s + column + u" GLOB '*"_s + QString(u"[^ ]"_s).repeated(16) + u"*' ORDER BY "_s
-                + key);
+            // Only a text with "<", ">" or "&" can break a rule.
+            const core::QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table
+                                                    + u" WHERE "_s + column + u" GLOB '*[<>&]*' ORDER BY "_s + key);
             for (const auto &row : rows.rows) {
                 sink.yield();
                 QString flat = core::NormalizeNewlines(textOf(row[1]));
                 flat.replace(core::StoredNewlineMark, u' ');
-                int number = 0;
                 for (const QString &word : flat.split(u' ')) {
-                    ++number;
-                    QString reason;
-                    if (core::ValidateWord(word, number, s.tagsAllowed, false, &reason))
+                    const QString reason = core::MarkupProblem(word, s.tagsAllowed);
+                    if (reason.isEmpty())
                         continue;
                     const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
                     sink.found({table, row[2].toLongLong(), column.toLower(), -1, word,

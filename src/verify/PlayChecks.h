@@ -49,9 +49,10 @@ void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink
 // (0, 1 and 255 belong to the reserved words).
 void CheckWordNumbers(core::Connection &db, FindingSink &sink);
 
-// Texts the text check of the editors refuses: a tag the adventure does not
-// define or a value it does not hold, an entity, a bracket or an "&" out of
-// place, a word over 30 characters.
+// Texts whose mark-up the text check of the editors refuses: a tag the
+// adventure does not define or a value it does not hold, an entity, a
+// bracket or an "&" out of place. (A word over 30 characters the editors
+// refuse as well plays as written: it is left to the open's check.)
 void CheckTextMarkup(core::Connection &db, FindingSink &sink);
 
 // Process-table entries in a table the engine does not play (numbered
