@@ -100,14 +100,26 @@ std::vector<NamedFinding> StoredRowFindings(core::Connection &db, const SourceLi
     return named;
 }
 
-QString AtItsLine(const NamedFinding &named)
+namespace {
+
+// The finding and its line quoted as written, without the line's place.
+QString problemAtLine(const NamedFinding &named)
 {
     if (named.line.number <= 0)
         return named.finding.what + u" (in a row the import added itself, which no line of the file gives)"_s;
+    return named.finding.what + u": \""_s + core::QuotedStart(printable(named.line.text)) + u"\""_s;
+}
+
+} // namespace
+
+QString AtItsLine(const NamedFinding &named)
+{
     const SourceLine &line = named.line;
+    if (line.number <= 0)
+        return problemAtLine(named);
     const QString place = line.file.isEmpty() ? u"Line "_s + QString::number(line.number)
                                               : line.file + u" line "_s + QString::number(line.number);
-    return place + u": "_s + named.finding.what + u": \""_s + core::QuotedStart(printable(line.text)) + u"\""_s;
+    return place + u": "_s + problemAtLine(named);
 }
 
 std::optional<StoredRowsRefusal> RefuseStoredRows(core::Connection &db, const SourceLines &lines,
@@ -126,7 +138,7 @@ std::optional<StoredRowsRefusal> RefuseStoredRows(core::Connection &db, const So
         status(AtItsLine(n));
     }
     const NamedFinding &first = named.front();
-    return StoredRowsRefusal{AtItsLine(first), first.line.number};
+    return StoredRowsRefusal{AtItsLine(first), first.line.number, problemAtLine(first)};
 }
 
 } // namespace orvix::verify

@@ -38,6 +38,7 @@ struct StoredRowsRefusal
 {
     QString message; // the first finding at its line
     int line = 0;    // its line (0: none)
+    QString problem; // the message after its place ("Line 226: ")
 };
 
 // The gate: none when the checks find nothing; otherwise each finding at

@@ -164,7 +164,7 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
         {"a parameter past column 36", present, condact("PRESENT         0"), 7, u"runs on past column 36"},
         {"two condacts on a line", present, condact("PRESENT 0 OK"), 7, u"More parameters than PRESENT takes."},
         {"no condact at all", present, condact("PRESNT 0"), 7, u"Invalid Condition/Action."},
-        {"a word parameter the listing lacks", "    :               PREP INTO\r\n", condact("PREP ONTO"), 13,
+        {"a word parameter the listing lacks", "    :               MESSAGE 0\r\n", condact("PREP ONTO"), 13,
          u"the condact \"PREP ONTO\" cannot be read: ONTO is an invalid word."},
         {"an entry's word the listing lacks", "0000: Word  20: GET\r\n", "", 6,
          u"the entry GET LAMP uses the word GET, which the listing's vocabulary does not hold"},
@@ -186,12 +186,14 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
         SCOPED_TRACE(c.what);
         expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
     }
-    // A message, object or location the listing lacks is taken: Verify names it.
-    const auto taken = run(listing(Edited(Edited(fixture(), present, condact("PRESENT 7")), "    :               OK\r\n",
-                                          condact("MESSAGE 9"))));
-    ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'GET' AND w2 = 'LAMP'"_s).toString(),
-              u"PRESENT 7 GET 0 MESSAGE 9 "_s);
+    // A message, object or location the listing lacks is refused at the line
+    // of its condact, quoted as written, as Verify would name it.
+    const auto refused = run(listing(Edited(Edited(fixture(), present, condact("PRESENT 7")),
+                                            "    :               OK\r\n", condact("MESSAGE 9"))));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.line, 7);
+    EXPECT_EQ(refused.message, u"Line 7: the entry GET LAMP of process 0: PRESENT 7: Invalid number for parameter 1 "_s
+                               u"(no object 7): \"    :               PRESENT 7\""_s);
 }
 
 // Two equal lines one after the other may be meant (two NEWLINEs, a stroke
@@ -249,7 +251,7 @@ TEST_F(BrennStrictLines, FiveDigitEntryNumbersAreHeaders)
               u"PRESENT 0 GET 0 OK "_s);
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'I' AND w2 = '_'"_s).toString(), u"INVEN "_s);
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'PUT' AND w2 = 'INTO'"_s).toString(),
-              u"PREP INTO DONE "_s);
+              u"MESSAGE 0 DONE "_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1"_s).toInt(), 2);
 }
 
