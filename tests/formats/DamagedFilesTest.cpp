@@ -414,8 +414,10 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
     RecordingReporter whole;
     ASSERT_TRUE(import(kind, lines, whole).ok()) << whole.status.toStdString();
     const DatabaseDump game = sameGameForm(takeImported());
+    // An extract's banner refused is quoted as written.
     static const QRegularExpression namedLine(
-        u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+"_s);
+        u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+|"_s
+        u"^Incorrect version of DiRodi. Let support\r\nknow about '"_s);
     const qsizetype from = lines.size() * part / Parts, to = lines.size() * (part + 1) / Parts;
     int refused = 0, same = 0, exempt = 0, named = 0, swapped = 0;
     for (qsizetype at = from; at < to; ++at) {
