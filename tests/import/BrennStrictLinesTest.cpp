@@ -196,6 +196,30 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
                                u"(no object 7): \"    :               PRESENT 7\""_s);
 }
 
+// What Verify would name in the rows the listing gives is refused at the
+// line the row came from, quoted as written: a word numbered outside 2 to
+// 254, a tag the adventure does not define in the system message the
+// listing keeps as written, a condact naming a row the listing lacks.
+TEST_F(BrennStrictLines, WhatVerifyWouldNameIsRefusedAtItsLine)
+{
+    const DamagedLine cases[] = {
+        {"a word numbered 1", "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word   1: XYZZY\r\n", 55,
+         u"the word XYZZY is numbered 1, outside 2 to 254, the numbers a word has (0, 1 and 255 are the reserved "
+         u"words'): \"0000: Word   1: XYZZY\""},
+        {"a word numbered 255", "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word 255: XYZZY\r\n", 55,
+         u"the word XYZZY is numbered 255, outside 2 to 254"},
+        {"a tag no adventure defines", "      xxxxxxKept &amp; as is\r\n", "      xxxxxxKept <ZZZ> as is\r\n", 106,
+         u"system message 22, its text at \"<ZZZ>\": Invalid Tag: <ZZZ>."},
+        {"a message the listing lacks", "    :               OK\r\n", "    :               MESSAGE 9\r\n", 9,
+         u"the entry GET LAMP of process 0: MESSAGE 9: Invalid number for parameter 1 (no message 9): "
+         u"\"    :               MESSAGE 9\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
+    }
+}
+
 // Two equal lines one after the other may be meant (two NEWLINEs, a stroke
 // drawn twice) or one written twice by mistake: the listing counts neither,
 // so both are read as written and the second is named in the status.
