@@ -106,7 +106,8 @@ void LoadUnOrvVocab(ReadState &s)
         // Any text may be a word: a header line here was written twice.
         if (IsHeaderLine(s.line))
             RefuseStrayLine(s, u"Vocabulary"_s, u"a word, its number and its type"_s);
-        const verify::SourceLine wordLine = s.here();
+        const int wordLine = s.here();
+        const QString wordText = s.line;
         // The word stands at the line's start; its number and type follow
         // as whole fields, wherever their columns are.
         const QStringList fields = s.line.split(u' ', Qt::SkipEmptyParts);
@@ -130,10 +131,10 @@ void LoadUnOrvVocab(ReadState &s)
         const WordType &type = TypeOfName(s, rest);
         const QString key = core::FoldLetters(word) + u'|' + QString::number(type.type);
         if (const auto first = wordLines.constFind(key); first != wordLines.constEnd())
-            s.failAt(wordLine.number, wordLine.text,
+            s.failAt(wordLine, wordText,
                      u"the word "_s + word + u" of type "_s + QString::fromUtf16(type.stored)
                          + u" comes again (first at line "_s + QString::number(*first) + u"): each word has one line"_s);
-        wordLines.insert(key, wordLine.number);
+        wordLines.insert(key, wordLine);
         s.lines.noteRow(u"Vocabulary"_s, index, wordLine);
         s.lines.note(u"Vocabulary"_s, index, u"vocnum"_s, -1, s.here());
         AdventureConnection().execute(

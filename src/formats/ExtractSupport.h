@@ -117,7 +117,7 @@ struct ReadState
     // The line each stored row, column and item came from, for the checks
     // of what was stored; here() is the line just read.
     verify::SourceLines lines;
-    verify::SourceLine here() const { return {QString(), stream->lineNumber(), line}; }
+    int here() const { return stream->lineNumber(); }
 
     // The number of the first vocabulary row (in the vocabulary's order)
     // with the same word (adventure WordKey), itself first, whose type meets `typeCondition` (fixed

@@ -58,7 +58,6 @@ QString EndMarkPromise(const QString &comment)
 QString SourceReader::nextLine()
 {
     QString line = m_stream->readLine();
-    m_rawLine = line;
     const QString trimmed = line.trimmed();
     noteRepeatedLine(line, trimmed);
     // The end mark is the source's last line: one after it (a stray line, the
@@ -148,6 +147,7 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
 {
     m_stream = std::move(stream);
     m_fileName = QFileInfo(m_stream->path()).fileName();
+    m_lines.readFrom(m_stream, m_fileName);
     m_opened.insert(QFileInfo(path).canonicalFilePath());
     while (!m_stream->atEnd()) {
         m_stream->yieldNowAndThen();
@@ -266,6 +266,7 @@ void SourceReader::link(QString &line)
     m_opened.insert(canonical);
     m_stream = next;
     m_fileName = QFileInfo(m_stream->path()).fileName();
+    m_lines.readFrom(m_stream, m_fileName);
     m_reporter.addToStatus(u"\r\nLoading "_s + m_typeName + u" Source "_s + info.absoluteFilePath() + u"\r\n"_s);
     noteEncoding(*m_stream);
     line = m_comment;

@@ -84,8 +84,8 @@ private:
     }
     // The same as the start of a finding.
     QString where() const { return place() + u": "_s; }
-    // The line last read, as written, for the book of lines.
-    verify::SourceLine here() const { return {m_fileName, m_stream->lineNumber(), m_rawLine}; }
+    // The number of the line last read, for the book of lines.
+    int here() const { return m_stream->lineNumber(); }
     // A status line of the read, with the printable characters only of
     // what it quotes from the file.
     void report(const QString &text) { m_reporter.addToStatusCR(PrintableOnly(text)); }
@@ -179,7 +179,6 @@ private:
     QString m_extension;
     std::shared_ptr<core::TextLineStream> m_stream;
     QString m_fileName; // of m_stream
-    QString m_rawLine;  // the line last read, as written
     verify::SourceLines m_lines;
     QSet<QString> m_opened;
     int m_state = 0;
@@ -227,7 +226,7 @@ private:
         QString verb, noun;
         int verbNumber = 0, nounNumber = 0, items = 0;
         QString where; // the file and line of its first line
-        verify::SourceLine header;
+        int header = 0, headerFile = -1; // its first line, and the file (in m_lines) it stands in
         int condactCount = 0; // stored so far, BELL's BEEP too
         QString condacts, problem;
         // Each condact's line and text as written, the condact's own text:
@@ -235,7 +234,7 @@ private:
         struct Line
         {
             QString where, written, condact;
-            verify::SourceLine source;
+            int source = 0, file = -1; // its line, and the file (in m_lines) it stands in
             int ordinal = 0; // the condact's place in the stored text, 0 first
         };
         std::vector<Line> lines;
@@ -246,8 +245,9 @@ private:
     QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
     QString m_entryPlace; // the line of the text entry in progress
     QString m_entryFile;
+    int m_entryFileId = -1; // in m_lines
     int m_entryLine = 0;
-    QString m_entryHeader; // that line as written
+
     adventure::CondActChecker m_checker;
     std::optional<AceTagTable> m_aceTags; // an ACE source's tags, read at its first text
     bool m_sawControlSection = false;

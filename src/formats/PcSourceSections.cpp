@@ -115,9 +115,9 @@ void SourceReader::storeText()
     const QString text = PcSourceText(m_entryLines, m_ace, m_ace ? &*m_aceTags : nullptr);
     const int n = m_entryNumber;
     noteRow(t.table, m_textType, n, m_entryPlace);
-    m_lines.noteRow(t.table, n, {m_entryFile, m_entryLine, m_entryHeader});
+    m_lines.noteRow(t.table, n, m_entryLine, m_entryFileId);
     for (qsizetype k = 0; k < m_entryLines.size(); ++k)
-        m_lines.note(t.table, n, t.field, -1, {m_entryFile, m_entryLine + 1 + int(k), m_entryLines.at(k)});
+        m_lines.note(t.table, n, t.field, -1, m_entryLine + 1 + int(k), m_entryFileId);
     // Each line's tags, named with the line (the header is the line before the first).
     for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k) {
         const QString at = m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": "_s;
@@ -273,8 +273,8 @@ void SourceReader::text(QString &line)
         checkRange(m_entryNumber, m_textType + u" number"_s);
         m_entryPlace = place();
         m_entryFile = m_fileName;
+        m_entryFileId = m_lines.currentFile();
         m_entryLine = m_stream->lineNumber();
-        m_entryHeader = m_rawLine;
         m_entryLines.clear();
         m_inEntry = true;
         return;

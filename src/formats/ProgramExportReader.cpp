@@ -163,7 +163,6 @@ private:
     // gives every row all its fields, so a row without some was cut off.
     QHash<QString, int> m_rowFields; // lower-case name -> its line
     QHash<QString, QString> m_rowRaw; // lower-case name -> its value as the file gives it
-    QHash<QString, QString> m_rowText; // lower-case name -> its line as written
     int m_rowLine = 0;
     // The line of each picture's drawstring, checked once the file is read.
     QHash<qint64, int> m_drawstringLines;
@@ -365,12 +364,11 @@ void Reader::noteLines() const
         {u"objnumadject"_s, u"objadject"_s},   {u"objloc"_s, u"objlocdesc"_s},  {u"objattrn"_s, u"objattr"_s},
         {u"voctypen"_s, u"voctype"_s},          {u"w1num"_s, u"w1"_s},          {u"w2num"_s, u"w2"_s},
     };
-    m_lines.noteRow(m_tableName, m_key, {QString(), m_rowLine, m_rowText.value(m_rowFields.key(m_rowLine))});
+    m_lines.noteRow(m_tableName, m_key, m_rowLine);
     for (auto it = m_rowFields.cbegin(); it != m_rowFields.cend(); ++it) {
-        const verify::SourceLine line{QString(), it.value(), m_rowText.value(it.key())};
-        m_lines.note(m_tableName, m_key, it.key(), -1, line);
+        m_lines.note(m_tableName, m_key, it.key(), -1, it.value());
         if (const auto derived = derivedOf.constFind(it.key()); derived != derivedOf.cend())
-            m_lines.note(m_tableName, m_key, *derived, -1, line);
+            m_lines.note(m_tableName, m_key, *derived, -1, it.value());
     }
 }
 
@@ -426,7 +424,6 @@ void Reader::keyLine(const QString &field, const QString &value)
     store();
     m_rowFields.clear();
     m_rowRaw.clear();
-    m_rowText.clear();
     m_rowLine = m_stream.lineNumber();
     m_names.clear();
     m_values.clear();
@@ -574,7 +571,6 @@ void Reader::run()
                  + u"): a row gives each field once"_s);
         m_rowFields.insert(field, m_stream.lineNumber());
         m_rowRaw.insert(field, value);
-        m_rowText.insert(field, line);
         checkValue(f.name, value);
         if (f.code == 3) {
             QString name;
@@ -764,6 +760,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     };
     QString adventureType;
     verify::SourceLines lines;
+    lines.readFrom(stream);
     try {
         auto &db = AdventureConnection();
         if (const int at = stream->firstLineWith(QChar(0)))

@@ -74,8 +74,7 @@ private:
         // The entry in progress: its header's line (0 before the first), and
         // whether a line of text followed it, the last such line.
         int headerLine = 0;
-        QString headerText;
-        std::vector<std::pair<int, QString>> textLines; // of the entry in progress
+        std::vector<int> textLines; // of the entry in progress
         bool hasText = false;
         QString lastLine;
         // The count its opening line announces (-1: none) and that line.
@@ -179,8 +178,7 @@ private:
     std::vector<std::pair<int, QString>> m_condactLines;
     std::map<int, int> m_entryHeaders;
     // The entry in progress: its header and condact lines as written.
-    QString m_entryHeaderText;
-    std::vector<verify::SourceLine> m_entryCondacts;
+    std::vector<int> m_entryCondacts;
     verify::SourceLines m_lines;
     // The text entries in progress.
     TextSection m_objects;

@@ -97,7 +97,6 @@ void BrennListingReader::takeEntryHeader(const QString &line, qsizetype colon, i
     m_entryOpen = true;
     m_entryNumber = number;
     m_entryHeaderLine = m_lineNo;
-    m_entryHeaderText = line;
     m_entryCondacts.clear();
     m_lastCondactLine.clear();
     const int wordsAt = int(colon) + 3; // the first word's column
@@ -123,7 +122,7 @@ void BrennListingReader::takeCondact(const QString &line)
     m_flags.CheckForFlags(core::StringFunctions(condact, u"compress,trim"_s));
     m_condActs += Compressed(condact) + u" "_s;
     m_condactLines.emplace_back(m_lineNo, line.mid(20));
-    m_entryCondacts.push_back({QString(), m_lineNo, line});
+    m_entryCondacts.push_back(m_lineNo);
 }
 
 // The numeric form waits for the word numbers: the listing's words are not
@@ -140,7 +139,7 @@ void BrennListingReader::writeProcessEntry(int estype)
         u"VALUES (?, ?, ?, ?, 255, 255, ?, '', ?)"_s,
         {m_nextCaNum, estype, m_w1, m_w2, m_condActs, ItemCount(m_condActs)});
     m_entryHeaders[m_nextCaNum] = m_entryHeaderLine;
-    m_lines.noteRow(u"ProcessTables"_s, m_nextCaNum, {QString(), m_entryHeaderLine, m_entryHeaderText});
+    m_lines.noteRow(u"ProcessTables"_s, m_nextCaNum, m_entryHeaderLine);
     for (size_t k = 0; k < m_entryCondacts.size(); ++k)
         m_lines.note(u"ProcessTables"_s, m_nextCaNum, u"condacts"_s, int(k), m_entryCondacts[k]);
     m_entryCondacts.clear();
@@ -214,7 +213,7 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     if (line.contains(u'\t'))
         warn(adventure::TabNote() + u"."_s); // the entry's text makes it the tag
     section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
-    section.textLines.emplace_back(m_lineNo, line);
+    section.textLines.push_back(m_lineNo);
 }
 
 // On the line that ends the section: the last entry is written and the
@@ -269,7 +268,6 @@ void BrennListingReader::takeTextHeader(TextKind kind, TextSection &section, con
                                          + QString::number(found->second) + u")."_s);
     section.headers[number] = m_lineNo;
     section.headerLine = m_lineNo;
-    section.headerText = line;
     section.textLines.clear();
     section.number = number;
     section.hasText = false;
@@ -319,9 +317,9 @@ void BrennListingReader::noteTextLines(TextKind kind, const TextSection &section
         {u"Objects", u"objdesc"}, {u"Locations", u"locdesc"}, {u"Messages", u"msgmsg"}, {u"SystemMessages", u"smsgmsg"}};
     const QString table = QString::fromUtf16(tables[int(kind)].first);
     const QString column = QString::fromUtf16(tables[int(kind)].second);
-    m_lines.noteRow(table, section.number, {QString(), section.headerLine, section.headerText});
-    for (const auto &[number, text] : section.textLines)
-        m_lines.note(table, section.number, column, -1, {QString(), number, text});
+    m_lines.noteRow(table, section.number, section.headerLine);
+    for (const int number : section.textLines)
+        m_lines.note(table, section.number, column, -1, number);
 }
 
 namespace {
@@ -402,7 +400,7 @@ void BrennListingReader::takeExit(const QString &line)
                                          + u", which the listing does not hold."_s);
     if (m_directions.contains(parts.at(0)))
         throw ListingFault(m_lineNo, where + u" comes again: a line written twice?"_s);
-    m_lines.note(u"Locations"_s, m_exitsLocation, u"exits"_s, int(m_directions.size()), {QString(), m_lineNo, line});
+    m_lines.note(u"Locations"_s, m_exitsLocation, u"exits"_s, int(m_directions.size()), m_lineNo);
     m_directions << parts.at(0);
     m_exits += parts.at(0) + u' ' + parts.at(2) + u' ';
 }
@@ -440,7 +438,7 @@ void BrennListingReader::LoadVoc(const QString &line)
         throw ListingFault(m_lineNo, u"the word "_s + word + u" ("_s + QString::number(number)
                                          + u") comes again (first at line "_s + QString::number(found->second)
                                          + u")."_s);
-    m_lines.noteRow(u"Vocabulary"_s, m_nextVocIndex, {QString(), m_lineNo, line});
+    m_lines.noteRow(u"Vocabulary"_s, m_nextVocIndex, m_lineNo);
     core::AdventureConnection().execute(
         u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, 2)"_s,
         {m_nextVocIndex, number, word, u"Noun"_s});
@@ -526,7 +524,7 @@ void BrennListingReader::LoadObjLoc(const QString &line)
         throw ListingFault(m_lineNo, u"where object "_s + QString::number(object) + u" starts, \""_s + where
                                          + u"\", is none of \"not created\", \"worn.\", \"carried.\" and \"in room\"."_s);
     }
-    m_lines.note(u"Objects"_s, object, u"objloc"_s, -1, {QString(), m_lineNo, line});
+    m_lines.note(u"Objects"_s, object, u"objloc"_s, -1, m_lineNo);
     core::AdventureConnection().execute(u"UPDATE Objects SET objloc = ?, objlocdesc = ? WHERE objnum = ?"_s,
                                         {location, description, object});
 }
@@ -552,7 +550,7 @@ void BrennListingReader::LoadObjWord(const QString &line)
     if (noun.isEmpty())
         noun = u"_"_s;
     for (const QString &column : {u"objnoun"_s, u"objnumnoun"_s})
-        m_lines.note(u"Objects"_s, object, column, -1, {QString(), m_lineNo, line});
+        m_lines.note(u"Objects"_s, object, column, -1, m_lineNo);
     core::AdventureConnection().execute(u"UPDATE Objects SET objnoun = ? WHERE objnum = ?"_s, {noun, object});
 }
 

@@ -62,8 +62,7 @@ SourceLine lineOfFinding(core::Connection &db, const SourceLines &lines, const F
                                      {f.rowid});
     if (value.isNull())
         return {};
-    const SourceLine *line = lines.lineOf(f.table, value.toLongLong(), f.column, f.item, f.written);
-    return line ? *line : SourceLine{};
+    return lines.lineOf(f.table, value.toLongLong(), f.column, f.item, f.written).value_or(SourceLine{});
 }
 
 // Only the printable characters: a control from a damaged file would spoil the message.

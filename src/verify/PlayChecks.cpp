@@ -16,6 +16,7 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -99,6 +100,14 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
     const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
                                                "ORDER BY estype, w1num, w2num, canum"_s);
     std::optional<AdventureReferences> refs;
+    // Entries often share their text: each text is checked once.
+    struct Checked
+    {
+        bool refused = false;
+        QString message;
+        adventure::CondActPlace place;
+    };
+    QHash<QString, Checked> checked;
     bool first = true;
     int previous = 0;
     int counter = 0;
@@ -112,13 +121,18 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
             previous = process;
         }
         ++counter;
-        QString message;
-        adventure::CondActPlace place;
-        if (checker.ValidateCondAct(textOf(row[5]), message, &place)) {
+        const QString text = textOf(row[5]);
+        auto known = checked.constFind(text);
+        if (known == checked.cend()) {
+            Checked c;
+            c.refused = checker.ValidateCondAct(text, c.message, &c.place);
+            known = checked.insert(text, c);
+        }
+        if (known->refused) {
             refused.insert(row[0].toLongLong());
             if (!refs)
                 refs.emplace(db);
-            sink.found(condActFinding(row, message, place, *refs));
+            sink.found(condActFinding(row, known->message, known->place, *refs));
         }
         if (counter % 5 == 0)
             sink.progress(QString::number(counter) + u" "_s, true);
@@ -270,7 +284,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
     static const std::vector<StoredRowCheck> checks{
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
         {u"condacts", CheckStage::ForPlay, true, [](CheckRun &r) { CheckCondActs(r.db, r.sink, r.refused, r.checker); }},
-        {u"numeric forms", CheckStage::ForPlay, true,
+        {u"numeric forms", CheckStage::ForPlay, false,
          [](CheckRun &r) { CheckNumericForms(r.db, r.sink, r.refused, r.checker); }},
         {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},

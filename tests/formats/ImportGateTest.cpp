@@ -34,9 +34,10 @@ protected:
                     || result.message.startsWith(u"damaged.txt line "_s + number + u": "_s))
             << number.toStdString() << ": " << result.message.toStdString();
         EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
-        if (quoted)
+        if (quoted) {
             EXPECT_TRUE(result.message.endsWith(u": \""_s + core::QuotedStart(lines.at(line)) + u"\""_s))
                 << result.message.toStdString();
+        }
         EXPECT_TRUE(r.status.contains(result.message)) << r.status.toStdString();
         expectAsItWas();
     }
@@ -169,10 +170,6 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         {u"references", Kind::Extract, "an exit to location 999", u"Location   0:  NORTH   1",
          u"Location   0:  NORTH 999", u"the exit leads to location 999, which the file does not hold", false},
     };
-    // Of the checks of stored rows, only the numeric form has no row: every
-    // reader writes it from the condact text it reads, so no file holds one
-    // that disagrees.
-    const QSet<QString> noFileMakes{u"numeric forms"_s};
     QSet<QString> covered;
     const QHash<Kind, QStringList> files = goodFiles();
     for (const auto &c : rows) {
@@ -192,8 +189,9 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
     }
     for (const verify::StoredRowCheck &check : verify::StoredRowChecks()) {
         const QString name = QString::fromUtf16(check.name);
-        if (check.byImports)
-            EXPECT_TRUE(covered.contains(name) || noFileMakes.contains(name)) << name.toStdString() << " has no row";
+        if (check.byImports) {
+            EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no row";
+        }
     }
 }
 
