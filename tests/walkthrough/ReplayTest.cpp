@@ -6,6 +6,7 @@
 #include "walkthrough/Replay.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,54 @@ TEST(Replay, ChangedMessageMakesExactlyThatTurnDiffer)
     EXPECT_TRUE(ReplayFile(walk, adventure).clean());
 }
 
+TEST(Replay, AcceptRewritesOnlyTheTurnsThatDiffer)
+{
+    QString adventure = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+
+    // The answers laid out as a narrower screen showed them: the same words.
+    QFile file(walk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> laidOut;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ', 2);
+        if (line.startsWith("| ") && space > 2) {
+            laidOut << line.left(space) << "| " + line.mid(space + 1);
+        } else {
+            laidOut << line;
+        }
+    }
+    file.close();
+    const QByteArray narrow = laidOut.join('\n');
+    orvix::test::writeFile(walk, narrow);
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+
+    adventure = WriteTiny(u"The lid flies off."_s);
+    const ReplayOutcome changed = ReplayFile(walk, adventure);
+    ASSERT_EQ(changed.differing(), 1) << changed.summary().toStdString();
+    ASSERT_TRUE(AcceptReplay(walk, changed, &error)) << error.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> after = file.readAll().split('\n');
+    // Only the lines between the answered question and the next input change.
+    qsizetype head = 0;
+    while (head < after.size() && head < laidOut.size() && after[head] == laidOut[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && tail < laidOut.size() - head
+           && after[after.size() - 1 - tail] == laidOut[laidOut.size() - 1 - tail])
+        ++tail;
+    ASSERT_GT(head, 0);
+    EXPECT_TRUE(laidOut.mid(0, head).contains(">> Y"));
+    EXPECT_FALSE(laidOut.mid(0, head).contains("> WAIT"));
+    EXPECT_TRUE(laidOut.mid(laidOut.size() - tail).contains("> WAIT"));
+    const QByteArray changedLines = after.mid(head, after.size() - head - tail).join('\n');
+    EXPECT_TRUE(changedLines.contains("flies off")) << changedLines.toStdString();
+    EXPECT_FALSE(changedLines.contains(">")) << changedLines.toStdString();
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+}
+
 TEST(Replay, RefusesAnotherAdventureAndLeavesEverythingAsItWas)
 {
     const QString adventure = WriteTiny();
@@ -128,6 +177,66 @@ TEST(Replay, CancelStopsAndLeavesNothingToAccept)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     QString error;
     EXPECT_FALSE(AcceptReplay(walk, out, &error));
+}
+
+// Files of `folder`, hidden ones too, with their contents' hashes.
+QStringList FolderState(const QString &folder)
+{
+    QStringList out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        out << name + u' ' + QString::fromLatin1(Hash(dir.filePath(name)).toHex());
+    return out;
+}
+
+// SAVE, a move and LOAD, RAMSAVE, a move and RAMLOAD play in a replay as in
+// a game: the games saved go into a place of the replay's own, gone when it
+// ends; the author's files (a saved game of theirs beside the adventure
+// among them) are neither read nor written.
+TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    f.word(41, u"SAVE"_s, 0).word(42, u"LOAD"_s, 0).word(43, u"RAMSA"_s, 0).word(44, u"RAMLO"_s, 0);
+    f.entry(0, u"SAVE"_s, u"_"_s, u"SAVE"_s);
+    f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD"_s);
+    f.entry(0, u"RAMSA"_s, u"_"_s, u"RAMSAVE MES 6 DONE"_s);
+    f.entry(0, u"RAMLO"_s, u"_"_s, u"RAMLOAD 255 DESC"_s);
+    QString error;
+    const QString adventure = f.write(tempPath(u"games/Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    orvix::test::writeFile(tempPath(u"games/Tiny.sav"_s), "the author's own saved game");
+    const QString walk = orvix::test::writeFile(tempPath(u"games/Tiny - saves.walk"_s),
+                                                "SAVE\nE\nLOAD\nE\nLOAD\nRAMSA\nE\nRAMLO\n");
+    const QStringList before = FolderState(tempPath(u"games"_s));
+
+    // The replay's work goes to a temporary folder of this test's own, looked at after.
+    const QString temporary = tempPath(u"tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    const ReplayOutcome out = ReplayFile(walk, adventure);
+    qputenv("TMPDIR", tmpdir);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+    ASSERT_EQ(out.turns.size(), 9u);
+    const struct
+    {
+        int turn;
+        const char16_t *shows;
+    } expected[] = {{1, u"You are in a hall"}, {2, u"rusty key"}, {3, u"You are in a hall"}, {4, u"rusty key"},
+                    {5, u"You are in a hall"}, {6, u"Time passes."}, {7, u"rusty key"}, {8, u"You are in a hall"}};
+    for (const auto &e : expected)
+        EXPECT_TRUE(out.turns[size_t(e.turn)].present.contains(QString::fromUtf16(e.shows)))
+            << "turn " << e.turn << ": " << out.turns[size_t(e.turn)].present.toStdString();
+    EXPECT_EQ(FolderState(tempPath(u"games"_s)), before);
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+        << "the replay's place goes with it";
+
+    // Recorded, it replays as recorded.
+    ASSERT_TRUE(AcceptReplay(walk, out, &error)) << error.toStdString();
+    const ReplayOutcome again = ReplayFile(walk, adventure);
+    EXPECT_TRUE(again.clean()) << again.summary().toStdString();
 }
 
 } // namespace
