@@ -666,11 +666,20 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         QString path;
         ~Forget() { ForgetPendingFile(path); }
     } forget{tempPath};
+    // Made empty here, its identity recorded before its name stands, so a kill
+    // at any moment leaves nothing the next start does not know; the engine
+    // takes an empty file for a new database.
+    if (const int made = MakePendingFile(tempPath); made >= 0) {
+        ::close(made);
+    } else {
+        const QString reason = qt_error_string(errno);
+        setError(u"Cannot write in the folder of "_s + target + u": "_s + reason);
+        return false;
+    }
 
     try {
         const QVariant version = from.scalar(u"PRAGMA user_version"_s);
         from.execute(u"ATTACH DATABASE ? AS orvix_target KEY ?"_s, {tempPath, targetKey});
-        RecordPendingFile(tempPath);
         if (!targetKey.isEmpty())
             from.execute(u"PRAGMA orvix_target.kdf_iter = "_s + QString::number(KeyDerivationIterations));
         from.query(u"SELECT sqlcipher_export('orvix_target')"_s);
