@@ -1,6 +1,7 @@
 #include "AdventureAccess.h"
 
 #include "BoundedFile.h"
+#include "FileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +24,11 @@ QString AdventureFileRefusal(const QString &path)
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return path + u" is read-only: changes cannot be stored in it. Make it writable, or open a copy of it."_s;
     file.close();
-    const QString folder = QFileInfo(path).absolutePath();
+    // The work files go beside the file itself: a link's own folder holds none of them.
+    const QFileInfo landing(LandingPath(path));
+    const QString folder = landing.absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return u"The folder "_s + folder + u" is read-only: the work files of "_s + QFileInfo(path).fileName()
+        return u"The folder "_s + folder + u" is read-only: the work files of "_s + landing.fileName()
                + u" cannot be kept beside it."_s;
     return {};
 }
