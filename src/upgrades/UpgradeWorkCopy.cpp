@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -31,29 +32,41 @@ QString freeWorkName(const QString &original)
 }
 
 // The bytes of `from` into the new file `to`, written to the disk; no file
-// of the library's own is made on the way (a copy cut off leaves only `to`).
+// of the library's own is made on the way (a copy cut off leaves only `to`,
+// known to the next start from the moment its name stands). A failure says
+// the system's reason: a full disk names itself.
 bool copyBytes(const QString &from, const QString &to, QString *error)
 {
     QFile source(from);
-    QFile target(to);
     if (!source.open(QIODevice::ReadOnly)) {
         *error = source.errorString();
         return false;
     }
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    const int handle = core::MakePendingFile(to);
+    if (handle < 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    QFile target;
+    if (!target.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         *error = target.errorString();
         return false;
     }
-    core::RecordPendingFile(to);
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        errno = 0;
         if (target.write(chunk) != chunk.size()) {
-            *error = target.errorString();
+            *error = core::WriteFailureReason(target.handle(), errno);
             return false;
         }
     }
-    if (source.error() != QFileDevice::NoError || !target.flush() || ::fsync(target.handle()) != 0) {
-        *error = source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
+    if (source.error() != QFileDevice::NoError) {
+        *error = source.errorString();
+        return false;
+    }
+    errno = 0;
+    if (!target.flush() || ::fsync(target.handle()) != 0) {
+        *error = core::WriteFailureReason(target.handle(), errno);
         return false;
     }
     return true;
