@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,7 +28,8 @@ QString AdventureFileRefusal(const QString &path)
     // The work files go beside the file itself: a link's own folder holds none of them.
     const QFileInfo landing(LandingPath(path));
     const QString folder = landing.absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+    // Asked as the writes are made: with the process's effective ids and powers.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return u"The folder "_s + folder + u" is read-only: the work files of "_s + landing.fileName()
                + u" cannot be kept beside it."_s;
     return {};

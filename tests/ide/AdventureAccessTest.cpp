@@ -2,6 +2,7 @@
 // read or write: the user is told in the program's words, nothing is stored
 // twice, and nothing is written where it may not be.
 
+#include "FileLimit.h"
 #include "IdeWindowFixture.h"
 #include "LeftoverFiles.h"
 #include "LockHolder.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -342,8 +344,8 @@ TEST_F(AdventureAccess, AnAdventureOpenedThroughALinkIsJudgedByTheFolderItLeadsT
         QString folder;
         ~Restore() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
     } restore{locked};
-    if (::access(QFile::encodeName(locked).constData(), W_OK) == 0)
-        GTEST_SKIP() << "permission bits do not stop this user (root); the check itself is proven for root in core";
+    const test::PermissionsHeld asAUser; // root too
+    ASSERT_NE(::faccessat(AT_FDCWD, QFile::encodeName(locked).constData(), W_OK, AT_EACCESS), 0);
 
     open(linkInLocked);
     EXPECT_EQ(core::databaseState().DatabasePath, linkInLocked);
