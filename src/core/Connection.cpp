@@ -239,18 +239,25 @@ QString diskReason(sqlite3 *db, int rc)
 bool Connection::create(const QString &path, const QString &key, QString *error)
 {
     close();
-    if (QFileInfo::exists(path)) {
+    // Made empty here, its identity recorded before its name stands: a kill
+    // at any moment leaves nothing the next start does not know. The engine
+    // takes an empty file for a new database.
+    if (const int made = MakePendingFile(path); made >= 0) {
+        ::close(made);
+    } else {
+        const int code = errno;
         if (error)
-            *error = u"The file "_s + path + u" already exists."_s;
+            *error = code == EEXIST ? u"The file "_s + path + u" already exists."_s
+                                    : u"Cannot create "_s + NamedForUser(path) + u": "_s + qt_error_string(code);
         return false;
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = u"Cannot create "_s + NamedForUser(path) + u": "_s + engineMessage(db, rc);
         sqlite3_close(db);
+        QFile::remove(path);
         return false;
     }
     m_db = db;
