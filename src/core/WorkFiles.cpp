@@ -236,14 +236,17 @@ void RegisterPendingFile(const QString &path)
 
 namespace {
 
-// Puts "#identity|path" in place of this process's entry for `path`.
-void recordIdentity(const QString &path, const QString &identity)
+// Puts "#identity|path" in place of this process's entry for `path`; adds
+// it when there is none, unless `registeredOnly`.
+void recordIdentity(const QString &path, const QString &identity, bool registeredOnly)
 {
     const QString recorded = ownEntry(path, identity);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
         const auto at = std::find_if(list.begin(), list.end(), isOwnEntryFor(path));
         if (at != list.end())
             *at = recorded;
+        else if (registeredOnly)
+            return false;
         else
             list.append(recorded);
         return true;
@@ -255,7 +258,7 @@ void recordIdentity(const QString &path, const QString &identity)
 void RecordPendingFile(const QString &path)
 {
     if (const QString identity = identityOf(path); !identity.isEmpty())
-        recordIdentity(path, identity);
+        recordIdentity(path, identity, false);
 }
 
 int MakePendingFile(const QString &path)
@@ -266,11 +269,12 @@ int MakePendingFile(const QString &path)
         if (errno != EOPNOTSUPP)
             return -1;
         // A file system of no unnamed files: named at once and recorded right after.
-        const int named = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 0666);
+        const int named =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (named >= 0) {
             const int error = errno;
-            RecordPendingFile(path);
+            if (const QString identity = identityOf(path); !identity.isEmpty())
+                recordIdentity(path, identity, true);
             errno = error;
         }
         return named;
@@ -283,7 +287,7 @@ int MakePendingFile(const QString &path)
         errno = EIO;
         return -1;
     }
-    recordIdentity(path, identity);
+    recordIdentity(path, identity, true);
     if (!NameUnnamedFile(handle, path)) {
         const int error = errno;
         ::close(handle);

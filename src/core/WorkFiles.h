@@ -21,9 +21,9 @@ void RegisterPendingFile(const QString &path);
 // device and inode): only what still is the one made is ever removed for it;
 // an entry without it is only forgotten.
 void RecordPendingFile(const QString &path);
-// Makes the registered file `path` new, open for writing, as a create that
-// never goes over what stands there (errno EEXIST), with its identity
-// recorded before its name stands in the folder: a kill at any moment leaves
+// Makes the file `path` new, open for writing, as a create that never goes
+// over what stands there (errno EEXIST); when `path` is registered (see
+// above), its identity is recorded before its name stands in the folder: a kill at any moment leaves
 // no file, or one the next start knows for the program's. The handle, or -1
 // with errno. (Where the file system makes no unnamed files, it is named
 // first and recorded at once: a kill between the two leaves it.)

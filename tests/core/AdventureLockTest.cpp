@@ -439,7 +439,10 @@ TEST(AdventureFileRefusal, TheFolderLookedAtIsTheOneALinkLeadsTo)
     const QStringList findings = test::InChildHeldToPermissions([&] {
         QStringList wrong;
         const std::pair<QString, QString> cases[] = {
-            {linkInReadOnly, QString()}, {inWritable, QString()}, {linkInWritable, folderSaid}, {inReadOnly, folderSaid}};
+            {linkInReadOnly, QString()},
+            {inWritable, QString()},
+            {linkInWritable, folderSaid},
+            {inReadOnly, folderSaid}};
         for (const auto &[path, said] : cases) {
             const QString refusal = core::AdventureFileRefusal(path);
             if (refusal != said)
