@@ -144,6 +144,7 @@ TEST(FileReplace, TheWorkFileOfAWriterKilledGoesAtTheNextStart)
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
+        ::alarm(60); // a writer that hangs ends, and the test fails
         ::close(channel[0]);
         ReplacingFile file(target);
         const char opened = file.open(QIODevice::WriteOnly) ? '1' : '0';
