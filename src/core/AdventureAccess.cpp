@@ -1,10 +1,12 @@
 #include "AdventureAccess.h"
 
 #include "BoundedFile.h"
+#include "FileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,9 +25,12 @@ QString AdventureFileRefusal(const QString &path)
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return path + u" is read-only: changes cannot be stored in it. Make it writable, or open a copy of it."_s;
     file.close();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return u"The folder "_s + folder + u" is read-only: the work files of "_s + QFileInfo(path).fileName()
+    // The work files go beside the file itself: a link's own folder holds none of them.
+    const QFileInfo landing(LandingPath(path));
+    const QString folder = landing.absolutePath();
+    // Asked as the writes are made: with the process's effective ids and powers.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return u"The folder "_s + folder + u" is read-only: the work files of "_s + landing.fileName()
                + u" cannot be kept beside it."_s;
     return {};
 }

@@ -15,8 +15,9 @@ namespace orvix::core {
 
 // Why the adventure at `path` cannot be opened for work, in the words of
 // every open's refusal: FileRefusal's reasons, "<path> cannot be read.",
-// "<path> is read-only: ..." or "The folder <folder> is read-only: ...".
-// Empty when it can be opened.
+// "<path> is read-only: ..." or "The folder <folder> is read-only: ...", the
+// folder of the file a link leads to (where the work files go). Empty when it
+// can be opened.
 QString AdventureFileRefusal(const QString &path);
 
 // The file an adventure path leads to, links and ".." resolved: every path to

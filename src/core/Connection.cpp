@@ -239,18 +239,25 @@ QString diskReason(sqlite3 *db, int rc)
 bool Connection::create(const QString &path, const QString &key, QString *error)
 {
     close();
-    if (QFileInfo::exists(path)) {
+    // Made empty here, its identity recorded before its name stands: a kill
+    // at any moment leaves nothing the next start does not know. The engine
+    // takes an empty file for a new database.
+    if (const int made = MakePendingFile(path); made >= 0) {
+        ::close(made);
+    } else {
+        const int code = errno;
         if (error)
-            *error = u"The file "_s + path + u" already exists."_s;
+            *error = code == EEXIST ? u"The file "_s + path + u" already exists."_s
+                                    : u"Cannot create "_s + NamedForUser(path) + u": "_s + qt_error_string(code);
         return false;
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = u"Cannot create "_s + NamedForUser(path) + u": "_s + engineMessage(db, rc);
         sqlite3_close(db);
+        QFile::remove(path);
         return false;
     }
     m_db = db;
@@ -666,11 +673,20 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
         QString path;
         ~Forget() { ForgetPendingFile(path); }
     } forget{tempPath};
+    // Made empty here, its identity recorded before its name stands, so a kill
+    // at any moment leaves nothing the next start does not know; the engine
+    // takes an empty file for a new database.
+    if (const int made = MakePendingFile(tempPath); made >= 0) {
+        ::close(made);
+    } else {
+        const QString reason = qt_error_string(errno);
+        setError(u"Cannot write in the folder of "_s + target + u": "_s + reason);
+        return false;
+    }
 
     try {
         const QVariant version = from.scalar(u"PRAGMA user_version"_s);
         from.execute(u"ATTACH DATABASE ? AS orvix_target KEY ?"_s, {tempPath, targetKey});
-        RecordPendingFile(tempPath);
         if (!targetKey.isEmpty())
             from.execute(u"PRAGMA orvix_target.kdf_iter = "_s + QString::number(KeyDerivationIterations));
         from.query(u"SELECT sqlcipher_export('orvix_target')"_s);

@@ -95,7 +95,9 @@ public:
     // Opens an existing file with a key ("" for a plain file). The file is
     // only read by the check: a refusal leaves it untouched.
     OpenStatus open(const QString &path, const QString &key, QString *error = nullptr);
-    // Creates a new, empty database file keyed with `key` ("" for plain).
+    // Creates a new, empty database file keyed with `key` ("" for plain),
+    // never over one that stands there. A work file registered as pending
+    // (WorkFiles.h) is recorded as made before its name stands.
     bool create(const QString &path, const QString &key, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }

@@ -396,14 +396,16 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
     setFileName(m_work);
-    // Nothing may stand at the reserved name: a link put there is not followed.
-    if (!QFile::open(mode | NewOnly)) {
-        const QString reason = QFile::errorString();
+    // Nothing may stand at the reserved name: a link put there is not
+    // followed. What the file is goes on the list before its name stands, so
+    // a kill at any moment leaves nothing the next start does not know.
+    const int handle = MakePendingFile(m_work);
+    if (handle < 0 || !QFile::open(handle, mode, AutoCloseHandle)) {
+        const QString reason = handle < 0 ? systemError(errno) : QFile::errorString();
         drop();
         setErrorString(reason);
         return false;
     }
-    RecordPendingFile(m_work);
     return true;
 }
 
@@ -464,6 +466,11 @@ bool ReplacingFile::commit()
     m_work.clear();
     setFileName(m_target);
     return true;
+}
+
+QString ReplacingFile::fileName() const
+{
+    return !m_work.isEmpty() ? m_work : m_target;
 }
 
 void ReplacingFile::cancelWriting()

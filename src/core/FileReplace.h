@@ -113,6 +113,8 @@ public:
     void cancelWriting();
 
     const QString &targetPath() const { return m_target; }
+    // The work file's while it is open (its handle was made before its name), else the target's.
+    QString fileName() const override;
 
 protected:
     // A failed write says why (a full disk, a file too large), not "Unknown error".

@@ -87,10 +87,16 @@ QString processProgram(qint64 pid)
     return comm ? QString::fromUtf8(comm->trimmed()) : QString();
 }
 
-// A process that has ended but is not yet collected by its parent keeps its
-// number and its name for a while; it holds nothing.
-bool processEnded(qint64 pid)
+} // namespace
+
+bool ProcessEnded(qint64 pid)
 {
+    if (pid > 0x7fffffff)
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    // A process that has ended but is not yet collected by its parent keeps
+    // its number and its name for a while; it holds nothing.
     const std::optional<QByteArray> line = readSmall(u"/proc/"_s + QString::number(pid) + u"/stat"_s, 4096, nullptr);
     if (!line)
         return false;
@@ -101,6 +107,8 @@ bool processEnded(qint64 pid)
     const char state = line->at(close + 2);
     return state == 'Z' || state == 'X';
 }
+
+namespace {
 
 bool programOfOurs(const QString &name)
 {
@@ -114,11 +122,7 @@ bool programOfOurs(const QString &name)
 // `programsOnly`, is still the program that wrote it).
 bool stillRunning(const LockOwner &owner, bool programsOnly)
 {
-    if (owner.pid > 0x7fffffff)
-        return false;
-    if (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH)
-        return false;
-    if (processEnded(owner.pid))
+    if (ProcessEnded(owner.pid))
         return false;
     if (!programsOnly)
         return true;

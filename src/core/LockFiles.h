@@ -29,6 +29,11 @@ struct LockOwner
 // no regular file stands there (a pipe, a device, a folder, a link).
 int OpenRegularFile(const QString &path, int flags, bool *notAFile = nullptr);
 
+// Whether the process `pid` has ended, also when its parent has not yet
+// collected it (it then keeps its number for a while, and holds nothing).
+// A process of another user that runs has not.
+bool ProcessEnded(qint64 pid);
+
 // What stands at a lock's name.
 enum class LockLook {
     Absent,

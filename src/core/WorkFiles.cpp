@@ -1,5 +1,7 @@
 #include "WorkFiles.h"
 
+#include "LockFiles.h"
+#include "UnnamedFile.h"
 #include "WorkLists.h"
 
 #include <QDir>
@@ -51,7 +53,20 @@ bool processRuns(qint64 pid)
         return false;
     if (pid == QCoreApplication::applicationPid())
         return true;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    // One killed whose parent has not collected it yet has ended all the same.
+    return !ProcessEnded(pid);
+}
+
+// "#dev:ino@made" from what `status` and `made` (the time of making, where
+// the file system keeps it) say of a file or folder.
+QString identityText(const struct stat &status, const struct statx &made, bool madeKnown)
+{
+    QString id = u'#' + QString::number(quint64(status.st_dev)) + u':' + QString::number(quint64(status.st_ino));
+    // The time it was made, where the file system keeps it: a number freed
+    // by a file removed is soon given to the next file made.
+    if (madeKnown && (made.stx_mask & STATX_BTIME))
+        id += u'@' + QString::number(qint64(made.stx_btime.tv_sec) * 1000000000 + made.stx_btime.tv_nsec);
+    return id;
 }
 
 // "#dev:ino" of what stands at `path` (a file or a folder, no link followed);
@@ -61,14 +76,21 @@ QString identityOf(const QString &path)
     struct stat info{};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISLNK(info.st_mode))
         return QString();
-    QString id = u'#' + QString::number(quint64(info.st_dev)) + u':' + QString::number(quint64(info.st_ino));
-    // The time it was made, where the file system keeps it: a number freed
-    // by a file removed is soon given to the next file made.
     struct statx made{};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made) == 0
-        && (made.stx_mask & STATX_BTIME))
-        id += u'@' + QString::number(qint64(made.stx_btime.tv_sec) * 1000000000 + made.stx_btime.tv_nsec);
-    return id;
+    const bool known =
+        ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made) == 0;
+    return identityText(info, made, known);
+}
+
+// The same of the file open as `handle`.
+QString identityOfHandle(int handle)
+{
+    struct stat info{};
+    if (::fstat(handle, &info) != 0)
+        return QString();
+    struct statx made{};
+    const bool known = ::statx(handle, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0;
+    return identityText(info, made, known);
 }
 
 } // namespace
@@ -208,8 +230,8 @@ QString ownEntry(const QString &path, const QString &what)
 
 void RegisterPendingFile(const QString &path)
 {
-    // The time goes with the name: a kill before the file is recorded leaves
-    // one that the next start knows by when it was made.
+    // The time says when the name was taken; nothing standing at the name
+    // is removed for it alone (see stillTheOneMade).
     const QString entry = ownEntry(path, u'~' + QString::number(QDateTime::currentMSecsSinceEpoch()));
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
         if (std::any_of(list.cbegin(), list.cend(), isOwnEntryFor(path)))
@@ -219,20 +241,67 @@ void RegisterPendingFile(const QString &path)
     });
 }
 
-void RecordPendingFile(const QString &path)
+namespace {
+
+// Puts "#identity|path" in place of this process's entry for `path`; adds
+// it when there is none, unless `registeredOnly`.
+void recordIdentity(const QString &path, const QString &identity, bool registeredOnly)
 {
-    const QString identity = identityOf(path);
-    if (identity.isEmpty())
-        return;
     const QString recorded = ownEntry(path, identity);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
         const auto at = std::find_if(list.begin(), list.end(), isOwnEntryFor(path));
         if (at != list.end())
             *at = recorded;
+        else if (registeredOnly)
+            return false;
         else
             list.append(recorded);
         return true;
     });
+}
+
+} // namespace
+
+void RecordPendingFile(const QString &path)
+{
+    if (const QString identity = identityOf(path); !identity.isEmpty())
+        recordIdentity(path, identity, false);
+}
+
+int MakePendingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const int handle = OpenUnnamedFile(info.absolutePath(), 0666);
+    if (handle < 0) {
+        if (errno != EOPNOTSUPP)
+            return -1;
+        // A file system of no unnamed files: named at once and recorded right after.
+        const int named =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (named >= 0) {
+            const int error = errno;
+            if (const QString identity = identityOf(path); !identity.isEmpty())
+                recordIdentity(path, identity, true);
+            errno = error;
+        }
+        return named;
+    }
+    // On the list before its name stands in the folder: a kill at any moment
+    // leaves nothing, or a file the next start knows for the program's.
+    const QString identity = identityOfHandle(handle);
+    if (identity.isEmpty()) {
+        ::close(handle);
+        errno = EIO;
+        return -1;
+    }
+    recordIdentity(path, identity, true);
+    if (!NameUnnamedFile(handle, path)) {
+        const int error = errno;
+        ::close(handle);
+        errno = error;
+        return -1;
+    }
+    return handle;
 }
 
 void ForgetPendingFile(const QString &path)
@@ -271,6 +340,21 @@ QString ReservePendingFile(const QString &templatePath, QString *error)
         if (path.isEmpty())
             break;
         RegisterPendingFile(path);
+        // The folder is tried with a file that never has a name: a kill
+        // leaves nothing at the name, which nothing recorded as made.
+        if (const int unnamed = OpenUnnamedFile(QFileInfo(path).absolutePath(), 0600); unnamed >= 0) {
+            ::close(unnamed);
+            if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+                return path;
+            ForgetPendingFile(path);
+            continue; // another program took the name first
+        } else if (errno != EOPNOTSUPP) {
+            const QString reason = qt_error_string(errno);
+            ForgetPendingFile(path);
+            if (error)
+                *error = reason;
+            return QString();
+        }
         QFile probe(path);
         if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             probe.close();
@@ -291,39 +375,20 @@ QString ReservePendingFile(const QString &templatePath, QString *error)
 
 namespace {
 
-// How long after its name was registered a work file may be made and still
-// be taken for the program's, when a kill came before it was recorded.
-constexpr qint64 kMadeWithinMs = 10 * 60 * 1000;
-
-// Whether what stands at `path` was made by this user within the time after
-// `registeredMs` that the program makes a registered file in: a work file
-// whose process was killed before it recorded it. Where the file system
-// keeps no time of making, nothing is taken for the program's.
-bool madeAfterRegistration(const QString &path, qint64 registeredMs)
-{
-    struct statx made{};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_UID, &made) != 0
-        || !(made.stx_mask & STATX_BTIME) || made.stx_uid != ::geteuid())
-        return false;
-    const qint64 madeMs = qint64(made.stx_btime.tv_sec) * 1000 + made.stx_btime.tv_nsec / 1000000;
-    return madeMs >= registeredMs - kClockSlackMs && madeMs <= registeredMs + kMadeWithinMs;
-}
-
-// Whether the entry's `identity` (see splitIdentity) is what stands at `path`.
+// Whether the entry's `identity` (see splitIdentity) is what stands at
+// `path`. A name registered with its time alone ("~msecs", a kill before
+// the file was made or recorded) says nothing of what stands there now: a
+// file of the user's may stand at that name, made at any time.
 bool stillTheOneMade(const QString &path, const QString &identity)
 {
-    if (identity.startsWith(u'#'))
-        return identityOf(path) == identity;
-    bool ok = false;
-    const qint64 registeredMs = identity.mid(1).toLongLong(&ok);
-    return ok && madeAfterRegistration(path, registeredMs);
+    return identity.startsWith(u'#') && identityOf(path) == identity;
 }
 
 // Removes a registered hidden file with its journals, or a hidden folder
 // whole, when it is still what the program made: a name of its own and the
-// identity it recorded when it made it (or, where a kill came first, made
-// soon after the name was registered). Anything else is left alone (an entry
-// of an earlier version, or of a file never made, is only forgotten). Only
+// identity it recorded when it made it. Anything else is left alone (an
+// entry of an earlier version, of a name whose file was never recorded, or of
+// a file never made, is only forgotten). Only
 // what stands beside its target goes (see besideItsTarget); a file recorded
 // where none stands stays listed for the import that writes that target.
 // False when something stays that should go.

@@ -13,13 +13,21 @@ namespace orvix::core {
 // Hidden files that a build or a copy writes beside an adventure before they
 // take its place (".Castle.tqx-new-*", ".Castle-*.tmp"). Each is registered,
 // with the process writing it, before it is made and forgotten when it has
-// taken its place or been removed; what a crash leaves registered is removed
-// at the next start of the program or the next build into its folder.
+// taken its place or been removed; what a crash leaves that was recorded as
+// made (see below) is removed at the next start of the program or the next
+// build into its folder.
 void RegisterPendingFile(const QString &path);
 // Records, once the file or folder is made, what makes it that one (its
 // device and inode): only what still is the one made is ever removed for it;
 // an entry without it is only forgotten.
 void RecordPendingFile(const QString &path);
+// Makes the file `path` new, open for writing, as a create that never goes
+// over what stands there (errno EEXIST); when `path` is registered (see
+// above), its identity is recorded before its name stands in the folder: a kill at any moment leaves
+// no file, or one the next start knows for the program's. The handle, or -1
+// with errno. (Where the file system makes no unnamed files, it is named
+// first and recorded at once: a kill between the two leaves it.)
+int MakePendingFile(const QString &path);
 // What RecordPendingFile records of the file or folder at `path`
 // ("#device:inode@made"); empty when nothing stands there.
 QString FileIdentity(const QString &path);

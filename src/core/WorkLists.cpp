@@ -2,6 +2,7 @@
 
 #include "LockFiles.h"
 #include "Settings.h"
+#include "UnnamedFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -53,8 +54,11 @@ QString keyFileName()
     return QFileInfo(SettingsFileName()).absolutePath() + u"/work-lists.key"_s;
 }
 
-// The key at `path`; none when no regular file of a key's size stands there
-// (*notAKey then set when something else does).
+// The key at `path`; none when no key of the user's programs stands there
+// (*notAKey then set when something else does). A key is a regular file of
+// this user's, of a key's size, readable and writable by the user alone and
+// known by no other name: one others may read (or write, through another
+// name of it) would let them sign lines the sweep acts on.
 std::optional<QByteArray> readKey(const QString &path, bool *notAKey)
 {
     bool notAFile = false;
@@ -62,6 +66,13 @@ std::optional<QByteArray> readKey(const QString &path, bool *notAKey)
     *notAKey = notAFile;
     if (handle < 0)
         return std::nullopt;
+    struct stat info{};
+    if (::fstat(handle, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0600
+        || info.st_nlink != 1) {
+        ::close(handle);
+        *notAKey = true;
+        return std::nullopt;
+    }
     QByteArray key(kKeySize + 1, '\0');
     ssize_t n = 0;
     do
@@ -76,12 +87,37 @@ std::optional<QByteArray> readKey(const QString &path, bool *notAKey)
     return key;
 }
 
+bool writeWhole(int handle, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::fsync(handle) == 0;
+}
+
 // Makes the key at `path` whole in one step, never over one that stands
-// there (another program may make it at the same moment).
+// there (another program may make it at the same moment), and never known
+// by a second name, even for a moment (a key with two names is refused).
 void makeKey(const QString &path)
 {
     QByteArray key(kKeySize, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(key.data()), kKeySize / 4);
+    const int handle = OpenUnnamedFile(QFileInfo(path).absolutePath(), 0600);
+    if (handle >= 0) {
+        // The umask may have taken the user's own bits.
+        if (::fchmod(handle, 0600) == 0 && writeWhole(handle, key))
+            (void)NameUnnamedFile(handle, path);
+        ::close(handle);
+        return;
+    }
+    if (errno != EOPNOTSUPP)
+        return;
     QTemporaryFile file(path + u"-XXXXXX"_s); // made for the user alone
     if (!file.open() || file.write(key) != key.size() || !file.flush() || ::fsync(file.handle()) != 0)
         return;
@@ -89,25 +125,18 @@ void makeKey(const QString &path)
 }
 
 // The key of the lists beside the settings, made when none stands there and
-// `make`; none when it cannot be had (nothing is then read or written).
+// `make`; none when it cannot be had (nothing is then read or written). Read
+// at every use: a key whose mode or links were changed since is no key.
 std::optional<QByteArray> listsKey(bool make)
 {
     static QMutex mutex;
-    static QString cachedFor;
-    static QByteArray cached;
     const QMutexLocker guard(&mutex);
     const QString path = keyFileName();
-    if (path == cachedFor)
-        return cached;
     bool notAKey = false;
     std::optional<QByteArray> key = readKey(path, &notAKey);
     if (!key && !notAKey && make) {
         makeKey(path);
         key = readKey(path, &notAKey);
-    }
-    if (key) {
-        cachedFor = path;
-        cached = *key;
     }
     return key;
 }

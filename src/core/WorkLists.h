@@ -32,7 +32,9 @@ QString WorkListsProblem();
 // user's words what keeps them from being used as they should (the lock
 // held by another program, or by another user, or no file; a list or the
 // key that is no regular file, a link to a file of the user's among them,
-// which is then neither read nor written); empty when nothing does. The lists
+// which is then neither read nor written; a key that is not the user's
+// alone: another user's, readable or writable by others, or known by a
+// second name); empty when nothing does. The lists
 // earlier versions kept in the settings are dropped unread. Waits on a held lock
 // for a few seconds at most, and the changes after it do not wait on it again.
 QString CheckWorkLists();

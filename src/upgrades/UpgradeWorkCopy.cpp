@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -31,29 +32,42 @@ QString freeWorkName(const QString &original)
 }
 
 // The bytes of `from` into the new file `to`, written to the disk; no file
-// of the library's own is made on the way (a copy cut off leaves only `to`).
-bool copyBytes(const QString &from, const QString &to, QString *error)
+// of the library's own is made on the way (a copy cut off leaves only `to`,
+// known to the next start from the moment its name stands). A failure says
+// the system's reason: a full disk names itself. *made says whether `to` was made.
+bool copyBytes(const QString &from, const QString &to, QString *error, bool *made)
 {
     QFile source(from);
-    QFile target(to);
     if (!source.open(QIODevice::ReadOnly)) {
         *error = source.errorString();
         return false;
     }
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    const int handle = core::MakePendingFile(to);
+    if (handle < 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    *made = true;
+    QFile target;
+    if (!target.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         *error = target.errorString();
         return false;
     }
-    core::RecordPendingFile(to);
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        errno = 0;
         if (target.write(chunk) != chunk.size()) {
-            *error = target.errorString();
+            *error = core::WriteFailureReason(target.handle(), errno);
             return false;
         }
     }
-    if (source.error() != QFileDevice::NoError || !target.flush() || ::fsync(target.handle()) != 0) {
-        *error = source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
+    if (source.error() != QFileDevice::NoError) {
+        *error = source.errorString();
+        return false;
+    }
+    errno = 0;
+    if (!target.flush() || ::fsync(target.handle()) != 0) {
+        *error = core::WriteFailureReason(target.handle(), errno);
         return false;
     }
     return true;
@@ -84,11 +98,14 @@ UpgradeWorkCopy::UpgradeWorkCopy(const QString &original, const QString &current
     // Registered before it exists: a crash at any moment leaves nothing unknown.
     core::RegisterPendingFile(m_path);
     QString error;
+    bool made = false; // a keyed copy leaves nothing at the name when it fails
     const bool copied = currentKey == wantedKey
-                            ? copyBytes(original, m_path, &error)
+                            ? copyBytes(original, m_path, &error, &made)
                             : core::CopyDatabaseWithKey(original, currentKey, m_path, wantedKey, &error);
     if (!copied) {
-        removeWithJournal(m_path);
+        // Only what this copy made goes: a file another put at the name since it was chosen stays.
+        if (made)
+            removeWithJournal(m_path);
         core::ForgetPendingFile(m_path);
         throw core::OrvixError(u"The database could not be upgraded: no work copy could be made beside it ("_s
                                + error + u"). It was left as it was."_s);

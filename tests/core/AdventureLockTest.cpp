@@ -418,4 +418,40 @@ TEST_F(AdventureLockTest, ALockThatCannotBeReadIsSaidAtOnce)
     ::chmod(QFile::encodeName(lockFile).constData(), 0644);
 }
 
+// Opened through a link, the work goes beside the file the link leads to: a
+// link in a read-only folder to an adventure in a writable one may be opened,
+// and a link in a writable folder to an adventure in a read-only one is
+// refused naming that folder. Held to permissions as an ordinary user is,
+// root too.
+TEST(AdventureFileRefusal, TheFolderLookedAtIsTheOneALinkLeadsTo)
+{
+    const QString writable = QFileInfo(tempPath(u"writable"_s)).absoluteFilePath();
+    const QString readOnly = QFileInfo(tempPath(u"readonly"_s)).absoluteFilePath();
+    const QString inWritable = test::writeFile(writable + u"/Castle.tqx"_s, "an adventure");
+    const QString inReadOnly = test::writeFile(readOnly + u"/Tower.tqx"_s, "another");
+    const QString linkInReadOnly = readOnly + u"/Castle.tqx"_s;
+    const QString linkInWritable = writable + u"/Tower.tqx"_s;
+    ASSERT_TRUE(QFile::link(inWritable, linkInReadOnly));
+    ASSERT_TRUE(QFile::link(inReadOnly, linkInWritable));
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    const QString folderSaid = u"The folder "_s + QFileInfo(readOnly).canonicalFilePath()
+                               + u" is read-only: the work files of Tower.tqx cannot be kept beside it."_s;
+    const QStringList findings = test::InChildHeldToPermissions([&] {
+        QStringList wrong;
+        const std::pair<QString, QString> cases[] = {
+            {linkInReadOnly, QString()},
+            {inWritable, QString()},
+            {linkInWritable, folderSaid},
+            {inReadOnly, folderSaid}};
+        for (const auto &[path, said] : cases) {
+            const QString refusal = core::AdventureFileRefusal(path);
+            if (refusal != said)
+                wrong << path + u": "_s + refusal;
+        }
+        return wrong;
+    });
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
+    EXPECT_EQ(findings, QStringList());
+}
+
 } // namespace

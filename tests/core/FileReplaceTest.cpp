@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -122,6 +125,56 @@ TEST(FileReplace, FailuresAndRefusalsLeaveEverythingAsItWas)
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// A writer killed (-9) while its work file is open and still empty (as an
+// Accept of a walkthrough is while it builds the text): the next start
+// removes the work file, also while the killed process is not yet collected
+// by its parent, and leaves the file it was to replace as it was. A file of
+// the user's named like a work file beside it stays.
+TEST(FileReplace, TheWorkFileOfAWriterKilledGoesAtTheNextStart)
+{
+    const QString folder = QFileInfo(tempPath(u"walks"_s)).absoluteFilePath();
+    const QString target = writeFile(folder + u"/Castle - win.walk"_s, "recorded\n");
+    const QString users = writeFile(folder + u"/.Castle - win.walk-Us3rs0.tmp"_s, "");
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(60); // a writer that hangs ends, and the test fails
+        ::close(channel[0]);
+        ReplacingFile file(target);
+        const char opened = file.open(QIODevice::WriteOnly) ? '1' : '0';
+        (void)::write(channel[1], &opened, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(channel[1]);
+    char opened = 0;
+    const bool told = ::read(channel[0], &opened, 1) == 1;
+    ::close(channel[0]);
+    ::kill(writer, SIGKILL);
+    // Ended, and left uncollected: its number still stands for a while.
+    siginfo_t ended{};
+    ASSERT_EQ(::waitid(P_PID, id_t(writer), &ended, WEXITED | WNOWAIT), 0);
+    ASSERT_TRUE(told && opened == '1');
+    const QStringList left = QDir(folder).entryList({u".Castle - win.walk-*.tmp"_s}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2) << left.join(u", "_s).toStdString();
+
+    QStringList removed = RemoveStalePendingFiles();
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(QFileInfo(removed.first()).absolutePath(), folder);
+    EXPECT_NE(removed.first(), users);
+    QStringList standing = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    standing.sort();
+    EXPECT_EQ(standing, (QStringList{u".Castle - win.walk-Us3rs0.tmp"_s, u"Castle - win.walk"_s}));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "recorded\n");
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 

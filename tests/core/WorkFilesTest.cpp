@@ -397,38 +397,33 @@ TEST(PendingFiles, OnlyTheFileMadeIsRemoved)
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
-// A program killed after registering a name and making its file, before it
-// recorded what the file is, leaves an entry with the time of registration:
-// the file made soon after it goes; one made long after (a user's, under a
-// name the program had used) or before it stays.
-TEST(PendingFiles, AFileKilledBeforeItWasRecordedGoesByWhenItWasMade)
+// A name registered with its time alone: a program killed before it recorded
+// what it made there, or a signed line of an old list put back. Whatever
+// stands at that name now (a folder and files made within minutes of that
+// time, others an hour before or after) may be the user's: nothing of it
+// goes, and the entries are forgotten.
+TEST(PendingFiles, ANameRegisteredWithItsTimeAloneDeletesNothing)
 {
     const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
-    const QString killed = writeFile(folder + u"/.Castle.tqx-import-Ab12Cd/part"_s, "half an import");
+    const QString part = writeFile(folder + u"/.Castle.tqx-import-Ab12Cd/part"_s, "the user's");
+    const QString soon = writeFile(folder + u"/.Castle.tqx-Ab12Cd.tmp"_s, "the user's, made at once");
+    const QString empty = writeFile(folder + u"/.Castle.tqx-new-Gh78Ij"_s, "");
     const QString later = writeFile(folder + u"/.Castle.tqx-Cd34Ef.tmp"_s, "made an hour after");
     const QString before = writeFile(folder + u"/.Castle.tqx-Ef56Gh.tmp"_s, "made an hour before");
     writeFile(folder + u"/Castle.tqx"_s, "the adventure");
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString ended = QString::number(EndedProcessId()) + u'|';
-    const QString folderOfKilled = QFileInfo(killed).absolutePath();
+    const QString at = u'~' + QString::number(now) + u'|';
     ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
-        entries = {ended + u'~' + QString::number(now) + u'|' + folderOfKilled,
+        entries = {ended + at + QFileInfo(part).absolutePath(), ended + at + soon, ended + at + empty,
                    ended + u'~' + QString::number(now - 3600000) + u'|' + later,
                    ended + u'~' + QString::number(now + 3600000) + u'|' + before};
         return true;
     });
-    struct statx made{};
-    const bool timesKept = ::statx(AT_FDCWD, QFile::encodeName(killed).constData(), 0, STATX_BTIME, &made) == 0
-                           && (made.stx_mask & STATX_BTIME);
-    const QStringList removed = RemoveStalePendingFiles(folder);
-    EXPECT_TRUE(QFileInfo::exists(later));
-    EXPECT_TRUE(QFileInfo::exists(before));
-    if (timesKept) {
-        EXPECT_EQ(removed, QStringList{folderOfKilled});
-        EXPECT_FALSE(QFileInfo::exists(folderOfKilled));
-    } else {
-        EXPECT_TRUE(removed.isEmpty()) << "without a time of making nothing is taken for the program's";
-    }
+    EXPECT_EQ(RemoveStalePendingFiles(folder), QStringList());
+    EXPECT_EQ(RemoveStalePendingFiles(), QStringList());
+    for (const QString &kept : {part, soon, empty, later, before})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
@@ -512,10 +507,71 @@ TEST(PendingFiles, NoKeyNoLists)
     EXPECT_EQ(file.readAll(), "the user's notes, longer than a key is\n");
 }
 
+// A key others may read, one known by a second name (a hard link, to or from
+// a file of the user's), and another user's: whoever can read it can sign
+// lines the sweep acts on. Each is no key: the start says so, the lists are
+// neither read nor written, and the work file an entry signed with it names
+// stays; the key made the user's alone again sweeps it.
+TEST(PendingFiles, AKeyOthersMayReachIsNoKey)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
+    const QString stale = writeFile(folder + u"/.Castle.tqx-new-Ab12Cd"_s, "half a database");
+    RegisterLeftover(EndedProcessId(), stale);
+    const QString key = QFileInfo(WorkListFileName(WorkList::Pending)).absolutePath() + u"/work-lists.key"_s;
+    const QByteArray encodedKey = QFile::encodeName(key);
+    const QString said = QDir::toNativeSeparators(key)
+                         + u" is not the programs' key: the lists of work files are neither read nor written. "
+                           u"Remove it."_s;
+    const QByteArray secondName = QFile::encodeName(folder + u"/notes.txt"_s);
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> spoil; // false when this user cannot make the case
+        std::function<void()> mend;
+    };
+    const std::vector<Case> cases = {
+        {"readable by others", [&] { return ::chmod(encodedKey.constData(), 0644) == 0; },
+         [&] { ::chmod(encodedKey.constData(), 0600); }},
+        {"a second name", [&] { return ::link(encodedKey.constData(), secondName.constData()) == 0; },
+         [&] { ::unlink(secondName.constData()); }},
+        // Only root may give a file away: an ordinary user has no other user's key to try.
+        {"another user's",
+         [&] {
+             ChangeOwnerToAnotherUser(key);
+             struct stat info{};
+             return ::stat(encodedKey.constData(), &info) == 0 && info.st_uid != ::geteuid();
+         },
+         [&] { (void)::lchown(encodedKey.constData(), ::geteuid(), ::getegid()); }},
+    };
+    const QByteArray listBefore = [] {
+        QFile file(WorkListFileName(WorkList::Pending));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(listBefore.isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.spoil())
+            continue;
+        EXPECT_EQ(CheckWorkLists(), said);
+        EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList());
+        EXPECT_EQ(RemoveStalePendingFiles(), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(stale));
+        RegisterPendingFile(folder + u"/.Castle.tqx-Cd34Ef.tmp"_s);
+        QFile list(WorkListFileName(WorkList::Pending));
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        EXPECT_EQ(list.readAll(), listBefore) << "the list was written";
+        c.mend();
+    }
+    EXPECT_EQ(CheckWorkLists(), QString());
+    EXPECT_EQ(RemoveStalePendingFiles(), QStringList{stale});
+}
+
 // Entries carrying a time (of registration, or of making) name files and a
 // folder under work names in a folder where the adventure or archive those
 // names stand beside does not exist: they are the user's, made there since,
-// and nothing of them goes. Beside the target named, the same entries sweep.
+// and nothing of them goes. Beside the target named, the same entries sweep
+// what was recorded as made.
 TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
 {
     for (const bool targetsThere : {false, true}) {
@@ -540,9 +596,6 @@ TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
             entries = {ended + now + u'|' + folder + u"/.Book.zip-Gh78Ij.tmp"_s};
             return true;
         });
-        struct statx made{};
-        const bool timesKept = ::statx(AT_FDCWD, QFile::encodeName(file).constData(), 0, STATX_BTIME, &made) == 0
-                               && (made.stx_mask & STATX_BTIME);
         QStringList removed = RemoveStalePendingFiles();
         removed.sort();
         if (!targetsThere) {
@@ -550,11 +603,11 @@ TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
             for (const QString &kept : {file, hidden + u"/letter.txt"_s, recorded, temp})
                 EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
         } else {
-            QStringList gone{file, hidden, recorded, temp};
-            if (!timesKept) // without a time of making, only the recorded file and the temporary go
-                gone = QStringList{recorded, temp};
+            // A name with its time alone names nothing the program recorded as made.
+            QStringList gone{recorded, temp};
             gone.sort();
             EXPECT_EQ(removed, gone);
+            EXPECT_TRUE(QFileInfo::exists(file));
         }
         // The file recorded as made stays listed for an import into its target.
         EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), targetsThere ? 0 : 1);

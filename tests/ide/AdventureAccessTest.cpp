@@ -2,6 +2,7 @@
 // read or write: the user is told in the program's words, nothing is stored
 // twice, and nothing is written where it may not be.
 
+#include "FileLimit.h"
 #include "IdeWindowFixture.h"
 #include "LeftoverFiles.h"
 #include "LockHolder.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -318,6 +320,46 @@ TEST_F(AdventureAccess, AReadOnlyOrUnreadableAdventureIsNamed)
     ::chmod(QFile::encodeName(path).constData(), 0644);
     EXPECT_EQ(fileBytes(path), bytes);
     EXPECT_FALSE(QFile::exists(core::AdventureLock::lockPath(path)));
+}
+
+// File > Open through a link looks at the folder of the file the link leads
+// to, where the work goes: a link in a read-only folder to an adventure in a
+// writable one opens; a link in a writable folder to an adventure in a
+// read-only one is refused at once naming that folder, with no question
+// about a lock and nothing written beside it.
+TEST_F(AdventureAccess, AnAdventureOpenedThroughALinkIsJudgedByTheFolderItLeadsTo)
+{
+    const QString tower = tempPath(u"locked/Tower.tqx"_s);
+    test::createAdventure(w, tower, {u"ORV"_s, false, false});
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+    const QString locked = QFileInfo(tower).absolutePath();
+    const QString linkInLocked = locked + u"/Shared.tqx"_s;
+    const QString linkToLocked = QFileInfo(path).absolutePath() + u"/Tower.tqx"_s;
+    ASSERT_TRUE(QFile::link(path, linkInLocked));
+    ASSERT_TRUE(QFile::link(tower, linkToLocked));
+    const QByteArray towerBytes = fileBytes(tower);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    struct Restore
+    {
+        QString folder;
+        ~Restore() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
+    } restore{locked};
+    const test::PermissionsHeld asAUser; // root too
+    ASSERT_NE(::faccessat(AT_FDCWD, QFile::encodeName(locked).constData(), W_OK, AT_EACCESS), 0);
+
+    open(linkInLocked);
+    EXPECT_EQ(core::databaseState().DatabasePath, linkInLocked);
+    EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + linkInLocked);
+    w.action(u"mnuFileCloseAdv"_s)->trigger();
+
+    open(linkToLocked, [&](test::ScriptedPromptService &p) {
+        p.expectMessage(u"The folder "_s + QFileInfo(locked).canonicalFilePath()
+                        + u" is read-only: the work files of Tower.tqx cannot be kept beside it."_s);
+    });
+    EXPECT_TRUE(core::databaseState().DatabasePath.isEmpty());
+    EXPECT_EQ(fileBytes(tower), towerBytes);
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{u"Shared.tqx"_s, u"Tower.tqx"_s}));
 }
 
 // A remembered adventure that is now a pipe or a link to a device is named

@@ -68,22 +68,52 @@ QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()
         work);
 }
 
+namespace {
+
+// The powers that let root pass over files' permissions.
+constexpr int kPermissionPowers[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+// Takes those powers from the calling thread: for good, or (`forGood` false)
+// only from its effective set, so that they can be given back.
+bool dropPermissionPowers(bool forGood, unsigned effective[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    if (effective) {
+        effective[0] = data[0].effective;
+        effective[1] = data[1].effective;
+    }
+    for (const int cap : kPermissionPowers) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        if (forGood)
+            data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
 QStringList InChildHeldToPermissions(const std::function<QStringList()> &work)
 {
-    return inChild(
-        [] {
-            // Root keeps its own files but loses the power to pass over another's permissions.
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct data[2]{};
-            if (::syscall(SYS_capget, &header, data) != 0)
-                return;
-            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-                data[cap / 32].effective &= ~(1u << (cap % 32));
-                data[cap / 32].permitted &= ~(1u << (cap % 32));
-            }
-            ::syscall(SYS_capset, &header, data);
-        },
-        work);
+    // Root keeps its own files but loses the power to pass over another's permissions.
+    return inChild([] { dropPermissionPowers(true, nullptr); }, work);
+}
+
+PermissionsHeld::PermissionsHeld() : m_changed(dropPermissionPowers(false, m_effective)) {}
+
+PermissionsHeld::~PermissionsHeld()
+{
+    if (!m_changed)
+        return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    data[0].effective = m_effective[0];
+    data[1].effective = m_effective[1];
+    ::syscall(SYS_capset, &header, data);
 }
 
 void ChangeOwnerToAnotherUser(const QString &path)

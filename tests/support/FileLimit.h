@@ -20,6 +20,22 @@ QStringList InChildWithFileLimit(rlim_t limit, const std::function<QStringList()
 // file past its mode), and gives its lines as above.
 QStringList InChildHeldToPermissions(const std::function<QStringList()> &work);
 
+// Holds this process's own thread to files' permissions as an ordinary user
+// is, root too, for the object's life (see above), where a child process
+// cannot serve (windows that live in this process).
+class PermissionsHeld
+{
+public:
+    PermissionsHeld();
+    ~PermissionsHeld();
+    PermissionsHeld(const PermissionsHeld &) = delete;
+    PermissionsHeld &operator=(const PermissionsHeld &) = delete;
+
+private:
+    bool m_changed = false;
+    unsigned m_effective[2] = {0, 0};
+};
+
 // A user number no account has: the owner of "another user's" files.
 inline constexpr unsigned kAnotherUser = 54321;
 // Gives `path` to that user, where this user may (as root).

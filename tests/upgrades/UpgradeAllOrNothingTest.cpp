@@ -3,6 +3,7 @@
 // beside it; and what an old file needs besides its upgrades (realignment
 // with the definitions, a package key as wide as its SaveName) it gets.
 
+#include "FileLimit.h"
 #include "UpgradeLayouts.h"
 #include "UpgradeTestBase.h"
 #include "core/PromptService.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -153,6 +156,29 @@ TEST_F(AllOrNothing, AnAdventureOpenedThroughALinkStaysALink)
     EXPECT_TRUE(c.column(u"Locations"_s, u"LocShortDesc"_s).has_value());
     EXPECT_EQ(folderFiles(link), QStringList{u"Castle.tqx"_s});
     EXPECT_EQ(folderFiles(path), QStringList{u"Castle.tqx"_s});
+}
+
+// A disk that fills while the work copy is written (a limit on the size of
+// a file stands in for it): the upgrade names the system's reason, and the
+// file and its folder are as they were.
+TEST_F(AllOrNothing, AFullDiskSaysTheSystemsReason)
+{
+    const QString path = fixture({9});
+    const QByteArray bytes = FileBytes(path);
+    const QStringList files = folderFiles(path);
+    const QStringList findings = InChildWithFileLimit(rlim_t(bytes.size() / 2), [&] {
+        try {
+            open(path);
+        } catch (const OrvixError &e) {
+            if (e.message().contains(u" ("_s + qt_error_string(EFBIG) + u')') && !e.message().contains(u"Unknown"_s))
+                return QStringList();
+            return QStringList{u"said: "_s + e.message()};
+        }
+        return QStringList{u"the upgrade passed"_s};
+    });
+    EXPECT_EQ(findings, QStringList());
+    EXPECT_TRUE(FileBytes(path) == bytes) << "the file changed";
+    EXPECT_EQ(folderFiles(path), files);
 }
 
 // A real old file was last aligned with an old definitions file, so the
