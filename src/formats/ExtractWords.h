@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace orvix::formats::extract {
@@ -39,6 +40,19 @@ public:
     // number and type, or the number of the word it cannot be told from.
     int numberFor(const QString &word, int type, int number, QStringList &changes) const;
 
+    // The places the reader looks a word up in.
+    enum class Place { Exit, EntryVerb, EntryNoun, ObjectNoun, ObjectAdjective };
+    // wordFor for `place`, or nothing when `word` reads back as no word the
+    // place takes: it is left out, no synonym of its number and type is
+    // written, and the word it cannot be told from is of another kind. The
+    // place then holds no word, and `changes` names why ("CHEST as none:
+    // CHESTNUT is no noun").
+    std::optional<QString> wordIn(Place place, const QString &word, int number, QStringList &changes) const;
+    // numberFor for a condact's word parameter, or nothing when `word`
+    // reads back as no word of `type`, which the reader finds no word of the
+    // number for; `changes` then names why.
+    std::optional<int> parameterNumber(const QString &word, int type, int number, QStringList &changes) const;
+
     // "NORTHEAST (NORTH is an earlier word)", in the vocabulary's order.
     QStringList leftOut;
 
@@ -55,12 +69,37 @@ private:
     // A written row of the type and number of `row`, or -1.
     int writtenSynonym(int row) const;
     QString changeText(const QString &word, int row) const;
+    // The row the game read back takes row `row` for when it is left out
+    // and no synonym of its number and type is written, or null.
+    const Row *unwrittenAs(int row) const;
 
     std::vector<Row> m_rows; // in the engine's order: type, number, word
     QHash<QString, std::vector<int>> m_byKey;
     QHash<QString, int> m_firstWritten; // type and number -> the first row written of them
     int m_length = 0;
     bool m_any = false;
+};
+
+// The word a condact's word parameter names, as the condact check finds
+// it: of its word type, the word itself first, then the lowest number. The
+// open adventure's vocabulary is read at the first look-up, once.
+class ParameterWords
+{
+public:
+    // The number of `value` as a word of `type`; nothing when there is none.
+    std::optional<int> numberOf(const QString &value, int type);
+
+private:
+    struct Word
+    {
+        QString whole; // the whole word folded as the word rule folds it
+        int number;
+        int type;
+    };
+    // By word key, each list in vocnum order.
+    QHash<QString, std::vector<Word>> m_words;
+    bool m_read = false;
+    int m_length = 0;
 };
 
 } // namespace orvix::formats::extract

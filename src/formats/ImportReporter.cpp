@@ -151,6 +151,8 @@ void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLo
     report(losses.exits, u"exit(s) "_s + why);
     report(losses.objects, u"object(s) "_s + why);
     report(losses.entries, u"process entr(ies) "_s + why);
+    report(losses.lostEntries, u"process entr(ies) cannot be written so that they read back (a word of theirs "_s
+                                   u"reads back as no word of its kind)"_s);
 }
 
 } // namespace orvix::formats

@@ -116,6 +116,8 @@ bool WriteEncodedLinesFile(const QString &targetPath, const std::function<Encode
 struct FiveLetterWordLosses
 {
     QStringList leftOut, exits, objects, entries;
+    // Entries not written: a word of theirs reads back as no word of its kind.
+    QStringList lostEntries;
 };
 void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLosses &losses);
 
