@@ -334,8 +334,14 @@ TEST_F(Verifier, ReferencesToMissingRowsAreFindings)
         ide::verifyState().SourceType = target;
         auto [ok, lines] = verify();
         EXPECT_FALSE(ok);
-        EXPECT_EQ(lines.mid(lines.size() - expected.size()).join(u'\n').toStdString(),
-                  expected.join(u'\n').toStdString());
+        // For a target, its file is not tried while there are findings.
+        QStringList whole = expected;
+        if (!target.isEmpty())
+            whole = expected.mid(0, expected.size() - 1)
+                    + QStringList{u"Verifying that the file of the Orvix export reads back"_s,
+                                  u"The file is written and read back once the findings above are mended."_s,
+                                  expected.last()};
+        EXPECT_EQ(lines.mid(lines.size() - whole.size()).join(u'\n').toStdString(), whole.join(u'\n').toStdString());
     }
 }
 
