@@ -611,7 +611,9 @@ TEST_F(Verifier, TheHelpPageSaysWhatVerifyNames)
           u"File > Run & Test Adventure</span> does not start the game until it is mended"_s,
           u"a gap in the numbering of the objects or flags, and in an ORV or Brenn adventure of the messages or "
           u"system messages"_s,
-          u"Locations may leave numbers out (an Orvix adventure with locations 0 to 8 and 300 plays)"_s})
+          u"Locations may leave numbers out (an Orvix adventure with locations 0 to 8 and 300 plays)"_s,
+          u"reads it back with the export's own writer and reader, the same the export runs"_s,
+          u"Tags that differ only in capitals"_s})
         EXPECT_TRUE(page.contains(said)) << said.toStdString();
 
     {
