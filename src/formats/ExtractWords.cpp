@@ -29,20 +29,36 @@ ExtractWords::ExtractWords()
     // stand for anything else are left out.
     for (const std::vector<size_t> &group : adventure::WordsNotToldApart(meanings, ExtractWordLength)) {
         const Row &first = m_rows[group.front()];
+        // After a verb the engine reads the word as its noun when the two
+        // are all the read-back holds of it: one verb, one noun.
+        bool nounFree = first.type == 0 && std::count_if(group.begin(), group.end(), [this](size_t j) {
+                                               return m_rows[j].type == 0;
+                                           }) == 1;
         for (const size_t i : group) {
             Row &row = m_rows[i];
             if (row.type == first.type && row.number == first.number)
                 continue;
-            row.readAs = int(group.front());
             m_any = true;
+            if (nounFree && row.type == 2) {
+                nounFree = false;
+                row.spelledAs = int(group.front());
+                continue;
+            }
+            row.readAs = int(group.front());
         }
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row &row = m_rows[i];
-        if (row.readAs >= 0)
+        if (row.readAs >= 0) {
             leftOut << row.text + u" ("_s + m_rows[size_t(row.readAs)].text + u" is an earlier word)"_s;
-        else
-            m_firstWritten.insert(QString::number(row.type) + u'|' + QString::number(row.number), int(i));
+            continue;
+        }
+        const QString key = QString::number(row.type) + u'|' + QString::number(row.number);
+        if (row.spelledAs < 0 || !m_firstWritten.contains(key))
+            m_firstWritten.insert(key, int(i));
+        if (row.spelledAs >= 0)
+            respelled << row.text + u" as "_s + m_rows[size_t(row.spelledAs)].text + u" (noun "_s
+                             + QString::number(row.number) + u')';
     }
 }
 
@@ -54,6 +70,16 @@ bool ExtractWords::written(const QString &word, int type, int number) const
         if (m_rows[size_t(i)].type == type && m_rows[size_t(i)].number == number)
             return m_rows[size_t(i)].readAs < 0;
     return true;
+}
+
+QString ExtractWords::spelling(const QString &word, int type, int number) const
+{
+    if (!m_any)
+        return word;
+    for (const int i : m_byKey.value(adventure::WordKey(word, m_length)))
+        if (m_rows[size_t(i)].type == type && m_rows[size_t(i)].number == number && m_rows[size_t(i)].spelledAs >= 0)
+            return m_rows[size_t(m_rows[size_t(i)].spelledAs)].text;
+    return word;
 }
 
 int ExtractWords::rowOf(const QString &word, int number, std::initializer_list<int> types) const
@@ -128,10 +154,16 @@ const ExtractWords::Row *ExtractWords::unwrittenAs(int row) const
 std::optional<QString> ExtractWords::wordIn(Place place, const QString &word, int number, QStringList &changes) const
 {
     const PlaceRule &rule = RuleOf(place);
-    const Row *as = m_any ? unwrittenAs(rowOf(word, number, rule.rows)) : nullptr;
+    const int row = m_any ? rowOf(word, number, rule.rows) : -1;
+    const Row *as = unwrittenAs(row);
     if (as && !rule.takes(as->type, as->number)) {
         changes << word + u" as none: "_s + as->text + u" is no "_s + QString::fromUtf16(rule.wants);
         return std::nullopt;
+    }
+    // Where a verb may stand the reader takes the verb of the spelling.
+    if (row >= 0 && m_rows[size_t(row)].spelledAs >= 0 && (place == Place::Exit || place == Place::EntryVerb)) {
+        const Row &verb = m_rows[size_t(m_rows[size_t(row)].spelledAs)];
+        changes << word + u" as "_s + verb.text + u": word "_s + QString::number(verb.number);
     }
     return wordFor(word, number, rule.rows, changes);
 }
@@ -139,7 +171,14 @@ std::optional<QString> ExtractWords::wordIn(Place place, const QString &word, in
 std::optional<int> ExtractWords::parameterNumber(const QString &word, int type, int number, QStringList &changes) const
 {
     static const char16_t *const kinds[] = {u"verb", u"adverb", u"noun", u"adjective", u"preposition"};
-    const Row *as = m_any ? unwrittenAs(rowOf(word, number, {type})) : nullptr;
+    const int row = m_any ? rowOf(word, number, {type}) : -1;
+    // A condact's word is the first row of its spelling: the verb.
+    if (row >= 0 && m_rows[size_t(row)].spelledAs >= 0) {
+        changes << word + u" as none: written as "_s + m_rows[size_t(m_rows[size_t(row)].spelledAs)].text
+                       + u", which a condact reads as the verb"_s;
+        return std::nullopt;
+    }
+    const Row *as = unwrittenAs(row);
     if (as && as->type != type) {
         changes << word + u" as none: "_s + as->text + u" is no "_s
                        + (type >= 0 && type < 5 ? QString::fromUtf16(kinds[type]) : u"word of its kind"_s);

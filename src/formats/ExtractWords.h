@@ -22,6 +22,10 @@ inline constexpr int ExtractWordLength = 5;
 // keeps them: the others are left out and named. A place that names a word
 // left out gets a word of the same type and number that is written, or
 // keeps the word, which then reads back as the word it cannot be told from.
+// One noun of a group whose first word is a verb is written instead, in the
+// verb's spelling with its own number: the engine reads a word that is a
+// verb and a noun as the verb first in a sentence and as the noun after a
+// verb, so the places that name the noun keep it.
 class ExtractWords
 {
 public:
@@ -31,6 +35,9 @@ public:
 
     // Whether the vocabulary row `word` of `type` and `number` is written.
     bool written(const QString &word, int type, int number) const;
+    // How that row is spelled where it is written: `word`, or the spelling
+    // of the verb it is written beside.
+    QString spelling(const QString &word, int type, int number) const;
     // The word to write for `word` of `number` in a place the reader looks
     // up among words of `types`; when it will read back as another word,
     // `changes` names that ("NORTHEAST as NORTH: word 2").
@@ -49,12 +56,15 @@ public:
     // CHESTNUT is no noun").
     std::optional<QString> wordIn(Place place, const QString &word, int number, QStringList &changes) const;
     // numberFor for a condact's word parameter, or nothing when `word`
-    // reads back as no word of `type`, which the reader finds no word of the
-    // number for; `changes` then names why.
+    // reads back as no word of `type` (the reader finds no word of the
+    // number for it) or is written in a verb's spelling (a condact takes
+    // the first row of a spelling); `changes` then names why.
     std::optional<int> parameterNumber(const QString &word, int type, int number, QStringList &changes) const;
 
     // "NORTHEAST (NORTH is an earlier word)", in the vocabulary's order.
     QStringList leftOut;
+    // "CHEST as CHESTNUT (noun 52)": the nouns written in a verb's spelling.
+    QStringList respelled;
 
 private:
     struct Row
@@ -63,6 +73,7 @@ private:
         QString key; // at the adventure's own length
         int type, number;
         int readAs = -1; // the row of the word it cannot be told from, when left out
+        int spelledAs = -1; // the row of the verb whose spelling it is written in
     };
     // The row of `word` of `number` whose type is one of `types`, or -1.
     int rowOf(const QString &word, int number, std::initializer_list<int> types) const;

@@ -147,6 +147,8 @@ void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLo
             reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
     report(losses.leftOut, u"word(s) will be left out"_s);
+    report(losses.respelled, u"noun(s) will be written in the spelling of the verb five letters cannot tell them "_s
+                                 u"from, and read as that noun after a verb"_s);
     const QString why = u"will read back changed (no word of the same number and type keeps it in five letters)"_s;
     report(losses.exits, u"exit(s) "_s + why);
     report(losses.objects, u"object(s) "_s + why);

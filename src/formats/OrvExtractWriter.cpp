@@ -274,10 +274,10 @@ void Writer::vocabulary()
         lines << u"*"_s + FormatTemplateOf(templ, 1, u"RESERVED"_s).mid(1);
     for (const auto &row : Query(u"SELECT Word, vocnum, voctype, voctypen FROM Vocabulary WHERE vocnum > 0 "
                                  u"ORDER BY vocnum, Word"_s)) {
-        const QString word = row.at(0).toString();
         const int type = row.at(3).toInt();
-        if (!m_kept.written(word, type, row.at(1).toInt()) || !m_rules.writesType(type))
+        if (!m_kept.written(row.at(0).toString(), type, row.at(1).toInt()) || !m_rules.writesType(type))
             continue;
+        const QString word = m_kept.spelling(row.at(0).toString(), type, row.at(1).toInt());
         const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
         const auto write = [&](const QString &typeName) {
             if (word.size() > 6) {
@@ -468,7 +468,8 @@ QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringLi
 void Writer::reportWords()
 {
     ReportFiveLetterWordLosses(m_reporter,
-                               {m_kept.leftOut, m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries});
+                               {m_kept.leftOut, m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries,
+                                m_kept.respelled});
 }
 
 void Writer::processes()

@@ -10,6 +10,9 @@
 #include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 
+#include "engine/EngineState.h"
+#include "support/PlayHarness.h"
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -142,11 +145,14 @@ TEST_F(TargetVerify, AFullObjectTextWithABraceExportsAsWritten)
 }
 
 // An Orvix adventure whose words the extract's five letters cannot tell
-// apart from an earlier word of another kind: CHESTNUT, a verb, beside the
-// starting noun CHEST (object 2, the entry EXAMINE CHEST), an entry
-// testing NOUN2 CHEST, and an exit CRAWLWAY beside the adverb CRAWLINGLY.
-// The export names each place that holds no word read back, and the game
-// read back verifies.
+// apart from an earlier word of another kind. CHESTNUT, a verb, beside the
+// starting noun CHEST (object 2, the entry EXAMINE CHEST): the noun is
+// written in the verb's spelling with its own number, and after a verb the
+// game read back reads it as that noun; an entry testing NOUN2 CHEST, which
+// a condact would read as the verb, is left out. CRAWLWAY, a noun, beside
+// the adverb CRAWLINGLY: the object it names keeps no noun, and the exit
+// and the entry that need it are left out. The export names each, and the
+// game read back verifies.
 TEST_F(TargetVerify, WordsTheExtractCannotTellApartExport)
 {
     createPortable(u"Orvix"_s, u"Chest"_s);
@@ -156,26 +162,45 @@ TEST_F(TargetVerify, WordsTheExtractCannotTellApartExport)
     addWord(u"CRAWLWAY"_s, 19, 2);
     exec(u"UPDATE Locations SET exits = exits || ' CRAWLWAY 1', numericexits = numericexits || ' 19 1', "
          u"numexits = numexits + 2 WHERE locnum = 0"_s);
+    exec(u"UPDATE Objects SET objnoun = 'CRAWLWAY', objnumnoun = 19 WHERE objnum = 1"_s);
     addEntry(900, 0, u"EXAMINE"_s, u"_"_s, 34, 255, u"NOUN2 CHEST MESSAGE 0 DONE"_s);
+    addEntry(901, 0, u"EXAMINE"_s, u"CRAWLWAY"_s, 34, 19, u"MESSAGE 1 DONE"_s);
 
     const Exported e = exportAs(u"UnOrv"_s, u"Chest.orx"_s);
     ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n'
                                 << e.findings.toStdString() << e.status.toStdString();
-    EXPECT_TRUE(e.findings.contains(u"  1 objects change their noun: Object 2 (52 as 255)"_s))
+    EXPECT_TRUE(e.findings.contains(u"  1 objects change their noun: Object 1 (19 as 255)"_s))
         << e.findings.toStdString();
-    for (const QString &named :
-         {u"object 2 (CHEST as none: CHESTNUT is no noun)"_s,
-          u"entry 19 EXAMINE CHEST (CHEST as none: CHESTNUT is no noun)"_s,
-          u"entry 900 EXAMINE _ (CHEST as none: CHESTNUT is no noun)"_s,
-          u"location 0 (CRAWLWAY as none: CRAWLINGLY is no exit word)"_s})
+    for (const QString &named : {u"CHEST as CHESTNUT (noun 52)"_s,
+                                 u"object 1 (CRAWLWAY as none: CRAWLINGLY is no noun)"_s,
+                                 u"entry 901 EXAMINE CRAWLWAY (CRAWLWAY as none: CRAWLINGLY is no noun)"_s,
+                                 u"location 0 (CRAWLWAY as none: CRAWLINGLY is no exit word)"_s,
+                                 u"entry 900 EXAMINE _ (CHEST as none: written as CHESTNUT, which a condact reads as "
+                                 u"the verb)"_s})
         EXPECT_TRUE(e.status.contains(named)) << named.toStdString() << '\n' << e.status.toStdString();
 
     importBack(u"UnOrv"_s, u"Chest.orx"_s);
-    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 2"_s).toInt(), 255);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE '%NOUN2%' OR w2 = 'CHEST'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 2"_s).toInt(), 52);
+    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 255);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2num = 52"_s).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE 'NOUN2%'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2num = 19"_s).toInt(), 0);
     EXPECT_FALSE(scalar(u"SELECT exits FROM Locations WHERE locnum = 0"_s).toString().contains(u"CRAWL"_s));
     const auto [playable, findings] = test::VerifierText(QString());
     EXPECT_TRUE(playable) << findings.toStdString();
+    const QString game = core::databaseState().DatabasePath;
+    core::CloseDatabase();
+
+    // Played: CHEST after a verb is the noun, alone the verb.
+    test::PlayHarness harness;
+    QString error;
+    ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+    harness.output();
+    harness.type(u"EXAMINE CHEST"_s);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Noun), 52);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Verb), 34);
+    harness.type(u"CHEST"_s);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Verb), 65);
 }
 
 } // namespace
