@@ -344,6 +344,19 @@ bool Refuses(const QString &answer, const QStringList &refusals)
     return false;
 }
 
+// Whether `answer` shows the text or the name of one of `objects` ("Object
+// 7") as `game` shows them.
+bool ShowsObject(const QStringList &objects, const QString &answer, const PlayedGame &game)
+{
+    for (const QString &item : objects) {
+        const QString pattern = game.shownTexts.value(item);
+        if (!pattern.isEmpty()
+            && QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(answer).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 // A game played, or the same game as it was played before with what it
 // showed of every text asked for.
 PlayedGame Played(const QString &path, const QStringList &commands, qsizetype from, const QStringList &textItems,
@@ -366,13 +379,16 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                            const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache)
 {
     PlayComparison out;
-    QStringList textItems;
-    for (const Excuse &e : excuses)
+    QStringList textItems, shownItems;
+    for (const Excuse &e : excuses) {
         textItems << e.texts;
+        shownItems << e.texts << e.objects;
+    }
     textItems.removeDuplicates();
+    shownItems.removeDuplicates();
     for (qsizetype from = 0;;) {
-        const PlayedGame a = Played(written, commands, from, textItems, cache);
-        const PlayedGame b = Played(read, commands, from, textItems, cache);
+        const PlayedGame a = Played(written, commands, from, shownItems, cache);
+        const PlayedGame b = Played(read, commands, from, shownItems, cache);
         if (!a.error.isEmpty() || !b.error.isEmpty()) {
             out.failure = u"The game could not be played: "_s + a.error + b.error;
             return out;
@@ -423,7 +439,9 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                               || (e.wordLetters > 0 && inSentence(holdsLonger))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
-                              || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {
+                              || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))
+                    // The opening too: an entry of its own may act on the object.
+                    || ShowsObject(e.objects, x, a) || ShowsObject(e.objects, y, b)) {
                     why = &e;
                     break;
                 }
@@ -438,8 +456,11 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                               + u"\n--- the read-back answers:\n"_s + y + u"\n--- the report:\n"_s + report;
                 return out;
             }
-            // The games may part here: both start again, and the commands go on.
+            // The games may part here: both start again, and the commands go on;
+            // games that part at their opening have nothing more to compare.
             ++out.excused;
+            if (i == 0)
+                return out;
             ++out.restarts;
             from += i;
             parted = true;
