@@ -13,6 +13,10 @@
 #include "engine/EngineState.h"
 #include "support/PlayHarness.h"
 
+#include <QScopeGuard>
+
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -89,6 +93,14 @@ protected:
 // work file behind; the export, let past its verification, fails so.
 TEST_F(TargetVerify, WhatTheReaderRefusesIsAFindingAsTheExportSaysIt)
 {
+    // Work folders go to a temporary folder of this test's own: tests run
+    // beside it leave theirs in the shared one while they run.
+    const QString temporary = tempPath(u"tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const std::optional<QByteArray> tmpdir =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    const auto restore = qScopeGuard([&tmpdir] { tmpdir ? qputenv("TMPDIR", *tmpdir) : qunsetenv("TMPDIR"); });
     for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
         createPortable(type, u"Bell"_s + type);
         exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"A bell\u0007 rings."_s});
