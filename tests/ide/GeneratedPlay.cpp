@@ -328,6 +328,7 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
     }
     out.wordLength = harness.engine.wordLength();
     out.words = Column(u"SELECT Word FROM Vocabulary"_s);
+    out.pronouns = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 6"_s);
     for (const QString &item : textItems)
         out.shownTexts.insert(item, ShownTextPattern(harness, item));
     out.carryRefusals = CarryRefusals(harness);
@@ -484,11 +485,16 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             const auto inSentence = [&sentences](const std::function<bool(const QString &)> &holds) {
                 return std::any_of(sentences.begin(), sentences.end(), holds);
             };
+            // A pronoun stands for a noun of an earlier sentence since the
+            // games started: a word named there names the cause here too.
+            const QStringList before = inSentence([&](const QString &c) {
+                return HoldsWord(c, a.pronouns + b.pronouns, length);
+            }) ? commands.mid(from, i - 1) : QStringList();
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
                 const auto holdsWord = [&](const QString &c) { return HoldsWord(c, e.words, length); };
                 const auto holdsLonger = [&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); };
-                if (i > 0 && ((!e.words.isEmpty() && inSentence(holdsWord))
+                if (i > 0 && ((!e.words.isEmpty() && (inSentence(holdsWord) || std::any_of(before.begin(), before.end(), holdsWord)))
                               || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
                                       return HoldsWord(FirstReadWord(c, e.unread, length, a.words + b.words),
                                                        e.firstWords, length);

@@ -64,6 +64,23 @@ TEST(PlayComparison, AnAnswerIsJudgedByTheSentenceThatPlayed)
     }
 }
 
+// A pronoun stands for the noun of an earlier sentence: a word named there
+// explains the pronoun's answer; a word named nowhere before it does not.
+TEST(PlayComparison, APronounIsJudgedByTheSentenceItStandsFor)
+{
+    const QStringList commands{u"GET BOOK"_s, u"IT"_s};
+    PlayedGame written = Game({u"Opening."_s, u"Taken."_s, u"You cannot do that."_s}, {false, false, false});
+    PlayedGame read = Game({u"Opening."_s, u"Taken."_s, u"Sorry, I do not understand that."_s}, {false, false, false});
+    for (const bool pronoun : {true, false})
+        for (const QString &named : {u"BOOK"_s, u"NORTHWEST"_s}) {
+            SCOPED_TRACE((named + (pronoun ? u" with IT a pronoun"_s : u""_s)).toStdString());
+            written.pronouns = read.pronouns = pronoun ? QStringList{u"IT"_s} : QStringList();
+            PlayCache cache = Played(written, read, 2);
+            const PlayComparison r = ComparePlay(u"written"_s, u"read"_s, commands, {Words({named})}, u"report"_s, &cache);
+            EXPECT_EQ(r.failure.isEmpty(), pronoun && named == u"BOOK"_s) << r.failure.toStdString();
+        }
+}
+
 TEST(PlayComparison, ASentencesFirstWordIsTheFirstEitherGameKnows)
 {
     // Both rules pass over a word they do not know: "NORMAL Q" begins with Q.
