@@ -9,6 +9,14 @@
 // both sizes ran, on the fastest rounds (the least disturbed on a busy
 // machine; the medians' growth is printed beside it).
 //
+// Then the step that follows every check of an export target: the target's
+// file written and read back with the export's own writer and reader, on a
+// clean adventure of as many entries (none uses a condact PC ORV lacks, each
+// names rows that exist), so that every check before it passes. It is timed
+// from its first line to the verifier's last; the floor is the export's own
+// write and read-back of the same adventure. Targets: within 1.25x of that
+// floor, and linear as above.
+//
 //   bench_verify_export [entries ...]     (default 5000 20000)
 
 #include "BenchSupport.h"
@@ -17,7 +25,10 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "dbcreate/CreateNewDatabase.h"
+#include "adventure/CondActText.h"
+#include "formats/ImportReporter.h"
 #include "ide/AdventureVerifier.h"
+#include "ide/TargetReadBack.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -128,6 +139,97 @@ int bareCheck(sqlite3 *db)
     return int(used.size());
 }
 
+// A clean adventure of `entries` entries: each names location, object and
+// message 0 and a flag of the author's, with the numeric form the entry
+// editor stores; the starting entries only Orvix runs are gone.
+void buildClean(const QString &path, int entries)
+{
+    buildAdventure(path, 0);
+    core::Connection &db = core::AdventureConnection();
+    core::Connection::Transaction tx(db);
+    core::Connection::Statement insert(db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, "
+                                           "condacts, numericcondacts, numcas) VALUES (?, ?, '_', '_', 255, 255, ?, ?, ?)"_s);
+    adventure::CondActChecker checker;
+    for (int i = 0; i < entries; ++i) {
+        const QString text = u"AT 0 PRESENT 0 PLUS "_s + QString::number(60 + i % 140) + u" 3 MESSAGE 0 DONE"_s;
+        bool ok = true;
+        QString message;
+        const QString numeric = checker.CondActsToNumeric(text, ok, message);
+        if (!ok)
+            throw core::OrvixError(message);
+        insert.run({i, i % 5, text, numeric, int(text.split(u' ').size())});
+    }
+    tx.commit();
+}
+
+// The read-back step inside a whole verify for PC ORV: its milliseconds, and
+// whether the verify passed.
+double readBackStep(bool *passed = nullptr)
+{
+    ide::verifyState() = ide::VerifyState();
+    ide::verifyState().SourceType = u"PCORV"_s;
+    QElapsedTimer timer;
+    double ms = -1;
+    const bool ok = ide::VerifyAdventure(u"Verifying Bench.tqx"_s, [&](const QString &text, bool) {
+        if (text == u"Verifying that the file of the PCORV export reads back"_s)
+            timer.start();
+        else if (timer.isValid() && (text == u"No Errors Found"_s || text == u"Verify Completed"_s))
+            ms = double(timer.nsecsElapsed()) / 1e6;
+    });
+    if (passed)
+        *passed = ok;
+    return ms;
+}
+
+// The export's own write and read-back of the open adventure, its
+// connection open first as the verifier's step finds it.
+double exportReadBack(const QString &file, bool *readable = nullptr)
+{
+    core::AdventureConnection().scalar(u"SELECT 1"_s);
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    bool ok = ide::WriteExportFile(u"PCORV"_s, file, formats::silentReporter(), &error);
+    ok = ok && ide::ReadExportBack(u"PCORV"_s, file).readable;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (readable)
+        *readable = ok;
+    return ms;
+}
+
+// The read-back step at each size: its medians by size, or empty when its
+// workload fails its check.
+std::map<int, double> measureReadBack(const std::vector<int> &sizes, const QTemporaryDir &temp, bool &met)
+{
+    std::map<int, double> fastest;
+    for (const int entries : sizes) {
+        const QString path = temp.filePath(u"Clean"_s + QString::number(entries) + u".tqx"_s);
+        buildClean(path, entries);
+        core::databaseState().DatabasePath = path;
+        const QString file = temp.filePath(u"Clean"_s + QString::number(entries) + u".sce"_s);
+        bool passed = false, readable = false;
+        const double once = readBackStep(&passed);
+        exportReadBack(file, &readable);
+        if (once < 0 || !passed || !readable) {
+            std::fprintf(stderr, "the read-back step did not do its work (%.1f ms, passed %d, the floor read %d)\n",
+                         once, int(passed), int(readable));
+            return {};
+        }
+        std::printf("checked: %d entries, the verifier writes the PC ORV file, reads it back and passes\n", entries);
+        const int rounds = bench::sized(entries >= 20000 ? 5 : 9, 1);
+        const bench::Paired p = bench::timePairedParts(
+            rounds, [] { return readBackStep(); }, [&] { return exportReadBack(file); });
+        const QByteArray what = "read-back step (PC ORV), " + QByteArray::number(entries) + " entries";
+        bench::report(what.constData(), p, "the export's own write and read-back");
+        const double ratio = bench::figuresOf(p.work).median / bench::figuresOf(p.floor).median;
+        std::printf("  target: within 1.25x of the export's own: %s\n", bench::verdictWord(ratio <= 1.25));
+        met = met && ratio <= 1.25;
+        fastest[entries] = bench::figuresOf(p.work).min;
+        core::CloseDatabase();
+    }
+    return fastest;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,6 +296,21 @@ int main(int argc, char **argv)
         std::printf("20,000 over 5,000 entries: %.2f fastest rounds, %.2f medians (4 is proportional)\n"
                     "  target: linear (at most 5, fastest rounds): %s\n",
                     growth, medians[20000] / medians[5000], bench::verdictWord(met));
+    }
+    std::map<int, double> step;
+    try {
+        step = measureReadBack(sizes, temp, met);
+    } catch (const core::OrvixError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    }
+    if (step.empty())
+        return 1;
+    if (step.count(5000) && step.count(20000) && step[5000] > 0) {
+        const double growth = step[20000] / step[5000];
+        met = met && growth <= 5.0;
+        std::printf("read-back step, 20,000 over 5,000 entries: %.2f fastest rounds (4 is proportional)\n"
+                    "  target: linear (at most 5): %s\n",
+                    growth, bench::verdictWord(growth <= 5.0));
     }
     return bench::exitCode(met);
 }

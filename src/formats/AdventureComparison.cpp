@@ -138,11 +138,26 @@ QString WithoutTags(const QString &text, const QStringList &lowerNames)
     return out;
 }
 
+// `text` with each tag in capitals: the printer reads a tag in any case.
+QString TagsInCapitals(const QString &text)
+{
+    QString out;
+    qsizetype from = 0;
+    for (auto it = TagPattern().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).sliced(from, m.capturedStart() - from);
+        out += m.captured().toUpper();
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
 void CompareText(AdventureDifferences &out, const QString &item, const QString &writtenText, const QString &readText)
 {
     const QString a = Normalized(writtenText);
     const QString b = Normalized(readText);
-    if (a == b)
+    if (a == b || TagsInCapitals(a) == TagsInCapitals(b))
         return;
     QHash<QString, QString> spelling;
     const QHash<QString, int> before = TagCounts(a, &spelling);

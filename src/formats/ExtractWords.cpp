@@ -29,20 +29,36 @@ ExtractWords::ExtractWords()
     // stand for anything else are left out.
     for (const std::vector<size_t> &group : adventure::WordsNotToldApart(meanings, ExtractWordLength)) {
         const Row &first = m_rows[group.front()];
+        // After a verb the engine reads the word as its noun when the two
+        // are all the read-back holds of it: one verb, one noun.
+        bool nounFree = first.type == 0 && std::count_if(group.begin(), group.end(), [this](size_t j) {
+                                               return m_rows[j].type == 0;
+                                           }) == 1;
         for (const size_t i : group) {
             Row &row = m_rows[i];
             if (row.type == first.type && row.number == first.number)
                 continue;
-            row.readAs = int(group.front());
             m_any = true;
+            if (nounFree && row.type == 2) {
+                nounFree = false;
+                row.spelledAs = int(group.front());
+                continue;
+            }
+            row.readAs = int(group.front());
         }
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row &row = m_rows[i];
-        if (row.readAs >= 0)
+        if (row.readAs >= 0) {
             leftOut << row.text + u" ("_s + m_rows[size_t(row.readAs)].text + u" is an earlier word)"_s;
-        else
-            m_firstWritten.insert(QString::number(row.type) + u'|' + QString::number(row.number), int(i));
+            continue;
+        }
+        const QString key = QString::number(row.type) + u'|' + QString::number(row.number);
+        if (row.spelledAs < 0 || !m_firstWritten.contains(key))
+            m_firstWritten.insert(key, int(i));
+        if (row.spelledAs >= 0)
+            respelled << row.text + u" as "_s + m_rows[size_t(row.spelledAs)].text + u" (noun "_s
+                             + QString::number(row.number) + u')';
     }
 }
 
@@ -54,6 +70,16 @@ bool ExtractWords::written(const QString &word, int type, int number) const
         if (m_rows[size_t(i)].type == type && m_rows[size_t(i)].number == number)
             return m_rows[size_t(i)].readAs < 0;
     return true;
+}
+
+QString ExtractWords::spelling(const QString &word, int type, int number) const
+{
+    if (!m_any)
+        return word;
+    for (const int i : m_byKey.value(adventure::WordKey(word, m_length)))
+        if (m_rows[size_t(i)].type == type && m_rows[size_t(i)].number == number && m_rows[size_t(i)].spelledAs >= 0)
+            return m_rows[size_t(m_rows[size_t(i)].spelledAs)].text;
+    return word;
 }
 
 int ExtractWords::rowOf(const QString &word, int number, std::initializer_list<int> types) const
@@ -92,6 +118,75 @@ QString ExtractWords::wordFor(const QString &word, int number, std::initializer_
     return word;
 }
 
+namespace {
+
+// What the reader looks a word up among in each place (ExtractWords::Place):
+// the row types of the adventure's own word, whether a word of `type` and
+// `number` is found there, and what the place wants.
+struct PlaceRule
+{
+    std::initializer_list<int> rows;
+    bool (*takes)(int type, int number);
+    const char16_t *wants;
+};
+
+const PlaceRule &RuleOf(ExtractWords::Place place)
+{
+    static const PlaceRule rules[] = {
+        {{0, 2}, [](int t, int n) { return t == 0 || (t == 2 && n < 20); }, u"exit word"},
+        {{0, 2, 7}, [](int t, int) { return t == 0 || t == 2 || t == 7; }, u"verb or noun"},
+        {{2, 7}, [](int t, int) { return t == 2 || t == 7; }, u"noun"},
+        {{2}, [](int t, int) { return t == 2 || t == 7; }, u"noun"},
+        {{3}, [](int t, int) { return t == 3 || t == 7; }, u"adjective"},
+    };
+    return rules[int(place)];
+}
+
+} // namespace
+
+const ExtractWords::Row *ExtractWords::unwrittenAs(int row) const
+{
+    if (row < 0 || m_rows[size_t(row)].readAs < 0 || writtenSynonym(row) >= 0)
+        return nullptr;
+    return &m_rows[size_t(m_rows[size_t(row)].readAs)];
+}
+
+std::optional<QString> ExtractWords::wordIn(Place place, const QString &word, int number, QStringList &changes) const
+{
+    const PlaceRule &rule = RuleOf(place);
+    const int row = m_any ? rowOf(word, number, rule.rows) : -1;
+    const Row *as = unwrittenAs(row);
+    if (as && !rule.takes(as->type, as->number)) {
+        changes << word + u" as none: "_s + as->text + u" is no "_s + QString::fromUtf16(rule.wants);
+        return std::nullopt;
+    }
+    // Where a verb may stand the reader takes the verb of the spelling.
+    if (row >= 0 && m_rows[size_t(row)].spelledAs >= 0 && (place == Place::Exit || place == Place::EntryVerb)) {
+        const Row &verb = m_rows[size_t(m_rows[size_t(row)].spelledAs)];
+        changes << word + u" as "_s + verb.text + u": word "_s + QString::number(verb.number);
+    }
+    return wordFor(word, number, rule.rows, changes);
+}
+
+std::optional<int> ExtractWords::parameterNumber(const QString &word, int type, int number, QStringList &changes) const
+{
+    static const char16_t *const kinds[] = {u"verb", u"adverb", u"noun", u"adjective", u"preposition"};
+    const int row = m_any ? rowOf(word, number, {type}) : -1;
+    // A condact's word is the first row of its spelling: the verb.
+    if (row >= 0 && m_rows[size_t(row)].spelledAs >= 0) {
+        changes << word + u" as none: written as "_s + m_rows[size_t(m_rows[size_t(row)].spelledAs)].text
+                       + u", which a condact reads as the verb"_s;
+        return std::nullopt;
+    }
+    const Row *as = unwrittenAs(row);
+    if (as && as->type != type) {
+        changes << word + u" as none: "_s + as->text + u" is no "_s
+                       + (type >= 0 && type < 5 ? QString::fromUtf16(kinds[type]) : u"word of its kind"_s);
+        return std::nullopt;
+    }
+    return numberFor(word, type, number, changes);
+}
+
 int ExtractWords::numberFor(const QString &word, int type, int number, QStringList &changes) const
 {
     if (!m_any)
@@ -105,6 +200,38 @@ int ExtractWords::numberFor(const QString &word, int type, int number, QStringLi
         return number;
     changes << changeText(word, row);
     return as.number;
+}
+
+std::optional<int> ParameterWords::numberOf(const QString &value, int type)
+{
+    if (!m_read) {
+        m_length = adventure::WordLengthOfType(core::coreState().AdventureType);
+        const auto rows =
+            core::AdventureConnection().query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s).rows;
+        m_words.reserve(qsizetype(rows.size()));
+        for (const auto &row : rows) {
+            const QString word = row.at(0).toString();
+            // A word no longer than the type reads is its own key.
+            const QString whole = adventure::WordKey(word, 0);
+            const QString key = word.size() <= m_length ? whole : adventure::WordKey(word, m_length);
+            m_words[key].push_back({whole, row.at(1).toInt(), row.at(2).toInt()});
+        }
+        m_read = true;
+    }
+    const auto found = m_words.constFind(adventure::WordKey(value, m_length));
+    if (found == m_words.cend())
+        return std::nullopt;
+    const QString whole = adventure::WordKey(value, 0);
+    const Word *first = nullptr;
+    for (const Word &w : *found) {
+        if (w.type != type)
+            continue;
+        if (w.whole == whole)
+            return w.number;
+        if (!first)
+            first = &w;
+    }
+    return first ? std::optional<int>(first->number) : std::nullopt;
 }
 
 } // namespace orvix::formats::extract

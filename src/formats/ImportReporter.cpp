@@ -147,10 +147,14 @@ void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLo
             reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
     report(losses.leftOut, u"word(s) will be left out"_s);
+    report(losses.respelled, u"noun(s) will be written in the spelling of the verb five letters cannot tell them "_s
+                                 u"from, and read as that noun after a verb"_s);
     const QString why = u"will read back changed (no word of the same number and type keeps it in five letters)"_s;
     report(losses.exits, u"exit(s) "_s + why);
     report(losses.objects, u"object(s) "_s + why);
     report(losses.entries, u"process entr(ies) "_s + why);
+    report(losses.lostEntries, u"process entr(ies) cannot be written so that they read back (a word of theirs "_s
+                                   u"reads back as no word of its kind)"_s);
 }
 
 } // namespace orvix::formats

@@ -116,6 +116,10 @@ bool WriteEncodedLinesFile(const QString &targetPath, const std::function<Encode
 struct FiveLetterWordLosses
 {
     QStringList leftOut, exits, objects, entries;
+    // Entries not written: a word of theirs reads back as no word of its kind.
+    QStringList lostEntries;
+    // Nouns written in the spelling of a verb ("CHEST as CHESTNUT (noun 52)").
+    QStringList respelled;
 };
 void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLosses &losses);
 

@@ -36,6 +36,8 @@ namespace orvix::formats {
 
 namespace {
 
+using Place = extract::ExtractWords::Place;
+
 const QString kDash(74, u'-');
 
 using Rows = std::vector<std::vector<QVariant>>;
@@ -97,13 +99,6 @@ QString Numbered(const QString &label, qint64 n, const QString &what, int width 
     return label + (digits.size() < width ? QString(width - digits.size(), u' ') : u" "_s) + digits;
 }
 
-struct VocabularyWord
-{
-    QString whole; // the whole word folded as the word rule folds it
-    int number;
-    int type;
-};
-
 class Writer
 {
 public:
@@ -156,8 +151,8 @@ public:
 
 private:
     int processCount();
-    QString entryParameter(const QString &condact, const QString &value, QStringList &changes);
-    const VocabularyWord *wordFor(const QString &value, int type);
+    QString entryParameter(const QString &condact, const QString &value, QStringList &changes, bool &lost);
+    QStringList lostEntry(const std::vector<QVariant> &row, const QStringList &changes, bool &skip);
     QStringList entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip);
     void byteBlock(const QString &opening, const Rows &rows);
 
@@ -166,16 +161,12 @@ private:
     const OrvRulesConversion m_rules; // what a Brenn game needs to play under the Orv rules
     QHash<QString, int> m_parameters; // CaNumParam by upper-case name
     QSet<QString> m_orvixOnly;
-    // The vocabulary by word key, each list in vocnum order; read at the
-    // first word parameter, once per export.
-    QHash<QString, std::vector<VocabularyWord>> m_words;
-    bool m_wordsRead = false;
-    int m_wordLength = 0;
+    extract::ParameterWords m_parameterWords;
     int m_processCount = -1;
     // The words written where a shorter word cannot tell them apart, and
     // what reads back as another word for it.
     extract::ExtractWords m_kept;
-    QStringList m_changedExits, m_changedObjects, m_changedEntries;
+    QStringList m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries;
 };
 
 int Writer::ChgColor(unsigned int colour, int kind)
@@ -284,10 +275,10 @@ void Writer::vocabulary()
         lines << u"*"_s + FormatTemplateOf(templ, 1, u"RESERVED"_s).mid(1);
     for (const auto &row : Query(u"SELECT Word, vocnum, voctype, voctypen FROM Vocabulary WHERE vocnum > 0 "
                                  u"ORDER BY vocnum, Word"_s)) {
-        const QString word = row.at(0).toString();
         const int type = row.at(3).toInt();
-        if (!m_kept.written(word, type, row.at(1).toInt()) || !m_rules.writesType(type))
+        if (!m_kept.written(row.at(0).toString(), type, row.at(1).toInt()) || !m_rules.writesType(type))
             continue;
+        const QString word = m_kept.spelling(row.at(0).toString(), type, row.at(1).toInt());
         const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
         const auto write = [&](const QString &text, const QString &typeName) {
             if (text.size() > 6) {
@@ -330,19 +321,21 @@ void Writer::connections()
         if (items.size() % 2 != 0)
             throw core::OrvixError(u"The exits of location "_s + row.at(0).toString() + u" do not come in pairs"_s);
         const QStringList numbers = row.at(2).toString().split(u' ', Qt::SkipEmptyParts);
+        const QString head = Numbered(u"Location"_s, row.at(0).toLongLong(), u"Location"_s) + u":  "_s;
+        QStringList exits;
         for (qsizetype i = 0; i < items.size(); i += 2) {
             QStringList changes;
-            const QString word = m_kept.wordFor(items.at(i), numbers.value(i).toInt(), {0, 2}, changes);
+            const auto word = m_kept.wordIn(Place::Exit, items.at(i), numbers.value(i).toInt(), changes);
             if (!changes.isEmpty())
                 m_changedExits << u"location "_s + row.at(0).toString() + u" ("_s + changes.join(u"; "_s) + u')';
-            QString line =
-                i == 0 ? Numbered(u"Location"_s, row.at(0).toLongLong(), u"Location"_s) + u":  "_s : QString();
-            if (i > 0)
+            if (!word)
+                continue; // the exit is left out
+            QString line = exits.isEmpty() ? head : QString();
+            if (!exits.isEmpty())
                 ToColumn(line, m_level == 1 ? 17 : 16);
-            line += Cell(word, 5) + RightCell(items.at(i + 1), 3);
-            lines << line;
+            exits << line + Cell(*word, 5) + RightCell(items.at(i + 1), 3);
         }
-        lines << QString();
+        lines << exits << QString();
     }
 }
 
@@ -351,9 +344,11 @@ void Writer::objectWords()
     header(u"OBJECT WORDS"_s);
     QStringList changes;
     const auto part = [this, &changes](const QString &stored, int number, int type) {
-        if (number == 255 || stored == u"_"_s)
+        const Place place = type == 2 ? Place::ObjectNoun : Place::ObjectAdjective;
+        const auto word =
+            number == 255 || stored == u"_"_s ? std::nullopt : m_kept.wordIn(place, stored, number, changes);
+        if (!word)
             return u"_    "_s;
-        const QString word = m_kept.wordFor(stored, number, {type}, changes);
         // The number of the word the reader finds by the letters written (a
         // word left out reads back as the kept one): the two must agree.
         // wordFor has named the change already.
@@ -362,7 +357,7 @@ void Writer::objectWords()
         // The word is cut to its six columns; the reader finds the word by
         // its number and the letters kept. A blank stays between the word
         // and a three-digit number.
-        QString cell = word.left(6).leftJustified(6, u' ');
+        QString cell = word->left(6).leftJustified(6, u' ');
         const QString digits = RightCell(QString::number(written), 3);
         if (cell.at(5) != u' ' && digits.at(0) != u' ')
             cell[5] = u' ';
@@ -407,7 +402,7 @@ void Writer::objectWeights()
 
 // A parameter as the reader takes it: word parameters as word numbers
 // (255 for none), everything else as the text holds it.
-QString Writer::entryParameter(const QString &condact, const QString &value, QStringList &changes)
+QString Writer::entryParameter(const QString &condact, const QString &value, QStringList &changes, bool &lost)
 {
     static const QHash<QString, int> wordTypes{
         {u"PREP"_s, 4}, {u"NOUN2"_s, 2}, {u"ADJECT1"_s, 3}, {u"ADVERB"_s, 1}, {u"ADJECT2"_s, 3}};
@@ -420,43 +415,22 @@ QString Writer::entryParameter(const QString &condact, const QString &value, QSt
         return value;
     if (value == u"_"_s)
         return u"255"_s;
-    const VocabularyWord *word = wordFor(value, *it);
-    if (!word)
+    const std::optional<int> found = m_parameterWords.numberOf(value, *it);
+    if (!found)
         throw core::OrvixError(u"The word "_s + value + u" of "_s + condact + u" is not in the vocabulary"_s);
-    return QString::number(m_kept.numberFor(value, *it, word->number, changes));
+    const std::optional<int> number = m_kept.parameterNumber(value, *it, *found, changes);
+    lost = lost || !number;
+    return number ? QString::number(*number) : QString();
 }
 
-// The same word as the condact check finds it, of word type `type`: the
-// word itself first, then the lowest number; nullptr when none.
-const VocabularyWord *Writer::wordFor(const QString &value, int type)
+// An entry a word of which reads back as no word of its kind: not written,
+// and named with why.
+QStringList Writer::lostEntry(const std::vector<QVariant> &row, const QStringList &changes, bool &skip)
 {
-    if (!m_wordsRead) {
-        m_wordLength = adventure::WordLengthOfType(core::coreState().AdventureType);
-        const Rows rows = Query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s);
-        m_words.reserve(qsizetype(rows.size()));
-        for (const auto &row : rows) {
-            const QString word = row.at(0).toString();
-            // A word no longer than the type reads is its own key.
-            const QString whole = adventure::WordKey(word, 0);
-            const QString key = word.size() <= m_wordLength ? whole : adventure::WordKey(word, m_wordLength);
-            m_words[key].push_back({whole, row.at(1).toInt(), row.at(2).toInt()});
-        }
-        m_wordsRead = true;
-    }
-    const auto found = m_words.constFind(adventure::WordKey(value, m_wordLength));
-    if (found == m_words.cend())
-        return nullptr;
-    const QString whole = adventure::WordKey(value, 0);
-    const VocabularyWord *first = nullptr;
-    for (const VocabularyWord &w : *found) {
-        if (w.type != type)
-            continue;
-        if (w.whole == whole)
-            return &w;
-        if (!first)
-            first = &w;
-    }
-    return first;
+    skip = true;
+    m_lostEntries << u"entry "_s + row.at(6).toString() + u" "_s + row.at(1).toString() + u" "_s
+                         + row.at(2).toString() + u" ("_s + changes.join(u"; "_s) + u")"_s;
+    return {};
 }
 
 // The lines of one entry; `skip` is set when the entry uses a condact the
@@ -464,8 +438,10 @@ const VocabularyWord *Writer::wordFor(const QString &value, int type)
 QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringList &tokens, bool &skip)
 {
     QStringList out, changes;
-    const QString w1 = m_kept.wordFor(row.at(1).toString(), row.at(4).toInt(), {0, 2, 7}, changes);
-    const QString w2 = m_kept.wordFor(row.at(2).toString(), row.at(5).toInt(), {2, 7}, changes);
+    const auto first = m_kept.wordIn(Place::EntryVerb, row.at(1).toString(), row.at(4).toInt(), changes);
+    const auto second = m_kept.wordIn(Place::EntryNoun, row.at(2).toString(), row.at(5).toInt(), changes);
+    if (!first || !second)
+        return lostEntry(row, changes, skip);
     for (qsizetype i = 0; i < tokens.size();) {
         const QString name = tokens.at(i);
         const auto p = m_parameters.find(name.toUpper());
@@ -477,9 +453,12 @@ QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringLi
         const int n = std::min(*p, 2);
         if (n > 0 && i + n >= tokens.size())
             throw core::OrvixError(u"The condact "_s + name + u" lacks its parameters"_s);
-        const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1), changes) : QString();
-        const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2), changes) : QString();
-        QString line = out.isEmpty() ? Cell(w1, 6) + Cell(w2, 5) : QString();
+        bool lost = false;
+        const QString p1 = n >= 1 ? entryParameter(name, tokens.at(i + 1), changes, lost) : QString();
+        const QString p2 = n >= 2 ? entryParameter(name, tokens.at(i + 2), changes, lost) : QString();
+        if (lost)
+            return lostEntry(row, changes, skip);
+        QString line = out.isEmpty() ? Cell(*first, 6) + Cell(*second, 5) : QString();
         ToColumn(line, 18);
         line += Cell(name, 7);
         ToColumn(line, 31);
@@ -497,7 +476,9 @@ QStringList Writer::entryLines(const std::vector<QVariant> &row, const QStringLi
 // the file anywhere which are left out and what reads back as another word.
 void Writer::reportWords()
 {
-    ReportFiveLetterWordLosses(m_reporter, {m_kept.leftOut, m_changedExits, m_changedObjects, m_changedEntries});
+    ReportFiveLetterWordLosses(m_reporter,
+                               {m_kept.leftOut, m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries,
+                                m_kept.respelled});
 }
 
 void Writer::processes()

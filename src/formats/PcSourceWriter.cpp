@@ -547,7 +547,7 @@ void Writer::reportLosses()
                            u"\"/\" is written after a blank, \"&sp;\" becomes a blank)"_s);
     report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
     report(m_words.cut, u"word(s) will read back cut to five letters"_s);
-    ReportFiveLetterWordLosses(m_reporter, {m_words.dropped, m_changedExits, m_changedObjects, m_changedEntries});
+    ReportFiveLetterWordLosses(m_reporter, {m_words.dropped, m_changedExits, m_changedObjects, m_changedEntries, {}, {}});
 }
 
 } // namespace

@@ -74,9 +74,10 @@ QString UnOrvText(const QString &input, QString *problem)
     for (const auto &[code, tag] : pairs)
         text.replace(code, tag);
 
-    // Each pass replaces one brace pair, so the loop ends.
-    for (;;) {
-        const qsizetype open = text.indexOf(u'{');
+    // Each pass replaces one brace pair and goes on after what replaced it
+    // (a "{" may stand for itself), so the loop ends.
+    for (qsizetype from = 0;;) {
+        const qsizetype open = text.indexOf(u'{', from);
         if (open < 0)
             break;
         const qsizetype close = text.indexOf(u'}', open);
@@ -106,9 +107,12 @@ QString UnOrvText(const QString &input, QString *problem)
             if (problem && problem->isEmpty() && (!number || code.startsWith(u'+')))
                 *problem = u"the code \""_s + token.left(40) + u"\" holds no character number: each code in "_s
                            u"braces is a number"_s;
-            replacement = u"<#="_s + code + u">"_s;
+            // The writer's code of a "{" of the text: the character itself,
+            // as long as the author wrote it.
+            replacement = code == u"123"_s ? u"{"_s : u"<#="_s + code + u">"_s;
         }
         text.replace(open, length, replacement);
+        from = open + replacement.size();
     }
     text.replace(u"\r\n"_s, core::coreState().strCurChr);
     return text;

@@ -8,7 +8,8 @@ namespace orvix::formats {
 // for new lines) as the program stores it: marked-up text with the stored
 // newline mark, and "&", "<", ">" as entities. An entity already written
 // ("&amp;", "&lt;", "&gt;", "&sp;") is kept, so a text this program wrote
-// comes back as it was stored.
+// comes back as it was stored; "{123}", the code the writer gives a "{" of
+// the text, is that "{" again.
 QString UnOrvText(const QString &text);
 // The same; `problem` gets why a code in braces is none the format has (no
 // number in it, as in "{abc}"), naming the first, or stays empty.

@@ -2,6 +2,7 @@
 
 #include "AdventurePlayChecks.h"
 #include "EntryReach.h"
+#include "TargetReadBack.h"
 #include "core/Article.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -388,6 +389,8 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
         result = false;
         add(u"The adventure cannot be played: "_s + load.error, false);
     }
+    // Last: the export's own writer and reader, which leave the connection closed.
+    CheckExportReadBack(sourceType, add, [&yield] { yield(); }, result);
     add(result ? u"No Errors Found"_s : u"Verify Completed"_s, false);
     return result;
 }

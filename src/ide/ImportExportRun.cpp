@@ -3,6 +3,7 @@
 #include "walkthrough/ExportPlay.h"
 
 #include "AdventureFiles.h"
+#include "TargetReadBack.h"
 #include "core/BoundedFile.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -177,11 +178,6 @@ void ReporterBridge::IncBar(int amount)
     m_to.setProgress(m_minimum, std::max(m_maximum, m_value), m_value);
 }
 
-namespace {
-
-// The settings an import leaves in the new adventure's rows, by its source
-// type (the Brenn listing reader writes its own). The PC ORV and ACE rows
-// name the colours by palette index: stored as the colours they name.
 void WriteImportSettings(const QString &format)
 {
     core::Connection &c = core::AdventureConnection();
@@ -204,6 +200,8 @@ void WriteImportSettings(const QString &format)
     }
     c.execute(u"UPDATE System SET flagchange = ?"_s, {true});
 }
+
+namespace {
 
 // An import done: the walkthroughs beside its file are played on the new adventure.
 RunOutcome ReplayedBeside(const QString &source, const RunOutcome &outcome, formats::ImportReporter &reporter)
@@ -348,14 +346,6 @@ private:
     QStringList m_held;
 };
 
-bool WriteFormat(const QString &format, const QString &path, formats::ImportReporter &reporter, QString *error)
-{
-    // The ACE target gets the PC ORV source.
-    return format == u"UnOrv"_s   ? formats::ExportOrvExtract(path, reporter, error)
-           : format == u"Orvix"_s ? formats::ExportProgramFile(path, reporter, error)
-                                  : formats::ExportPcSource(path, reporter, error);
-}
-
 // Why the export may not write `target`, in the user's words; empty when it
 // may. The file the export lands on counts, a link followed to it: the open
 // adventure, any adventure, a file another running program holds (named).
@@ -391,7 +381,7 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
         core::ForgetPendingFile(work);
     };
     HeldReporter held(reporter, work, target);
-    if (!WriteFormat(format, work, held, &error)) {
+    if (!WriteExportFile(format, work, held, &error)) {
         dropWork();
         error = NamedAsTarget(error, work, target);
         outcome.message = error.contains(target) ? error : u"Cannot write "_s + target + u": "_s + error;
@@ -401,14 +391,12 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     // there now is what a start after a kill may remove.
     core::RecordPendingFile(work);
     reporter.addToStatusCR(u"Reading the file back"_s);
-    // The ACE target holds a PC ORV source and is read back as one.
-    const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
     // The author's walkthroughs are played on the read-back while it stands.
     const QString written = core::databaseState().DatabasePath;
     walkthrough::ReadBackPlays plays;
-    formats::ReadBackResult back = formats::ReadBackExport(
-        readAs, work, [readAs] { WriteImportSettings(readAs); },
-        [&](const QString &readBack) { plays = walkthrough::ReplayOnReadBack(written, readBack); });
+    formats::ReadBackResult back = ReadExportBack(format, work, [&](const QString &readBack) {
+        plays = walkthrough::ReplayOnReadBack(written, readBack);
+    });
     back.refusal = NamedAsTarget(back.refusal, work, target);
     for (const QString &line : formats::ReadBackReport(back))
         held.addToStatusCR(line);

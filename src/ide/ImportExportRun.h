@@ -122,6 +122,12 @@ struct RunOutcome
     int unexplainedWalkthroughs = 0;
 };
 
+// The settings an import of `format` leaves in the new adventure's rows
+// (the open adventure; the Brenn listing reader writes its own). The PC ORV
+// and ACE rows name the colours by palette index: stored as the colours
+// they name.
+void WriteImportSettings(const QString &format);
+
 // The main button in mode "Import": reads `sourcePath` in `format` into a new
 // adventure database at `databasePath`. The new database is built beside the
 // target and replaces anything only when it is complete, with its settings

@@ -68,7 +68,7 @@ std::vector<Cause> CausesOf(const std::vector<Excuse> &excuses, const QString &w
     using namespace adventure;
     for (const Excuse &e : excuses) {
         Cause c{&e, {}};
-        QStringList items = e.texts;
+        QStringList items = e.texts + e.objects;
         if (e.carryLimit)
             for (int n : {int(SysMsg::HandsFull), int(SysMsg::TooHeavy)})
                 items << u"System Message "_s + QString::number(n);
@@ -97,7 +97,7 @@ const Excuse *Explain(const Turn &a, const Turn &b, const std::vector<Cause> &ca
                             && HoldsLongerWord(command, e.wordLetters, e.cutWords);
         const bool byText = ShowsAny(a.present, c.pieces) || ShowsAny(b.present, c.pieces);
         if (byWord || longer || byText) {
-            parts = byWord || longer || e.carryLimit || e.objectActions || e.statusWaits;
+            parts = byWord || longer || e.carryLimit || e.objectActions || e.statusWaits || !e.objects.isEmpty();
             return &e;
         }
     }

@@ -121,7 +121,10 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
             e.carryLimit = names(u"most objects carried"_s) || names(u"most weight carried"_s);
             e.printWidth = names(u"print width"_s);
         }
-        if (!e.texts.isEmpty() || !e.words.isEmpty() || e.carryLimit || e.printWidth)
+        if (kind.startsWith(u"objects change their noun"_s) || kind.startsWith(u"objects change their adjective"_s))
+            for (const QString &item : items)
+                e.objects << item.section(u" ("_s, 0, 0);
+        if (!e.texts.isEmpty() || !e.words.isEmpty() || e.carryLimit || e.printWidth || !e.objects.isEmpty())
             out.push_back(std::move(e));
     }
     return out;

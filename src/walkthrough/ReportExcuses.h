@@ -43,6 +43,10 @@ struct Excuse
     // A wait for the player in a converted status table it names: the
     // command that answers one may be answered otherwise, and the games part.
     bool statusWaits = false;
+    // The objects it names whose noun or adjective comes back otherwise
+    // ("Object 7"): a sentence may name one in one game alone, so an answer
+    // that shows one of their texts may differ, and the games part.
+    QStringList objects;
 };
 
 // The excuses of the report lines of an export (its lines "  N kind: items").

@@ -71,6 +71,21 @@ TEST_F(AdventureComparison, TwoEqualAdventuresHaveNoDifferences)
     EXPECT_TRUE(d.isEmpty()) << d.lines().join(u'\n').toStdString();
 }
 
+// The printer reads a tag in any case: a text whose tags come back in other
+// capitals is the same text; other letters in other capitals are not.
+TEST_F(AdventureComparison, TagsInOtherCapitalsAreTheSameText)
+{
+    const auto set = [this](bool written, int n, const QString &text) {
+        on(written, u"UPDATE Messages SET msgmsg = ? WHERE msgnum = ?"_s, {text, n});
+    };
+    set(true, 0, u"A <ink=2>red<Ink=7> door, <flash>open</Flash>. <#=65>"_s);
+    set(false, 0, u"A <INK=2>red<INK=7> door, <FLASH>open</FLASH>. <#=65>"_s);
+    set(true, 1, u"A <ink=2>red<INK=7> door."_s);
+    set(false, 1, u"A <INK=2>Red<INK=7> door."_s);
+    const formats::AdventureDifferences d = compare();
+    EXPECT_EQ(d.lines(), QStringList{u"1 texts read back changed: Message 1"_s});
+}
+
 // Each kind of difference in its own group, with its count and its first
 // items; the items come in the order of the tables' numbers.
 TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)

@@ -81,6 +81,7 @@ private:
     void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
     void addTurnShapes(SeededDice &dice);
     void addListingShapes(SeededDice &dice);
+    void addExportShapes(SeededDice &dice);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();
@@ -573,6 +574,53 @@ void Generator::addListingShapes(SeededDice &dice)
         exec(u"DELETE FROM SystemMessages WHERE smsgnum >= ?"_s, {dice.between(32, 36)});
 }
 
+// What an export's own reader must take back as the author wrote it, drawn
+// by dice of their own: an object text as long as its column holds with a
+// "{" in it, tags in small letters, and where the type reads more than the
+// five letters the classic formats keep, a verb that five letters cannot
+// tell from an object's noun (CHESTNUT beside CHEST).
+void Generator::addExportShapes(SeededDice &dice)
+{
+    const auto letters = [&dice](int count) {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += Plain.at(dice.below(int(Plain.size())));
+        return out;
+    };
+    if (!m_objects.empty() && dice.chance(50)) {
+        QString full = u"A lid {with a brace}"_s;
+        while (full.size() < 255)
+            full += (dice.chance(10) ? u" {"_s : u" "_s) + letters(dice.between(2, 9)).toLower();
+        full.truncate(255);
+        full[254] = u'x'; // not a blank: a text's last blank is the reader's to keep or drop
+        if (!core::ValidateText(full, core::SlotCatalogue(core::Slot::Objects).tagsAllowed, false))
+            exec(u"UPDATE Objects SET objdesc = ? WHERE objnum = ?"_s, {full, dice.pick(m_objects)});
+    }
+    if (!m_messages.empty() && dice.chance(50)) {
+        const QString tagged = u"<ink="_s + QString::number(dice.below(8)) + u">"_s + letters(6).toLower()
+                               + u"<ink=7> <flash>"_s + letters(4).toLower() + u"</Flash>"_s;
+        if (!core::ValidateText(tagged, core::SlotCatalogue(core::Slot::Messages).tagsAllowed, false))
+            exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = ?"_s, {tagged, dice.pick(m_messages)});
+    }
+    if (m_length <= 5 || m_objects.empty() || !dice.chance(50))
+        return;
+    const int object = dice.pick(m_objects);
+    QString noun = scalar(u"SELECT objnoun FROM Objects WHERE objnum = ?"_s, {object}).toString();
+    if (noun.size() < 5 || noun == u"_"_s) {
+        noun = letters(5);
+        const int number = dice.between(60, 250);
+        if (!addWord(noun, Noun, number))
+            return;
+        exec(u"UPDATE Objects SET objnoun = ?, objnumnoun = ? WHERE objnum = ?"_s, {noun, number, object});
+    }
+    for (int number = dice.between(60, 250); number <= 250; ++number) {
+        if (std::none_of(m_words.begin(), m_words.end(), [&](const Word &w) { return w.type == Verb && w.number == number; })) {
+            addWord(noun.left(5) + letters(3), Verb, number);
+            return;
+        }
+    }
+}
+
 // The over/inverse parameter in each form the editor and the checks accept,
 // in turn.
 QString Generator::nextIo()
@@ -712,6 +760,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addTurnShapes(turnDice);
     SeededDice listingDice(m_result.seed ^ 0x5Cu);
     addListingShapes(listingDice);
+    SeededDice exportDice(m_result.seed ^ 0x71u);
+    addExportShapes(exportDice);
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);

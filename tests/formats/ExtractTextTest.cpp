@@ -39,6 +39,8 @@ TEST(UnOrvText, ConvertsSpectrumCodesToMarkup)
         // Unbalanced braces end the conversion instead of looping.
         {u"a } b { c"_s, u"a } b { c"_s},
         {u"{23}{x}"_s, u""_s},
+        // The writer's code of a "{" is the "{" again, wherever it stands.
+        {u"a {123}b} {123}{123}{13}{16}{123}"_s, u"a {b} {{"_s + NL + u"<INK=123>"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(UnOrvText(c.in), c.out) << c.in.toStdString();
@@ -62,6 +64,7 @@ TEST(UnOrvText, WriterProducesWhatTheReaderTakesBack)
         {u"<INVERSE>i</INVERSE><OVER>o</OVER><TAB><#=127>"_s, u"{20}{1}i{20}{0}{21}{1}o{21}{0}{6}{127}"_s},
         {u"<CENTER>mid</CENTER> 1 &lt; 2"_s, u"mid 1 &lt; 2"_s},
         {u"raw\r\nbreak\nand\rmore"_s, u"raw^{7}break^{7}and^{7}more"_s},
+        {u"{x} {123} <#=5>{"_s, u"{123}x} {123}123} {5}{123}"_s},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(OrvTextFromStored(c.stored), c.written) << c.stored.toStdString();

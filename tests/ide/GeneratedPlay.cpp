@@ -328,6 +328,7 @@ PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsize
     }
     out.wordLength = harness.engine.wordLength();
     out.words = Column(u"SELECT Word FROM Vocabulary"_s);
+    out.pronouns = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 6"_s);
     for (const QString &item : textItems)
         out.shownTexts.insert(item, ShownTextPattern(harness, item));
     out.carryRefusals = CarryRefusals(harness);
@@ -401,6 +402,19 @@ bool Refuses(const QString &answer, const QStringList &refusals)
     return false;
 }
 
+// Whether `answer` shows the text or the name of one of `objects` ("Object
+// 7") as `game` shows them.
+bool ShowsObject(const QStringList &objects, const QString &answer, const PlayedGame &game)
+{
+    for (const QString &item : objects) {
+        const QString pattern = game.shownTexts.value(item);
+        if (!pattern.isEmpty()
+            && QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(answer).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 // A game played, or the same game as it was played before with what it
 // showed of every text asked for.
 PlayedGame Played(const QString &path, const QStringList &commands, qsizetype from, const QStringList &textItems,
@@ -423,13 +437,16 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                            const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache)
 {
     PlayComparison out;
-    QStringList textItems;
-    for (const Excuse &e : excuses)
+    QStringList textItems, shownItems;
+    for (const Excuse &e : excuses) {
         textItems << e.texts;
+        shownItems << e.texts << e.objects;
+    }
     textItems.removeDuplicates();
+    shownItems.removeDuplicates();
     for (qsizetype from = 0;;) {
-        const PlayedGame a = Played(written, commands, from, textItems, cache);
-        const PlayedGame b = Played(read, commands, from, textItems, cache);
+        const PlayedGame a = Played(written, commands, from, shownItems, cache);
+        const PlayedGame b = Played(read, commands, from, shownItems, cache);
         if (!a.error.isEmpty() || !b.error.isEmpty()) {
             out.failure = u"The game could not be played: "_s + a.error + b.error;
             return out;
@@ -468,11 +485,16 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             const auto inSentence = [&sentences](const std::function<bool(const QString &)> &holds) {
                 return std::any_of(sentences.begin(), sentences.end(), holds);
             };
+            // A pronoun stands for a noun of an earlier sentence since the
+            // games started: a word named there names the cause here too.
+            const QStringList before = inSentence([&](const QString &c) {
+                return HoldsWord(c, a.pronouns + b.pronouns, length);
+            }) ? commands.mid(from, i - 1) : QStringList();
             const Excuse *why = nullptr;
             for (const Excuse &e : excuses) {
                 const auto holdsWord = [&](const QString &c) { return HoldsWord(c, e.words, length); };
                 const auto holdsLonger = [&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); };
-                if (i > 0 && ((!e.words.isEmpty() && inSentence(holdsWord))
+                if (i > 0 && ((!e.words.isEmpty() && (inSentence(holdsWord) || std::any_of(before.begin(), before.end(), holdsWord)))
                               || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
                                       return HoldsWord(FirstReadWord(c, e.unread, length, a.words + b.words),
                                                        e.firstWords, length);
@@ -480,7 +502,9 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                               || (e.wordLetters > 0 && inSentence(holdsLonger))
                               || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
                               || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
-                              || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))) {
+                              || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))
+                    // The opening too: an entry of its own may act on the object.
+                    || ShowsObject(e.objects, x, a) || ShowsObject(e.objects, y, b)) {
                     why = &e;
                     break;
                 }
@@ -495,8 +519,11 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
                               + u"\n--- the read-back answers:\n"_s + y + u"\n--- the report:\n"_s + report;
                 return out;
             }
-            // The games may part here: both start again, and the commands go on.
+            // The games may part here: both start again, and the commands go on;
+            // games that part at their opening have nothing more to compare.
             ++out.excused;
+            if (i == 0)
+                return out;
             ++out.restarts;
             from += i;
             parted = true;

@@ -50,6 +50,7 @@ struct PlayedGame
     std::vector<bool> waited;
     int wordLength = 5; // the letters of a word the engine reads
     QStringList words;  // the words of its vocabulary
+    QStringList pronouns; // its pronouns, which stand for an earlier sentence's noun
     QString error;      // why it could not be played
 };
 PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsizetype from,

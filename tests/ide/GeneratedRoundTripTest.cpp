@@ -297,6 +297,20 @@ bool GeneratedRoundTrip::mayExport(const test::GeneratedAdventure &made, const Q
     return passed;
 }
 
+// Whether the export's status says before writing that it leaves `word`
+// (as the generator lists it, upper case) out for an earlier word of its
+// five letters: one of another kind, which the export cannot keep beside it.
+bool LeftOutForAnEarlierWord(const QString &report, const QString &word)
+{
+    static const QRegularExpression line(u"^[0-9]+ word\\(s\\) will be left out: (.*)$"_s);
+    for (const QString &l : report.split(u"\r\n"_s))
+        if (const auto m = line.match(l); m.hasMatch())
+            for (const QString &item : m.captured(1).split(u"), "_s))
+                if (item.section(u" ("_s, 0, 0).toUpper() == word && item.contains(u" is an earlier word"_s))
+                    return true;
+    return false;
+}
+
 // No word is lost, and rounds 2 and 3 give the adventure of round 1.
 void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const std::vector<Round> &rounds)
 {
@@ -314,7 +328,8 @@ void GeneratedRoundTrip::checkRounds(const test::GeneratedAdventure &made, const
             // export's status says.
             const bool unread = made.type == u"Brenn"_s && (wordType == u"5"_s || wordType == u"6"_s)
                                 && rounds[0].report.contains(u"not written, since the Brenn parser never reads them"_s);
-            EXPECT_TRUE(rounds[n].words.contains(key + wordType) || asVerb || unread)
+            EXPECT_TRUE(rounds[n].words.contains(key + wordType) || asVerb || unread
+                        || LeftOutForAnEarlierWord(rounds[0].report, text))
                 << "the word " << word.toStdString() << " is lost";
         }
         if (n > 0) {

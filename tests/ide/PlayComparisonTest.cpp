@@ -64,6 +64,23 @@ TEST(PlayComparison, AnAnswerIsJudgedByTheSentenceThatPlayed)
     }
 }
 
+// A pronoun stands for the noun of an earlier sentence: a word named there
+// explains the pronoun's answer; a word named nowhere before it does not.
+TEST(PlayComparison, APronounIsJudgedByTheSentenceItStandsFor)
+{
+    const QStringList commands{u"GET BOOK"_s, u"IT"_s};
+    PlayedGame written = Game({u"Opening."_s, u"Taken."_s, u"You cannot do that."_s}, {false, false, false});
+    PlayedGame read = Game({u"Opening."_s, u"Taken."_s, u"Sorry, I do not understand that."_s}, {false, false, false});
+    for (const bool pronoun : {true, false})
+        for (const QString &named : {u"BOOK"_s, u"NORTHWEST"_s}) {
+            SCOPED_TRACE((named + (pronoun ? u" with IT a pronoun"_s : u""_s)).toStdString());
+            written.pronouns = read.pronouns = pronoun ? QStringList{u"IT"_s} : QStringList();
+            PlayCache cache = Played(written, read, 2);
+            const PlayComparison r = ComparePlay(u"written"_s, u"read"_s, commands, {Words({named})}, u"report"_s, &cache);
+            EXPECT_EQ(r.failure.isEmpty(), pronoun && named == u"BOOK"_s) << r.failure.toStdString();
+        }
+}
+
 TEST(PlayComparison, ASentencesFirstWordIsTheFirstEitherGameKnows)
 {
     // Both rules pass over a word they do not know: "NORMAL Q" begins with Q.
@@ -80,4 +97,28 @@ TEST(PlayComparison, ASentencesFirstWordIsTheFirstEitherGameKnows)
 }
 
 } // namespace
+// An object whose noun the report names as changed explains an answer that
+// shows it in either game (a sentence without a noun may now name it), and
+// the games part there; an answer that shows no such object is not.
+TEST(PlayComparison, AnObjectWhoseNounChangesExplainsAnAnswerShowingIt)
+{
+    const std::vector<Excuse> excuses =
+        ExcusesOfReport(u"Read back, the file gives another adventure in these points:\r\n"
+                        u"  1 objects change their noun: Object 7 (163 as 255)\r\n"_s);
+    ASSERT_EQ(excuses.size(), 1u);
+    EXPECT_EQ(excuses[0].objects, QStringList{u"Object 7"_s});
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        PlayedGame written = Game({u"Opening."_s, u"You do not have that."_s}, {false, false});
+        PlayedGame read = Game({u"Opening."_s, shown ? u"You put on the old Lamp."_s : u"You put it on."_s},
+                               {false, false});
+        PlayCache cache = Played(written, read, 1);
+        for (auto &[key, game] : cache)
+            game.shownTexts.insert(u"Object 7"_s, u"the\\s+old\\s+lamp"_s);
+        const PlayComparison r = ComparePlay(u"written"_s, u"read"_s, {u"WEAR"_s}, excuses, u"report"_s, &cache);
+        EXPECT_EQ(r.failure.isEmpty(), shown) << r.failure.toStdString();
+        EXPECT_EQ(r.restarts, shown ? 1 : 0);
+    }
+}
+
 } // namespace orvix::test

@@ -334,8 +334,14 @@ TEST_F(Verifier, ReferencesToMissingRowsAreFindings)
         ide::verifyState().SourceType = target;
         auto [ok, lines] = verify();
         EXPECT_FALSE(ok);
-        EXPECT_EQ(lines.mid(lines.size() - expected.size()).join(u'\n').toStdString(),
-                  expected.join(u'\n').toStdString());
+        // For a target, its file is not tried while there are findings.
+        QStringList whole = expected;
+        if (!target.isEmpty())
+            whole = expected.mid(0, expected.size() - 1)
+                    + QStringList{u"Verifying that the file of the Orvix export reads back"_s,
+                                  u"The file is written and read back once the findings above are mended."_s,
+                                  expected.last()};
+        EXPECT_EQ(lines.mid(lines.size() - whole.size()).join(u'\n').toStdString(), whole.join(u'\n').toStdString());
     }
 }
 
@@ -606,7 +612,9 @@ TEST_F(Verifier, TheHelpPageSaysWhatVerifyNames)
           u"a gap in the numbering of the objects or flags, and in an ORV or Brenn adventure of the messages or "
           u"system messages"_s,
           u"Locations may leave numbers out (an Orvix adventure with locations 0 to 8 and 300 plays)"_s,
-          u"An import refuses what Verify would name"_s})
+          u"An import refuses what Verify would name"_s,
+          u"reads it back with the export's own writer and reader, the same the export runs"_s,
+          u"Tags that differ only in capitals"_s})
         EXPECT_TRUE(page.contains(said)) << said.toStdString();
     // The import's page says the same, and how a finding is named.
     QFile importPage(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/import.html"));

@@ -1,0 +1,218 @@
+// Verify for an export target writes that target's file and reads it back
+// with the export's own reader: what the reader refuses is a finding, said
+// as the export says it, so Verify and the export agree. And what Verify
+// passed before without the export reading it back now exports: a full
+// object text holding a "{", and words the extract cannot tell apart.
+
+#include "ExtractFixture.h"
+#include "VerifierText.h"
+
+#include "ide/AdventureVerifier.h"
+#include "ide/ImportExportRun.h"
+
+#include "engine/EngineState.h"
+#include "support/PlayHarness.h"
+
+#include <QScopeGuard>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+struct Target
+{
+    const char16_t *format, *extension;
+};
+const Target Targets[] = {{u"UnOrv", u"orx"}, {u"PCORV", u"sce"}, {u"ACE", u"txt"}, {u"Orvix", u"ext"}};
+
+class TargetVerify : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        test::prompts().allowAnyMessage();
+        QDir().mkpath(tempPath(u"out"_s));
+    }
+    void TearDown() override
+    {
+        ide::verifyState() = ide::VerifyState();
+        test::ExtractTest::TearDown();
+    }
+    // A new adventure of `type` that every target takes: the starting
+    // entries only Orvix runs are gone.
+    static void createPortable(const QString &type, const QString &name)
+    {
+        create(type, name + u".tqx"_s);
+        exec(u"DELETE FROM ProcessTables WHERE upper(w1) IN ('UNDO', 'AGAIN')"_s);
+    }
+    static void addWord(const QString &word, int number, int type)
+    {
+        static const QString names[] = {u"Verb"_s, u"Adverb"_s, u"Noun"_s};
+        exec(u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen, voctype) "
+             u"VALUES ((SELECT max(vocindex) + 1 FROM Vocabulary), ?, ?, ?, ?)"_s,
+             {word, number, type, names[type]});
+    }
+    struct Exported
+    {
+        ide::RunOutcome outcome;
+        bool verified = false;
+        QString findings, status;
+    };
+    // The export as the dialog runs it, to out/<file>; with `verify` false
+    // its verification passes whatever it would find.
+    static Exported exportAs(const QString &format, const QString &file, bool verify = true)
+    {
+        Exported e;
+        test::RecordingReporter reporter;
+        e.outcome = ide::ExportIt(format, tempPath(u"out/"_s + file), reporter, [&e, verify](const QString &f) {
+            std::tie(e.verified, e.findings) = test::VerifierText(f);
+            return e.verified || !verify;
+        });
+        e.status = reporter.status;
+        return e;
+    }
+    // The file of out/ imported as a new adventure, which is then open.
+    static void importBack(const QString &format, const QString &file)
+    {
+        core::CloseDatabase();
+        test::RecordingReporter reporter;
+        const ide::RunOutcome imported = ide::ImportIt(format == u"ACE"_s ? u"PCORV"_s : format,
+                                                       tempPath(u"out/"_s + file),
+                                                       tempPath(u"games/Back"_s + file + u".tqx"_s), reporter);
+        ASSERT_TRUE(imported.done) << imported.message.toStdString() << reporter.status.toStdString();
+    }
+};
+
+// A text with a control character, which no reader takes: Verify for each
+// target names it as that export's refusal, word for word, and leaves no
+// work file behind; the export, let past its verification, fails so.
+TEST_F(TargetVerify, WhatTheReaderRefusesIsAFindingAsTheExportSaysIt)
+{
+    // Work folders go to a temporary folder of this test's own: tests run
+    // beside it leave theirs in the shared one while they run.
+    const QString temporary = tempPath(u"tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const std::optional<QByteArray> tmpdir =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    const auto restore = qScopeGuard([&tmpdir] { tmpdir ? qputenv("TMPDIR", *tmpdir) : qunsetenv("TMPDIR"); });
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
+        createPortable(type, u"Bell"_s + type);
+        exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"A bell\u0007 rings."_s});
+        for (const Target &t : Targets) {
+            const QString format = QString::fromUtf16(t.format);
+            SCOPED_TRACE((type + u' ' + format).toStdString());
+            const QString file = u"Bell"_s + type + u'.' + QString::fromUtf16(t.extension);
+            const Exported e = exportAs(format, file, false);
+            ASSERT_FALSE(e.verified) << e.findings.toStdString();
+            const QString refused = u"The export failed: its own reader refuses the file. "_s;
+            ASSERT_TRUE(e.outcome.message.startsWith(refused)) << e.outcome.message.toStdString();
+            const QString reason = e.outcome.message.mid(refused.size());
+            EXPECT_TRUE(reason.contains(u"the control character 0x07"_s)) << reason.toStdString();
+            EXPECT_TRUE(e.findings.contains(u"\r\nThe "_s + format + u" export's own reader refuses its file: "_s + reason
+                                            + u"\r\nVerify Completed\r\n"_s))
+                << e.findings.toStdString() << "\nthe export: " << reason.toStdString();
+            EXPECT_TRUE(QDir::temp().entryList({u".orvix-readback-*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/"_s + file)));
+        }
+        // A finding before it stops the export first: the file is not tried.
+        exec(u"UPDATE Objects SET objweight = 70 WHERE objnum = 0"_s);
+        const auto [passed, findings] = test::VerifierText(u"UnOrv"_s);
+        EXPECT_FALSE(passed);
+        EXPECT_TRUE(findings.contains(u"The file is written and read back once the findings above are mended."_s))
+            << findings.toStdString();
+        EXPECT_FALSE(findings.contains(u"refuses its file"_s)) << findings.toStdString();
+        core::CloseDatabase();
+    }
+}
+
+// An object text as long as its column holds, with a "{" in it: the extract
+// writes the "{" as a code, and every target gives the text back as written.
+TEST_F(TargetVerify, AFullObjectTextWithABraceExportsAsWritten)
+{
+    createPortable(u"ORV"_s, u"Brace"_s);
+    QString text = u"A box {with a lid} and a key"_s;
+    while (text.size() < 255)
+        text += u" and more"_s;
+    text.truncate(255);
+    exec(u"UPDATE Objects SET objdesc = ? WHERE objnum = 1"_s, {text});
+    const QString written = core::databaseState().DatabasePath;
+    for (const Target &t : Targets) {
+        const QString format = QString::fromUtf16(t.format);
+        SCOPED_TRACE(format.toStdString());
+        const QString file = u"Brace."_s + QString::fromUtf16(t.extension);
+        const Exported e = exportAs(format, file);
+        ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n' << e.findings.toStdString();
+        EXPECT_TRUE(e.findings.contains(u"Verifying that the file of the "_s + format + u" export reads back"_s));
+        importBack(format, file);
+        EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), text);
+        core::CloseDatabase();
+        core::databaseState().DatabasePath = written;
+    }
+}
+
+// An Orvix adventure whose words the extract's five letters cannot tell
+// apart from an earlier word of another kind. CHESTNUT, a verb, beside the
+// starting noun CHEST (object 2, the entry EXAMINE CHEST): the noun is
+// written in the verb's spelling with its own number, and after a verb the
+// game read back reads it as that noun; an entry testing NOUN2 CHEST, which
+// a condact would read as the verb, is left out. CRAWLWAY, a noun, beside
+// the adverb CRAWLINGLY: the object it names keeps no noun, and the exit
+// and the entry that need it are left out. The export names each, and the
+// game read back verifies.
+TEST_F(TargetVerify, WordsTheExtractCannotTellApartExport)
+{
+    createPortable(u"Orvix"_s, u"Chest"_s);
+    ASSERT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum = 19 AND voctypen = 2"_s).toInt(), 0);
+    addWord(u"CHESTNUT"_s, 65, 0);
+    addWord(u"CRAWLINGLY"_s, 40, 1);
+    addWord(u"CRAWLWAY"_s, 19, 2);
+    exec(u"UPDATE Locations SET exits = exits || ' CRAWLWAY 1', numericexits = numericexits || ' 19 1', "
+         u"numexits = numexits + 2 WHERE locnum = 0"_s);
+    exec(u"UPDATE Objects SET objnoun = 'CRAWLWAY', objnumnoun = 19 WHERE objnum = 1"_s);
+    addEntry(900, 0, u"EXAMINE"_s, u"_"_s, 34, 255, u"NOUN2 CHEST MESSAGE 0 DONE"_s);
+    addEntry(901, 0, u"EXAMINE"_s, u"CRAWLWAY"_s, 34, 19, u"MESSAGE 1 DONE"_s);
+
+    const Exported e = exportAs(u"UnOrv"_s, u"Chest.orx"_s);
+    ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n'
+                                << e.findings.toStdString() << e.status.toStdString();
+    EXPECT_TRUE(e.findings.contains(u"  1 objects change their noun: Object 1 (19 as 255)"_s))
+        << e.findings.toStdString();
+    for (const QString &named : {u"CHEST as CHESTNUT (noun 52)"_s,
+                                 u"object 1 (CRAWLWAY as none: CRAWLINGLY is no noun)"_s,
+                                 u"entry 901 EXAMINE CRAWLWAY (CRAWLWAY as none: CRAWLINGLY is no noun)"_s,
+                                 u"location 0 (CRAWLWAY as none: CRAWLINGLY is no exit word)"_s,
+                                 u"entry 900 EXAMINE _ (CHEST as none: written as CHESTNUT, which a condact reads as "
+                                 u"the verb)"_s})
+        EXPECT_TRUE(e.status.contains(named)) << named.toStdString() << '\n' << e.status.toStdString();
+
+    importBack(u"UnOrv"_s, u"Chest.orx"_s);
+    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 2"_s).toInt(), 52);
+    EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 255);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2num = 52"_s).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE 'NOUN2%'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2num = 19"_s).toInt(), 0);
+    EXPECT_FALSE(scalar(u"SELECT exits FROM Locations WHERE locnum = 0"_s).toString().contains(u"CRAWL"_s));
+    const auto [playable, findings] = test::VerifierText(QString());
+    EXPECT_TRUE(playable) << findings.toStdString();
+    const QString game = core::databaseState().DatabasePath;
+    core::CloseDatabase();
+
+    // Played: CHEST after a verb is the noun, alone the verb.
+    test::PlayHarness harness;
+    QString error;
+    ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+    harness.output();
+    harness.type(u"EXAMINE CHEST"_s);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Noun), 52);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Verb), 34);
+    harness.type(u"CHEST"_s);
+    EXPECT_EQ(engine::engineState().flag(engine::Flag::Verb), 65);
+}
+
+} // namespace
