@@ -11,6 +11,7 @@
 #include "core/Error.h"
 #include "core/WorkFiles.h"
 #include "adventure/RuleActions.h"
+#include "adventure/Words.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,11 +94,11 @@ QString TypeOf(core::Connection &c)
 // A game written under the Brenn rules and read back as another type plays
 // under the Orv rules: the report says so, naming what of the Brenn rules'
 // own doing it loses.
-QStringList RulesNotes(core::Connection &written, core::Connection &read)
+void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResult &result)
 {
     const QString before = TypeOf(written), after = TypeOf(read);
     if (before.compare(u"Brenn"_s, Qt::CaseInsensitive) != 0 || after.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
-        return {};
+        return;
     QStringList lines{u"The game read back is an "_s + after + u" adventure: it plays under the Orv rules, not the "_s
                       + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
     for (const char16_t *action : adventure::BrennOwnActions)
@@ -108,10 +109,13 @@ QStringList RulesNotes(core::Connection &written, core::Connection &read)
                                        u"AND length(Word) = 4 ORDER BY 1"_s)
                              .rows)
         fourLetters << r[0].toString();
-    if (!fourLetters.isEmpty())
+    if (!fourLetters.isEmpty()) {
         lines << u"  the game's words of four letters, which a word typed longer no longer finds: "_s
                      + fourLetters.join(u", "_s);
-    return lines;
+        result.wordRuleLine = lines.last().trimmed();
+        result.wordRuleLetters = adventure::WordLengthOfType(after);
+    }
+    result.notes = lines;
 }
 
 } // namespace
@@ -215,7 +219,7 @@ QString ReadBackAdventureType(const QString &format, const QString &adventureTyp
 }
 
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish,
-                              const std::function<void(const QString &readBack)> &whileRead)
+                              const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead)
 {
     ReadBackResult result;
     // A work folder the next start removes when a kill ends the read-back: it holds a whole adventure.
@@ -242,11 +246,11 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             return result;
         }
         result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format, written));
-        result.notes = RulesNotes(written, core::AdventureConnection());
+        RulesNotes(written, core::AdventureConnection(), result);
         result.readable = true;
         if (whileRead) {
             written.close();
-            whileRead(scratchFolder.filePath(u"ReadBack.tqx"_s));
+            whileRead(scratchFolder.filePath(u"ReadBack.tqx"_s), result);
         }
     } catch (const core::OrvixError &e) {
         result.readable = false;

@@ -1,6 +1,7 @@
 #include "OrvRulesConversion.h"
 
 #include "adventure/SystemNumbers.h"
+#include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 
@@ -237,6 +238,62 @@ void MarkTurnWrites(core::Connection &db, OrvRulesConversion &c, const CondactKi
     }
 }
 
+// The entries `canums` left out of the written game.
+std::vector<core::RowChange> EntriesRemoved(const QSet<int> &canums)
+{
+    QList<int> sorted(canums.begin(), canums.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<core::RowChange> out;
+    for (const int n : sorted)
+        out.push_back({u"processtables"_s, {{u"canum"_s, n}}, {{u"canum"_s, n}}, {}});
+    return out;
+}
+
+// The exits of the words `lost` taken off their locations of the written game.
+std::vector<core::RowChange> ExitsRemoved(core::Connection &db, const QHash<int, QSet<int>> &lost)
+{
+    std::vector<core::RowChange> out;
+    QList<int> locations = lost.keys();
+    std::sort(locations.begin(), locations.end());
+    for (const int location : locations) {
+        const auto rows = db.query(u"SELECT exits, numericexits FROM Locations WHERE locnum = ?"_s, {location}).rows;
+        if (rows.empty())
+            continue;
+        const QStringList words = rows[0][0].toString().split(u' ', Qt::SkipEmptyParts);
+        const QStringList numbers = rows[0][1].toString().split(u' ', Qt::SkipEmptyParts);
+        QStringList keptWords, keptNumbers;
+        for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+            if (lost.value(location).contains(numbers[i].toInt()))
+                continue;
+            keptWords << words.mid(i, 2);
+            keptNumbers << numbers.mid(i, 2);
+        }
+        out.push_back({u"locations"_s,
+                       {{u"locnum"_s, location}},
+                       {{u"exits"_s, rows[0][0]}, {u"numericexits"_s, rows[0][1]}},
+                       {{u"exits"_s, keptWords.join(u' ')}, {u"numericexits"_s, keptNumbers.join(u' ')}}});
+    }
+    return out;
+}
+
+// The nouns `words` of the written game added to the read-back as verbs of
+// their numbers too, as a format of words of several types writes them.
+std::vector<core::RowChange> AlsoVerbs(core::Connection &db, const QStringList &words)
+{
+    std::vector<core::RowChange> out;
+    for (const QString &word : words) {
+        const QVariant number =
+            db.scalar(u"SELECT vocnum FROM Vocabulary WHERE voctypen = 2 AND Word = ? ORDER BY vocnum"_s, {word});
+        if (number.isNull())
+            continue;
+        out.push_back({u"vocabulary"_s,
+                       {{u"word"_s, word}, {u"vocnum"_s, number}, {u"voctypen"_s, 0}},
+                       {},
+                       {{u"voctype"_s, adventure::StoredWordTypeName(0)}}});
+    }
+    return out;
+}
+
 } // namespace
 
 OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
@@ -357,9 +414,11 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     // Each exit as an entry of the response table, before its entries of
     // the same word: the player moves before the table runs.
     qsizetype exitEntries = 0;
+    QHash<int, QSet<int>> lostExits; // the words of the exits lost, by location
     for (const Exit &e : exits) {
         if (!wordsOfSeveralTypes && e.word >= kNounVerbs && !c.verbs.contains(e.word)) {
             exitsLost << u"location "_s + QString::number(e.location) + u" "_s + e.text;
+            lostExits[e.location].insert(e.word);
             continue;
         }
         c.added.push_back(
@@ -484,11 +543,15 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     // Lines of their own form: the status counts lines "  N kind: items"
     // as differences of the read-back.
     c.report << u"The game is written to play under the Orv rules as it did under the Brenn rules:"_s;
+    // How the lines that can be applied are, by their place in the report.
+    QHash<qsizetype, ConversionChange> applied;
     // A line for what changed (`what` ends with its separator), naming each
-    // item; none when nothing did.
-    const auto say = [&c](const QString &what, const QStringList &items) {
-        if (!items.isEmpty())
-            c.report << u"  - "_s + what + items.join(u", "_s);
+    // item; none when nothing did. Its place in the report, or -1.
+    const auto say = [&c](const QString &what, const QStringList &items) -> qsizetype {
+        if (items.isEmpty())
+            return -1;
+        c.report << u"  - "_s + what + items.join(u", "_s);
+        return c.report.size() - 1;
     };
     say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more, and a "_s
         u"noun below 20 is the sentence's noun as well (the words that begin an entry or name an exit): "_s,
@@ -559,17 +622,26 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         u"WEAR of one that is not wearable or not in hand, where the Brenn rules take, drop or wear it without a "_s
         u"word: "_s,
         objectActions);
-    say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which "_s
-        u"the Orv rules cannot take as the verb of a sentence with another noun: "_s,
-        leftOut);
-    say(u"kept as nouns, being nouns of the game that the format cannot hold as verbs too, so that a sentence "_s
-        u"begun with one takes no verb where the Brenn rules take it as the verb: "_s,
-        sentenceNouns);
+    applied[say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), "_s
+                u"which the Orv rules cannot take as the verb of a sentence with another noun: "_s,
+                leftOut)]
+        .onAdventure = EntriesRemoved(c.leftOut);
+    applied[say(u"kept as nouns, being nouns of the game that the format cannot hold as verbs too, so that a sentence "_s
+                u"begun with one takes no verb where the Brenn rules take it as the verb: "_s,
+                sentenceNouns)]
+        .undoOnReadBack = AlsoVerbs(db, sentenceNouns);
     if (!leftOut.isEmpty())
-        say(u"kept as nouns below 20, so that a sentence begun with them takes them as its noun too and finds no "_s
-            u"entry of another noun: "_s,
-            lowNounsKept);
-    say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost);
+        applied[say(u"kept as nouns below 20, so that a sentence begun with them takes them as its noun too and finds "_s
+                    u"no entry of another noun: "_s,
+                    lowNounsKept)]
+            .undoOnReadBack = AlsoVerbs(db, lowNounsKept);
+    applied[say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost)]
+        .onAdventure = ExitsRemoved(db, lostExits);
+    for (qsizetype i = 0; i < c.report.size(); ++i) {
+        ConversionChange change = applied.value(i);
+        change.line = c.report.at(i).trimmed();
+        c.changes.push_back(std::move(change));
+    }
     return c;
 }
 

@@ -15,6 +15,8 @@
 // object where the Orv rules refuse: the conversion writes entries that make
 // the Orv rules do as the Brenn rules did.
 
+#include "core/RowChanges.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -33,6 +35,21 @@ struct ConvertedEntry
     QString condacts; // as the adventure stores them
     // Written before every entry of its process, whatever their words.
     bool leading = false;
+};
+
+// A line of the conversion's report as data: the line, and how what it
+// names is applied when a replay proves what it causes. `onAdventure`
+// changes rows of the written game, played under its own rules (entries
+// left out, exits lost). A line about the Orv rules the read-back plays
+// under cannot be applied to the Brenn game: `undoOnReadBack` changes rows
+// of the read-back so that it plays as the Brenn rules would there (a word
+// kept as a noun also written as a verb). A line with neither explains no
+// answer: it names what makes the read-back play alike.
+struct ConversionChange
+{
+    QString line; // as the report prints it, without its indent
+    std::vector<core::RowChange> onAdventure;
+    std::vector<core::RowChange> undoOnReadBack;
 };
 
 struct OrvRulesConversion
@@ -60,6 +77,8 @@ struct OrvRulesConversion
     QSet<int> silenced;
     // What the conversion changed and left out, for the export's status.
     QStringList report;
+    // The same lines as data, one per line of `report`, in its order.
+    std::vector<ConversionChange> changes;
 
     // Whether the words of the entries of processes 1 and up are written as
     // "*": they fit every sentence anyway (see the .cpp).

@@ -3,6 +3,7 @@
 #include "walkthrough/ExportPlay.h"
 
 #include "AdventureFiles.h"
+#include "ExportCauses.h"
 #include "core/BoundedFile.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -15,6 +16,7 @@
 #include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "formats/ExportReadBack.h"
+#include "formats/OrvRulesConversion.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
@@ -305,16 +307,8 @@ public:
         : m_to(to), m_work(work), m_target(target)
     {
     }
-    void addToStatus(const QString &text) override
-    {
-        report += text;
-        m_to.addToStatus(text);
-    }
-    void addToStatusCR(const QString &text) override
-    {
-        report += text + u"\r\n"_s;
-        m_to.addToStatusCR(text);
-    }
+    void addToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
     void showProgress(bool visible) override { m_to.showProgress(visible); }
     void setProgress(int minimum, int maximum, int value) override { m_to.setProgress(minimum, maximum, value); }
     void message(const QString &text, const QString &title) override
@@ -337,9 +331,6 @@ public:
                          QString());
         m_held.clear();
     }
-
-    // What the export wrote to the status: the causes its lines name.
-    QString report;
 
 private:
     formats::ImportReporter &m_to;
@@ -403,17 +394,21 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     reporter.addToStatusCR(u"Reading the file back"_s);
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
-    // The author's walkthroughs are played on the read-back while it stands.
+    // The author's walkthroughs are played on the read-back while it stands,
+    // each turn it answers otherwise judged by the lines of the report.
     const QString written = core::databaseState().DatabasePath;
-    walkthrough::ReadBackPlays plays;
+    const formats::OrvRulesConversion conversion = ConversionFor(format);
+    walkthrough::ExportPlay played;
     formats::ReadBackResult back = formats::ReadBackExport(
         readAs, work, [readAs] { WriteImportSettings(readAs); },
-        [&](const QString &readBack) { plays = walkthrough::ReplayOnReadBack(written, readBack); });
+        [&](const QString &readBack, const formats::ReadBackResult &result) {
+            outcome.causes = ExportCauses(result, conversion);
+            played = walkthrough::JudgeWalkthroughsOnReadBack(written, readBack, outcome.causes);
+        });
     back.refusal = NamedAsTarget(back.refusal, work, target);
     for (const QString &line : formats::ReadBackReport(back))
         held.addToStatusCR(line);
     if (back.readable) {
-        const walkthrough::ExportPlay played = walkthrough::CompareOnReadBack(written, plays, held.report);
         for (const QString &line : played.lines)
             reporter.addToStatusCR(line);
         outcome.unexplainedWalkthroughs = played.unexplained;

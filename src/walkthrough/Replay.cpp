@@ -149,6 +149,8 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     Step presentOpening;
     presentOpening.answer = recorder.opening();
     out.turns.push_back(TurnOf(0, opening, presentOpening));
+    if (options.states)
+        out.turns.back().state = CurrentGameState();
     const int total = int(walk.steps.size());
     std::vector<Step> present;
     present.reserve(walk.steps.size());
@@ -166,6 +168,8 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         now.recorded = true;
         now.line = step.line;
         out.turns.push_back(TurnOf(i + 1, step, now));
+        if (options.states)
+            out.turns.back().state = CurrentGameState();
         present.push_back(std::move(now));
         if (options.progress && !options.progress(i + 1, total)) {
             out.cancelled = true;
@@ -268,6 +272,7 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     core::databaseState().DatabasePassword = core::DerivedPassword(adventurePath);
     core::setRandomStart(walk.randomStart);
     recorder.begin(walk.randomStart);
+    engine::engineState().WordLettersRead = options.wordLetters;
     if (!engine.start()) {
         out.error = u"The adventure "_s + QFileInfo(adventurePath).fileName() + u" cannot be played."_s;
         return out;

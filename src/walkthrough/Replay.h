@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameState.h"
 #include "Walkthrough.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ struct Turn
     bool recordedKnown = false; // false for a step written by hand
     QString present;
     bool differs = false;
+    GameState state; // after the turn, when the replay keeps states
 };
 
 struct ReplayOutcome
@@ -49,6 +51,11 @@ struct ReplayOptions
     bool anyAdventure = false;
     // Told after each turn (done, total); answering false cancels.
     std::function<bool(int done, int total)> progress;
+    // Each turn keeps the game's state after it.
+    bool states = false;
+    // The letters of a typed word the engine reads, as under another rule
+    // than the adventure type's (0: the type's).
+    int wordLetters = 0;
 };
 
 // Plays `walk` in the engine with no window on the adventure file

@@ -10,6 +10,7 @@
 #include "core/Database.h"
 #include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
+#include "walkthrough/Replay.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -85,9 +86,15 @@ protected:
         return game;
     }
 
-    // The open game exported in `format` and read back: the read-back's path
-    // and the export's report.
-    static std::pair<QString, QString> readBack(const QString &game, const QString &format, const QString &file)
+    struct ReadBack
+    {
+        QString path;   // the read-back's
+        QString report; // the export's
+        std::vector<walkthrough::Cause> causes;
+    };
+
+    // The open game exported in `format` and read back.
+    static ReadBack readBack(const QString &game, const QString &format, const QString &file)
     {
         const ide::FileResult opened = ide::OpenAdventure(game);
         EXPECT_TRUE(opened.ok) << opened.error.toStdString();
@@ -101,43 +108,63 @@ protected:
         const ide::RunOutcome in = ide::ImportIt(format, tempPath(u"out/"_s + file), back, i);
         EXPECT_TRUE(in.done) << in.message.toStdString() << i.status.toStdString();
         core::CloseDatabase();
-        return {back, w.status};
+        return {back, w.status, out.causes};
     }
 };
+
+// The commands as a walkthrough written by hand.
+walkthrough::Walkthrough Typed(const QStringList &commands)
+{
+    walkthrough::Walkthrough walk;
+    walk.handWritten = true;
+    for (const QString &c : commands)
+        walk.steps.push_back({walkthrough::StepKind::Command, c, {}, false, 0});
+    return walk;
+}
 
 // The game answers through the extract and the PC Orv source as it does
 // itself, turn by turn: the timers read 0 until TIME sets them, the status
 // table runs after BACK and SETT, which set the turn count, and a pronoun or
 // a conjunction changes nothing. The one word typed longer than the game
-// reads (INVENTORY for INVE) is named by the report with that word.
+// reads (INVENTORY for INVE) answers otherwise, explained by a line of the
+// report that names INVE, and the next turn follows from it.
 TEST_F(BrennRulesPlay, TimersTurnCountPronounsAndConjunctionsPlayAlike)
 {
     const QString game = imported();
     const QStringList commands{u"WAIT"_s, u"WAIT"_s,        u"TIME"_s,   u"WAIT"_s, u"BACK"_s, u"WAIT"_s,
                                u"SETT"_s, u"WAIT"_s,        u"I"_s,      u"DROP AND KEY"_s, u"GET IT"_s, u"IT"_s,
                                u"AND"_s,  u"WAIT AND WAIT"_s, u"INVENTORY"_s, u"WAIT"_s};
-    const test::PlayedGame played = test::PlayAdventure(game, commands, 0, {});
+    const walkthrough::ReplayOutcome played = walkthrough::Replay(Typed(commands), game);
     ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
     // What the Brenn rules answer: timers at 0 after the first turn, IT and
     // AND not read.
-    EXPECT_TRUE(played.answers.at(1).contains(u"000000"_s)) << played.answers.at(1).toStdString();
-    EXPECT_FALSE(played.answers.at(1).contains(u"Tick."_s)) << played.answers.at(1).toStdString();
-    EXPECT_TRUE(played.answers.at(11).contains(u"Nothing happens."_s)) << played.answers.at(11).toStdString();
+    EXPECT_TRUE(played.turns.at(1).present.contains(u"000000"_s)) << played.turns.at(1).present.toStdString();
+    EXPECT_FALSE(played.turns.at(1).present.contains(u"Tick."_s)) << played.turns.at(1).present.toStdString();
+    EXPECT_TRUE(played.turns.at(11).present.contains(u"Nothing happens."_s))
+        << played.turns.at(11).present.toStdString();
     for (const auto &[format, file] :
          {std::pair{u"UnOrv"_s, u"timers.orx"_s}, std::pair{u"PCORV"_s, u"timers.sce"_s}}) {
         SCOPED_TRACE(format.toStdString());
-        const auto [back, report] = readBack(game, format, file);
-        EXPECT_TRUE(report.contains(u"written as verbs"_s) || report.contains(u"also written as a verb"_s));
-        EXPECT_TRUE(report.contains(u"the game's words of four letters, which a word typed longer no longer finds: "_s)
-                    && report.contains(u"INVE"_s))
-            << report.toStdString();
-        EXPECT_TRUE(report.contains(u"(process 0): entry "_s) || report.contains(u"BACK _ (process 0)"_s))
-            << report.toStdString();
-        const test::PlayComparison compared =
-            test::ComparePlay(game, back, commands, test::ExcusesOfReport(report), report);
+        const ReadBack back = readBack(game, format, file);
+        EXPECT_TRUE(back.report.contains(u"written as verbs"_s) || back.report.contains(u"also written as a verb"_s));
+        EXPECT_TRUE(back.report.contains(u"(process 0): entry "_s) || back.report.contains(u"BACK _ (process 0)"_s))
+            << back.report.toStdString();
+        const test::PlayComparison compared = test::ComparePlay(game, back.path, commands, back.causes, back.report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
-        // INVENTORY alone parts the games.
-        EXPECT_EQ(compared.restarts, 1);
+        walkthrough::ReadBackProof proof(game, back.path, back.causes);
+        const walkthrough::Judgement judged = proof.judge(Typed(commands));
+        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
+            const QString verdict = walkthrough::VerdictText(judged.verdicts[t], judged, t, back.causes);
+            // INVENTORY finds no word where INVE is read in five letters or
+            // not read back: the status table's count of turns parts there.
+            if (t == 15)
+                EXPECT_TRUE(verdict.startsWith(u"explained by \""_s) && verdict.contains(u"INVE"_s))
+                    << verdict.toStdString();
+            else if (t == 16)
+                EXPECT_EQ(verdict, u"follows from turn 15"_s);
+            else
+                EXPECT_TRUE(verdict.isEmpty()) << "turn " << t << ": " << verdict.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,37 @@
+#include "ExportCauses.h"
+
+#include "formats/ExportReadBack.h"
+#include "formats/OrvRulesConversion.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+formats::OrvRulesConversion ConversionFor(const QString &format)
+{
+    // The extract holds a word of several types; the PC Orv source (and the
+    // ACE target, which gets one) does not; the export file keeps the rules.
+    if (format == u"UnOrv"_s)
+        return formats::ConvertToOrvRules(true);
+    if (format == u"PCORV"_s || format == u"ACE"_s)
+        return formats::ConvertToOrvRules(false);
+    return {};
+}
+
+std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
+                                             const formats::OrvRulesConversion &conversion)
+{
+    std::vector<walkthrough::Cause> out;
+    for (const formats::ConversionChange &c : conversion.changes)
+        out.push_back({c.line, c.onAdventure, 0, c.undoOnReadBack});
+    // As the report prints them: the changes first.
+    for (const bool notCarried : {false, true})
+        for (const formats::DifferenceGroup &g : back.differences.groups())
+            if (g.notCarried == notCarried)
+                out.push_back({formats::GroupLine(g), g.changes, 0, {}});
+    if (back.wordRuleLetters > 0)
+        out.push_back({back.wordRuleLine, {}, back.wordRuleLetters, {}});
+    return out;
+}
+
+} // namespace orvix::ide
