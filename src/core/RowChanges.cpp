@@ -103,6 +103,39 @@ void ApplyOne(Connection &db, const RowChange &change)
 
 } // namespace
 
+RowChange Inverse(const RowChange &change)
+{
+    RowChange out{change.table, change.key, change.after, change.before};
+    if (change.before.isEmpty()) {
+        // The row added is removed: what it holds beside its key is `before`.
+        if (out.before.isEmpty())
+            out.before = change.key;
+        return out;
+    }
+    if (change.after.isEmpty()) {
+        // The row removed is added again, its key apart from its columns.
+        for (auto it = change.key.cbegin(); it != change.key.cend(); ++it)
+            out.after.remove(it.key());
+        if (out.after.isEmpty())
+            out.after = change.key;
+        out.before.clear();
+        return out;
+    }
+    for (auto it = out.key.begin(); it != out.key.end(); ++it)
+        if (const auto set = change.after.constFind(it.key()); set != change.after.cend())
+            it.value() = *set;
+    return out;
+}
+
+std::vector<RowChange> Inverse(const std::vector<RowChange> &changes)
+{
+    std::vector<RowChange> out;
+    out.reserve(changes.size());
+    for (const RowChange &c : changes)
+        out.push_back(Inverse(c));
+    return out;
+}
+
 bool ApplyRowChanges(Connection &db, const std::vector<RowChange> &changes, QString *error)
 {
     try {

@@ -25,6 +25,13 @@ struct RowChange
     QVariantMap after;
 };
 
+// The change that gives the first adventure's row back from the second's:
+// an added row removed, a removed one added, changed columns set back. The
+// row is found by its key as the second adventure holds it (a key column
+// the change sets has its new value there).
+RowChange Inverse(const RowChange &change);
+std::vector<RowChange> Inverse(const std::vector<RowChange> &changes);
+
 // Applies `changes` in their order to `db` in one transaction. Tables and
 // columns are taken only as `db` has them (quoted), values only as bound
 // parameters. A row added whose key is taken gets the table's highest key

@@ -261,7 +261,7 @@ void CompareVocabulary(AdventureDifferences &out, core::Connection &written, cor
             }
         }
         if (cut.isEmpty())
-            out.add(u"words not read back"_s, name(*it), {{u"vocabulary"_s, it->key(), {{u"word"_s, it->text}}, {}}});
+            out.add(u"words not read back"_s, name(*it), {{u"vocabulary"_s, it->key(), {{u"voctype"_s, it->typeName}}, {}}});
         else
             out.add(u"words read back cut"_s, name(*it) + u" as "_s + cut,
                     {{u"vocabulary"_s, it->key(), {{u"word"_s, it->text}}, {{u"word"_s, cut}}}});
@@ -325,14 +325,13 @@ QHash<QString, int> EntryKeys(core::Connection &c)
 core::RowChange EntryChange(core::Connection &c, const QVariant &canum, bool added)
 {
     core::RowChange change{u"processtables"_s, {{u"canum"_s, canum}}, {}, {}};
-    if (!added) {
-        change.before.insert(u"canum"_s, canum);
-        return change;
-    }
+    QVariantMap &values = added ? change.after : change.before;
     const core::QueryResult row = c.query(u"SELECT * FROM ProcessTables WHERE canum = ?"_s, {canum});
     for (size_t i = 0; !row.rows.empty() && i < row.columns.size(); ++i)
         if (row.columns[i].name.compare(u"canum"_s, Qt::CaseInsensitive) != 0)
-            change.after.insert(row.columns[i].name.toLower(), row.rows[0][i]);
+            values.insert(row.columns[i].name.toLower(), row.rows[0][i]);
+    if (values.isEmpty())
+        values = change.key;
     return change;
 }
 

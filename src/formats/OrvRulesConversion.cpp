@@ -276,6 +276,28 @@ std::vector<core::RowChange> ExitsRemoved(core::Connection &db, const QHash<int,
     return out;
 }
 
+// The nouns of the written game that the read-back holds as verbs, as
+// nouns again: `words` written as verbs instead, or (`alsoVerbs`) every noun
+// also written as a verb of its number, unless the game has that verb.
+std::vector<core::RowChange> WordsAsNouns(core::Connection &db, const QStringList &words, bool alsoVerbs)
+{
+    std::vector<core::RowChange> out;
+    for (const auto &r : db.query(u"SELECT Word, vocnum FROM Vocabulary v WHERE voctypen = 2 AND vocnum NOT IN (1, 255) "
+                                  u"AND NOT EXISTS (SELECT 1 FROM Vocabulary w WHERE w.voctypen = 0 AND w.vocnum = "
+                                  u"v.vocnum AND upper(w.Word) = upper(v.Word)) ORDER BY vocnum, Word"_s)
+                             .rows) {
+        if (!alsoVerbs && !words.contains(r[0].toString()))
+            continue;
+        const QVariantMap key{{u"word"_s, r[0]}, {u"vocnum"_s, r[1]}, {u"voctypen"_s, 0}};
+        if (alsoVerbs)
+            out.push_back({u"vocabulary"_s, key, {{u"voctypen"_s, 0}}, {}});
+        else
+            out.push_back({u"vocabulary"_s, key, {{u"voctypen"_s, 0}},
+                           {{u"voctypen"_s, 2}, {u"voctype"_s, adventure::StoredWordTypeName(2)}}});
+    }
+    return out;
+}
+
 // The nouns `words` of the written game added to the read-back as verbs of
 // their numbers too, as a format of words of several types writes them.
 std::vector<core::RowChange> AlsoVerbs(core::Connection &db, const QStringList &words)
@@ -553,13 +575,16 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         c.report << u"  - "_s + what + items.join(u", "_s);
         return c.report.size() - 1;
     };
-    say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more, and a "_s
-        u"noun below 20 is the sentence's noun as well (the words that begin an entry or name an exit): "_s,
-        verbWords);
-    if (nounWords > 0)
+    applied[say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more, "_s
+                u"and a noun below 20 is the sentence's noun as well (the words that begin an entry or name an exit): "_s,
+                verbWords)]
+        .undoOnReadBack = WordsAsNouns(db, verbWords, false);
+    if (nounWords > 0) {
         c.report << u"  - every word also written as a verb of its number, since the Brenn rules take the first word "_s
                     u"of a sentence as its verb whatever it is, and the Orv rules take a verb first: "_s
                         + QString::number(nounWords) + u" word(s)"_s;
+        applied[c.report.size() - 1].undoOnReadBack = WordsAsNouns(db, {}, true);
+    }
     if (exitEntries > 0)
         say(u"each exit also written as an entry at the start of the response table (word * AT location GOTO "_s
             u"destination DESC), so that the player moves before the table runs: "_s,

@@ -28,7 +28,7 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     for (const bool notCarried : {false, true})
         for (const formats::DifferenceGroup &g : back.differences.groups())
             if (g.notCarried == notCarried)
-                out.push_back({formats::GroupLine(g), g.changes, 0, {}});
+                out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
     if (back.wordRuleLetters > 0)
         out.push_back({back.wordRuleLine, {}, back.wordRuleLetters, {}});
     return out;

@@ -1,20 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <QList>
+
+#include <cstddef>
 
 namespace orvix::walkthrough {
 
-// What a game holds after a turn that the turns after it play from: where
-// each object is (carried and worn are places too) and every flag, the
-// player's location among them.
-struct GameState
-{
-    std::vector<int16_t> objects; // each object's place
-    std::vector<int16_t> flags;
-};
-
-// The live game of the engine's state.
-GameState CurrentGameState();
+// What a game holds after a turn that the turns after it play from, as one
+// number: where each object is (carried and worn are places too), the
+// values of `flags` (the player's location is flag 38) and the dice. Two
+// games of the same objects hold the same when their numbers are equal.
+std::size_t GameStateDigest(const QList<int> &flags);
 
 } // namespace orvix::walkthrough

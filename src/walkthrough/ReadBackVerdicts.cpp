@@ -12,6 +12,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,25 +58,13 @@ QList<int> NamedFlags(const QString &path)
     return out;
 }
 
-bool SameState(const GameState &a, const GameState &b, const QList<int> &flags)
+// Whether a line changes the settings or how a word is read: the rules the
+// game plays under.
+bool ChangesSettings(const Cause &c)
 {
-    const size_t objects = std::min(a.objects.size(), b.objects.size());
-    if (!std::equal(a.objects.begin(), a.objects.begin() + std::ptrdiff_t(objects), b.objects.begin()))
-        return false;
-    return std::all_of(flags.begin(), flags.end(), [&](int f) {
-        return f < 0 || size_t(f) >= a.flags.size() || size_t(f) >= b.flags.size() || a.flags[size_t(f)] == b.flags[size_t(f)];
-    });
-}
-
-// The causes of `set` that change the adventure (`readBack` false) or undo a
-// rule of the read-back.
-std::vector<int> SideOf(const std::vector<Cause> &causes, const std::vector<int> &set, bool readBack)
-{
-    std::vector<int> out;
-    for (const int c : set)
-        if (readBack ? causes[size_t(c)].onReadBackSide() : causes[size_t(c)].onAdventureSide())
-            out.push_back(c);
-    return out;
+    return c.wordLetters > 0 || std::any_of(c.onAdventure.begin(), c.onAdventure.end(), [](const core::RowChange &r) {
+               return r.table.compare(u"adventure"_s, Qt::CaseInsensitive) == 0;
+           });
 }
 
 QString Quoted(const QString &text, qsizetype longest)
@@ -92,75 +83,120 @@ class TurnProver
 {
 public:
     TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged)
-        : m_proof(proof), m_walk(walk), m_judged(judged)
+        : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged)
     {
-        // Enough for every line alone and a few sets of them.
-        m_budget = 2 * int(proof.m_causes.size()) + 24;
+        // Enough for every line alone on each side and a few sets of them.
+        m_budget = 4 * int(m_causes.size()) + 64;
     }
 
     Verdict prove(std::size_t turn)
     {
-        const int count = int(m_proof.m_causes.size());
-        std::vector<int> touching, all;
-        for (int c = 0; c < count; ++c) {
-            if (!m_proof.m_causes[size_t(c)].onAdventureSide() && !m_proof.m_causes[size_t(c)].onReadBackSide())
-                continue;
-            all.push_back(c);
-            if (proves({c}, turn))
-                return {Verdict::Kind::Explained, {c}, 0};
-            if (touches(c, turn))
-                touching.push_back(c);
+        // The sets of lines tried on each side, fewest lines first: none,
+        // each alone; then, where no pair of those gives the same answer,
+        // the lines that change this turn on their side by twos and
+        // together, with the settings (the rules the game plays under), and
+        // all of them.
+        Sets onAdventure{{}}, onReadBack{{}};
+        std::vector<int> allA, allB, touchingA, touchingB, settings;
+        for (int c = 0; c < int(m_causes.size()); ++c) {
+            for (const bool readBack : {false, true}) {
+                if (!(readBack ? m_causes[size_t(c)].onReadBackSide() : m_causes[size_t(c)].onAdventureSide()))
+                    continue;
+                (readBack ? onReadBack : onAdventure).push_back({c});
+                (readBack ? allB : allA).push_back(c);
+                if (touches(c, readBack, turn))
+                    (readBack ? touchingB : touchingA).push_back(c);
+            }
+            if (m_causes[size_t(c)].onAdventureSide() && ChangesSettings(m_causes[size_t(c)]))
+                settings.push_back(c);
         }
-        // Lines that act together: those that change this turn, then with
-        // the settings (the rules the game plays under), then all of them.
-        std::vector<int> withSettings = touching;
-        for (const int c : all)
-            if (changesSettings(m_proof.m_causes[size_t(c)]))
-                withSettings.push_back(c);
-        std::sort(withSettings.begin(), withSettings.end());
-        withSettings.erase(std::unique(withSettings.begin(), withSettings.end()), withSettings.end());
-        for (const std::vector<int> &set : {touching, withSettings, all})
-            if (set.size() >= 2 && proves(set, turn))
-                return {Verdict::Kind::Explained, smallest(set, turn), 0};
+        if (auto found = sameAnswer(onAdventure, onReadBack, turn))
+            return explained(*found);
+        AddSets(onAdventure, touchingA, allA, settings);
+        AddSets(onReadBack, touchingB, allB, {});
+        if (auto found = sameAnswer(onAdventure, onReadBack, turn))
+            return explained(smallest(*found, turn));
         return {Verdict::Kind::Unexplained, {}, 0};
     }
 
 private:
-    static bool changesSettings(const Cause &c)
-    {
-        return c.wordLetters > 0 || std::any_of(c.onAdventure.begin(), c.onAdventure.end(), [](const core::RowChange &r) {
-                   return r.table.compare(u"adventure"_s, Qt::CaseInsensitive) == 0;
-               });
-    }
+    using Sets = std::vector<std::vector<int>>;
+    using Pair = std::pair<std::vector<int>, std::vector<int>>; // lines applied to the adventure, undone on the read-back
 
-    // The lines of `set` that still give the read-back's answer, each left
-    // out where the rest do without it.
-    std::vector<int> smallest(std::vector<int> set, std::size_t turn)
+    // Lines that change a turn are tried by twos up to this many of them.
+    static constexpr std::size_t kPairedLines = 8;
+
+    static void AddSets(Sets &sets, const std::vector<int> &touching, const std::vector<int> &all,
+                        const std::vector<int> &settings)
     {
-        for (std::size_t i = 0; i < set.size() && set.size() > 1;) {
-            std::vector<int> fewer = set;
-            fewer.erase(fewer.begin() + std::ptrdiff_t(i));
-            if (proves(fewer, turn))
-                set = std::move(fewer);
-            else
-                ++i;
+        if (touching.size() <= kPairedLines)
+            for (std::size_t i = 0; i < touching.size(); ++i)
+                for (std::size_t j = i + 1; j < touching.size(); ++j)
+                    sets.push_back({touching[i], touching[j]});
+        sets.push_back(touching);
+        if (!settings.empty()) {
+            std::vector<int> withSettings = touching;
+            withSettings.insert(withSettings.end(), settings.begin(), settings.end());
+            std::sort(withSettings.begin(), withSettings.end());
+            withSettings.erase(std::unique(withSettings.begin(), withSettings.end()), withSettings.end());
+            sets.push_back(withSettings);
         }
-        return set;
+        sets.push_back(all);
     }
 
-    // Whether the adventure with the changes of `set` applied and the
-    // read-back with its rules of `set` undone answer `turn` alike.
-    bool proves(const std::vector<int> &set, std::size_t turn)
+    static Verdict explained(const Pair &pair)
     {
-        const QString *a = answer(SideOf(m_proof.m_causes, set, false), false, turn);
-        const QString *b = answer(SideOf(m_proof.m_causes, set, true), true, turn);
+        std::vector<int> lines = pair.first;
+        lines.insert(lines.end(), pair.second.begin(), pair.second.end());
+        std::sort(lines.begin(), lines.end());
+        return {Verdict::Kind::Explained, lines, 0};
+    }
+
+    // The pair of sets, one of each side and no line in both, of the fewest
+    // lines that give the same answer to `turn` (not both none).
+    std::optional<Pair> sameAnswer(const Sets &onAdventure, const Sets &onReadBack, std::size_t turn)
+    {
+        std::optional<Pair> best;
+        for (const std::vector<int> &a : onAdventure) {
+            for (const std::vector<int> &b : onReadBack) {
+                if ((a.empty() && b.empty()) || (best && a.size() + b.size() >= best->first.size() + best->second.size())
+                    || std::any_of(a.begin(), a.end(), [&](int c) { return std::count(b.begin(), b.end(), c) > 0; }))
+                    continue;
+                if (proves({a, b}, turn))
+                    best = Pair{a, b};
+            }
+        }
+        return best;
+    }
+
+    // The pair with each line left out where the rest do without it.
+    Pair smallest(Pair pair, std::size_t turn)
+    {
+        for (std::vector<int> *side : {&pair.first, &pair.second}) {
+            for (std::size_t i = 0; i < side->size() && pair.first.size() + pair.second.size() > 1;) {
+                const int line = side->at(i);
+                side->erase(side->begin() + std::ptrdiff_t(i));
+                if (proves(pair, turn))
+                    continue;
+                side->insert(side->begin() + std::ptrdiff_t(i), line);
+                ++i;
+            }
+        }
+        return pair;
+    }
+
+    // Whether the adventure with the changes of `pair.first` applied and the
+    // read-back with those of `pair.second` undone answer `turn` alike.
+    bool proves(const Pair &pair, std::size_t turn)
+    {
+        const QString *a = answer(pair.first, false, turn);
+        const QString *b = answer(pair.second, true, turn);
         return a && b && SameAnswer(*a, *b);
     }
 
     // Whether line `c` alone changes the answer to `turn` on its side.
-    bool touches(int c, std::size_t turn)
+    bool touches(int c, bool readBack, std::size_t turn)
     {
-        const bool readBack = !m_proof.m_causes[size_t(c)].onAdventureSide();
         const QString *changed = answer({c}, readBack, turn);
         const QString *plain = answer({}, readBack, turn);
         return changed && plain && !SameAnswer(*changed, *plain);
@@ -193,8 +229,9 @@ private:
         ReplayOptions options;
         options.anyType = true;
         options.anyAdventure = true;
-        for (const int c : set)
-            options.wordLetters = std::max(options.wordLetters, m_proof.m_causes[size_t(c)].wordLetters);
+        if (!readBack)
+            for (const int c : set)
+                options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
         const ReplayOutcome outcome = Replay(m_walk, copy.path, options);
         std::vector<QString> out;
         if (!outcome.error.isEmpty())
@@ -205,6 +242,7 @@ private:
     }
 
     ReadBackProof &m_proof;
+    const std::vector<Cause> &m_causes;
     const Walkthrough &m_walk;
     const Judgement &m_judged;
     std::map<std::pair<bool, std::vector<int>>, std::vector<QString>> m_played;
@@ -267,6 +305,7 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     Judgement out;
     ReplayOptions own;
     own.states = true;
+    own.stateFlags = m_namedFlags;
     out.written = Replay(walk, m_written, own);
     // The read-back is this adventure's by how it was made; the file's
     // format may carry neither its name nor its rules.
@@ -281,7 +320,7 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     std::vector<bool> differs(turns), parted(turns);
     for (std::size_t t = 0; t < turns; ++t) {
         differs[t] = !SameAnswer(out.written.turns[t].present, out.readBack.turns[t].present);
-        parted[t] = !SameState(out.written.turns[t].state, out.readBack.turns[t].state, m_namedFlags);
+        parted[t] = out.written.turns[t].state != out.readBack.turns[t].state;
     }
     TurnProver prover(*this, walk, out);
     out.verdicts.resize(turns);

@@ -21,11 +21,12 @@ namespace orvix::walkthrough {
 // The causes are the lines of the export's report as data: the changes each
 // names, with the values written and read back. A turn the two games answer
 // otherwise is
-// - explained by a set of lines when the adventure with their changes
-//   applied answers as the read-back does (a line about the rules the
-//   read-back plays under, which no change of the adventure can give, is
-//   undone on the read-back instead: then the read-back answers as the
-//   adventure does); the smallest set found is named;
+// - explained by a set of lines when the adventure with the changes of some
+//   of them applied answers the turn as the read-back with the others
+//   undone does: a line applied alone gives the read-back's answer, or
+//   undone alone the adventure's. A line about the rules the read-back plays
+//   under, which no change of the adventure gives, is only undone on the
+//   read-back. The fewest lines found are named;
 // - following from turn N when the games' states (where each object is,
 //   what is carried and worn, the location and the flags the game's
 //   entries name) first parted after turn N, a turn the two answer
@@ -40,7 +41,7 @@ struct Cause
     // a typed word its engine reads (0: its type's).
     std::vector<core::RowChange> onAdventure;
     int wordLetters = 0;
-    // Applied to a copy of the read-back: a rule of it undone.
+    // Applied to a copy of the read-back: the change undone there.
     std::vector<core::RowChange> undoOnReadBack;
 
     bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0; }

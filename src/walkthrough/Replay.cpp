@@ -150,7 +150,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     presentOpening.answer = recorder.opening();
     out.turns.push_back(TurnOf(0, opening, presentOpening));
     if (options.states)
-        out.turns.back().state = CurrentGameState();
+        out.turns.back().state = GameStateDigest(options.stateFlags);
     const int total = int(walk.steps.size());
     std::vector<Step> present;
     present.reserve(walk.steps.size());
@@ -169,7 +169,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         now.line = step.line;
         out.turns.push_back(TurnOf(i + 1, step, now));
         if (options.states)
-            out.turns.back().state = CurrentGameState();
+            out.turns.back().state = GameStateDigest(options.stateFlags);
         present.push_back(std::move(now));
         if (options.progress && !options.progress(i + 1, total)) {
             out.cancelled = true;

@@ -22,7 +22,7 @@ struct Turn
     bool recordedKnown = false; // false for a step written by hand
     QString present;
     bool differs = false;
-    GameState state; // after the turn, when the replay keeps states
+    std::size_t state = 0; // the game's state after the turn, when the replay keeps it (GameStateDigest)
 };
 
 struct ReplayOutcome
@@ -51,8 +51,9 @@ struct ReplayOptions
     bool anyAdventure = false;
     // Told after each turn (done, total); answering false cancels.
     std::function<bool(int done, int total)> progress;
-    // Each turn keeps the game's state after it.
+    // Each turn keeps the game's state after it, with these flags.
     bool states = false;
+    QList<int> stateFlags;
     // The letters of a typed word the engine reads, as under another rule
     // than the adventure type's (0: the type's).
     int wordLetters = 0;
