@@ -152,18 +152,32 @@ private:
         return {Verdict::Kind::Explained, lines, 0};
     }
 
-    // The pair of sets, one of each side and no line in both, of the fewest
-    // lines that give the same answer to `turn` (not both none).
+    // How much a pair changes: its lines, then the rows they change (the
+    // line that names the least is the one that says most of this turn).
+    std::pair<std::size_t, std::size_t> weight(const Pair &pair) const
+    {
+        std::size_t rows = 0;
+        for (const int c : pair.first)
+            rows += m_causes[size_t(c)].onAdventure.size() + (m_causes[size_t(c)].wordLetters > 0 ? 1 : 0);
+        for (const int c : pair.second)
+            rows += m_causes[size_t(c)].undoOnReadBack.size();
+        return {pair.first.size() + pair.second.size(), rows};
+    }
+
+    // The pair of sets, one of each side and no line in both, that changes
+    // the least and gives the same answer to `turn` (not both none); the
+    // first such in the report's order.
     std::optional<Pair> sameAnswer(const Sets &onAdventure, const Sets &onReadBack, std::size_t turn)
     {
         std::optional<Pair> best;
         for (const std::vector<int> &a : onAdventure) {
             for (const std::vector<int> &b : onReadBack) {
-                if ((a.empty() && b.empty()) || (best && a.size() + b.size() >= best->first.size() + best->second.size())
+                const Pair pair{a, b};
+                if ((a.empty() && b.empty()) || (best && weight(pair) >= weight(*best))
                     || std::any_of(a.begin(), a.end(), [&](int c) { return std::count(b.begin(), b.end(), c) > 0; }))
                     continue;
-                if (proves({a, b}, turn))
-                    best = Pair{a, b};
+                if (proves(pair, turn))
+                    best = pair;
             }
         }
         return best;
