@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
-#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -82,8 +80,10 @@ QString Quoted(const QString &text, qsizetype longest)
 class TurnProver
 {
 public:
-    TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged)
-        : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged)
+    // `lastTurn`: the last turn a proof may need; the games with causes
+    // applied are played up to it.
+    TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn)
+        : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged), m_lastTurn(int(lastTurn))
     {
         // Enough for every line alone on each side and a few sets of them.
         m_budget = 4 * int(m_causes.size()) + 64;
@@ -91,11 +91,42 @@ public:
 
     Verdict prove(std::size_t turn)
     {
-        // The sets of lines tried on each side, fewest lines first: none,
-        // each alone; then, where no pair of those gives the same answer,
-        // the lines that change this turn on their side by twos and
-        // together, with the settings (the rules the game plays under), and
-        // all of them.
+        if (auto found = bestSingle(turn))
+            return explained(*found);
+        if (auto found = bestSet(turn))
+            return explained(*found);
+        return {Verdict::Kind::Unexplained, {}, 0};
+    }
+
+private:
+    using Sets = std::vector<std::vector<int>>;
+    using Pair = std::pair<std::vector<int>, std::vector<int>>; // lines applied to the adventure, undone on the read-back
+
+    // One line alone on one side, those that change least first: most turns
+    // need no more, and no other line is played.
+    std::optional<Pair> bestSingle(std::size_t turn)
+    {
+        std::vector<Pair> singles;
+        for (int c = 0; c < int(m_causes.size()); ++c) {
+            if (m_causes[size_t(c)].onAdventureSide())
+                singles.push_back({{c}, {}});
+            if (m_causes[size_t(c)].onReadBackSide())
+                singles.push_back({{}, {c}});
+        }
+        std::stable_sort(singles.begin(), singles.end(),
+                         [this](const Pair &a, const Pair &b) { return weight(a) < weight(b); });
+        for (const Pair &single : singles)
+            if (proves(single, turn))
+                return single;
+        return std::nullopt;
+    }
+
+    // The sets of lines tried on each side, fewest lines first: each line
+    // applied to the adventure beside each undone on the read-back; then the
+    // lines that change this turn on their side by twos and together, with
+    // the settings (the rules the game plays under), and all of them.
+    std::optional<Pair> bestSet(std::size_t turn)
+    {
         Sets onAdventure{{}}, onReadBack{{}};
         std::vector<int> allA, allB, touchingA, touchingB, settings;
         for (int c = 0; c < int(m_causes.size()); ++c) {
@@ -111,17 +142,14 @@ public:
                 settings.push_back(c);
         }
         if (auto found = sameAnswer(onAdventure, onReadBack, turn))
-            return explained(*found);
+            return found;
         AddSets(onAdventure, touchingA, allA, settings);
         AddSets(onReadBack, touchingB, allB, {});
         if (auto found = sameAnswer(onAdventure, onReadBack, turn))
-            return explained(smallest(*found, turn));
-        return {Verdict::Kind::Unexplained, {}, 0};
+            return smallest(*found, turn);
+        return std::nullopt;
     }
 
-private:
-    using Sets = std::vector<std::vector<int>>;
-    using Pair = std::pair<std::vector<int>, std::vector<int>>; // lines applied to the adventure, undone on the read-back
 
     // Lines that change a turn are tried by twos up to this many of them.
     static constexpr std::size_t kPairedLines = 8;
@@ -243,6 +271,7 @@ private:
         ReplayOptions options;
         options.anyType = true;
         options.anyAdventure = true;
+        options.progress = [this](int done, int) { return done < m_lastTurn; };
         if (!readBack)
             for (const int c : set)
                 options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
@@ -259,6 +288,7 @@ private:
     const std::vector<Cause> &m_causes;
     const Walkthrough &m_walk;
     const Judgement &m_judged;
+    const int m_lastTurn;
     std::map<std::pair<bool, std::vector<int>>, std::vector<QString>> m_played;
     int m_budget = 0;
 };
@@ -336,7 +366,11 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
         differs[t] = !SameAnswer(out.written.turns[t].present, out.readBack.turns[t].present);
         parted[t] = out.written.turns[t].state != out.readBack.turns[t].state;
     }
-    TurnProver prover(*this, walk, out);
+    std::size_t last = 0;
+    for (std::size_t t = 0; t < turns; ++t)
+        if (differs[t])
+            last = t;
+    TurnProver prover(*this, walk, out, last);
     out.verdicts.resize(turns);
     for (std::size_t t = 0; t < turns; ++t) {
         if (!differs[t])
