@@ -3,6 +3,8 @@
 #include "formats/ExportReadBack.h"
 #include "formats/OrvRulesConversion.h"
 
+#include <map>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
@@ -22,8 +24,19 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
                                              const formats::OrvRulesConversion &conversion)
 {
     std::vector<walkthrough::Cause> out;
-    for (const formats::ConversionChange &c : conversion.changes)
-        out.push_back({c.line, c.onAdventure, 0, c.undoOnReadBack});
+    // A line of the conversion for the changes it names that can be
+    // applied; a change with neither side makes the read-back play alike.
+    std::map<qsizetype, walkthrough::Cause> lines;
+    for (const formats::ConversionChange &c : conversion.changes) {
+        if (c.line < 0 || c.line >= conversion.report.size() || (c.onAdventure.empty() && c.undoOnReadBack.empty()))
+            continue;
+        walkthrough::Cause &cause = lines[c.line];
+        cause.line = conversion.report.at(c.line).trimmed();
+        cause.onAdventure.insert(cause.onAdventure.end(), c.onAdventure.begin(), c.onAdventure.end());
+        cause.undoOnReadBack.insert(cause.undoOnReadBack.end(), c.undoOnReadBack.begin(), c.undoOnReadBack.end());
+    }
+    for (auto &[line, cause] : lines)
+        out.push_back(std::move(cause));
     // As the report prints them: the changes first.
     for (const bool notCarried : {false, true})
         for (const formats::DifferenceGroup &g : back.differences.groups())

@@ -142,24 +142,20 @@ TEST_F(ReadBackVerdicts, TextsCutAtASemicolonExplainTheTurnsThatShowThem)
     EXPECT_FALSE(out.status.contains(u"unexplained"_s)) << out.status.toStdString();
 }
 
-// The Brenn starter game through both formats of the Orv rules: GET
-// NOTEBOOK finds no word where a word is read in five letters, and PUT
-// NOTEBOOK IN CHEST after it follows from that turn (the notebook was not
-// taken), however the texts it prints were read back; INVENTORY, once the
-// games hold the same again, is explained on its own.
+// The Brenn starter game through both formats of the Orv rules: GET BOOKS
+// finds no word where a word is read in five letters (no text spells BOOKS
+// whole), and PUT NOTEBOOK IN CHEST after it follows from that turn (the
+// notebook was not taken), however the texts it prints were read back.
 TEST_F(ReadBackVerdicts, ATurnAfterAFailedGetFollowsFromIt)
 {
     const QString game = create(u"Brenn"_s, u"starter.tqx"_s);
     core::CloseDatabase();
-    ASSERT_NO_FATAL_FAILURE(record(game, "N\nLOOK\nGET NOTEBOOK\nPUT NOTEBOOK IN CHEST\nINVENTORY\n"));
+    ASSERT_NO_FATAL_FAILURE(record(game, "N\nLOOK\nGET BOOKS\nPUT NOTEBOOK IN CHEST\nINVENTORY\n"));
     for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"starter.sce"_s}, std::pair{u"UnOrv"_s, u"starter.orx"_s}}) {
         SCOPED_TRACE(format.toStdString());
         const Exported out = exported(game, format, file);
-        // GET NOTEBOOK and INVENTORY by the words of four letters; PUT
-        // NOTEBOOK IN CHEST by none of the texts it shows.
-        for (const int turn : {3, 5})
-            EXPECT_TRUE(ExplainingLine(out.verdicts.value(turn)).startsWith(u"the game's words of four letters"_s))
-                << out.status.toStdString();
+        EXPECT_TRUE(ExplainingLine(out.verdicts.value(3)).startsWith(u"the game's words of four letters"_s))
+            << out.status.toStdString();
         EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }
@@ -216,7 +212,7 @@ TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
     const QString lines = played.lines.join(u'\n');
     EXPECT_TRUE(lines.contains(u"turn 3 (> NORTH): unexplained: the adventure answers \"[CLS] A yard."_s))
         << lines.toStdString();
-    EXPECT_TRUE(lines.contains(u"turn 2 (> UNLOCK DOOR): explained by \"11 texts read back changed: Message 0,"_s))
+    EXPECT_TRUE(lines.contains(u"turn 2 (> UNLOCK DOOR): explained by \"1 texts read back changed: Message 0\""_s))
         << lines.toStdString();
     EXPECT_EQ(ide::ExportFinishedLine(0, played.unexplained),
               u"Export finished; 1 walkthrough answers otherwise on the read-back, unexplained, listed above"_s);
