@@ -14,6 +14,8 @@
 #include "ide/ImportExportRun.h"
 #include "walkthrough/Replay.h"
 
+#include <tuple>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -326,6 +328,18 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
                       .before.simplified()
                       .toStdString(),
                   "CARRIED 4 WEAR 4 MESSAGE 6 DONE");
+        // Each change names the report's line that lists it, the line a
+        // verdict quotes when the change proves an answer.
+        for (const auto &[kind, item, listed] :
+             {std::tuple{formats::ConversionKind::TextJoined, u"Message 4"_s, u"Message 4"_s},
+              std::tuple{formats::ConversionKind::SystemMessageEmptied, u"System Message 36"_s, u"36, 37"_s},
+              std::tuple{formats::ConversionKind::WordFormAdded, u"LANTE"_s, u"LANTE (LANT)"_s},
+              std::tuple{formats::ConversionKind::WordFormLeftOut, u"TOWE"_s, u"TOWE (spelled"_s}}) {
+            const formats::ConversionChange named = change(kind, item);
+            ASSERT_TRUE(named.line >= 0 && named.line < c.report.size()) << item.toStdString();
+            EXPECT_TRUE(c.report.at(named.line).contains(listed)) << c.report.at(named.line).toStdString();
+        }
+        EXPECT_EQ(change(formats::ConversionKind::TextJoined, u"Message 4"_s).onAdventure.size(), 1u);
         core::CloseDatabase();
         const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, u"whole"_s),
                                              commands.join(u'\n').toLatin1() + "\n");
