@@ -31,22 +31,23 @@ using namespace orvix;
 namespace {
 
 
-// An ACE source with message 0 of `tags` unknown tags, numbered; its path, or empty.
+// An ACE source with message 0 of `tags` colours the format does not know,
+// numbered, each named and left out; its path, or empty.
 QString WriteSource(const QString &path, int tags)
 {
-    return bench::WriteAceTagSource(path, tags, [](int i) { return u"<nosuch%1>"_s.arg(i); });
+    return bench::WriteAceTagSource(path, tags, [](int i) { return u"<color=nosuch%1>"_s.arg(i); });
 }
 
-// The status lines that name an unknown tag, in order: their count, or -1
-// when one is missing, repeated or out of order.
+// The status lines that name an unknown colour, in order: their count, or
+// -1 when one is missing, repeated or out of order.
 int TagLinesInOrder(const QString &status)
 {
     int next = 0;
     for (const QStringView line : QStringView(status).split(u'\n')) {
-        const qsizetype at = line.indexOf(u"the tag <nosuch");
+        const qsizetype at = line.indexOf(u"of <color=nosuch");
         if (at < 0)
             continue;
-        const QStringView rest = line.mid(at + 15);
+        const QStringView rest = line.mid(at + 16);
         if (rest.left(rest.indexOf(u'>')).toInt() != next)
             return -1;
         ++next;

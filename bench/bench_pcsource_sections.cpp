@@ -94,7 +94,8 @@ const std::vector<Section> &Sections()
         {"object definitions",
          [](int n) {
              return QStringList{u"/OBJ"_s} + Entries(n, [](int i) {
-                        return QStringList{u"/%1 %2 1 Y _ LAMP  _"_s.arg(i).arg(i % 200)};
+                        // Carried: the section has no location for it to start at.
+                        return QStringList{u"/%1 254 1 Y _ LAMP  _"_s.arg(i)};
                     });
          },
          {}, "SELECT count(*) FROM Objects WHERE objnumnoun = 50", 0},
@@ -104,7 +105,8 @@ const std::vector<Section> &Sections()
                         return QStringList{u"/%1"_s.arg(i), WordOf(i) + u"   %1"_s.arg((i + 1) % n)};
                     });
          },
-         [](int n) { return Entries(n, [](int i) { return QStringList{WordOf(i) + u"  %1   verb"_s.arg(i % 256)}; }); },
+         // Numbered 2 to 254, as a word is.
+         [](int n) { return Entries(n, [](int i) { return QStringList{WordOf(i) + u"  %1   verb"_s.arg(2 + i % 253)}; }); },
          "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
     };
     return sections;

@@ -91,7 +91,7 @@ Vocabulary AddWords(core::Connection &db, int count)
         const int type = kTypes[made % 10];
         const int k = ofType[type]++;
         // Nouns 2-19 are the directions; verbs from 20; the others from 1.
-        const int number = type == 2 ? 2 + k % 253 : type == 0 ? 20 + k % 235 : 1 + k % 254;
+        const int number = type == 2 ? 2 + k % 253 : type == 0 ? 20 + k % 235 : 2 + k % 253;
         static const char16_t *kNames[] = {u"Verb", u"Adverb", u"Noun", u"Adjective", u"Preposition"};
         insert.run({index++, number, word, type, QString::fromUtf16(kNames[type])});
         if (type == 0)

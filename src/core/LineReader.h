@@ -43,6 +43,9 @@ public:
     void rewindTo(int line) { m_next = qBound(qsizetype(0), qsizetype(line), m_lines.size()); }
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
+    // Line `number` (1 first) as read, wherever the stream stands; empty
+    // outside the file.
+    QString lineAt(int number) const { return number >= 1 && number <= m_lines.size() ? m_lines.at(number - 1) : QString(); }
     const QString &path() const { return m_path; }
     // The file was decoded as UTF-8 (byte-order mark, or openText's choice).
     bool usedUtf8() const { return m_utf8; }

@@ -73,7 +73,8 @@ QString checkTags(const QString &word, bool tagsAllowed)
     }
 }
 
-QString checkWord(const QString &word, bool tagsAllowed)
+// The entities and tags of a word, its length aside.
+QString checkMarkup(const QString &word, bool tagsAllowed)
 {
     if (word.contains(u'&')) {
         const QString message = checkEntities(word);
@@ -82,18 +83,20 @@ QString checkWord(const QString &word, bool tagsAllowed)
     }
     const bool hasOpen = word.contains(u'<');
     const bool hasClose = word.contains(u'>');
-    // Most words hold neither tags nor entities: only their length counts.
-    if (!hasOpen && !hasClose && !word.contains(u'&'))
-        return word.size() > MaxWordLength ? TooLong : QString();
     if (hasOpen && !hasClose)
         return UnmatchedOpen;
     if (hasClose && !hasOpen)
         return UnmatchedClose;
-    if (hasOpen) {
-        const QString message = checkTags(word, tagsAllowed);
-        if (!message.isEmpty())
-            return message;
-    }
+    return hasOpen ? checkTags(word, tagsAllowed) : QString();
+}
+
+QString checkWord(const QString &word, bool tagsAllowed)
+{
+    // Most words hold neither tags nor entities: only their length counts.
+    if (!word.contains(u'<') && !word.contains(u'>') && !word.contains(u'&'))
+        return word.size() > MaxWordLength ? TooLong : QString();
+    if (const QString message = checkMarkup(word, tagsAllowed); !message.isEmpty())
+        return message;
     QString tags;
     QString bare = StripTags(word, tags);
     static const QRegularExpression entity(u"&(lt|amp|gt|sp);"_s);
@@ -186,6 +189,11 @@ bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool sh
     if (showMessage)
         prompts().message(u"Word: "_s + QString::number(wordNumber) + u' ' + reason, QString());
     return false;
+}
+
+QString MarkupProblem(const QString &word, bool tagsAllowed)
+{
+    return checkMarkup(word, tagsAllowed);
 }
 
 bool ValidateTag(const QString &tag, QString &message)

@@ -16,6 +16,10 @@ bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage);
 // "Word: " + wordNumber + " " + the reason; *message (when given) gets the reason.
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage,
                   QString *message = nullptr);
+// Why `word` breaks the rules of entities and tags (an "&" that opens no
+// entity, a bracket without its pair, a tag undefined or with a value it
+// does not take), its length aside; empty when it keeps them.
+QString MarkupProblem(const QString &word, bool tagsAllowed);
 // True when the tag (the text between the brackets, in upper case) is defined
 // and its value fits; otherwise false with the reason in `message`. Reopens
 // table slots 31 and 33; the tag's name and value reach the database only as

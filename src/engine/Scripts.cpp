@@ -182,7 +182,8 @@ void Engine::nextScriptCommand()
             closeInputScript();
             return;
         }
-        command = m_scriptLines[m_scriptLine++].mid(2);
+        // A line takes no more than the input line would.
+        command = m_scriptLines[m_scriptLine++].mid(2, LongestInputLine);
         if (!command.isEmpty())
             break;
     }
@@ -210,6 +211,7 @@ void Engine::nextScriptCommand()
     }
     QString line = command;
     line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    m_host.inputTaken(TakenInput::Command, line); // a recorded play holds it as typed
     WriteScriptLine(line, false);
     m_s.EngineInputLine = SplitSentences(line);
     m_s.blnInputAwaited = false;

@@ -329,6 +329,7 @@ void StoreFlagDescription(ReadState &s, int flag, const QString &text)
         s.warn(u"there is no flag "_s + QString::number(flag) + u"; its description is left out."_s);
         return;
     }
+    s.lines.note(u"Flags"_s, flag, u"flgdesc"_s, -1, s.here());
     AdventureConnection().execute(u"UPDATE Flags SET flgdesc = ? WHERE flgnum = ?"_s, {text, flag});
 }
 
@@ -339,6 +340,7 @@ void StoreProcessDescription(ReadState &s, int process, const QString &text)
         return;
     }
     auto &db = AdventureConnection();
+    s.lines.note(u"ProcDesc"_s, process, u"pmsgmsg"_s, -1, s.here());
     if (db.execute(u"UPDATE ProcDesc SET PMsgMsg = ? WHERE PMsgNum = ?"_s, {text, process}) == 0)
         db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ?)"_s, {process, text});
 }

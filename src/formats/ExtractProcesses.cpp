@@ -37,6 +37,7 @@ struct PendingEntry
     int items = 0;
     int line = 0;
     QString text;
+    std::vector<int> condactLines; // each condact's line, in order
 };
 
 // Adds one condact with its parameters (fields `at`, `at`+1, `at`+2).
@@ -66,6 +67,7 @@ void AddCondact(ReadState &s, PendingEntry &entry, const QString &compressed, in
         s.fail(problem);
     entry.condacts += entry.condacts.isEmpty() ? text : u" "_s + text;
     entry.items += p + 1;
+    entry.condactLines.push_back(s.here());
     if (name.compare(u"EXTERN"_s, Qt::CaseInsensitive) == 0)
         ++s.externCount;
 }
@@ -102,6 +104,9 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
     if (const QString refusal = adventure::EntryNumberRefusal(canum, entry.w1, entry.w2, process); !refusal.isEmpty())
         s.failAt(entry.line, entry.text, refusal);
     s.insertEntry().run({canum, process, entry.w1, entry.w2, entry.w1num, entry.w2num, entry.items, condacts, numeric});
+    s.lines.noteRow(u"ProcessTables"_s, canum, entry.line);
+    for (size_t k = 0; k < entry.condactLines.size(); ++k)
+        s.lines.note(u"ProcessTables"_s, canum, u"condacts"_s, int(k), entry.condactLines[k]);
     s.progress.step();
     entry = PendingEntry{};
 }

@@ -69,13 +69,36 @@ const WordType &TypeOfName(ReadState &s, const QString &typeName)
 
 } // namespace
 
+namespace {
+
+// The number at the start of `rest` (a vocabulary line after its word) as
+// a whole field: all its digits, without a sign or a leading 0, which a
+// number written a column off would show. The type follows after a blank
+// (straight after the number in the level 2 layout); `rest` keeps it.
+int WordNumberField(ReadState &s, QString &rest)
+{
+    const QString field = rest.section(u' ', 0, 0);
+    qsizetype end = 0;
+    while (end < field.size() && field.at(end) >= u'0' && field.at(end) <= u'9')
+        ++end;
+    const bool typeJoined = s.level == 2 && end > 0 && end < field.size() && field.at(end).isLetter();
+    if (end == 0 || (end < field.size() && !typeJoined))
+        s.fail(u"the word number \""_s + core::QuotedStart(field) + u"\" is not a number"_s);
+    const QString digits = field.left(end);
+    if (digits.size() > 1 && digits.startsWith(u'0'))
+        s.fail(u"the word number \""_s + digits + u"\" begins with 0, which no number written here does: "_s
+               u"is the line a column off?"_s);
+    rest = rest.mid(end).trimmed();
+    return s.numberIn(digits, u"the word number"_s, 0, 255);
+}
+
+} // namespace
+
 void LoadUnOrvVocab(ReadState &s)
 {
     s.progress.start(255);
     ReadSectionHeader(s, {u"Vocabulary"_s});
     int index = 0;
-    const int numberColumn = s.brenn ? 6 : 7;
-    const int typeColumn = s.level == 2 ? 10 : 11;
     QHash<QString, int> wordLines; // the folded word and its type -> the line that gave it
     while (s.next(u"the end of the vocabulary"_s) != DashLine()) {
         if (s.line.isEmpty())
@@ -83,34 +106,37 @@ void LoadUnOrvVocab(ReadState &s)
         // Any text may be a word: a header line here was written twice.
         if (IsHeaderLine(s.line))
             RefuseStrayLine(s, u"Vocabulary"_s, u"a word, its number and its type"_s);
-        const int wordLine = s.stream->lineNumber();
-        // The word column is six wide: the decompiler fills five letters of
-        // it, this program's writer up to six.
-        const QString cell = SubStr(s.line, 0, 6).trimmed();
-        QString word = cell;
-        QString columns = s.line;
+        const int wordLine = s.here();
+        const QString wordText = s.line;
+        // The word stands at the line's start; its number and type follow
+        // as whole fields, wherever their columns are.
+        const QStringList fields = s.line.split(u' ', Qt::SkipEmptyParts);
+        if (s.line.startsWith(u' ') || fields.isEmpty())
+            s.fail(u"a vocabulary line without a word"_s);
+        const QString word = fields.front();
+        QString columns = s.line.mid(s.line.indexOf(word) + word.size());
         // A word longer than its column stands alone, with its number and
         // type on the next line under their usual columns.
-        const QString trimmed = s.line.trimmed();
-        if (trimmed.size() > 5 && !trimmed.contains(u' ') && s.line.startsWith(trimmed)) {
-            word = trimmed;
+        if (fields.size() == 1) {
+            if (word.size() <= 5)
+                s.fail(u"the word "_s + word + u" has no number and type"_s);
             columns = s.next(u"the number of the word "_s + word);
-        } else if (word.contains(u' ') || !s.line.startsWith(word)) {
-            RefuseStrayLine(s, u"Vocabulary"_s, u"a word, its number and its type"_s);
+            if (!columns.startsWith(u' '))
+                s.fail(u"the word "_s + word + u" of the line before stands alone, and this line holds no number "_s
+                       u"and type for it"_s);
         }
-        if (word.isEmpty())
-            s.fail(u"a vocabulary line without a word"_s);
-        const int number = s.numberIn(SubStr(columns, numberColumn, 3), u"the word number"_s, 0, 255);
-        // Nothing may stand between the word and its number.
-        if (columns.size() > 6 && !SubStr(columns, 6, numberColumn - 6).trimmed().isEmpty())
-            s.fail(u"the word and its number are not in their columns"_s);
-        const WordType &type = TypeOfName(s, SubStr(columns, typeColumn, columns.size()).trimmed());
+        // The level 2 layout writes the type straight after the number.
+        QString rest = columns.trimmed();
+        const int number = WordNumberField(s, rest);
+        const WordType &type = TypeOfName(s, rest);
         const QString key = core::FoldLetters(word) + u'|' + QString::number(type.type);
         if (const auto first = wordLines.constFind(key); first != wordLines.constEnd())
-            s.failAt(wordLine, s.line,
+            s.failAt(wordLine, wordText,
                      u"the word "_s + word + u" of type "_s + QString::fromUtf16(type.stored)
                          + u" comes again (first at line "_s + QString::number(*first) + u"): each word has one line"_s);
         wordLines.insert(key, wordLine);
+        s.lines.noteRow(u"Vocabulary"_s, index, wordLine);
+        s.lines.note(u"Vocabulary"_s, index, u"vocnum"_s, -1, s.here());
         AdventureConnection().execute(
             u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, ?)"_s,
             {index++, number, word, QString::fromUtf16(type.stored), type.type});
@@ -211,8 +237,10 @@ void LoadUnOrvText(ReadState &s)
         const int number = s.numberIn(Field(compressed, sec.field), sec.prefix + u" number"_s, 0, 32767);
         s.noteKey(kind, number);
         const int entryLine = s.stream->lineNumber();
+        s.lines.noteRow(sec.table, number, s.here());
         s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number));
         const QString text = StoredTextOfLine(s);
+        s.lines.note(sec.table, number, sec.textColumn, -1, s.here());
         storeTextEntry(s, number, text);
         s.progress.step();
         lastEntry = entryLine;
@@ -257,6 +285,7 @@ void AddExit(ReadState &s, PendingLocation &loc, const QString &exit)
         s.fail(u"the exit leads to location "_s + QString::number(to)
                + u", which the file does not hold (LOCATIONS gives no entry of that number)"_s);
     const int wordNumber = s.wordNumber(word, ExitCondition(s), u"the exit word"_s);
+    s.lines.note(u"Locations"_s, loc.number, u"exits"_s, loc.items / 2, s.here());
     const QString numeric = QString::number(wordNumber) + u" "_s + dest;
     loc.exits += loc.exits.isEmpty() ? exit : u" "_s + exit;
     loc.numeric += loc.numeric.isEmpty() ? numeric : u" "_s + numeric;
@@ -404,6 +433,8 @@ void LoadUnOrvObjWord(ReadState &s)
             adj.clear();
         else
             adjNumber = ObjectWord(s, adj, Field(compressed, adjectiveField + 1), 3, u"the adjective"_s);
+        for (const QString &column : {u"objnoun"_s, u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s})
+            s.lines.note(u"Objects"_s, object, column, -1, s.here());
         RequireRow(s,
                    db.execute(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ? "
                               u"WHERE objnum = ?"_s,
@@ -453,6 +484,7 @@ void LoadUnOrvObjLoc(ReadState &s)
                        + u", which the file does not hold (LOCATIONS gives no entry of that number)"_s);
             desc = u"At "_s + QString::number(loc) + u"."_s;
         }
+        s.lines.note(u"Objects"_s, object, u"objloc"_s, -1, s.here());
         RequireRow(s, db.execute(u"UPDATE Objects SET objloc = ?, objlocdesc = ? WHERE objnum = ?"_s, {loc, desc, object}),
                    u"object "_s + QString::number(object));
         s.progress.step();
@@ -502,6 +534,8 @@ void LoadUnOrvObjAttr(ReadState &s)
         const int weight = s.numberIn(Field(compressed, 3), u"the weight"_s, adventure::LightestWeight,
                                       adventure::HeaviestWeight);
         const auto [attr, attrN] = ObjectAttributes(s, compressed);
+        for (const QString &column : {u"objweight"_s, u"objattr"_s, u"objattrn"_s})
+            s.lines.note(u"Objects"_s, object, column, -1, s.here());
         RequireRow(s,
                    db.execute(u"UPDATE Objects SET objweight = ?, objattr = ?, objattrn = ? WHERE objnum = ?"_s,
                               {weight, attr, attrN, object}),

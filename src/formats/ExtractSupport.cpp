@@ -71,6 +71,7 @@ QString OldVersionText(bool brenn)
 ReadState::ReadState(std::shared_ptr<core::TextLineStream> stream_, ImportReporter &reporter_)
     : stream(std::move(stream_)), reporter(reporter_), progress(reporter_)
 {
+    lines.readFrom(stream);
 }
 
 ReadState::~ReadState() = default;

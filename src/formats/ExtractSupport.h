@@ -9,6 +9,7 @@
 #include "adventure/WordIndex.h"
 #include "core/Connection.h"
 #include "core/LineReader.h"
+#include "verify/SourceLines.h"
 
 #include <QHash>
 #include <QString>
@@ -113,6 +114,10 @@ struct ReadState
     QString pendingHeader;
     // The record line of each picture read, for the check of its drawstring.
     QHash<qint64, int> pictureLines;
+    // The line each stored row, column and item came from, for the checks
+    // of what was stored; here() is the line just read.
+    verify::SourceLines lines;
+    int here() const { return stream->lineNumber(); }
 
     // The number of the first vocabulary row (in the vocabulary's order)
     // with the same word (adventure WordKey), itself first, whose type meets `typeCondition` (fixed

@@ -1,5 +1,7 @@
 #include "ImportChecks.h"
 
+#include "ImportReporter.h"
+
 #include "adventure/CondActLookup.h"
 #include "adventure/StoredText.h"
 #include "adventure/SystemNumbers.h"
@@ -9,6 +11,7 @@
 #include "core/Routines.h"
 #include "picture/Drawstring.h"
 #include "picture/PictureData.h"
+#include "verify/ImportGate.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -62,6 +65,13 @@ bool IsWholeNumber(QStringView text)
 }
 
 } // namespace
+
+QString StoredRowsRefusal(const verify::SourceLines &lines, ImportReporter &reporter)
+{
+    const auto refusal = verify::RefuseStoredRows(core::AdventureConnection(), lines,
+                                                  [&reporter](const QString &text) { reporter.addToStatusCR(text); });
+    return refusal ? refusal->message : QString();
+}
 
 QString DrawstringProblem(const QString &drawstring, bool subroutine)
 {

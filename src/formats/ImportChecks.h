@@ -10,7 +10,20 @@
 #include <QHash>
 #include <QString>
 
+namespace orvix::verify {
+class SourceLines;
+}
+
 namespace orvix::formats {
+
+class ImportReporter;
+
+// The gate every import passes before its new adventure is kept: the checks
+// Verify makes of stored rows run over the open (new) adventure, and each
+// finding is named at the line `lines` gives its row, in the status. Empty
+// when nothing is found; otherwise the first finding at its line, which
+// refuses the import.
+QString StoredRowsRefusal(const verify::SourceLines &lines, ImportReporter &reporter);
 
 struct CondActParameters
 {

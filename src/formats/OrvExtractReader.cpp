@@ -433,9 +433,11 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
     case ImportTarget::Status::Ready: break;
     }
 
-    const auto abandon = [&](const QString &message) {
+    // `shown`: the status holds the refusal already.
+    const auto abandon = [&](const QString &message, bool shown = false) {
         s.dropCaches(); // lets go of the prepared statements before the database goes
-        reporter.addToStatusCR(message);
+        if (!shown)
+            reporter.addToStatusCR(message);
         reporter.addToStatusCR(target.discardNote());
         target.discard();
         reporter.showProgress(false);
@@ -460,6 +462,8 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
             state.UseCharSets = s.useCharSets;
             finish();
         }
+        if (const QString refused = StoredRowsRefusal(s.lines, reporter); !refused.isEmpty())
+            return abandon(refused, true);
         if (!target.commit(&error))
             return failed(error);
     } catch (const ExtractError &e) {

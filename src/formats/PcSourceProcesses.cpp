@@ -103,8 +103,11 @@ void SourceReader::storePending()
         !refusal.isEmpty())
         throw ReadFailure{p.where + refusal};
     m_progress.step();
-    m_insertEntry->run({m_nextEntryNumber++, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items,
-                        condacts, numeric});
+    const int canum = m_nextEntryNumber++;
+    m_insertEntry->run({canum, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items, condacts, numeric});
+    m_lines.noteRow(u"ProcessTables"_s, canum, p.header, p.headerFile);
+    for (const Pending::Line &line : p.lines)
+        m_lines.note(u"ProcessTables"_s, canum, u"condacts"_s, line.ordinal, line.source, line.file);
 }
 
 void SourceReader::process(QString &line)
@@ -137,6 +140,8 @@ void SourceReader::process(QString &line)
         p = Pending{};
         p.inEntry = true;
         p.where = where();
+        p.header = here();
+        p.headerFile = m_lines.currentFile();
         const auto word = [&](const QString &field) {
             QString w = adventure::CutWord(field, m_wordLength);
             if (m_nullWord != u"_"_s && w == m_nullWord)
@@ -213,6 +218,7 @@ void SourceReader::addCondact(QStringList fields, bool first, const QString &wri
         p.items = first ? 3 : p.items + 3;
         ++m_bellCount;
         p.condacts += separator + u"BEEP 120 100"_s;
+        p.lines.push_back({where(), written, u"BEEP 120 100"_s, here(), m_lines.currentFile(), p.condactCount++});
         return;
     }
     if (n < 0) {
@@ -229,7 +235,7 @@ void SourceReader::addCondact(QStringList fields, bool first, const QString &wri
     if (n >= 2)
         condact += u' ' + p2;
     p.condacts += separator + condact;
-    p.lines.push_back({where(), written, condact});
+    p.lines.push_back({where(), written, condact, here(), m_lines.currentFile(), p.condactCount++});
 }
 
 void SourceReader::closingSteps()

@@ -146,6 +146,8 @@ void SourceReader::noteEncoding(const core::TextLineStream &stream)
 bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QString &path)
 {
     m_stream = std::move(stream);
+    m_fileName = QFileInfo(m_stream->path()).fileName();
+    m_lines.readFrom(m_stream, m_fileName);
     m_opened.insert(QFileInfo(path).canonicalFilePath());
     while (!m_stream->atEnd()) {
         m_stream->yieldNowAndThen();
@@ -263,6 +265,8 @@ void SourceReader::link(QString &line)
     checkWhole(*next);
     m_opened.insert(canonical);
     m_stream = next;
+    m_fileName = QFileInfo(m_stream->path()).fileName();
+    m_lines.readFrom(m_stream, m_fileName);
     m_reporter.addToStatus(u"\r\nLoading "_s + m_typeName + u" Source "_s + info.absoluteFilePath() + u"\r\n"_s);
     noteEncoding(*m_stream);
     line = m_comment;
@@ -405,6 +409,8 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
         }
         if (finish)
             finish();
+        if (const QString refused = StoredRowsRefusal(reader.lines(), reporter); !refused.isEmpty())
+            return abandon(refused, true);
         if (!target.commit(&error)) {
             restore();
             return failed(error);

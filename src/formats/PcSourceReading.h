@@ -12,6 +12,7 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "adventure/CondActText.h"
+#include "verify/SourceLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,8 @@ public:
     void checkWhole(core::TextLineStream &stream) const;
     // A status line when the file was read as UTF-8.
     void noteEncoding(const core::TextLineStream &stream);
+    // The line each stored row, column and item came from.
+    const verify::SourceLines &lines() const { return m_lines; }
     void releaseStatements()
     {
         m_insertEntry.reset();
@@ -81,6 +84,8 @@ private:
     }
     // The same as the start of a finding.
     QString where() const { return place() + u": "_s; }
+    // The number of the line last read, for the book of lines.
+    int here() const { return m_stream->lineNumber(); }
     // A status line of the read, with the printable characters only of
     // what it quotes from the file.
     void report(const QString &text) { m_reporter.addToStatusCR(PrintableOnly(text)); }
@@ -173,6 +178,8 @@ private:
     QDir m_folder;
     QString m_extension;
     std::shared_ptr<core::TextLineStream> m_stream;
+    QString m_fileName; // of m_stream
+    verify::SourceLines m_lines;
     QSet<QString> m_opened;
     int m_state = 0;
     QString m_nullWord = u"_"_s;
@@ -219,12 +226,16 @@ private:
         QString verb, noun;
         int verbNumber = 0, nounNumber = 0, items = 0;
         QString where; // the file and line of its first line
+        int header = 0, headerFile = -1; // its first line, and the file (in m_lines) it stands in
+        int condactCount = 0; // stored so far, BELL's BEEP too
         QString condacts, problem;
         // Each condact's line and text as written, the condact's own text:
         // a fault is named at the line it stands on.
         struct Line
         {
             QString where, written, condact;
+            int source = 0, file = -1; // its line, and the file (in m_lines) it stands in
+            int ordinal = 0; // the condact's place in the stored text, 0 first
         };
         std::vector<Line> lines;
         QString faultWhere, faultWritten; // of the first fault addCondact met
@@ -234,7 +245,9 @@ private:
     QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
     QString m_entryPlace; // the line of the text entry in progress
     QString m_entryFile;
+    int m_entryFileId = -1; // in m_lines
     int m_entryLine = 0;
+
     adventure::CondActChecker m_checker;
     std::optional<AceTagTable> m_aceTags; // an ACE source's tags, read at its first text
     bool m_sawControlSection = false;

@@ -79,6 +79,7 @@ void SourceReader::vocabulary(QString &line)
     if (vocnum < 0 || vocnum > 255)
         fail(u"the word number "_s + QString::number(vocnum) + u" is not 0 to 255"_s);
     m_progress.step();
+    m_lines.noteRow(u"Vocabulary"_s, n, here());
     run(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
         {n, vocnum, word, type, ProperCase(typeField)});
     ++m_nextVocIndex;
@@ -114,6 +115,9 @@ void SourceReader::storeText()
     const QString text = PcSourceText(m_entryLines, m_ace, m_ace ? &*m_aceTags : nullptr);
     const int n = m_entryNumber;
     noteRow(t.table, m_textType, n, m_entryPlace);
+    m_lines.noteRow(t.table, n, m_entryLine, m_entryFileId);
+    for (qsizetype k = 0; k < m_entryLines.size(); ++k)
+        m_lines.note(t.table, n, t.field, -1, m_entryLine + 1 + int(k), m_entryFileId);
     // Each line's tags, named with the line (the header is the line before the first).
     for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k) {
         const QString at = m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": "_s;
@@ -268,7 +272,8 @@ void SourceReader::text(QString &line)
             fail(m_textType + u" number "_s + QString::number(m_entryNumber) + u" is below 0"_s);
         checkRange(m_entryNumber, m_textType + u" number"_s);
         m_entryPlace = place();
-        m_entryFile = QFileInfo(m_stream->path()).fileName();
+        m_entryFile = m_fileName;
+        m_entryFileId = m_lines.currentFile();
         m_entryLine = m_stream->lineNumber();
         m_entryLines.clear();
         m_inEntry = true;
@@ -365,6 +370,7 @@ void SourceReader::connections(QString &line)
                                  + u" is not a verb or a noun below 20.\r\nExit deleted"_s);
         return;
     }
+    m_lines.note(u"Locations"_s, m_location, u"exits"_s, m_numExits / 2, here());
     m_numExits += 2;
     const QString sep = m_exits.isEmpty() ? QString() : u" "_s;
     m_exits += sep + word + u' ' + QString::number(destination);
@@ -472,6 +478,9 @@ void SourceReader::objects(QString &line)
         }
     }
     m_progress.step();
+    for (const QString &column : {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
+                                  u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s})
+        m_lines.note(u"Objects"_s, obj, column, -1, here());
     const qint64 row = rowFor(u"Objects"_s, u"objnum"_s, obj, u"INSERT INTO Objects (objnum, objdesc) VALUES (?, '')"_s);
     run(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ?, objlocdesc = ?, "
         u"objloc = ?, objweight = ?, objattr = ?, objattrn = ? WHERE rowid = ?"_s,

@@ -17,6 +17,7 @@
 #include "adventure/Words.h"
 #include "dbcreate/ImportAdditions.h"
 #include "repair/VersionText.h"
+#include "verify/SourceLines.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -90,7 +91,8 @@ struct Condact
 class Reader
 {
 public:
-    Reader(core::TextLineStream &stream, ImportReporter &reporter) : m_stream(stream), m_reporter(reporter), m_progress(reporter)
+    Reader(core::TextLineStream &stream, ImportReporter &reporter, verify::SourceLines &lines)
+        : m_stream(stream), m_reporter(reporter), m_progress(reporter), m_lines(lines)
     {
     }
     void run();
@@ -118,6 +120,9 @@ private:
     // Refuses a setting of the Adventure row outside what it may hold.
     void checkSetting(const QString &field, const QString &value) const;
     void store();
+    // Notes the lines of the row just stored: each field's own, and the
+    // field it is rebuilt from for a derived one.
+    void noteLines() const;
     void statusOfTable(int table);
     core::Connection::Statement &statement(const QString &sql);
     QString derived(const QString &field, const QString &value, QString &derivedName);
@@ -128,6 +133,7 @@ private:
     core::TextLineStream &m_stream;
     ImportReporter &m_reporter;
     ProgressCounter m_progress;
+    verify::SourceLines &m_lines;
     int m_table = 0;
     QString m_tableName;
     struct Field
@@ -332,6 +338,7 @@ void Reader::store()
     m_inRow = false;
     if (m_names.isEmpty())
         return;
+    noteLines();
     QStringList columns;
     for (const QString &name : std::as_const(m_names))
         columns << core::QuoteIdentifier(name);
@@ -345,6 +352,24 @@ void Reader::store()
               + u", ?"_s.repeated(columns.size() - 1) + u")"_s)
         .run(m_values);
     m_rowOfKey.insert(m_key, AdventureConnection().lastInsertRowId());
+}
+
+void Reader::noteLines() const
+{
+    if (m_table == 5)
+        return; // the settings are no row a check names
+    // A derived column is named at the line of the field it comes from.
+    static const QHash<QString, QString> derivedOf{
+        {u"numericcondacts"_s, u"condacts"_s}, {u"numericexits"_s, u"exits"_s}, {u"objnumnoun"_s, u"objnoun"_s},
+        {u"objnumadject"_s, u"objadject"_s},   {u"objloc"_s, u"objlocdesc"_s},  {u"objattrn"_s, u"objattr"_s},
+        {u"voctypen"_s, u"voctype"_s},          {u"w1num"_s, u"w1"_s},          {u"w2num"_s, u"w2"_s},
+    };
+    m_lines.noteRow(m_tableName, m_key, m_rowLine);
+    for (auto it = m_rowFields.cbegin(); it != m_rowFields.cend(); ++it) {
+        m_lines.note(m_tableName, m_key, it.key(), -1, it.value());
+        if (const auto derived = derivedOf.constFind(it.key()); derived != derivedOf.cend())
+            m_lines.note(m_tableName, m_key, *derived, -1, it.value());
+    }
 }
 
 void Reader::statusOfTable(int table)
@@ -718,13 +743,15 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     reporter.addToStatusCR(u"Loading Orvix Export "_s + sourcePath);
     NoteEncoding(reporter, *stream);
 
-    const auto abandon = [&](const QString &raw) {
+    // `shown`: the status holds the refusal already.
+    const auto abandon = [&](const QString &raw, bool shown = false) {
         // A refusal quotes only what can be read: no NUL or other control.
         QString message;
         for (const QChar c : raw)
             if (c == u'\r' || c == u'\n' || (c.isPrint() && c != QChar::ReplacementCharacter))
                 message += c;
-        reporter.addToStatusCR(message);
+        if (!shown)
+            reporter.addToStatusCR(message);
         reporter.addToStatusCR(target.discardNote());
         target.discard();
         restoreType();
@@ -732,6 +759,8 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         return ImportResult{ImportStatus::Failed, message};
     };
     QString adventureType;
+    verify::SourceLines lines;
+    lines.readFrom(stream);
     try {
         auto &db = AdventureConnection();
         if (const int at = stream->firstLineWith(QChar(0)))
@@ -754,7 +783,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
                            + u" (This program reads version "_s + expected + u".)"_s);
         {
             core::Connection::Transaction transaction(db);
-            Reader reader(*stream, reporter);
+            Reader reader(*stream, reporter, lines);
             reader.run();
             FillSystemMessageGaps(reporter);
             db.execute(u"UPDATE Adventure SET source = 'OrvixExp'"_s);
@@ -772,6 +801,8 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
             }
             finish();
         }
+        if (const QString refused = StoredRowsRefusal(lines, reporter); !refused.isEmpty())
+            return abandon(refused, true);
         if (!target.commit(&error)) {
             restoreType();
             return failed(error);

@@ -3,6 +3,8 @@
 #include "core/CoreState.h"
 #include "core/LineReader.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <utility>
 
@@ -55,6 +57,9 @@ QString UnOrvText(const QString &input)
 QString UnOrvText(const QString &input, QString *problem)
 {
     QString text = input;
+    // A code's number is read whole: {07} is the code {7}.
+    static const QRegularExpression padded(u"\\{0+(?=[0-9])"_s);
+    text.replace(padded, u"{"_s);
     text.replace(u"^{7}"_s, u"\r\n"_s);
     text = EscapeAmpersands(text);
     text.replace(u"<"_s, u"&lt;"_s);

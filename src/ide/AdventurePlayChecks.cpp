@@ -1,7 +1,5 @@
 #include "AdventurePlayChecks.h"
 
-#include "AdventureReferences.h"
-
 #include "adventure/CondActText.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
@@ -222,73 +220,6 @@ void CheckExportLetters(core::Connection &db, const StatusSink &add, bool &resul
         add(u"Table Vocabulary: the word "_s + row[0].toString() + u" ("_s + row[1].toString() + u' '
                 + row[2].toString() + u") holds the letter "_s + missing
                 + u", which the export's code page (Windows-1252) cannot hold: change the word before exporting."_s,
-            false);
-    }
-}
-
-void CheckProcessTableNumbers(core::Connection &db, const StatusSink &add, bool &result)
-{
-    const core::QueryResult rows = db.query(
-        u"SELECT canum, estype, w1, w2 FROM ProcessTables WHERE estype < 0 OR estype > ? ORDER BY estype, canum"_s,
-        {adventure::HighestProcessTable});
-    for (const auto &row : rows.rows) {
-        result = false;
-        add(u"Table ProcessTables: entry "_s + row[0].toString() + u" ("_s + row[2].toString() + u' '
-                + row[3].toString() + u") is in process table "_s + row[1].toString()
-                + u", which the engine cannot play (process tables are numbered 0 to "_s
-                + QString::number(adventure::HighestProcessTable) + u")."_s,
-            false);
-    }
-}
-
-namespace {
-
-// Two numeric forms alike item by item, numbers by value.
-bool sameNumericForm(const QString &a, const QString &b)
-{
-    const QStringList x = a.split(u' ', Qt::SkipEmptyParts);
-    const QStringList y = b.split(u' ', Qt::SkipEmptyParts);
-    if (x.size() != y.size())
-        return false;
-    for (qsizetype i = 0; i < x.size(); ++i) {
-        bool okX = false, okY = false;
-        const int nx = x.at(i).toInt(&okX), ny = y.at(i).toInt(&okY);
-        if (okX && okY ? nx != ny : x.at(i).compare(y.at(i), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void CheckNumericForms(core::Connection &db, const StatusSink &add, const QSet<qint64> &skipped, bool &result,
-                       const std::function<void()> &yield, adventure::CondActChecker &checker)
-{
-    add(u"Verifying the numeric form of every Process Entry"_s, false);
-    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts "
-                                               "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
-    for (const auto &row : entries.rows) {
-        yield();
-        if (skipped.contains(row[0].toLongLong()))
-            continue;
-        const QString text = row[5].toString();
-        const QString stored = row[6].toString();
-        bool ok = true;
-        QString message;
-        QString numeric, withNumbers;
-        try {
-            numeric = checker.CondActsToNumeric(text, ok, message);
-            withNumbers = checker.CondActsToNumeric(checker.LocationWordsToNumbers(text), ok, message);
-        } catch (const core::OrvixError &) {
-            continue; // the text is the condact check's finding
-        }
-        if (ok && (sameNumericForm(stored, numeric) || sameNumericForm(stored, withNumbers)))
-            continue;
-        result = false;
-        const QString detail = ok ? u"the numeric form "_s + stored + u" does not match its text, which gives "_s
-                                        + withNumbers
-                                  : u"the numeric form "_s + stored + u" does not match its text: "_s + message;
-        add(EntryFinding(row[2].toString(), row[1].toString(), row[3].toString(), row[4].toString(), text, {detail}),
             false);
     }
 }

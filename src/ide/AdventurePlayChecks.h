@@ -44,16 +44,4 @@ void CheckExportWords(core::Connection &db, const QString &adventureType, int ex
 // another word. Findings: the export does not go ahead.
 void CheckExportLetters(core::Connection &db, const StatusSink &add, bool &result);
 
-// Process-table entries in a table the engine does not play (numbered
-// outside 0 to 256), each named by its entry number and words.
-void CheckProcessTableNumbers(core::Connection &db, const StatusSink &add, bool &result);
-
-// Entries whose stored numeric form is not the one their condact text
-// gives (the engine runs the numeric form), one finding each; entries whose
-// rowid is in `skipped` are left out (their text has been refused already).
-// `yield` is called after each entry; `checker` is the run's, its look-ups
-// shared with the other checks.
-void CheckNumericForms(core::Connection &db, const StatusSink &add, const QSet<qint64> &skipped, bool &result,
-                       const std::function<void()> &yield, adventure::CondActChecker &checker);
-
 } // namespace orvix::ide

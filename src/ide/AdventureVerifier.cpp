@@ -1,8 +1,6 @@
 #include "AdventureVerifier.h"
 
 #include "AdventurePlayChecks.h"
-#include "AdventureReferences.h"
-#include "ColumnRanges.h"
 #include "EntryReach.h"
 #include "core/Article.h"
 #include "core/Connection.h"
@@ -14,6 +12,8 @@
 #include "engine/AdventureLoader.h"
 #include "formats/ExportReadBack.h"
 #include "formats/ImportChecks.h"
+#include "verify/PlayChecks.h"
+#include "verify/References.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -58,6 +58,28 @@ private:
     static constexpr qint64 kBudgetMs = 50;
     const std::function<void()> &m_yield;
     QElapsedTimer m_clock;
+};
+
+// Prints what the checks of the stored rows find, as Verify writes its lines.
+class PrintedFindings : public verify::FindingSink
+{
+public:
+    PrintedFindings(const StatusSink &add, Yielder &yield, bool &result)
+        : m_add(add), m_yield(yield), m_result(result)
+    {
+    }
+    void progress(const QString &line, bool noCr) override { m_add(line, noCr); }
+    void found(const verify::Finding &finding) override
+    {
+        m_result = false;
+        m_add(finding.printed, false);
+    }
+    void yield() override { m_yield(); }
+
+private:
+    const StatusSink &m_add;
+    Yielder &m_yield;
+    bool &m_result;
 };
 
 struct WordInfo
@@ -110,22 +132,6 @@ bool nounOk(const WordInfo &w)
 QString entryText(const std::vector<QVariant> &row)
 {
     return textOf(row[2]) + u" "_s + textOf(row[3]) + u" "_s + textOf(row[4]);
-}
-
-// The weights the object editor takes, for every adventure: a file read
-// from elsewhere may hold others.
-void checkWeights(core::Connection &db, const StatusSink &add, bool &result)
-{
-    add(u"Verifying Object table for weights > 63"_s, false);
-    const core::QueryResult rows =
-        db.query(u"SELECT objnum, objweight FROM Objects WHERE objweight < ? OR objweight > ? ORDER BY objnum"_s,
-                 {adventure::LightestWeight, adventure::HeaviestWeight});
-    for (const auto &row : rows.rows) {
-        result = false;
-        add(u"Object # "_s + textOf(row[0])
-                + (row[1].toLongLong() < adventure::LightestWeight ? u" has a weight < 0."_s : u" has a weight > 63."_s),
-            false);
-    }
 }
 
 // Step 3: the checks of adventures made from a decompiled game. False when
@@ -298,108 +304,8 @@ void checkExportNumbers(core::Connection &db, const QString &sourceType, const S
         if (problem.isEmpty())
             continue;
         result = false;
-        add(EntryFinding(textOf(row[1]), textOf(row[0]), textOf(row[2]), textOf(row[3]), condacts,
+        add(verify::EntryFinding(textOf(row[1]), textOf(row[0]), textOf(row[2]), textOf(row[3]), condacts,
                          {problem + u": the "_s + sourceType + u" export cannot carry it"_s}),
-            false);
-    }
-}
-
-// The finding of an entry whose condition/action text does not validate:
-// the entry, then the condact that was refused with the reason, and what it
-// names that the adventure lacks.
-QString condActFinding(const std::vector<QVariant> &row, const QString &reason, adventure::CondActChecker &checker,
-                       const AdventureReferences &refs)
-{
-    const QString condacts = textOf(row[5]);
-    QString refused;
-    for (const QString &line : refs.condactLines(condacts)) {
-        QString message;
-        if (checker.ValidateCondActLine(line, message)) {
-            refused = line;
-            break;
-        }
-    }
-    QString detail = refused.isEmpty() ? reason : refused + u": "_s + reason;
-    if (!refused.isEmpty()) {
-        const QStringList missing = refs.missingIn(refused);
-        if (!missing.isEmpty())
-            detail += u" ("_s + missing.join(u", "_s) + u")"_s;
-    }
-    // The reference step passes over a refused entry: every other row its
-    // condacts name that is not there is named here.
-    QStringList details{detail};
-    const QString refusedAs = refused + u": "_s;
-    for (const QString &finding : refs.findingsIn(condacts)) {
-        if (refused.isEmpty() || !finding.startsWith(refusedAs))
-            details << finding;
-    }
-    return EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details);
-}
-
-// Step 5: every entry's condition/action text. The rowids of the entries
-// refused go into `refused`.
-void checkCondActs(core::Connection &db, const StatusSink &add, Yielder &yield, bool &result, QSet<qint64> &refused,
-                   adventure::CondActChecker &checker)
-{
-    add(u"Verifying Process/Response Tables "_s, false);
-    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
-                                               "ORDER BY estype, w1num, w2num, canum"_s);
-    std::optional<AdventureReferences> refs;
-    bool first = true;
-    int previous = 0;
-    int counter = 0;
-    for (const auto &row : entries.rows) {
-        const int process = row[2].toInt();
-        if (first || process != previous) {
-            add(u" "_s, false);
-            add(u"    Process "_s + textOf(row[2]), false);
-            counter = 0;
-            first = false;
-            previous = process;
-        }
-        ++counter;
-        QString message;
-        if (checker.ValidateCondAct(textOf(row[5]), message)) {
-            result = false;
-            refused.insert(row[0].toLongLong());
-            if (!refs)
-                refs.emplace(db);
-            add(condActFinding(row, message, checker, *refs), false);
-        }
-        if (counter % 5 == 0)
-            add(QString::number(counter) + u" "_s, true);
-        yield();
-    }
-}
-
-// Step 6: the classic systems' table limits.
-void checkLimits(core::Connection &db, const QString &type, const StatusSink &add, bool &result)
-{
-    struct Limit
-    {
-        const char16_t *line;
-        const char16_t *table;
-        const char16_t *field;
-        int max;
-        const char16_t *finding;
-    };
-    static const Limit limits[] = {
-        {u"Verifying Locations", u"Locations", u"locnum", 255, u"Extended location "},
-        {u"Verifying Messages", u"Messages", u"msgnum", 255, u"Extended message "},
-        {u"Verifying Objects", u"Objects", u"objnum", 255, u"Extended object "},
-        {u"Verifying System Messages", u"SystemMessages", u"smsgnum", 255, u"Extended System Message "},
-        {u"Verifying Flags", u"Flags", u"flgnum", 1024, u"Extended Flags "},
-    };
-    for (const Limit &l : limits) {
-        add(QString::fromUtf16(l.line), false);
-        const QString field = QString::fromUtf16(l.field);
-        const QVariant highest = db.scalar(u"SELECT max("_s + field + u") FROM "_s + QString::fromUtf16(l.table) +
-                                           u" WHERE "_s + field + u">=0"_s);
-        if (highest.isNull() || highest.toInt() <= l.max)
-            continue;
-        result = false;
-        add(QString::fromUtf16(l.finding) + QString::number(highest.toInt()) + u" not allowed in "_s + type +
-                u" type Adventure"_s,
             false);
     }
 }
@@ -445,7 +351,11 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
                 u"If you don't want graphics, turn it off in the "_s + u"Adventure Settings."_s,
             false);
     }
-    checkWeights(db, add, result);
+    PrintedFindings printed(add, yield, result);
+    // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
+    adventure::CondActChecker checker(words);
+    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}};
+    verify::RunStoredRowChecks(stored, verify::CheckStage::First);
     // A Null switch counts as set: older files were all made by the decompiler.
     const bool unbrenned = adv[1].isNull() || adv[1].toBool();
     if (unbrenned && textOf(adv[2]) != u"Brenn"_s) {
@@ -454,28 +364,21 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     }
 
     const QString sourceType = verifyState().SourceType;
-    QSet<qint64> refused;
     if (!sourceType.isEmpty()) {
         checkExport(db, sourceType, add, yield, result);
         checkExportNumbers(db, sourceType, add, yield, result);
         CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
         CheckExportLetters(db, add, result);
     } else {
-        // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
-        adventure::CondActChecker checker(words);
-        checkCondActs(db, add, yield, result, refused, checker);
-        CheckNumericForms(db, add, refused, result, [&yield] { yield(); }, checker);
-        if (cs.AdventureType != u"Orvix"_s)
-            checkLimits(db, cs.AdventureType, add, result);
+        verify::RunStoredRowChecks(stored, verify::CheckStage::ForPlay);
     }
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
     CheckEntriesInReach(db, cs.AdventureType, add, result);
-    CheckProcessTableNumbers(db, add, result);
-    CheckColumnRanges(db, add, result);
-    CheckReferences(db, add, refused, result);
+    // The rest of the checks every import makes too, references last.
+    verify::RunStoredRowChecks(stored, verify::CheckStage::Last);
     // Whatever the player would refuse to load (a gap in the numbering, a
     // number its store cannot hold), so that an adventure that passes starts.
     // An export checks what its format takes instead: it may carry an

@@ -1,6 +1,6 @@
 #include "EntryReach.h"
 
-#include "AdventureReferences.h"
+#include "verify/References.h"
 
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
@@ -411,7 +411,7 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         if (why.isEmpty())
             continue;
         result = false;
-        add(EntryFinding(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(),
+        add(verify::EntryFinding(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(),
                          row[6].toString(), {u"No sentence reaches this entry: "_s + why.join(u"; and "_s) + u'.'}),
             false);
     }

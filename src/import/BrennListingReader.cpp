@@ -134,6 +134,7 @@ void BrennListingReader::step(bool raise)
 void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &stream, const BrennHeader &header)
 {
     m_stream = stream;
+    m_lines.readFrom(stream);
     m_version = header.version;
     m_lineNo = m_stream->lineNumber();
     m_flags.Build();

@@ -3,6 +3,7 @@
 #include "FlagAnalysis.h"
 
 #include "dbcreate/ImportAdditions.h"
+#include "verify/SourceLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ public:
     int LineNumber() const { return m_lineNo; }
     // Remarks about the listing that did not stop the import.
     const QStringList &Warnings() const { return m_warnings; }
+    // The line each stored row, column and item came from.
+    const verify::SourceLines &Lines() const { return m_lines; }
     bool UseGraphics() const { return m_useGraphics; }
     bool UseCharSets() const { return m_useCharSets; }
 
@@ -71,6 +74,7 @@ private:
         // The entry in progress: its header's line (0 before the first), and
         // whether a line of text followed it, the last such line.
         int headerLine = 0;
+        std::vector<int> textLines; // of the entry in progress
         bool hasText = false;
         QString lastLine;
         // The count its opening line announces (-1: none) and that line.
@@ -105,6 +109,7 @@ private:
     bool endText(TextKind kind, TextSection &section, const QString &line);
     void takeTextHeader(TextKind kind, TextSection &section, const QString &line);
     void writeTextEntry(TextKind kind, TextSection &section);
+    void noteTextLines(TextKind kind, const TextSection &section);
     void LoadConns(const QString &line);
     void takeExit(const QString &line);
     void writeExits(bool atHeader);
@@ -172,6 +177,9 @@ private:
     // checks wait for the word list. And each entry's header line by CaNum.
     std::vector<std::pair<int, QString>> m_condactLines;
     std::map<int, int> m_entryHeaders;
+    // The entry in progress: its header and condact lines as written.
+    std::vector<int> m_entryCondacts;
+    verify::SourceLines m_lines;
     // The text entries in progress.
     TextSection m_objects;
     TextSection m_locations;

@@ -97,6 +97,7 @@ void BrennListingReader::takeEntryHeader(const QString &line, qsizetype colon, i
     m_entryOpen = true;
     m_entryNumber = number;
     m_entryHeaderLine = m_lineNo;
+    m_entryCondacts.clear();
     m_lastCondactLine.clear();
     const int wordsAt = int(colon) + 3; // the first word's column
     m_w1 = Columns(line, wordsAt, wordsAt + 3).trimmed();
@@ -121,6 +122,7 @@ void BrennListingReader::takeCondact(const QString &line)
     m_flags.CheckForFlags(core::StringFunctions(condact, u"compress,trim"_s));
     m_condActs += Compressed(condact) + u" "_s;
     m_condactLines.emplace_back(m_lineNo, line.mid(20));
+    m_entryCondacts.push_back(m_lineNo);
 }
 
 // The numeric form waits for the word numbers: the listing's words are not
@@ -137,6 +139,10 @@ void BrennListingReader::writeProcessEntry(int estype)
         u"VALUES (?, ?, ?, ?, 255, 255, ?, '', ?)"_s,
         {m_nextCaNum, estype, m_w1, m_w2, m_condActs, ItemCount(m_condActs)});
     m_entryHeaders[m_nextCaNum] = m_entryHeaderLine;
+    m_lines.noteRow(u"ProcessTables"_s, m_nextCaNum, m_entryHeaderLine);
+    for (size_t k = 0; k < m_entryCondacts.size(); ++k)
+        m_lines.note(u"ProcessTables"_s, m_nextCaNum, u"condacts"_s, int(k), m_entryCondacts[k]);
+    m_entryCondacts.clear();
     m_nextCaNum += 1;
     m_condActs.clear();
 }
@@ -207,6 +213,7 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     if (line.contains(u'\t'))
         warn(adventure::TabNote() + u"."_s); // the entry's text makes it the tag
     section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
+    section.textLines.push_back(m_lineNo);
 }
 
 // On the line that ends the section: the last entry is written and the
@@ -261,6 +268,7 @@ void BrennListingReader::takeTextHeader(TextKind kind, TextSection &section, con
                                          + QString::number(found->second) + u")."_s);
     section.headers[number] = m_lineNo;
     section.headerLine = m_lineNo;
+    section.textLines.clear();
     section.number = number;
     section.hasText = false;
     section.lastLine.clear();
@@ -274,6 +282,7 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
                                                    + u" has no line of text: a line is missing."_s);
     core::Connection &db = core::AdventureConnection();
     const QString gathered = section.text.left(section.text.size() - 1);
+    noteTextLines(kind, section);
     // A TAB becomes the tab tag after the listing's own layout, which would
     // take it for the Brenn screen's half-line mark.
     const auto stored = [](QString text) { return text.replace(u'\t', adventure::TabTag()); };
@@ -300,6 +309,17 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     else
         db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {section.number, text});
     section.text.clear();
+}
+
+void BrennListingReader::noteTextLines(TextKind kind, const TextSection &section)
+{
+    static const std::pair<const char16_t *, const char16_t *> tables[] = {
+        {u"Objects", u"objdesc"}, {u"Locations", u"locdesc"}, {u"Messages", u"msgmsg"}, {u"SystemMessages", u"smsgmsg"}};
+    const QString table = QString::fromUtf16(tables[int(kind)].first);
+    const QString column = QString::fromUtf16(tables[int(kind)].second);
+    m_lines.noteRow(table, section.number, section.headerLine);
+    for (const int number : section.textLines)
+        m_lines.note(table, section.number, column, -1, number);
 }
 
 namespace {
@@ -380,6 +400,7 @@ void BrennListingReader::takeExit(const QString &line)
                                          + u", which the listing does not hold."_s);
     if (m_directions.contains(parts.at(0)))
         throw ListingFault(m_lineNo, where + u" comes again: a line written twice?"_s);
+    m_lines.note(u"Locations"_s, m_exitsLocation, u"exits"_s, int(m_directions.size()), m_lineNo);
     m_directions << parts.at(0);
     m_exits += parts.at(0) + u' ' + parts.at(2) + u' ';
 }
@@ -417,6 +438,7 @@ void BrennListingReader::LoadVoc(const QString &line)
         throw ListingFault(m_lineNo, u"the word "_s + word + u" ("_s + QString::number(number)
                                          + u") comes again (first at line "_s + QString::number(found->second)
                                          + u")."_s);
+    m_lines.noteRow(u"Vocabulary"_s, m_nextVocIndex, m_lineNo);
     core::AdventureConnection().execute(
         u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctype, voctypen) VALUES (?, ?, ?, ?, 2)"_s,
         {m_nextVocIndex, number, word, u"Noun"_s});
@@ -502,6 +524,7 @@ void BrennListingReader::LoadObjLoc(const QString &line)
         throw ListingFault(m_lineNo, u"where object "_s + QString::number(object) + u" starts, \""_s + where
                                          + u"\", is none of \"not created\", \"worn.\", \"carried.\" and \"in room\"."_s);
     }
+    m_lines.note(u"Objects"_s, object, u"objloc"_s, -1, m_lineNo);
     core::AdventureConnection().execute(u"UPDATE Objects SET objloc = ?, objlocdesc = ? WHERE objnum = ?"_s,
                                         {location, description, object});
 }
@@ -526,6 +549,8 @@ void BrennListingReader::LoadObjWord(const QString &line)
     QString noun = core::GetField(4, u" "_s, Compressed(core::GetField(1, u":"_s, line))).trimmed();
     if (noun.isEmpty())
         noun = u"_"_s;
+    for (const QString &column : {u"objnoun"_s, u"objnumnoun"_s})
+        m_lines.note(u"Objects"_s, object, column, -1, m_lineNo);
     core::AdventureConnection().execute(u"UPDATE Objects SET objnoun = ? WHERE objnum = ?"_s, {noun, object});
 }
 

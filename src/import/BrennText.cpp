@@ -4,7 +4,9 @@
 
 #include "core/CoreState.h"
 #include "core/Routines.h"
+#include "repair/VersionText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -253,7 +255,10 @@ QString ConvertUnBrennDesc(const QString &input, const QString &listingVersion)
     text = ExpandTabCounts(text);
     text.replace(u"<,>"_s, u"<TAB>"_s);
     text = ExpandPercentEscapes(text);
-    if (listingVersion == u"0.8.2"_s)
+    // The version is read as numbers, field by field: 00.8.2 is 0.8.2.
+    static const QRegularExpression numbers(u"^[0-9]+(\\.[0-9]+)*$"_s);
+    const QString version = listingVersion.trimmed();
+    if (numbers.match(version).hasMatch() && repair::CompareVersions(version, u"0.8.2"_s) == 0)
         return ConvertTabs(text);
     return text;
 }

@@ -15,6 +15,7 @@
 #include "dbcreate/CreateNewDatabase.h"
 #include "dbcreate/ImportAdditions.h"
 #include "repair/CorrectDatabase.h"
+#include "verify/ImportGate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::import {
 
 namespace {
+
+// What Verify names in the rows the listing gave, at the line of one of
+// them: the status names every one already.
+class StoredRowsFault : public ListingFault
+{
+public:
+    using ListingFault::ListingFault;
+};
 
 ImportResult Failure(const QString &message, int line = 0)
 {
@@ -106,7 +115,8 @@ private:
     std::optional<ImportResult> checkSource();
     std::optional<ImportResult> confirmTarget();
     void buildAndRead(const QString &workPath);
-    ImportResult fail(const QString &message, int line);
+    // `shown`: the status holds the message already.
+    ImportResult fail(const QString &message, int line, bool shown = false);
     ImportResult succeed();
 
     QString m_listingPath;
@@ -203,7 +213,13 @@ void ImportRun::buildAndRead(const QString &workPath)
     core::CloseDatabase();
     if (m_options.runCorrections)
         repair::CorrectDatabase(workPath, false);
+    // The one gate of every import: what Verify would name refuses the
+    // listing, at the line its row came from.
+    const auto refused = verify::RefuseStoredRows(core::AdventureConnection(), m_reader.Lines(),
+                                                  [this](const QString &text) { m_reporter.AddToStatusCR(text); });
     core::CloseDatabase();
+    if (refused)
+        throw StoredRowsFault(refused->line, refused->problem);
     if (core::databaseState().AdventureConnection)
         core::databaseState().AdventureConnection->close();
     if (!core::ReplaceWithWorkFile(workPath, m_target.absoluteFilePath(), &error, m_kind))
@@ -235,6 +251,8 @@ ImportResult ImportRun::run()
                              u"This will take a few minutes."_s);
     try {
         buildAndRead(work.filePath(landing.fileName()));
+    } catch (const StoredRowsFault &fault) {
+        return fail(fault.message(), fault.line(), true);
     } catch (const ListingFault &fault) {
         return fail(fault.message(), fault.line());
     } catch (const core::OrvixError &e) {
@@ -246,9 +264,10 @@ ImportResult ImportRun::run()
     return succeed();
 }
 
-ImportResult ImportRun::fail(const QString &message, int line)
+ImportResult ImportRun::fail(const QString &message, int line, bool shown)
 {
-    m_reporter.AddToStatusCR(message);
+    if (!shown)
+        m_reporter.AddToStatusCR(message);
     // The new database goes; a file that stood at the target was never touched.
     m_reporter.AddToStatus(u"\r\n"_s + core::DiscardedImportNote(m_target.absoluteFilePath(), m_target.exists()));
     core::DatabaseState &db = core::databaseState();

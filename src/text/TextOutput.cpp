@@ -385,11 +385,24 @@ void EndOpenLine()
     PrintPiece(u"\r\n"_s);
 }
 
-ScreenOnlyOutput::ScreenOnlyOutput() : m_transcript(std::exchange(instance().Transcript, nullptr)) {}
+namespace {
+int g_screenOnlyDepth = 0;
+}
+
+ScreenOnlyOutput::ScreenOnlyOutput() : m_transcript(std::exchange(instance().Transcript, nullptr))
+{
+    ++g_screenOnlyDepth;
+}
 
 ScreenOnlyOutput::~ScreenOnlyOutput()
 {
+    --g_screenOnlyDepth;
     instance().Transcript = std::move(m_transcript);
+}
+
+bool ScreenOnlyOutput::active()
+{
+    return g_screenOnlyDepth > 0;
 }
 
 void BreakBeforeNextText()

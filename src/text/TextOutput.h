@@ -191,6 +191,9 @@ public:
     ScreenOnlyOutput(const ScreenOnlyOutput &) = delete;
     ScreenOnlyOutput &operator=(const ScreenOnlyOutput &) = delete;
 
+    // True while one lives: a recording of the game's answers leaves such text out.
+    static bool active();
+
 private:
     std::function<void(const QString &text, bool noLineEnd)> m_transcript;
 };

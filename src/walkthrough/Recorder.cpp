@@ -4,6 +4,7 @@
 #include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "engine/EngineState.h"
+#include "text/TextOutput.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -28,15 +29,17 @@ void Recorder::beginFresh()
     begin(start);
 }
 
+// The screen's echo of a line typed or replayed from a script is no part of
+// the game's answer: a replay that types the line shows none.
 void Recorder::printed(const QString &piece)
 {
-    if (m_started)
+    if (m_started && !text::ScreenOnlyOutput::active())
         m_pending += piece;
 }
 
 void Recorder::lineEnded()
 {
-    if (m_started)
+    if (m_started && !text::ScreenOnlyOutput::active())
         m_pending += u'\n';
 }
 

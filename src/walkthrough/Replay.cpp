@@ -213,6 +213,10 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         out.turns.push_back(TurnOf(i + 1, step, now));
         if (options.states)
             out.turns.back().state = GameStateDigest(options.stateFlags);
+        // A turn that plays alike keeps the answer as the file lays it out,
+        // so Accept changes only the turns that differ.
+        if (step.recorded && !out.turns.back().differs)
+            now.answer = step.answer;
         present.push_back(std::move(now));
         if (options.progress && !options.progress(i + 1, total)) {
             out.cancelled = true;
@@ -224,7 +228,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     out.present.adventure = who.baseName;
     out.present.title = who.title;
     out.present.type = who.type;
-    out.present.opening = recorder.opening();
+    out.present.opening = walk.openingRecorded && !out.turns.front().differs ? walk.opening : recorder.opening();
     out.present.openingRecorded = true;
     out.present.steps = std::move(present);
 }

@@ -154,6 +154,24 @@ TEST_F(EngineScriptsTest, ReplayRunsEveryCommandLineThenReportsTheEnd)
     game.engine.nextScriptCommand(); // nothing more
 }
 
+// A replayed command is taken as a typed one: the host hears it (so a play
+// is recorded whole) and it holds no more than the input line takes.
+TEST_F(EngineScriptsTest, AReplayedCommandIsTakenAsATypedOne)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    writeFile(tempPath(u"in.scr"_s), ">>GET LAMP\r\n>>" + QByteArray(400, 'A') + "\r\n>>N\r\n");
+    prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"in.scr"_s));
+    game.type(u"REPLAY"_s);
+    for (int i = 0; i < 3; ++i) {
+        game.engine.nextScriptCommand();
+        game.host.runWaits();
+    }
+    const QStringList expected = {u"REPLAY"_s, u"GET LAMP"_s, QString(engine::LongestInputLine, u'A'), u"N"_s};
+    EXPECT_EQ(game.host.inputsTaken, expected);
+    EXPECT_EQ(engine::engineState().object(0, 0), 254);
+}
+
 // A replayed line while a question waits is its answer, under both rule sets,
 // and the replay then plays on.
 TEST_F(EngineScriptsTest, AReplayedLineAnswersAWaitingQuestion)

@@ -136,7 +136,9 @@ protected:
     }
 
     // The first and the last three rows of every table but the settings,
-    // whose one row stays: the varied rows come last.
+    // whose one row stays, and the locations, messages and objects, which
+    // the rows kept name (an import takes no exit or entry naming a row
+    // the file lacks): the varied rows come last.
     static QStringList FirstAndLastRowsOfEachTable(const QStringList &lines)
     {
         QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
@@ -155,7 +157,8 @@ protected:
         QSet<qsizetype> dropped;
         for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
             const QList<qsizetype> &starts = it.value();
-            if (it.key() == u"5"_s || it.key() == u"0"_s)
+            if (it.key() == u"5"_s || it.key() == u"0"_s || it.key() == u"1"_s || it.key() == u"2"_s
+                || it.key() == u"4"_s)
                 continue;
             for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
                 const qsizetype end = starts.at(r + 1);

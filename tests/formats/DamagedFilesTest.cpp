@@ -228,7 +228,31 @@ void damaged::GrowVariedAdventure(quint32 seed, AddEntry addEntry)
 
 namespace {
 
-enum class Damage { Drop, Double, Swap, Cut };
+enum class Damage { Drop, Double, Swap, Cut, Padded };
+
+// The line with a 0 written before its first number, as a number a column
+// wider reads ("GET     020 Verb"); empty when the line holds no number.
+QString Padded(const QString &line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (line.at(i).isDigit() && (i == 0 || !line.at(i - 1).isLetterOrNumber()))
+            return line.left(i) + u'0' + line.mid(i);
+    return QString();
+}
+
+// Each number of a dump's values as a number: a number read whole is the
+// same number with a 0 before it.
+DatabaseDump NumbersWhole(DatabaseDump dump)
+{
+    static const QRegularExpression padded(u"(?<![0-9A-Za-z])0+(?=[0-9])"_s);
+    for (auto &[table, rows] : dump) {
+        for (DumpRow &row : rows)
+            for (auto &[column, value] : row)
+                value.remove(padded);
+        std::sort(rows.begin(), rows.end());
+    }
+    return dump;
+}
 
 // Two equal condact lines one after the other may be meant (two NEWLINEs)
 // or one written twice by mistake: the extract's reader takes both and names
@@ -250,7 +274,8 @@ TEST_F(DamagedFilesTest, AnExtractConditionLineWrittenTwiceIsNamed)
 }
 
 // Every line of a good file of each reader, from a varied adventure, is
-// dropped, written twice, swapped with the next and the file cut after it:
+// dropped, written twice, swapped with the next, given a 0 before its first
+// number (a number a column off) and the file cut after it:
 // each case is refused naming a line, with the open adventure as it was, or
 // it reads as the same game. Each format is swept in four parts, so that
 // parallel runs spread them.
@@ -389,8 +414,10 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
     RecordingReporter whole;
     ASSERT_TRUE(import(kind, lines, whole).ok()) << whole.status.toStdString();
     const DatabaseDump game = sameGameForm(takeImported());
+    // An extract's banner refused is quoted as written.
     static const QRegularExpression namedLine(
-        u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+"_s);
+        u"^Line [0-9]+: |[Tt]he file ends after line [0-9]+|^Not an UnORV file$|^damaged.txt line [0-9]+|"_s
+        u"^Incorrect version of DiRodi. Let support\r\nknow about '"_s);
     const qsizetype from = lines.size() * part / Parts, to = lines.size() * (part + 1) / Parts;
     int refused = 0, same = 0, exempt = 0, named = 0, swapped = 0;
     for (qsizetype at = from; at < to; ++at) {
@@ -412,6 +439,11 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
                 continue; // the whole file
             damaged = lines.mid(0, at + 1);
             break;
+        case Damage::Padded:
+            damaged[at] = Padded(lines.at(at));
+            if (damaged.at(at).isEmpty())
+                continue; // no number
+            break;
         }
         SCOPED_TRACE((u"line "_s + QString::number(at + 1) + u": "_s + lines.at(at).left(60)).toStdString());
         RecordingReporter r;
@@ -423,7 +455,8 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
             continue;
         }
         const DatabaseDump read = sameGameForm(takeImported());
-        if (read == game) {
+        // A number a digit wider is the same number, read whole.
+        if (read == game || (damage == Damage::Padded && NumbersWhole(read) == NumbersWhole(game))) {
             ++same;
             continue;
         }
@@ -456,14 +489,15 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
 std::string SweepName(const ::testing::TestParamInfo<DamagedFilesSweep::ParamType> &info)
 {
     static const char *kinds[] = {"Extract", "ExportFile", "PcOrv", "Ace"};
-    static const char *damages[] = {"Dropped", "Doubled", "Swapped", "Cut"};
+    static const char *damages[] = {"Dropped", "Doubled", "Swapped", "Cut", "Padded"};
     const auto [kind, damage, part] = info.param;
     return std::string(kinds[int(kind)]) + "_" + damages[int(damage)] + "_" + std::to_string(part);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, DamagedFilesSweep,
                          ::testing::Combine(::testing::Values(Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace),
-                                            ::testing::Values(Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut),
+                                            ::testing::Values(Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut,
+                                                              Damage::Padded),
                                             ::testing::Range(0, 4)),
                          SweepName);
 

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace orvix::test {
@@ -74,6 +76,28 @@ protected:
         const dbcreate::CreateResult result = dbcreate::CreateNewDatabase(importMode, path);
         EXPECT_EQ(result.status, dbcreate::CreateStatus::Created) << result.message.toStdString();
         return path;
+    }
+
+    // Deletes the entries of the open adventure holding a condact that the
+    // availability column `column` of table CondActs ("PCOrv") says the
+    // target lacks: the verifier refuses such an export, and no import
+    // takes its read-back.
+    static void DropEntriesTheTargetLacks(const QString &column)
+    {
+        using namespace Qt::Literals::StringLiterals;
+        auto &db = core::AdventureConnection();
+        std::map<int, std::pair<bool, int>> condacts; // code -> available, parameters
+        for (const auto &c : db.query(u"SELECT canum, "_s + column + u", canumparam FROM CondActs"_s).rows)
+            condacts[c[0].toInt()] = {c[1].toBool(), c[2].toInt()};
+        for (const auto &e : db.query(u"SELECT rowid, numericcondacts FROM ProcessTables"_s).rows) {
+            const QStringList t = e[1].toString().split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < t.size(); i += 1 + condacts[t.at(i).toInt()].second) {
+                if (condacts[t.at(i).toInt()].first)
+                    continue;
+                db.execute(u"DELETE FROM ProcessTables WHERE rowid = ?"_s, {e[0]});
+                break;
+            }
+        }
     }
 
     static QString writeExtract(const QString &name, const QStringList &lines)

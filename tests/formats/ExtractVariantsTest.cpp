@@ -28,7 +28,7 @@ QStringList BrennExtract()
                   u"Locations 2"_s, u"Objects 1"_s, u"Conveyable objects 4"_s, Dash};
     l << u"Vocabulary"_s << u"----------"_s << v(u"N"_s, 2) << v(u"S"_s, 3) << v(u"GET"_s, 20) << v(u"LOAD"_s, 21)
       << v(u"CASE"_s, 50) << u"_     255  RESERVED"_s << Dash;
-    l << u"MESSAGES"_s << Dash << u"SYSTEM MESSAGES"_s << u"System Message   0"_s << u"Hello"_s << Dash;
+    l << u"MESSAGES"_s << u"Message   0"_s << u"Bye"_s << u""_s << Dash << u"SYSTEM MESSAGES"_s << u"System Message   0"_s << u"Hello"_s << Dash;
     l << u"LOCATIONS"_s << u"Location   0"_s << u"Room"_s << u""_s << u"Location   1"_s << u"Hall"_s << Dash;
     l << u"CONNECTIONS"_s << u"Location   0:  N      1"_s << u""_s << u"Location   1:  S      0"_s << u""_s << Dash;
     l << u"OBJECT NAMES"_s << u"Object   0"_s << u"A case"_s << Dash;

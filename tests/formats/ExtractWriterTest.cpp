@@ -59,6 +59,22 @@ protected:
         QDir().mkpath(tempPath(u"out"_s));
     }
 
+    // The rows the entries name that the layout's few rows leave out
+    // (objects 0, 2 and 5, the messages up to 1000), so that the game read
+    // back is one Verify passes and its import takes.
+    static void fillTheGaps()
+    {
+        core::Connection::Transaction transaction(core::AdventureConnection());
+        for (const int o : {0, 2, 5})
+            exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "
+                 u"objweight, objattrn) VALUES (?, 'Dust', '_', 255, '_', 255, 252, 0, 0)"_s,
+                 {o});
+        exec(u"WITH RECURSIVE n(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM n WHERE v < 1000) "
+             u"INSERT INTO Messages (msgnum, msgmsg) SELECT v, 'Far.' FROM n "
+             u"WHERE v NOT IN (SELECT msgnum FROM Messages)"_s);
+        transaction.commit();
+    }
+
     QStringList exportLines()
     {
         QString error;
@@ -215,6 +231,7 @@ TEST_F(ExtractWriter, WritesLongFilesWholeWithEveryLineEnd)
 
 TEST_F(ExtractWriter, ReadsBackWhatItWrote)
 {
+    fillTheGaps();
     exportLines();
     core::CloseDatabase();
     const QString copy = tempPath(u"games/Copy.tqx"_s);
@@ -251,6 +268,7 @@ TEST_F(ExtractWriter, WritesNumbersItsReaderReads)
             exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, 'Far.')"_s, {n});
         transaction.commit();
     }
+    fillTheGaps();
     const QString total = scalar(u"SELECT count(*) FROM Messages"_s).toString();
     const int high = scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 1000"_s).toInt();
     const QStringList lines = exportLines();

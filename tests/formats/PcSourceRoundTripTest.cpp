@@ -165,10 +165,12 @@ protected:
         for (int e = 0; e < 300; ++e) {
             const W verb = pick(verbs), noun = pick(nouns);
             QStringList condacts;
+            // A word condact takes no reserved word ("_"): the editors refuse it.
+            const auto named = [](const std::vector<W> &list, const W &w) { return w.text == u"_"_s ? list.front() : w; };
             for (int c = random.bounded(1, 4); c > 0; --c) {
                 switch (random.bounded(4)) {
-                case 0: condacts << u"NOUN2 "_s + pick(nouns).text; break;
-                case 1: condacts << u"ADJECT1 "_s + pick(adjectives).text; break;
+                case 0: condacts << u"NOUN2 "_s + named(nouns, pick(nouns)).text; break;
+                case 1: condacts << u"ADJECT1 "_s + named(adjectives, pick(adjectives)).text; break;
                 case 2: condacts << u"MESSAGE "_s + QString::number(random.bounded(4)); break;
                 default: condacts << u"AT "_s + QString::number(random.bounded(100, 180)); break;
                 }
@@ -274,6 +276,7 @@ TEST_F(PcSourceRoundTrip, WordsKeepTheirNumbersOrAreNamed)
             AddGeneratedRows();
             transaction.commit();
         }
+        DropEntriesTheTargetLacks(u"PCOrv"_s); // the Orvix starter's UNDO and AGAIN
         const WordUse before = TakeWordUse();
         const WordUse after = roundTrip(QString::fromLatin1(c.name));
         const int exitsChanged = expectExitsKeptOrNamed(before, after);
@@ -380,6 +383,7 @@ TEST_F(PcSourceRoundTrip, StartingSystemMessagesComeBackAsStored)
     for (const QString &type : {u"ORV"_s, u"Orvix"_s, u"Brenn"_s}) {
         SCOPED_TRACE(type.toStdString());
         create(type, type + u"-start.tqx"_s);
+        DropEntriesTheTargetLacks(u"PCOrv"_s);
         std::map<int, QString> stored;
         for (const auto &r : rows(u"SELECT smsgnum, smsgmsg FROM SystemMessages"_s))
             stored[r[0].toInt()] = r[1].toString();

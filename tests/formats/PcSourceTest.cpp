@@ -70,7 +70,7 @@ const QStringList SmallSource{
     u"                PLACE 0 carried"_s,
     u"                BELL"_s,
     u"LOOK _ PLACE 0 _"_s,
-    u"        NOUN2 _"_s,
+    u"        NOUN2 LAMP"_s,
     u"LOOK LAMP PLACE 0 NOTCR"_s,
     u"GET GET DONE"_s,
     u"/PRO 4"_s,
@@ -142,7 +142,7 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     ASSERT_GE(entries.size(), 4u);
     EXPECT_EQ(entries[0][4].toString(), u"PRESENT 0 PLACE 0 254 BEEP 120 100"_s);
     EXPECT_EQ(entries[0][3].toInt(), 2 + 3 + 3);
-    EXPECT_EQ(entries[1][4].toString(), u"PLACE 0 252 NOUN2 _"_s);
+    EXPECT_EQ(entries[1][4].toString(), u"PLACE 0 252 NOUN2 LAMP"_s);
     EXPECT_EQ(entries[2][4].toString(), u"PLACE 0 NOTCR"_s);
     EXPECT_FALSE(entries[2][5].toString().contains(u"NOTCR"_s));
     EXPECT_TRUE(entries[2][5].toString().endsWith(u" 0 252"_s)) << entries[2][5].toString().toStdString();
@@ -329,7 +329,7 @@ TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
                           u"LANTERN 51 noun"_s,
                           u"/STX"_s,
                           u"/0"_s,
-                          u"<color=bright red>Red<b> <color=Yellow> <color=plaid> <nosuch=1> # cut"_s,
+                          u"<color=bright red>Red<b> <color=Yellow> <color=plaid> # cut"_s,
                           u"/MTX"_s,
                           u"/OTX"_s,
                           u"/LTX"_s,
@@ -340,7 +340,7 @@ TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
     ASSERT_TRUE(import(writeSource(u"adv.txt"_s, ace), r, SourceKind::Ace).ok()) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word IN ('LANTERNS', 'LANTERN')"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 0"_s).toString(),
-              u"<ink=10>Red<bright> <ink=6>  <nosuch=1> "_s);
+              u"<ink=10>Red<bright> <ink=6>  "_s);
     EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), u"Orvix"_s);
     EXPECT_EQ(formats::ConvertACEColors(u"Bright White"_s), 15);
     EXPECT_EQ(formats::ConvertACETags(u"a < b"_s), u"a < b"_s);
@@ -508,6 +508,7 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
     for (const QString &type : {u"ORV"_s, u"Brenn"_s, u"Orvix"_s}) {
         SCOPED_TRACE(type.toStdString());
         create(type, type + u".tqx"_s);
+        DropEntriesTheTargetLacks(u"PCOrv"_s); // the Orvix starter's UNDO and AGAIN
         const Content before = Take(true);
         const QString file = tempPath(u"src/"_s + type + u".sce"_s);
         QDir().mkpath(tempPath(u"src"_s));

@@ -96,7 +96,8 @@ TEST_F(ProgramExportTest, StartingAdventuresComeBackEqual)
 }
 
 // A larger adventure with the awkward values: two-paragraph texts, "|",
-// raw line breaks, objects at 252 and 300, and entries with location words.
+// raw line breaks, objects not created and at the last location, and
+// entries with location words.
 void Enlarge()
 {
     auto &db = core::AdventureConnection();
@@ -112,8 +113,8 @@ void Enlarge()
                {msg, u"a|b"_s, msg + 1, u"One\r\nTwo <CR> typed"_s});
     const int obj = db.scalar(u"SELECT coalesce(max(objnum), -1) + 1 FROM Objects"_s).toInt();
     db.execute(u"INSERT INTO Objects (objnum, objdesc, objloc, objweight, objattrn, objnumnoun, objnumadject) "
-               u"VALUES (?, 'A box', 252, 2, 3, 255, 255), (?, 'A stone', 300, 1, 0, 255, 255)"_s,
-               {obj, obj + 1});
+               u"VALUES (?, 'A box', 252, 2, 3, 255, 255), (?, 'A stone', ?, 1, 0, 255, 255)"_s,
+               {obj, obj + 1, start + 119});
 }
 
 TEST_F(ProgramExportTest, LargerAdventureComesBackEqualWithDerivedFields)
@@ -129,7 +130,8 @@ TEST_F(ProgramExportTest, LargerAdventureComesBackEqualWithDerivedFields)
          {canum, place + u" 3 252"_s});
     roundTrip(u"large"_s);
     EXPECT_EQ(scalar(u"SELECT ObjLocDesc FROM Objects WHERE objnum = ?"_s, {obj - 1}).toString(), u"Not Created"_s);
-    EXPECT_EQ(scalar(u"SELECT ObjLocDesc FROM Objects WHERE objnum = ?"_s, {obj}).toString(), u"At 300"_s);
+    const QString far = scalar(u"SELECT max(locnum) FROM Locations"_s).toString();
+    EXPECT_EQ(scalar(u"SELECT ObjLocDesc FROM Objects WHERE objnum = ?"_s, {obj}).toString(), u"At "_s + far);
     EXPECT_EQ(scalar(u"SELECT ObjAttr FROM Objects WHERE objnum = ?"_s, {obj - 1}).toString(), u"CWR"_s);
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE canum = ?"_s, {canum}).toString(), u"PLACE 3 NOTCR"_s);
     EXPECT_EQ(scalar(u"SELECT W1 FROM ProcessTables WHERE canum = ?"_s, {canum}).toString(), QString());

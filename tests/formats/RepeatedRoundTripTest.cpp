@@ -74,6 +74,8 @@ TEST_F(RepeatedRoundTrip, EachRoundGivesTheSameAdventure)
         const QString type = QString::fromLatin1(c.type);
         SCOPED_TRACE(type.toStdString() + " format " + std::to_string(int(c.format)));
         create(type, type + QString::number(++made) + u".tqx"_s);
+        if (c.format == Format::PcSource || c.format == Format::Ace)
+            DropEntriesTheTargetLacks(u"PCOrv"_s); // the Orvix starter's UNDO and AGAIN
         std::vector<DatabaseDump> dumps;
         for (int n = 1; n <= 3; ++n) {
             round(c.format, made * 10 + n);

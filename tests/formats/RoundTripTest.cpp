@@ -47,20 +47,27 @@ protected:
         word(u"BRASS"_s, 40, 3, u"Adjective"_s);
         word(u"KEY"_s, 61, 2, u"Noun"_s);
         word(u"UNLOC"_s, 62, 0, u"Verb"_s);
-        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (900, ?), (901, ?), (902, ?), (903, ?)"_s,
-             {u"It holds:&sp;"_s, u"Salt &amp; pepper, 1 &lt; 2 and 3 &gt; 2."_s,
+        // Numbered on from the rows there, as the editors number them: a game
+        // whose entries name rows it lacks is one no import takes.
+        firstMessage = scalar(u"SELECT max(msgnum) + 1 FROM Messages"_s).toInt();
+        const int object = scalar(u"SELECT max(objnum) + 1 FROM Objects"_s).toInt();
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?), (? + 1, ?), (? + 2, ?), (? + 3, ?)"_s,
+             {firstMessage, u"It holds:&sp;"_s, firstMessage, u"Salt &amp; pepper, 1 &lt; 2 and 3 &gt; 2."_s,
+              firstMessage,
               u"A <INK=2>red<INK=7> door."_s + NL + u"Second paragraph of a text long enough to be wrapped in "_s
                   + u"a source file, which breaks its lines at sixty columns."_s,
-              u"Plain and simple."_s});
+              firstMessage, u"Plain and simple."_s});
         exec(u"UPDATE SystemMessages SET smsgmsg = '&gt; ' WHERE smsgnum = (SELECT min(smsgnum) FROM SystemMessages)"_s);
         exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits, picloc, pickey, "
              u"picgraphic, oldpicloc) VALUES (200, 'A long hall.', 'Hall', 0, '', '', '', '', 1, ' ')"_s);
         exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, objloc, "
-             u"objweight, objattr, objattrn) VALUES (200, 'A brass key.', 'KEY', 61, 'BRASS', 40, 'Carried.', 254, 3, "
-             u"'CWR', 3), (201, 'Dust.', '_', 255, '_', 255, 'Not created.', 252, 0, '', 0)"_s);
+             u"objweight, objattr, objattrn) VALUES (?, 'A brass key.', 'KEY', 61, 'BRASS', 40, 'Carried.', 254, 3, "
+             u"'CWR', 3), (? + 1, 'Dust.', '_', 255, '_', 255, 'Not created.', 252, 0, '', 0)"_s,
+             {object, object});
         exec(u"UPDATE Flags SET flgdesc = 'Lamp charge' WHERE flgnum = 200"_s);
-        addEntry(9000, 2, u"UNLOC"_s, u"KEY"_s, 62, 61, u"PRESENT 200 NOUN2 KEY PLACE 200 254 DONE"_s);
-        addEntry(9001, 3, u"UNLOC"_s, u"KEY"_s, 62, 61, u"AT 0 MESSAGE 903"_s);
+        const QString key = QString::number(object);
+        addEntry(9000, 2, u"UNLOC"_s, u"KEY"_s, 62, 61, u"PRESENT "_s + key + u" NOUN2 KEY PLACE "_s + key + u" 254 DONE"_s);
+        addEntry(9001, 3, u"UNLOC"_s, u"KEY"_s, 62, 61, u"AT 0 MESSAGE "_s + QString::number(firstMessage + 3));
         transaction.commit();
     }
 
@@ -97,6 +104,7 @@ protected:
 
     QString status;
     int m_made = 0;
+    int firstMessage = 0; // of the four messages enriched adds
 };
 
 // Words, entries and messages the readers add for the script and picture
@@ -201,8 +209,8 @@ TEST_F(RoundTrip, PcOrvSource)
     EXPECT_TRUE(status.contains(QString::number(changedCount) + u" text(s) will read back changed"_s))
         << changedCount << '\n'
         << status.toStdString();
-    EXPECT_TRUE(changed[u"messages"_s].contains(u"900"_s)); // &sp;
-    EXPECT_FALSE(changed[u"messages"_s].contains(u"901"_s)); // &amp;, &lt; and &gt; come back
+    EXPECT_TRUE(changed[u"messages"_s].contains(QString::number(firstMessage))); // &sp;
+    EXPECT_FALSE(changed[u"messages"_s].contains(QString::number(firstMessage + 1))); // &amp;, &lt; and &gt; come back
     const auto textsChanged = [&changed](const QString &table, const QString &key) {
         return [&changed, table, key](const DumpRow &r) { return changed[table].contains(r.at(key)); };
     };

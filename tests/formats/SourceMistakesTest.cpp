@@ -97,8 +97,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         bool refused;
         const char16_t *said; // in the refusal or the status ("L" stands for the file name and " line ")
     } cases[] = {
-        {"a message number twice", Replace(16, u"/0"_s), false,
-         u"L16: ERROR: Message 0 comes again (first at L14): the later one replaces the first"},
+        {"a message number twice", InsertBefore(18, {u"/1"_s, u"Again."_s}), false,
+         u"L18: ERROR: Message 1 comes again (first at L16): the later one replaces the first"},
         {"SET above the flags", Replace(40, u"         SET 300"_s), false,
          u"L40: Condact (SET) has 300, outside the flags 0 to 255 and 1000 to 1024 that an ORV adventure has"},
         {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), false, u"L39: Condact (ZERO) has 256, outside the flags 0 to 255"},
@@ -110,8 +110,10 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L33: the container field of object 1 is \"KEY\" where Y or _ is needed"},
         {"messages from 1 without 0", Replace(14, u"/2"_s), false,
          u"L16: ERROR: Message 1 follows no Message: Message 0 get(s) no text from the file"},
-        {"a location number far beyond the last", Replace(26, u"/300"_s), false,
-         u"L26: ERROR: Location 300 follows Location 0: Location 1 to 299 get(s) no text from the file"},
+        {"a location number far beyond the last", InsertBefore(28, {u"/300"_s, u"A far hall."_s}), false,
+         u"L28: ERROR: Location 300 follows Location 1: Location 2 to 299 get(s) no text from the file"},
+        {"the text of a location an exit leads to renumbered", Replace(26, u"/300"_s), true,
+         u"L30: location 0: the exit NORTH leads to location 1, which does not exist: \"NORTH 1\""},
         {"a location out of every range", Replace(26, u"/40000"_s), true,
          u"L26: Location number \"40000\" is not a whole number"},
         {"an object twice", Replace(33, u"/0 1 1 _ _ KEY _"_s), false,
@@ -270,10 +272,13 @@ TEST_F(SourceMistakesTest, AceBracketLettersAreNamedWithTheirLine)
     QStringList lines = PcSource.mid(2);
     lines[12] = u"Bl\u00e5b\u00e6r p\u00e5 bordet, C\u00e6sar."_s; // message 0 (line 13)
     RecordingReporter r;
-    ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
+    // Read so, the text holds a tag the adventure lacks: refused at its line.
+    const auto result = import(lines, SourceKind::Ace, r);
+    ASSERT_FALSE(result.ok()) << r.status.toStdString();
+    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 13: message 0, its text at \"Bl<b>r\": Invalid Tag: <B>."_s))
+        << result.message.toStdString();
     EXPECT_TRUE(r.status.contains(u"adv.txt line 13: Message 0: the letters \u00e5 and \u00e6 are read as \"<\" and \">\""_s))
         << r.status.toStdString();
-    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"Bl<b>r p< bordet, C>sar."_s);
     EXPECT_EQ(r.status.count(u"are read as"_s), 1);
 }
 
@@ -289,17 +294,17 @@ TEST_F(SourceMistakesTest, TheSourceWithoutMistakesHasNoFinding)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 = 'OPEN' AND condacts LIKE '%SET 255%'"_s).toInt(), 1);
 }
 
-// An ACE text's tags that cannot be converted are each named with their line.
+// An ACE text's tags that cannot be converted are each named with their
+// line; one the text keeps that the adventure does not define refuses it.
 TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreNamed)
 {
     QStringList lines = PcSource.mid(2);
-    lines[12] = u"<color=bright red>The door<color=yelow> opens.<centre>"_s; // message 0 (line 13)
-    lines.insert(13, u"It creaks <color=bright red"_s);                         // line 14
-    lines.insert(14, u"<COLOR=bright red>flame</COLOR>, <B>Well done!</B>"_s);  // line 15
+    lines[12] = u"<color=bright red>The door<color=yelow> opens."_s; // message 0 (line 13)
+    lines.insert(13, u"It creaks <color=bright red"_s);                  // line 14
+    lines.insert(14, u"<COLOR=bright red>flame</COLOR>, <B>Well done!</B>"_s); // line 15
     RecordingReporter r;
     ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
     for (const QString &said : {u"adv.txt line 13: ERROR: Message 0: the colour \"yelow\" of <color=yelow> is not an ACE colour: the tag is left out"_s,
-                                u"adv.txt line 13: ERROR: Message 0: the tag <centre> is not an ACE tag"_s,
                                 u"adv.txt line 14: ERROR: Message 0: the tag \"<color=bright red\" has no \">\""_s,
                                 u"adv.txt line 15: ERROR: Message 0: the tag </COLOR> closes a tag this program has no "_s
                                 u"closing form of: the tag is left out"_s})
@@ -312,6 +317,19 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreNamed)
     // Tags in capitals are converted as any other.
     EXPECT_TRUE(stored.endsWith(u"<ink=10>flame, <bright>Well done!</bright>"_s)) << stored.toStdString();
     EXPECT_EQ(r.status.count(u"closing form"_s), 1) << r.status.toStdString();
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/new.tqx"_s));
+
+    // A tag that is no ACE tag is kept, named, and refuses the text at its line.
+    lines[12] += u"<centre>"_s;
+    RecordingReporter refused;
+    const auto result = import(lines, SourceKind::Ace, refused);
+    ASSERT_FALSE(result.ok()) << refused.status.toStdString();
+    EXPECT_TRUE(refused.status.contains(u"adv.txt line 13: ERROR: Message 0: the tag <centre> is not an ACE tag"_s))
+        << refused.status.toStdString();
+    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 13: message 0, its text at \"opens.<centre>\": Invalid Tag: "_s
+                                          u"<CENTRE>."_s))
+        << result.message.toStdString();
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
         setMessage(51, u"/slash at the start"_s);
         setMessage(52, QString(58, u'y') + u"word zz"_s);
         setMessage(53, QString(130, u'x') + u"  and/or   "_s + QString(70, u'w') + u" /end"_s);
-        setMessage(54, u"Go<ht>north"_s);
+        setMessage(54, u"Go<center>north"_s); // a tag the extract has no code of
         for (int n = 55; n <= 1000; ++n)
             setMessage(n, u"Message "_s + QString::number(n) + u"."_s);
         exec(u"UPDATE Locations SET locdesc = ?, locshortdesc = 'Hall' WHERE locnum = 0"_s,
@@ -225,6 +225,8 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             const QString game = create(type, name + u".tqx"_s);
             const QString key = core::databaseState().DatabasePassword;
             mutate();
+            if (route.readAs == u"PCORV"_s)
+                DropEntriesTheTargetLacks(u"PCOrv"_s); // the Orvix starter's UNDO and AGAIN
             const QString target = tempPath(u"out/"_s + name + u"."_s + route.file);
             test::RecordingReporter r;
             const ide::RunOutcome out = ide::ExportIt(route.format, target, r, [](const QString &) { return true; });
@@ -312,7 +314,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
                 for (const QString &item : {u"character 91 of set 0"_s, u"character 96 of set 0"_s, u"Flag 200"_s,
                                             u"Process 3"_s, u"Process 4"_s})
                     EXPECT_FALSE(all.contains(item)) << item.toStdString() << '\n' << d.lines().join(u'\n').toStdString();
-                EXPECT_EQ(d.itemsOfKind(u"<ht>"_s), QStringList{u"Message 54"_s}) << d.lines().join(u'\n').toStdString();
+                EXPECT_EQ(d.itemsOfKind(u"<center>"_s), QStringList{u"Message 54"_s}) << d.lines().join(u'\n').toStdString();
             }
         }
     }

@@ -877,12 +877,8 @@ TEST_F(ImportExportDialog, AuthoringWindowShowsTheImport)
 // engine window and plays.
 TEST_F(ImportExportDialog, ImportedBrennListingPassesRunAndTestAndPlays)
 {
-    // The import's own fixture, with its one condact a Brenn game cannot hold (PREP) put right,
-    // and the entry of that condact made one a sentence reaches: the import makes INTO a
-    // preposition, which the Brenn parser never reads.
+    // The import's own fixture, with the entry PUT INTO made one a sentence reaches.
     QByteArray bytes = contents(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"));
-    ASSERT_TRUE(bytes.contains(":               PREP INTO\r\n"));
-    bytes.replace(":               PREP INTO\r\n", ":               MESSAGE 0\r\n");
     ASSERT_TRUE(bytes.contains("0002: PUT  INTO\r\n"));
     bytes.replace("0002: PUT  INTO\r\n", "0002: PUT  _\r\n");
     const QString listing = test::writeFile(tempPath(u"src/Cave.unb"_s), bytes);

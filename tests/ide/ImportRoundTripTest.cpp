@@ -77,8 +77,10 @@ TEST_F(ImportRoundTrip, BrennListing)
 }
 
 // A listing's condact naming an object, message or location the listing
-// lacks is taken as written, and Verify names each such number.
-TEST_F(ImportRoundTrip, BrennListingsMissingRowsAreTakenAndVerifyNamesThem)
+// lacks refuses the import as the dialog runs it, at the line of the
+// condact, as Verify would name it; the status names each such line, and
+// nothing is left at the target.
+TEST_F(ImportRoundTrip, BrennListingsMissingRowsAreRefusedAtTheirLines)
 {
     QFile fixture(QString::fromUtf8(ORVIX_SOURCE_DIR "/tests/import/data/fixture.unb"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
@@ -92,15 +94,13 @@ TEST_F(ImportRoundTrip, BrennListingsMissingRowsAreTakenAndVerifyNamesThem)
     const QString listing = test::writeFile(tempPath(u"src/Missing.unb"_s), bytes);
     test::RecordingReporter r;
     const ide::RunOutcome out = ide::ImportIt(u"UnBrenn"_s, listing, tempPath(u"games/Missing.tqx"_s), r);
-    ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
-    QString findings;
-    ide::verifyState() = ide::VerifyState(); // File > Verify, not an export's check
-    ide::VerifyAdventure(u"Verifying"_s, [&findings](const QString &text, bool) { findings += text + u'\n'; });
-    for (const QString &named : {u"PRESENT 7: Invalid number for parameter 1 (no object 7)"_s,
-                                 u"MESSAGE 9: no message 9"_s,
-                                 u"PLACE 1 200: Invalid number for parameter 2 (no location 200)"_s})
-        EXPECT_TRUE(findings.contains(named)) << named.toStdString() << "\n" << findings.toStdString();
-    core::CloseDatabase();
+    ASSERT_FALSE(out.done) << r.status.toStdString();
+    EXPECT_EQ(out.message, u"Line 7: the entry GET LAMP of process 0: PRESENT 7: Invalid number for parameter 1 "_s
+                           u"(no object 7): \"    :               PRESENT 7\""_s);
+    EXPECT_TRUE(r.status.contains(u"Line 21: the entry _ _ of process 1: PLACE 1 200: Invalid number for parameter 2 "_s
+                                  u"(no location 200): \"    :               PLACE 1 200\""_s))
+        << r.status.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tempPath(u"games/Missing.tqx"_s)));
 }
 
 TEST_F(ImportRoundTrip, OrvExtract)

@@ -72,7 +72,12 @@ TEST_F(ImportStatus, TheBoxShowsEveryLineInOrderAsTheImportRuns)
     test::prompts().allowAnyMessage();
     d.cmdImport->click();
     poll.stop();
-    ASSERT_TRUE(d.imported()) << d.statusText().right(2000).toStdString();
+    // The tags stay in the text, which the adventure does not define: the
+    // import refuses it, naming their first line, at the end of the log.
+    ASSERT_FALSE(d.imported());
+    EXPECT_TRUE(d.statusText().contains(u"tags.txt line 6: message 0, its text at \"<nosuch0>word\": Invalid Tag: "_s
+                                        u"<NOSUCH0>."_s))
+        << d.statusText().right(2000).toStdString();
 
     // The whole log, as written.
     const QString shown = d.txtStatus->toPlainText();

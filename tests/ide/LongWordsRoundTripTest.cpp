@@ -133,6 +133,8 @@ TEST_F(LongWords, EntriesWithLongWordParametersKeepTheirNumericFormThroughEachFo
     for (const Through &through : {Through{u"UnOrv"_s, u"Words.orx"_s}, Through{u"PCORV"_s, u"Words.sce"_s}}) {
         SCOPED_TRACE(through.format.toStdString());
         create(u"Orvix"_s, u"Words"_s + through.format + u".tqx"_s);
+        if (through.format == u"PCORV"_s)
+            DropEntriesTheTargetLacks(u"PCOrv"_s); // the Orvix starter's UNDO and AGAIN
         addWord(u"SHINING"_s, 10, 3, u"Adjective"_s);
         addWord(u"THROUGH"_s, 10, 4, u"Preposition"_s);
         int canum = scalar(u"SELECT max(canum) + 1 FROM ProcessTables"_s).toInt();
@@ -176,6 +178,8 @@ TEST_F(LongWords, WordsWithLettersBeyondAsciiComeBackAndPlay)
          {Through{u"UnOrv"_s, u"Letters.orx"_s}, Through{u"PCORV"_s, u"Letters.sce"_s}, Through{u"Orvix"_s, u"Letters.ext"_s}}) {
         SCOPED_TRACE(through.format.toStdString());
         create(u"Orvix"_s, u"Letters"_s + through.format + u".tqx"_s);
+        if (through.format == u"PCORV"_s)
+            DropEntriesTheTargetLacks(u"PCOrv"_s); // the Orvix starter's UNDO and AGAIN
         addWord(u"\u00dcBERCOAT"_s, 66, 2, u"Noun"_s); // ÜBERCOAT
         addWord(u"CAF\u00c9"_s, 67, 2, u"Noun"_s);     // CAFÉ
         exec(u"UPDATE Objects SET objnoun = ?, objnumnoun = 66 WHERE objnum = 1"_s, {u"\u00dcBERCOAT"_s});

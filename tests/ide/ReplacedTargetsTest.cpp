@@ -90,6 +90,9 @@ protected:
         // Every question (replace it?) is answered Yes.
         test::prompts().allowAnyMessage();
         m_game = create(u"Orvix"_s, u"Game.tqx"_s);
+        // Every writer writes it, the PC Orv source too, whose read-back
+        // takes no condact only an Orvix adventure has.
+        DropEntriesTheTargetLacks(u"PCOrv"_s);
         m_key = core::databaseState().DatabasePassword;
     }
 

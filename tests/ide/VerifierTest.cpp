@@ -605,8 +605,16 @@ TEST_F(Verifier, TheHelpPageSaysWhatVerifyNames)
           u"File > Run & Test Adventure</span> does not start the game until it is mended"_s,
           u"a gap in the numbering of the objects or flags, and in an ORV or Brenn adventure of the messages or "
           u"system messages"_s,
-          u"Locations may leave numbers out (an Orvix adventure with locations 0 to 8 and 300 plays)"_s})
+          u"Locations may leave numbers out (an Orvix adventure with locations 0 to 8 and 300 plays)"_s,
+          u"An import refuses what Verify would name"_s})
         EXPECT_TRUE(page.contains(said)) << said.toStdString();
+    // The import's page says the same, and how a finding is named.
+    QFile importPage(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/import.html"));
+    ASSERT_TRUE(importPage.open(QIODevice::ReadOnly));
+    const QString imports = QString::fromUtf8(importPage.readAll()).simplified();
+    for (const QString &said : {u"Every import refuses what <a href=\"verify.html\">Verify</a> would name."_s,
+                                u"naming the line its row came from, quoted as written"_s})
+        EXPECT_TRUE(imports.contains(said)) << said.toStdString();
 
     {
         core::Connection::Transaction transaction(db());

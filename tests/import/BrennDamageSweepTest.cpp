@@ -1,5 +1,6 @@
 // A good listing damaged one line at a time: each line dropped, written
-// twice, swapped with the next and the listing cut after it. Each damage is
+// twice, swapped with the next, given a 0 before its first number (a number
+// a column off) and the listing cut after it. Each damage is
 // refused naming a line, with the open adventure as it was, or reads as the
 // same game; the exemptions below are the damages no reader can see.
 
@@ -18,7 +19,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::test {
 namespace {
 
-enum class Damage { Drop, Double, Swap, Cut };
+enum class Damage { Drop, Double, Swap, Cut, Padded };
+
+// The line with a 0 written before its first number; empty when it has none.
+QString Padded(const QString &line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (line.at(i).isDigit() && (i == 0 || !line.at(i - 1).isLetterOrNumber()))
+            return line.left(i) + u'0' + line.mid(i);
+    return QString();
+}
 
 // What a line of the sweep's listing is, where it matters for what a reader
 // can see of its damage.
@@ -234,8 +244,22 @@ bool Unseen(Damage damage, const QStringList &lines, const std::vector<Kind> &ki
         // A listing may end with its character set: a game without pictures.
         return lines.at(int(at)).endsWith(u"};"_s) && at + 1 < kinds.size()
                && lines.at(int(at) + 1).contains(u" graphics records."_s);
+    case Damage::Padded: return false;
     }
     return false;
+}
+
+// Each number of a dump's rows as a number: a number read whole is the same
+// number with a 0 before it.
+Dump NumbersWhole(Dump dump)
+{
+    static const QRegularExpression padded(u"(?<![0-9A-Za-z])0+(?=[0-9])"_s);
+    for (auto &[table, rows] : dump) {
+        for (QString &row : rows)
+            row.remove(padded);
+        rows.sort();
+    }
+    return dump;
 }
 
 QStringList Damaged(const QStringList &lines, qsizetype at, Damage damage)
@@ -246,6 +270,7 @@ QStringList Damaged(const QStringList &lines, qsizetype at, Damage damage)
     case Damage::Double: out.insert(at, out.at(at)); break;
     case Damage::Swap: out.swapItemsAt(at, at + 1); break;
     case Damage::Cut: out = lines.mid(0, at + 1); break;
+    case Damage::Padded: out[at] = Padded(lines.at(at)); break;
     }
     return out;
 }
@@ -259,16 +284,18 @@ TEST_P(BrennDamageSweep, EachLineDamagedIsRefusedOrTheSameGame)
     ASSERT_TRUE(whole.warnings.isEmpty()) << whole.warnings.join(u'\n').toStdString();
     const Dump game = takeImported();
     static const QRegularExpression namedLine(u"^Line [0-9]+: "_s);
-    const char *names[] = {"dropped", "written twice", "swapped with the next", "cut after"};
+    const char *names[] = {"dropped", "written twice", "swapped with the next", "cut after", "padded"};
     const qsizetype from = lines.size() * GetParam() / 4, to = lines.size() * (GetParam() + 1) / 4;
     for (qsizetype at = from; at < to; ++at) {
         // Inside a block of character values, only its first and last two lines.
         if (lines.at(at).startsWith(u"  0x"_s) && at > 1 && at + 2 < lines.size()
             && lines.at(at - 2).startsWith(u"  0x"_s) && lines.at(at + 2).startsWith(u"  0x"_s))
             continue;
-        for (const Damage damage : {Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut}) {
+        for (const Damage damage : {Damage::Drop, Damage::Double, Damage::Swap, Damage::Cut, Damage::Padded}) {
             if (at + 1 == lines.size() && (damage == Damage::Swap || damage == Damage::Cut))
                 continue; // nothing after the last line
+            if (damage == Damage::Padded && Padded(lines.at(at)).isEmpty())
+                continue; // no number
             SCOPED_TRACE("line " + std::to_string(at + 1) + " " + names[int(damage)] + ": "
                          + lines.at(at).left(60).toStdString());
             const auto result = import(Damaged(lines, at, damage));
@@ -285,7 +312,8 @@ TEST_P(BrennDamageSweep, EachLineDamagedIsRefusedOrTheSameGame)
             if (damage == Damage::Double && !result.warnings.isEmpty()
                 && result.warnings.front().startsWith(u"Line "_s + QString::number(at + 2) + u": the same as line "_s))
                 continue;
-            EXPECT_TRUE(read == game) << "read as another game";
+            EXPECT_TRUE(read == game || (damage == Damage::Padded && NumbersWhole(read) == NumbersWhole(game)))
+                << "read as another game";
         }
     }
 }

@@ -54,7 +54,7 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
               (QStringList{
                   u"0|0|GET|LAMP|20|50|PRESENT 0 GET 0 OK |105 0 201 0 267|5"_s,
                   u"1|0|I|_|21|255|INVEN |262|1"_s,
-                  u"2|0|PUT|INTO|22|60|PREP INTO DONE |123 60 265|3"_s,
+                  u"2|0|PUT|INTO|22|60|MESSAGE 0 DONE |250 0 265|3"_s,
                   u"3|1|*|_|255|255|AT 0 PLUS 11 1 SET 11 |101 0 226 11 1 224 11|7"_s,
                   u"4|1|_|_|255|255|ZERO 12 |113 12|2"_s,
                   u"5|0|SCRI|OFF|28|26|SCRIPT 0|281 0|2"_s,
@@ -78,7 +78,7 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum >= 21 ORDER BY smsgnum"_s),
               (QStringList{u"21|System text number 21. "_s,
                            // Unconverted, without the listing's margin.
-                           u"22|xxxxxxKept <X> & as is"_s,
+                           u"22|xxxxxxKept &amp; as is"_s,
                            // What the engine reads under the Brenn rules and the listing lacks.
                            u"23|You are not wearing it."_s + Mark, u"24|You are wearing it."_s + Mark,
                            u"25|You have it already."_s + Mark, u"26|You cannot see that here."_s + Mark,
@@ -101,7 +101,7 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
     EXPECT_EQ(Column(u"SELECT vocnum, voctypen, voctype FROM Vocabulary WHERE Word IN "_s
                      u"('GET', 'INTO', 'N', 'LAMP', 'AND', 'QUICK', 'TURN', 'GRAP', 'ON', 'OFF', 'NORM', 'SCRI', '*') "_s
                      u"ORDER BY vocindex"_s),
-              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|4|Preposition"_s,
+              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|2|Noun"_s,
                            u"2|1|Adverb"_s, u"2|5|Conjugation"_s, u"23|2|Noun"_s, u"24|2|Noun"_s, u"25|2|Noun"_s,
                            u"26|2|Noun"_s, u"27|2|Noun"_s, u"28|2|Noun"_s}));
 
@@ -338,8 +338,8 @@ TEST_F(BrennImport, ScriptEntriesAreAddedWhereTheListingLacksThem)
     // The status table's entries move up: a header's number counts the entries.
     QByteArray bytes = Edited(fixture(), "0004: _    _", "0005: _    _");
     bytes = Edited(bytes, "0003: *    _", "0004: *    _");
-    bytes = Edited(bytes, "    :               PREP INTO\r\n    :               DONE\r\n",
-                   "    :               PREP INTO\r\n    :               DONE\r\n"
+    bytes = Edited(bytes, "    :               MESSAGE 0\r\n    :               DONE\r\n",
+                   "    :               MESSAGE 0\r\n    :               DONE\r\n"
                    "0003: SCRI OFF\r\n    :               SCRIPT 0\r\n");
     bytes = Edited(bytes, "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word  70: SCRI\r\n0000: Word  71: OFF\r\n");
     ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
@@ -399,9 +399,10 @@ TEST_F(BrennImport, ListingVariants)
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
-    // No messages at all: the count line is followed at once by the connections.
+    // No messages at all: the count line is followed at once by the connections
+    // (and no entry names a message).
     {
-        QByteArray bytes = fixture();
+        QByteArray bytes = Edited(fixture(), "    :               MESSAGE 0\r\n", "    :               INVEN\r\n");
         const qsizetype from = bytes.indexOf("There are 3 Messages.");
         const qsizetype to = bytes.indexOf("0000: Connections from 0");
         bytes = bytes.left(from) + "There are 0 Messages.\r\n" + bytes.mid(to);

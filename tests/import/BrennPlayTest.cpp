@@ -67,7 +67,7 @@ QByteArray GardenListing(const QByteArray &fixture)
     bytes = Edited(bytes, "0001: Object   1 named KEY\r\n", "0001: Object   1 named KEY\r\n0002: Object   2 named CLOA\r\n");
     bytes = Edited(bytes, "      System text number 20.", "      .");
     bytes = Edited(bytes, "      System text number 21.", "      You have scored");
-    return Edited(bytes, "      xxxxxxKept <X> & as is", "      %");
+    return Edited(bytes, "      xxxxxxKept &amp; as is", "      %");
 }
 
 class GardenPlay : public BrennPlay

@@ -164,7 +164,7 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
         {"a parameter past column 36", present, condact("PRESENT         0"), 7, u"runs on past column 36"},
         {"two condacts on a line", present, condact("PRESENT 0 OK"), 7, u"More parameters than PRESENT takes."},
         {"no condact at all", present, condact("PRESNT 0"), 7, u"Invalid Condition/Action."},
-        {"a word parameter the listing lacks", "    :               PREP INTO\r\n", condact("PREP ONTO"), 13,
+        {"a word parameter the listing lacks", "    :               MESSAGE 0\r\n", condact("PREP ONTO"), 13,
          u"the condact \"PREP ONTO\" cannot be read: ONTO is an invalid word."},
         {"an entry's word the listing lacks", "0000: Word  20: GET\r\n", "", 6,
          u"the entry GET LAMP uses the word GET, which the listing's vocabulary does not hold"},
@@ -186,12 +186,38 @@ TEST_F(BrennStrictLines, DamagedParametersWordsAndTextsAreRefusedNamingTheLine)
         SCOPED_TRACE(c.what);
         expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
     }
-    // A message, object or location the listing lacks is taken: Verify names it.
-    const auto taken = run(listing(Edited(Edited(fixture(), present, condact("PRESENT 7")), "    :               OK\r\n",
-                                          condact("MESSAGE 9"))));
-    ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'GET' AND w2 = 'LAMP'"_s).toString(),
-              u"PRESENT 7 GET 0 MESSAGE 9 "_s);
+    // A message, object or location the listing lacks is refused at the line
+    // of its condact, quoted as written, as Verify would name it.
+    const auto refused = run(listing(Edited(Edited(fixture(), present, condact("PRESENT 7")),
+                                            "    :               OK\r\n", condact("MESSAGE 9"))));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.line, 7);
+    EXPECT_EQ(refused.message, u"Line 7: the entry GET LAMP of process 0: PRESENT 7: Invalid number for parameter 1 "_s
+                               u"(no object 7): \"    :               PRESENT 7\""_s);
+}
+
+// What Verify would name in the rows the listing gives is refused at the
+// line the row came from, quoted as written: a word numbered outside 2 to
+// 254, a tag the adventure does not define in the system message the
+// listing keeps as written, a condact naming a row the listing lacks.
+TEST_F(BrennStrictLines, WhatVerifyWouldNameIsRefusedAtItsLine)
+{
+    const DamagedLine cases[] = {
+        {"a word numbered 1", "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word   1: XYZZY\r\n", 55,
+         u"the word XYZZY is numbered 1, outside 2 to 254, the numbers a word has (0, 1 and 255 are the reserved "
+         u"words'): \"0000: Word   1: XYZZY\""},
+        {"a word numbered 255", "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word 255: XYZZY\r\n", 55,
+         u"the word XYZZY is numbered 255, outside 2 to 254"},
+        {"a tag no adventure defines", "      xxxxxxKept &amp; as is\r\n", "      xxxxxxKept <ZZZ> as is\r\n", 106,
+         u"system message 22, its text at \"<ZZZ>\": Invalid Tag: <ZZZ>."},
+        {"a message the listing lacks", "    :               OK\r\n", "    :               MESSAGE 9\r\n", 9,
+         u"the entry GET LAMP of process 0: MESSAGE 9: Invalid number for parameter 1 (no message 9): "
+         u"\"    :               MESSAGE 9\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusal(Edited(fixture(), c.from, c.to), c.line, QString::fromUtf16(c.said));
+    }
 }
 
 // Two equal lines one after the other may be meant (two NEWLINEs, a stroke
@@ -249,7 +275,7 @@ TEST_F(BrennStrictLines, FiveDigitEntryNumbersAreHeaders)
               u"PRESENT 0 GET 0 OK "_s);
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'I' AND w2 = '_'"_s).toString(), u"INVEN "_s);
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'PUT' AND w2 = 'INTO'"_s).toString(),
-              u"PREP INTO DONE "_s);
+              u"MESSAGE 0 DONE "_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1"_s).toInt(), 2);
 }
 

@@ -1,8 +1,13 @@
 #include "TestSupport.h"
 #include "support/TinyAdventures.h"
+#include "support/PlayHarness.h"
+
+#include "core/CoreState.h"
+#include "engine/EngineState.h"
 
 #include "core/Database.h"
 #include "walkthrough/ExportPlay.h"
+#include "walkthrough/Recorder.h"
 #include "walkthrough/Replay.h"
 
 #include <QCryptographicHash>
@@ -88,6 +93,102 @@ TEST(Replay, ChangedMessageMakesExactlyThatTurnDiffer)
     EXPECT_TRUE(ReplayFile(walk, adventure).clean());
 }
 
+TEST(Replay, AcceptRewritesOnlyTheTurnsThatDiffer)
+{
+    QString adventure = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - garden.walk"_s), kHandWritten);
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+
+    // The answers laid out as a narrower screen showed them: the same words.
+    QFile file(walk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> laidOut;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ', 2);
+        if (line.startsWith("| ") && space > 2) {
+            laidOut << line.left(space) << "| " + line.mid(space + 1);
+        } else {
+            laidOut << line;
+        }
+    }
+    file.close();
+    const QByteArray narrow = laidOut.join('\n');
+    orvix::test::writeFile(walk, narrow);
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+
+    adventure = WriteTiny(u"The lid flies off."_s);
+    const ReplayOutcome changed = ReplayFile(walk, adventure);
+    ASSERT_EQ(changed.differing(), 1) << changed.summary().toStdString();
+    ASSERT_TRUE(AcceptReplay(walk, changed, &error)) << error.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> after = file.readAll().split('\n');
+    // Only the lines between the answered question and the next input change.
+    qsizetype head = 0;
+    while (head < after.size() && head < laidOut.size() && after[head] == laidOut[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && tail < laidOut.size() - head
+           && after[after.size() - 1 - tail] == laidOut[laidOut.size() - 1 - tail])
+        ++tail;
+    ASSERT_GT(head, 0);
+    EXPECT_TRUE(laidOut.mid(0, head).contains(">> Y"));
+    EXPECT_FALSE(laidOut.mid(0, head).contains("> WAIT"));
+    EXPECT_TRUE(laidOut.mid(laidOut.size() - tail).contains("> WAIT"));
+    const QByteArray changedLines = after.mid(head, after.size() - head - tail).join('\n');
+    EXPECT_TRUE(changedLines.contains("flies off")) << changedLines.toStdString();
+    EXPECT_FALSE(changedLines.contains(">")) << changedLines.toStdString();
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+}
+
+// Commands a script replayed in the player are recorded as typed ones, and
+// the screen's echo of them is no answer: the saved play replays as recorded.
+TEST(Replay, ScriptCommandsAreRecordedAsTypedAndReplay)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    f.word(42, u"REPLA"_s, 0);
+    f.entry(0, u"REPLA"_s, u"_"_s, u"SCRIPT 2"_s);
+    const QString adventure = tempPath(u"Tiny.tqx"_s);
+    orvix::test::writeFile(tempPath(u"in.scr"_s), ">>GET LAMP\r\n>>N\r\n");
+    Recorder recorder;
+    {
+        orvix::test::PlayHarness game;
+        game.host.listener.printed = [&](const QString &piece) { recorder.printed(piece); };
+        game.host.listener.lineEnded = [&] { recorder.lineEnded(); };
+        game.host.listener.screenCleared = [&] { recorder.screenCleared(); };
+        game.host.listener.inputTaken = [&](orvix::engine::TakenInput kind, const QString &text) {
+            recorder.inputTaken(kind, text);
+        };
+        orvix::core::setRandomStart(7);
+        recorder.begin(7);
+        QString error;
+        ASSERT_TRUE(game.start(f, adventure, &error)) << error.toStdString();
+        orvix::test::prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"in.scr"_s));
+        game.type(u"REPLAY"_s);
+        for (int i = 0; i < 2; ++i) {
+            game.engine.nextScriptCommand();
+            game.host.runWaits();
+        }
+        game.type(u"INVENTORY"_s);
+        EXPECT_EQ(orvix::engine::engineState().object(0, 0), 254);
+    }
+    const Walkthrough played = recorder.walkthrough(LoadedAdventure(adventure));
+    orvix::core::CloseDatabase();
+    ASSERT_EQ(played.steps.size(), 4u);
+    EXPECT_EQ(played.steps[1].input, u"GET LAMP"_s);
+    EXPECT_EQ(played.steps[2].input, u"N"_s);
+    EXPECT_FALSE(played.steps[0].answer.contains(u"Read:"_s)) << played.steps[0].answer.toStdString();
+    const QString walk = tempPath(u"Tiny - script.walk"_s);
+    QString error;
+    ASSERT_TRUE(WriteWalkthrough(walk, played, &error)) << error.toStdString();
+    const ReplayOutcome again = ReplayFile(walk, adventure);
+    EXPECT_TRUE(again.clean()) << again.summary().toStdString();
+    for (const Turn &t : again.turns)
+        if (t.differs)
+            ADD_FAILURE() << t.number << ": " << t.recorded.toStdString() << " | " << t.present.toStdString();
+}
+
 TEST(Replay, RefusesAnotherAdventureAndLeavesEverythingAsItWas)
 {
     const QString adventure = WriteTiny();
@@ -166,10 +267,14 @@ TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
     // The replay's work goes to a temporary folder of this test's own, looked at after.
     const QString temporary = tempPath(u"tmp"_s);
     ASSERT_TRUE(QDir().mkpath(temporary));
+    const bool tmpdirSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray tmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", temporary.toLocal8Bit());
     const ReplayOutcome out = ReplayFile(walk, adventure);
-    qputenv("TMPDIR", tmpdir);
+    if (tmpdirSet)
+        qputenv("TMPDIR", tmpdir);
+    else
+        qunsetenv("TMPDIR"); // as it was: a test run with no TMPDIR of its own
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     ASSERT_EQ(out.turns.size(), 9u);
     const struct
@@ -189,6 +294,9 @@ TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
     ASSERT_TRUE(AcceptReplay(walk, out, &error)) << error.toStdString();
     const ReplayOutcome again = ReplayFile(walk, adventure);
     EXPECT_TRUE(again.clean()) << again.summary().toStdString();
+    for (const Turn &t : again.turns)
+        if (t.differs)
+            ADD_FAILURE() << t.number << ": " << t.recorded.toStdString() << " | " << t.present.toStdString();
 }
 
 } // namespace

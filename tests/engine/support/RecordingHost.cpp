@@ -25,6 +25,8 @@ void RecordingHost::printPiece(const QString &piece, bool overLoneBlank)
     stackLowest = std::min(stackLowest, here);
     stackHighest = std::max(stackHighest, here);
     m_pieces.push_back({piece, c.InkIndex, c.PaperIndex, c.AttrBright, c.InkColor});
+    if (listener.printed)
+        listener.printed(piece);
     // The rich-text screen puts the piece in front of the line's lone blank.
     if (overLoneBlank && m_screen.endsWith(u' '))
         m_screen.insert(m_screen.size() - 1, piece);
@@ -35,6 +37,8 @@ void RecordingHost::printPiece(const QString &piece, bool overLoneBlank)
 void RecordingHost::newLine()
 {
     m_screen += u'\n';
+    if (listener.lineEnded)
+        listener.lineEnded();
 }
 
 void RecordingHost::clearScreen()
@@ -42,6 +46,8 @@ void RecordingHost::clearScreen()
     if (!m_screen.isEmpty() && !m_screen.endsWith(u'\n'))
         m_screen += u'\n';
     m_screen += u"[CLS]\n"_s;
+    if (listener.screenCleared)
+        listener.screenCleared();
 }
 
 void RecordingHost::beginWait(int milliseconds)

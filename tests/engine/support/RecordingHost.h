@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace orvix::engine {
@@ -73,6 +74,12 @@ public:
     void setScriptStatus(const QString &text) override { scriptStatus = text; }
     void setSoundStatus(const QString &text) override { soundStatus = text; }
     void setNextScriptEnabled(bool enabled) override { nextScriptEnabled = enabled; }
+    void inputTaken(engine::TakenInput kind, const QString &text) override
+    {
+        inputsTaken << text;
+        if (listener.inputTaken)
+            listener.inputTaken(kind, text);
+    }
 
     engine::InputKind lastInput = engine::InputKind::Command;
     int inputRequests = 0;
@@ -84,6 +91,15 @@ public:
     QString scriptStatus;
     QString soundStatus;
     bool nextScriptEnabled = false;
+    QStringList inputsTaken; // every command, answer and key the engine took, as a recorder hears them
+    // What a window passes on to a recording of the play.
+    struct Listener
+    {
+        std::function<void(const QString &)> printed;
+        std::function<void()> lineEnded;
+        std::function<void()> screenCleared;
+        std::function<void(engine::TakenInput, const QString &)> inputTaken;
+    } listener;
     int lineWidthForPictures = 0;
     // The range of stack addresses seen while printing: how deep the engine
     // calls when it prints.

@@ -1,4 +1,4 @@
-#include "AdventureReferences.h"
+#include "References.h"
 
 #include "adventure/CondActLookup.h"
 #include "core/Connection.h"
@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::verify {
 
 namespace {
 
@@ -40,7 +40,7 @@ QSet<int> numbersOf(core::Connection &db, const QString &sql)
 struct EntryReferences
 {
     const std::vector<QVariant> *row;
-    QStringList details;
+    std::vector<AdventureReferences::Missing> missing;
 };
 
 // Two stored values in the order the database sorts them: Null first, then
@@ -63,10 +63,10 @@ int compareStored(const QVariant &a, const QVariant &b)
     return ra == 2 ? a.toString().compare(b.toString()) : 0;
 }
 
-void checkExits(core::Connection &db, const AdventureReferences &refs, const StatusSink &add, bool &result)
+void checkExits(core::Connection &db, const AdventureReferences &refs, FindingSink &sink)
 {
     const core::QueryResult rows =
-        db.query(u"SELECT locnum, numexits, exits, numericexits FROM Locations ORDER BY locnum"_s);
+        db.query(u"SELECT locnum, numexits, exits, numericexits, rowid FROM Locations ORDER BY locnum"_s);
     for (const auto &row : rows.rows) {
         // The engine follows the numbers, as many items as the count says.
         const QStringList numbers = textOf(row[3]).split(u' ', Qt::SkipEmptyParts);
@@ -77,25 +77,26 @@ void checkExits(core::Connection &db, const AdventureReferences &refs, const Sta
             const int target = numbers[k + 1].toInt(&ok);
             if (!ok || refs.hasLocation(target))
                 continue;
-            result = false;
             const QString word = k < words.size() ? words[k] : u"word "_s + numbers[k];
-            add(u"Table Locations, location "_s + textOf(row[0]) + u": the exit "_s + word + u" leads to location "_s +
-                    QString::number(target) + u", which does not exist."_s,
-                false);
+            const QString said = u"the exit "_s + word + u" leads to location "_s + QString::number(target)
+                                 + u", which does not exist"_s;
+            sink.found({u"Locations"_s, row[4].toLongLong(), u"exits"_s, int(k / 2),
+                        word + u' ' + QString::number(target), u"location "_s + textOf(row[0]) + u": "_s + said,
+                        u"Table Locations, location "_s + textOf(row[0]) + u": "_s + said + u"."_s});
         }
     }
 }
 
-void checkObjects(core::Connection &db, const AdventureReferences &refs, const StatusSink &add, bool &result)
+void checkObjects(core::Connection &db, const AdventureReferences &refs, FindingSink &sink)
 {
-    for (const auto &row : db.query(u"SELECT objnum, objloc FROM Objects ORDER BY objnum"_s).rows) {
+    for (const auto &row : db.query(u"SELECT objnum, objloc, rowid FROM Objects ORDER BY objnum"_s).rows) {
         const int place = row[1].toInt();
         if ((place >= adventure::LocNotCreated && place <= adventure::LocCarried) || refs.hasLocation(place))
             continue;
-        result = false;
-        add(u"Table Objects, object "_s + textOf(row[0]) + u": its start location "_s + textOf(row[1]) +
-                u" does not exist."_s,
-            false);
+        const QString said = u"its start location "_s + textOf(row[1]) + u" does not exist"_s;
+        sink.found({u"Objects"_s, row[2].toLongLong(), u"objloc"_s, -1, textOf(row[1]),
+                    u"object "_s + textOf(row[0]) + u": "_s + said,
+                    u"Table Objects, object "_s + textOf(row[0]) + u": "_s + said + u"."_s});
     }
 }
 
@@ -186,29 +187,36 @@ QStringList AdventureReferences::missingIn(const QString &condactLine) const
     return missing;
 }
 
-QStringList AdventureReferences::findingsIn(const QString &condacts) const
+std::vector<AdventureReferences::Missing> AdventureReferences::missingInText(const QString &condacts) const
 {
     // As condactLines and missingIn give them, with the text cut into words once.
     const QStringList tokens = core::CompressText(condacts).split(u' ', Qt::SkipEmptyParts);
-    QStringList details;
-    for (qsizetype p = 0; p < tokens.size();) {
+    std::vector<Missing> found;
+    int condact = 0;
+    for (qsizetype p = 0; p < tokens.size(); ++condact) {
         const auto it = m_condacts.constFind(tokens[p].toUpper());
         if (it == m_condacts.cend())
             break;
         const qsizetype end = std::min<qsizetype>(tokens.size(), p + it->count + 1);
-        QStringList reasons;
+        QString line;
         for (qsizetype k = p + 1; k < end; ++k) {
             const QString reason = missingFor(*it, int(k - p - 1), tokens[k].toUpper());
-            if (!reason.isEmpty())
-                reasons << reason;
-        }
-        if (!reasons.isEmpty()) {
-            const QString line = tokens.mid(p, end - p).join(u' ');
-            for (const QString &reason : reasons)
-                details << line + u": "_s + reason;
+            if (reason.isEmpty())
+                continue;
+            if (line.isEmpty())
+                line = tokens.mid(p, end - p).join(u' ');
+            found.push_back({condact, line, reason});
         }
         p += it->count + 1;
     }
+    return found;
+}
+
+QStringList AdventureReferences::findingsIn(const QString &condacts) const
+{
+    QStringList details;
+    for (const Missing &m : missingInText(condacts))
+        details << m.finding();
     return details;
 }
 
@@ -222,12 +230,17 @@ QString EntryFinding(const QString &estype, const QString &canum, const QString 
     return finding;
 }
 
-void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qint64> &reported, bool &result)
+QString EntryNamed(const QString &estype, const QString &w1, const QString &w2)
 {
-    add(u"Verifying References to Locations, Messages and Objects"_s, false);
+    return u"the entry "_s + w1 + u' ' + w2 + u" of process "_s + estype;
+}
+
+void CheckReferences(core::Connection &db, FindingSink &sink, const QSet<qint64> &reported)
+{
+    sink.progress(u"Verifying References to Locations, Messages and Objects"_s, false);
     const AdventureReferences refs(db);
-    checkExits(db, refs, add, result);
-    checkObjects(db, refs, add, result);
+    checkExits(db, refs, sink);
+    checkObjects(db, refs, sink);
     // The entries as they are stored, and only the findings put in the
     // table's order: a sort of every entry would grow faster than the table.
     const core::QueryResult entries = db.query(
@@ -236,9 +249,9 @@ void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qin
     for (const auto &row : entries.rows) {
         if (reported.contains(row[0].toLongLong()))
             continue;
-        QStringList details = refs.findingsIn(textOf(row[5]));
-        if (!details.isEmpty())
-            found.push_back({&row, std::move(details)});
+        std::vector<AdventureReferences::Missing> missing = refs.missingInText(textOf(row[5]));
+        if (!missing.empty())
+            found.push_back({&row, std::move(missing)});
     }
     std::stable_sort(found.begin(), found.end(), [](const EntryReferences &a, const EntryReferences &b) {
         for (const size_t column : {size_t(2), size_t(6), size_t(7), size_t(1)}) {
@@ -249,10 +262,15 @@ void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qin
     });
     for (const EntryReferences &f : found) {
         const auto &row = *f.row;
-        result = false;
-        add(EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), textOf(row[5]), f.details),
-            false);
+        QStringList details;
+        for (const AdventureReferences::Missing &m : f.missing)
+            details << m.finding();
+        const AdventureReferences::Missing &first = f.missing.front();
+        sink.found({u"ProcessTables"_s, row[0].toLongLong(), u"condacts"_s, first.condact, first.line,
+                    EntryNamed(textOf(row[2]), textOf(row[3]), textOf(row[4])) + u": "_s + first.finding(),
+                    EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), textOf(row[5]),
+                                 details)});
     }
 }
 
-} // namespace orvix::ide
+} // namespace orvix::verify

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "AdventureVerifier.h"
+#include "Findings.h"
 
 namespace orvix::core {
 class Connection;
 }
 
-namespace orvix::ide {
+namespace orvix::verify {
 
 // Rows of the adventure's tables holding a number outside their column's
 // range (an entry numbered past 32767 in a 16-bit column, say), one finding
 // each, naming the table, the row by its key, the column and the range: no
 // save or export can write such a row again.
-void CheckColumnRanges(core::Connection &db, const StatusSink &add, bool &result);
+void CheckColumnRanges(core::Connection &db, FindingSink &sink);
 
-} // namespace orvix::ide
+} // namespace orvix::verify

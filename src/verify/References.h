@@ -1,16 +1,18 @@
 #pragma once
 
-#include "AdventureVerifier.h"
+#include "Findings.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
+#include <vector>
+
 namespace orvix::core {
 class Connection;
 }
 
-namespace orvix::ide {
+namespace orvix::verify {
 
 // The numbers the engine follows when it plays: exits, the start places of
 // objects, and the location, message, object and system-message parameters
@@ -28,8 +30,18 @@ public:
     // What one condact with its parameters names that the adventure lacks:
     // "no message 42", one text for each such parameter.
     QStringList missingIn(const QString &condactLine) const;
-    // Every such finding of a whole condact text, each as "MESSAGE 42: no
-    // message 42" (the condact line, then what it lacks).
+
+    // What a whole condact text names that the adventure lacks: each
+    // condact so at fault (0 first, its line as written) with a reason.
+    struct Missing
+    {
+        int condact = 0;
+        QString line;   // "MESSAGE 42"
+        QString reason; // "no message 42"
+        QString finding() const { return line + QStringLiteral(": ") + reason; }
+    };
+    std::vector<Missing> missingInText(const QString &condacts) const;
+    // Each of those as "MESSAGE 42: no message 42".
     QStringList findingsIn(const QString &condacts) const;
 
     bool hasLocation(int number) const { return m_locations.contains(number); }
@@ -52,12 +64,14 @@ private:
 // worn or carried, and process entries whose parameters name a missing row
 // (entries whose rowid is in `reported` have had their finding already).
 // Each finding names the table, the row and the missing number.
-void CheckReferences(core::Connection &db, const StatusSink &add, const QSet<qint64> &reported, bool &result);
+void CheckReferences(core::Connection &db, FindingSink &sink, const QSet<qint64> &reported);
 
 // The finding of a process entry: the entry as the check names it, then
 // each condact that is wrong with what is wrong with it ("MESSAGE 42: no
 // message 42"), on lines of their own.
 QString EntryFinding(const QString &estype, const QString &canum, const QString &w1, const QString &w2,
                      const QString &condacts, const QStringList &details);
+// The entry as a finding's one-line `what` begins: "the entry GET LAMP of process 0".
+QString EntryNamed(const QString &estype, const QString &w1, const QString &w2);
 
-} // namespace orvix::ide
+} // namespace orvix::verify

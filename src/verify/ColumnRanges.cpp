@@ -9,7 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::verify {
 
 namespace {
 
@@ -32,12 +32,12 @@ std::vector<RangedColumn> rangedColumns(core::Connection &db, const QString &tab
 }
 
 // One pass over the table for all its number columns.
-void checkTable(core::Connection &db, const QString &table, const QString &key, const StatusSink &add, bool &result)
+void checkTable(core::Connection &db, const QString &table, const QString &key, FindingSink &sink)
 {
     const std::vector<RangedColumn> columns = rangedColumns(db, table);
     if (columns.empty())
         return;
-    QStringList selected{key.isEmpty() ? u"rowid"_s : core::QuoteIdentifier(key)};
+    QStringList selected{key.isEmpty() ? u"rowid"_s : core::QuoteIdentifier(key), u"rowid"_s};
     QStringList outside;
     for (const RangedColumn &c : columns) {
         const QString name = core::QuoteIdentifier(c.name);
@@ -50,26 +50,27 @@ void checkTable(core::Connection &db, const QString &table, const QString &key, 
                  + outside.join(u" OR "_s) + u" ORDER BY 1 LIMIT "_s + QString::number(kMostPerTable));
     for (const auto &row : rows.rows) {
         for (size_t i = 0; i < columns.size(); ++i) {
-            const QVariant &value = row[i + 1];
+            const QVariant &value = row[i + 2];
             if (value.isNull())
                 continue;
             const qint64 number = value.toLongLong();
             const RangedColumn &c = columns[i];
             if (number >= c.range.lowest && number <= c.range.highest)
                 continue;
-            result = false;
-            add(u"Table "_s + table + (key.isEmpty() ? u": the row "_s : u": the entry with "_s + key + u' ')
-                    + row[0].toString() + u" holds "_s + QString::number(number) + u" in "_s + c.name
-                    + u", outside "_s + QString::number(c.range.lowest) + u" to "_s + QString::number(c.range.highest)
-                    + u", the numbers that column holds: no save or export can write it."_s,
-                false);
+            const QString row0 = (key.isEmpty() ? u"the row "_s : u"the entry with "_s + key + u' ') + row[0].toString();
+            const QString held = u" holds "_s + QString::number(number) + u" in "_s + c.name + u", outside "_s
+                                 + QString::number(c.range.lowest) + u" to "_s + QString::number(c.range.highest);
+            sink.found({table, row[1].toLongLong(), c.name.toLower(), -1, QString::number(number),
+                        u"table "_s + table + u", "_s + row0 + held + u", the numbers that column holds"_s,
+                        u"Table "_s + table + u": "_s + row0 + held
+                            + u", the numbers that column holds: no save or export can write it."_s});
         }
     }
 }
 
 } // namespace
 
-void CheckColumnRanges(core::Connection &db, const StatusSink &add, bool &result)
+void CheckColumnRanges(core::Connection &db, FindingSink &sink)
 {
     QSet<QString> seen;
     for (int slot = 1; slot <= core::SlotCount; ++slot) {
@@ -77,8 +78,8 @@ void CheckColumnRanges(core::Connection &db, const StatusSink &add, bool &result
         if (table.isEmpty() || seen.contains(table.toLower()) || !db.hasTable(table))
             continue;
         seen.insert(table.toLower());
-        checkTable(db, table, core::SlotKeyColumn(slot), add, result);
+        checkTable(db, table, core::SlotKeyColumn(slot), sink);
     }
 }
 
-} // namespace orvix::ide
+} // namespace orvix::verify

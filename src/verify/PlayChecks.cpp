@@ -1,0 +1,306 @@
+#include "PlayChecks.h"
+
+#include "ColumnRanges.h"
+#include "References.h"
+
+#include "adventure/CondActText.h"
+#include "adventure/StoredText.h"
+#include "adventure/SystemNumbers.h"
+#include "core/Article.h"
+#include "core/Connection.h"
+#include "core/Markup.h"
+#include "core/TableCatalogue.h"
+#include "adventure/TypeRanges.h"
+#include "core/CoreState.h"
+#include "core/Error.h"
+#include "core/LineReader.h"
+#include "core/Routines.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::verify {
+
+namespace {
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The finding of an entry whose condition/action text does not validate:
+// the entry, then the condact that was refused with the reason, and what it
+// names that the adventure lacks.
+Finding condActFinding(const std::vector<QVariant> &row, const QString &reason,
+                       const adventure::CondActPlace &place, const AdventureReferences &refs)
+{
+    const QString condacts = textOf(row[5]);
+    const QString &refused = place.condact;
+    QString detail = refused.isEmpty() ? reason : refused + u": "_s + reason;
+    if (!refused.isEmpty()) {
+        const QStringList missing = refs.missingIn(refused);
+        if (!missing.isEmpty())
+            detail += u" ("_s + missing.join(u", "_s) + u")"_s;
+    }
+    // The reference step passes over a refused entry: every other row its
+    // condacts name that is not there is named here.
+    QStringList details{detail};
+    const QString refusedAs = refused + u": "_s;
+    for (const QString &finding : refs.findingsIn(condacts)) {
+        if (refused.isEmpty() || !finding.startsWith(refusedAs))
+            details << finding;
+    }
+    return {u"ProcessTables"_s, row[0].toLongLong(), u"condacts"_s, place.position - 1, refused,
+            EntryNamed(textOf(row[2]), textOf(row[3]), textOf(row[4])) + u": "_s + detail,
+            EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details)};
+}
+
+// Two numeric forms alike item by item, numbers by value.
+bool sameNumericForm(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(u' ', Qt::SkipEmptyParts);
+    const QStringList y = b.split(u' ', Qt::SkipEmptyParts);
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        bool okX = false, okY = false;
+        const int nx = x.at(i).toInt(&okX), ny = y.at(i).toInt(&okY);
+        if (okX && okY ? nx != ny : x.at(i).compare(y.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CheckWeights(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying Object table for weights > 63"_s, false);
+    const core::QueryResult rows = db.query(u"SELECT objnum, objweight, rowid FROM Objects WHERE objweight < ? OR "
+                                            u"objweight > ? ORDER BY objnum"_s,
+                                            {adventure::LightestWeight, adventure::HeaviestWeight});
+    for (const auto &row : rows.rows) {
+        const bool light = row[1].toLongLong() < adventure::LightestWeight;
+        sink.found({u"Objects"_s, row[2].toLongLong(), u"objweight"_s, -1, textOf(row[1]),
+                    u"object "_s + textOf(row[0]) + u": the weight "_s + textOf(row[1]) + u" is outside "_s
+                        + QString::number(adventure::LightestWeight) + u" to "_s
+                        + QString::number(adventure::HeaviestWeight) + u", the weights an object has"_s,
+                    u"Object # "_s + textOf(row[0]) + (light ? u" has a weight < 0."_s : u" has a weight > 63."_s)});
+    }
+}
+
+void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker)
+{
+    sink.progress(u"Verifying Process/Response Tables "_s, false);
+    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
+                                               "ORDER BY estype, w1num, w2num, canum"_s);
+    std::optional<AdventureReferences> refs;
+    // Entries often share their text: each text is checked once.
+    struct Checked
+    {
+        bool refused = false;
+        QString message;
+        adventure::CondActPlace place;
+    };
+    QHash<QString, Checked> checked;
+    bool first = true;
+    int previous = 0;
+    int counter = 0;
+    for (const auto &row : entries.rows) {
+        const int process = row[2].toInt();
+        if (first || process != previous) {
+            sink.progress(u" "_s, false);
+            sink.progress(u"    Process "_s + textOf(row[2]), false);
+            counter = 0;
+            first = false;
+            previous = process;
+        }
+        ++counter;
+        const QString text = textOf(row[5]);
+        auto known = checked.constFind(text);
+        if (known == checked.cend()) {
+            Checked c;
+            c.refused = checker.ValidateCondAct(text, c.message, &c.place);
+            known = checked.insert(text, c);
+        }
+        if (known->refused) {
+            refused.insert(row[0].toLongLong());
+            if (!refs)
+                refs.emplace(db);
+            sink.found(condActFinding(row, known->message, known->place, *refs));
+        }
+        if (counter % 5 == 0)
+            sink.progress(QString::number(counter) + u" "_s, true);
+        sink.yield();
+    }
+}
+
+void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
+                       adventure::CondActChecker &checker)
+{
+    sink.progress(u"Verifying the numeric form of every Process Entry"_s, false);
+    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts "
+                                               "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    for (const auto &row : entries.rows) {
+        sink.yield();
+        if (skipped.contains(row[0].toLongLong()))
+            continue;
+        const QString text = row[5].toString();
+        const QString stored = row[6].toString();
+        bool ok = true;
+        QString message;
+        QString numeric, withNumbers;
+        try {
+            numeric = checker.CondActsToNumeric(text, ok, message);
+            withNumbers = checker.CondActsToNumeric(checker.LocationWordsToNumbers(text), ok, message);
+        } catch (const core::OrvixError &) {
+            continue; // the text is the condact check's finding
+        }
+        if (ok && (sameNumericForm(stored, numeric) || sameNumericForm(stored, withNumbers)))
+            continue;
+        const QString detail = ok ? u"the numeric form "_s + stored + u" does not match its text, which gives "_s
+                                        + withNumbers
+                                  : u"the numeric form "_s + stored + u" does not match its text: "_s + message;
+        sink.found({u"ProcessTables"_s, row[0].toLongLong(), u"numericcondacts"_s, -1, QString(),
+                    EntryNamed(row[2].toString(), row[3].toString(), row[4].toString()) + u": "_s + detail,
+                    EntryFinding(row[2].toString(), row[1].toString(), row[3].toString(), row[4].toString(), text,
+                                 {detail})});
+    }
+}
+
+void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink &sink)
+{
+    if (adventureType == u"Orvix"_s)
+        return;
+    struct Limit
+    {
+        const char16_t *line;
+        const char16_t *table;
+        const char16_t *field;
+        int max;
+        const char16_t *finding;
+        const char16_t *row;
+    };
+    static const Limit limits[] = {
+        {u"Verifying Locations", u"Locations", u"locnum", 255, u"Extended location ", u"location "},
+        {u"Verifying Messages", u"Messages", u"msgnum", 255, u"Extended message ", u"message "},
+        {u"Verifying Objects", u"Objects", u"objnum", 255, u"Extended object ", u"object "},
+        {u"Verifying System Messages", u"SystemMessages", u"smsgnum", 255, u"Extended System Message ",
+         u"system message "},
+        {u"Verifying Flags", u"Flags", u"flgnum", 1024, u"Extended Flags ", u"flag "},
+    };
+    for (const Limit &l : limits) {
+        sink.progress(QString::fromUtf16(l.line), false);
+        const QString field = QString::fromUtf16(l.field), table = QString::fromUtf16(l.table);
+        const core::QueryResult highest = db.query(u"SELECT "_s + field + u", rowid FROM "_s + table + u" WHERE "_s
+                                                   + field + u">=0 ORDER BY "_s + field + u" DESC LIMIT 1"_s);
+        if (highest.rows.empty() || highest.rows.front()[0].toInt() <= l.max)
+            continue;
+        const QString number = QString::number(highest.rows.front()[0].toInt());
+        sink.found({table, highest.rows.front()[1].toLongLong(), field, -1, number,
+                    QString::fromUtf16(l.row) + number + u" is past "_s + QString::number(l.max)
+                        + u", the highest "_s + core::WithArticle(adventureType) + u" adventure holds"_s,
+                    QString::fromUtf16(l.finding) + number + u" not allowed in "_s + adventureType
+                        + u" type Adventure"_s});
+    }
+}
+
+void CheckWordNumbers(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying Vocabulary for word numbers outside "_s + QString::number(adventure::LowestWordNumber)
+                      + u" to "_s + QString::number(adventure::HighestWordNumber),
+                  false);
+    const core::QueryResult rows = db.query(
+        u"SELECT Word, vocnum, voctypen, rowid FROM Vocabulary WHERE (vocnum < ? OR vocnum > ?) "
+        u"AND (voctypen IS NULL OR voctypen <> 7) ORDER BY vocnum, Word"_s,
+        {adventure::LowestWordNumber, adventure::HighestWordNumber});
+    for (const auto &row : rows.rows) {
+        const QString said = u"the word "_s + textOf(row[0]) + u" is numbered "_s + textOf(row[1]) + u", outside "_s
+                             + QString::number(adventure::LowestWordNumber) + u" to "_s
+                             + QString::number(adventure::HighestWordNumber) + u", the numbers a word has ("_s
+                             + u"0, 1 and 255 are the reserved words')"_s;
+        sink.found({u"Vocabulary"_s, row[3].toLongLong(), u"vocnum"_s, -1, textOf(row[1]), said,
+                    u"Table Vocabulary: "_s + said + u"."_s});
+    }
+}
+
+void CheckTextMarkup(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying the mark-up of every text"_s, false);
+    // Tags are asked of tables Codes and Characters once each, not per text.
+    const core::TagCheckMemo memo;
+    for (const int slot : core::DescriptionSlots()) {
+        const core::SlotInfo &s = core::SlotCatalogue(slot);
+        const QString table = QString::fromUtf16(s.table), key = QString::fromUtf16(s.keyColumn);
+        for (const char16_t *c : s.textColumns) {
+            if (!c)
+                continue;
+            const QString column = QString::fromUtf16(c);
+            // Only a text with "<", ">" or "&" can break a rule.
+            const core::QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table
+                                                    + u" WHERE "_s + column + u" GLOB '*[<>&]*' ORDER BY "_s + key);
+            for (const auto &row : rows.rows) {
+                sink.yield();
+                QString flat = core::NormalizeNewlines(textOf(row[1]));
+                flat.replace(core::StoredNewlineMark, u' ');
+                for (const QString &word : flat.split(u' ')) {
+                    const QString reason = core::MarkupProblem(word, s.tagsAllowed);
+                    if (reason.isEmpty())
+                        continue;
+                    const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
+                    sink.found({table, row[2].toLongLong(), column.toLower(), -1, word,
+                                named + u", its text at \""_s + core::QuotedStart(word) + u"\": "_s + reason,
+                                u"Table "_s + table + u", "_s + named + u", the word \""_s
+                                    + core::QuotedStart(word) + u"\" of its text: "_s + reason});
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void CheckProcessTableNumbers(core::Connection &db, FindingSink &sink)
+{
+    const core::QueryResult rows = db.query(u"SELECT canum, estype, w1, w2, rowid FROM ProcessTables WHERE estype < 0 "
+                                            u"OR estype > ? ORDER BY estype, canum"_s,
+                                            {adventure::HighestProcessTable});
+    for (const auto &row : rows.rows) {
+        const QString said = u"entry "_s + row[0].toString() + u" ("_s + row[2].toString() + u' '
+                             + row[3].toString() + u") is in process table "_s + row[1].toString()
+                             + u", which the engine cannot play (process tables are numbered 0 to "_s
+                             + QString::number(adventure::HighestProcessTable) + u")"_s;
+        sink.found({u"ProcessTables"_s, row[4].toLongLong(), u"estype"_s, -1, row[1].toString(), said,
+                    u"Table ProcessTables: "_s + said + u"."_s});
+    }
+}
+
+const std::vector<StoredRowCheck> &StoredRowChecks()
+{
+    static const std::vector<StoredRowCheck> checks{
+        {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
+        {u"condacts", CheckStage::ForPlay, true, [](CheckRun &r) { CheckCondActs(r.db, r.sink, r.refused, r.checker); }},
+        {u"numeric forms", CheckStage::ForPlay, false,
+         [](CheckRun &r) { CheckNumericForms(r.db, r.sink, r.refused, r.checker); }},
+        {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
+        {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
+        {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
+        {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
+        {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
+        {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
+    };
+    return checks;
+}
+
+void RunStoredRowChecks(CheckRun &run, CheckStage stage, bool forImport)
+{
+    for (const StoredRowCheck &check : StoredRowChecks())
+        if (check.stage == stage && (check.byImports || !forImport))
+            check.run(run);
+}
+
+} // namespace orvix::verify

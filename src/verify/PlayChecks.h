@@ -1,0 +1,95 @@
+#pragma once
+
+// The checks Verify makes of the rows an adventure stores, for playing it:
+// each a function over a connection that sends what it finds to a sink.
+// Verify prints the findings; an import names each at the line of its file
+// the row came from (ImportGate.h), so a check added here is a check of
+// every reader too.
+
+#include "Findings.h"
+
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+namespace orvix::core {
+class Connection;
+}
+
+namespace orvix::adventure {
+class CondActChecker;
+}
+
+namespace orvix::verify {
+
+// Objects whose weight is outside the 0 to 63 the object editor takes.
+void CheckWeights(core::Connection &db, FindingSink &sink);
+
+// Every entry's condition/action text as the process entry editor checks it
+// (each name a condact of the adventure type, each parameter of its kind and
+// range, each flag one the type holds in the role the condact gives it).
+// The rowids of the entries refused go into `refused`. `checker` is the
+// run's, its look-ups shared with the other checks.
+void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker);
+
+// Entries whose stored numeric form is not the one their condact text
+// gives (the engine runs the numeric form), one finding each; entries whose
+// rowid is in `skipped` are left out (their text has been refused already).
+void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
+                       adventure::CondActChecker &checker);
+
+// The classic systems' table limits of an ORV or Brenn adventure
+// (`adventureType`): locations, messages, objects and system messages up
+// to 255, flags up to 1024. Nothing for an Orvix adventure.
+void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink &sink);
+
+// Words numbered outside 2 to 254, the numbers the vocabulary editor takes
+// (0, 1 and 255 belong to the reserved words).
+void CheckWordNumbers(core::Connection &db, FindingSink &sink);
+
+// Texts whose mark-up the text check of the editors refuses: a tag the
+// adventure does not define or a value it does not hold, an entity, a
+// bracket or an "&" out of place. (A word over 30 characters the editors
+// refuse as well plays as written: it is left to the open's check.)
+void CheckTextMarkup(core::Connection &db, FindingSink &sink);
+
+// Process-table entries in a table the engine does not play (numbered
+// outside 0 to 256), each named by its entry number and words.
+void CheckProcessTableNumbers(core::Connection &db, FindingSink &sink);
+
+// What one run of the checks shares: the adventure, its type, where the
+// findings go, one reading of the look-ups, and the entries whose condacts
+// were refused (the later checks pass over them).
+struct CheckRun
+{
+    core::Connection &db;
+    QString adventureType;
+    FindingSink &sink;
+    adventure::CondActChecker &checker;
+    QSet<qint64> refused;
+};
+
+// Where a check stands in Verify's order: first of all, in the checks made
+// for playing only (not before an export), or last.
+enum class CheckStage { First, ForPlay, Last };
+
+struct StoredRowCheck
+{
+    const char16_t *name;
+    CheckStage stage;
+    // Whether an import runs it: every check of what a row holds does, but
+    // the classic limits, the author's to meet before playing under those
+    // rules (an export carries an Orvix adventure's numbers past them), and
+    // the numeric forms, which every reader writes from the text it reads.
+    bool byImports;
+    void (*run)(CheckRun &);
+};
+
+// Every check of the stored rows, in Verify's order. Verify runs each
+// stage at its place; an import runs those it makes, all stages.
+const std::vector<StoredRowCheck> &StoredRowChecks();
+void RunStoredRowChecks(CheckRun &run, CheckStage stage, bool forImport = false);
+
+} // namespace orvix::verify

@@ -1,0 +1,102 @@
+#pragma once
+
+// Where each row an import stores came from: the reader notes the line of
+// the file that gave a row, a column of it or an item of that column (one
+// condact of an entry, one exit of a location), so that what a check finds
+// in the row is named at that line, quoted as written.
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvix::core {
+class TextLineStream;
+}
+
+namespace orvix::verify {
+
+struct SourceLine
+{
+    // The file's name where a read spans files (a linked source); empty
+    // for the one file a reader reads.
+    QString file;
+    int number = 0; // 1 for the first
+    QString text;   // as written
+};
+
+class SourceLines
+{
+public:
+    // The file the lines noted next stand in, kept for their text; `name`
+    // names it in a message where a read spans files (empty: the one file).
+    void readFrom(std::shared_ptr<const core::TextLineStream> file, const QString &name = {});
+    // That file, for a note made once another is read (-1 before any).
+    int currentFile() const { return int(m_files.size()) - 1; }
+
+    // A row is known by its table (any case) and its key: the number in the
+    // column TableKey names. `column` is in lower case; empty for the row
+    // as a whole. `item` (0 first) is one condact or exit of the column, -1
+    // the column as a whole. `line` is the line's number in the file read
+    // from (or from `file`, a currentFile() of before); several lines of one
+    // part (the lines of a text) are all kept.
+    void note(const QString &table, qint64 key, const QString &column, int item, int line, int file = -1);
+    void noteRow(const QString &table, qint64 key, int line, int file = -1) { note(table, key, {}, -1, line, file); }
+
+    // The line that stands for what is found at that part of the row: the
+    // item's own, else of the column's lines the first that holds `written`
+    // (letter case and blanks aside), else the column's first, else the
+    // row's. None when the reader noted none (a row the import added).
+    std::optional<SourceLine> lineOf(const QString &table, qint64 key, const QString &column, int item,
+                                     const QString &written) const;
+
+private:
+    // Tables and columns by a number each: a read notes a part for every
+    // row and condact, and a number hashes without a copy of the name.
+    struct Part
+    {
+        int table = 0, column = 0;
+        qint64 key = 0;
+        bool operator==(const Part &) const = default;
+    };
+    friend size_t qHash(const Part &part, size_t seed) noexcept
+    {
+        return qHashMulti(seed, part.table, part.column, part.key);
+    }
+    struct Noted
+    {
+        int file = 0, number = 0, item = -1;
+        int next = -1; // the next line of the same part
+    };
+    struct File
+    {
+        std::shared_ptr<const core::TextLineStream> stream;
+        QString name;
+    };
+    int tableId(const QString &table);
+    int columnId(const QString &column);
+    // The first line noted for the part, or null.
+    const Noted *first(int table, int column, qint64 key) const;
+    const Noted *after(const Noted &n) const { return n.next < 0 ? nullptr : &m_lines[size_t(n.next)]; }
+    SourceLine lineOf(const Noted &n) const;
+
+    std::vector<File> m_files;
+    QHash<QString, int> m_tables;      // as callers spell them -> id
+    QHash<QString, int> m_lowerTables; // in lower case -> id
+    QHash<QString, int> m_columns;
+    QHash<Part, std::pair<int, int>> m_parts; // the first and the last line of each (but m_lastPart's)
+    std::vector<Noted> m_lines;
+    // The part noted last: the condacts of an entry, the lines of a text
+    // come one after the other and find it without a look-up.
+    Part m_lastPart;
+    int m_lastLine = -1;
+};
+
+// The column that keys a table's rows for SourceLines ("locnum" for
+// Locations), or empty for a table whose rows no reader names.
+QString TableKey(const QString &table);
+
+} // namespace orvix::verify

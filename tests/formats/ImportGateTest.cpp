@@ -1,0 +1,198 @@
+// The one gate of every import: what Verify names in the rows a reader
+// stored refuses the file at the line the row came from, quoted as written,
+// in every reader; a number is read as a whole field, never by column.
+
+#include "DamagedFilesFixture.h"
+
+#include "verify/PlayChecks.h"
+
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+using namespace orvix::test::damaged;
+
+namespace {
+
+// The import of `lines` is refused at line `line` (0 first), saying `said`
+// (and, for a finding of Verify's, quoting that line as written).
+class ImportGate : public DamagedFilesTest
+{
+protected:
+    void expectRefusedAt(Kind kind, const QStringList &lines, qsizetype line, const QString &said, bool quoted)
+    {
+        RecordingReporter r;
+        const auto result = import(kind, lines, r);
+        if (result.ok()) {
+            ADD_FAILURE() << "read";
+            takeImported();
+            return;
+        }
+        const QString number = QString::number(line + 1);
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + number + u": "_s)
+                    || result.message.startsWith(u"damaged.txt line "_s + number + u": "_s))
+            << number.toStdString() << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
+        if (quoted) {
+            EXPECT_TRUE(result.message.endsWith(u": \""_s + core::QuotedStart(lines.at(line)) + u"\""_s))
+                << result.message.toStdString();
+        }
+        EXPECT_TRUE(r.status.contains(result.message)) << r.status.toStdString();
+        expectAsItWas();
+    }
+
+    QHash<Kind, QStringList> goodFiles()
+    {
+        QHash<Kind, QStringList> files;
+        for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace})
+            files.insert(kind, good(kind));
+        return files;
+    }
+};
+
+// The extract's vocabulary reads a word's number as the whole field after
+// the word, wherever its columns: one written a column off is refused at
+// its own line or read as written, never as the digits in the old columns.
+TEST_F(ImportGate, TheExtractReadsAWordNumberAsAWholeField)
+{
+    const QStringList lines = good(Kind::Extract);
+    const struct
+    {
+        const char16_t *line, *damaged, *said;
+    } refused[] = {
+        {u"GET     20 Verb", u"GET     020 Verb", u"the word number \"020\" begins with 0"},
+        {u"SE       8 Noun", u"SE      1745 Noun", u"the word number 1745 is outside 0 to 255"},
+        {u"SE       8 Noun", u"SE      +174 Noun", u"the word number \"+174\" is not a number"},
+        // Refused at its own line, not at the object line that names the lamp.
+        {u"LAMP    50 Noun", u"LAMP   050 Noun", u"the word number \"050\" begins with 0"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(QString::fromUtf16(c.damaged).toStdString());
+        QStringList damaged = lines;
+        const qsizetype at = damaged.indexOf(QString::fromUtf16(c.line));
+        ASSERT_GE(at, 0);
+        damaged[at] = QString::fromUtf16(c.damaged);
+        expectRefusedAt(Kind::Extract, damaged, at, QString::fromUtf16(c.said), false);
+    }
+    // A number a column right, or a blank more before the type: the same number.
+    QStringList shifted = lines;
+    Replace(u"DROP    21 Verb"_s, u"DROP     21  Verb"_s)(shifted);
+    Replace(u"SE       8 Noun"_s, u"SE     174 Noun"_s)(shifted);
+    RecordingReporter r;
+    ASSERT_TRUE(import(Kind::Extract, shifted, r).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'DROP'"_s).toInt(), 21);
+    EXPECT_EQ(scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'SE'"_s).toInt(), 174);
+    takeImported();
+}
+
+// Damage to each field a check of Verify's guards, in each reader it
+// applies to: refused at the damaged line, by the reader's own check or,
+// for what only the stored rows show, by the gate, in Verify's words and
+// quoting the line. Each check of the stored rows an import makes has its
+// rows here: a new check adds its own.
+TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
+{
+    const struct
+    {
+        const char16_t *check;
+        Kind kind;
+        const char *what;
+        const char16_t *line, *damaged; // the good line (its start) and what it becomes
+        const char16_t *said;
+        bool gate; // named by the gate, quoting the line
+    } rows[] = {
+        // Weights: every reader refuses one the object editor refuses.
+        {u"weights", Kind::Extract, "a weight of 64", u"Object   1:  weights  1", u"Object   1:  weights 64",
+         u"the weight 64 is outside 0 to 63", false},
+        {u"weights", Kind::ExportFile, "a weight of 64", u"4|objweight|50", u"4|objweight|64",
+         u"\"64\" is not a whole number from 0 to 63", false},
+        {u"weights", Kind::PcOrv, "a weight of 64", u"/1 2 1 _ _ NOTEB _", u"/1 2 64 _ _ NOTEB _",
+         u"the weight 64 is outside 0 to 63", false},
+        // Condacts: each parameter as the entry editor checks it, a flag in its role too.
+        {u"condacts", Kind::Extract, "a message past the messages", u"                 MESSAGE        3",
+         u"                 MESSAGE      256", u"MESSAGE 256: Invalid number for parameter 1 (no message 256)", true},
+        {u"condacts", Kind::Extract, "SET 1024", u"                 SET           11",
+         u"                 SET         1024", u"SET 1024: This flag cannot be used in an Action, only a Condition",
+         true},
+        {u"condacts", Kind::PcOrv, "SET 1024", u"                SET       11", u"                SET       1024",
+         u"SET 1024: This flag cannot be used in an Action, only a Condition", true},
+        {u"condacts", Kind::ExportFile, "SET 1024", u"6|numericcondacts|113 11 250 0 224 11",
+         u"6|numericcondacts|113 11 250 0 224 1024", u"SET 1024: This flag cannot be used in an Action", true},
+        {u"condacts", Kind::Ace, "DROP 256", u"                CLEAR     13", u"                DROP      256",
+         u"DROP 256: Invalid number for parameter 1 (no object 256)", true},
+        {u"condacts", Kind::Ace, "MESSAGE 256", u"                MESSAGE   3", u"                MESSAGE   256",
+         u"MESSAGE 256: Invalid number for parameter 1 (no message 256)", true},
+        {u"condacts", Kind::Ace, "WORN 256", u"                CLEAR     13", u"                WORN      256",
+         u"WORN 256: Invalid number for parameter 1 (no object 256)", true},
+        {u"condacts", Kind::PcOrv, "NOUN2 _", u"                CLEAR     13", u"                NOUN2     _",
+         u"NOUN2 _: _ is not a noun", true},
+        // Word numbers: the 2 to 254 the vocabulary editor takes.
+        {u"word numbers", Kind::Extract, "word 1", u"QUICK    2 Adverb", u"QUICK    1 Adverb",
+         u"the word QUICK is numbered 1, outside 2 to 254", true},
+        {u"word numbers", Kind::PcOrv, "word 255", u"QUICK     2   Adverb", u"QUICK   255   Adverb",
+         u"the word QUICK is numbered 255, outside 2 to 254", true},
+        {u"word numbers", Kind::ExportFile, "word 1", u"8|vocnum|2\n8|voctypen|1", u"8|vocnum|1",
+         u"the word QUICK is numbered 1, outside 2 to 254", true},
+        // Tags the text check refuses.
+        {u"text mark-up", Kind::Extract, "a character the file has none of", u"You cannot go that way.",
+         u"You cannot go {999} that way.", u"Invalid value of 999for # tag", true},
+        {u"text mark-up", Kind::Extract, "a code past the characters", u"You cannot go that way.",
+         u"You cannot go {256} that way.", u"Invalid value of 256for # tag", true},
+        {u"text mark-up", Kind::ExportFile, "an unknown tag", u"2|msgmsg|You cannot go that way.",
+         u"2|msgmsg|You cannot go <ZZZ> that way.", u"Invalid Tag: <ZZZ>", true},
+        {u"text mark-up", Kind::PcOrv, "an unknown tag", u"You cannot go that way.", u"You cannot go <ZZZ> that way.",
+         u"Invalid Tag: <ZZZ>", true},
+        {u"text mark-up", Kind::PcOrv, "a character the file has none of", u"You cannot go that way.",
+         u"You cannot go <#=999> that way.", u"Invalid value of 999for # tag", true},
+        // Process tables the engine cannot play: each reader refuses the number.
+        {u"process tables", Kind::PcOrv, "process 300", u"/PRO 2", u"/PRO 300",
+         u"process table 300 cannot be played", false},
+        {u"process tables", Kind::ExportFile, "process 300", u"6|estype|2", u"6|estype|300",
+         u"\"300\" is not a whole number from 0 to 256", false},
+        // Numbers past their column: each reader refuses them.
+        {u"column ranges", Kind::ExportFile, "a word number past 255", u"8|vocnum|2\n8|voctypen|1", u"8|vocnum|300",
+         u"\"300\" is not a whole number from 0 to 255", false},
+        {u"column ranges", Kind::Extract, "a message number past 16 bits", u"Message   2", u"Message 40000",
+         u"Message number is not a number", false},
+        // References to nothing: the exits and the start locations.
+        {u"references", Kind::ExportFile, "an object at location 300", u"4|objloc|2", u"4|objloc|300",
+         u"object 1: its start location 300 does not exist", true},
+        {u"references", Kind::PcOrv, "an object at location 999", u"/1 2 1 _ _ NOTEB _", u"/1 999 1 _ _ NOTEB _",
+         u"object 1: its start location 999 does not exist", true},
+        {u"references", Kind::PcOrv, "an exit to location 999", u"NORTH   1", u"NORTH   999",
+         u"location 0: the exit NORTH leads to location 999, which does not exist", true},
+        {u"references", Kind::Ace, "an exit to location 999", u"NORTH   1", u"NORTH   999",
+         u"location 0: the exit NORTH leads to location 999, which does not exist", true},
+        // The export file names an exit by the first word of its number.
+        {u"references", Kind::ExportFile, "an exit to location 999", u"1|numericexits|2 1", u"1|numericexits|2 999",
+         u"location 0: the exit N leads to location 999, which does not exist", true},
+        {u"references", Kind::Extract, "an exit to location 999", u"Location   0:  NORTH   1",
+         u"Location   0:  NORTH 999", u"the exit leads to location 999, which the file does not hold", false},
+    };
+    QSet<QString> covered;
+    const QHash<Kind, QStringList> files = goodFiles();
+    for (const auto &c : rows) {
+        SCOPED_TRACE(std::string(c.what) + " (" + std::to_string(int(c.kind)) + ")");
+        covered.insert(QString::fromUtf16(c.check));
+        QStringList lines = files.value(c.kind);
+        const QString line = QString::fromUtf16(c.line), damaged = QString::fromUtf16(c.damaged);
+        // "a\nb": the line a that comes before a line b.
+        const QStringList pair = line.split(u'\n');
+        qsizetype at = -1;
+        for (qsizetype i = 0; i + pair.size() <= lines.size() && at < 0; ++i)
+            if (lines.at(i).startsWith(pair.front()) && (pair.size() == 1 || lines.at(i + 1) == pair.back()))
+                at = i;
+        ASSERT_GE(at, 0) << line.toStdString();
+        lines[at] = damaged;
+        expectRefusedAt(c.kind, lines, at, QString::fromUtf16(c.said), c.gate);
+    }
+    for (const verify::StoredRowCheck &check : verify::StoredRowChecks()) {
+        const QString name = QString::fromUtf16(check.name);
+        if (check.byImports) {
+            EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no row";
+        }
+    }
+}
+
+} // namespace

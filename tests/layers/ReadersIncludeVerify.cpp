@@ -1,0 +1,3 @@
+// Must build: every reader sees the checks of stored rows and their gate.
+#include "verify/ImportGate.h"
+#include "verify/PlayChecks.h"
