@@ -588,7 +588,9 @@ LoadOutcome ReadAdventure(core::Connection &db, EngineState &s)
         if (!orvix)
             readMessages(db, s);
         reading = u"Vocabulary"_s;
-        readVocabulary(db, s, WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
+        readVocabulary(db, s,
+                       s.WordLettersRead > 0 ? s.WordLettersRead
+                                             : WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
         reading = u"CondActs"_s;
         readParamCounts(db, s);
         reading = u"ProcessTables"_s;

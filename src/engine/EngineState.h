@@ -235,6 +235,11 @@ struct EngineState
 
     AdventureSettings Adventure;
 
+    // The letters of a typed word the parser reads, when a replay asks for
+    // another rule's than the type's (what an export's read-back reads);
+    // 0: the type's. Set before the adventure is loaded.
+    int WordLettersRead = 0;
+
     // The input time-out: whether it runs and its period (TIME).
     bool TimeOutEnabled = false;
     int TimeOutInterval = 0;

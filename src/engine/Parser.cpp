@@ -33,7 +33,7 @@ void SentenceParser::setType(bool brenn, bool orvix)
 int SentenceParser::wordLength() const
 {
     // ORV, and any other type: the Orv rules (an unset type would find no word).
-    return WordLengthOfRules(m_brenn, m_orvix);
+    return m_s.WordLettersRead > 0 ? m_s.WordLettersRead : WordLengthOfRules(m_brenn, m_orvix);
 }
 
 void SentenceParser::clearWordsForNewInput()

@@ -17,26 +17,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::formats {
 
-void AdventureDifferences::add(const QString &kind, const QString &item)
+void AdventureDifferences::add(const QString &kind, const QString &item, std::vector<core::RowChange> changes)
 {
-    addTo(kind, item, false);
+    addTo(kind, item, false, std::move(changes));
 }
 
-void AdventureDifferences::addNotCarried(const QString &kind, const QString &item)
+void AdventureDifferences::addNotCarried(const QString &kind, const QString &item,
+                                         std::vector<core::RowChange> changes)
 {
-    addTo(kind, item, true);
+    addTo(kind, item, true, std::move(changes));
 }
 
-void AdventureDifferences::addTo(const QString &kind, const QString &item, bool notCarried)
+void AdventureDifferences::addTo(const QString &kind, const QString &item, bool notCarried,
+                                 std::vector<core::RowChange> &&changes)
 {
     for (DifferenceGroup &g : m_groups) {
         if (g.kind == kind) {
             g.items << item;
             g.notCarried = g.notCarried || notCarried;
+            std::move(changes.begin(), changes.end(), std::back_inserter(g.changes));
             return;
         }
     }
-    m_groups.push_back({kind, {item}, notCarried});
+    m_groups.push_back({kind, {item}, notCarried, std::move(changes)});
 }
 
 const DifferenceGroup *AdventureDifferences::group(const QString &kind) const
@@ -69,19 +72,22 @@ QStringList AdventureDifferences::lines(int shown) const
     return lines(false, shown) + lines(true, shown);
 }
 
+QString GroupLine(const DifferenceGroup &group, int shown)
+{
+    const bool all = shown < 0 || group.items.size() <= shown;
+    QString line = QString::number(group.items.size()) + u' ' + group.kind + u": "_s
+                   + (all ? group.items : group.items.mid(0, shown)).join(u", "_s);
+    if (!all)
+        line += u", \u2026"_s;
+    return line;
+}
+
 QStringList AdventureDifferences::lines(bool notCarried, int shown) const
 {
     QStringList out;
-    for (const DifferenceGroup &g : m_groups) {
-        if (g.notCarried != notCarried)
-            continue;
-        const bool all = shown < 0 || g.items.size() <= shown;
-        QString line = QString::number(g.items.size()) + u' ' + g.kind + u": "_s
-                       + (all ? g.items : g.items.mid(0, shown)).join(u", "_s);
-        if (!all)
-            line += u", \u2026"_s;
-        out << line;
-    }
+    for (const DifferenceGroup &g : m_groups)
+        if (g.notCarried == notCarried)
+            out << GroupLine(g, shown);
     return out;
 }
 
@@ -153,7 +159,22 @@ QString TagsInCapitals(const QString &text)
     return out;
 }
 
-void CompareText(AdventureDifferences &out, const QString &item, const QString &writtenText, const QString &readText)
+// Where a text stands: its table, its number's column and its own.
+struct TextPlace
+{
+    QString table, number, text;
+    qint64 n = 0;
+    // The text written as `from` read back as `to`.
+    core::RowChange change(const QString &from, const QString &to) const
+    {
+        return {table, {{number, n}}, {{text, from}}, {{text, to}}};
+    }
+};
+
+// A tag lost is named with the text as written without that tag alone;
+// whatever else changed, with the text as read back.
+void CompareText(AdventureDifferences &out, const QString &item, const TextPlace &place, const QString &writtenText,
+                 const QString &readText)
 {
     const QString a = Normalized(writtenText);
     const QString b = Normalized(readText);
@@ -166,7 +187,8 @@ void CompareText(AdventureDifferences &out, const QString &item, const QString &
     for (auto it = before.begin(); it != before.end(); ++it) {
         if (after.value(it.key()) < it.value()) {
             lost << it.key();
-            out.add(u"texts lose their <"_s + spelling.value(it.key()) + u"> tag"_s, item);
+            out.add(u"texts lose their <"_s + spelling.value(it.key()) + u"> tag"_s, item,
+                    {place.change(writtenText, WithoutTags(a, {it.key()}))});
         }
     }
     const QString rest = WithoutTags(a, lost);
@@ -175,7 +197,8 @@ void CompareText(AdventureDifferences &out, const QString &item, const QString &
     QString blanklessA = rest, blanklessB = b;
     blanklessA.remove(u' ');
     blanklessB.remove(u' ');
-    out.add(blanklessA == blanklessB ? u"texts change their blanks"_s : u"texts read back changed"_s, item);
+    out.add(blanklessA == blanklessB ? u"texts change their blanks"_s : u"texts read back changed"_s, item,
+            {place.change(writtenText, readText)});
 }
 
 struct TextTable
@@ -192,19 +215,21 @@ void CompareTexts(AdventureDifferences &out, core::Connection &written, core::Co
         readTexts.insert(r[0].toLongLong(), r[1].toString());
     const QString label = QString::fromUtf16(t.label) + u' ';
     const QString plural = QString::fromUtf16(t.plural);
+    TextPlace place{QString::fromUtf16(t.table), QString::fromUtf16(t.number), QString::fromUtf16(t.text)};
     for (const auto &r : written.query(sql).rows) {
-        const qint64 n = r[0].toLongLong();
-        const QString item = label + QString::number(n);
-        const auto found = readTexts.constFind(n);
+        place.n = r[0].toLongLong();
+        const QString item = label + QString::number(place.n);
+        const auto found = readTexts.constFind(place.n);
         if (found == readTexts.constEnd()) {
-            out.add(plural + u" not read back"_s, item);
+            out.add(plural + u" not read back"_s, item, {{place.table, {{place.number, place.n}}, {{place.text, r[1]}}, {}}});
             continue;
         }
-        CompareText(out, item, r[1].toString(), *found);
+        CompareText(out, item, place, r[1].toString(), *found);
         readTexts.erase(found);
     }
     for (auto it = readTexts.cbegin(); it != readTexts.cend(); ++it)
-        out.add(plural + u" the reading adds"_s, label + QString::number(it.key()));
+        out.add(plural + u" the reading adds"_s, label + QString::number(it.key()),
+                {{place.table, {{place.number, it.key()}}, {}, {{place.text, it.value()}}}});
 }
 
 QString TypeName(int type)
@@ -220,11 +245,14 @@ void CompareVocabulary(AdventureDifferences &out, core::Connection &written, cor
     {
         QString text;
         int number, type;
+        QVariant typeName;
+        // The row of the written adventure, as a change finds it.
+        QVariantMap key() const { return {{u"word"_s, text}, {u"vocnum"_s, number}, {u"voctypen"_s, type}}; }
     };
     const auto load = [](core::Connection &c) {
         QMap<QString, Word> words;
-        for (const auto &r : c.query(u"SELECT Word, vocnum, voctypen FROM Vocabulary"_s).rows) {
-            const Word w{r[0].toString(), r[1].toInt(), r[2].toInt()};
+        for (const auto &r : c.query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary"_s).rows) {
+            const Word w{r[0].toString(), r[1].toInt(), r[2].toInt(), r[3]};
             words.insert(w.text.toUpper() + u'|' + QString::number(w.number) + u'|' + QString::number(w.type), w);
         }
         return words;
@@ -248,24 +276,27 @@ void CompareVocabulary(AdventureDifferences &out, core::Connection &written, cor
             }
         }
         if (cut.isEmpty())
-            out.add(u"words not read back"_s, name(*it));
+            out.add(u"words not read back"_s, name(*it), {{u"vocabulary"_s, it->key(), {{u"voctype"_s, it->typeName}}, {}}});
         else
-            out.add(u"words read back cut"_s, name(*it) + u" as "_s + cut);
+            out.add(u"words read back cut"_s, name(*it) + u" as "_s + cut,
+                    {{u"vocabulary"_s, it->key(), {{u"word"_s, it->text}}, {{u"word"_s, cut}}}});
     }
     for (const Word &w : std::as_const(after))
-        out.add(u"words the reading adds"_s, name(w));
+        out.add(u"words the reading adds"_s, name(w), {{u"vocabulary"_s, w.key(), {}, {{u"voctype"_s, w.typeName}}}});
 }
 
 void CompareExits(AdventureDifferences &out, core::Connection &written, core::Connection &read)
 {
-    const QString sql = u"SELECT locnum, numericexits FROM Locations"_s;
-    QHash<qint64, QString> after;
-    for (const auto &r : read.query(sql).rows)
-        after.insert(r[0].toLongLong(), r[1].toString().simplified());
+    const QString sql = u"SELECT locnum, numericexits, exits FROM Locations"_s;
+    QHash<qint64, std::vector<QVariant>> after;
+    for (auto &r : read.query(sql).rows)
+        after.insert(r[0].toLongLong(), std::move(r));
     for (const auto &r : written.query(sql).rows) {
         const auto found = after.constFind(r[0].toLongLong());
-        if (found != after.constEnd() && *found != r[1].toString().simplified())
-            out.add(u"locations change their exits"_s, u"Location "_s + r[0].toString());
+        if (found != after.constEnd() && found->at(1).toString().simplified() != r[1].toString().simplified())
+            out.add(u"locations change their exits"_s, u"Location "_s + r[0].toString(),
+                    {{u"locations"_s, {{u"locnum"_s, r[0]}}, {{u"numericexits"_s, r[1]}, {u"exits"_s, r[2]}},
+                      {{u"numericexits"_s, found->at(1)}, {u"exits"_s, found->at(2)}}}});
     }
 }
 
@@ -278,14 +309,19 @@ void CompareObjects(AdventureDifferences &out, core::Connection &written, core::
     static const char16_t *kinds[] = {u"objects change their noun", u"objects change their adjective",
                                       u"objects change their start place", u"objects change their weight",
                                       u"objects change their attributes"};
+    static const char16_t *columns[] = {u"objnum", u"objnumnoun", u"objnumadject", u"objloc", u"objweight", u"objattrn"};
     for (const auto &r : written.query(sql).rows) {
         const auto found = after.constFind(r[0].toLongLong());
         if (found == after.constEnd())
             continue; // named with the object texts
-        for (int i = 1; i <= 5; ++i)
-            if (r[size_t(i)].toString() != found->at(size_t(i)).toString())
-                out.add(QString::fromUtf16(kinds[i - 1]), u"Object "_s + r[0].toString() + u" ("_s + r[size_t(i)].toString()
-                                                               + u" as "_s + found->at(size_t(i)).toString() + u')');
+        for (size_t i = 1; i <= 5; ++i) {
+            if (r[i].toString() == found->at(i).toString())
+                continue;
+            const QString column = QString::fromUtf16(columns[i]);
+            out.add(QString::fromUtf16(kinds[i - 1]),
+                    u"Object "_s + r[0].toString() + u" ("_s + r[i].toString() + u" as "_s + found->at(i).toString() + u')',
+                    {{u"objects"_s, {{u"objnum"_s, r[0]}}, {{column, r[i]}}, {{column, found->at(i)}}}});
+        }
     }
 }
 
@@ -299,9 +335,25 @@ QHash<QString, int> EntryKeys(core::Connection &c)
     return keys;
 }
 
-// `unmatched` less each of `other`; what is left over is unmatched.
+// The change of an entry of `c` that one adventure lacks: removed from the
+// written adventure, or added to it as read back.
+core::RowChange EntryChange(core::Connection &c, const QVariant &canum, bool added)
+{
+    core::RowChange change{u"processtables"_s, {{u"canum"_s, canum}}, {}, {}};
+    QVariantMap &values = added ? change.after : change.before;
+    const core::QueryResult row = c.query(u"SELECT * FROM ProcessTables WHERE canum = ?"_s, {canum});
+    for (size_t i = 0; !row.rows.empty() && i < row.columns.size(); ++i)
+        if (row.columns[i].name.compare(u"canum"_s, Qt::CaseInsensitive) != 0)
+            values.insert(row.columns[i].name.toLower(), row.rows[0][i]);
+    if (values.isEmpty())
+        values = change.key;
+    return change;
+}
+
+// `unmatched` less each of `other`; what is left over is unmatched, and
+// `added` says of which adventure.
 void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, int> unmatched,
-                 const QHash<QString, int> &other, const QString &kind)
+                 const QHash<QString, int> &other, const QString &kind, bool added)
 {
     bool any = false;
     for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
@@ -310,23 +362,27 @@ void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, 
     }
     if (!any)
         return;
-    c.forEachRow(u"SELECT "_s + EntryKey() + u", estype, w1, w2 FROM ProcessTables ORDER BY estype, canum"_s, {},
-                 [&](const std::vector<QVariant> &r) {
+    std::vector<std::pair<QString, QVariant>> named;
+    c.forEachRow(u"SELECT "_s + EntryKey() + u", estype, w1, w2, canum FROM ProcessTables ORDER BY estype, canum"_s,
+                 {}, [&](const std::vector<QVariant> &r) {
                      int &left = unmatched[r[0].toString().simplified()];
                      if (left <= 0)
                          return;
                      --left;
-                     out.add(kind, u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' '
-                                       + r[3].toString());
+                     named.emplace_back(u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' '
+                                            + r[3].toString(),
+                                        r[4]);
                  });
+    for (const auto &[item, canum] : named)
+        out.add(kind, item, {EntryChange(c, canum, added)});
 }
 
 void CompareEntries(AdventureDifferences &out, core::Connection &written, core::Connection &read)
 {
     const QHash<QString, int> before = EntryKeys(written);
     const QHash<QString, int> after = EntryKeys(read);
-    NameEntries(out, written, before, after, u"process entries not read back"_s);
-    NameEntries(out, read, after, before, u"process entries the reading adds"_s);
+    NameEntries(out, written, before, after, u"process entries not read back"_s, false);
+    NameEntries(out, read, after, before, u"process entries the reading adds"_s, true);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // is named, grouped by its kind ("texts lose their <ht> tag") with the
 // items it touches ("Message 3").
 
+#include "core/RowChanges.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,14 +26,24 @@ struct DifferenceGroup
     QStringList items; // "Message 3", in the order they were found
     // What the format cannot carry, not a change of what it carries.
     bool notCarried = false;
+    // The items as changes of the written adventure's rows, with the values
+    // written and read back: applied to a copy of the adventure, they give
+    // the read-back's rows. A difference of no row the game plays from (a
+    // text beside a number the engine reads) has none.
+    std::vector<core::RowChange> changes;
 };
+
+// A group as one line of a report: its count, its kind and its items, every
+// one of them, or the first `shown` and "…" ("12 texts lose their <ht> tag:
+// Message 3, Message 9, …").
+QString GroupLine(const DifferenceGroup &group, int shown = -1);
 
 class AdventureDifferences
 {
 public:
-    void add(const QString &kind, const QString &item);
+    void add(const QString &kind, const QString &item, std::vector<core::RowChange> changes = {});
     // An item of what the file's format cannot carry.
-    void addNotCarried(const QString &kind, const QString &item);
+    void addNotCarried(const QString &kind, const QString &item, std::vector<core::RowChange> changes = {});
     bool isEmpty() const { return m_groups.empty(); }
     const std::vector<DifferenceGroup> &groups() const { return m_groups; }
     // The group of `kind`, or null.
@@ -48,7 +60,7 @@ public:
     QStringList lines(bool notCarried, int shown) const;
 
 private:
-    void addTo(const QString &kind, const QString &item, bool notCarried);
+    void addTo(const QString &kind, const QString &item, bool notCarried, std::vector<core::RowChange> &&changes);
 
     std::vector<DifferenceGroup> m_groups;
 };

@@ -95,11 +95,11 @@ QString TypeOf(core::Connection &c)
 // A game written under the Brenn rules and read back as another type plays
 // under the Orv rules: the report says so, naming what of the Brenn rules'
 // own doing it loses.
-QStringList RulesNotes(core::Connection &written, core::Connection &read)
+void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResult &result)
 {
     const QString before = TypeOf(written), after = TypeOf(read);
     if (before.compare(u"Brenn"_s, Qt::CaseInsensitive) != 0 || after.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
-        return {};
+        return;
     QStringList lines{u"The game read back is an "_s + after + u" adventure: it plays under the Orv rules, not the "_s
                       + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
     for (const char16_t *action : adventure::BrennOwnActions)
@@ -119,10 +119,13 @@ QStringList RulesNotes(core::Connection &written, core::Connection &read)
         if (!forms.contains(adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString()))
             fourLetters << r[0].toString();
     fourLetters.removeDuplicates();
-    if (!fourLetters.isEmpty())
+    if (!fourLetters.isEmpty()) {
         lines << u"  the game's words of four letters, which a word typed longer no longer finds: "_s
                      + fourLetters.join(u", "_s);
-    return lines;
+        result.wordRuleLine = lines.last().trimmed();
+        result.wordRuleLetters = adventure::WordLengthOfType(after);
+    }
+    result.notes = lines;
 }
 
 } // namespace
@@ -226,7 +229,7 @@ QString ReadBackAdventureType(const QString &format, const QString &adventureTyp
 }
 
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish,
-                              const std::function<void(const QString &readBack)> &whileRead)
+                              const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead)
 {
     ReadBackResult result;
     // A work folder the next start removes when a kill ends the read-back: it holds a whole adventure.
@@ -253,11 +256,11 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             return result;
         }
         result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format, written));
-        result.notes = RulesNotes(written, core::AdventureConnection());
+        RulesNotes(written, core::AdventureConnection(), result);
         result.readable = true;
         if (whileRead) {
             written.close();
-            whileRead(scratchFolder.filePath(u"ReadBack.tqx"_s));
+            whileRead(scratchFolder.filePath(u"ReadBack.tqx"_s), result);
         }
     } catch (const core::OrvixError &e) {
         result.readable = false;

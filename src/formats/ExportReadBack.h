@@ -24,6 +24,10 @@ struct ReadBackResult
     // What the report says of the game read back beyond its differences:
     // the rules it plays under when they are not the written adventure's.
     QStringList notes;
+    // The line of the notes that says the read-back reads more letters of a
+    // typed word than the written game, and how many it reads (0: none).
+    QString wordRuleLine;
+    int wordRuleLetters = 0;
 };
 
 // Reads `file`, which the open adventure was just written to in `format`
@@ -32,10 +36,12 @@ struct ReadBackResult
 // of that format does, compares it with the open adventure and removes it.
 // The open adventure stays DatabasePath with its type and switches (its
 // connection is closed and opens again on its next use). Never throws.
-// `whileRead`, when given, is run with the scratch adventure's path once it
-// has read back and been compared, before it is removed.
-ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish = {},
-                              const std::function<void(const QString &readBack)> &whileRead = {});
+// `whileRead`, when given, is run with the scratch adventure's path and the
+// result so far once it has read back and been compared, before it is
+// removed.
+ReadBackResult ReadBackExport(
+    const QString &format, const QString &file, const std::function<void()> &finish = {},
+    const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead = {});
 
 // The adventure type `format`'s reader reads a file of an `adventureType`
 // adventure as, whose ranges its checks hold the file to: the export file

@@ -2,6 +2,7 @@
 #include "OrvRulesParts.h"
 
 #include "adventure/SystemNumbers.h"
+#include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 
@@ -141,6 +142,90 @@ void MarkTurnWrites(core::Connection &db, OrvRulesConversion &c, const CondactKi
     }
 }
 
+// The entries `canums` left out of the written game, each as a change
+// that leaves it out of the adventure too.
+void EntriesRemoved(core::Connection &db, OrvRulesConversion &c, const QSet<int> &canums)
+{
+    QList<int> sorted(canums.begin(), canums.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const int n : sorted) {
+        const auto rows = db.query(u"SELECT condacts FROM ProcessTables WHERE canum = ?"_s, {n}).rows;
+        c.changes.push_back({ConversionKind::EntryLeftOut, u"entry "_s + QString::number(n),
+                             rows.empty() ? QString() : rows[0][0].toString(), QString(), -1,
+                             {{u"processtables"_s, {{u"canum"_s, n}}, {{u"canum"_s, n}}, {}}}});
+    }
+}
+
+// The exits of the words `lost` taken off their locations of the written
+// game, each location's as a change that takes them off the adventure too.
+void ExitsRemoved(core::Connection &db, OrvRulesConversion &c, const QHash<int, QSet<int>> &lost)
+{
+    QList<int> locations = lost.keys();
+    std::sort(locations.begin(), locations.end());
+    for (const int location : locations) {
+        const auto rows = db.query(u"SELECT exits, numericexits FROM Locations WHERE locnum = ?"_s, {location}).rows;
+        if (rows.empty())
+            continue;
+        const QStringList words = rows[0][0].toString().split(u' ', Qt::SkipEmptyParts);
+        const QStringList numbers = rows[0][1].toString().split(u' ', Qt::SkipEmptyParts);
+        QStringList keptWords, keptNumbers;
+        for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+            if (lost.value(location).contains(numbers[i].toInt()))
+                continue;
+            keptWords << words.mid(i, 2);
+            keptNumbers << numbers.mid(i, 2);
+        }
+        const QString kept = keptWords.join(u' ');
+        c.changes.push_back({ConversionKind::ExitLost, u"location "_s + QString::number(location),
+                             rows[0][0].toString(), kept, -1,
+                             {{u"locations"_s,
+                               {{u"locnum"_s, location}},
+                               {{u"exits"_s, rows[0][0]}, {u"numericexits"_s, rows[0][1]}},
+                               {{u"exits"_s, kept}, {u"numericexits"_s, keptNumbers.join(u' ')}}}}});
+    }
+}
+
+// The nouns of the written game that the read-back holds as verbs: `words`
+// written as verbs instead, or (`alsoVerbs`) every noun also written as a
+// verb of its number, unless the game has that verb. Each is undone on the
+// read-back by a noun again.
+void WordsAsNouns(core::Connection &db, OrvRulesConversion &c, const QStringList &words, bool alsoVerbs)
+{
+    for (const auto &r : db.query(u"SELECT Word, vocnum FROM Vocabulary v WHERE voctypen = 2 AND vocnum NOT IN (1, 255) "
+                                  u"AND NOT EXISTS (SELECT 1 FROM Vocabulary w WHERE w.voctypen = 0 AND w.vocnum = "
+                                  u"v.vocnum AND upper(w.Word) = upper(v.Word)) ORDER BY vocnum, Word"_s)
+                             .rows) {
+        if (!alsoVerbs && !words.contains(r[0].toString()))
+            continue;
+        const QVariantMap key{{u"word"_s, r[0]}, {u"vocnum"_s, r[1]}, {u"voctypen"_s, 0}};
+        if (alsoVerbs)
+            c.changes.push_back({ConversionKind::WordAlsoVerb, r[0].toString(), u"noun"_s, u"noun and verb"_s, -1, {},
+                                 {{u"vocabulary"_s, key, {{u"voctypen"_s, 0}}, {}}}});
+        else
+            c.changes.push_back({ConversionKind::WordAsVerb, r[0].toString(), u"noun"_s, u"verb"_s, -1, {},
+                                 {{u"vocabulary"_s, key, {{u"voctypen"_s, 0}},
+                                   {{u"voctypen"_s, 2}, {u"voctype"_s, adventure::StoredWordTypeName(2)}}}}});
+    }
+}
+
+// The nouns `words` of the written game kept nouns only, each undone on the
+// read-back by a verb of its number too, as a format of words of several
+// types writes them.
+void AlsoVerbs(core::Connection &db, OrvRulesConversion &c, const QStringList &words)
+{
+    for (const QString &word : words) {
+        const QVariant number =
+            db.scalar(u"SELECT vocnum FROM Vocabulary WHERE voctypen = 2 AND Word = ? ORDER BY vocnum"_s, {word});
+        if (number.isNull())
+            continue;
+        c.changes.push_back({ConversionKind::NounKept, word, u"noun and verb"_s, u"noun"_s, -1, {},
+                             {{u"vocabulary"_s,
+                               {{u"word"_s, word}, {u"vocnum"_s, number}, {u"voctypen"_s, 0}},
+                               {},
+                               {{u"voctype"_s, adventure::StoredWordTypeName(0)}}}}});
+    }
+}
+
 } // namespace
 
 OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
@@ -261,9 +346,11 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     // Each exit as an entry of the response table, before its entries of
     // the same word: the player moves before the table runs.
     qsizetype exitEntries = 0;
+    QHash<int, QSet<int>> lostExits; // the words of the exits lost, by location
     for (const Exit &e : exits) {
         if (!wordsOfSeveralTypes && e.word >= kNounVerbs && !c.verbs.contains(e.word)) {
             exitsLost << u"location "_s + QString::number(e.location) + u" "_s + e.text;
+            lostExits[e.location].insert(e.word);
             continue;
         }
         c.added.push_back(
@@ -289,6 +376,8 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     const QString lastTurn = guarded ? QString::number(spare[0]) : QString();
     const QString newTurn = guarded ? QString::number(spare[1]) : QString();
     const QString ranAfterDescription = guarded ? QString::number(spare[2]) : QString();
+    // Left out so far: the entries whose first word is also a noun.
+    const QSet<int> nounLeftOut = c.leftOut;
     const orvrules::ObjectActions objectActions = orvrules::ConvertObjectActions(
         db, c, kinds, spare.size() >= 4 ? spare[3] : -1, spare.size() >= 7 ? spare[6] : -1);
     // Where the response table sets the turn count itself, a flag marks
@@ -375,13 +464,16 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         if (!items.isEmpty())
             c.report << u"  - "_s + what + items.join(u", "_s);
     };
-    say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more, and a "_s
-        u"noun below 20 is the sentence's noun as well (the words that begin an entry or name an exit): "_s,
-        verbWords);
-    if (nounWords > 0)
-        c.report << u"  - every word also written as a verb of its number, since the Brenn rules take the first word "_s
-                    u"of a sentence as its verb whatever it is, and the Orv rules take a verb first: "_s
-                        + QString::number(nounWords) + u" word(s)"_s;
+    WordsAsNouns(db, c, verbWords, false);
+    c.say(u"written as verbs, since under the Orv rules a sentence's verb is never a noun numbered 20 or more, "_s
+          u"and a noun below 20 is the sentence's noun as well (the words that begin an entry or name an exit): "_s,
+          verbWords, ConversionKind::WordAsVerb);
+    if (nounWords > 0) {
+        WordsAsNouns(db, c, {}, true);
+        c.say(u"every word also written as a verb of its number, since the Brenn rules take the first word of a "_s
+              u"sentence as its verb whatever it is, and the Orv rules take a verb first: "_s,
+              {QString::number(nounWords) + u" word(s)"_s}, ConversionKind::WordAlsoVerb);
+    }
     if (exitEntries > 0)
         say(u"each exit also written as an entry at the start of the response table (word * AT location GOTO "_s
             u"destination DESC), so that the player moves before the table runs: "_s,
@@ -437,6 +529,9 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
                         + u", one for each action, which do what the Brenn rules do; flag "_s
                         + QString::number(spare[6]) + u" tells them the object, flag "_s + QString::number(spare[3])
                         + u" marks a refusal, and an entry that refused is followed by one that ends its table"_s;
+    for (ConversionChange &change : c.changes)
+        if (change.kind == ConversionKind::ObjectActionCalled && !objectActions.tables.isEmpty())
+            change.line = c.report.size() - 1;
     say(u"waiting for the player in process 1 (ANYKEY, QUIT or END), whose answer the Orv rules follow with the rest "_s
         u"of the called process and then go on as after the response table, so the turn of the answer may play "_s
         u"otherwise: "_s,
@@ -444,20 +539,26 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     say(u"answered otherwise under the Orv rules, their DROP, WEAR or REMOVE naming an object the game does not "_s
         u"have, which is written as it stands: "_s,
         objectActions.unknownObjects);
-    say(u"left out, no process or flag being free for the call that plays their DROP, WEAR or REMOVE as the Brenn "_s
-        u"rules do (entries): "_s,
-        objectActions.leftOut);
-    say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which "_s
-        u"the Orv rules cannot take as the verb of a sentence with another noun: "_s,
-        leftOut);
-    say(u"kept as nouns, being nouns of the game that the format cannot hold as verbs too, so that a sentence "_s
-        u"begun with one takes no verb where the Brenn rules take it as the verb: "_s,
-        sentenceNouns);
-    if (!leftOut.isEmpty())
-        say(u"kept as nouns below 20, so that a sentence begun with them takes them as its noun too and finds no "_s
-            u"entry of another noun: "_s,
-            lowNounsKept);
-    say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost);
+    c.say(u"left out, no process or flag being free for the call that plays their DROP, WEAR or REMOVE as the Brenn "_s
+          u"rules do (entries): "_s,
+          objectActions.leftOut, ConversionKind::ObjectActionLeftOut);
+    EntriesRemoved(db, c, nounLeftOut);
+    c.say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which "_s
+          u"the Orv rules cannot take as the verb of a sentence with another noun: "_s,
+          leftOut, ConversionKind::EntryLeftOut);
+    AlsoVerbs(db, c, sentenceNouns);
+    c.say(u"kept as nouns, being nouns of the game that the format cannot hold as verbs too, so that a sentence "_s
+          u"begun with one takes no verb where the Brenn rules take it as the verb: "_s,
+          sentenceNouns, ConversionKind::NounKept);
+    if (!leftOut.isEmpty()) {
+        AlsoVerbs(db, c, lowNounsKept);
+        c.say(u"kept as nouns below 20, so that a sentence begun with them takes them as its noun too and finds "_s
+              u"no entry of another noun: "_s,
+              lowNounsKept, ConversionKind::NounKept);
+    }
+    ExitsRemoved(db, c, lostExits);
+    c.say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost,
+          ConversionKind::ExitLost);
     return c;
 }
 

@@ -18,6 +18,8 @@
 // never show empty, and the five letters of a word of four letters that the
 // texts spell out whole as a synonym, since the Orv rules read five.
 
+#include "core/RowChanges.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -68,11 +70,38 @@ enum class ConversionKind {
     // An entry left out, no process or flag being free for that call: item
     // as above, before its condacts, after "".
     ObjectActionLeftOut,
+    // A noun written as a verb, the Orv rules taking no noun numbered 20 or
+    // more as a verb: item the word, before "noun", after "verb".
+    WordAsVerb,
+    // A noun also written as a verb of its number, the Brenn rules taking
+    // any first word as the verb: item the word, before "noun", after
+    // "noun and verb".
+    WordAlsoVerb,
+    // An entry left out, its first word being also a noun: item as above,
+    // before its condacts, after "".
+    EntryLeftOut,
+    // A noun kept a noun only, the format holding no word of two types:
+    // item the word, before "noun and verb", after "noun".
+    NounKept,
+    // An exit that cannot be followed under the Orv rules: item "location 3
+    // PASSAGE", before and after the location's exits.
+    ExitLost,
 };
+// A change as data. `line` is the report's line that names it. To prove
+// what it causes, a replay applies it: `onAdventure` changes rows of the
+// written game, played under its own rules (an entry left out, a text as
+// written); a change the Brenn game cannot be given (a rule of the Orv
+// rules the read-back plays under) is undone on the read-back instead by
+// `undoOnReadBack`, so that it plays there as the Brenn rules would. A
+// change with neither is there to make the read-back play alike: it
+// explains no answer.
 struct ConversionChange
 {
     ConversionKind kind;
     QString item, before, after;
+    qsizetype line = -1;
+    std::vector<core::RowChange> onAdventure = {};
+    std::vector<core::RowChange> undoOnReadBack = {};
 };
 
 // A word the conversion writes besides the game's own.
@@ -118,6 +147,18 @@ struct OrvRulesConversion
     std::vector<ConversionChange> changes;
     // The same for the export's status.
     QStringList report;
+
+    // Writes the report's line `what` + `items` (none when there are no
+    // items) and names by it the changes of `kind` no line names yet.
+    void say(const QString &what, const QStringList &items, ConversionKind kind)
+    {
+        if (items.isEmpty())
+            return;
+        report << QStringLiteral("  - ") + what + items.join(QStringLiteral(", "));
+        for (ConversionChange &change : changes)
+            if (change.kind == kind && change.line < 0)
+                change.line = report.size() - 1;
+    }
 
     // The text written for `stored`, the text `number` of `table` holds.
     QString text(TextTable table, int number, const QString &stored) const

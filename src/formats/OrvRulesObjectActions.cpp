@@ -170,7 +170,8 @@ ObjectActions ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, 
         if (done.noRoom) {
             c.leftOut.insert(canum);
             out.leftOut << where;
-            c.changes.push_back({ConversionKind::ObjectActionLeftOut, where, row[6].toString(), QString()});
+            c.changes.push_back({ConversionKind::ObjectActionLeftOut, where, row[6].toString(), QString(), -1,
+                                 {{u"processtables"_s, {{u"canum"_s, canum}}, {{u"canum"_s, canum}}, {}}}});
             continue;
         }
         if (done.unknown)

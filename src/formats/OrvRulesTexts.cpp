@@ -24,19 +24,28 @@ struct TextSource
     TextTable table;
     const char16_t *item; // as the report names one of its texts
     const char16_t *sql;
+    const char16_t *name, *key, *column; // the table, its number column and its text column
 };
 const TextSource TextSources[] = {
-    {TextTable::Message, u"Message", u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"},
-    {TextTable::SystemMessage, u"System Message", u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"},
-    {TextTable::Location, u"Location", u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"},
-    {TextTable::Object, u"Object", u"SELECT objnum, objdesc FROM Objects ORDER BY objnum"},
+    {TextTable::Message, u"Message", u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum", u"Messages", u"msgnum",
+     u"msgmsg"},
+    {TextTable::SystemMessage, u"System Message", u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum",
+     u"SystemMessages", u"smsgnum", u"smsgmsg"},
+    {TextTable::Location, u"Location", u"SELECT locnum, locdesc FROM Locations ORDER BY locnum", u"Locations",
+     u"locnum", u"locdesc"},
+    {TextTable::Object, u"Object", u"SELECT objnum, objdesc FROM Objects ORDER BY objnum", u"Objects", u"objnum",
+     u"objdesc"},
 };
 
-// The line of the report for `items`, none when there are none.
-void Say(OrvRulesConversion &c, const QString &what, const QStringList &items)
+// The text `number` of `source` set from `before` to `after` (`before`
+// null: the row added), as a change of the adventure's rows.
+core::RowChange TextSet(const TextSource &source, int number, const QVariant &before, const QString &after)
 {
-    if (!items.isEmpty())
-        c.report << u"  - "_s + what + items.join(u", "_s);
+    const QString column = QString::fromUtf16(source.column);
+    const QVariantMap key{{QString::fromUtf16(source.key), number}};
+    if (before.isNull())
+        return {QString::fromUtf16(source.name), key, {}, {{column, after}}};
+    return {QString::fromUtf16(source.name), key, {{column, before}}, {{column, after}}};
 }
 
 // The letters of the words a text spells: its tags and entities are no
@@ -79,13 +88,13 @@ void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c)
                 continue;
             c.texts[{source.table, number}] = words;
             joined << item + QString::number(number);
-            c.changes.push_back({ConversionKind::TextJoined, joined.back(), stored, words});
+            c.changes.push_back({ConversionKind::TextJoined, joined.back(), stored, words, -1,
+                                 {TextSet(source, number, stored, words)}});
         }
     }
-    Say(c,
-        u"written as their words, the line breaks that the 32 columns of the Brenn screen made (where a line "_s
-        u"fills them, inside a word too) joined again, and a break the author wrote kept (texts): "_s,
-        joined);
+    c.say(u"written as their words, the line breaks that the 32 columns of the Brenn screen made (where a line "_s
+          u"fills them, inside a word too) joined again, and a break the author wrote kept (texts): "_s,
+          joined, ConversionKind::TextJoined);
 }
 
 void SilenceSystemMessages(core::Connection &db, OrvRulesConversion &c)
@@ -99,9 +108,10 @@ void SilenceSystemMessages(core::Connection &db, OrvRulesConversion &c)
             const QVariant held = db.scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n});
             if (held.isNull() || !held.toString().isEmpty())
                 c.changes.push_back({ConversionKind::SystemMessageEmptied, u"System Message "_s + named.back(),
-                                     held.isNull() ? QString() : held.toString(), u""_s});
+                                     held.isNull() ? QString() : held.toString(), u""_s, -1,
+                                     {TextSet(TextSources[1], n, held, u""_s)}});
         }
-        Say(c, what, named);
+        c.say(what, named, ConversionKind::SystemMessageEmptied);
     };
     // The reading gives a number the file lacks the engine's own text: each
     // is written, empty, where the game has none.
@@ -201,15 +211,13 @@ void AddWordForms(core::Connection &db, OrvRulesConversion &c)
             c.forms.insert(OrvRulesConversion::FormKey(text, r[1].toInt(), type),
                            AddedWord{*form, r[1].toInt(), type, text});
     }
-    Say(c,
-        u"written as synonyms of the game's words of four letters, each the five letters of the word as the game's "_s
-        u"texts spell it, so that a player who types the word whole finds the word as under the Brenn rules "_s
-        u"(five-letter forms): "_s,
-        added);
-    Say(c,
-        u"given no five-letter form, the game's texts spelling them in ways that disagree, or the form being another "_s
-        u"word of the game (words of four letters): "_s,
-        leftOut);
+    c.say(u"written as synonyms of the game's words of four letters, each the five letters of the word as the game's "_s
+          u"texts spell it, so that a player who types the word whole finds the word as under the Brenn rules "_s
+          u"(five-letter forms): "_s,
+          added, ConversionKind::WordFormAdded);
+    c.say(u"given no five-letter form, the game's texts spelling them in ways that disagree, or the form being "_s
+          u"another word of the game (words of four letters): "_s,
+          leftOut, ConversionKind::WordFormLeftOut);
 }
 
 } // namespace orvix::formats::orvrules

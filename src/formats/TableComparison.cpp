@@ -188,7 +188,7 @@ public:
             auto found = readRows.find(keyOf(row, m_writtenIndex));
             if (found == readRows.end() || found->isEmpty()) {
                 if (!m_rule.rowsNamedElsewhere)
-                    rowDifference(u" not read back"_s, row, m_writtenIndex);
+                    rowDifference(u" not read back"_s, row, m_writtenIndex, false);
                 continue;
             }
             compareRow(row, b.rows[size_t(found->takeFirst())]);
@@ -201,7 +201,7 @@ public:
             added.insert(added.end(), it.value().begin(), it.value().end());
         std::sort(added.begin(), added.end());
         for (int i : added)
-            rowDifference(u" the reading adds"_s, b.rows[size_t(i)], m_readIndex);
+            rowDifference(u" the reading adds"_s, b.rows[size_t(i)], m_readIndex, true);
     }
 
 private:
@@ -252,9 +252,9 @@ private:
         return item.replace(u"%2"_s, m_key.size() > 1 ? value(m_key.at(1)) : QString()).trimmed();
     }
 
-    void addNotCarried(const QString &what, const QString &item)
+    void addNotCarried(const QString &what, const QString &item, std::vector<core::RowChange> changes)
     {
-        m_out.addNotCarried(what + u" are not carried by "_s + m_scope.formatName, item);
+        m_out.addNotCarried(what + u" are not carried by "_s + m_scope.formatName, item, std::move(changes));
     }
 
     // What the format cannot carry of `column` ("" for the whole row) of
@@ -273,14 +273,37 @@ private:
         return m_wholeTable;
     }
 
-    void rowDifference(const QString &how, const Row &row, const QHash<QString, int> &index)
+    // The columns that find `row` in its adventure, with its values.
+    QVariantMap keyOfRow(const Row &row, const QHash<QString, int> &index) const
+    {
+        QVariantMap key;
+        for (const QString &k : m_key.isEmpty() ? m_compared : m_key)
+            key.insert(k, row[size_t(index.value(k))]);
+        return key;
+    }
+
+    // A row of the written adventure not read back, or one the reading adds
+    // (`added`), as a change of the written adventure.
+    core::RowChange rowChange(const Row &row, const QHash<QString, int> &index, bool added) const
+    {
+        core::RowChange change{m_table, keyOfRow(row, index), {}, {}};
+        QVariantMap &values = added ? change.after : change.before;
+        for (auto it = index.cbegin(); it != index.cend(); ++it)
+            if (!change.key.contains(it.key()))
+                values.insert(it.key(), row[size_t(it.value())]);
+        if (values.isEmpty()) // a row of its key alone
+            values = change.key;
+        return change;
+    }
+
+    void rowDifference(const QString &how, const Row &row, const QHash<QString, int> &index, bool added)
     {
         // A missing or added row is not carried only when none of it is.
         const QString whole = notCarriedOf(QString(), row, index);
         if (whole.isEmpty())
-            m_out.add(m_rule.plural + how, itemOf(row, index));
+            m_out.add(m_rule.plural + how, itemOf(row, index), {rowChange(row, index, added)});
         else
-            addNotCarried(whole, itemOf(row, index));
+            addNotCarried(whole, itemOf(row, index), {rowChange(row, index, added)});
     }
 
     void compareRow(const Row &a, const Row &b)
@@ -292,11 +315,14 @@ private:
                 continue;
             const QString item = itemOf(a, m_writtenIndex);
             const QString what = notCarriedOf(c, a, m_writtenIndex);
+            std::vector<core::RowChange> change{{m_table, keyOfRow(a, m_writtenIndex),
+                                                 {{c, a[size_t(m_writtenIndex.value(c))]}},
+                                                 {{c, b[size_t(m_readIndex.value(c))]}}}};
             if (what.isEmpty()) {
-                m_out.add(m_rule.plural + u" change their "_s + ColumnName(c), item + Values(x, y));
+                m_out.add(m_rule.plural + u" change their "_s + ColumnName(c), item + Values(x, y), std::move(change));
                 continue;
             }
-            addNotCarried(what, item);
+            addNotCarried(what, item, std::move(change));
             if (what == notCarriedOf(QString(), a, m_writtenIndex))
                 return; // the row once, however many of its columns differ
         }
@@ -406,10 +432,14 @@ void CompareAllSettings(AdventureDifferences &out, core::Connection &written, co
         const bool ofTheFile = column == u"savename"_s || column == u"datecreated"_s || column == u"advname"_s;
         const QString shown = ofTheFile ? QString() : Values(x, y);
         const QString item = shown.isEmpty() ? name : name + u' ' + shown.mid(2).chopped(1);
+        std::vector<core::RowChange> change{{u"adventure"_s,
+                                             {},
+                                             {{column, a.rows[0][size_t(inWritten.value(column))]}},
+                                             {{column, b.rows[0][size_t(inRead.value(column))]}}}};
         if (carried)
-            out.add(u"settings change"_s, item);
+            out.add(u"settings change"_s, item, std::move(change));
         else
-            out.addNotCarried(u"settings are not carried by "_s + scope.formatName, item);
+            out.addNotCarried(u"settings are not carried by "_s + scope.formatName, item, std::move(change));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "AdventureFiles.h"
 #include "TargetReadBack.h"
+#include "ExportCauses.h"
 #include "core/BoundedFile.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -16,6 +17,7 @@
 #include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "formats/ExportReadBack.h"
+#include "formats/OrvRulesConversion.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
@@ -303,16 +305,8 @@ public:
         : m_to(to), m_work(work), m_target(target)
     {
     }
-    void addToStatus(const QString &text) override
-    {
-        report += text;
-        m_to.addToStatus(text);
-    }
-    void addToStatusCR(const QString &text) override
-    {
-        report += text + u"\r\n"_s;
-        m_to.addToStatusCR(text);
-    }
+    void addToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
     void showProgress(bool visible) override { m_to.showProgress(visible); }
     void setProgress(int minimum, int maximum, int value) override { m_to.setProgress(minimum, maximum, value); }
     void message(const QString &text, const QString &title) override
@@ -335,9 +329,6 @@ public:
                          QString());
         m_held.clear();
     }
-
-    // What the export wrote to the status: the causes its lines name.
-    QString report;
 
 private:
     formats::ImportReporter &m_to;
@@ -391,17 +382,20 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     // there now is what a start after a kill may remove.
     core::RecordPendingFile(work);
     reporter.addToStatusCR(u"Reading the file back"_s);
-    // The author's walkthroughs are played on the read-back while it stands.
+    // The author's walkthroughs are played on the read-back while it stands,
+    // each turn it answers otherwise judged by the export's own differences.
     const QString written = core::databaseState().DatabasePath;
-    walkthrough::ReadBackPlays plays;
-    formats::ReadBackResult back = ReadExportBack(format, work, [&](const QString &readBack) {
-        plays = walkthrough::ReplayOnReadBack(written, readBack);
-    });
+    const formats::OrvRulesConversion conversion = ConversionFor(format);
+    walkthrough::ExportPlay played;
+    formats::ReadBackResult back =
+        ReadExportBack(format, work, [&](const QString &readBack, const formats::ReadBackResult &result) {
+            outcome.causes = ExportCauses(result, conversion);
+            played = walkthrough::JudgeWalkthroughsOnReadBack(written, readBack, outcome.causes);
+        });
     back.refusal = NamedAsTarget(back.refusal, work, target);
     for (const QString &line : formats::ReadBackReport(back))
         held.addToStatusCR(line);
     if (back.readable) {
-        const walkthrough::ExportPlay played = walkthrough::CompareOnReadBack(written, plays, held.report);
         for (const QString &line : played.lines)
             reporter.addToStatusCR(line);
         outcome.unexplainedWalkthroughs = played.unexplained;

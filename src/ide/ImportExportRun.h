@@ -2,11 +2,13 @@
 
 #include "formats/ImportReporter.h"
 #include "import/ImportReporter.h"
+#include "walkthrough/ReadBackVerdicts.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace orvix::ide {
 
@@ -120,6 +122,9 @@ struct RunOutcome
     // An export's: the author's walkthroughs its read-back answers otherwise,
     // where no line of the report explains it.
     int unexplainedWalkthroughs = 0;
+    // An export's: the lines of its report as causes of answers, which its
+    // read-back's turns are judged by.
+    std::vector<walkthrough::Cause> causes;
 };
 
 // The settings an import of `format` leaves in the new adventure's rows

@@ -65,7 +65,7 @@ bool WriteExportFile(const QString &format, const QString &path, formats::Import
 }
 
 formats::ReadBackResult ReadExportBack(const QString &format, const QString &file,
-                                       const std::function<void(const QString &readBack)> &whileRead)
+                                       const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead)
 {
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;

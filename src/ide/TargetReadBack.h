@@ -30,7 +30,7 @@ bool WriteExportFile(const QString &format, const QString &path, formats::Import
 // adventure with the settings an import of it writes, and compares it with
 // the open adventure (formats::ReadBackExport). `whileRead` as there.
 formats::ReadBackResult ReadExportBack(const QString &format, const QString &file,
-                                       const std::function<void(const QString &readBack)> &whileRead = {});
+                                       const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead = {});
 
 // Verify's last step for an export target: writes the target's file into a
 // work folder the start-up sweep knows and reads it back as the export

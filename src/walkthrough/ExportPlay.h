@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Replay.h"
+#include "ReadBackVerdicts.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,29 +11,22 @@ namespace orvix::walkthrough {
 
 // An export proves its file with the author's own walkthroughs: each is
 // replayed on the adventure and on the read-back of the file, and every turn
-// the read-back answers otherwise is listed with the line of the export's
-// report that explains it, or as unexplained.
-
-// The walkthroughs of the adventure `writtenPath` replayed on the read-back
-// adventure `readBackPath` (of any type: an export may convert the game to
-// other rules). Run while the read-back exists.
-struct ReadBackPlays
-{
-    QStringList walkthroughs;            // their files
-    std::vector<ReplayOutcome> outcomes; // one each
-};
-ReadBackPlays ReplayOnReadBack(const QString &writtenPath, const QString &readBackPath);
+// the read-back answers otherwise is judged (see ReadBackVerdicts.h): explained
+// by the lines of the export's report whose changes give that answer,
+// following from the turn the games parted at, or unexplained.
 
 struct ExportPlay
 {
-    QStringList lines;    // the status lines; none when the adventure has no walkthroughs
-    int unexplained = 0;  // walkthroughs the read-back answers otherwise, unexplained
+    QStringList lines;   // the status lines; none when the adventure has no walkthroughs
+    int unexplained = 0; // walkthroughs with a turn unexplained, or that could not be replayed
 };
 
-// Replays the same walkthroughs on the adventure `writtenPath` and compares
-// turn by turn with `readBack`; `report` is the export's status (its lines
-// "  N kind: items" and the lines of a conversion name the causes).
-ExportPlay CompareOnReadBack(const QString &writtenPath, const ReadBackPlays &readBack, const QString &report);
+// The walkthroughs of the adventure `writtenPath` judged on the read-back
+// adventure `readBackPath` (of any type: an export may convert the game to
+// other rules) by `causes`, the lines of the export's report as data. Run
+// while the read-back exists.
+ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString &readBackPath,
+                                      std::vector<Cause> causes);
 
 // An import of `sourcePath` done into `newAdventure`: the walkthroughs beside
 // the source (of its base name) replayed on the new adventure, as status

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,11 +72,11 @@ public:
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &filter, const QString &) override
     {
-        return isSavedGameFilter(filter) ? m_lastSaved : QString();
+        return isSavedGameFilter(filter) && !std::exchange(m_loadedThisInput, true) ? m_lastSaved : QString();
     }
     QString saveFile(const QString &, const QString &filter, const QString &, const QString &) override
     {
-        if (!isSavedGameFilter(filter))
+        if (!isSavedGameFilter(filter) || std::exchange(m_savedThisInput, true))
             return {};
         if (!m_place) {
             m_place = std::make_unique<core::PendingWorkFolder>(QDir::tempPath() + u"/.orvix-replay-XXXXXX"_s);
@@ -90,9 +91,16 @@ public:
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
 
+    // One SAVE and one LOAD are answered for each input: a game whose
+    // DESC after them runs a table that saves or loads again would
+    // otherwise never end the turn; the next question of the same input is
+    // cancelled, as a player would cancel it.
+    void inputGiven() { m_savedThisInput = m_loadedThisInput = false; }
+
 private:
     static bool isSavedGameFilter(const QString &filter) { return filter == QStringView(engine::SavedGameFilter); }
 
+    bool m_savedThisInput = false, m_loadedThisInput = false;
     std::unique_ptr<core::PendingWorkFolder> m_place;
     QString m_lastSaved;
     int m_saves = 0;
@@ -134,6 +142,8 @@ private:
 bool Feed(engine::Engine &engine, ReplayHost &host, const Recorder &recorder, const Step &step)
 {
     const std::size_t before = recorder.stepCount();
+    if (auto *quiet = dynamic_cast<ReplayPrompts *>(&core::prompts()))
+        quiet->inputGiven();
     switch (step.kind) {
     case StepKind::TimeOut: engine.timeoutFired(); break;
     case StepKind::Key:
@@ -181,6 +191,8 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     Step presentOpening;
     presentOpening.answer = recorder.opening();
     out.turns.push_back(TurnOf(0, opening, presentOpening));
+    if (options.states)
+        out.turns.back().state = GameStateDigest(options.stateFlags);
     const int total = int(walk.steps.size());
     std::vector<Step> present;
     present.reserve(walk.steps.size());
@@ -199,6 +211,8 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         now.line = step.line;
         now.notes = step.notes; // the author's lines stay where they stood
         out.turns.push_back(TurnOf(i + 1, step, now));
+        if (options.states)
+            out.turns.back().state = GameStateDigest(options.stateFlags);
         // A turn that plays alike keeps the answer as the file lays it out,
         // so Accept changes only the turns that differ.
         if (step.recorded && !out.turns.back().differs)
@@ -307,6 +321,7 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     core::databaseState().DatabasePassword = core::DerivedPassword(adventurePath);
     core::setRandomStart(walk.randomStart);
     recorder.begin(walk.randomStart);
+    engine::engineState().WordLettersRead = options.wordLetters;
     if (!engine.start()) {
         out.error = u"The adventure "_s + QFileInfo(adventurePath).fileName() + u" cannot be played."_s;
         return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameState.h"
 #include "Walkthrough.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ struct Turn
     bool recordedKnown = false; // false for a step written by hand
     QString present;
     bool differs = false;
+    std::size_t state = 0; // the game's state after the turn, when the replay keeps it (GameStateDigest)
 };
 
 struct ReplayOutcome
@@ -51,6 +53,12 @@ struct ReplayOptions
     bool anyAdventure = false;
     // Told after each turn (done, total); answering false cancels.
     std::function<bool(int done, int total)> progress;
+    // Each turn keeps the game's state after it, with these flags.
+    bool states = false;
+    QList<int> stateFlags;
+    // The letters of a typed word the engine reads, as under another rule
+    // than the adventure type's (0: the type's).
+    int wordLetters = 0;
 };
 
 // Plays `walk` in the engine with no window on the adventure file

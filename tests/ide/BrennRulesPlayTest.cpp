@@ -14,6 +14,8 @@
 #include "ide/ImportExportRun.h"
 #include "walkthrough/Replay.h"
 
+#include <tuple>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -153,9 +155,15 @@ protected:
         return game;
     }
 
-    // The open game exported in `format` and read back: the read-back's path
-    // and the export's report.
-    static std::pair<QString, QString> readBack(const QString &game, const QString &format, const QString &file)
+    struct ReadBack
+    {
+        QString path;   // the read-back's
+        QString report; // the export's
+        std::vector<walkthrough::Cause> causes;
+    };
+
+    // The open game exported in `format` and read back.
+    static ReadBack readBack(const QString &game, const QString &format, const QString &file)
     {
         const ide::FileResult opened = ide::OpenAdventure(game);
         EXPECT_TRUE(opened.ok) << opened.error.toStdString();
@@ -169,43 +177,64 @@ protected:
         const ide::RunOutcome in = ide::ImportIt(format, tempPath(u"out/"_s + file), back, i);
         EXPECT_TRUE(in.done) << in.message.toStdString() << i.status.toStdString();
         core::CloseDatabase();
-        return {back, w.status};
+        return {back, w.status, out.causes};
     }
 };
+
+// The commands as a walkthrough written by hand.
+walkthrough::Walkthrough Typed(const QStringList &commands)
+{
+    walkthrough::Walkthrough walk;
+    walk.handWritten = true;
+    for (const QString &c : commands)
+        walk.steps.push_back({walkthrough::StepKind::Command, c, {}, false, 0});
+    return walk;
+}
 
 // The game answers through the extract and the PC Orv source as it does
 // itself, turn by turn: the timers read 0 until TIME sets them, the status
 // table runs after BACK and SETT, which set the turn count, and a pronoun or
 // a conjunction changes nothing. The one word typed longer than the game
-// reads (INVENTORY for INVE) is named by the report with that word.
+// reads (INVENTORY for INVE) answers otherwise, explained by a line of the
+// report that names INVE, and the next turn follows from it.
 TEST_F(BrennRulesPlay, TimersTurnCountPronounsAndConjunctionsPlayAlike)
 {
     const QString game = imported();
     const QStringList commands{u"WAIT"_s, u"WAIT"_s,        u"TIME"_s,   u"WAIT"_s, u"BACK"_s, u"WAIT"_s,
                                u"SETT"_s, u"WAIT"_s,        u"I"_s,      u"DROP AND KEY"_s, u"GET IT"_s, u"IT"_s,
                                u"AND"_s,  u"WAIT AND WAIT"_s, u"INVENTORY"_s, u"WAIT"_s};
-    const test::PlayedGame played = test::PlayAdventure(game, commands, 0, {});
+    const walkthrough::ReplayOutcome played = walkthrough::Replay(Typed(commands), game);
     ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
     // What the Brenn rules answer: timers at 0 after the first turn, IT and
     // AND not read.
-    EXPECT_TRUE(played.answers.at(1).contains(u"000000"_s)) << played.answers.at(1).toStdString();
-    EXPECT_FALSE(played.answers.at(1).contains(u"Tick."_s)) << played.answers.at(1).toStdString();
-    EXPECT_TRUE(played.answers.at(11).contains(u"Nothing happens."_s)) << played.answers.at(11).toStdString();
+    EXPECT_TRUE(played.turns.at(1).present.contains(u"000000"_s)) << played.turns.at(1).present.toStdString();
+    EXPECT_FALSE(played.turns.at(1).present.contains(u"Tick."_s)) << played.turns.at(1).present.toStdString();
+    EXPECT_TRUE(played.turns.at(11).present.contains(u"Nothing happens."_s))
+        << played.turns.at(11).present.toStdString();
     for (const auto &[format, file] :
          {std::pair{u"UnOrv"_s, u"timers.orx"_s}, std::pair{u"PCORV"_s, u"timers.sce"_s}}) {
         SCOPED_TRACE(format.toStdString());
-        const auto [back, report] = readBack(game, format, file);
-        EXPECT_TRUE(report.contains(u"written as verbs"_s) || report.contains(u"also written as a verb"_s));
-        EXPECT_TRUE(report.contains(u"the game's words of four letters, which a word typed longer no longer finds: "_s)
-                    && report.contains(u"INVE"_s))
-            << report.toStdString();
-        EXPECT_TRUE(report.contains(u"(process 0): entry "_s) || report.contains(u"BACK _ (process 0)"_s))
-            << report.toStdString();
-        const test::PlayComparison compared =
-            test::ComparePlay(game, back, commands, test::ExcusesOfReport(report), report);
+        const ReadBack back = readBack(game, format, file);
+        EXPECT_TRUE(back.report.contains(u"written as verbs"_s) || back.report.contains(u"also written as a verb"_s));
+        EXPECT_TRUE(back.report.contains(u"(process 0): entry "_s) || back.report.contains(u"BACK _ (process 0)"_s))
+            << back.report.toStdString();
+        const test::PlayComparison compared = test::ComparePlay(game, back.path, commands, back.causes, back.report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
-        // INVENTORY alone parts the games.
-        EXPECT_EQ(compared.restarts, 1);
+        walkthrough::ReadBackProof proof(game, back.path, back.causes);
+        const walkthrough::Judgement judged = proof.judge(Typed(commands));
+        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
+            const QString verdict = walkthrough::VerdictText(judged.verdicts[t], judged, t, back.causes);
+            // INVENTORY finds no word where INVE is read in five letters or
+            // not read back: the status table's count of turns parts there.
+            if (t == 15)
+                EXPECT_TRUE(verdict.startsWith(u"explained by \""_s) && verdict.contains(u"INVE"_s))
+                    << verdict.toStdString();
+            else if (t == 16)
+                EXPECT_EQ(verdict, u"follows from turn 15"_s);
+            else // the texts' layout joined shows them otherwise, and says so
+                EXPECT_TRUE(verdict.isEmpty() || verdict.startsWith(u"explained by \"- written as their words"_s))
+                    << "turn " << t << ": " << verdict.toStdString();
+        }
     }
 }
 
@@ -299,6 +328,18 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
                       .before.simplified()
                       .toStdString(),
                   "CARRIED 4 WEAR 4 MESSAGE 6 DONE");
+        // Each change names the report's line that lists it, the line a
+        // verdict quotes when the change proves an answer.
+        for (const auto &[kind, item, listed] :
+             {std::tuple{formats::ConversionKind::TextJoined, u"Message 4"_s, u"Message 4"_s},
+              std::tuple{formats::ConversionKind::SystemMessageEmptied, u"System Message 36"_s, u"36, 37"_s},
+              std::tuple{formats::ConversionKind::WordFormAdded, u"LANTE"_s, u"LANTE (LANT)"_s},
+              std::tuple{formats::ConversionKind::WordFormLeftOut, u"TOWE"_s, u"TOWE (spelled"_s}}) {
+            const formats::ConversionChange named = change(kind, item);
+            ASSERT_TRUE(named.line >= 0 && named.line < c.report.size()) << item.toStdString();
+            EXPECT_TRUE(c.report.at(named.line).contains(listed)) << c.report.at(named.line).toStdString();
+        }
+        EXPECT_EQ(change(formats::ConversionKind::TextJoined, u"Message 4"_s).onAdventure.size(), 1u);
         core::CloseDatabase();
         const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, u"whole"_s),
                                              commands.join(u'\n').toLatin1() + "\n");
@@ -307,13 +348,13 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
         QString error;
         ASSERT_TRUE(walkthrough::AcceptReplay(walk, first, &error)) << error.toStdString();
     }
-    const test::PlayedGame played = test::PlayAdventure(game, commands, 0, {});
+    const walkthrough::ReplayOutcome played = walkthrough::Replay(Typed(commands), game);
     ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
-    ASSERT_TRUE(played.answers.back().contains(u"You have won!"_s)) << played.answers.back().toStdString();
+    ASSERT_TRUE(played.turns.back().present.contains(u"You have won!"_s)) << played.turns.back().present.toStdString();
     for (const auto &[format, file] :
          {std::pair{u"UnOrv"_s, u"lighthouse.orx"_s}, std::pair{u"PCORV"_s, u"lighthouse.sce"_s}}) {
         SCOPED_TRACE(format.toStdString());
-        const auto [back, report] = readBack(game, format, file);
+        const auto [back, report, causes] = readBack(game, format, file);
         for (const QString &form : {u"LANTE (LANT)"_s, u"MATCH (MATC)"_s, u"UNLOC (UNLO)"_s, u"NORTH (NORT)"_s,
                                     u"SOUTH (SOUT)"_s, u"LIGHT (LIGH)"_s, u"BEACO (BEAC)"_s, u"CHAIR (CHAI)"_s,
                                     u"REMOV (REMO)"_s, u"TOWE (spelled TOWERS and TOWEL)"_s})
@@ -343,7 +384,7 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
                 << n;
         core::CloseDatabase();
         const test::PlayComparison compared =
-            test::ComparePlay(game, back, commands, test::ExcusesOfReport(report), report);
+            test::ComparePlay(game, back, commands, causes, report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
         EXPECT_EQ(compared.restarts, 0);
     }
@@ -397,13 +438,13 @@ TEST_F(BrennRulesPlay, TwoHundredAndFiftyFiveGarmentsDropWearAndRemoveAlike)
     for (const auto &[format, file] :
          {std::pair{u"UnOrv"_s, u"wardrobe.orx"_s}, std::pair{u"PCORV"_s, u"wardrobe.sce"_s}}) {
         SCOPED_TRACE(format.toStdString());
-        const auto [back, report] = readBack(game, format, file);
+        const auto [back, report, causes] = readBack(game, format, file);
         EXPECT_TRUE(report.contains(u"DROP, WEAR and REMOVE written as calls of process(es) 4 to 6"_s))
             << report.toStdString();
         EXPECT_FALSE(report.contains(u"answered otherwise under the Orv rules"_s)) << report.toStdString();
         EXPECT_FALSE(report.contains(u"left out, no process"_s)) << report.toStdString();
         const test::PlayComparison compared =
-            test::ComparePlay(game, back, commands, test::ExcusesOfReport(report), report);
+            test::ComparePlay(game, back, commands, causes, report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
         EXPECT_EQ(compared.restarts, 0);
     }

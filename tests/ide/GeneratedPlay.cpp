@@ -2,22 +2,14 @@
 
 #include "AdventureGenerator.h"
 
-#include "TestSupport.h"
-#include "support/PlayHarness.h"
-
 #include "adventure/ScreenLines.h"
-#include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "engine/EngineState.h"
-#include "text/Markup.h"
-#include "text/TextOutput.h"
 
 #include <QHash>
 #include <QRegularExpression>
-
-#include <functional>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -212,324 +204,49 @@ QStringList DrawCommands(std::uint32_t seed, int count)
     return out;
 }
 
-namespace {
-
-// A text as shown, as a pattern: its lines may break at any blank (the
-// print width decides), and "_" is the name of any object.
-QString ShownPattern(const QString &shown)
-{
-    QStringList words;
-    for (const QString &word : shown.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
-        words << QRegularExpression::escape(word).replace(u"_"_s, u"[\\s\\S]*?"_s);
-    return words.join(u"\\s+"_s);
-}
-
-// What the game shows of text item `item` ("Message 3"), as a pattern: its
-// text printed, with "_" standing for the name of any object.
-QString ShownTextPattern(PlayHarness &harness, const QString &item)
-{
-    const QString kind = item.section(u' ', 0, -2);
-    const int n = item.section(u' ', -1).toInt();
-    static const QHash<QString, QString> sql{
-        {u"Message"_s, u"SELECT msgmsg FROM Messages WHERE msgnum = ?"_s},
-        {u"System Message"_s, u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s},
-        {u"Location"_s, u"SELECT locdesc FROM Locations WHERE locnum = ?"_s},
-        {u"Object"_s, u"SELECT objdesc FROM Objects WHERE objnum = ?"_s}};
-    const QString raw = core::AdventureConnection().scalar(sql.value(kind), {n}).toString();
-    QStringList shown;
-    const auto print = [&](const auto &printIt) {
-        harness.host.take();
-        text::EndOpenLine();
-        harness.host.take();
-        printIt();
-        if (const QString s = harness.host.take().trimmed(); !s.isEmpty())
-            shown << s;
-    };
-    print([&] { text::PrintMarkupText(text::ExpandStoredNewlines(raw), false, false); });
-    // An object shows by its name too, with and without its article.
-    if (kind == u"Object"_s && n < engine::engineState().O) {
-        print([&] { harness.engine.PrintObjectDescription(n, 1); });
-        print([&] { harness.engine.PrintObjectDescription(n, 0); });
-    }
-    QStringList patterns;
-    for (const QString &s : shown)
-        patterns << ShownPattern(s);
-    // The longest first: a name stands inside its whole text.
-    std::sort(patterns.begin(), patterns.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    return patterns.join(u'|');
-}
-
-// `answer` without what the patterns match.
-QString Without(QString answer, const QStringList &patterns)
-{
-    for (const QString &p : patterns)
-        if (!p.isEmpty())
-            answer.remove(QRegularExpression(p, QRegularExpression::CaseInsensitiveOption));
-    return answer;
-}
-
-// The answers the engine gives when the player carries too much, as shown.
-QStringList ShownSystemMessages(PlayHarness &harness, std::initializer_list<int> numbers)
-{
-    QStringList out;
-    for (int n : numbers) {
-        const QString raw =
-            core::AdventureConnection().scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n}).toString();
-        if (raw.trimmed().isEmpty())
-            continue;
-        harness.host.take();
-        text::PrintMarkupText(text::ExpandStoredNewlines(raw), false, false);
-        out << ShownPattern(harness.host.take().trimmed());
-    }
-    return out;
-}
-
-QStringList CarryRefusals(PlayHarness &harness)
-{
-    using namespace adventure;
-    return ShownSystemMessages(harness, {SysMsg::HandsFull, SysMsg::HandsTooFullToTakeOff, SysMsg::TooHeavy});
-}
-
-QStringList ObjectRefusals(PlayHarness &harness)
-{
-    using namespace adventure;
-    return ShownSystemMessages(harness, {SysMsg::NotWearingThe, SysMsg::CannotTakeOff, SysMsg::HandsTooFullToTakeOff,
-                                         SysMsg::AlreadyWearing, SysMsg::NotHolding, SysMsg::CannotWear});
-}
-
-} // namespace
-
-PlayedGame PlayAdventure(const QString &path, const QStringList &commands, qsizetype from,
-                         const QStringList &textItems)
-{
-    PlayedGame out;
-    // A game may ask for a file (SAVE, LOAD): every game is told no alike.
-    prompts().cancelAnyDialog();
-    // The same dice for every game: a CHANCE or a prompt drawn at random
-    // falls alike.
-    core::setRandomStart(1);
-    PlayHarness harness;
-    if (!harness.startFile(path, &out.error))
-        return out;
-    const auto &shown = prompts().shown();
-    size_t seen = shown.size();
-    // What the screen shows, and every box the turn put up.
-    const auto answer = [&](QString text) {
-        for (; seen < shown.size(); ++seen)
-            text += u"\n[box \""_s + shown[seen].title + u"\": "_s + shown[seen].text + u']';
-        return text;
-    };
-    const auto waits = [&harness] { return harness.host.lastInput != engine::InputKind::Command; };
-    out.answers << answer(harness.output());
-    out.waited.push_back(waits());
-    for (qsizetype i = from; i < commands.size(); ++i) {
-        out.answers << answer(harness.type(commands.at(i)));
-        out.waited.push_back(waits());
-    }
-    out.wordLength = harness.engine.wordLength();
-    out.words = Column(u"SELECT Word FROM Vocabulary"_s);
-    out.pronouns = Column(u"SELECT Word FROM Vocabulary WHERE voctypen = 6"_s);
-    for (const QString &item : textItems)
-        out.shownTexts.insert(item, ShownTextPattern(harness, item));
-    out.carryRefusals = CarryRefusals(harness);
-    out.objectRefusals = ObjectRefusals(harness);
-    harness.engine.abort();
-    core::CloseDatabase();
-    prompts().cancelAnyDialog(false);
-    return out;
-}
-
-namespace {
-
-// `answer` with its line breaks as blanks, when the print width may differ.
-QString Laid(const QString &answer, bool layout)
-{
-    if (!layout)
-        return answer;
-    QString out = answer;
-    return out.replace(u'\n', u' ').simplified();
-}
-
-// An answer with the entry keys of its error boxes left out.
-QString WithoutEntryPlaces(QString answer)
-{
-    static const QRegularExpression place(u"(process table [0-9]+, entry )[0-9]+"_s);
-    return answer.replace(place, u"\\1#"_s);
-}
-
-// Whether the game waited for a key or an answer before answer `i`.
-bool WaitedBefore(const PlayedGame &game, qsizetype i)
-{
-    return i > 0 && size_t(i - 1) < game.waited.size() && game.waited[size_t(i - 1)];
-}
-
-// The commands whose sentences play in answer `i` (an index of answers from
-// command `from` on): the command typed, unless both games took it as the
-// key or answer of a wait; and while a game waited, the command whose
-// sentence the wait holds, which goes on after it.
-QStringList SentencesOf(const PlayedGame &a, const PlayedGame &b, const QStringList &commands, qsizetype from,
-                        qsizetype i)
-{
-    const auto typed = [&](qsizetype k) { return commands.at(from + k - 1); };
-    QStringList out;
-    for (const PlayedGame *game : {&a, &b}) {
-        if (!WaitedBefore(*game, i))
-            continue;
-        // The answers that went to waits, back to the command that began them.
-        qsizetype j = i - 1;
-        while (j > 0 && WaitedBefore(*game, j))
-            --j;
-        if (j > 0 && !out.contains(typed(j)))
-            out << typed(j);
-    }
-    if (!(WaitedBefore(a, i) && WaitedBefore(b, i)) && !out.contains(typed(i)))
-        out.prepend(typed(i));
-    return out;
-}
-
-// An answer without its blanks and line breaks: a named text read back
-// otherwise may end or break with a blank where it stood.
-QString Unspaced(QString answer)
-{
-    return answer.remove(QRegularExpression(u"\\s+"_s));
-}
-
-bool Refuses(const QString &answer, const QStringList &refusals)
-{
-    for (const QString &r : refusals)
-        if (!r.isEmpty() && answer.contains(QRegularExpression(r)))
-            return true;
-    return false;
-}
-
-// Whether `answer` shows the text or the name of one of `objects` ("Object
-// 7") as `game` shows them.
-bool ShowsObject(const QStringList &objects, const QString &answer, const PlayedGame &game)
-{
-    for (const QString &item : objects) {
-        const QString pattern = game.shownTexts.value(item);
-        if (!pattern.isEmpty()
-            && QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(answer).hasMatch())
-            return true;
-    }
-    return false;
-}
-
-// A game played, or the same game as it was played before with what it
-// showed of every text asked for.
-PlayedGame Played(const QString &path, const QStringList &commands, qsizetype from, const QStringList &textItems,
-                  PlayCache *cache)
-{
-    if (!cache)
-        return PlayAdventure(path, commands, from, textItems);
-    const std::pair key{path, from};
-    const auto found = cache->find(key);
-    if (found != cache->end()
-        && std::all_of(textItems.begin(), textItems.end(),
-                       [&](const QString &item) { return found->second.shownTexts.contains(item); }))
-        return found->second;
-    return (*cache)[key] = PlayAdventure(path, commands, from, textItems);
-}
-
-} // namespace
-
 PlayComparison ComparePlay(const QString &written, const QString &read, const QStringList &commands,
-                           const std::vector<Excuse> &excuses, const QString &report, PlayCache *cache)
+                           const std::vector<walkthrough::Cause> &causes, const QString &report)
 {
+    using walkthrough::Verdict;
     PlayComparison out;
-    QStringList textItems, shownItems;
-    for (const Excuse &e : excuses) {
-        textItems << e.texts;
-        shownItems << e.texts << e.objects;
-    }
-    textItems.removeDuplicates();
-    shownItems.removeDuplicates();
+    walkthrough::ReadBackProof proof(written, read, causes);
     for (qsizetype from = 0;;) {
-        const PlayedGame a = Played(written, commands, from, shownItems, cache);
-        const PlayedGame b = Played(read, commands, from, shownItems, cache);
-        if (!a.error.isEmpty() || !b.error.isEmpty()) {
-            out.failure = u"The game could not be played: "_s + a.error + b.error;
+        // The commands as a walkthrough written by hand, from the same dice.
+        walkthrough::Walkthrough walk;
+        walk.handWritten = true;
+        walk.randomStart = 1;
+        for (qsizetype i = from; i < commands.size(); ++i)
+            walk.steps.push_back({walkthrough::StepKind::Command, commands.at(i), {}, false, 0});
+        const walkthrough::Judgement judged = proof.judge(walk);
+        if (!judged.error.isEmpty()) {
+            out.failure = u"The game could not be played: "_s + judged.error;
             return out;
         }
-        QStringList patternsA, patternsB;
-        for (const QString &item : textItems) {
-            patternsA << a.shownTexts.value(item);
-            patternsB << b.shownTexts.value(item);
-        }
-        const int length = std::min(a.wordLength, b.wordLength);
-        const bool layout = std::any_of(excuses.begin(), excuses.end(), [](const Excuse &e) { return e.printWidth; });
-        bool parted = false;
-        for (qsizetype i = 0; i < a.answers.size() && !parted; ++i) {
+        qsizetype restart = -1;
+        for (std::size_t t = 0; t < judged.verdicts.size() && restart < 0; ++t) {
             ++out.compared;
-            if (a.answers.at(i) == b.answers.value(i))
+            const Verdict &v = judged.verdicts[t];
+            if (v.kind == Verdict::Kind::Same)
                 continue;
-            // An error names its entry by its key, which every reading gives
-            // anew in the order of the file (the tables' check proves the
-            // entries themselves).
-            const QString x = WithoutEntryPlaces(a.answers.at(i)), y = WithoutEntryPlaces(b.answers.value(i));
-            if (x == y) {
-                ++out.excused;
-                continue;
-            }
-            // Where a named text stands, and in the breaks of the lines when
-            // the print width is named, the answers may differ; nowhere else.
-            if ((layout && Laid(x, true) == Laid(y, true))
-                || ((!textItems.isEmpty() || layout)
-                    && Unspaced(Without(x, patternsA)) == Unspaced(Without(y, patternsB)))) {
-                ++out.excused;
-                continue;
-            }
-            const QString command = i == 0 ? u"(the opening)"_s : commands.at(from + i - 1);
-            // A word names the cause only in a sentence that played here.
-            const QStringList sentences = i == 0 ? QStringList() : SentencesOf(a, b, commands, from, i);
-            const auto inSentence = [&sentences](const std::function<bool(const QString &)> &holds) {
-                return std::any_of(sentences.begin(), sentences.end(), holds);
-            };
-            // A pronoun stands for a noun of an earlier sentence since the
-            // games started: a word named there names the cause here too.
-            const QStringList before = inSentence([&](const QString &c) {
-                return HoldsWord(c, a.pronouns + b.pronouns, length);
-            }) ? commands.mid(from, i - 1) : QStringList();
-            const Excuse *why = nullptr;
-            for (const Excuse &e : excuses) {
-                const auto holdsWord = [&](const QString &c) { return HoldsWord(c, e.words, length); };
-                const auto holdsLonger = [&](const QString &c) { return HoldsLongerWord(c, e.wordLetters, e.cutWords); };
-                if (i > 0 && ((!e.words.isEmpty() && (inSentence(holdsWord) || std::any_of(before.begin(), before.end(), holdsWord)))
-                              || (!e.firstWords.isEmpty() && inSentence([&](const QString &c) {
-                                      return HoldsWord(FirstReadWord(c, e.unread, length, a.words + b.words),
-                                                       e.firstWords, length);
-                                  }))
-                              || (e.wordLetters > 0 && inSentence(holdsLonger))
-                              || (e.carryLimit && (Refuses(x, a.carryRefusals) || Refuses(y, b.carryRefusals)))
-                              || (e.objectActions && (Refuses(x, a.objectRefusals) || Refuses(y, b.objectRefusals)))
-                              || (e.statusWaits && (WaitedBefore(a, i) || WaitedBefore(b, i))))
-                    // The opening too: an entry of its own may act on the object.
-                    || ShowsObject(e.objects, x, a) || ShowsObject(e.objects, y, b)) {
-                    why = &e;
-                    break;
-                }
-            }
-            if (!why) {
-                const QString played = sentences.isEmpty() || sentences == QStringList{command}
-                                           ? QString()
-                                           : u", where the sentence(s) of \""_s + sentences.join(u"\", \""_s)
-                                                 + u"\" played"_s;
+            if (v.kind == Verdict::Kind::Unexplained) {
+                const QString command = t == 0 ? u"(the opening)"_s : commands.at(from + qsizetype(t) - 1);
                 out.failure = u"No line of the report explains the answer to \""_s + command + u"\" (turn "_s
-                              + QString::number(from + i) + played + u")\n--- the adventure answers:\n"_s + x
-                              + u"\n--- the read-back answers:\n"_s + y + u"\n--- the report:\n"_s + report;
+                              + QString::number(from + qsizetype(t)) + u")\n--- the adventure answers:\n"_s
+                              + judged.written.turns[t].present + u"\n--- the read-back answers:\n"_s
+                              + judged.readBack.turns[t].present + u"\n--- the report:\n"_s + report;
                 return out;
             }
-            // The games may part here: both start again, and the commands go on;
-            // games that part at their opening have nothing more to compare.
             ++out.excused;
-            if (i == 0)
-                return out;
-            ++out.restarts;
-            from += i;
-            parted = true;
+            // The games parted: both start again after that turn, and the
+            // commands go on (a game parted at its opening is not started
+            // again, the rest follows from there).
+            if (v.kind == Verdict::Kind::Follows && v.from > 0)
+                restart = from + v.from;
         }
-        if (!parted)
+        if (restart < 0)
             return out;
+        ++out.restarts;
+        from = restart;
     }
 }
 

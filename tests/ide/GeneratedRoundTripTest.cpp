@@ -133,6 +133,7 @@ protected:
     struct Round
     {
         QString report;
+        std::vector<walkthrough::Cause> causes; // the report's lines as data
         int differences = 0;
         QString path, key;
         test::DatabaseDump dump;
@@ -210,6 +211,7 @@ GeneratedRoundTrip::Round GeneratedRoundTrip::round(const Format &format, int n)
     EXPECT_TRUE(out.done) << "round " << n << ": " << out.message.toStdString() << findings.toStdString()
                           << w.status.toStdString();
     r.report = w.status;
+    r.causes = out.causes;
     r.differences = out.differences;
     core::CloseDatabase();
     test::RecordingReporter i;
@@ -362,12 +364,10 @@ test::PlayComparison GeneratedRoundTrip::checkPlay(const QString &adventure, con
                                                    const QStringList &commands)
 {
     test::PlayComparison total;
-    test::PlayCache cache;
     for (size_t n = 0; n < rounds.size(); ++n) {
         const test::PlayComparison played =
-            n == 0 ? test::ComparePlay(adventure, rounds[0].path, commands, test::ExcusesOfReport(rounds[0].report),
-                                       rounds[0].report, &cache)
-                   : test::ComparePlay(rounds[0].path, rounds[n].path, commands, {}, rounds[n].report, &cache);
+            n == 0 ? test::ComparePlay(adventure, rounds[0].path, commands, rounds[0].causes, rounds[0].report)
+                   : test::ComparePlay(rounds[0].path, rounds[n].path, commands, {}, rounds[n].report);
         EXPECT_TRUE(played.failure.isEmpty())
             << "round " << n + 1 << (n == 0 ? " against the adventure" : " against round 1") << ": "
             << played.failure.toStdString();

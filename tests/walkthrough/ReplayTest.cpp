@@ -303,8 +303,9 @@ TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
 
 namespace {
 
-// An export's read-back that shows one message otherwise: named by a line of
-// the report, the turn is explained; with no such line it is unexplained.
+// An export's read-back that shows one message otherwise: the line of the
+// report whose change gives that answer explains the turn; a line that
+// names the message with another text, or none, leaves it unexplained.
 TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplained)
 {
     const QString written = WriteTiny();
@@ -319,26 +320,30 @@ TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplaine
     ASSERT_FALSE(readBack.isEmpty()) << error.toStdString();
     orvix::core::CloseDatabase();
 
-    const ReadBackPlays plays = ReplayOnReadBack(written, readBack);
-    ASSERT_EQ(plays.outcomes.size(), 1u);
-    const ExportPlay explained =
-        CompareOnReadBack(written, plays, u"Read back, the file gives another adventure in these points:\r\n"
-                                          "  1 texts changed: Message 5\r\n"_s);
+    const auto message5 = [](const QString &text) {
+        return orvix::core::RowChange{u"messages"_s, {{u"msgnum"_s, 5}}, {{u"msgmsg"_s, u"The box creaks open."_s}},
+                                      {{u"msgmsg"_s, text}}};
+    };
+    const Cause named{u"1 texts changed: Message 5"_s, {message5(u"The lid flies off."_s)}, 0, {}};
+    const Cause otherText{u"1 texts changed: Message 5"_s, {message5(u"The lid sticks."_s)}, 0, {}};
+    const ExportPlay explained = JudgeWalkthroughsOnReadBack(written, readBack, {otherText, named});
     EXPECT_EQ(explained.unexplained, 0) << explained.lines.join(u'\n').toStdString();
     ASSERT_EQ(explained.lines.size(), 3) << explained.lines.join(u'\n').toStdString();
     EXPECT_EQ(explained.lines[1], u"  garden: 1 turn answers otherwise"_s);
     EXPECT_EQ(explained.lines[2], u"    turn 3 (>> Y): explained by \"1 texts changed: Message 5\""_s);
 
-    const ExportPlay unexplained = CompareOnReadBack(written, plays, QString());
-    EXPECT_EQ(unexplained.unexplained, 1);
-    ASSERT_EQ(unexplained.lines.size(), 3);
-    EXPECT_TRUE(unexplained.lines[2].startsWith(u"    turn 3 (>> Y): unexplained: the adventure answers \"The box creaks open."_s))
-        << unexplained.lines[2].toStdString();
+    for (const std::vector<Cause> &causes : {std::vector<Cause>{}, std::vector<Cause>{otherText}}) {
+        const ExportPlay unexplained = JudgeWalkthroughsOnReadBack(written, readBack, causes);
+        EXPECT_EQ(unexplained.unexplained, 1);
+        ASSERT_EQ(unexplained.lines.size(), 3);
+        EXPECT_TRUE(unexplained.lines[2].startsWith(
+            u"    turn 3 (>> Y): unexplained: the adventure answers \"The box creaks open."_s))
+            << unexplained.lines[2].toStdString();
+    }
     EXPECT_EQ(UnexplainedWalkthroughsText(1), u"1 walkthrough answers otherwise on the read-back, unexplained"_s);
 
     // The same game read back answers as the adventure does.
-    const ReadBackPlays same = ReplayOnReadBack(written, written);
-    const ExportPlay clean = CompareOnReadBack(written, same, QString());
+    const ExportPlay clean = JudgeWalkthroughsOnReadBack(written, written, {});
     EXPECT_EQ(clean.lines, (QStringList{u"The author's walkthroughs, replayed on the read-back:"_s,
                                         u"  garden: answers on the read-back as on the adventure"_s}));
 }

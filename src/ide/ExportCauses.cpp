@@ -1,0 +1,50 @@
+#include "ExportCauses.h"
+
+#include "formats/ExportReadBack.h"
+#include "formats/OrvRulesConversion.h"
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::ide {
+
+formats::OrvRulesConversion ConversionFor(const QString &format)
+{
+    // The extract holds a word of several types; the PC Orv source (and the
+    // ACE target, which gets one) does not; the export file keeps the rules.
+    if (format == u"UnOrv"_s)
+        return formats::ConvertToOrvRules(true);
+    if (format == u"PCORV"_s || format == u"ACE"_s)
+        return formats::ConvertToOrvRules(false);
+    return {};
+}
+
+std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
+                                             const formats::OrvRulesConversion &conversion)
+{
+    std::vector<walkthrough::Cause> out;
+    // A line of the conversion for the changes it names that can be
+    // applied; a change with neither side makes the read-back play alike.
+    std::map<qsizetype, walkthrough::Cause> lines;
+    for (const formats::ConversionChange &c : conversion.changes) {
+        if (c.line < 0 || c.line >= conversion.report.size() || (c.onAdventure.empty() && c.undoOnReadBack.empty()))
+            continue;
+        walkthrough::Cause &cause = lines[c.line];
+        cause.line = conversion.report.at(c.line).trimmed();
+        cause.onAdventure.insert(cause.onAdventure.end(), c.onAdventure.begin(), c.onAdventure.end());
+        cause.undoOnReadBack.insert(cause.undoOnReadBack.end(), c.undoOnReadBack.begin(), c.undoOnReadBack.end());
+    }
+    for (auto &[line, cause] : lines)
+        out.push_back(std::move(cause));
+    // As the report prints them: the changes first.
+    for (const bool notCarried : {false, true})
+        for (const formats::DifferenceGroup &g : back.differences.groups())
+            if (g.notCarried == notCarried)
+                out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
+    if (back.wordRuleLetters > 0)
+        out.push_back({back.wordRuleLine, {}, back.wordRuleLetters, {}});
+    return out;
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,31 @@
+#pragma once
+
+// The lines of an export's report as causes of answers, for the proof of
+// its read-back by play: each line with the changes it names, as data.
+
+#include "walkthrough/ReadBackVerdicts.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace orvix::formats {
+struct OrvRulesConversion;
+struct ReadBackResult;
+} // namespace orvix::formats
+
+namespace orvix::ide {
+
+// What the writer of `format` ("UnOrv", "PCORV", "ACE", "Orvix") converts
+// of the open adventure to play under the Orv rules (inactive for a format
+// that keeps the adventure's rules).
+formats::OrvRulesConversion ConversionFor(const QString &format);
+
+// The causes the report of an export names, in its order: the lines of the
+// conversion, one line per group of the read-back's differences (the
+// changes, then what the format cannot carry) and the note of the letters
+// of a typed word the read-back reads.
+std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
+                                             const formats::OrvRulesConversion &conversion);
+
+} // namespace orvix::ide

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Replay.h"
+
+#include "core/RowChanges.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace orvix::core {
+class PendingWorkFolder;
+}
+
+namespace orvix::walkthrough {
+
+// Why an export's read-back answers a turn otherwise, proven by play.
+//
+// The causes are the lines of the export's report as data: the changes each
+// names, with the values written and read back. A turn the two games answer
+// otherwise is
+// - explained by a set of lines when the adventure with the changes of some
+//   of them applied answers the turn as the read-back with the others
+//   undone does: a line applied alone gives the read-back's answer, or
+//   undone alone the adventure's. A line about the rules the read-back plays
+//   under, which no change of the adventure gives, is only undone on the
+//   read-back. The fewest lines found are named;
+// - following from turn N when the games' states (where each object is,
+//   what is carried and worn, the location and the flags the game's
+//   entries name) first parted after turn N, a turn the two answer
+//   otherwise, and have not met again since;
+// - unexplained otherwise.
+
+// A line of an export's report as a cause of answers.
+struct Cause
+{
+    QString line; // as the report prints it, without its indent
+    // Applied to a copy of the adventure: rows changed, and the letters of
+    // a typed word its engine reads (0: its type's).
+    std::vector<core::RowChange> onAdventure;
+    int wordLetters = 0;
+    // Applied to a copy of the read-back: the change undone there.
+    std::vector<core::RowChange> undoOnReadBack;
+
+    bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0; }
+    bool onReadBackSide() const { return !undoOnReadBack.empty(); }
+};
+
+struct Verdict
+{
+    enum class Kind { Same, Explained, Follows, Unexplained };
+    Kind kind = Kind::Same;
+    std::vector<int> causes; // Explained: the lines (indexes of the causes), in report order
+    int from = 0;            // Follows: the turn the games parted at
+};
+
+// A walkthrough played on the adventure and on the read-back, every turn judged.
+struct Judgement
+{
+    QString error; // why it could not be played; empty when it was
+    ReplayOutcome written, readBack;
+    std::vector<Verdict> verdicts; // one per turn both played
+    // Whether a turn is judged unexplained.
+    bool unexplained() const;
+};
+
+// The proof of one read-back: the adventure `writtenPath`, its read-back
+// `readBackPath` (of any type) and the causes the export names. The
+// adventures changed by the causes are copies in a work folder of their own
+// that lives as long as the object. Each walkthrough judged plays both games
+// once and a copy only where a turn needs it.
+class ReadBackProof
+{
+public:
+    ReadBackProof(const QString &writtenPath, const QString &readBackPath, std::vector<Cause> causes);
+    ~ReadBackProof();
+    ReadBackProof(const ReadBackProof &) = delete;
+    ReadBackProof &operator=(const ReadBackProof &) = delete;
+
+    const std::vector<Cause> &causes() const { return m_causes; }
+    Judgement judge(const Walkthrough &walk);
+
+private:
+    struct Copy
+    {
+        QString path;
+        QString error; // why it could not be made
+    };
+    // The copy of the adventure (`readBack` false) or of the read-back with
+    // the changes of `causes` applied on that side.
+    const Copy &copyWith(const std::vector<int> &causes, bool readBack);
+
+    QString m_written, m_readBack;
+    std::vector<Cause> m_causes;
+    QList<int> m_namedFlags; // the flags the adventure's entries name
+    std::unique_ptr<core::PendingWorkFolder> m_folder;
+    std::map<std::pair<bool, std::vector<int>>, Copy> m_copies;
+    int m_made = 0;
+
+    friend class TurnProver;
+};
+
+// The verdict on a turn as the export's status shows it, after the turn's
+// input ("explained by \"...\"", "follows from turn 3", "unexplained: the
+// adventure answers \"...\", the read-back \"...\"").
+QString VerdictText(const Verdict &verdict, const Judgement &judged, std::size_t turn,
+                    const std::vector<Cause> &causes);
+
+} // namespace orvix::walkthrough

@@ -1,0 +1,221 @@
+// The verdicts an export gives on the turns its read-back answers otherwise,
+// on games written by hand (a Brenn listing, ACE sources) and the Brenn
+// starter game, each played by an author's walkthrough beside it: a turn is
+// explained by the lines whose changes give its answer, follows from the
+// turn the games parted at, or is unexplained.
+
+#include "ExtractFixture.h"
+
+#include "core/Database.h"
+#include "ide/AdventureFiles.h"
+#include "ide/ImportExportRun.h"
+#include "walkthrough/ExportPlay.h"
+#include "walkthrough/Replay.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+class ReadBackVerdicts : public test::ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ExtractTest::SetUp();
+        test::prompts().allowAnyMessage();
+        QDir().mkpath(tempPath(u"src"_s));
+        QDir().mkpath(tempPath(u"out"_s));
+    }
+
+    // `source` imported in `format` as `name`: the game's path, closed.
+    static QString imported(const QString &format, const QString &file, const QByteArray &source, const QString &name)
+    {
+        const QString path = test::writeFile(tempPath(u"src/"_s + file), source);
+        const QString game = tempPath(u"games/"_s + name);
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ImportIt(format, path, game, r);
+        EXPECT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
+        core::CloseDatabase();
+        return game;
+    }
+
+    // A walkthrough written by hand beside `game`, replayed once and accepted.
+    static void record(const QString &game, const QByteArray &commands)
+    {
+        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, u"play"_s), commands);
+        const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(walk, game);
+        ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+        QString error;
+        ASSERT_TRUE(walkthrough::AcceptReplay(walk, first, &error)) << error.toStdString();
+    }
+
+    struct Exported
+    {
+        ide::RunOutcome outcome;
+        QString status;
+        QMap<int, QString> verdicts; // by turn, as the status gives them
+    };
+
+    // `game` exported in `format`, its walkthrough judged on the read-back.
+    static Exported exported(const QString &game, const QString &format, const QString &file)
+    {
+        const ide::FileResult opened = ide::OpenAdventure(game);
+        EXPECT_TRUE(opened.ok) << opened.error.toStdString();
+        Exported out;
+        test::RecordingReporter r;
+        out.outcome = ide::ExportIt(format, tempPath(u"out/"_s + file), r, [](const QString &) { return true; });
+        EXPECT_TRUE(out.outcome.done) << out.outcome.message.toStdString() << r.status.toStdString();
+        core::CloseDatabase();
+        out.status = r.status;
+        static const QRegularExpression turn(u"^    turn ([0-9]+) \\(.*?\\): (.*)$"_s);
+        for (const QString &line : r.status.split(u"\r\n"_s))
+            if (const auto m = turn.match(line); m.hasMatch())
+                out.verdicts.insert(m.captured(1).toInt(), m.captured(2));
+        return out;
+    }
+};
+
+// The line an "explained by" verdict quotes first.
+QString ExplainingLine(const QString &verdict)
+{
+    static const QRegularExpression line(u"^explained by \"([^\"]*)\""_s);
+    const auto m = line.match(verdict);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The import tests' Brenn listing with a location and a message cut at ";"
+// by the PC Orv source, each laid out over two lines as a listing lays out
+// its 32 columns, and a response table to look, wait and take the lamp.
+QByteArray CutTextsListing()
+{
+    QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    const auto replace = [&bytes](const QByteArray &from, const QByteArray &to) {
+        const qsizetype at = bytes.indexOf(from);
+        EXPECT_GE(at, 0) << from.toStdString();
+        if (at >= 0)
+            bytes.replace(at, from.size(), to);
+    };
+    const qsizetype from = bytes.indexOf("Response [Event] table");
+    const qsizetype to = bytes.indexOf("There are 2 Objects.");
+    EXPECT_TRUE(from > 0 && to > from);
+    bytes.replace(from, to - from,
+                  "Response [Event] table\r\n"
+                  "0000: LOOK _\r\n    :               DESC\r\n"
+                  "0001: WAIT _\r\n    :               MESSAGE 0\r\n    :               DONE\r\n"
+                  "0002: GET  LAMP\r\n    :               PRESENT 0\r\n    :               GET 0\r\n"
+                  "    :               OK\r\n"
+                  "0003: I    _\r\n    :               INVEN\r\n"
+                  "Process [Status] table\r\n"
+                  "0004: _    _\r\n    :               ZERO 12\r\n");
+    replace("      You are in a dark cave. A passage leads north.",
+            "      You are in a dark cave; the\r\n      passage leads north.");
+    replace("      Nothing happens.", "      Nothing happens; you wait\r\n      a while.");
+    replace("0000: Word  21: I\r\n", "0000: Word  21: I\r\n0000: Word  23: WAIT\r\n0000: Word  24: LOOK\r\n");
+    return bytes;
+}
+
+// A Brenn game whose texts the PC Orv source cuts at ";": every turn that
+// shows the location or the message is explained by the line that names
+// it, and no turn is unexplained.
+TEST_F(ReadBackVerdicts, TextsCutAtASemicolonExplainTheTurnsThatShowThem)
+{
+    const QString game = imported(u"UnBrenn"_s, u"cave.unb"_s, CutTextsListing(), u"cave.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nWAIT\nN\nS\nGET LAMP\nI\nWAIT\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"cave.sce"_s);
+    // The opening, LOOK and S show location 0, the WAITs message 0.
+    for (const int turn : {0, 1, 4}) {
+        const QString line = ExplainingLine(out.verdicts.value(turn));
+        EXPECT_TRUE(line.contains(u"Location 0"_s)) << turn << ": " << out.verdicts.value(turn).toStdString();
+    }
+    for (const int turn : {2, 7}) {
+        const QString line = ExplainingLine(out.verdicts.value(turn));
+        EXPECT_TRUE(line.contains(u"Message 0"_s)) << turn << ": " << out.verdicts.value(turn).toStdString();
+    }
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    EXPECT_FALSE(out.status.contains(u"unexplained"_s)) << out.status.toStdString();
+}
+
+// The Brenn starter game through both formats of the Orv rules: GET BOOKS
+// finds no word where a word is read in five letters (no text spells BOOKS
+// whole), and PUT NOTEBOOK IN CHEST after it follows from that turn (the
+// notebook was not taken), however the texts it prints were read back.
+TEST_F(ReadBackVerdicts, ATurnAfterAFailedGetFollowsFromIt)
+{
+    const QString game = create(u"Brenn"_s, u"starter.tqx"_s);
+    core::CloseDatabase();
+    ASSERT_NO_FATAL_FAILURE(record(game, "N\nLOOK\nGET BOOKS\nPUT NOTEBOOK IN CHEST\nINVENTORY\n"));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"starter.sce"_s}, std::pair{u"UnOrv"_s, u"starter.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        EXPECT_TRUE(ExplainingLine(out.verdicts.value(3)).startsWith(u"the game's words of four letters"_s))
+            << out.status.toStdString();
+        EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
+// An ACE source of an Orvix game: the braces and the bracelets, whose
+// words the PC Orv source cannot tell apart in five letters (GET BRACELETS
+// there reads the braces' word and finds them absent), and a door whose
+// message a ";" cuts there.
+QByteArray AceSource()
+{
+    return "# an ACE game\r\n/CTL\r\n_\r\n/VOC\r\nNORTH 2 noun\r\nSOUTH 3 noun\r\nGET 20 verb\r\n"
+           "INVENTORY 21 verb\r\nUNLOCK 22 verb\r\nLOOK 23 verb\r\nBRACES 50 noun\r\nBRACELETS 51 noun\r\n"
+           "DOOR 52 noun\r\n/STX\r\n/MTX\r\n/0\r\nThe key turns; the door swings open.\r\n/1\r\n"
+           "You see no braces here.\r\n/OTX\r\n/0\r\n"
+           "a pair of braces\r\n/1\r\na pair of bracelets\r\n/LTX\r\n/0\r\nA hall with a door.\r\n/1\r\n"
+           "A yard.\r\n/CON\r\n/0\r\nNORTH 1\r\n/1\r\nSOUTH 0\r\n/OBJ\r\n/0 1 1 _ _ BRACES _\r\n"
+           "/1 0 1 _ _ BRACELETS _\r\n/PRO 0\r\nGET BRACES ABSENT 0\r\n      MESSAGE 1\r\n      DONE\r\n"
+           "GET BRACES GET 0\r\n      OK\r\nGET BRACELETS GET 1\r\n      OK\r\nINVENTORY _ INVEN\r\n"
+           "UNLOCK DOOR MESSAGE 0\r\n      DONE\r\nLOOK _ DESC\r\n";
+}
+
+// An Orvix game through the PC Orv source: UNLOCK DOOR is explained by the
+// message cut at ";", not by its words read back cut; INVENTORY after a GET
+// BRACELETS that reads the braces' word follows from that GET.
+TEST_F(ReadBackVerdicts, AnOrvixGameThroughThePcOrvSource)
+{
+    const QString game = imported(u"ACE"_s, u"hall.txt"_s, AceSource(), u"hall.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nunlock door\nGET BRACELETS\nINVENTORY\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"hall.sce"_s);
+    const QString unlock = ExplainingLine(out.verdicts.value(2));
+    EXPECT_TRUE(unlock.contains(u"Message 0"_s) && !unlock.contains(u"UNLOCK"_s)) << out.status.toStdString();
+    EXPECT_TRUE(out.verdicts.value(3).startsWith(u"explained by \""_s)) << out.status.toStdString();
+    EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
+// A text the read-back shows otherwise that no line of the report names is
+// unexplained, and the finishing line counts the walkthrough.
+TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
+{
+    const QString game = imported(u"ACE"_s, u"hall.txt"_s, AceSource(), u"hall.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nunlock door\nNORTH\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"hall.sce"_s);
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    // The file read back, and the yard's text changed there.
+    test::RecordingReporter r;
+    const QString back = tempPath(u"games/back.tqx"_s);
+    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, tempPath(u"out/hall.sce"_s), back, r).done) << r.status.toStdString();
+    core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = 'A wet yard.' WHERE locnum = 1"_s);
+    core::CloseDatabase();
+    const walkthrough::ExportPlay played = walkthrough::JudgeWalkthroughsOnReadBack(game, back, out.outcome.causes);
+    EXPECT_EQ(played.unexplained, 1);
+    const QString lines = played.lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(u"turn 3 (> NORTH): unexplained: the adventure answers \"[CLS] A yard."_s))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(u"turn 2 (> UNLOCK DOOR): explained by \"1 texts read back changed: Message 0\""_s))
+        << lines.toStdString();
+    EXPECT_EQ(ide::ExportFinishedLine(0, played.unexplained),
+              u"Export finished; 1 walkthrough answers otherwise on the read-back, unexplained, listed above"_s);
+}
+
+} // namespace
