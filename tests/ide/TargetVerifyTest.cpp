@@ -97,10 +97,7 @@ TEST_F(TargetVerify, WhatTheReaderRefusesIsAFindingAsTheExportSaysIt)
     // beside it leave theirs in the shared one while they run.
     const QString temporary = tempPath(u"tmp"_s);
     ASSERT_TRUE(QDir().mkpath(temporary));
-    const std::optional<QByteArray> tmpdir =
-        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    qputenv("TMPDIR", temporary.toLocal8Bit());
-    const auto restore = qScopeGuard([&tmpdir] { tmpdir ? qputenv("TMPDIR", *tmpdir) : qunsetenv("TMPDIR"); });
+    const test::ScopedEnvironmentVariable tmpdir("TMPDIR", temporary.toLocal8Bit());
     for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
         createPortable(type, u"Bell"_s + type);
         exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"A bell\u0007 rings."_s});

@@ -33,6 +33,22 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+QString pagePart(const QString &path, const QString &from, const QString &to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "Cannot read " << path.toStdString();
+        return {};
+    }
+    const QString page = QString::fromUtf8(file.readAll());
+    const qsizetype start = page.indexOf(from);
+    if (start < 0) {
+        ADD_FAILURE() << path.toStdString() << " holds no " << from.toStdString();
+        return {};
+    }
+    return page.mid(start, page.indexOf(to, start) - start).simplified();
+}
+
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char *name, const QByteArray &value)
     : m_name(name)
 {

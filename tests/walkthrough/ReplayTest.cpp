@@ -267,14 +267,10 @@ TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
     // The replay's work goes to a temporary folder of this test's own, looked at after.
     const QString temporary = tempPath(u"tmp"_s);
     ASSERT_TRUE(QDir().mkpath(temporary));
-    const bool tmpdirSet = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.toLocal8Bit());
-    const ReplayOutcome out = ReplayFile(walk, adventure);
-    if (tmpdirSet)
-        qputenv("TMPDIR", tmpdir);
-    else
-        qunsetenv("TMPDIR"); // as it was: a test run with no TMPDIR of its own
+    const ReplayOutcome out = [&] {
+        const orvix::test::ScopedEnvironmentVariable tmpdir("TMPDIR", temporary.toLocal8Bit());
+        return ReplayFile(walk, adventure);
+    }();
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     ASSERT_EQ(out.turns.size(), 9u);
     const struct

@@ -400,12 +400,9 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
 // to 34).
 TEST_F(VocabularyWindow, TheHelpTableHoldsTheWordsOfANewAdventure)
 {
-    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/vocabulary.html"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
-    const qsizetype from = html.indexOf(u"<table class=\"new-words\">"_s);
-    ASSERT_GE(from, 0);
-    const QString table = html.mid(from, html.indexOf(u"</table>"_s, from) - from).simplified();
+    const QString table =
+        test::pagePart(QStringLiteral(ORVIX_HELP_PAGES "/vocabulary.html"), u"<table class=\"new-words\">"_s, u"</table>"_s);
+    ASSERT_FALSE(table.isEmpty());
     static const QRegularExpression rowPattern(u"<tr><td>(\\w+)</td><td>([^<]*)</td><td>([^<]*)</td></tr>"_s);
     static const QRegularExpression item(u"^(\\d+) (\\S+)(?: to (\\d+) (\\S+))?$"_s);
     const QStringList types{u"ORV"_s, u"Orvix"_s};

@@ -103,12 +103,9 @@ TEST_F(DiagnosticsTest, FlagViewCommands)
 // keeps there; the player's location is flag 38 in every type.
 TEST_F(DiagnosticsTest, TheHelpSaysWhatTheFirstFlagHolds)
 {
-    QFile page(QStringLiteral(ORVIX_HELP_PAGES "/diagnostics.html"));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
-    const qsizetype from = html.indexOf(u"<li><b>F</b>"_s);
-    ASSERT_GE(from, 0);
-    const QString item = html.mid(from, html.indexOf(u"</li>"_s, from) - from).simplified();
+    const QString item =
+        test::pagePart(QStringLiteral(ORVIX_HELP_PAGES "/diagnostics.html"), u"<li><b>F</b>"_s, u"</li>"_s);
+    ASSERT_FALSE(item.isEmpty());
     static const QRegularExpression location(u"flag ([0-9]+) \\(the player's location"_s);
     for (auto it = location.globalMatch(item); it.hasNext();)
         EXPECT_EQ(it.next().captured(1).toInt(), int(adventure::Flag::Location)) << item.toStdString();

@@ -158,12 +158,9 @@ TEST_F(EditorTest, ExitAndEscapeAskBeforeDiscardingTypedCommands)
 // those types, typed in the command box or in the drawstring box.
 TEST_F(EditorTest, EachTypeTakesOnlyItsOwnDrawingCommands)
 {
-    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/picture-editor.html"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
-    const qsizetype from = html.indexOf(u"<table class=\"drawing-commands\">"_s);
-    ASSERT_GE(from, 0);
-    const QString table = html.mid(from, html.indexOf(u"</table>"_s, from) - from).simplified();
+    const QString table = test::pagePart(QStringLiteral(ORVIX_HELP_PAGES "/picture-editor.html"),
+                                         u"<table class=\"drawing-commands\">"_s, u"</table>"_s);
+    ASSERT_FALSE(table.isEmpty());
     static const QRegularExpression row(u"<tr><td>(.*?)</td><td>.*?</td><td>([^<]*)</td></tr>"_s);
     static const QRegularExpression name(u"\\b([A-Z]{3,})\\b"_s);
     QHash<QString, QStringList> typesOf;
