@@ -283,9 +283,12 @@ inline QString ReplayInTheWindow(orvix::ide::frmOrvIDEMain &w, int replays)
 }
 
 // The process's memory now and its high-water mark (KiB), from /proc.
+// What is resident, by kind: the heap and other memory of the process's own
+// (anon), the pages of the program's and libraries' files it has touched
+// (file), and what it shares with the display server (shmem).
 struct Memory
 {
-    long rss = -1, hwm = -1;
+    long rss = -1, hwm = -1, anon = -1, file = -1, shmem = -1;
 };
 
 inline Memory MemoryNow()
@@ -298,6 +301,12 @@ inline Memory MemoryNow()
             status >> m.hwm;
         else if (key == "VmRSS:")
             status >> m.rss;
+        else if (key == "RssAnon:")
+            status >> m.anon;
+        else if (key == "RssFile:")
+            status >> m.file;
+        else if (key == "RssShmem:")
+            status >> m.shmem;
         status.ignore(1 << 16, '\n');
     }
     return m;
@@ -403,8 +412,9 @@ public:
         for (const QString &question : answers.said)
             std::printf("  answered: %s\n", qPrintable(question.simplified().left(150)));
         for (const StepFigures &f : m_steps)
-            std::printf("  %-50s %8.0f ms; then VmRSS %7ld KiB; its peak %7ld KiB\n", f.name.c_str(), f.ms,
-                        f.after.rss, f.after.hwm);
+            std::printf("  %-46s %7.0f ms; its peak %6ld KiB; then VmRSS %6ld KiB (anon %6ld, file %6ld, "
+                        "shmem %5ld)\n",
+                        f.name.c_str(), f.ms, f.after.hwm, f.after.rss, f.after.anon, f.after.file, f.after.shmem);
     }
 
     const MemorySession &session;
