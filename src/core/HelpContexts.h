@@ -41,6 +41,7 @@ enum HelpContext : int {
     HelpSettingsFonts = 4880,
     HelpSettingsPictures = 4881,
     HelpSettingsAbout = 4882,
+    HelpWalkthroughs = 4883,
 };
 
 struct HelpPage
@@ -84,6 +85,7 @@ inline constexpr HelpPage HelpPages[] = {
     {HelpSettingsFonts, "settings-fonts.html"},
     {HelpSettingsPictures, "settings-pictures.html"},
     {HelpSettingsAbout, "settings-about.html"},
+    {HelpWalkthroughs, "walkthroughs.html"},
 };
 
 // The page of a context number, or nullptr when none is defined.

@@ -105,22 +105,28 @@ QString pathOfEntry(const QString &entry)
 // Whether `name` is one the programs give their own hidden work files,
 // folders and locks (".Castle.tqx-Ab12Cd.tmp", ".Castle.tqx-new-Ab12Cd",
 // ".Castle.tqx-import-Ab12Cd", ".Castle.tqx-upgrade-1f2e3d", ".Castle.tqx.lock",
-// ".Castle.tqx.lock-0a1b2c3d", ".orvix-readback-Ab12Cd").
+// ".Castle.tqx.lock-0a1b2c3d", ".orvix-readback-Ab12Cd", ".orvix-replay-Ab12Cd").
 bool ownWorkName(const QString &name)
 {
     static const QRegularExpression own(
         uR"(^\..+(-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s
-        uR"(|^\.orvix-readback-[A-Za-z0-9]{6}$)"_s);
+        uR"(|^\.orvix-(readback|replay)-[A-Za-z0-9]{6}$)"_s);
     return own.match(name).hasMatch();
 }
 
+// A work folder of no target: a read-back's, or a replay's for the games it saves.
+bool targetlessFolderName(const QString &name)
+{
+    return name.startsWith(u".orvix-readback-"_s) || name.startsWith(u".orvix-replay-"_s);
+}
+
 // The file a work name stands beside ("Castle.tqx" for ".Castle.tqx-new-Ab12Cd"
-// and the others above); empty for a name of no target (a read-back's).
+// and the others above); empty for a name of no target (a read-back's, a replay's).
 QString targetOfWorkName(const QString &name)
 {
     static const QRegularExpression suffix(
         uR"((-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s);
-    if (!ownWorkName(name) || name.startsWith(u".orvix-readback-"_s))
+    if (!ownWorkName(name) || targetlessFolderName(name))
         return QString();
     QString target = name.mid(1);
     target.remove(suffix);
@@ -159,7 +165,8 @@ bool besideItsTarget(const QString &path, const QString &writing)
 // (a folder named as a lock, a lock beside a file of the user's) deletes nothing.
 bool ownKindThere(const QString &path, const struct stat &status)
 {
-    static const QRegularExpression folderName(uR"(-import-[A-Za-z0-9]{6}$|^\.orvix-readback-[A-Za-z0-9]{6}$)"_s);
+    static const QRegularExpression folderName(
+        uR"(-import-[A-Za-z0-9]{6}$|^\.orvix-(readback|replay)-[A-Za-z0-9]{6}$)"_s);
     static const QRegularExpression lockName(uR"(\.lock(-[0-9a-f]{8})?$)"_s);
     const QFileInfo info(path);
     const QString name = info.fileName();
@@ -523,7 +530,7 @@ QString DeletedWorkFolderHolding(const QString &path)
     for (;;) {
         const QFileInfo info(folder);
         const QString name = info.fileName();
-        if (ownWorkName(name) && (name.contains(u"-import-"_s) || name.startsWith(u".orvix-readback-"_s)))
+        if (ownWorkName(name) && (name.contains(u"-import-"_s) || targetlessFolderName(name)))
             return folder;
         const QString parent = info.absolutePath();
         if (name.isEmpty() || parent == folder)

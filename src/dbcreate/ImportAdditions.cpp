@@ -113,7 +113,8 @@ bool IsScriptText(const QString &text)
     return text == ScriptOnText() || text == ScriptOffText();
 }
 
-SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion completion)
+SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion completion,
+                                                      const std::function<QString(const QString &)> &asCarried)
 {
     core::Connection &db = core::AdventureConnection();
     const bool brenn = BrennRules();
@@ -122,9 +123,13 @@ SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion co
         present.emplace(row.at(0).toInt(), row.at(1).toString());
     SystemMessageAdditions added;
     std::optional<std::map<int, QString>> defaults;
-    const auto newTexts = [&defaults]() -> const std::map<int, QString> & {
-        if (!defaults)
+    const auto newTexts = [&defaults, &asCarried]() -> const std::map<int, QString> & {
+        if (!defaults) {
             defaults = DefaultSystemMessages();
+            if (asCarried)
+                for (auto &[number, text] : *defaults)
+                    text = asCarried(text);
+        }
         return *defaults;
     };
     if (completion == SystemMessageCompletion::Everything) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,8 +60,12 @@ enum class SystemMessageCompletion { Everything, GapsOnly };
 // engine plays system messages only when their numbers run without gaps
 // (`gapsLeft` holds those a new adventure has no text for). Raises
 // core::DefinitionsError when a new adventure's texts cannot be read.
+// `asCarried`, when given, turns a new adventure's text into the form the
+// file's format carries it in, so that the file written again and read
+// gives the same text.
 SystemMessageAdditions CompleteImportedSystemMessages(
-    SystemMessageCompletion completion = SystemMessageCompletion::Everything);
+    SystemMessageCompletion completion = SystemMessageCompletion::Everything,
+    const std::function<QString(const QString &)> &asCarried = {});
 
 // The status lines that name what was added; `source` names the file as
 // the status speaks of it ("the listing").

@@ -138,6 +138,15 @@ bool RefuseEntry(const QString &text)
     return true;
 }
 
+bool RefuseLongText(const QString &shown, int longest, const QString &box)
+{
+    const qsizetype stored = BoxToStored(shown).size();
+    if (stored <= longest)
+        return false;
+    return RefuseEntry(box + u": A maximum of "_s + QString::number(longest) + u" characters is allowed.\r\nYou have "_s
+                       + QString::number(stored));
+}
+
 bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)
 {
     if (!changed) {

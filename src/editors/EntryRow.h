@@ -61,6 +61,13 @@ private:
 // checks do; answers true, as the Cancel flag of a check that refuses.
 bool RefuseEntry(const QString &text);
 
+// The check of a text for a field of `longest` characters, typed in the box
+// called `box`: a longer one is refused naming the box and the lengths
+// ("Description: A maximum of 255 characters is allowed." and "You have
+// 300"); true when refused. `shown` is the text with its line breaks, each
+// of which is stored as one character.
+bool RefuseLongText(const QString &shown, int longest, const QString &box);
+
 // Update's last step once the checks passed: an unchanged entry is left as
 // stored; a changed one is written by `write` and stored. A value the row
 // cannot hold (a text too long for its field) is shown in an "Error" box and

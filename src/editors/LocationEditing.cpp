@@ -174,7 +174,9 @@ bool LocationEditing::checkDescription()
 
 bool LocationEditing::checkShortDescription()
 {
-    return core::ValidateText(shortDescription, true, true);
+    // The row holds 255 characters: the box is named, not its column.
+    return RefuseLongText(shortDescription, 255, u"Short Description"_s)
+           || core::ValidateText(shortDescription, true, true);
 }
 
 void LocationEditing::choosePicture()

@@ -184,7 +184,8 @@ bool ObjectEditing::checkRoom()
 
 bool ObjectEditing::checkDescription()
 {
-    return core::ValidateText(description, true, true);
+    // The row holds 255 characters: the box is named, not its column.
+    return RefuseLongText(description, 255, u"Description"_s) || core::ValidateText(description, true, true);
 }
 
 bool ObjectEditing::checkWeight()

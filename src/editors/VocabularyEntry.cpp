@@ -60,10 +60,13 @@ QString WordConventions(const QString &adventureTypeLower)
            u"Nouns > 49 can be referred to as 'IT'."_s;
 }
 
-int ProposeWordNumber(int type)
+int ProposeWordNumber(int type, bool brennRules)
 {
+    core::Connection &db = core::AdventureConnection();
     const QVariant highest =
-        core::AdventureConnection().scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen = ?"_s, {type});
+        brennRules ? db.scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen BETWEEN 0 AND ?"_s,
+                               {OfferedWordTypes - 1})
+                   : db.scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen = ?"_s, {type});
     return highest.isNull() ? kLowestWordNumber : highest.toInt() + 1;
 }
 

@@ -25,8 +25,10 @@ QString CutWord(const QString &text, int longest);
 // separated by CR LF.
 QString WordConventions(const QString &adventureTypeLower);
 // The number proposed for a new word of `type`: the highest number of that
-// type + 1; 2 (the lowest allowed) when the type has no word yet.
-int ProposeWordNumber(int type);
+// type + 1; 2 (the lowest allowed) when the type has no word yet. Under the
+// Brenn rules (`brennRules`) a word is its number whatever its type: the
+// highest number of any word's + 1.
+int ProposeWordNumber(int type, bool brennRules = false);
 
 // The word check: the message when the cut word is empty or only blanks.
 std::optional<QString> WordRefusal(const QString &cutWord);

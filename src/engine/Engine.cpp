@@ -215,7 +215,10 @@ bool Engine::keyTyped(QChar key)
         backspace();
         return false;
     }
-    (m_s.flag(Flag::AnswerPending) != 0 ? m_s.strAnswer : m_s.EngineInputLine) += key;
+    QString &line = m_s.flag(Flag::AnswerPending) != 0 ? m_s.strAnswer : m_s.EngineInputLine;
+    if (line.size() >= LongestInputLine)
+        return false;
+    line += key;
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
     // Loads the adventure and plays its first turn. False (after a message
     // box titled "Error" naming what is wrong) when it cannot be played.
     bool start();
-    // A typed character: true when the host should show it itself.
+    // A typed character: true when the host should show it itself. A line
+    // that holds LongestInputLine characters takes no more.
     bool keyTyped(QChar key);
     // Backspace: true when the line being typed lost a character.
     bool backspace();

@@ -11,6 +11,10 @@ namespace orvix::engine {
 // The engine prints through the text library and speaks its names.
 using namespace orvix::text;
 
+// The most characters the input line takes, of a command or of an answer:
+// a key typed beyond them is not taken. A walkthrough holds no longer command.
+inline constexpr qsizetype LongestInputLine = 255;
+
 // What the engine waits for after a turn.
 enum class InputKind { Command, Answer, AnyKey };
 // What the engine took from the player: a command, an answer to a question,
@@ -38,8 +42,8 @@ public:
     // The engine took an input (`text`: the command or answer as typed),
     // before it prints anything of its own for it.
     virtual void inputTaken(TakenInput kind, const QString &text) {}
-    // The game has ended without a restart: inside the IDE the window hides,
-    // the separate player offers only Exit.
+    // The game has ended without a restart: the window offers only Exit (and
+    // Save Walkthrough where it is offered).
     virtual void gameOver(bool startedFromIde) {}
 
     // Loading: the loading commands are locked for good when a load starts.

@@ -17,6 +17,9 @@ namespace orvix::engine {
 //   14-24  per slot 0-10: the location of every object
 //   25-35  per slot 0-10: every flag
 
+// The file filter of the dialogs SAVE and LOAD ask for a saved game with.
+inline constexpr char16_t SavedGameFilter[] = u"Orvix Save File|*.sav";
+
 // The position as a saved game holds it, all eleven slots, slot by slot.
 struct SavedPosition
 {

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orvix::engine {
 
 namespace {
-const QString kSaveFilter = u"Orvix Save File|*.sav"_s;
+const QString kSaveFilter = QString::fromUtf16(SavedGameFilter);
 // Far more than any saved game holds.
 constexpr qint64 kLargestSaveFile = 64 * 1024 * 1024;
 

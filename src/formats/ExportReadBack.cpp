@@ -11,11 +11,13 @@
 #include "core/Error.h"
 #include "core/WorkFiles.h"
 #include "adventure/RuleActions.h"
+#include "adventure/Words.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <array>
 #include <exception>
@@ -102,12 +104,21 @@ QStringList RulesNotes(core::Connection &written, core::Connection &read)
                       + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
     for (const char16_t *action : adventure::BrennOwnActions)
         lines << u"  "_s + QString::fromUtf16(action);
-    // The words that rule touches: a player types CLOAK for CLOA.
+    // The words that rule touches: a player types CLOAK for CLOA. A word
+    // the read-back holds a five-letter form of (the conversion writes one
+    // where the game's texts spell the word whole) finds that form.
+    QSet<QString> forms;
+    for (const auto &r : read.query(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen IN (0, 2) "
+                                    u"AND length(Word) = 5"_s)
+                             .rows)
+        forms.insert(adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString());
     QStringList fourLetters;
-    for (const auto &r : written.query(u"SELECT DISTINCT upper(Word) FROM Vocabulary WHERE voctypen IN (0, 2, 7) "
+    for (const auto &r : written.query(u"SELECT upper(Word), vocnum FROM Vocabulary WHERE voctypen IN (0, 2, 7) "
                                        u"AND length(Word) = 4 ORDER BY 1"_s)
                              .rows)
-        fourLetters << r[0].toString();
+        if (!forms.contains(adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString()))
+            fourLetters << r[0].toString();
+    fourLetters.removeDuplicates();
     if (!fourLetters.isEmpty())
         lines << u"  the game's words of four letters, which a word typed longer no longer finds: "_s
                      + fourLetters.join(u", "_s);

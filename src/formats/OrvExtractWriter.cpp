@@ -138,7 +138,8 @@ public:
 
     void generalData();
     void vocabulary();
-    void texts(const QString &title, const QString &label, const QString &sql, bool system = false);
+    // The texts of `table` (rows of `sql`; the system messages as converted).
+    void texts(const QString &title, const QString &label, const QString &sql, TextTable table);
     void connections();
     void objectWords();
     void objectLocations();
@@ -250,7 +251,7 @@ void Writer::generalData()
     if (m_level != 2)
         line(m_level == 1 ? u"Ojects"_s : u"Objects"_s, Scalar(u"SELECT count(*) FROM Objects"_s));
     line(u"Messages"_s, Scalar(u"SELECT count(*) FROM Messages"_s));
-    line(u"System messages"_s, Scalar(u"SELECT count(*) FROM SystemMessages"_s));
+    line(u"System messages"_s, int(WrittenSystemMessages(m_rules).size()));
     line(u"Processes"_s, processCount());
     const Rows adventure = Query(u"SELECT Font, textcolor, BackColor FROM Adventure LIMIT 1"_s);
     const auto value = [&adventure](int i) { return adventure.empty() ? QVariant() : adventure.front().at(i); };
@@ -288,28 +289,36 @@ void Writer::vocabulary()
         if (!m_kept.written(word, type, row.at(1).toInt()) || !m_rules.writesType(type))
             continue;
         const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
-        const auto write = [&](const QString &typeName) {
-            if (word.size() > 6) {
+        const auto write = [&](const QString &text, const QString &typeName) {
+            if (text.size() > 6) {
                 // A word longer than its six columns stands alone, its number
                 // and type on the next line.
-                lines << word << FormatTemplateOf(templ, row.at(1).toInt(), typeName);
+                lines << text << FormatTemplateOf(templ, row.at(1).toInt(), typeName);
             } else {
-                lines << word + FormatTemplateOf(templ, row.at(1).toInt(), typeName).mid(word.size());
+                lines << text + FormatTemplateOf(templ, row.at(1).toInt(), typeName).mid(text.size());
             }
         };
-        write(typeText);
-        // A Brenn game's noun is also written as the verb of its number.
-        if (m_rules.alsoVerb(row.at(1).toInt(), type))
-            write(u"Verb"_s);
+        // A Brenn game's noun is also written as the verb of its number, and
+        // its word of four letters is followed by its five-letter form.
+        const AddedWord *form = m_rules.formAfter(word, row.at(1).toInt(), type);
+        for (const QString &text : form ? QStringList{word, form->text} : QStringList{word}) {
+            write(text, typeText);
+            if (m_rules.alsoVerb(row.at(1).toInt(), type))
+                write(text, u"Verb"_s);
+        }
     }
 }
 
-void Writer::texts(const QString &title, const QString &label, const QString &sql, bool system)
+void Writer::texts(const QString &title, const QString &label, const QString &sql, TextTable table)
 {
     header(title);
+    if (table == TextTable::SystemMessage) {
+        for (const auto &[number, text] : WrittenSystemMessages(m_rules))
+            description(label, number, text);
+        return;
+    }
     for (const auto &row : Query(sql))
-        description(label, row.at(0).toLongLong(),
-                    system ? m_rules.systemMessage(row.at(0).toInt(), row.at(1).toString()) : row.at(1).toString());
+        description(label, row.at(0).toLongLong(), m_rules.text(table, row.at(0).toInt(), row.at(1).toString()));
 }
 
 void Writer::connections()
@@ -749,16 +758,18 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     w.separator();
     w.vocabulary();
     w.separator();
-    w.texts(u"MESSAGES"_s, u"Message"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s);
+    w.texts(u"MESSAGES"_s, u"Message"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s,
+            TextTable::Message);
     w.separator();
-    w.texts(u"SYSTEM MESSAGES"_s, level == 3 ? u"System Message"_s : u"Message"_s,
-            u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s, true);
+    w.texts(u"SYSTEM MESSAGES"_s, level == 3 ? u"System Message"_s : u"Message"_s, QString(), TextTable::SystemMessage);
     w.separator();
-    w.texts(u"LOCATIONS"_s, u"Location"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s);
+    w.texts(u"LOCATIONS"_s, u"Location"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s,
+            TextTable::Location);
     w.separator();
     w.connections();
     w.separator();
-    w.texts(u"OBJECT NAMES"_s, u"Object"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY objnum"_s);
+    w.texts(u"OBJECT NAMES"_s, u"Object"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY objnum"_s,
+            TextTable::Object);
     w.separator();
     w.objectWords();
     w.separator();

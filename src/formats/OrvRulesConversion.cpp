@@ -1,4 +1,5 @@
 #include "OrvRulesConversion.h"
+#include "OrvRulesParts.h"
 
 #include "adventure/SystemNumbers.h"
 #include "core/Connection.h"
@@ -38,12 +39,8 @@ constexpr int kNounVerbs = 20;
 constexpr int kLowestSpareFlag = 64;
 constexpr int kHighestSpareFlag = 255;
 
-// How many parameters each condact takes, and of what kind.
-struct Kinds
-{
-    int count = 0, first = 0, second = 0;
-};
-using CondactKinds = QHash<QString, Kinds>;
+using orvrules::CondactKinds;
+using orvrules::Kinds;
 
 CondactKinds KindsOfCondacts(core::Connection &db)
 {
@@ -70,99 +67,6 @@ QSet<int> NamedFlags(core::Connection &db, const CondactKinds &kinds)
         }
     }
     return out;
-}
-
-// The highest process table the Orv rules hold.
-constexpr int kHighestTable = 255;
-
-// DROP, WEAR and REMOVE as the Brenn rules play them, each a call of a
-// process of its own for the object: the Brenn rules take off, drop or wear
-// an object the Orv rules refuse (REMOVE of one not worn takes it, DROP of
-// one worn drops it, WEAR needs no wearable mark) and refuse with other
-// messages. A refusal sets flag `refused` and ends the called process; the
-// entry then stops at ZERO and the entry added after it ends the table, as
-// the refusal ends it under the Brenn rules. What cannot be converted is
-// named in `notConverted`.
-void ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, const CondactKinds &kinds, int refused,
-                          QStringList &notConverted, QString &tables)
-{
-    const int objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt();
-    const int highestOwn =
-        c.processOf(db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE estype >= 0"_s).toInt());
-    // Processes 1 and 2 hold what the conversion adds of its own, 3 the
-    // adventure's process 1.
-    int next = std::max(4, highestOwn + 1);
-    const int first = next;
-    std::map<std::pair<QString, int>, int> tableOf;
-    const QString r = QString::number(refused);
-    namespace SysMsg = adventure::SysMsg;
-    const QString notCarried =
-        u"SET "_s + r + u" SYSMESS "_s + QString::number(int(SysMsg::NotCarried)) + u" NEWTEXT DONE"_s;
-    for (const auto &row : db.query(u"SELECT canum, estype, w1num, w2num, w1, w2, condacts FROM "
-                                    u"ProcessTables "
-                                    u"WHERE estype >= 0 ORDER BY estype, w1num, w2num, canum"_s)
-                               .rows) {
-        const int canum = row[0].toInt();
-        if (c.leftOut.contains(canum))
-            continue;
-        QStringList t = row[6].toString().split(u' ', Qt::SkipEmptyParts);
-        bool changed = false, kept = false;
-        for (qsizetype i = 0; i < t.size();) {
-            const QString name = t.at(i).toUpper();
-            const int count = kinds.value(name).count;
-            if ((name == u"DROP"_s || name == u"WEAR"_s || name == u"REMOVE"_s) && i + 1 < t.size()) {
-                bool ok = false;
-                const int o = t.at(i + 1).toInt(&ok);
-                auto found = tableOf.find({name, o});
-                if (ok && refused >= 0 && o >= 0 && o < objects && found == tableOf.end() && next <= kHighestTable)
-                    found = tableOf.emplace(std::pair{name, o}, next++).first;
-                if (found != tableOf.end()) {
-                    t[i] = u"PROCESS"_s;
-                    t[i + 1] = QString::number(found->second);
-                    t.insert(i + 2, u"ZERO"_s);
-                    t.insert(i + 3, r);
-                    changed = true;
-                    i += 4;
-                    continue;
-                }
-                kept = true;
-            }
-            i += 1 + count;
-        }
-        const QString where = u"entry "_s + row[0].toString() + u" "_s + row[4].toString() + u" "_s + row[5].toString()
-                              + u" (process "_s + row[1].toString() + u")"_s;
-        if (kept)
-            notConverted << where;
-        if (!changed)
-            continue;
-        c.rewritten.insert(canum, t.join(u' '));
-        ConvertedEntry after{c.processOf(row[1].toInt()), row[4].toString(), row[5].toString(), row[2].toInt(),
-                             row[3].toInt(), u"NOTZERO "_s + r + u" CLEAR "_s + r + u" DONE"_s};
-        c.entryWords(row[1].toInt(), after.w1, after.w2, after.w1num, after.w2num);
-        c.followers.insert(canum, after);
-    }
-    for (const auto &[key, table] : tableOf) {
-        const auto &[name, o] = key;
-        const QString n = QString::number(o);
-        const auto add = [&c, table](const QString &condacts) {
-            c.added.push_back({table, u"*"_s, u"*"_s, 1, 1, condacts, true});
-        };
-        if (name == u"REMOVE"_s) {
-            add(u"ABSENT "_s + n + u" SET "_s + r + u" REMOVE "_s + n);
-            add(u"PLACE "_s + n + u" 254"_s);
-        } else if (name == u"DROP"_s) {
-            add(u"WORN "_s + n + u" SAME 1 37 SET "_s + r + u" DROP "_s + n);
-            add(u"ABSENT "_s + n + u" SET "_s + r + u" DROP "_s + n);
-            add(u"NOTCARR "_s + n + u" NOTWORN "_s + n + u" "_s + notCarried);
-            add(u"PLACE "_s + n + u" 255"_s);
-        } else {
-            add(u"WORN "_s + n + u" SET "_s + r + u" WEAR "_s + n);
-            add(u"NOTCARR "_s + n + u" "_s + notCarried);
-            add(u"PLACE "_s + n + u" 253"_s);
-        }
-    }
-    if (!tableOf.empty())
-        tables = QString::number(first) + (next - 1 > first ? u" to "_s + QString::number(next - 1) : QString());
 }
 
 // The steps that give back one count-down of the turn's flags the game
@@ -378,16 +282,15 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
     std::vector<int> spare;
-    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 6; --f)
+    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 7; --f)
         if (!named.contains(f))
             spare.push_back(f);
     const bool guarded = statusEntries && spare.size() >= 3;
     const QString lastTurn = guarded ? QString::number(spare[0]) : QString();
     const QString newTurn = guarded ? QString::number(spare[1]) : QString();
     const QString ranAfterDescription = guarded ? QString::number(spare[2]) : QString();
-    QStringList objectActions;
-    QString objectTables;
-    ConvertObjectActions(db, c, kinds, spare.size() >= 4 ? spare[3] : -1, objectActions, objectTables);
+    const orvrules::ObjectActions objectActions = orvrules::ConvertObjectActions(
+        db, c, kinds, spare.size() >= 4 ? spare[3] : -1, spare.size() >= 7 ? spare[6] : -1);
     // Where the response table sets the turn count itself, a flag marks
     // the write, and another keeps the count at the start of the input: the
     // Brenn rules count the turn's flags down only when it changed.
@@ -463,24 +366,6 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
         if (r[2].toInt() != c.objectAttributes(r[2].toInt(), r[3].toInt()))
             wearables << object;
     }
-    // No Brenn condact prints a system message of its own choosing.
-    namespace SysMsg = adventure::SysMsg;
-    QStringList silenced;
-    const auto silence = [&](int n, QStringList &named) {
-        const auto text = db.scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n});
-        if (!text.isNull() && !text.toString().isEmpty()) {
-            c.silenced.insert(n);
-            named << QString::number(n);
-        }
-    };
-    for (const int n : {int(SysMsg::Taken), int(SysMsg::PutOn), int(SysMsg::TakenOff), int(SysMsg::PutDown)})
-        silence(n, silenced);
-    // The Orv rules show an input mark and a cursor before each input; the
-    // Brenn rules show neither.
-    QStringList inputMarks;
-    for (const int n : {int(SysMsg::InputMark), int(SysMsg::Cursor)})
-        silence(n, inputMarks);
-
     // Lines of their own form: the status counts lines "  N kind: items"
     // as differences of the read-back.
     c.report << u"The game is written to play under the Orv rules as it did under the Brenn rules:"_s;
@@ -539,26 +424,29 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
     say(u"not written, since the Brenn parser never reads them, where the Orv rules take a pronoun for the last noun "_s
         u"and end a sentence at a conjunction (pronouns and conjunctions): "_s,
         unread);
-    say(u"written empty, so that GET, DROP, WEAR and REMOVE say nothing when they succeed: system message(s) "_s,
-        silenced);
-    say(u"written empty, so that no input mark is shown before an input, as under the Brenn rules: system message(s) "_s,
-        inputMarks);
+    // No Brenn condact prints a system message of its own choosing.
+    orvrules::SilenceSystemMessages(db, c);
+    orvrules::JoinLaidOutTexts(db, c);
+    orvrules::AddWordForms(db, c);
     say(u"weight written as 0, since the Brenn rules take an object whatever its weight: "_s, weighed);
     say(u"marked wearable or not as its noun says, since the Brenn rules wear an object whose noun is numbered 200 or "_s
         u"more: "_s,
         wearables);
-    if (!objectTables.isEmpty())
-        c.report << u"  - DROP, WEAR and REMOVE written as calls of process(es) "_s + objectTables
-                        + u", which do what the Brenn rules do; flag "_s + QString::number(spare[3])
+    if (!objectActions.tables.isEmpty())
+        c.report << u"  - DROP, WEAR and REMOVE written as calls of process(es) "_s + objectActions.tables
+                        + u", one for each action, which do what the Brenn rules do; flag "_s
+                        + QString::number(spare[6]) + u" tells them the object, flag "_s + QString::number(spare[3])
                         + u" marks a refusal, and an entry that refused is followed by one that ends its table"_s;
     say(u"waiting for the player in process 1 (ANYKEY, QUIT or END), whose answer the Orv rules follow with the rest "_s
         u"of the called process and then go on as after the response table, so the turn of the answer may play "_s
         u"otherwise: "_s,
         statusWaits);
-    say(u"answered otherwise under the Orv rules, which refuse REMOVE of an object not worn, DROP of one worn and "_s
-        u"WEAR of one that is not wearable or not in hand, where the Brenn rules take, drop or wear it without a "_s
-        u"word: "_s,
-        objectActions);
+    say(u"answered otherwise under the Orv rules, their DROP, WEAR or REMOVE naming an object the game does not "_s
+        u"have, which is written as it stands: "_s,
+        objectActions.unknownObjects);
+    say(u"left out, no process or flag being free for the call that plays their DROP, WEAR or REMOVE as the Brenn "_s
+        u"rules do (entries): "_s,
+        objectActions.leftOut);
     say(u"left out, their first word being also a noun of the game (an entry's second word or an object's), which "_s
         u"the Orv rules cannot take as the verb of a sentence with another noun: "_s,
         leftOut);
@@ -571,6 +459,18 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
             lowNounsKept);
     say(u"exits that cannot be followed under the Orv rules, their word being such a noun: "_s, exitsLost);
     return c;
+}
+
+std::vector<std::pair<int, QString>> WrittenSystemMessages(const OrvRulesConversion &c)
+{
+    std::map<int, QString> out;
+    for (const auto &r :
+         core::AdventureConnection().query(u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s).rows)
+        out.emplace(r[0].toInt(), c.systemMessage(r[0].toInt(), r[1].toString()));
+    // A number the file lacks the reading gives the engine's own text.
+    for (const int n : c.silenced)
+        out.emplace(n, QString());
+    return {out.begin(), out.end()};
 }
 
 std::vector<const ConvertedEntry *> AddedEntriesBefore(const OrvRulesConversion &c, std::size_t &next, int process,

@@ -13,7 +13,10 @@
 // rules run process 1 after a description or a sentence, where the Orv rules
 // run process 1 and process 2 otherwise, and they take off, drop or wear an
 // object where the Orv rules refuse: the conversion writes entries that make
-// the Orv rules do as the Brenn rules did.
+// the Orv rules do as the Brenn rules did. It writes the texts as their words
+// (the breaks of the 32-column screen joined), the messages the Brenn rules
+// never show empty, and the five letters of a word of four letters that the
+// texts spell out whole as a synonym, since the Orv rules read five.
 
 #include <QHash>
 #include <QSet>
@@ -21,6 +24,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace orvix::formats {
@@ -33,6 +38,49 @@ struct ConvertedEntry
     QString condacts; // as the adventure stores them
     // Written before every entry of its process, whatever their words.
     bool leading = false;
+};
+
+// A table of texts, as the conversion names its texts.
+enum class TextTable { Message, SystemMessage, Location, Object };
+
+// What the conversion changed or left out, as data: its kind, the item it
+// touches, and the value before and after. The report's lines say the same.
+enum class ConversionKind {
+    // A text written as its words: item "Message 3", before the stored
+    // text, after the text written.
+    TextJoined,
+    // A system message the Brenn rules never show written empty: item
+    // "System Message 36", before the game's text (null where it has none),
+    // after "".
+    SystemMessageEmptied,
+    // A five-letter form of a word of four letters, written as a synonym of
+    // its number: item the form ("LANTE"), before the game's word ("LANT"),
+    // after the form.
+    WordFormAdded,
+    // A word of four letters the game's texts spell out whose form is not
+    // written: item the word, before the spellings or the word the form
+    // would be ("LANTERN LANTANA"), after the reason.
+    WordFormLeftOut,
+    // An entry whose DROP, WEAR or REMOVE is written as a call of the
+    // process of that action: item "entry 12 DROP LAMP (process 0)", before
+    // and after its condacts.
+    ObjectActionCalled,
+    // An entry left out, no process or flag being free for that call: item
+    // as above, before its condacts, after "".
+    ObjectActionLeftOut,
+};
+struct ConversionChange
+{
+    ConversionKind kind;
+    QString item, before, after;
+};
+
+// A word the conversion writes besides the game's own.
+struct AddedWord
+{
+    QString text;
+    int number = 0, type = 0;
+    QString from; // the game's word it is a form of
 };
 
 struct OrvRulesConversion
@@ -55,11 +103,38 @@ struct OrvRulesConversion
     // straight after each of them.
     QHash<int, QString> rewritten;
     QHash<int, ConvertedEntry> followers;
-    // System messages written empty: the answers of GET, DROP, WEAR and
-    // REMOVE when they succeed, which the Brenn rules never print.
+    // System messages written empty, whether the game has them or not: the
+    // answers of GET, DROP, WEAR and REMOVE when they succeed and the input
+    // mark and cursor, which the Brenn rules never print; written where the
+    // game lacks them, the reading adds none of its own.
     QSet<int> silenced;
-    // What the conversion changed and left out, for the export's status.
+    // The texts written otherwise (a Brenn game's texts as their words), by
+    // table and number.
+    std::map<std::pair<TextTable, int>, QString> texts;
+    // The five-letter forms written after the game's word of each, by that
+    // word's text, number and type ("LANT|50|2").
+    QHash<QString, AddedWord> forms;
+    // What the conversion changed and left out, as data.
+    std::vector<ConversionChange> changes;
+    // The same for the export's status.
     QStringList report;
+
+    // The text written for `stored`, the text `number` of `table` holds.
+    QString text(TextTable table, int number, const QString &stored) const
+    {
+        const auto it = texts.find({table, number});
+        return it == texts.end() ? stored : it->second;
+    }
+    // The form written after the vocabulary row of `word`, or none.
+    const AddedWord *formAfter(const QString &word, int number, int type) const
+    {
+        const auto it = forms.constFind(FormKey(word, number, type));
+        return it == forms.cend() ? nullptr : &*it;
+    }
+    static QString FormKey(const QString &word, int number, int type)
+    {
+        return word.toUpper() + u'|' + QString::number(number) + u'|' + QString::number(type);
+    }
 
     // Whether the words of the entries of processes 1 and up are written as
     // "*": they fit every sentence anyway (see the .cpp).
@@ -102,9 +177,9 @@ struct OrvRulesConversion
     {
         return active && !severalTypes && type == 2 && verbs.contains(number);
     }
-    QString systemMessage(int number, const QString &text) const
+    QString systemMessage(int number, const QString &stored) const
     {
-        return silenced.contains(number) ? QString() : text;
+        return silenced.contains(number) ? QString() : text(TextTable::SystemMessage, number, stored);
     }
     // The Brenn rules take an object whatever its weight, and wear one whose
     // noun is numbered 200 or more: its weight is written as 0, and its
@@ -118,6 +193,11 @@ struct OrvRulesConversion
 
 // The conversion of the open adventure; inactive unless it is a Brenn game.
 OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes);
+
+// The system messages a writer writes, in number order: the open
+// adventure's, each as the conversion writes it, and the empty ones it
+// writes where the adventure has none.
+std::vector<std::pair<int, QString>> WrittenSystemMessages(const OrvRulesConversion &c);
 
 // The added entries that go before an entry of the adventure's own with
 // `process`, `w1num` and `w2num` (256 and 256 for the end of the process),

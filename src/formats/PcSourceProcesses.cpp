@@ -305,7 +305,11 @@ void SourceReader::closingSteps()
 // and the script texts go where the engine never looks.
 void SourceReader::completeSystemMessages()
 {
-    const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages();
+    // The source carries "&sp;" as the blank it shows (its writer writes it
+    // so): a text added here holds it so too, and comes back alike.
+    const dbcreate::SystemMessageAdditions added = dbcreate::CompleteImportedSystemMessages(
+        dbcreate::SystemMessageCompletion::Everything,
+        [](const QString &text) { return QString(text).replace(u"&sp;"_s, u" "_s); });
     if (const QString refusal = dbcreate::SystemMessageRefusal(added, u"the source"_s); !refusal.isEmpty())
         throw ReadFailure{refusal};
     for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the source"_s))

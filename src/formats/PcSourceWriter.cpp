@@ -58,6 +58,9 @@ public:
 private:
     void section(const QString &header, bool afterText);
     void vocabulary(const QString &order);
+    // One vocabulary row: `text` of `number` and VocTypeN `storedType`
+    // (VocType `typeName`), as the conversion writes it.
+    void word(const QString &text, int number, int storedType, const QString &typeName);
     void texts(const QString &objectOrder);
     void connections();
     void objects(const QString &objectOrder);
@@ -285,53 +288,64 @@ void Writer::vocabulary(const QString &order)
          AdventureConnection().query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY "_s + order).rows) {
         if (!m_rules.writesType(r[2].toInt()))
             continue;
-        // A Brenn game's noun is also written as the verb of its number.
-        const bool twice = m_rules.alsoVerb(r[1].toInt(), r[2].toInt());
-        const int own = m_rules.writesAsVerb(r[1].toInt(), r[2].toInt()) ? 0 : r[2].toInt();
-        const int types[] = {own, 0};
-        for (const int type : std::span(types, twice ? 2 : 1)) {
-            const ReadBackWords::Word row{r[0].toString(), r[1].toInt(), type};
-            if (row.type >= 7) { // the reserved words: the reader adds its own
-                m_words.addUnwritten(row);
-                continue;
-            }
-            // The word as the reader would keep it: what a comment or a
-            // character it compresses would cut off is not written.
-            const QString word =
-                core::StringFunctions(row.text.section(u';', 0, 0), u"compress,trim"_s).section(u' ', 0, 0);
-            if (!ReadBackWords::Writable(word) || row.number < 0 || row.number > 255) {
-                m_words.add(row, QString());
-                continue;
-            }
-            QString line = Col(word, 8) + Num(row.number, 3);
-            // A full word column meeting a three-digit number would read as one
-            // field; the reader keeps far fewer letters than the column holds.
-            if (line.at(8) != u' ' && line.at(7) != u' ')
-                line[7] = u' ';
-            line += u"   "_s + (type != r[2].toInt() ? u"Verb"_s : r[3].toString());
-            m_lines << line;
-            m_words.add(row, line);
-        }
+        word(r[0].toString(), r[1].toInt(), r[2].toInt(), r[3].toString());
+        // The form of a Brenn game's word of four letters, after the word.
+        if (const AddedWord *form = m_rules.formAfter(r[0].toString(), r[1].toInt(), r[2].toInt()))
+            word(form->text, form->number, form->type, r[3].toString());
     }
     m_words.finish();
+}
+
+void Writer::word(const QString &text, int number, int storedType, const QString &typeName)
+{
+    // A Brenn game's noun is also written as the verb of its number.
+    const bool twice = m_rules.alsoVerb(number, storedType);
+    const int own = m_rules.writesAsVerb(number, storedType) ? 0 : storedType;
+    const int types[] = {own, 0};
+    for (const int type : std::span(types, twice ? 2 : 1)) {
+        const ReadBackWords::Word row{text, number, type};
+        if (row.type >= 7) { // the reserved words: the reader adds its own
+            m_words.addUnwritten(row);
+            continue;
+        }
+        // The word as the reader would keep it: what a comment or a
+        // character it compresses would cut off is not written.
+        const QString word =
+            core::StringFunctions(row.text.section(u';', 0, 0), u"compress,trim"_s).section(u' ', 0, 0);
+        if (!ReadBackWords::Writable(word) || row.number < 0 || row.number > 255) {
+            m_words.add(row, QString());
+            continue;
+        }
+        QString line = Col(word, 8) + Num(row.number, 3);
+        // A full word column meeting a three-digit number would read as one
+        // field; the reader keeps far fewer letters than the column holds.
+        if (line.at(8) != u' ' && line.at(7) != u' ')
+            line[7] = u' ';
+        line += u"   "_s + (type != storedType ? u"Verb"_s : typeName);
+        m_lines << line;
+        m_words.add(row, line);
+    }
 }
 
 void Writer::texts(const QString &objectOrder)
 {
     auto &db = AdventureConnection();
-    const auto texts = [&](const QString &header, const QString &sql, const QString &what, bool afterText) {
-        section(header, afterText);
-        const bool system = header == u"/STX"_s;
-        for (const auto &r : db.query(sql).rows) {
-            m_lines << u"/"_s + r[0].toString();
-            showDesc(system ? m_rules.systemMessage(r[0].toInt(), r[1].toString()) : r[1].toString(), false,
-                     what + u" "_s + r[0].toString());
-        }
+    const auto write = [&](int number, const QString &text, const QString &what) {
+        m_lines << u"/"_s + QString::number(number);
+        showDesc(text, false, what + u" "_s + QString::number(number));
     };
-    texts(u"/STX"_s, u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum"_s, u"System Message"_s, false);
-    texts(u"/MTX"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s, u"Message"_s, true);
-    texts(u"/OTX"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY "_s + objectOrder, u"Object"_s, true);
-    texts(u"/LTX"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s, u"Location"_s, true);
+    section(u"/STX"_s, false);
+    for (const auto &[number, text] : WrittenSystemMessages(m_rules))
+        write(number, text, u"System Message"_s);
+    const auto texts = [&](const QString &header, const QString &sql, const QString &what, TextTable table) {
+        section(header, true);
+        for (const auto &r : db.query(sql).rows)
+            write(r[0].toInt(), m_rules.text(table, r[0].toInt(), r[1].toString()), what);
+    };
+    texts(u"/MTX"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s, u"Message"_s, TextTable::Message);
+    texts(u"/OTX"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY "_s + objectOrder, u"Object"_s,
+          TextTable::Object);
+    texts(u"/LTX"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s, u"Location"_s, TextTable::Location);
 }
 
 QString Writer::wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes)

@@ -133,7 +133,7 @@ QString ProperCase(const QString &text)
 
 QString ProposedDatabaseName(const QString &sourcePath)
 {
-    return ProperCase(QFileInfo(sourcePath.trimmed()).completeBaseName());
+    return QFileInfo(sourcePath.trimmed()).completeBaseName();
 }
 
 bool StatusLog::add(const QString &text)

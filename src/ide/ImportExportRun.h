@@ -53,7 +53,9 @@ struct FileDialogSetup
 };
 FileDialogSetup SourceDialogOf(SourceMode mode, const QString &format);
 
-// The proposed name of the new database: the source's base name in proper case.
+// The proposed name of the new database: the source's base name as it stands
+// (its letters' case kept), so the walkthroughs beside the source
+// ("BeaconU - win.walk" beside "BeaconU.orx") are the new adventure's too.
 QString ProposedDatabaseName(const QString &sourcePath);
 // "my big game" -> "My Big Game".
 QString ProperCase(const QString &text);

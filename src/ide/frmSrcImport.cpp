@@ -272,6 +272,15 @@ void frmSrcImport::optOption_Click(int member)
         SourceType() = format;
 }
 
+void frmSrcImport::exportChosenAgain()
+{
+    // An export done leaves the button off, so Enter cannot run it twice by
+    // mistake, nor write another format over the file just written; a file
+    // chosen since is a new export to run.
+    if (m_mode == SourceMode::Export && !m_running)
+        cmdImport->setEnabled(true);
+}
+
 void frmSrcImport::cmdBrowse_Click()
 {
     if (m_running)
@@ -283,6 +292,7 @@ void frmSrcImport::cmdBrowse_Click()
     if (path.isEmpty())
         return;
     lblSource->setText(QFileInfo(setup.save ? withExtension(path, setup.defaultExtension) : path).absoluteFilePath());
+    exportChosenAgain();
 }
 
 void frmSrcImport::cmdBrowse1_Click()

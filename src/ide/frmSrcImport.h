@@ -95,6 +95,7 @@ private:
     void yieldOnce();
     void raiseIfCancelled();
     void setRunning(bool on);
+    void exportChosenAgain();
 
     SourceMode m_mode;
     StatusLog m_log;

@@ -6,6 +6,8 @@
 #include "core/Database.h"
 #include "core/FileReplace.h"
 #include "core/PromptService.h"
+#include "core/HelpContexts.h"
+#include "core/gui/HelpWindow.h"
 #include "core/gui/StatusReport.h"
 
 #include <QApplication>
@@ -72,12 +74,14 @@ frmWalkthroughs::frmWalkthroughs(const QString &adventurePath, QWidget *parent)
     cmdAccept = button(this, u"cmdAccept"_s, u"&Accept"_s);
     cmdPrint = button(this, u"cmdPrint"_s, u"&Print to PDF..."_s);
     cmdClose = button(this, u"cmdClose"_s, u"C&lose"_s);
+    cmdHelp = button(this, u"cmdHelp"_s, u"&Help"_s);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdReplay, cmdCancel, cmdAccept, cmdPrint})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdClose);
+    buttons->addWidget(cmdHelp);
     auto *top = new QHBoxLayout;
     top->addWidget(lstWalks, 2);
     top->addWidget(grdTurns, 7);
@@ -93,6 +97,7 @@ frmWalkthroughs::frmWalkthroughs(const QString &adventurePath, QWidget *parent)
     connect(cmdAccept, &QPushButton::clicked, this, &frmWalkthroughs::cmdAccept_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmWalkthroughs::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmWalkthroughs::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmWalkthroughs::cmdHelp_Click);
     connect(lstWalks, &QListWidget::currentRowChanged, this, [this] { showChosen(); });
     fillList();
 }
@@ -117,23 +122,27 @@ void frmWalkthroughs::fillList()
 
 void frmWalkthroughs::showChosen()
 {
+    grdTurns->clearSpans();
     grdTurns->setRowCount(0);
     const int row = lstWalks->currentRow();
-    if (row >= 0 && size_t(row) < m_set.entries().size()) {
-        const auto &outcome = m_set.entries()[size_t(row)].outcome;
-        if (outcome) {
-            for (const walkthrough::Turn &t : outcome->turns) {
-                if (!t.differs && t.recordedKnown)
-                    continue;
-                const int r = grdTurns->rowCount();
-                grdTurns->insertRow(r);
-                grdTurns->setItem(r, 0, cell(QString::number(t.number)));
-                grdTurns->setItem(r, 1, cell(t.line > 0 ? QString::number(t.line) : QString()));
-                grdTurns->setItem(r, 2, cell(walkthrough::InputText(t)));
-                grdTurns->setItem(r, 3, cell(t.recordedKnown ? t.recorded : u"(not recorded)"_s));
-                grdTurns->setItem(r, 4, cell(t.present));
-            }
-            grdTurns->resizeRowsToContents();
+    const walkthrough::WalkthroughSet::ListedTurns listed = m_set.listedTurns(size_t(std::max(row, 0)));
+    if (row >= 0 && !listed.turns.empty()) {
+        grdTurns->setRowCount(int(listed.turns.size()) + (listed.more > 0 ? 1 : 0));
+        int r = 0;
+        for (const walkthrough::Turn *t : listed.turns) {
+            grdTurns->setItem(r, 0, cell(QString::number(t->number)));
+            grdTurns->setItem(r, 1, cell(t->line > 0 ? QString::number(t->line) : QString()));
+            grdTurns->setItem(r, 2, cell(walkthrough::InputText(*t)));
+            grdTurns->setItem(r, 3, cell(t->recordedKnown ? walkthrough::ShownAnswer(t->recorded) : u"(not recorded)"_s));
+            grdTurns->setItem(r, 4, cell(walkthrough::ShownAnswer(t->present)));
+            ++r;
+        }
+        grdTurns->resizeRowsToContents();
+        if (listed.more > 0) {
+            grdTurns->setItem(r, 0, cell(QString::number(listed.more)
+                                         + (listed.more == 1 ? u" more turn is"_s : u" more turns are"_s)
+                                         + u" not listed here: Print to PDF lists them all."_s));
+            grdTurns->setSpan(r, 0, 1, grdTurns->columnCount());
         }
     }
     enableButtons();
@@ -145,29 +154,40 @@ void frmWalkthroughs::enableButtons()
     const bool chosen = row >= 0 && size_t(row) < m_set.entries().size();
     const auto *outcome =
         chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
-    cmdReplay->setEnabled(!m_replaying && !m_set.entries().empty());
-    cmdCancel->setEnabled(m_replaying);
-    cmdAccept->setEnabled(!m_replaying && outcome && outcome->error.isEmpty() && !outcome->cancelled
+    cmdReplay->setEnabled(!m_busy && !m_set.entries().empty());
+    cmdCancel->setEnabled(m_busy);
+    cmdAccept->setEnabled(!m_busy && outcome && outcome->error.isEmpty() && !outcome->cancelled
                           && !outcome->clean());
-    cmdPrint->setEnabled(!m_replaying && !m_set.entries().empty());
-    cmdClose->setEnabled(!m_replaying);
+    cmdPrint->setEnabled(!m_busy && !m_set.entries().empty());
+    cmdClose->setEnabled(!m_busy);
+}
+
+bool frmWalkthroughs::followProgress(qsizetype done, qsizetype total)
+{
+    prgReplay->setMaximum(int(std::max<qsizetype>(1, total)));
+    prgReplay->setValue(int(done));
+    // Cancel is clicked while the work runs.
+    QApplication::processEvents();
+    return !m_cancelled;
+}
+
+template <typename Work> auto frmWalkthroughs::whileBusy(Work work)
+{
+    m_busy = true;
+    m_cancelled = false;
+    enableButtons();
+    prgReplay->setValue(0);
+    const auto result = work();
+    m_busy = false;
+    enableButtons();
+    return result;
 }
 
 void frmWalkthroughs::cmdReplay_Click()
 {
     m_set.refresh();
-    m_replaying = true;
-    m_cancelled = false;
-    enableButtons();
-    prgReplay->setValue(0);
-    const bool finished = m_set.replayAll([this](int done, int total) {
-        prgReplay->setMaximum(std::max(1, total));
-        prgReplay->setValue(done);
-        // Cancel is clicked while the replay runs.
-        QApplication::processEvents();
-        return !m_cancelled;
-    });
-    m_replaying = false;
+    const bool finished =
+        whileBusy([this] { return m_set.replayAll([this](int done, int total) { return followProgress(done, total); }); });
     const int row = std::max(0, lstWalks->currentRow());
     fillList();
     if (size_t(row) < m_set.entries().size())
@@ -198,23 +218,35 @@ void frmWalkthroughs::cmdAccept_Click()
 
 void frmWalkthroughs::cmdPrint_Click()
 {
-    const QString path = core::prompts().saveFile(u"Print to PDF"_s, u"PDF File|*.pdf"_s,
-                                                  QFileInfo(m_set.adventurePath()).absolutePath(),
-                                                  QFileInfo(m_set.adventurePath()).completeBaseName()
-                                                      + u" walkthroughs.pdf"_s);
+    const QFileInfo proposed(m_set.printFile());
+    const QString path = core::prompts().saveFile(u"Print to PDF"_s, u"PDF File|*.pdf"_s, proposed.absolutePath(),
+                                                  proposed.fileName());
     if (path.isEmpty() || !core::AskToReplace(path, u"Print to PDF"_s))
         return;
     core::PrinterChoice choice;
     choice.outputFile = path;
     QString error;
-    if (!core::PrintTextLines(m_set.reportLines(), choice, &error))
+    const bool printed = whileBusy([&] {
+        return core::PrintTextLines(m_set.reportLines(), choice, &error,
+                                    [this](qsizetype done, qsizetype total) { return followProgress(done, total); });
+    });
+    if (printed)
+        lblResult->setText(u"The results are printed to "_s + path + u'.');
+    else if (m_cancelled)
+        lblResult->setText(error);
+    else
         core::prompts().message(error, u"Error"_s);
+}
+
+void frmWalkthroughs::cmdHelp_Click()
+{
+    core::ShowHelp(core::HelpWalkthroughs);
 }
 
 void frmWalkthroughs::reject()
 {
-    // A replay in progress ends first.
-    if (m_replaying) {
+    // A replay or a print in progress ends first.
+    if (m_busy) {
         m_cancelled = true;
         return;
     }

@@ -14,8 +14,10 @@ namespace orvix::ide {
 
 // Tools > Walkthroughs: the adventure's walkthroughs, replayed in the engine
 // with no window; for each, "plays as recorded" or the turns that differ,
-// the recorded and the present answer side by side. Accept records the
-// present answers of the walkthrough chosen; Print to PDF writes the results.
+// the recorded and the present answer side by side (the first thousand, and
+// how many more). Accept records the present answers of the walkthrough
+// chosen; Print to PDF writes the results, its progress shown; Help opens
+// the help at the walkthroughs' page.
 class frmWalkthroughs : public QDialog
 {
     Q_OBJECT
@@ -27,9 +29,11 @@ public:
     void cmdCancel_Click();
     void cmdAccept_Click();
     void cmdPrint_Click();
+    void cmdHelp_Click();
 
     walkthrough::WalkthroughSet &walkthroughs() { return m_set; }
-    bool replaying() const { return m_replaying; }
+    // A replay or a print runs (Cancel stops it).
+    bool busy() const { return m_busy; }
 
     QListWidget *lstWalks = nullptr;
     QTableWidget *grdTurns = nullptr;
@@ -40,6 +44,7 @@ public:
     QPushButton *cmdAccept = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdClose = nullptr;
+    QPushButton *cmdHelp = nullptr;
 
 protected:
     void reject() override;
@@ -48,9 +53,12 @@ private:
     void fillList();
     void showChosen();
     void enableButtons();
+    // Runs `work` with Cancel offered and the progress bar following it.
+    template <typename Work> auto whileBusy(Work work);
+    bool followProgress(qsizetype done, qsizetype total);
 
     walkthrough::WalkthroughSet m_set;
-    bool m_replaying = false;
+    bool m_busy = false;
     bool m_cancelled = false;
 };
 

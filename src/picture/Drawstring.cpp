@@ -172,7 +172,13 @@ DrawstringCheck refused(const QString &message)
 
 } // namespace
 
-DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool editedIsSubroutine)
+QString CommandNotOffered(const QString &name, const QString &adventureType)
+{
+    return name + u" is not a valid "_s + adventureType.trimmed() + u" Graphics command"_s;
+}
+
+DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool editedIsSubroutine,
+                                const QString &adventureType)
 {
     data.beginDrawing();
     const QStringList tokens = DrawstringTokens(text);
@@ -189,6 +195,8 @@ DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool edi
         const std::optional<CommandRow> row = data.command(c);
         if (!row)
             return refused(u"Invalid command: "_s + core::QuotedStart(c));
+        if (!adventureType.isEmpty() && !row->offeredIn(adventureType))
+            return refused(CommandNotOffered(c, adventureType));
         const int count = std::max(row->codrwparam, 0);
         for (int j = 1; j <= count; ++j) {
             // The END that closes every drawstring stops a command whose parameters run short.

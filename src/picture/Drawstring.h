@@ -51,7 +51,13 @@ struct DrawstringCheck
 };
 // Checks every command name and stored parameter against table Commands and
 // the type codes; `editedIsSubroutine` is true when the picture being edited
-// is of type "Subroutine" (no GOSUB scale above 0 there).
-DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool editedIsSubroutine);
+// is of type "Subroutine" (no GOSUB scale above 0 there). With an
+// `adventureType` a command that type does not offer is refused as well (the
+// editor's check; a reader keeps what its file holds).
+DrawstringCheck CheckDrawstring(const QString &text, PictureData &data, bool editedIsSubroutine,
+                                const QString &adventureType = QString());
+// The refusal of command `name`, which an adventure of `adventureType` does
+// not offer: "KSHADE is not a valid ORV Graphics command".
+QString CommandNotOffered(const QString &name, const QString &adventureType);
 
 } // namespace orvix::picture

@@ -21,7 +21,22 @@ int intField(const core::Recordset &rs, const QString &name, int fallback = 0)
     return ok ? value : fallback;
 }
 
+bool boolField(const core::Recordset &rs, const QString &name)
+{
+    return rs.fieldIndex(name) < 0 || rs.value(name).toBool();
+}
+
 } // namespace
+
+bool CommandRow::offeredIn(const QString &adventureType) const
+{
+    const QString type = adventureType.trimmed();
+    if (type.compare(u"ORV"_s, Qt::CaseInsensitive) == 0)
+        return orv;
+    if (type.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
+        return brenn;
+    return orvix;
+}
 
 std::optional<CommandRow> DatabasePictureData::command(const QString &name)
 {
@@ -43,6 +58,9 @@ std::optional<CommandRow> DatabasePictureData::command(const QString &name)
             c.dval[size_t(i)] = rs.text(u"dval"_s + QString::number(i + 1)).trimmed();
         for (int i = 0; i < 3; ++i)
             c.cval[size_t(i)] = rs.text(u"cval"_s + QString::number(i + 1)).trimmed();
+        c.orvix = boolField(rs, u"orvix"_s);
+        c.orv = boolField(rs, u"orv"_s);
+        c.brenn = boolField(rs, u"brenn"_s);
         row = c;
     }
     m_commands.insert(name, row);

@@ -18,6 +18,14 @@ struct CommandRow
     std::array<QString, 5> dval;    // their type codes
     int cocmdparam = 0;             // parameters of the typed form
     std::array<QString, 3> cval;    // their type codes
+    // The adventure types that offer the command (a row without the columns
+    // offers it to every type).
+    bool orvix = true;
+    bool orv = true;
+    bool brenn = true;
+    // Whether an adventure of `adventureType` (any case) offers the command;
+    // a type the program does not know is offered what Orvix offers.
+    bool offeredIn(const QString &adventureType) const;
 };
 
 // One row of table Pictures, the fields drawing needs.

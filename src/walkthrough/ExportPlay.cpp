@@ -5,6 +5,7 @@
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
 #include "core/Connection.h"
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Markup.h"
 
@@ -36,8 +37,11 @@ QStringList ShownPieces(core::Connection &db, const QString &item)
     } catch (const core::OrvixError &) {
         return {};
     }
+    // A line break shows as one: between words it is a blank of the answer.
+    const auto &cs = core::coreState();
+    text = core::StripTags(text).replace(cs.strCurChr, u" "_s).replace(cs.strOldChr, u" "_s);
     QStringList out;
-    for (const QString &piece : core::StripTags(text).split(u'_'))
+    for (const QString &piece : text.split(u'_'))
         if (const QString shown = piece.simplified(); shown.size() >= 6)
             out << shown;
     return out;

@@ -5,10 +5,15 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
+#include "core/WorkFiles.h"
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
+#include "engine/SaveGameFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,9 +52,13 @@ private:
     bool m_pendingWait = false;
 };
 
-// Questions of the game during a replay: a file is never chosen, a message
-// is not shown (there is no one to read it).
-class QuietPrompts final : public core::PromptService
+// Questions of the game during a replay: a message is not shown (there is
+// no one to read it). The games SAVE saves go into a place of the replay's
+// own, made when the first is saved and removed with the replay, each under
+// a name of its own, and LOAD takes the one saved last: the author's files
+// are never touched, and SAVE, a move and LOAD play as they were recorded.
+// Any other file (a SCRIPT's, a LOAD before any SAVE) is never chosen.
+class ReplayPrompts final : public core::PromptService
 {
 public:
     core::PromptAnswer message(const QString &, const QString &, core::PromptButtons buttons,
@@ -60,10 +69,33 @@ public:
                                                        : core::PromptAnswer::Cancel;
     }
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &, const QString &filter, const QString &) override
+    {
+        return isSavedGameFilter(filter) ? m_lastSaved : QString();
+    }
+    QString saveFile(const QString &, const QString &filter, const QString &, const QString &) override
+    {
+        if (!isSavedGameFilter(filter))
+            return {};
+        if (!m_place) {
+            m_place = std::make_unique<core::PendingWorkFolder>(QDir::tempPath() + u"/.orvix-replay-XXXXXX"_s);
+            if (!m_place->isValid())
+                return {}; // as when the player cancels: the turn shows it
+        }
+        if (!m_place->isValid())
+            return {};
+        m_lastSaved = m_place->filePath(u"game-"_s + QString::number(++m_saves) + u".sav"_s);
+        return m_lastSaved;
+    }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
+
+private:
+    static bool isSavedGameFilter(const QString &filter) { return filter == QStringView(engine::SavedGameFilter); }
+
+    std::unique_ptr<core::PendingWorkFolder> m_place;
+    QString m_lastSaved;
+    int m_saves = 0;
 };
 
 // What a replay changes of the program's shared state, put back when it ends.
@@ -90,7 +122,7 @@ public:
     SharedStateKept &operator=(const SharedStateKept &) = delete;
 
 private:
-    QuietPrompts m_quiet;
+    ReplayPrompts m_quiet;
     core::PromptService *m_prompts;
     QString m_runMode;
     std::optional<std::mt19937> m_random;
@@ -165,6 +197,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         }
         now.recorded = true;
         now.line = step.line;
+        now.notes = step.notes; // the author's lines stay where they stood
         out.turns.push_back(TurnOf(i + 1, step, now));
         present.push_back(std::move(now));
         if (options.progress && !options.progress(i + 1, total)) {
@@ -202,11 +235,13 @@ QString ReplayOutcome::summary() const
         return u"cancelled after "_s + QString::number(int(turns.size()) - 1) + u" turns"_s;
     QStringList parts;
     if (const int n = differing(); n > 0) {
+        // A line, not a page: the window and the print list every turn.
         QStringList numbers;
         for (const Turn &t : turns)
-            if (t.differs)
+            if (t.differs && numbers.size() < SummaryTurns)
                 numbers << (t.number == 0 ? u"the opening"_s : QString::number(t.number));
-        parts << (n == 1 ? u"1 turn differs: "_s : QString::number(n) + u" turns differ: "_s) + numbers.join(u", "_s);
+        parts << (n == 1 ? u"1 turn differs: "_s : QString::number(n) + u" turns differ: "_s) + numbers.join(u", "_s)
+                     + (n > SummaryTurns ? u" and "_s + QString::number(n - SummaryTurns) + u" more"_s : QString());
     }
     if (const int n = unrecorded(); n > 0)
         parts << (n == 1 ? u"1 turn has"_s : QString::number(n) + u" turns have"_s) + u" no recorded answer"_s;

@@ -34,8 +34,10 @@ struct ReplayOutcome
     int unrecorded() const;
     bool clean() const { return error.isEmpty() && !cancelled && differing() == 0 && unrecorded() == 0; }
     // "plays as recorded", "2 turns differ: 3, 8", "12 turns have no recorded
-    // answer", "cancelled after 40 of 100 turns", or the error.
+    // answer", "cancelled after 40 turns", or the error. The turns that differ
+    // are numbered up to SummaryTurns of them ("... and 80 more").
     QString summary() const;
+    static constexpr int SummaryTurns = 20;
 };
 
 struct ReplayOptions
@@ -54,8 +56,10 @@ struct ReplayOptions
 // Plays `walk` in the engine with no window on the adventure file
 // `adventurePath`, from the walkthrough's random start, and compares each
 // answer with the recorded one. Answers compare by their words: where a
-// line breaks depends on the screen. The adventure is only read; files the
-// game asks for (SAVE, LOAD, SCRIPT) are refused, as when the player
+// line breaks depends on the screen. The adventure is only read. The games
+// SAVE saves go into a work folder of this replay's own, which goes when it
+// ends, and LOAD takes the one saved last there (none before the first SAVE);
+// any other file the game asks for (SCRIPT) is refused, as when the player
 // cancels. The open adventure, if any, is closed (the caller opens it again).
 ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options = {});
 // The same for the walkthrough file `walkPath`; a damaged file is refused

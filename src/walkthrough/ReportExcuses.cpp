@@ -28,7 +28,16 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
     static const QRegularExpression notWritten(
         u"^  - not written, since the Brenn parser never reads them[^:]*: (.*)$"_s);
     static const QRegularExpression empty(u"^  - written empty, .*system message\\(s\\) ([0-9, ]+)$"_s);
+    // The five-letter forms of a Brenn game's words of four letters, added
+    // so that a word typed whole finds its word as the game did: they are
+    // there to answer alike, so they excuse nothing.
+    static const QRegularExpression formsLine(
+        u"^  - written as synonyms of the game's words of four letters, [^:]*: (.*)$"_s);
+    QStringList forms;
     for (const QString &line : report.split(u"\r\n"_s)) {
+        if (const auto m = formsLine.match(line); m.hasMatch())
+            for (const QString &item : m.captured(1).split(u", "_s))
+                forms << item.section(u" ("_s, 0, 0);
         if (const auto m = asVerbs.match(line); m.hasMatch())
             writtenAsVerbs = m.captured(1).split(u", "_s);
         if (const auto m = notWritten.match(line); m.hasMatch())
@@ -100,7 +109,8 @@ std::vector<Excuse> ExcusesOfReport(const QString &report)
                 if (!(everyWordAVerb && kind.startsWith(u"words the reading adds"_s) && item.contains(u" (verb "_s))
                     && !((item.contains(u" (verb "_s) || item.contains(u" (noun "_s))
                          && writtenAsVerbs.contains(item.section(u" ("_s, 0, 0)))
-                    && !(kind.startsWith(u"words not read back"_s) && unread.contains(item.section(u" ("_s, 0, 0))))
+                    && !(kind.startsWith(u"words not read back"_s) && unread.contains(item.section(u" ("_s, 0, 0)))
+                    && !(kind.startsWith(u"words the reading adds"_s) && forms.contains(item.section(u" ("_s, 0, 0))))
                     e.words << item.section(u" ("_s, 0, 0);
         // A carry limit or a print width the read-back holds otherwise.
         if (kind.startsWith(u"settings "_s)) {

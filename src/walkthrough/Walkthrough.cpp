@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,6 +73,12 @@ Lines SplitLines(const QByteArray &bytes, const QString &name)
     return out;
 }
 
+// A line of the author's own: a note or a blank line.
+bool IsNote(const QString &line)
+{
+    return line.trimmed().isEmpty() || line.startsWith(u'#');
+}
+
 QString InputRefusal(const QString &input)
 {
     if (input.size() > LongestCommand)
@@ -85,14 +93,18 @@ ReadResult ParseHandWritten(const Lines &lines, const QString &name)
 {
     Walkthrough walk;
     walk.handWritten = true;
+    QStringList notes;
     for (qsizetype i = 0; i < lines.lines.size(); ++i) {
         const QString &line = lines.lines.at(i);
-        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+        if (IsNote(line)) {
+            notes << line;
             continue;
+        }
         if (const QString why = InputRefusal(line); !why.isEmpty())
             return {std::nullopt, LineRefusal(name, i, why)};
-        walk.steps.push_back(Step{StepKind::Command, line, QString(), false, int(i + 1)});
+        walk.steps.push_back(Step{StepKind::Command, line, QString(), false, int(i + 1), std::exchange(notes, {})});
     }
+    walk.closingNotes = std::move(notes);
     if (walk.steps.empty())
         return {std::nullopt, u"The file "_s + name + u" holds no command."_s};
     return {std::move(walk), QString()};
@@ -161,6 +173,7 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
 {
     Walkthrough walk;
     QStringList seen;
+    QStringList notes;  // the author's lines since the last input
     QStringList answer; // the lines of the answer being read
     bool inSteps = false;
     bool answerOpen = false;
@@ -183,8 +196,10 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
             answerOpen = inSteps = true;
             continue;
         }
-        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+        if (IsNote(line)) {
+            (inSteps ? notes : walk.headNotes) << line;
             continue;
+        }
         Step step;
         step.line = int(i + 1);
         if (ReadStep(line, step, &error)) {
@@ -192,6 +207,7 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
                 return {std::nullopt, LineRefusal(name, i, error)};
             closeAnswer();
             inSteps = true;
+            step.notes = std::exchange(notes, {});
             walk.steps.push_back(std::move(step));
             continue;
         }
@@ -200,6 +216,7 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
                     LineRefusal(name, i, error.isEmpty() ? u"\""_s + line + u"\" is no line of a walkthrough."_s : error)};
     }
     closeAnswer();
+    walk.closingNotes = std::move(notes);
     for (const QString &key : {u"type"_s, u"random start"_s})
         if (!seen.contains(key))
             return {std::nullopt, u"The walkthrough "_s + name + u" gives no "_s + key + u'.'};
@@ -209,11 +226,22 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
 void WriteAnswer(QByteArray &out, const QString &answer)
 {
     QString text = answer;
-    text.remove(u'\r');
-    for (const QString &line : text.split(u'\n')) {
-        out += line.isEmpty() ? QByteArray("|") : "| " + line.toUtf8();
+    if (text.contains(u'\r'))
+        text.remove(u'\r');
+    for (QStringView line : qTokenize(text, u'\n')) {
+        out += '|';
+        if (!line.isEmpty()) {
+            out += ' ';
+            out += line.toUtf8();
+        }
         out += '\n';
     }
+}
+
+void WriteNotes(QByteArray &out, const QStringList &notes)
+{
+    for (const QString &note : notes)
+        out += note.toUtf8() + '\n';
 }
 
 } // namespace
@@ -239,33 +267,61 @@ ReadResult ReadWalkthrough(const QString &path)
 
 QByteArray WalkthroughText(const Walkthrough &walk)
 {
-    QByteArray out = kMark.toUtf8() + '\n';
+    // Room for the whole text at once: a long walkthrough would otherwise be
+    // copied over and over as it grows.
+    qsizetype room = walk.opening.size() + 256;
+    for (const Step &step : walk.steps)
+        room += step.input.size() + step.answer.size() + 16;
+    QByteArray out;
+    out.reserve(room);
+    out += kMark.toUtf8() + '\n';
     out += "adventure: " + walk.adventure.toUtf8() + '\n';
     out += "title: " + walk.title.toUtf8() + '\n';
     out += "type: " + walk.type.toUtf8() + '\n';
     out += "random start: " + QByteArray::number(walk.randomStart) + '\n';
+    WriteNotes(out, walk.headNotes);
     WriteAnswer(out, walk.opening);
     for (const Step &step : walk.steps) {
+        WriteNotes(out, step.notes);
         switch (step.kind) {
-        case StepKind::Command: out += "> " + step.input.toUtf8(); break;
-        case StepKind::Answer: out += ">> " + step.input.toUtf8(); break;
+        case StepKind::Command: out += "> "; out += step.input.toUtf8(); break;
+        case StepKind::Answer: out += ">> "; out += step.input.toUtf8(); break;
         case StepKind::Key: out += kKey.toUtf8(); break;
         case StepKind::TimeOut: out += kTimeOut.toUtf8(); break;
         }
         out += '\n';
         WriteAnswer(out, step.answer);
     }
+    WriteNotes(out, walk.closingNotes);
     return out;
+}
+
+QString WrittenRefusal(const QByteArray &text, const QString &name)
+{
+    if (text.size() > LargestWalkthrough)
+        return u"The walkthrough would take "_s + QString::number(double(text.size()) / (1024 * 1024), 'f', 1)
+               + u" MB, more than the "_s + QString::number(LargestWalkthrough / (1024 * 1024))
+               + u" MB a walkthrough may hold: it is not written. Split its commands into "
+                 "several walkthroughs."_s;
+    if (const ReadResult read = ParseWalkthrough(text, name); !read.walk)
+        return u"The walkthrough is not written: it could not be read back. "_s + read.error;
+    return {};
 }
 
 bool WriteWalkthrough(const QString &path, const Walkthrough &walk, QString *error)
 {
+    const QByteArray text = WalkthroughText(walk);
+    // What the reader refuses would lose the walkthrough: the file stays as it was.
+    if (const QString why = WrittenRefusal(text, QFileInfo(path).fileName()); !why.isEmpty()) {
+        *error = why;
+        return false;
+    }
     core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = u"The walkthrough cannot be written to "_s + path + u": "_s + file.errorString();
         return false;
     }
-    file.write(WalkthroughText(walk));
+    file.write(text);
     if (!file.commit()) {
         *error = u"The walkthrough cannot be written to "_s + path + u": "_s + file.errorString();
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineHost.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,10 @@ namespace orvix::walkthrough {
 // blank and does not start with "#" is typed as it stands (a command, an
 // answer or a key, as the game waits for one). Replaying it once and
 // accepting records it in the full form.
+//
+// Blank lines and lines starting with "#" are the author's notes, in both
+// forms: they are kept, each before the input it stands before (a note among
+// the lines of an answer goes after that answer), and written back there.
 
 // What the player gave the game at one step.
 enum class StepKind { Command, Answer, Key, TimeOut };
@@ -43,6 +49,7 @@ struct Step
     QString answer;     // what the screen showed after it, up to the next input
     bool recorded = false; // false for a step written by hand, or added since
     int line = 0;       // the line of the file the step stands on (0: not read from a file)
+    QStringList notes;  // the author's notes and blank lines before the step, as written
 };
 
 struct Walkthrough
@@ -55,10 +62,12 @@ struct Walkthrough
     bool openingRecorded = false;
     std::vector<Step> steps;
     bool handWritten = false;
+    QStringList headNotes;    // the author's notes among the heading's lines (before the opening)
+    QStringList closingNotes; // those after the last input and its answer
 };
 
 // The longest command or answer the engine's input line takes.
-inline constexpr qsizetype LongestCommand = 255;
+inline constexpr qsizetype LongestCommand = engine::LongestInputLine;
 // A walkthrough file: far more than thousands of turns of any game.
 inline constexpr qint64 LargestWalkthrough = 64 * 1024 * 1024;
 
@@ -79,8 +88,12 @@ ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name);
 
 // The walkthrough as its file holds it (the full form).
 QByteArray WalkthroughText(const Walkthrough &walk);
+// Why the text of a walkthrough could not be read back, or "": larger than
+// LargestWalkthrough, or a line the reader refuses (`name` names the file).
+QString WrittenRefusal(const QByteArray &text, const QString &name);
 // Writes it to `path` through the one replace of files; false and *error
-// when it could not (the file is then as it was).
+// when it could not, or when the reader would refuse what it writes (the
+// file is then as it was).
 bool WriteWalkthrough(const QString &path, const Walkthrough &walk, QString *error);
 
 // What identifies an adventure to its walkthroughs.

@@ -1,5 +1,6 @@
 #include "WalkthroughSet.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,6 +68,38 @@ bool WalkthroughSet::accept(std::size_t i, QString *error)
     return true;
 }
 
+namespace {
+
+// A turn the results list: it differs, or it has no recorded answer.
+bool Listed(const Turn &t)
+{
+    return t.differs || !t.recordedKnown;
+}
+
+} // namespace
+
+WalkthroughSet::ListedTurns WalkthroughSet::listedTurns(std::size_t i, int limit) const
+{
+    ListedTurns out;
+    if (i >= m_entries.size() || !m_entries[i].outcome)
+        return out;
+    for (const Turn &t : m_entries[i].outcome->turns) {
+        if (!Listed(t))
+            continue;
+        if (int(out.turns.size()) < limit)
+            out.turns.push_back(&t);
+        else
+            ++out.more;
+    }
+    return out;
+}
+
+QString WalkthroughSet::printFile() const
+{
+    const QFileInfo adventure(m_adventure);
+    return adventure.absoluteDir().filePath(adventure.completeBaseName() + u" - Walkthroughs.pdf"_s);
+}
+
 QString WalkthroughSet::summary() const
 {
     int clean = 0, other = 0, open = 0;
@@ -99,7 +132,7 @@ QStringList WalkthroughSet::reportLines() const
         if (!e.outcome)
             continue;
         for (const Turn &t : e.outcome->turns) {
-            if (!t.differs && t.recordedKnown)
+            if (!Listed(t))
                 continue;
             out << u"  Turn "_s + QString::number(t.number)
                        + (t.line > 0 ? u" (line "_s + QString::number(t.line) + u')' : QString()) + u": "_s
@@ -111,6 +144,23 @@ QStringList WalkthroughSet::reportLines() const
         out << QString();
     }
     return out;
+}
+
+QString ShownAnswer(const QString &answer)
+{
+    qsizetype cut = std::min(answer.size(), ShownAnswerCharacters);
+    qsizetype at = -1;
+    for (int line = 0; line < ShownAnswerLines; ++line) {
+        at = answer.indexOf(u'\n', at + 1);
+        if (at < 0 || at >= cut)
+            break;
+        if (line == ShownAnswerLines - 1)
+            cut = at;
+    }
+    if (cut >= answer.size())
+        return answer;
+    return answer.left(cut) + u"\n[... "_s + QString::number(answer.size() - cut)
+           + u" more characters: Print to PDF shows them all]"_s;
 }
 
 } // namespace orvix::walkthrough

@@ -39,6 +39,21 @@ public:
     // Accept for entry `i`: its present answers become its recorded ones.
     bool accept(std::size_t i, QString *error);
 
+    // The turns of entry `i`'s replay that are listed (those that differ or
+    // have no recorded answer): the first `limit`, and how many more there are.
+    struct ListedTurns
+    {
+        std::vector<const Turn *> turns;
+        int more = 0;
+    };
+    ListedTurns listedTurns(std::size_t i, int limit = ListedTurnsShown) const;
+    // What the window lists of one walkthrough: a thousand rows show at once.
+    static constexpr int ListedTurnsShown = 1000;
+
+    // Where the results are printed unless the author chooses otherwise:
+    // "<folder>/<adventure> - Walkthroughs.pdf", as every print is named.
+    QString printFile() const;
+
     // "2 walkthroughs play as recorded; 1 differs" (after a replay).
     QString summary() const;
     // The results as printed: per walkthrough its summary, then each turn
@@ -49,5 +64,12 @@ private:
     QString m_adventure;
     std::vector<Entry> m_entries;
 };
+
+// What the window shows of an answer: its first ShownAnswerLines lines, at
+// most ShownAnswerCharacters characters, then how much more there is (the
+// print holds it all). Laying out a huge answer would hold the window up.
+inline constexpr int ShownAnswerLines = 40;
+inline constexpr qsizetype ShownAnswerCharacters = 4000;
+QString ShownAnswer(const QString &answer);
 
 } // namespace orvix::walkthrough

@@ -64,6 +64,29 @@ TEST_F(EngineTurnCycleTest, AWordTypedWithLettersBeyondAsciiPlays)
     EXPECT_TRUE(game.output().contains(u"It is a woollen overcoat."_s));
 }
 
+// One limit for every line typed, a command's and an answer's: the keys
+// beyond it are not taken (nor shown), the line as far as it goes plays.
+TEST_F(EngineTurnCycleTest, TheInputLineTakesNoMoreThanItsLimit)
+{
+    start();
+    const auto typeKeys = [this](const QString &keys) {
+        int taken = 0;
+        for (const QChar key : keys)
+            taken += game.engine.keyTyped(key) ? 1 : 0;
+        return taken;
+    };
+    EXPECT_EQ(typeKeys(u"LOOK"_s + QString(500, u' ')), engine::LongestInputLine);
+    EXPECT_EQ(s().EngineInputLine.size(), engine::LongestInputLine);
+    ASSERT_TRUE(game.engine.backspace());
+    EXPECT_EQ(typeKeys(u"XY"_s), 1) << "a key goes in where one was taken away";
+    game.engine.keyTyped(u'\r');
+    game.host.runWaits();
+    EXPECT_TRUE(game.output().contains(u"You are in a hall."_s));
+    game.type(u"OPEN BOX"_s);
+    EXPECT_EQ(typeKeys(QString(300, u'N')), engine::LongestInputLine);
+    EXPECT_EQ(s().strAnswer.size(), engine::LongestInputLine);
+}
+
 TEST_F(EngineTurnCycleTest, TheTurnCounterCarriesIntoFlag32)
 {
     start();
@@ -270,7 +293,12 @@ TEST_F(EngineTurnCycleTest, TheSentencesOfALineRunWithoutDeepeningTheStack)
             parts << u"LIGHT LAMP"_s;
         game.host.stackLowest = UINTPTR_MAX;
         game.host.stackHighest = 0;
-        const QString out = game.type(parts.join(u" AND "_s));
+        // Put in whole: far more sentences than the keys of one input line hold.
+        game.host.take();
+        engine::engineState().EngineInputLine = parts.join(u" AND "_s);
+        game.engine.enter();
+        game.host.runWaits();
+        const QString out = game.host.take();
         EXPECT_EQ(out.count(u"brightly."_s), sentences);
         return game.host.stackHighest - game.host.stackLowest;
     };

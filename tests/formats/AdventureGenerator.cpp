@@ -9,6 +9,7 @@
 #include "core/Markup.h"
 #include "core/TableCatalogue.h"
 #include "dbcreate/CreateNewDatabase.h"
+#include "import/BrennText.h"
 #include "repair/CorrectDatabase.h"
 
 #include <QSet>
@@ -79,6 +80,7 @@ private:
     void dropUnportableEntries();
     void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
     void addTurnShapes(SeededDice &dice);
+    void addListingShapes(SeededDice &dice);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();
@@ -520,6 +522,57 @@ void Generator::addTurnShapes(SeededDice &dice)
                                  : u"LET 31 "_s + QString::number(dice.between(0, 9)) + u" DONE"_s);
 }
 
+// What a Brenn game imported from a listing holds, drawn by dice of their
+// own: texts laid out in the 32 columns of its screen, broken inside words
+// where a line fills them; words of four letters its texts spell out whole
+// (now and then two ways); and system messages that stop before 36, as a
+// listing's may.
+void Generator::addListingShapes(SeededDice &dice)
+{
+    if (!brenn())
+        return;
+    QStringList spelled;
+    for (const Word &w : wordsOf(Noun)) {
+        if (w.text.size() != m_length || w.number < 20 || !dice.chance(30))
+            continue;
+        const auto whole = [&] {
+            QString rest;
+            for (int i = dice.between(1, 4); i > 0; --i)
+                rest += Plain.at(dice.below(int(Plain.size())));
+            return (w.text + rest).toLower();
+        };
+        spelled << whole();
+        if (dice.chance(20))
+            spelled << whole();
+    }
+    const auto laidOut = [&](int words) {
+        QStringList out;
+        for (int i = 0; i < words; ++i) {
+            QString word;
+            for (int n = dice.between(2, 9); n > 0; --n)
+                word += Plain.at(dice.below(int(Plain.size())));
+            out << word.toLower();
+            if (!spelled.isEmpty() && dice.chance(25))
+                out << dice.pick(spelled);
+        }
+        out.first()[0] = out.first().at(0).toUpper();
+        return import::ConvertTabs(out.join(u' ') + u'.');
+    };
+    if (dice.chance(70)) {
+        for (int location : m_newLocations)
+            if (dice.chance(60))
+                exec(u"UPDATE Locations SET locdesc = ? WHERE locnum = ?"_s, {laidOut(dice.between(6, 24)), location});
+        for (int message : m_messages)
+            if (dice.chance(30))
+                exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = ?"_s, {laidOut(dice.between(4, 16)), message});
+        for (int object : m_objects)
+            if (dice.chance(20))
+                exec(u"UPDATE Objects SET objdesc = ? WHERE objnum = ?"_s, {laidOut(dice.between(2, 6)), object});
+    }
+    if (dice.chance(50))
+        exec(u"DELETE FROM SystemMessages WHERE smsgnum >= ?"_s, {dice.between(32, 36)});
+}
+
 // The over/inverse parameter in each form the editor and the checks accept,
 // in turn.
 QString Generator::nextIo()
@@ -657,6 +710,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addEntries();
     SeededDice turnDice(m_result.seed ^ 0x68u);
     addTurnShapes(turnDice);
+    SeededDice listingDice(m_result.seed ^ 0x5Cu);
+    addListingShapes(listingDice);
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);

@@ -13,7 +13,10 @@
 // word, flag, object, message, location and value parameters; a picture for
 // every new location drawing every command the type has with every flag
 // value; glyphs in several character sets. A Brenn adventure's DROP, WEAR and
-// LOOK are often verbs, as its import from a listing makes them.
+// LOOK are often verbs, as its import from a listing makes them, and it
+// often holds what such an import gives: texts laid out in the 32 columns of
+// its screen, words of four letters its texts spell out whole, and system
+// messages that stop before 36.
 
 #include <QString>
 #include <QStringList>

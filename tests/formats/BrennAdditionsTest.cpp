@@ -295,7 +295,12 @@ TEST_F(BrennAdditions, ThePcOrvReadBackKeepsTheGamesEntries)
     const QStringList a = withoutPrompts(answers(game, commands)), b = withoutPrompts(answers(back, commands));
     EXPECT_TRUE(a.at(0).contains(u"You are in a dark cave."_s)) << a.at(0).toStdString();
     EXPECT_TRUE(a.at(1).contains(u"The book falls open."_s)) << a.at(1).toStdString();
-    EXPECT_EQ(b.join(u"|"_s).toStdString(), a.join(u"|"_s).toStdString()) << written.status.toStdString();
+    // The adventure shows its texts as the listing laid them out in 32
+    // columns; the read-back shows their words, in lines of its own width.
+    const auto words = [](const QStringList &answers) { return answers.join(u"|"_s).replace(u'\n', u' ').simplified(); };
+    EXPECT_TRUE(words(a).contains(u"A passag e leads"_s)) << words(a).toStdString();
+    EXPECT_EQ(words(b).toStdString(), words(a).replace(u"A passag e leads"_s, u"A passage leads"_s).toStdString())
+        << written.status.toStdString();
 }
 
 // Where every number a word can take holds a word of the game, nothing is

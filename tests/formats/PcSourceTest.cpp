@@ -526,9 +526,16 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
         const auto silenced = [brenn](const QString &t) {
             return brenn && QStringList{u"s36"_s, u"s37"_s, u"s38"_s, u"s39"_s}.contains(t.section(u'|', 0, 0));
         };
+        // It gains the five-letter forms of its words of four letters that
+        // its texts spell out whole, as the status names them.
+        QStringList forms;
+        static const QRegularExpression formsLine(u"\\(five-letter forms\\): ([^\\r\\n]*)"_s);
+        for (const QString &item : formsLine.match(w.status).captured(1).split(u", "_s, Qt::SkipEmptyParts))
+            forms << item.section(u" ("_s, 0, 0);
+        EXPECT_EQ(!forms.isEmpty(), brenn) << w.status.toStdString();
         std::multiset<QString> words;
         for (QString word : after.words)
-            if (!before.collide.count(word.section(u'|', 0, 0)))
+            if (!before.collide.count(word.section(u'|', 0, 0)) && !forms.contains(word.section(u'|', 0, 0)))
                 words.insert(brenn && word.endsWith(u"|0"_s) ? word.chopped(1) + u'2' : word);
         ExpectSame(words, before.words, "words");
         std::multiset<QString> texts, textsBefore;

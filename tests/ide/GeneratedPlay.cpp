@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "support/PlayHarness.h"
 
+#include "adventure/ScreenLines.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
 #include "core/CoreState.h"
@@ -71,6 +72,61 @@ void AddPronounsAndConjunctions(std::uint32_t seed, QStringList &commands)
             commands << conjunction << dice.pick(commands) + u' ' + conjunction + u' ' + dice.pick(commands)
                      << conjunction + u' ' + dice.pick(commands);
         }
+    }
+}
+
+// The words of the texts longer than the `length` letters a game reads
+// that begin with a word of its own of that many letters, by that word's
+// key: a player types them whole, as the game's texts spell them.
+QHash<QString, QStringList> WholeSpellings(int length)
+{
+    QHash<QString, QStringList> out;
+    QSet<QString> words;
+    for (const auto &r : core::AdventureConnection().query(u"SELECT Word FROM Vocabulary WHERE voctypen IN (0, 2)"_s).rows)
+        if (r[0].toString().size() == length)
+            words.insert(adventure::WordKey(r[0].toString(), length));
+    static const QRegularExpression markup(u"<[^<>]*>|&[#A-Za-z0-9]+;"_s);
+    static const QRegularExpression notLetters(u"[^\\p{L}]+"_s);
+    for (const QString &sql : {u"SELECT msgmsg FROM Messages"_s, u"SELECT locdesc FROM Locations"_s,
+                               u"SELECT objdesc FROM Objects"_s})
+        for (const auto &r : core::AdventureConnection().query(sql).rows)
+            for (const QString &token :
+                 adventure::JoinScreenLines(r[0].toString()).replace(markup, u" "_s).split(notLetters, Qt::SkipEmptyParts))
+                if (const QString key = adventure::WordKey(token, length); token.size() > length && words.contains(key)
+                                                                          && !out[key].contains(token))
+                    out[key] << token;
+    return out;
+}
+
+// What players type besides: the game's words whole, as its texts spell
+// them, in its entries' sentences. Drawn by dice of their own after
+// `commands`, which stay as they were.
+void AddWholeWords(std::uint32_t seed, QStringList &commands)
+{
+    const int length = adventure::WordLengthOfType(core::coreState().AdventureType);
+    const QHash<QString, QStringList> spelled = WholeSpellings(length);
+    if (spelled.isEmpty())
+        return;
+    SeededDice dice(seed ^ 0x5Cu);
+    const auto whole = [&](const QString &word) {
+        const QStringList forms = spelled.value(adventure::WordKey(word, length));
+        return forms.isEmpty() ? word : dice.pick(forms);
+    };
+    QStringList sentences;
+    for (const auto &r : core::AdventureConnection()
+                             .query(u"SELECT w1, w2 FROM ProcessTables WHERE w1 NOT IN ('_', '*') ORDER BY canum"_s)
+                             .rows) {
+        const QString w1 = r[0].toString().trimmed(), w2 = r[1].toString().trimmed();
+        const bool noun = !w2.isEmpty() && w2 != u"_"_s && w2 != u"*"_s;
+        if (spelled.contains(adventure::WordKey(w1, length)) || (noun && spelled.contains(adventure::WordKey(w2, length))))
+            sentences << w1 + (noun ? u" "_s + w2 : QString());
+    }
+    for (int i = 0; i < 8 && !sentences.isEmpty(); ++i) {
+        const QStringList words = dice.pick(sentences).split(u' ');
+        QStringList typed;
+        for (const QString &w : words)
+            typed << whole(w);
+        commands << typed.join(u' ');
     }
 }
 
@@ -152,6 +208,7 @@ QStringList DrawCommands(std::uint32_t seed, int count)
         out << line.join(u' ');
     }
     AddPronounsAndConjunctions(seed, out);
+    AddWholeWords(seed, out);
     return out;
 }
 

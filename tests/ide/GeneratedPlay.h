@@ -22,7 +22,8 @@ namespace orvix::test {
 // the words of its entries (each word may be any of its synonyms), its
 // objects by adjective and noun, the words an import adds of its own (ON,
 // OFF, TURN, SCRIPT, NORMAL, GRAPHICS) as first words, and words it does not
-// know.
+// know; then pronouns and conjunctions, and its entries' sentences with
+// their words typed whole, as the adventure's texts spell them.
 QStringList DrawCommands(std::uint32_t seed, int count);
 
 // What a line of an export's report excuses in play, and the excuses of a

@@ -104,3 +104,35 @@ TEST(HelpMenus, EveryMenuCommandTheHelpNamesIsUnderTheMenuItNames)
     EXPECT_GE(checked, 15);
 }
 
+
+// The main window's page names every command of its File, Edit, Tools and
+// Help menus as the menu bar holds it, so a command added to a menu is a
+// command the page tells of.
+TEST(HelpMenus, TheMainWindowPageNamesEveryCommandOfItsMenus)
+{
+    ide::frmOrvIDEMain ide;
+    const QString page = decoded(readPage(u"ide.html"_s));
+    ASSERT_FALSE(page.isEmpty());
+    QStringList told;
+    for (QAction *menu : ide.menuBar()->actions()) {
+        const QString title = named(menu->text());
+        if (!menu->menu() || !QStringList{u"File"_s, u"Edit"_s, u"Tools"_s, u"Help"_s}.contains(title))
+            continue;
+        for (const ide::MenuEntryDef &entry : ide::IdeMenuEntries()) {
+            // The entries of this menu by their captions (the recent files and
+            // separators have none of their own).
+            if (entry.name == u"-"_s || named(entry.caption) == QString())
+                continue;
+            bool inMenu = false;
+            for (QAction *a : menu->menu()->actions())
+                inMenu = inMenu || a->objectName() == entry.name;
+            if (!inMenu)
+                continue;
+            const QString path = title + u" > "_s + named(entry.caption);
+            told << path;
+            EXPECT_TRUE(page.contains(path)) << path.toStdString();
+        }
+    }
+    EXPECT_TRUE(told.contains(u"Tools > Walkthroughs"_s)) << told.join(u", "_s).toStdString();
+    EXPECT_GE(told.size(), 20);
+}

@@ -472,6 +472,123 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
                                           u"Game3.tqx"_s, u"Tale.tqx"_s}));
 }
 
+// After an export the Export button stays off, so a second Enter runs
+// nothing and another format is not written over the file just written;
+// choosing a file again turns it on for the next export, in the same dialog.
+TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
+{
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    ide::frmSrcImport d(ide::SourceMode::Export);
+    d.show();
+    struct Step
+    {
+        int member;
+        QString title, file, completed;
+    };
+    const Step steps[] = {
+        {2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s},
+        {1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s},
+        {1, u"Save as a PC ORV source"_s, u"out/Other.sce"_s, u"PC ORV Export completed"_s},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.file.toStdString());
+        if (!d.optOption[step.member]->isChecked()) {
+            const bool before = d.cmdImport->isEnabled();
+            QTest::mouseClick(d.optOption[step.member], Qt::LeftButton);
+            EXPECT_EQ(d.cmdImport->isEnabled(), before) << "a format alone changes nothing";
+        }
+        const QString file = tempPath(step.file);
+        test::prompts().expectSaveFile(step.title, file.chopped(4)).expectMessage(step.completed);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        EXPECT_TRUE(d.cmdImport->isEnabled()) << "a file chosen again";
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+        EXPECT_TRUE(d.cmdPrint->isEnabled());
+        // Enter on the default button runs nothing a second time.
+        QTest::keyClick(&d, Qt::Key_Return);
+        test::prompts().verifyAllMet();
+        EXPECT_FALSE(d.cmdImport->isEnabled());
+    }
+    // An import stays one per dialog: a format chosen after it does not
+    // turn its button on again.
+    core::CloseDatabase();
+    ide::frmSrcImport in(ide::SourceMode::Import);
+    in.show();
+    QTest::mouseClick(in.optOption[2], Qt::LeftButton);
+    test::prompts()
+        .expectOpenFile(u"Load a PC ORV source file"_s, tempPath(u"out/Game.sce"_s))
+        .expectNewFile(u"Create an Orvix Database"_s, tempPath(u"games/Back.tqx"_s));
+    QTest::mouseClick(in.cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(in.cmdBrowse1, Qt::LeftButton);
+    test::prompts().allowAnyMessage();
+    QTest::mouseClick(in.cmdImport, Qt::LeftButton);
+    test::prompts().allowAnyMessage(false);
+    ASSERT_TRUE(in.imported()) << in.statusText().toStdString();
+    QTest::mouseClick(in.optOption[3], Qt::LeftButton);
+    EXPECT_FALSE(in.cmdImport->isEnabled());
+    core::CloseDatabase();
+}
+
+// The help names the program's own export file one way, as the export's
+// option shows it, and quotes the windows' own texts where it names them:
+// the import's option and the titles of the file dialogs.
+TEST_F(ImportExportDialog, TheHelpNamesTheExportFileOneWayAndQuotesTheWindows)
+{
+    const QString name = u"Orvix Export file"_s;
+    game = create(u"ORV"_s, u"Game.tqx"_s);
+    struct Case
+    {
+        ide::SourceMode mode;
+        int member;
+        const char *page;
+    };
+    const Case cases[] = {
+        {ide::SourceMode::Export, 2, "export.html"},
+        {ide::SourceMode::Import, 3, "import.html"},
+    };
+    auto pageText = [](const QString &page) {
+        QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/") + page);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        return QString::fromUtf8(file.readAll()).simplified();
+    };
+    QStringList quoted; // what a page may quote of the windows
+    for (const Case &c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        SCOPED_TRACE(c.page);
+        ide::frmSrcImport d(c.mode);
+        d.show();
+        const QString option = QString(d.optOption[c.member]->text()).remove(u'&');
+        QTest::mouseClick(d.optOption[c.member], Qt::LeftButton);
+        const QString title = ide::SourceDialogOf(c.mode, u"Orvix"_s).title;
+        if (c.mode == ide::SourceMode::Export)
+            test::prompts().expectSaveFile(title, QString());
+        else
+            test::prompts().expectOpenFile(title, QString());
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        const QString text = pageText(page);
+        EXPECT_TRUE(text.contains(u"an "_s + name)) << c.page;
+        EXPECT_TRUE(text.contains(u'"' + title + u'"')) << c.page << ": " << title.toStdString();
+        if (option != name) {
+            EXPECT_TRUE(text.contains(u'"' + option + u'"')) << c.page << ": " << option.toStdString();
+        }
+        quoted << u'"' + title + u'"' << u'"' + option + u'"';
+    }
+    // No page names it otherwise, but where it quotes a window (an example
+    // file quotes what a file holds, such as an extract's banner line).
+    static const QRegularExpression example(u"<pre.*?</pre>"_s, QRegularExpression::DotMatchesEverythingOption);
+    const QDir help(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help"));
+    for (const QString &page : help.entryList({u"*.html"_s}, QDir::Files)) {
+        QString text = pageText(page).remove(example);
+        for (const QString &q : quoted)
+            text.remove(q);
+        for (const QString &other : {u"Orvix export file"_s, u"Orvix Extract"_s, u"Exportfile"_s, u"Orvix Export "_s + u"("_s})
+            EXPECT_FALSE(text.contains(other)) << page.toStdString() << ": " << other.toStdString();
+    }
+}
+
 // The export runs the verifier for its target first: with a finding the
 // verifier's report stays open until OK and no file is written; once the
 // adventure is mended the same export writes the file.

@@ -6,20 +6,28 @@
 #include "IdeWindowFixture.h"
 #include "TestSupport.h"
 
+#include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/gui/HelpWindow.h"
 #include "engine/Engine.h"
 #include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "ide/RunAndTest.h"
 #include "ide/frmVerify.h"
+#include "ide/frmSrcImport.h"
 #include "ide/frmWalkthroughs.h"
 #include "walkthrough/Walkthrough.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,10 +54,11 @@ protected:
         IdeWindowFixture::TearDown();
     }
 
-    // Run & Test: types `lines` into the game and saves it as walkthrough `name`.
-    void recordInRunAndTest(const QStringList &lines, const QString &name)
+    // Run & Test: types `lines` into the game, then `then` on the window
+    // before it is closed.
+    void playInRunAndTest(const QStringList &lines, const std::function<void(engine::frmOrvEngMain &)> &then)
     {
-        bool saved = false;
+        bool played = false;
         ide::runTestHooks().onEngineShown = [&](engine::frmOrvEngMain &eng) {
             ASSERT_TRUE(QTest::qWaitFor([&eng] { return eng.engine().loaded(); }, 5000));
             ASSERT_TRUE(eng.mnuFileSaveWalk->isVisible());
@@ -57,13 +66,21 @@ protected:
                 QTest::keyClicks(eng.RichTextBox1, line);
                 QTest::keyClick(eng.RichTextBox1, Qt::Key_Return);
             }
-            test::prompts().expectInput(u"walkthrough"_s, name).expectMessage(u"is saved as"_s);
-            eng.mnuFileSaveWalk->trigger();
-            saved = true;
+            then(eng);
+            played = true;
             eng.close();
         };
         w.action(u"mnuFileRunTest"_s)->trigger();
-        ASSERT_TRUE(saved);
+        ASSERT_TRUE(played);
+    }
+
+    // Run & Test: types `lines` into the game and saves it as walkthrough `name`.
+    void recordInRunAndTest(const QStringList &lines, const QString &name)
+    {
+        playInRunAndTest(lines, [&](engine::frmOrvEngMain &eng) {
+            test::prompts().expectInput(u"walkthrough"_s, name).expectMessage(u"is saved as"_s);
+            eng.mnuFileSaveWalk->trigger();
+        });
     }
 
     // Tools > Walkthroughs: Replay, then `check` on the window, which is then closed.
@@ -72,7 +89,7 @@ protected:
         bool shown = false;
         whenShown<ide::frmWalkthroughs>([&](ide::frmWalkthroughs &walks) {
             QTest::mouseClick(walks.cmdReplay, Qt::LeftButton);
-            EXPECT_FALSE(walks.replaying());
+            EXPECT_FALSE(walks.busy());
             check(walks);
             shown = true;
             QTest::mouseClick(walks.cmdClose, Qt::LeftButton);
@@ -147,6 +164,205 @@ TEST_F(Walkthroughs, WrittenByHandIsReplayedAndRecorded)
         QTest::mouseClick(walks.cmdClose, Qt::LeftButton);
     });
     w.action(u"mnuUToolWalks"_s)->trigger();
+}
+
+static QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A game played to its end stays in the window with its last text: it is
+// saved as a walkthrough there, and replays as recorded.
+TEST_F(Walkthroughs, AGamePlayedToItsEndInRunAndTestIsSavedAndReplays)
+{
+    ASSERT_NO_FATAL_FAILURE(playInRunAndTest({u"LOOK"_s, u"QUIT"_s, u"Y"_s, u"N"_s}, [](engine::frmOrvEngMain &eng) {
+        EXPECT_TRUE(eng.engine().gameOver());
+        EXPECT_TRUE(eng.isVisible()) << "the ended game stays on the screen";
+        EXPECT_FALSE(eng.cmdExit->isHidden());
+        ASSERT_TRUE(eng.mnuFileSaveWalk->isEnabled());
+        test::prompts().expectInput(u"walkthrough"_s, u"to the end"_s).expectMessage(u"is saved as"_s);
+        eng.mnuFileSaveWalk->trigger();
+    }));
+    const walkthrough::ReadResult read = walkthrough::ReadWalkthrough(tempPath(u"games/Walk - to the end.walk"_s));
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    ASSERT_EQ(read.walk->steps.size(), 4u);
+    EXPECT_EQ(read.walk->steps[3].kind, walkthrough::StepKind::Answer);
+    replayInWindow([](ide::frmWalkthroughs &walks) { EXPECT_EQ(listed(walks, 0), u"to the end - plays as recorded"_s); });
+}
+
+// The input line takes its limit of characters, and no more: what it took
+// is saved, and replays.
+TEST_F(Walkthroughs, ALinePastTheLimitIsTakenToItAndSaved)
+{
+    const QString typed = u"LOOK "_s + QString(495, u'Z');
+    ASSERT_NO_FATAL_FAILURE(recordInRunAndTest({u"INVENTORY"_s, typed, u"LOOK"_s}, u"long"_s));
+    const walkthrough::ReadResult read = walkthrough::ReadWalkthrough(tempPath(u"games/Walk - long.walk"_s));
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    ASSERT_EQ(read.walk->steps.size(), 3u);
+    EXPECT_EQ(read.walk->steps[1].input, typed.left(engine::LongestInputLine));
+    replayInWindow([](ide::frmWalkthroughs &walks) { EXPECT_EQ(listed(walks, 0), u"long - plays as recorded"_s); });
+}
+
+// SAVE, a move and LOAD replay as recorded, and the replay neither reads nor
+// writes the saved game the author chose.
+TEST_F(Walkthroughs, SaveAndLoadReplayAsRecorded)
+{
+    const QString saved = tempPath(u"saves/mine.sav"_s);
+    ASSERT_TRUE(QDir().mkpath(tempPath(u"saves"_s)));
+    test::prompts()
+        .expectSaveFile(u"Save as an Orvix Save File"_s, saved)
+        .expectOpenFile(u"Open Existing Orvix Save File"_s, saved);
+    ASSERT_NO_FATAL_FAILURE(recordInRunAndTest({u"SAVE"_s, u"NORTH"_s, u"LOAD"_s, u"LOOK"_s}, u"saves"_s));
+    const QByteArray before = contents(saved);
+    ASSERT_FALSE(before.isEmpty());
+    test::writeFile(saved, "not a saved game: a replay that loads it differs");
+    replayInWindow([](ide::frmWalkthroughs &walks) { EXPECT_EQ(listed(walks, 0), u"saves - plays as recorded"_s); });
+    EXPECT_EQ(contents(saved), "not a saved game: a replay that loads it differs");
+    EXPECT_EQ(QDir(tempPath(u"saves"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"mine.sav"_s});
+}
+
+// Accept keeps the author's notes and blank lines where they stood, in a
+// walkthrough written by hand and once it is recorded.
+TEST_F(Walkthroughs, AcceptKeepsNotesAndBlankLines)
+{
+    const QString file = test::writeFile(tempPath(u"games/Walk - notes.walk"_s),
+                                         "# a look round\n\nLOOK\n# then what I carry\nZQXJK\n\n# the end\n");
+    const auto accept = [](ide::frmWalkthroughs &walks) {
+        ASSERT_TRUE(walks.cmdAccept->isEnabled());
+        QTest::mouseClick(walks.cmdAccept, Qt::LeftButton);
+    };
+    const auto notesInPlace = [&file] {
+        const QList<QByteArray> lines = contents(file).split('\n');
+        const qsizetype look = lines.indexOf("> LOOK"), other = lines.indexOf("> ZQXJK");
+        ASSERT_GT(look, 2);
+        ASSERT_GT(other, look);
+        EXPECT_EQ(lines.mid(look - 2, 2), (QList<QByteArray>{"# a look round", ""}));
+        EXPECT_EQ(lines.at(other - 1), "# then what I carry");
+        EXPECT_EQ(lines.mid(lines.size() - 3), (QList<QByteArray>{"", "# the end", ""}));
+    };
+    replayInWindow(accept);
+    notesInPlace();
+    core::AdventureConnection().execute(u"UPDATE SystemMessages SET smsgmsg = 'Say that again?' WHERE smsgnum = 6"_s);
+    replayInWindow([&](ide::frmWalkthroughs &walks) {
+        EXPECT_EQ(listed(walks, 0), u"notes - 1 turn differs: 2"_s);
+        accept(walks);
+    });
+    notesInPlace();
+    replayInWindow([](ide::frmWalkthroughs &walks) { EXPECT_EQ(listed(walks, 0), u"notes - plays as recorded"_s); });
+}
+
+// Accept of a walkthrough whose answers would outgrow what the reader takes
+// writes nothing and says why: the walkthrough is kept as it was.
+TEST_F(Walkthroughs, AcceptOfAHugeWalkthroughRefusesAndKeepsIt)
+{
+    QString hall;
+    for (int i = 0; hall.size() < 64000; ++i)
+        hall += u"The hall goes on and on, stone after stone, arch "_s + QString::number(i) + u". "_s;
+    core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = ? WHERE locnum = 0"_s, {hall});
+    QByteArray looks;
+    for (int i = 0; i < 1100; ++i)
+        looks += "LOOK\n";
+    const QString file = test::writeFile(tempPath(u"games/Walk - huge.walk"_s), looks);
+    replayInWindow([](ide::frmWalkthroughs &walks) {
+        // The window lists a thousand turns and shows the start of each answer.
+        ASSERT_EQ(walks.grdTurns->rowCount(), 1001);
+        EXPECT_TRUE(walks.grdTurns->item(1, 4)->text().endsWith(u" more characters: Print to PDF shows them all]"_s));
+        EXPECT_LE(walks.grdTurns->item(1, 4)->text().size(), 4100);
+        ASSERT_TRUE(walks.cmdAccept->isEnabled());
+        test::prompts().expectMessage(u"more than the 64 MB a walkthrough may hold"_s);
+        QTest::mouseClick(walks.cmdAccept, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+    });
+    EXPECT_EQ(contents(file), looks);
+    EXPECT_EQ(QDir(tempPath(u"games"_s)).entryList({u"*huge*"_s}, QDir::Files | QDir::Hidden),
+              QStringList{u"Walk - huge.walk"_s});
+}
+
+// An import proposes the file's own name, its letters' case kept: the
+// walkthroughs beside the file are the new adventure's, listed and replayed.
+TEST_F(Walkthroughs, AnImportKeepsTheFilesNameAndItsWalkthroughsAreListed)
+{
+    ASSERT_NO_FATAL_FAILURE(recordInRunAndTest({u"LOOK"_s, u"INVENTORY"_s}, u"win"_s));
+    const QString source = tempPath(u"out/BeaconU.ext"_s);
+    ASSERT_TRUE(QDir().mkpath(tempPath(u"out"_s)));
+    test::prompts().allowAnyMessage();
+    whenShown<ide::frmSrcImport>([&](ide::frmSrcImport &d) {
+        d.optOption[2]->click();
+        test::prompts().expectSaveFile(u"Save as an Orvix Extract"_s, source);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        QTest::mouseClick(d.cmdExit, Qt::LeftButton);
+    });
+    w.action(u"mnuFileExport"_s)->trigger();
+    ASSERT_TRUE(QFile::exists(source));
+    ASSERT_TRUE(QFile::copy(tempPath(u"games/Walk - win.walk"_s), tempPath(u"out/BeaconU - win.walk"_s)));
+
+    QString status;
+    whenShown<ide::frmSrcImport>([&](ide::frmSrcImport &d) {
+        d.optOption[3]->click();
+        test::prompts()
+            .expectOpenFile(u"Load an Orvix Exportfile"_s, source)
+            .expectNewFileAsProposed(u"Create an Orvix Database"_s);
+        QTest::mouseClick(d.cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(d.cmdBrowse1, Qt::LeftButton);
+        EXPECT_EQ(d.lblDataBase->text(), tempPath(u"out/BeaconU.tqx"_s));
+        QTest::mouseClick(d.cmdImport, Qt::LeftButton);
+        status = d.statusText();
+        QTest::mouseClick(d.cmdExit, Qt::LeftButton);
+    });
+    w.action(u"mnuFileImport"_s)->trigger();
+    test::prompts().verifyAllMet();
+    ASSERT_EQ(core::databaseState().DatabasePath, tempPath(u"out/BeaconU.tqx"_s)) << status.toStdString();
+    EXPECT_TRUE(status.contains(u"  win: plays as recorded"_s)) << status.toStdString();
+    replayInWindow([](ide::frmWalkthroughs &walks) {
+        ASSERT_EQ(walks.lstWalks->count(), 1);
+        EXPECT_EQ(listed(walks, 0), u"win - plays as recorded"_s);
+    });
+}
+
+// Help opens the walkthroughs' page; a thousand turns of a walkthrough are
+// listed and the rest counted; the print is proposed as every print is
+// named, follows its progress and is cancelled whole.
+TEST_F(Walkthroughs, HelpAThousandTurnsListedAndThePrint)
+{
+    core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
+    QByteArray text = "Orvix walkthrough\nadventure: Walk\ntitle: \ntype: ORV\nrandom start: 1\n| (not this)\n";
+    for (int i = 0; i < 1500; ++i)
+        text += "> LOOK\n| (nor this)\n";
+    test::writeFile(tempPath(u"games/Walk - many.walk"_s), text);
+    const QString pdf = tempPath(u"games/Walk - Walkthroughs.pdf"_s);
+    replayInWindow([&](ide::frmWalkthroughs &walks) {
+        EXPECT_TRUE(listed(walks, 0).startsWith(u"many - 1501 turns differ: the opening, 1, 2, "_s)) << listed(walks, 0).toStdString();
+        EXPECT_TRUE(listed(walks, 0).endsWith(u", 19 and 1481 more"_s)) << listed(walks, 0).toStdString();
+        ASSERT_EQ(walks.grdTurns->rowCount(), 1001);
+        EXPECT_EQ(walks.grdTurns->item(1000, 0)->text(),
+                  u"501 more turns are not listed here: Print to PDF lists them all."_s);
+        EXPECT_EQ(walks.grdTurns->columnSpan(1000, 0), 5);
+
+        QTest::mouseClick(walks.cmdHelp, Qt::LeftButton);
+        core::HelpWindow *help = core::OpenHelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->shownPage(), u"walkthroughs.html"_s);
+        help->close();
+
+        // Cancelled as it starts: nothing is written.
+        test::prompts().expectSaveFile(u"Print to PDF"_s, pdf);
+        QTimer::singleShot(0, walks.cmdCancel, [&walks] {
+            EXPECT_TRUE(walks.busy());
+            QTest::mouseClick(walks.cmdCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(walks.cmdPrint, Qt::LeftButton);
+        EXPECT_EQ(test::prompts().shown().back().proposed, pdf);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(walks.lblResult->text(), u"The print was cancelled: nothing was printed."_s);
+        EXPECT_FALSE(walks.busy());
+
+        test::prompts().expectSaveFile(u"Print to PDF"_s, pdf);
+        QTest::mouseClick(walks.cmdPrint, Qt::LeftButton);
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(walks.prgReplay->value(), walks.prgReplay->maximum());
+    });
 }
 
 } // namespace

@@ -1,7 +1,11 @@
+#include "adventure/ScreenLines.h"
 #include "core/CoreState.h"
 #include "import/BrennText.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,72 @@ TEST(BrennText, LongTextsTakeTimeInProportionToTheirLength)
     const QString broken = import::ConvertUnBrennDesc(prefix + QString(Size, u'z'), u"0.8.2"_s);
     EXPECT_EQ(broken.count(QChar(core::StoredNewlineMark)), Size / 32);
     EXPECT_EQ(broken.count(u'z'), Size);
+}
+
+// A laid-out text joined again gives the words of the listing: the breaks
+// the 32 columns made go, those the author wrote and a tab's stay.
+TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
+{
+    const struct
+    {
+        QString listing, joined;
+    } cases[] = {
+        // Inside a word, and after a word that fills the line.
+        {u"      You strike a match and the lantern flares into life."_s,
+         u"You strike a match and the lantern flares into life. "_s},
+        {u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b "_s},
+        {u"      "_s + QString(70, u'z'), QString(70, u'z') + u" "_s},
+        // A break the author wrote stays, the lines after it joined.
+        {u"      You are inside the lighthouse.<BR>Stairs climb north to the lantern room."_s,
+         u"You are inside the lighthouse. ¶Stairs climb north to the lantern room. "_s},
+        {u"      one¶¶      two"_s, u"one ¶¶two "_s},
+        // Tags take no column; a tab sets a short line to column 16, and
+        // past it the break it made stays.
+        {u"      <INK=2>A brass lantern hangs here on its hook.<INK=7>"_s,
+         u"<INK=2>A brass lantern hangs here on its hook.<INK=7> "_s},
+        // A tag with a blank ends at it, and what follows is text.
+        {u"      <INK 2>A brass lantern hangs here on its hook."_s,
+         u"<INK 2>A brass lantern hangs here on its hook. "_s},
+        {u"      Score<,>is kept here, on the wall of the lighthouse."_s,
+         u"Score<TAB>is kept here, on the wall of the lighthouse. "_s},
+        {u"      A long enough line<,>x"_s, u"A long enough line¶x "_s},
+        // A text that was never laid out is as it was.
+        {u"      short"_s, u"short "_s},
+    };
+    for (const auto &c : cases) {
+        const QString stored = import::ConvertUnBrennDesc(Marked(c.listing), u"0.8.2"_s);
+        EXPECT_EQ(adventure::JoinScreenLines(stored), Marked(c.joined)) << c.listing.toStdString();
+    }
+    // The program's own texts, never laid out, with a line shorter than the
+    // screen: unchanged, the same object.
+    const QString own = Marked(u"A short line.¶Another."_s);
+    EXPECT_EQ(adventure::JoinScreenLines(own), own);
+}
+
+// Seeded sentences of every length, with breaks the author wrote: laid out
+// and joined again, they hold the same words, none broken or run together.
+TEST(BrennText, EveryLaidOutWordIsWholeAgain)
+{
+    std::mt19937 dice(7);
+    const auto below = [&dice](int n) { return int(dice() % std::uint32_t(n)); };
+    const QRegularExpression apart(u"[\\s"_s + QChar(core::StoredNewlineMark) + u"]+"_s);
+    for (int t = 0; t < 500; ++t) {
+        QString listing = u"      "_s;
+        for (int w = 2 + below(40); w > 0; --w) {
+            if (below(8) == 0)
+                listing += below(2) == 0 ? u"<BRIGHT>"_s : u"<INK=3>"_s;
+            listing += QString(1 + below(12), QChar(u'a' + below(26)));
+            listing += below(10) == 0 ? u"<BR>"_s : u" "_s;
+        }
+        listing = listing.trimmed().prepend(u"      "_s);
+        QString words = listing.mid(6);
+        words.replace(u"<BR>"_s, u" "_s);
+        static const QRegularExpression tags(u"<[^>]*>"_s);
+        const auto plain = [](QString text) { return text.remove(tags); };
+        const QString joined = adventure::JoinScreenLines(import::ConvertUnBrennDesc(listing, u"0.8.2"_s));
+        EXPECT_EQ(plain(joined).split(apart, Qt::SkipEmptyParts), plain(words).split(apart, Qt::SkipEmptyParts))
+            << listing.toStdString();
+    }
 }
 
 } // namespace

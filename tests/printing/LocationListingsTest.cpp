@@ -4,6 +4,8 @@
 #include "printing/LocationListings.h"
 #include "printing/ReportState.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <functional>
 
@@ -172,3 +174,57 @@ TEST_F(LocationListingsTest, NoLocationsNoPages)
 }
 
 } // namespace
+
+namespace {
+
+// The exit lines of a listing, each with its blanks run together.
+QStringList ExitLines(const Listing &listing)
+{
+    RecordingTarget printer;
+    listing(ReportArgs::PrintAll(printer));
+    QStringList lines;
+    for (const QStringList &page : printer.pages())
+        for (const QString &line : page)
+            if (line.size() > 2 && QStringLiteral("UCG").contains(line.at(0)) && line.at(1) == u' ')
+                lines << line.simplified();
+    return lines;
+}
+
+} // namespace
+
+// The printing page says what the letter before every exit line means, as
+// the legend of the listing names it, with lines the listings print.
+TEST_F(LocationListingsTest, TheHelpTellsWhatTheLetterBeforeAnExitMeans)
+{
+    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/print.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll()).simplified();
+    exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, picloc, pickey) "
+         u"VALUES (4, 'A porch.', 'Porch.', 2, 'N 1', '', '')"_s);
+    exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs) "
+         u"VALUES (8, 0, 'GO', '*', 0, 0, 'AT 3 CARRIED 1 GOTO 4 DESC')"_s);
+    const QStringList plain = ExitLines(PrintNonVerboseLocations);
+    const QStringList special = ExitLines(PrintNonVerboseConditionalExits);
+    for (const QString &line : {u"U N To 1"_s, u"C GO To 4"_s}) {
+        EXPECT_TRUE(page.contains(u"<code>"_s + line + u"</code>"_s)) << line.toStdString();
+        EXPECT_TRUE(special.contains(line)) << line.toStdString();
+    }
+    EXPECT_TRUE(page.contains(u"<code>GO * AT 3 CARRIED 1 GOTO 4 DESC</code>"_s));
+    // The plain listings print only U lines; the special one all three.
+    EXPECT_TRUE(plain.contains(u"U N To 1"_s));
+    for (const QString &line : plain)
+        EXPECT_TRUE(line.startsWith(u"U "_s)) << line.toStdString();
+    for (const QChar letter : {u'U', u'C', u'G'})
+        EXPECT_TRUE(std::any_of(special.begin(), special.end(), [&](const QString &l) { return l.at(0) == letter; }))
+            << QString(letter).toStdString();
+    // Each letter as the legend names it.
+    const QString legend = u"U-Unconditional Exit, C-Conditional Exit, G-Go Directly To"_s;
+    RecordingTarget printer;
+    PrintNonVerboseConditionalExits(ReportArgs::PrintAll(printer));
+    EXPECT_TRUE(PagesText(printer).join(u'\n').contains(legend));
+    EXPECT_TRUE(page.contains(u"\""_s + legend + u"\""_s));
+    for (const QString &named : legend.split(u", "_s)) {
+        const QString said = u"<b>"_s + named.left(1) + u"</b> ("_s + named.mid(2) + u")"_s;
+        EXPECT_TRUE(page.contains(said)) << said.toStdString();
+    }
+}

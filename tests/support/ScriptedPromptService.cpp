@@ -53,6 +53,14 @@ ScriptedPromptService &ScriptedPromptService::expectNewFile(const QString &conta
     return *this;
 }
 
+ScriptedPromptService &ScriptedPromptService::expectNewFileAsProposed(const QString &contains)
+{
+    Expected e{Kind::NewFile, contains, core::PromptAnswer::Ok, std::nullopt, std::nullopt, std::nullopt};
+    e.asProposed = true;
+    m_expected.push_back(std::move(e));
+    return *this;
+}
+
 ScriptedPromptService &ScriptedPromptService::expectFolder(const QString &contains, const QString &path)
 {
     m_expected.push_back({Kind::Folder, contains, core::PromptAnswer::Ok, path, std::nullopt, std::nullopt});
@@ -93,9 +101,9 @@ QStringList ScriptedPromptService::messages() const
 }
 
 const ScriptedPromptService::Expected *ScriptedPromptService::take(Kind kind, const QString &title,
-                                                                   const QString &text)
+                                                                   const QString &text, const QString &proposed)
 {
-    m_shown.push_back({kind, title, text});
+    m_shown.push_back({kind, title, text, proposed});
     if (m_whileShown)
         m_whileShown(m_shown.back());
     if (m_expected.empty()) {
@@ -147,18 +155,19 @@ QString ScriptedPromptService::openFile(const QString &title, const QString &fil
     return {};
 }
 
-QString ScriptedPromptService::saveFile(const QString &title, const QString &filter, const QString &,
-                                        const QString &)
+QString ScriptedPromptService::saveFile(const QString &title, const QString &filter, const QString &folder,
+                                        const QString &suggestedName)
 {
-    if (const Expected *e = take(Kind::SaveFile, title, filter))
+    const QString proposed = suggestedName.isEmpty() ? folder : folder + u'/' + suggestedName;
+    if (const Expected *e = take(Kind::SaveFile, title, filter, proposed))
         return e->text.value_or(QString());
     return {};
 }
 
-QString ScriptedPromptService::newFile(const QString &title, const QString &filter, const QString &)
+QString ScriptedPromptService::newFile(const QString &title, const QString &filter, const QString &folder)
 {
-    if (const Expected *e = take(Kind::NewFile, title, filter))
-        return e->text.value_or(QString());
+    if (const Expected *e = take(Kind::NewFile, title, filter, folder))
+        return e->asProposed ? folder : e->text.value_or(QString());
     return {};
 }
 

@@ -24,6 +24,7 @@ public:
         Kind kind;
         QString title;
         QString text;
+        QString proposed; // a file dialog's folder, and the name it proposes after a "/"
     };
 
     ScriptedPromptService &expectMessage(const QString &contains,
@@ -32,6 +33,9 @@ public:
     ScriptedPromptService &expectOpenFile(const QString &contains, const QString &path);
     ScriptedPromptService &expectSaveFile(const QString &contains, const QString &path);
     ScriptedPromptService &expectNewFile(const QString &contains, const QString &path);
+    // A new-file dialog confirmed with the name it proposes, as the user does
+    // who presses Save at once.
+    ScriptedPromptService &expectNewFileAsProposed(const QString &contains);
     ScriptedPromptService &expectFolder(const QString &contains, const QString &path);
     ScriptedPromptService &expectColour(const QString &contains, std::optional<unsigned int> rgb);
     // The printer dialog: nullopt cancels it; a choice confirms it with that
@@ -81,9 +85,10 @@ private:
         std::optional<QString> text;
         std::optional<unsigned int> rgb;
         std::optional<core::PrinterChoice> printer;
+        bool asProposed = false;
     };
 
-    const Expected *take(Kind kind, const QString &title, const QString &text);
+    const Expected *take(Kind kind, const QString &title, const QString &text, const QString &proposed = {});
 
     std::deque<Expected> m_expected;
     Expected m_current;

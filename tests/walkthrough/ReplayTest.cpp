@@ -6,6 +6,7 @@
 #include "walkthrough/Replay.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,66 @@ TEST(Replay, CancelStopsAndLeavesNothingToAccept)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     QString error;
     EXPECT_FALSE(AcceptReplay(walk, out, &error));
+}
+
+// Files of `folder`, hidden ones too, with their contents' hashes.
+QStringList FolderState(const QString &folder)
+{
+    QStringList out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        out << name + u' ' + QString::fromLatin1(Hash(dir.filePath(name)).toHex());
+    return out;
+}
+
+// SAVE, a move and LOAD, RAMSAVE, a move and RAMLOAD play in a replay as in
+// a game: the games saved go into a place of the replay's own, gone when it
+// ends; the author's files (a saved game of theirs beside the adventure
+// among them) are neither read nor written.
+TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    f.word(41, u"SAVE"_s, 0).word(42, u"LOAD"_s, 0).word(43, u"RAMSA"_s, 0).word(44, u"RAMLO"_s, 0);
+    f.entry(0, u"SAVE"_s, u"_"_s, u"SAVE"_s);
+    f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD"_s);
+    f.entry(0, u"RAMSA"_s, u"_"_s, u"RAMSAVE MES 6 DONE"_s);
+    f.entry(0, u"RAMLO"_s, u"_"_s, u"RAMLOAD 255 DESC"_s);
+    QString error;
+    const QString adventure = f.write(tempPath(u"games/Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    orvix::test::writeFile(tempPath(u"games/Tiny.sav"_s), "the author's own saved game");
+    const QString walk = orvix::test::writeFile(tempPath(u"games/Tiny - saves.walk"_s),
+                                                "SAVE\nE\nLOAD\nE\nLOAD\nRAMSA\nE\nRAMLO\n");
+    const QStringList before = FolderState(tempPath(u"games"_s));
+
+    // The replay's work goes to a temporary folder of this test's own, looked at after.
+    const QString temporary = tempPath(u"tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    const ReplayOutcome out = ReplayFile(walk, adventure);
+    qputenv("TMPDIR", tmpdir);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+    ASSERT_EQ(out.turns.size(), 9u);
+    const struct
+    {
+        int turn;
+        const char16_t *shows;
+    } expected[] = {{1, u"You are in a hall"}, {2, u"rusty key"}, {3, u"You are in a hall"}, {4, u"rusty key"},
+                    {5, u"You are in a hall"}, {6, u"Time passes."}, {7, u"rusty key"}, {8, u"You are in a hall"}};
+    for (const auto &e : expected)
+        EXPECT_TRUE(out.turns[size_t(e.turn)].present.contains(QString::fromUtf16(e.shows)))
+            << "turn " << e.turn << ": " << out.turns[size_t(e.turn)].present.toStdString();
+    EXPECT_EQ(FolderState(tempPath(u"games"_s)), before);
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+        << "the replay's place goes with it";
+
+    // Recorded, it replays as recorded.
+    ASSERT_TRUE(AcceptReplay(walk, out, &error)) << error.toStdString();
+    const ReplayOutcome again = ReplayFile(walk, adventure);
+    EXPECT_TRUE(again.clean()) << again.summary().toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "walkthrough/Walkthrough.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,111 @@ TEST(WalkthroughFile, DamagedFilesAreRefusedNamingTheLine)
         EXPECT_TRUE(read.error.startsWith(c.expected) || read.error.contains(c.expected))
             << c.what << ": " << read.error.toStdString();
     }
+}
+
+// The author's notes and blank lines are written back where they stood: in
+// the heading, between the turns, after the last; a note among an answer's
+// lines goes after that answer. A hand-written file keeps its own.
+TEST(WalkthroughFile, NotesAndBlankLinesAreWrittenBackWhereTheyStood)
+{
+    const QByteArray recorded = "Orvix walkthrough\n"
+                                "# recorded on the train\n"
+                                "adventure: Castle\n"
+                                "title: The Castle\n"
+                                "type: ORV\n"
+                                "random start: 42\n"
+                                "\n"
+                                "| Welcome.\n"
+                                "\n"
+                                "# first the box\n"
+                                "> OPEN BOX\n"
+                                "| Do you really want to open the box?\n"
+                                "# say yes\n"
+                                "| (it asks)\n"
+                                ">> Y\n"
+                                "| The box creaks open.\n"
+                                "   \n"
+                                "# the end\n";
+    const QByteArray written = "Orvix walkthrough\n"
+                               "adventure: Castle\n"
+                               "title: The Castle\n"
+                               "type: ORV\n"
+                               "random start: 42\n"
+                               "# recorded on the train\n"
+                               "\n"
+                               "| Welcome.\n"
+                               "\n"
+                               "# first the box\n"
+                               "> OPEN BOX\n"
+                               "| Do you really want to open the box?\n"
+                               "| (it asks)\n"
+                               "# say yes\n"
+                               ">> Y\n"
+                               "| The box creaks open.\n"
+                               "   \n"
+                               "# the end\n";
+    const QByteArray handWritten = "# to the garden\n\nN\n# then\nGET BALL\n\n";
+    const QByteArray handAccepted = "Orvix walkthrough\n"
+                                    "adventure: Castle\ntitle: The Castle\ntype: ORV\nrandom start: 1\n"
+                                    "|\n"
+                                    "# to the garden\n\n> N\n|\n# then\n> GET BALL\n|\n\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QByteArray expected;
+    } cases[] = {{"recorded", recorded, written}, {"hand-written", handWritten, handAccepted}};
+    for (const auto &c : cases) {
+        ReadResult read = ParseWalkthrough(c.bytes, u"w.walk"_s);
+        ASSERT_TRUE(read.walk) << c.what << ": " << read.error.toStdString();
+        // As a replay gives it before Accept writes it.
+        read.walk->adventure = u"Castle"_s;
+        read.walk->title = u"The Castle"_s;
+        read.walk->type = u"ORV"_s;
+        EXPECT_EQ(WalkthroughText(*read.walk), c.expected) << c.what;
+        // Written once, the file reads back as it is.
+        const ReadResult again = ParseWalkthrough(c.expected, u"w.walk"_s);
+        ASSERT_TRUE(again.walk) << c.what << ": " << again.error.toStdString();
+        EXPECT_EQ(WalkthroughText(*again.walk), c.expected) << c.what;
+    }
+}
+
+// What the reader would refuse is never written, and the file stays as it was.
+TEST(WalkthroughFile, NeverWritesWhatTheReaderRefuses)
+{
+    const QString path = orvix::test::tempPath(u"Castle - long.walk"_s);
+    const QByteArray before = "N\nS\n";
+    // Many turns sharing one answer: 70 MB of file from little memory.
+    Walkthrough huge;
+    huge.adventure = u"Castle"_s;
+    huge.title = u"The Castle"_s;
+    huge.type = u"ORV"_s;
+    const QString answer = QString(99, u'x');
+    huge.steps.assign(700000, Step{StepKind::Command, u"LOOK"_s, answer, true, 0, {}});
+    Walkthrough longLine;
+    longLine.adventure = huge.adventure;
+    longLine.title = huge.title;
+    longLine.type = huge.type;
+    longLine.steps.assign(1, Step{StepKind::Command, u"LOOK"_s, QString(2 * 1024 * 1024, u'y'), true, 0, {}});
+    const struct
+    {
+        const char *what;
+        const Walkthrough &walk;
+        QString expected;
+    } cases[] = {{"larger than the reader takes", huge, u"MB, more than the 64 MB a walkthrough may hold"_s},
+                 {"a line longer than the reader takes", longLine, u"could not be read back. Line 8 of Castle - long.walk: the line is longer"_s}};
+    for (const auto &c : cases) {
+        orvix::test::writeFile(path, before);
+        QString error;
+        EXPECT_FALSE(WriteWalkthrough(path, c.walk, &error)) << c.what;
+        EXPECT_TRUE(error.contains(c.expected)) << c.what << ": " << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << c.what;
+    }
+    EXPECT_EQ(QDir(orvix::test::tempDir()).entryList(QDir::Hidden | QDir::Files).filter(u"long"_s),
+              QStringList{u"Castle - long.walk"_s})
+        << "no work file is left";
 }
 
 TEST(WalkthroughFile, FilesBesideTheAdventure)

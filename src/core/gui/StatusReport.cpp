@@ -61,8 +61,8 @@ qsizetype fittingStart(const QFontMetrics &metrics, QStringView line, int width)
 
 // Draws the lines, a new page whenever one is full. A line wider than the
 // page goes on in the lines below it: nothing is cut at the page's edge,
-// whatever font the system gives.
-void drawLines(QPainter &painter, QPagedPaintDevice &device, const QStringList &lines)
+// whatever font the system gives. False when `progress` stopped it.
+bool drawLines(QPainter &painter, QPagedPaintDevice &device, const QStringList &lines, const PrintProgress &progress)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
@@ -80,7 +80,14 @@ void drawLines(QPainter &painter, QPagedPaintDevice &device, const QStringList &
         painter.drawText(0, y, text);
         y += lineHeight;
     };
-    for (const QString &line : lines) {
+    // Told often enough to follow, seldom enough to cost nothing.
+    constexpr qsizetype ProgressStep = 500;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (progress && i % ProgressStep == 0 && !progress(i, lines.size())) {
+            painter.end();
+            return false;
+        }
+        const QString &line = lines.at(i);
         QStringView rest = line;
         bool cut = false;
         while (rest.size() > 1 && metrics.horizontalAdvance(rest.toString()) > pageWidth) {
@@ -95,11 +102,15 @@ void drawLines(QPainter &painter, QPagedPaintDevice &device, const QStringList &
             draw(rest.toString());
     }
     painter.end();
+    if (progress)
+        progress(lines.size(), lines.size());
+    return true;
 }
 
 } // namespace
 
-bool PrintTextLines(const QStringList &lines, const PrinterChoice &choice, QString *error)
+bool PrintTextLines(const QStringList &lines, const PrinterChoice &choice, QString *error,
+                    const PrintProgress &progress)
 {
     QPrinter printer;
     ApplyPrinterChoice(printer, choice);
@@ -107,14 +118,20 @@ bool PrintTextLines(const QStringList &lines, const PrinterChoice &choice, QStri
     if (choice.outputFile.isEmpty()) {
         if (!painter.begin(&printer))
             return failWith(error, PrintFailure(choice));
-        drawLines(painter, printer, lines);
+        if (!drawLines(painter, printer, lines, progress)) {
+            printer.abort();
+            return failWith(error, QString::fromUtf16(PrintCancelledText));
+        }
         return printer.printerState() != QPrinter::Error || failWith(error, PrintFailure(choice));
     }
     PdfFile pdf(choice.outputFile, printer.pageLayout(), printer.resolution());
     QPagedPaintDevice *device = pdf.open();
     if (!device || !painter.begin(device))
         return failWith(error, pdf.failure());
-    drawLines(painter, *device, lines);
+    if (!drawLines(painter, *device, lines, progress)) {
+        pdf.discard();
+        return failWith(error, QString::fromUtf16(PrintCancelledText));
+    }
     return pdf.commit() || failWith(error, pdf.failure());
 }
 

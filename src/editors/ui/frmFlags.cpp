@@ -89,7 +89,9 @@ bool frmFlags::cboFlgUse_Validate()
 
 bool frmFlags::txtDEscription_Validate()
 {
-    return markupPasses(txtDEscription->toPlainText(), false);
+    // The row holds 255 characters: the box is named, not its column.
+    const QString text = txtDEscription->toPlainText();
+    return !RefuseLongText(text, 255, u"Description"_s) && markupPasses(text, false);
 }
 
 bool frmFlags::checkEntry()

@@ -42,16 +42,17 @@ namespace orvix::editors {
 namespace {
 constexpr int kSoundPage = 5;
 
-// The print width: a number typed beyond the range is taken and brought
-// into it when editing ends, so 55 can be typed digit by digit and 100
-// becomes 80.
+// The print width: a number typed above the range becomes the highest at
+// once, where it shows (500 becomes 80 as its last digit is typed); one below
+// it is taken while typing, so 55 can be typed digit by digit, and brought
+// into the range when editing ends.
 class PrintWidthBox : public QSpinBox
 {
 public:
     using QSpinBox::QSpinBox;
 
 protected:
-    QValidator::State validate(QString &text, int &) const override
+    QValidator::State validate(QString &text, int &pos) const override
     {
         if (text.isEmpty())
             return QValidator::Intermediate;
@@ -59,7 +60,12 @@ protected:
         const int value = text.toInt(&ok);
         if (!ok || text.size() > 4)
             return QValidator::Invalid;
-        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+        if (value > maximum()) {
+            text = QString::number(maximum());
+            pos = int(text.size());
+            return QValidator::Acceptable;
+        }
+        return value >= minimum() ? QValidator::Acceptable : QValidator::Intermediate;
     }
     void fixup(QString &text) const override
     {
@@ -470,6 +476,22 @@ bool frmOrvAdvSettings::changed() const
     return m_loaded && !(formRow() == m_shown);
 }
 
+bool frmOrvAdvSettings::printWidthTaken()
+{
+    // The box keeps its last whole value while a number below the range is
+    // typed: Update stores what the box shows, never that value unseen.
+    const QString typed = cboPrintWidth->text().trimmed();
+    cboPrintWidth->interpretText();
+    if (typed == QString::number(cboPrintWidth->value()))
+        return true;
+    TabStrip1->setCurrentIndex(0);
+    cboPrintWidth->setFocus();
+    core::prompts().message(u"Print Width must be from "_s + QString::number(PrintWidthMin) + u" to "_s
+                                + QString::number(PrintWidthMax),
+                            u"Error"_s);
+    return false;
+}
+
 bool frmOrvAdvSettings::cmdUpdate_Click()
 {
     if (m_sound.testing())
@@ -492,6 +514,8 @@ bool frmOrvAdvSettings::cmdUpdate_Click()
         core::prompts().message(u"You must Test Voice before I can update!"_s, u"Error"_s);
         return false;
     }
+    if (!printWidthTaken())
+        return false;
     const AdventureSettingsRow r = formRow();
     try {
         WriteAdventureSettings(r, m_engineMode);

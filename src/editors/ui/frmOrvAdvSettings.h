@@ -135,6 +135,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Update's check of the print width as typed: false (said, the box shows
+    // the width brought into the range) when it is not what would be stored.
+    bool printWidthTaken();
     // A control losing the focus to another control of the window runs its
     // check; a refusal brings the focus back. Update, Exit and Help take no
     // focus, so they never run it (Update runs every check itself).

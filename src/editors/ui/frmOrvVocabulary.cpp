@@ -94,12 +94,14 @@ void frmOrvVocabulary::loadEntry()
         Frame1->setEnabled(false);
         Frame1->hide();
         {
-            // Chosen, not proposed: the number box stays empty until the word is left.
             const QSignalBlocker quiet(optType[kNoun]);
             optType[kNoun]->setChecked(true);
         }
         m_type = kNoun;
         m_typeName = WordTypeName(kNoun);
+        // The type is fixed, so the number is proposed at once, as choosing
+        // a type proposes one in the other adventure types.
+        propose(kNoun);
     }
     txtWord->setFocus();
 }
@@ -133,7 +135,7 @@ void frmOrvVocabulary::optType_Validate(int index)
 
 void frmOrvVocabulary::propose(int type)
 {
-    m_proposed = QString::number(ProposeWordNumber(type));
+    m_proposed = QString::number(ProposeWordNumber(type, brenn()));
     txtWordNum->setText(m_proposed);
     // A proposal is there to be typed over: the word box proposes once the
     // focus has already come here, after the box selected its old text.

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
 
+#include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -54,6 +55,15 @@ DiagnosticsCommands::DiagnosticsCommands(Engine &engine) : m_engine(engine)
 bool DiagnosticsCommands::brenn() const
 {
     return core::coreState().AdventureType == u"Brenn"_s;
+}
+
+bool DiagnosticsCommands::flagOfType(int flag) const
+{
+    // The flag store is sized for the engine's own flags; an ORV game holds
+    // only its type's flags, so one between them is none the game has. A
+    // Brenn game is looked at whole: which of its flags may change is the
+    // Brenn rule of S, C and =.
+    return brenn() || adventure::FlagInRange(core::coreState().AdventureType, flag);
 }
 
 void DiagnosticsCommands::reset()
@@ -115,7 +125,7 @@ DiagnosticsCommands::Outcome DiagnosticsCommands::selectNumber(const QString &te
     const std::optional<int> n = wholeNumber(text);
     const QString shown = n ? QString::number(*n) : text;
     if (m_view == FlagView) {
-        if (!n || *n < 0 || *n >= engineState().F)
+        if (!n || *n < 0 || *n >= engineState().F || !flagOfType(*n))
             return fail(u"Invalid value for a Flag #: "_s + shown);
     } else if (!n || *n < 0 || *n >= engineState().O
                || !rowExists(u"SELECT count(*) FROM objects WHERE objnum = ?"_s, *n)) {

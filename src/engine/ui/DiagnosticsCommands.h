@@ -41,6 +41,7 @@ private:
     Outcome assignFlag(int value);
     Outcome assignObject(int value);
     bool brenn() const;
+    bool flagOfType(int flag) const;
     int startFlag() const { return brenn() ? 1 : 38; }
 
     Engine &m_engine;

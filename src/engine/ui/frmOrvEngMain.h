@@ -34,8 +34,9 @@ class RichTextScreen;
 // character-set screen drawn from the glyph cache. It is the start-up window
 // of the stand-alone player (no database until File > Load Adventure) and the
 // window Run & Test shows inside the authoring program (startedFromIde: the
-// adventure of DatabasePath loads at once, the Debug button is offered, and
-// the window hides when the game ends).
+// adventure of DatabasePath loads at once and the Debug button is offered).
+// An ended game stays on the screen with the Exit button, which closes the
+// window (and hands back to the authoring program).
 //
 // The window is the engine's host: it owns the screens, the timers of pauses,
 // notes and the input time-out, the status texts and the location picture.
@@ -49,8 +50,7 @@ public:
                            QWidget *parent = nullptr);
     ~frmOrvEngMain() override;
 
-    // Shows the window application-modal and returns when it closes or hides
-    // (the game ended inside the authoring program).
+    // Shows the window application-modal and returns when it closes or hides.
     void showModal();
 
     // File > Load Adventure after the dialog (also used by tests).

@@ -117,12 +117,11 @@ void frmOrvEngMain::inputTaken(TakenInput kind, const QString &text)
 void frmOrvEngMain::gameOver(bool startedFromIde)
 {
     TimerTimeOut->stop();
-    if (startedFromIde) {
+    // Inside the authoring program the ended game stays on the screen too, so
+    // that it can still be saved as a walkthrough; Exit hands back.
+    if (startedFromIde)
         core::coreState().RunMode = u"IDE"_s;
-        hide();
-        return;
-    }
-    // The player offers only Exit; the loading commands stay locked.
+    // Only Exit (and Save Walkthrough where offered); the loading commands stay locked.
     txtStatus->setCaretShown(false);
     cmdExit->setEnabled(true);
     cmdExit->show();

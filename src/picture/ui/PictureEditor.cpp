@@ -248,7 +248,8 @@ bool PictureEditor::validateDrawstring(const QString &text)
 {
     if (busy())
         return false;
-    const DrawstringCheck check = CheckDrawstring(text, *m_data, state().picture.isSubroutine());
+    const DrawstringCheck check =
+        CheckDrawstring(text, *m_data, state().picture.isSubroutine(), core::coreState().AdventureType);
     if (!check.ok) {
         drawstringText = text;
         message(check.message);

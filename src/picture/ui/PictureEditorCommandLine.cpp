@@ -3,6 +3,9 @@
 #include "PictureEditor.h"
 #include "PictureEditorNumbers.h"
 
+#include "picture/Drawstring.h"
+
+#include "core/CoreState.h"
 #include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Routines.h"
@@ -85,6 +88,12 @@ bool PictureEditor::validateCommand(const QString &text)
     const std::optional<CommandRow> row = m_data->command(name);
     if (!row || row->conum <= 300 || row->conum >= 400) {
         message(name + u" is an invalid command"_s);
+        return false;
+    }
+    // The commands of the adventure's type alone, as its exports carry them.
+    const QString type = core::coreState().AdventureType;
+    if (!row->offeredIn(type)) {
+        message(CommandNotOffered(name, type));
         return false;
     }
     static const QStringList rplotAllowed = {u"BRIGHT"_s, u"FLASH"_s, u"INK"_s, u"INVERSE"_s,

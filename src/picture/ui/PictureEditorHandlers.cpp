@@ -165,7 +165,15 @@ void PictureEditor::CommGoSub(int scale, int pic)
     if (!row)
         return;
     s.intCurrDefInk = row->locink;
-    m_drawer.CommDraw(row->drawstring, 1, scale, AllTokens, u"CommGoSub"_s);
+    // The subroutine draws solid over the picture: the cursor line is taken
+    // away first and drawn again after in the display's own way, so that it
+    // leaves nothing behind when the cursor moves on.
+    removeCursorLine();
+    {
+        const PictureDrawer::CommandDrawing drawing(m_drawer);
+        m_drawer.CommDraw(row->drawstring, 1, scale, AllTokens, u"CommGoSub"_s);
+    }
+    drawCursorLine();
 }
 
 void PictureEditor::CommDefColour(bool ink, int value)

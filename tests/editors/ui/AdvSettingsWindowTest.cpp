@@ -318,6 +318,48 @@ TEST_F(AdvSettingsWindow, ChangesShowInTheEngineAfterUpdate)
     EXPECT_EQ(text::outputState().AdventurePrintWidth, 75);
 }
 
+// A print width typed beyond the range is never stored unseen: above it
+// the box shows the highest as the digit is typed; below it Update says so
+// and shows the lowest, and stores it when pressed again.
+TEST_F(AdvSettingsWindow, APrintWidthOutOfRangeIsBroughtIntoItVisibly)
+{
+    struct Case
+    {
+        const char16_t *typed, *shown;
+        bool refused;
+        int stored;
+    };
+    const Case cases[] = {
+        {u"500", u"80", false, 80},
+        {u"9999", u"80", false, 80},
+        {u"20", u"30", true, 30},
+        {u"55", u"55", false, 55},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        clickTab(w, 0);
+        w.cboPrintWidth->setFocus();
+        w.cboPrintWidth->selectAll();
+        QTest::keyClicks(w.cboPrintWidth, QString::fromUtf16(c.typed));
+        if (!c.refused)
+            EXPECT_EQ(w.cboPrintWidth->text(), QString::fromUtf16(c.shown));
+        if (c.refused)
+            test::prompts().expectMessage(u"Print Width must be from 30 to 80"_s);
+        QTest::mouseClick(button(w, u"cmdUpdate_0"_s), Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(w.cboPrintWidth->text(), QString::fromUtf16(c.shown));
+        if (c.refused) {
+            EXPECT_FALSE(w.updated());
+            EXPECT_TRUE(w.cboPrintWidth->hasFocus());
+            QTest::mouseClick(button(w, u"cmdUpdate_0"_s), Qt::LeftButton);
+        }
+        ASSERT_TRUE(w.updated());
+        EXPECT_EQ(stored(u"defprintwidth"_s).toInt(), c.stored);
+    }
+}
+
 TEST_F(AdvSettingsWindow, SwitchesAndCharacterSets)
 {
     frmOrvAdvSettings w(u"IDE"_s);

@@ -12,6 +12,7 @@
 #include "text/TextOutput.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +211,38 @@ TEST_F(CharEditorWindow, ExitAndEscapeWriteNothing)
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(stored(1065), u"24 0 0 0 0 0 0 0 "_s);
     expectColoursOfTheProgram();
+}
+
+// The page says what Exit and Esc do, and they do it: Esc asks only when a
+// square was changed, and No keeps the editor with the change.
+TEST_F(CharEditorWindow, TheHelpSaysWhatExitAndEscDo)
+{
+    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/glyph-editor.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll()).simplified();
+    for (const QString &said :
+         {u"<b>Exit</b> leaves it as it was."_s,
+          u"Esc (or the window's close button) leaves it as it was too, but when squares were changed it first "
+          u"asks \"Discard your changes?\": No keeps the editor open with the changes."_s})
+        EXPECT_TRUE(page.contains(said)) << said.toStdString();
+    EXPECT_FALSE(page.contains(u"<b>Exit</b> (or Esc) leaves it as it was"_s));
+    {
+        frmCharEditor w;
+        open(w);
+        QTest::keyClick(&w, Qt::Key_Escape); // nothing changed: nothing asked
+        EXPECT_FALSE(w.isVisible());
+    }
+    frmCharEditor w;
+    open(w);
+    QTest::mouseClick(w.lblSquare[10], Qt::LeftButton);
+    test::prompts().expectMessage(u"Discard your changes?"_s, core::PromptAnswer::No);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.editing().blnChanged());
+    QTest::mouseClick(w.cmdExit, Qt::LeftButton); // Exit asks nothing
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(stored(1065), u"24 0 0 0 0 0 0 0"_s);
 }
 
 TEST_F(CharEditorWindow, ADamagedGlyphIsShownAndSaid)

@@ -90,6 +90,21 @@ TEST_F(FlagsWindow, EnterStartsANewLineAndTheDescriptionIsStoredWithTheMark)
     EXPECT_EQ(again.txtDEscription->toPlainText(), u"Turns left\nin the maze's &amp; cave"_s);
 }
 
+// A description longer than its row holds is refused naming the box, and
+// Update stores nothing.
+TEST_F(FlagsWindow, ADescriptionTooLongIsRefusedNamingItsBox)
+{
+    setFlag(1, u"User"_s, u"Counter"_s, u"Kept."_s);
+    frmFlags w;
+    open(w);
+    w.txtDEscription->setPlainText(u"word "_s.repeated(52));
+    test::prompts().expectMessage(u"Description: A maximum of 255 characters is allowed.\r\nYou have 260"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(field(u"flgdesc"_s).toString(), u"Kept."_s);
+}
+
 TEST_F(FlagsWindow, UnknownUseIsRefusedUntilAnotherIsChosen)
 {
     // As the authoring window adds them: User, Unknown, FlgMod 2, no description.

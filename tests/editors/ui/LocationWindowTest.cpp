@@ -105,6 +105,22 @@ TEST_F(LocationWindow, ExitsTypedAndAddedAreStoredInBothForms)
 
 // Enter in the target box ends the exit being built: it is added, and the
 // window stays open. A bad target is refused there; Enter elsewhere is Update.
+// A short description longer than its row holds is refused naming the box,
+// and Update stores nothing.
+TEST_F(LocationWindow, AShortDescriptionTooLongIsRefusedNamingItsBox)
+{
+    at(1);
+    const QString before = field(1, u"locshortdesc"_s).toString();
+    frmOrvLocation w;
+    open(w);
+    w.txtShortDesc->setPlainText(u"word "_s.repeated(52));
+    test::prompts().expectMessage(u"Short Description: A maximum of 255 characters is allowed.\r\nYou have 260"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(field(1, u"locshortdesc"_s).toString(), before);
+}
+
 TEST_F(LocationWindow, EnterInTheTargetBoxAddsTheExit)
 {
     at(1);

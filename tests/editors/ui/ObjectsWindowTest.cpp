@@ -97,6 +97,38 @@ TEST_F(ObjectsWindow, ChecksRefuseOnLeavingAndAtUpdate)
     EXPECT_EQ(field(0, u"objattrn"_s).toInt(), 2);
 }
 
+// A description longer than the row holds is refused naming the box the
+// author typed it in, on leaving the box and at Update, and nothing is
+// stored; one of 255 characters, line breaks counted as one, is stored.
+TEST_F(ObjectsWindow, ADescriptionTooLongIsRefusedNamingItsBox)
+{
+    at(1);
+    const QString before = field(1, u"objdesc"_s).toString();
+    frmOrvObjects w;
+    open(w);
+    const QString tooLong = u"word "_s.repeated(50) + u"\nabcde"_s;
+    w.txtDEscription->setFocus();
+    w.txtDEscription->selectAll();
+    QTest::keyClicks(w.txtDEscription, tooLong.left(200));
+    w.txtDEscription->insertPlainText(tooLong.mid(200));
+    test::prompts().expectMessage(u"Description: A maximum of 255 characters is allowed.\r\nYou have 256"_s);
+    leaveFor(w.txtWeight);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.txtDEscription->hasFocus());
+    test::prompts().expectMessage(u"Description: A maximum of 255 characters is allowed.\r\nYou have 256"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    for (const auto &shown : test::prompts().shown())
+        EXPECT_FALSE(shown.text.contains(u"objdesc"_s, Qt::CaseInsensitive)) << shown.text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.updated());
+    EXPECT_EQ(field(1, u"objdesc"_s).toString(), before);
+    QTest::keyClick(w.txtDEscription, Qt::Key_Backspace);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(field(1, u"objdesc"_s).toString().size(), 255);
+}
+
 TEST_F(ObjectsWindow, ANewObjectStartsNotCreatedAndCanBePutInARoom)
 {
     at(3);

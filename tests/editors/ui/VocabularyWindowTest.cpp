@@ -10,6 +10,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,23 +101,36 @@ TEST_F(VocabularyWindow, AWordIsCutToTheAdventureType)
     }
 }
 
-TEST_F(VocabularyWindow, BrennProposesTheNextNounWhenTheWordIsLeft)
+// A Brenn word's type is fixed, and the number is proposed as the editor
+// opens: the one after the highest of every word, as a word is its number
+// under the Brenn rules whatever its type.
+TEST_F(VocabularyWindow, BrennProposesTheNextNumberAsItOpens)
 {
     create(u"Brenn"_s);
-    const int highest = scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen=2"_s).toInt();
-    startAdd();
-    frmOrvVocabulary w;
-    open(w);
-    EXPECT_TRUE(w.txtWordNum->text().isEmpty());
-    EXPECT_EQ(w.chosenType(), 2);
-    EXPECT_TRUE(w.txtWord->hasFocus());
-    type(w.txtWord, u"rope"_s);
-    w.txtWordNum->setFocus();
-    QTest::qWait(20);
-    EXPECT_EQ(w.txtWordNum->text(), QString::number(highest + 1));
-    // The buttons come after the editor's own controls.
-    QTest::keyClick(w.txtWordNum, Qt::Key_Tab);
-    EXPECT_TRUE(w.cmdUpdate->hasFocus());
+    const int highest = scalar(u"SELECT max(vocnum) FROM vocabulary WHERE voctypen BETWEEN 0 AND 6"_s).toInt();
+    EXPECT_EQ(highest, 200);
+    for (const int other : {0, 230}) {
+        SCOPED_TRACE(other);
+        if (other)
+            addWord(u"AND"_s, other, 5); // a conjunction an import added
+        startAdd();
+        frmOrvVocabulary w;
+        open(w);
+        EXPECT_EQ(w.txtWordNum->text(), QString::number((other ? other : highest) + 1));
+        EXPECT_EQ(w.chosenType(), 2);
+        EXPECT_TRUE(w.txtWord->hasFocus());
+        type(w.txtWord, u"rope"_s);
+        w.txtWordNum->setFocus();
+        QTest::qWait(20);
+        EXPECT_EQ(w.txtWordNum->text(), QString::number((other ? other : highest) + 1));
+        // The buttons come after the editor's own controls.
+        QTest::keyClick(w.txtWordNum, Qt::Key_Tab);
+        EXPECT_TRUE(w.cmdUpdate->hasFocus());
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(stored(u"vocnum"_s).toInt(), (other ? other : highest) + 1);
+        db().execute(u"DELETE FROM vocabulary WHERE vocindex = ?"_s, {index});
+    }
 }
 
 TEST_F(VocabularyWindow, ChoosingATypeProposesItsNextNumberButKeepsATypedOne)
@@ -376,6 +392,59 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(boxes, (QStringList{u"The Word # is not numeric"_s, u"Discard your changes?"_s}));
     core::setPromptService(&test::prompts());
+}
+
+// The page's table of the words a new ORV and Orvix adventure has: each
+// named word is there with its number and type, and the numbers taken of
+// each type are the ones the table covers ("20 GET to 34 EXAMI" covers 20
+// to 34).
+TEST_F(VocabularyWindow, TheHelpTableHoldsTheWordsOfANewAdventure)
+{
+    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/vocabulary.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype from = html.indexOf(u"<table class=\"new-words\">"_s);
+    ASSERT_GE(from, 0);
+    const QString table = html.mid(from, html.indexOf(u"</table>"_s, from) - from).simplified();
+    static const QRegularExpression rowPattern(u"<tr><td>(\\w+)</td><td>([^<]*)</td><td>([^<]*)</td></tr>"_s);
+    static const QRegularExpression item(u"^(\\d+) (\\S+)(?: to (\\d+) (\\S+))?$"_s);
+    const QStringList types{u"ORV"_s, u"Orvix"_s};
+    for (int column = 0; column < types.size(); ++column) {
+        SCOPED_TRACE(types[column].toStdString());
+        create(types[column]);
+        int rows = 0;
+        for (auto it = rowPattern.globalMatch(table); it.hasNext();) {
+            const QRegularExpressionMatch row = it.next();
+            const QString typeName = row.captured(1);
+            SCOPED_TRACE(typeName.toStdString());
+            ++rows;
+            QSet<int> covered;
+            for (const QString &part : row.captured(2 + column).split(u", "_s)) {
+                const QRegularExpressionMatch m = item.match(part.trimmed());
+                ASSERT_TRUE(m.hasMatch()) << part.toStdString();
+                const int first = m.captured(1).toInt();
+                const int last = m.captured(3).isEmpty() ? first : m.captured(3).toInt();
+                for (int n = first; n <= last; ++n)
+                    covered.insert(n);
+                for (int i : {1, 3}) {
+                    if (m.captured(i + 1).isEmpty())
+                        continue;
+                    EXPECT_EQ(scalar(u"SELECT count(*) FROM vocabulary WHERE word = ? AND vocnum = ? AND voctype = ?"_s,
+                                     {m.captured(i + 1), m.captured(i).toInt(), typeName})
+                                  .toInt(),
+                              1)
+                        << m.captured(i).toStdString() << ' ' << m.captured(i + 1).toStdString();
+                }
+            }
+            QSet<int> taken;
+            for (const auto &r :
+                 db().query(u"SELECT DISTINCT vocnum FROM vocabulary WHERE voctype = ?"_s, {typeName}).rows)
+                taken.insert(r.at(0).toInt());
+            EXPECT_EQ(taken, covered);
+        }
+        EXPECT_EQ(rows, OfferedWordTypes);
+        core::CloseDatabase();
+    }
 }
 
 // The help names the word types as the editor's options name them.

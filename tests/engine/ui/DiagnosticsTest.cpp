@@ -192,6 +192,44 @@ void focus(QWidget *widget, QEvent::Type type)
     QCoreApplication::sendEvent(widget, &event);
 }
 
+// The window picks only the flags the adventure's type holds: in an ORV game
+// a flag between 255 and the engine's own is refused and stays as it was;
+// an Orvix game holds every flag up to 1024.
+TEST_F(DiagnosticsTest, AFlagTheTypeDoesNotHoldIsRefusedInTheWindow)
+{
+    struct Case
+    {
+        const char16_t *type;
+        int flag;
+        bool held;
+    };
+    const Case cases[] = {
+        {u"ORV", 255, true}, {u"ORV", 256, false}, {u"ORV", 500, false},
+        {u"ORV", 999, false}, {u"ORV", 1000, true}, {u"Orvix", 500, true},
+    };
+    for (const Case &c : cases) {
+        const QString type = QString::fromUtf16(c.type);
+        const QString flag = QString::number(c.flag);
+        SCOPED_TRACE((type + u' ' + flag).toStdString());
+        load(type);
+        FakeTimer timer;
+        frmDebug window(engine, &timer);
+        window.show();
+        if (!c.held)
+            test::prompts().expectMessage(u"Invalid value for a Flag #: "_s + flag);
+        QTest::keyClicks(window.txtInput, flag);
+        QTest::keyClick(window.txtInput, Qt::Key_Return);
+        test::prompts().verifyAllMet();
+        if (c.held) {
+            QTest::keyClicks(window.txtInput, u"S"_s);
+            QTest::keyClick(window.txtInput, Qt::Key_Return);
+        }
+        EXPECT_EQ(window.lblResult->text(), c.held ? u"Flag "_s + flag + u" = 255"_s : u"Flag 38 = 0"_s);
+        EXPECT_EQ(engineState().flag(c.flag), c.held ? 255 : 0);
+        window.close();
+    }
+}
+
 TEST_F(DiagnosticsTest, WindowShowsErrorsAsWrittenAndHoldsTheTimeOutBack)
 {
     load(u"ORV"_s);

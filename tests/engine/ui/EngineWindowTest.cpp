@@ -17,6 +17,7 @@
 #include "core/Palette.h"
 #include "core/graphics/CharacterDrawing.h"
 
+#include <QFile>
 #include <QAction>
 #include <QDir>
 #include <QApplication>
@@ -76,6 +77,10 @@ TEST_F(EngineWindowTest, ThePlayerWaitsForAnAdventure)
 {
     frmOrvEngMain &w = openWindow();
     EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    // The player's page tells the words the screen shows.
+    QFile page(QStringLiteral(ORVIX_HELP_PAGES "/engine.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).simplified().contains(u"\""_s + screenText() + u"\""_s));
     EXPECT_FALSE(w.toolbarButton(u"Debug"_s)->isVisible());
     EXPECT_FALSE(w.Timer1->isActive());
     // Sound settings and About boxes come from other windows: without them the commands are off.
@@ -249,19 +254,23 @@ TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
     EXPECT_EQ(shown, u"Flag 38 = 0"_s);
     EXPECT_EQ(w.debugWindow(), nullptr);
 
-    // The end of the game hands back to the authoring program.
+    // The ended game stays on the screen, to be saved as a walkthrough; Exit
+    // hands back to the authoring program.
     typeLine(u"quit"_s);
     EXPECT_TRUE(screenText().contains(u"Do you really want to stop?"_s)) << screenText();
     typeLine(u"y"_s);
     EXPECT_TRUE(screenText().contains(u"Would you like to play again?"_s)) << screenText();
     typeLine(u"n"_s);
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
-    w.close();
+    EXPECT_TRUE(w.mnuFileSaveWalk->isEnabled());
+    ASSERT_FALSE(w.cmdExit->isHidden());
+    w.cmdExit->click();
+    EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(loaded);
 }
 
-TEST_F(EngineWindowTest, RunAndTestShowsTheWindowModallyUntilTheGameEnds)
+TEST_F(EngineWindowTest, RunAndTestShowsTheWindowModallyUntilItsExit)
 {
     test::UseDatabase(writeFixture(test::WindowAdventure()));
     window = std::make_unique<frmOrvEngMain>(true, nullptr);
@@ -272,8 +281,10 @@ TEST_F(EngineWindowTest, RunAndTestShowsTheWindowModallyUntilTheGameEnds)
         typeLine(u"quit"_s);
         typeLine(u"y"_s);
         typeLine(u"n"_s);
+        EXPECT_TRUE(w.isVisible()) << "the ended game stays until Exit";
+        w.cmdExit->click();
     });
-    w.showModal(); // returns when the ended game hides the window
+    w.showModal(); // returns when Exit closes the window
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
 }

@@ -72,6 +72,8 @@ TEST_F(EditorTest, LinkedPictureOpensWithItsRoomAndFile)
 
 TEST_F(EditorTest, TypedLinesAreRefusedWithTheirMessages)
 {
+    // The type that offers every command, KSHADE among them.
+    core::coreState().AdventureType = u"Orvix"_s;
     addPicture(5, u"END"_s);
     addPicture(7, u"END"_s, u"Subroutine"_s);
     core::AdventureConnection().execute(

@@ -3,9 +3,12 @@
 #include "WindowChecks.h"
 
 #include "core/CoreState.h"
+#include "core/Database.h"
 #include "picture/ui/frmGraphics.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +151,79 @@ TEST_F(EditorTest, ExitAndEscapeAskBeforeDiscardingTypedCommands)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(stored(), u"END"_s);
+}
+
+// The page's table names the types that have each drawing command, as the
+// adventure's commands table holds them; the window takes a command only in
+// those types, typed in the command box or in the drawstring box.
+TEST_F(EditorTest, EachTypeTakesOnlyItsOwnDrawingCommands)
+{
+    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/picture-editor.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype from = html.indexOf(u"<table class=\"drawing-commands\">"_s);
+    ASSERT_GE(from, 0);
+    const QString table = html.mid(from, html.indexOf(u"</table>"_s, from) - from).simplified();
+    static const QRegularExpression row(u"<tr><td>(.*?)</td><td>.*?</td><td>([^<]*)</td></tr>"_s);
+    static const QRegularExpression name(u"\\b([A-Z]{3,})\\b"_s);
+    QHash<QString, QStringList> typesOf;
+    for (auto it = row.globalMatch(table); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString cell = m.captured(1);
+        cell.remove(QRegularExpression(u"<i>.*?</i>"_s));
+        for (auto n = name.globalMatch(cell); n.hasNext();)
+            typesOf.insert(n.next().captured(1), m.captured(2).split(u", "_s));
+    }
+    ASSERT_GE(typesOf.size(), 16);
+    // The page as the commands table holds it.
+    for (const auto &r : core::AdventureConnection()
+                             .query(u"SELECT coname, orvix, orv, brenn FROM Commands WHERE conum BETWEEN 301 AND 330 "
+                                    u"AND coname NOT IN ('START', 'NEXT', 'PREV', 'DELETE', "
+                                    u"'DELNEXT', 'GRID', 'CLEAR', 'DEFINK', 'DEFPAPER', 'END', 'REDRAW')"_s)
+                             .rows) {
+        const QString command = r.at(0).toString();
+        QStringList offered;
+        for (int i = 1; i <= 3; ++i)
+            if (r.at(i).toBool())
+                offered << QStringList{u"Orvix"_s, u"ORV"_s, u"Brenn"_s}.at(i - 1);
+        EXPECT_EQ(typesOf.value(command), offered) << command.toStdString();
+    }
+    // The fills each type has, typed in the window.
+    addPicture(5, u"END"_s);
+    const QStringList typed{u"FILL"_s, u"KFILL"_s, u"SHADE 1 2"_s, u"KSHADE 85"_s, u"BSHADE 85"_s};
+    for (const QString &type : {u"ORV"_s, u"Brenn"_s, u"Orvix"_s}) {
+        core::coreState().AdventureType = type;
+        for (const QString &line : typed) {
+            const QString command = line.section(u' ', 0, 0);
+            const bool offered = typesOf.value(command).contains(type);
+            SCOPED_TRACE((type + u' ' + line).toStdString());
+            picture::frmGraphics w(5);
+            w.editor().setPacer(nullptr);
+            w.show();
+            const QString refusal = command + u" is not a valid "_s + type + u" Graphics command"_s;
+            if (!offered)
+                prompts().expectMessage(refusal);
+            QTest::keyClicks(w.txtCommand, line);
+            QTest::keyClick(w.txtCommand, Qt::Key_Return);
+            prompts().verifyAllMet();
+            EXPECT_EQ(w.txtResult->toPlainText().startsWith(command + u' '), offered);
+            // The drawstring box takes the command by its stored form alike.
+            const QString stored = offered ? w.txtResult->toPlainText()
+                                           : command + (command.endsWith(u"FILL"_s) ? u" 1 1 END"_s
+                                                                                    : u" 0 1 1 85 END"_s);
+            if (command == u"SHADE"_s && !offered) {
+                w.txtCommand->clear();
+                continue;
+            }
+            if (!offered)
+                prompts().expectMessage(refusal);
+            EXPECT_EQ(w.editor().validateDrawstring(stored), offered) << stored.toStdString();
+            prompts().verifyAllMet();
+            w.editor().CommClear(true);
+            w.txtCommand->clear();
+            w.close();
+        }
+    }
 }
 
 TEST_F(EditorTest, ClosingTheWindowLeavesNoFocusHandlerBehind)

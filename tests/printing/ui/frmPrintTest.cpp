@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,29 @@ TEST_F(FrmPrintTest, PreviewOfOnePageCannotPage)
     ASSERT_EQ(preview.session().intLastPage, 1);
     for (const char16_t *key : {u"First", u"Prev", u"Next", u"Last"})
         EXPECT_FALSE(preview.button(QString::fromUtf16(key))->isEnabled()) << QString::fromUtf16(key).toStdString();
+    preview.button(u"Exit"_s)->trigger();
+}
+
+// The preview's page tells of every button of its toolbar by the name the
+// button shows.
+TEST_F(FrmPrintTest, TheHelpNamesEveryButtonOfThePreview)
+{
+    QFile file(QStringLiteral(ORVIX_HELP_PAGES "/print-preview.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    PrintChoice choice;
+    choice.CurrentSet = 4;
+    frmPrintPreview preview(choice);
+    preview.show();
+    int buttons = 0;
+    for (QAction *a : preview.Toolbar1->actions()) {
+        if (a->isSeparator() || a->text().isEmpty())
+            continue;
+        ++buttons;
+        EXPECT_TRUE(page.contains(u"<b>"_s + a->text() + u"</b>"_s)) << a->text().toStdString();
+    }
+    EXPECT_GE(buttons, 11);
+    EXPECT_FALSE(page.contains(u"Previous"_s));
     preview.button(u"Exit"_s)->trigger();
 }
 

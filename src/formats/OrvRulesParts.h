@@ -1,0 +1,53 @@
+#pragma once
+
+// The parts of the conversion of a Brenn game to the Orv rules, each in a
+// file of its own (see OrvRulesConversion.h).
+
+#include "OrvRulesConversion.h"
+
+#include "core/Connection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace orvix::formats::orvrules {
+
+// How many parameters each condact takes, and of what kind.
+struct Kinds
+{
+    int count = 0, first = 0, second = 0;
+};
+using CondactKinds = QHash<QString, Kinds>;
+
+// "entry 12 DROP LAMP (process 0)": an entry as the report names it.
+QString EntryName(const QString &canum, const QString &w1, const QString &w2, const QString &process);
+
+// What became of the game's DROP, WEAR and REMOVE.
+struct ObjectActions
+{
+    QString tables;             // the processes that play them ("4 to 6"), empty when none
+    QStringList unknownObjects; // entries naming an object the game lacks, written as they are
+    QStringList leftOut;        // entries left out, no process or flag being free
+};
+
+// DROP, WEAR and REMOVE as the Brenn rules play them, each a call of one
+// process of its action, which `objectFlag` tells the object (-1: no flag
+// is free) and which sets `refused` when it refuses (-1: none is free).
+ObjectActions ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, const CondactKinds &kinds,
+                                   int refused, int objectFlag);
+
+// A Brenn game's texts as their words: the breaks of the 32-column layout
+// joined again. Adds the report's line.
+void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c);
+
+// The system messages the Brenn rules never show written empty, whether
+// the game has them or not. Adds the report's lines.
+void SilenceSystemMessages(core::Connection &db, OrvRulesConversion &c);
+
+// The five-letter forms of the game's words of four letters that its texts
+// spell out, written as synonyms of the same number. Adds the report's
+// lines; run after JoinLaidOutTexts, whose texts it reads.
+void AddWordForms(core::Connection &db, OrvRulesConversion &c);
+
+} // namespace orvix::formats::orvrules
