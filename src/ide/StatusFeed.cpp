@@ -8,7 +8,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
 
-StatusFeed::StatusFeed(QPlainTextEdit *box, int intervalMs) : m_box(box), m_intervalMs(intervalMs) {}
+StatusFeed::StatusFeed(QPlainTextEdit *box, int intervalMs) : m_box(box), m_intervalMs(intervalMs)
+{
+    // The box only shows what the program writes: no undo history of
+    // thousands of lines, kept in memory and taken at each insert.
+    m_box->setUndoRedoEnabled(false);
+}
 
 void StatusFeed::add(const QString &text)
 {

@@ -258,8 +258,9 @@ using Moves = std::vector<std::pair<int, Exit>>;
 // names it): noun "*" or "_", the condact text starting with the
 // condition AT and the location's number and holding GOTO and DESC. The
 // destination follows the first GOTO. Each location's entries keep the
-// table's order (process table, verb, noun, entry).
-Moves conditionalExits()
+// table's order (process table, verb, noun, entry). `expected`: about how
+// many there are (room made once, not again and again as they come).
+Moves conditionalExits(qsizetype expected)
 {
     // Read once, row by row: the listing keeps only the moves, and the
     // grid's own rows of the table stay as they are.
@@ -269,6 +270,7 @@ Moves conditionalExits()
                         + (order.isEmpty() ? QString() : u" order by "_s + order);
     CondActNames lookup;
     Moves moves;
+    moves.reserve(std::max<qsizetype>(expected, 0));
     core::AdventureConnection().forEachRow(sql, {}, [&](const std::vector<QVariant> &row) {
         const QString condacts = core::valueToText(row[1]);
         const std::optional<int> location = locationNumber(atLocationToken(condacts));
@@ -364,7 +366,7 @@ public:
             m_destinations = locationRows(locations, columns.number);
         m_fixed.locationWidth = ColumnWidth(locations, columns.number, EntryNumberWidth());
         if (m_style.conditional) {
-            m_moves = conditionalExits();
+            m_moves = conditionalExits(locations.RecordCount());
             m_objects = objectsByLocation();
             int numberWidth = EntryNumberWidth();
             int weightWidth = 3;
