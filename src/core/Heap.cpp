@@ -1,5 +1,9 @@
 #include "Heap.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
 #include <cstdlib> // defines __GLIBC__ on the C library that has the calls below
 
 #if defined(__GLIBC__)
@@ -30,5 +34,18 @@ void ReturnFreeMemory()
 void KeepLargeBlocksApart() {}
 void ReturnFreeMemory() {}
 #endif
+
+void ReturnFreeMemoryWhenIdle()
+{
+    // One give-back waits at a time; none without an event loop to run it.
+    static std::atomic<bool> waiting{false};
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || waiting.exchange(true))
+        return;
+    QTimer::singleShot(0, app, [] {
+        waiting = false;
+        ReturnFreeMemory();
+    });
+}
 
 } // namespace orvix::core

@@ -15,13 +15,18 @@ void KeepLargeBlocksApart();
 // the program holds, not from the last one's high-water mark.
 void ReturnFreeMemory();
 
-// ReturnFreeMemory when the command it stands in ends, whichever way.
+// ReturnFreeMemory once the program is idle again: giving pages back costs
+// the system a while (each range unmapped on every processor), which the
+// author need not wait for before seeing the command's outcome.
+void ReturnFreeMemoryWhenIdle();
+
+// ReturnFreeMemoryWhenIdle when the command it stands in ends, whichever way.
 struct ReturnFreeMemoryAtEnd
 {
     ReturnFreeMemoryAtEnd() = default;
     ReturnFreeMemoryAtEnd(const ReturnFreeMemoryAtEnd &) = delete;
     ReturnFreeMemoryAtEnd &operator=(const ReturnFreeMemoryAtEnd &) = delete;
-    ~ReturnFreeMemoryAtEnd() { ReturnFreeMemory(); }
+    ~ReturnFreeMemoryAtEnd() { ReturnFreeMemoryWhenIdle(); }
 };
 
 } // namespace orvix::core
