@@ -1,26 +1,39 @@
 // The authoring program's peak memory over one whole session, as a user runs
-// it in the main window (offscreen): File > Import of a PC ORV source of 252
-// locations, 20,000 process entries, all in process 0, and 2,000 or 8,000
-// words; File > Open of the adventure made; the Process 0 grid, scrolled to
-// its end; File > Run & Test, the game started and closed; File > Export to
-// PC ORV with its read-back, then to ACE, with the verifier each export
-// shows; File > Verify. The peak is the process's high-water mark (VmHWM), never reset:
-// what the user's machine must hold. Each session runs in a fresh process
-// (the source is written by another one beforehand), so a round is one
-// session's peak, as two fresh runs of the program give two.
+// it in the main window: File > Import of a PC ORV source of 252 locations,
+// 20,000 process entries, all in process 0, and 2,000 or 8,000 words; File >
+// Open of the adventure made; the Process 0 grid, scrolled to its end; File >
+// Verify; File > Export to PC ORV and to ACE with their read-back; File > Run
+// & Test, 200 commands typed in the game's window; Tools > Walkthroughs, 10
+// walkthroughs of 1,000 turns beside the adventure replayed three times; then
+// File > Export to PC ORV four times, the first and the last with the
+// walkthroughs beside (each export replays them on its read-back), the two
+// between without. The walkthroughs are recorded beforehand on the same
+// source's import, by another process, so that every replay plays as
+// recorded.
 //
-// Target: the session's peak under 100 MB (102,400 KiB) at 20,000 entries,
-// with either vocabulary.
+// The sessions run on the platform of the author's window: xcb, on an Xvfb
+// display the benchmark starts (with a window manager when one is
+// installed), unless QT_QPA_PLATFORM names a platform; offscreen when no
+// display can be started. Each session runs in a fresh process (the source is
+// written by another one beforehand), so a round is one session's peak, as
+// two fresh runs of the program give two. The peak is the process's
+// high-water mark (VmHWM), started again at each step so that each step's
+// own peak shows; the session's peak is the highest of them, what the user's
+// machine must hold.
+//
+// Targets: the session's peak under 100 MB (102,400 KiB) at 20,000 entries,
+// with either vocabulary; the fourth PC ORV export's peak within 2 MB of the
+// first's (repeated exports do not pile up).
 // The floor is the memory of the same process with the main window shown
 // and nothing open: what the program holds before any work, against which
 // the ratio is given.
 //
 //   bench_export_memory [rounds] [entries ...]   (default 2 rounds, 20000
-//   entries; the target is judged at 20000; exit 2 when it is missed;
-//   offscreen unless QT_QPA_PLATFORM names another platform)
+//   entries; the targets are judged at 20000; exit 2 when one is missed)
 
 #include "ExportBench.h"
 #include "ImportBench.h"
+#include "MemorySession.h"
 
 #include "core/PromptService.h"
 #include "core/Settings.h"
@@ -29,25 +42,16 @@
 #include "core/gui/WidgetSharedWindows.h"
 #include "formats/ImportReporter.h"
 #include "formats/PcSource.h"
-#include "ide/RunAndTest.h"
 #include "ide/frmOrvIDEMain.h"
-#include "ide/frmSrcImport.h"
 #include "ide/frmVerify.h"
-#include "engine/Engine.h"
-#include "engine/ui/RichTextScreen.h"
-#include "engine/ui/frmOrvEngMain.h"
+#include "ide/RunAndTest.h"
 #include "orvix/Version.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTextEdit>
-#include <QRadioButton>
 #include <QTableView>
-#include <QTimer>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,28 +65,9 @@ namespace {
 // The vocabularies of a session: an ordinary one and a large one.
 constexpr int kWordCounts[] = {2000, 8000};
 constexpr long kTargetKiB = 100 * 1024;
+// How much more than the first of the repeated exports the last may take.
+constexpr long kRepeatSlackKiB = 2 * 1024;
 constexpr int kPlayableLocations = 252;
-
-// The process's memory now and its high-water mark (KiB), from /proc.
-struct Memory
-{
-    long rss = -1, hwm = -1;
-};
-
-Memory MemoryNow()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    Memory m;
-    while (status >> key) {
-        if (key == "VmHWM:")
-            status >> m.hwm;
-        else if (key == "VmRSS:")
-            status >> m.rss;
-        status.ignore(1 << 16, '\n');
-    }
-    return m;
-}
 
 // Nouns up to `count` words in all, synonyms of the objects' nouns.
 void AddWords(int count)
@@ -98,9 +83,33 @@ void AddWords(int count)
     transaction.commit();
 }
 
-// The PC ORV source of the session, written by a process of its own so that
-// nothing it held counts in a session's peak. True when it was written.
-bool WriteSourceApart(int argc, char **argv, const QString &folder, const QString &source, int entries, int words)
+// The adventure of the session, made at `made` and written as the PC ORV
+// source `source`: every entry in process 0, as the session's grid shows
+// them, and the locations an ORV game can play (Run & Test refuses more),
+// their exits kept among them. True when it was written.
+bool MakeSource(const QString &made, const QString &source, int entries, int words)
+{
+    if (!bench::MakeAdventure(made, u"ORV"_s, entries))
+        return false;
+    auto &db = core::AdventureConnection();
+    db.execute(u"UPDATE ProcessTables SET estype = 0"_s);
+    db.execute(u"DELETE FROM Locations WHERE locnum >= ?"_s, {kPlayableLocations});
+    for (int i = 0; i < kPlayableLocations; ++i) {
+        const int n = (i + 1) % kPlayableLocations, s = (i + kPlayableLocations - 1) % kPlayableLocations,
+                  e = (i * 7) % kPlayableLocations;
+        db.execute(u"UPDATE Locations SET exits = ?, numericexits = ? WHERE locnum = ?"_s,
+                   {u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e), i});
+    }
+    AddWords(words);
+    const bool ok = formats::ExportPcSource(source, formats::silentReporter());
+    core::CloseDatabase();
+    return ok;
+}
+
+// The source and the walkthroughs of the session, written by a process of
+// its own so that nothing it held counts in a session's peak. True when
+// both were written.
+bool WriteSourceApart(int argc, char **argv, const bench::MemorySession &s, int words)
 {
     std::fflush(nullptr); // nothing buffered is written twice
     const pid_t child = fork();
@@ -109,23 +118,9 @@ bool WriteSourceApart(int argc, char **argv, const QString &folder, const QStrin
     if (child == 0) {
         QCoreApplication app(argc, argv);
         core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-        bool ok = bench::MakeAdventure(folder + u"/Made.tqx"_s, u"ORV"_s, entries);
-        if (ok) {
-            auto &db = core::AdventureConnection();
-            // Every entry in process 0, as the session's grid shows them.
-            db.execute(u"UPDATE ProcessTables SET estype = 0"_s);
-            // The locations an ORV game can play (Run & Test refuses more),
-            // their exits kept among them.
-            db.execute(u"DELETE FROM Locations WHERE locnum >= ?"_s, {kPlayableLocations});
-            for (int i = 0; i < kPlayableLocations; ++i) {
-                const int n = (i + 1) % kPlayableLocations, s = (i + kPlayableLocations - 1) % kPlayableLocations,
-                          e = (i * 7) % kPlayableLocations;
-                db.execute(u"UPDATE Locations SET exits = ?, numericexits = ? WHERE locnum = ?"_s,
-                           {u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e), i});
-            }
-            AddWords(words);
-            ok = formats::ExportPcSource(source, formats::silentReporter());
-        }
+        const QString folder = QFileInfo(s.source).absolutePath();
+        const bool ok = MakeSource(folder + u"/Made.tqx"_s, s.source, s.entries, words)
+                        && bench::RecordWalkthroughs(s);
         core::CloseDatabase();
         std::fflush(nullptr);
         _exit(ok ? 0 : 1);
@@ -135,75 +130,16 @@ bool WriteSourceApart(int argc, char **argv, const QString &folder, const QStrin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs `fill` on the import/export dialog once it shows, then closes it;
-// the menu command `action` opens it.
-QString RunDialog(ide::frmOrvIDEMain &w, const QString &action, int option, const QString &source,
-                  const QString &database)
-{
-    QString status;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<ide::frmSrcImport *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        poll.stop();
-        d->optOption[option]->click();
-        d->lblSource->setText(source);
-        if (!database.isEmpty())
-            d->lblDataBase->setText(database);
-        d->cmdImport->click();
-        status = d->statusText();
-        d->close();
-    });
-    poll.start();
-    w.action(action)->trigger();
-    return status;
-}
-
-struct Session
-{
-    QString source, adventure, sce, ace;
-    int entries = 0;
-};
-
-// File > Run & Test: the verifier passes and closes itself (StartAsTheProgram's
-// hook), the game starts; it is closed once it has loaded and said its first
-// text. False when no game was played.
-bool PlayAndClose(ide::frmOrvIDEMain &w)
-{
-    bool played = false;
-    ide::runTestHooks().onEngineShown = [&played](engine::frmOrvEngMain &eng) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!(eng.engine().loaded() && !eng.RichTextBox1->toPlainText().isEmpty()) && waited.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        played = eng.engine().loaded() && !eng.RichTextBox1->toPlainText().isEmpty();
-        eng.close();
-    };
-    w.action(u"mnuFileRunTest"_s)->trigger();
-    ide::runTestHooks().onEngineShown = nullptr;
-    return played;
-}
-
-struct StepFigures
-{
-    std::string name;
-    Memory after;
-    double ms = 0;
-};
-
 // The program as it starts (the path of the orvix program's main): its
 // names, its start-up checks and window placement, its files in the user's
-// settings, its shared windows; then `answers` for every question in place
-// of the boxes. The verifier each export and File > Verify show checks at
-// once, leaves its report in `verified` and is closed.
-bool StartAsTheProgram(bench::GoAhead &answers, QString &verified)
+// settings, its shared windows and its own message boxes and file dialogs.
+// The verifier each export and File > Verify show checks at once, leaves its
+// report in `verified` and is closed.
+bool StartAsTheProgram(QString &verified)
 {
     core::coreState().DeveloperMode = false;
     if (!core::StartProgram(QString::fromLatin1(orvix::IdeProgramTitle), u"Orvix IDE"_s))
         return false;
-    core::setPromptService(&answers);
     core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_DEFINITIONS_FILE));
     core::SaveSetting(u"Startup"_s, u"HelpName"_s, QString::fromUtf8(ORVIX_BUILT_HELP_FILE));
     core::InstallSharedWindows();
@@ -217,54 +153,24 @@ bool StartAsTheProgram(bench::GoAhead &answers, QString &verified)
     return true;
 }
 
-// One session in the main window; false (and why, on standard error) when a
-// step did not do what it claims.
-bool RunSession(const Session &s, bench::GoAhead &answers, std::vector<StepFigures> &steps, long &floorKiB)
+// The steps before the game: the import, the open, the grid, Verify and
+// the two exports.
+void OpeningSteps(bench::SessionRun &run)
 {
-    QString verified;
-    if (!StartAsTheProgram(answers, verified))
-        return false;
-    ide::frmOrvIDEMain w;
-    if (!w.Form_Load())
-        return false;
-    if (!core::databaseState().DatabasePath.isEmpty()) {
-        std::fprintf(stderr, "the session starts with %s open\n", qPrintable(core::databaseState().DatabasePath));
-        return false;
-    }
-    w.show();
-    QApplication::processEvents();
-    floorKiB = MemoryNow().rss;
-    {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("RssAnon", 0) == 0 || line.rfind("RssFile", 0) == 0 || line.rfind("RssShmem", 0) == 0)
-                std::printf("  floor %s\n", line.c_str());
-    }
-    const auto step = [&](const char *name, const std::function<bool()> &work) {
-        const double ms = bench::timed([&] { return work(); });
-        QApplication::processEvents();
-        steps.push_back({name, MemoryNow(), ms});
-    };
-    bool ok = true;
-    const auto fail = [&](const char *what, const QString &detail) {
-        std::fprintf(stderr, "%s\n%s\n", what, qPrintable(detail.right(2000)));
-        ok = false;
-    };
-    step("File > Import of the PC ORV source", [&] {
-        const QString status = RunDialog(w, u"mnuFileImport"_s, 2, s.source, s.adventure);
+    const bench::MemorySession &s = run.session;
+    ide::frmOrvIDEMain &w = run.window;
+    run.step("File > Import of the PC ORV source", [&] {
+        const QString status = bench::RunPortDialog(w, run.answers, u"mnuFileImport"_s, 2, s.source, s.adventure);
         if (core::databaseState().DatabasePath != s.adventure)
-            fail("the import did not open the adventure it made:", status);
-        return ok;
+            run.fail("the import did not open the adventure it made:", status);
     });
-    step("File > Open of the adventure made", [&] {
-        answers.path = s.adventure;
+    run.step("File > Open of the adventure made", [&] {
+        run.answers.path = s.adventure;
         w.action(u"mnuFileLoadAdv"_s)->trigger();
         if (core::databaseState().DatabasePath != s.adventure)
-            fail("the open did not take:", answers.said.join(u'\n'));
-        return ok;
+            run.fail("the open did not take:", run.answers.said.join(u'\n'));
     });
-    step("the Process 0 grid, scrolled to its end", [&] {
+    run.step("the Process 0 grid, scrolled to its end", [&] {
         w.ShowView(core::Slot::ProcessTables, 0);
         // As a user drags the scroll bar down: every row the model fetches on
         // the way, painted at the end.
@@ -274,93 +180,185 @@ bool RunSession(const Session &s, bench::GoAhead &answers, std::vector<StepFigur
         const int rows = w.DataGrid1->model() ? w.DataGrid1->model()->rowCount() : 0;
         // The import adds the entries that run the script and the pictures.
         if (rows < s.entries)
-            fail("the grid does not show every entry of process 0:", QString::number(rows));
-        return ok;
+            run.fail("the grid does not show every entry of process 0:", QString::number(rows));
     });
-    step("File > Run & Test, the game started and closed", [&] {
-        verified.clear();
-        if (!PlayAndClose(w))
-            fail("Run & Test played no game:", verified + u'\n' + answers.said.join(u'\n'));
-        if (core::databaseState().DatabasePath != s.adventure)
-            fail("the adventure is not open again after the game:", core::databaseState().DatabasePath);
-        return ok;
-    });
-    for (const auto &[name, option, target] : {std::tuple{"File > Export to PC ORV with its read-back", 1, s.sce},
-                                               std::tuple{"File > Export to ACE with its read-back", 4, s.ace}}) {
-        step(name, [&] {
-            const QString status = RunDialog(w, u"mnuFileExport"_s, option, target, QString());
-            QFile file(target);
-            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            if (bytes.count("NOUN2") != s.entries || !status.contains(u"Read back, "_s)
-                || status.contains(u"The file does not read back"_s))
-                fail("the export is not whole or was not read back:", status);
-            return ok;
-        });
-    }
-    step("File > Verify", [&] {
-        verified.clear();
+    run.step("File > Verify", [&] {
+        run.verified.clear();
         w.action(u"mnuFileVerify"_s)->trigger();
-        if (!verified.contains(u"Verifying the numeric form of every Process Entry"_s))
-            fail("the check ended before it reached every entry:", verified);
-        return ok;
+        if (!run.verified.contains(u"Verifying the numeric form of every Process Entry"_s))
+            run.fail("the check ended before it reached every entry:", run.verified);
     });
-    w.close();
-    return ok;
+    run.exportStep("File > Export to PC ORV with its read-back", 1, s.sce, false);
+    run.exportStep("File > Export to ACE with its read-back", 4, s.ace, false);
 }
 
-// A session in a fresh process: its figures on standard output, its peak
-// (KiB) and floor in `result` (a file); false when it failed.
-bool SessionApart(int argc, char **argv, const Session &s, const QString &result)
+// The steps from Run & Test on: the game played, the walkthroughs replayed,
+// the exports repeated with and without the walkthroughs beside.
+void PlayingSteps(bench::SessionRun &run)
+{
+    const bench::MemorySession &s = run.session;
+    run.step("File > Run & Test, 200 commands typed", [&] {
+        run.verified.clear();
+        const int played = bench::PlayInTheWindow(run.window, s.typedTurns);
+        if (played < s.typedTurns)
+            run.fail("Run & Test did not play every command:",
+                     QString::number(played) + u'\n' + run.verified + u'\n' + run.answers.said.join(u'\n'));
+        if (core::databaseState().DatabasePath != s.adventure)
+            run.fail("the adventure is not open again after the game:", core::databaseState().DatabasePath);
+    });
+    if (!bench::PlaceWalkthroughs(s, true))
+        run.fail("the walkthroughs cannot be placed beside the adventure:", s.adventure);
+    run.step("Tools > Walkthroughs, replayed three times", [&] {
+        const QString result = bench::ReplayInTheWindow(run.window, s.replays);
+        if (!result.startsWith(QString::number(s.walks) + u" walkthroughs play as recorded"_s))
+            run.fail("the walkthroughs did not all play as recorded:", result);
+    });
+    for (int i = 1; i <= 4; ++i) {
+        const bool withWalks = i == 1 || i == 4;
+        if (!bench::PlaceWalkthroughs(s, withWalks))
+            run.fail("the walkthroughs cannot be moved:", s.adventure);
+        run.exportStep(withWalks ? "File > Export to PC ORV, walkthroughs beside"
+                                 : "File > Export to PC ORV, none beside",
+                       1, s.sce, withWalks, true);
+    }
+}
+
+// One session, in this process: its figures on standard output; its peak,
+// floor and the peaks of the first and last repeated exports (KiB) in
+// `result` (a file). Gives the process's exit code: 0 when it went through.
+int RunSession(int argc, char **argv, const bench::MemorySession &s, const QString &result)
+{
+    // Each session as a first start: settings and cache of its own, so
+    // that it opens no adventure an earlier session made.
+    const QString home = QFileInfo(result).absolutePath() + u"/home"_s;
+    QDir(home).removeRecursively();
+    bench::OwnSettings(home + u"/config"_s);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + u"/cache"_s));
+    QApplication app(argc, argv);
+    bench::UserAnswers answers;
+    QString verified;
+    bool ok = StartAsTheProgram(verified);
+    auto window = std::make_unique<ide::frmOrvIDEMain>();
+    bench::SessionRun run(s, *window, answers, verified);
+    ok = ok && run.begin();
+    if (ok)
+        OpeningSteps(run);
+    if (ok && run.ok)
+        PlayingSteps(run);
+    window->close();
+    run.print();
+    std::ofstream(QFile::encodeName(result).constData())
+        << run.peak() << ' ' << run.floorKiB << ' ' << run.exportPeak(0) << ' ' << run.exportPeak(3) << '\n';
+    std::fflush(nullptr);
+    return ok && run.ok ? 0 : 1;
+}
+
+// A session in a process started afresh from this program's file, as the
+// author starts the program: a process forked from this one would share the
+// pages its start-up touched, and hold fewer of its own. False when it failed.
+bool SessionApart(int argc, char **argv, const bench::MemorySession &s, const QString &result)
 {
     // With BENCH_NO_FORK set, the session runs in this process (for a heap profiler) and ends it.
-    std::fflush(nullptr); // nothing buffered is written twice
-    const pid_t child = qEnvironmentVariableIsSet("BENCH_NO_FORK") ? 0 : fork();
-    if (child < 0)
+    if (qEnvironmentVariableIsSet("BENCH_NO_FORK"))
+        _exit(RunSession(argc, argv, s, result));
+    std::fflush(nullptr);
+    std::vector<std::string> args{"/proc/self/exe", "--session", QFileInfo(s.source).absolutePath().toStdString(),
+                                  std::to_string(s.entries), result.toStdString()};
+    std::vector<char *> argvOf;
+    for (std::string &a : args)
+        argvOf.push_back(a.data());
+    argvOf.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawn(&child, argvOf[0], nullptr, nullptr, argvOf.data(), environ) != 0)
         return false;
-    if (child == 0) {
-        // Offscreen unless a run names a platform (xcb under a display server, as a user runs it).
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Each session as a first start: settings and cache of its own, so
-        // that it opens no adventure an earlier session made.
-        const QString home = QFileInfo(result).absolutePath() + u"/home"_s;
-        QDir(home).removeRecursively();
-        bench::OwnSettings(home + u"/config"_s);
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + u"/cache"_s));
-        QApplication app(argc, argv);
-        bench::GoAhead answers;
-        std::vector<StepFigures> steps;
-        long floorKiB = -1;
-        const bool ok = RunSession(s, answers, steps, floorKiB);
-        for (const StepFigures &f : steps)
-            std::printf("  %-46s %8.0f ms; then VmRSS %7ld KiB, VmHWM %7ld KiB\n", f.name.c_str(), f.ms, f.after.rss,
-                        f.after.hwm);
-        // The mark read after each step too: memory given back may take a
-        // later reading of the mark below what an earlier one saw.
-        long peak = MemoryNow().hwm;
-        for (const StepFigures &f : steps)
-            peak = std::max(peak, f.after.hwm);
-        std::ofstream(QFile::encodeName(result).constData()) << peak << ' ' << floorKiB << '\n';
-        std::fflush(nullptr);
-        _exit(ok ? 0 : 1);
-    }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The figures of the sessions of one vocabulary (KiB).
+struct Peaks
+{
+    std::vector<double> peak, floor, ratio, firstExport, lastExport;
+};
+
+// Runs the sessions of one size and vocabulary; false when one failed.
+bool RunSessions(int argc, char **argv, const bench::MemorySession &s, int words, int rounds, Peaks &out)
+{
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &made : {s.adventure, s.sce, s.ace})
+            QFile::remove(made);
+        bench::PlaceWalkthroughs(s, false);
+        std::printf("%d entries, %d words, all in process 0; session %d:\n", s.entries, words, round + 1);
+        std::fflush(stdout);
+        const QString result = QFileInfo(s.source).absolutePath() + u"/peak"_s;
+        if (!SessionApart(argc, argv, s, result))
+            return false;
+        std::ifstream in(QFile::encodeName(result).constData());
+        long peak = -1, floor = -1, first = -1, last = -1;
+        in >> peak >> floor >> first >> last;
+        out.peak.push_back(double(peak));
+        out.floor.push_back(double(floor));
+        out.ratio.push_back(floor > 0 ? double(peak) / double(floor) : 0);
+        out.firstExport.push_back(double(first));
+        out.lastExport.push_back(double(last));
+    }
+    const bench::Figures p = bench::figuresOf(out.peak), f = bench::figuresOf(out.floor);
+    std::printf("session peak (VmHWM, %d sessions): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", rounds,
+                p.median, p.min, p.max);
+    std::printf("floor (the window shown, nothing open): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", f.median,
+                f.min, f.max);
+    std::printf("ratio: %.2f x the floor (median of the sessions)\n", bench::figuresOf(out.ratio).median);
+    return true;
+}
+
+void Judge(bench::Verdicts &verdicts, std::map<int, Peaks> &byWords)
+{
+    for (const int words : kWordCounts) {
+        const std::string target =
+            bench::format("the session's peak at 20000 entries and %d words under 102400 KiB", words);
+        const std::string repeated =
+            bench::format("the fourth PC ORV export's peak within 2048 KiB of the first's, %d words", words);
+        // A vocabulary left out (BENCH_WORDS) has no figure: it is not judged.
+        if (!byWords.count(words) && verdicts.ran(20000) && !bench::checkRun()) {
+            verdicts.notJudged(target, bench::format("no session with %d words ran", words));
+            verdicts.notJudged(repeated, bench::format("no session with %d words ran", words));
+            continue;
+        }
+        const Peaks &p = byWords[words];
+        verdicts.judge({20000}, target, [&] {
+            const double most = bench::figuresOf(p.peak).max;
+            return bench::Verdicts::Outcome{bench::format("%.0f KiB (the most of any session)", most),
+                                            most < kTargetKiB};
+        });
+        verdicts.judge({20000}, repeated, [&] {
+            double worst = -1e9;
+            for (size_t i = 0; i < p.firstExport.size(); ++i)
+                worst = std::max(worst, p.lastExport[i] - p.firstExport[i]);
+            return bench::Verdicts::Outcome{bench::format("%+.0f KiB (the most of any session)", worst),
+                                            worst <= kRepeatSlackKiB};
+        });
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A session started by this program: --session <folder> <entries> <result>.
+    if (argc == 5 && std::string(argv[1]) == "--session") {
+        const bench::MemorySession s = bench::MemorySession::In(QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+        return RunSession(argc, argv, s, QString::fromLocal8Bit(argv[4]));
+    }
     // No Qt object before the forks: each process makes its own.
     bench::RunArgs run = bench::runArgs(argc, argv, {20000});
     if (argc < 2)
         run.rounds = 2;
+    const bench::Display display;
+    std::printf("platform: %s\n", display.description.c_str());
     QTemporaryDir temp;
     bench::OwnSettings(temp.filePath(u"config"_s));
-    // Peaks by entries, then words.
-    std::map<int, std::map<int, bench::Figures>> peaks;
+    std::map<int, std::map<int, Peaks>> peaks; // by entries, then words
     for (const int entries : run.sizes) {
         for (const int words : kWordCounts) {
             // BENCH_WORDS=n runs only that vocabulary (for a heap profiler with BENCH_NO_FORK).
@@ -368,50 +366,16 @@ int main(int argc, char **argv)
                 continue;
             const QString folder = temp.filePath(u"%1-%2"_s.arg(entries).arg(words));
             QDir().mkpath(folder);
-            Session s{folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s,
-                      folder + u"/Out.txt"_s, entries};
-            if (!WriteSourceApart(argc, argv, folder, s.source, entries, words)) {
+            const bench::MemorySession s = bench::MemorySession::In(folder, entries);
+            if (!WriteSourceApart(argc, argv, s, words)) {
                 std::fprintf(stderr, "the source of %d entries and %d words cannot be written\n", entries, words);
                 return 1;
             }
-            std::vector<double> peakKiB, floorKiB, ratios;
-            for (int round = 0; round < run.rounds; ++round) {
-                for (const QString &made : {s.adventure, s.sce, s.ace})
-                    QFile::remove(made);
-                std::printf("%d entries, %d words, all in process 0; session %d:\n", entries, words, round + 1);
-                std::fflush(stdout);
-                const QString result = folder + u"/peak"_s;
-                if (!SessionApart(argc, argv, s, result))
-                    return 1;
-                std::ifstream in(QFile::encodeName(result).constData());
-                long peak = -1, floor = -1;
-                in >> peak >> floor;
-                peakKiB.push_back(double(peak));
-                floorKiB.push_back(double(floor));
-                ratios.push_back(floor > 0 ? double(peak) / double(floor) : 0);
-            }
-            const bench::Figures p = bench::figuresOf(peakKiB), f = bench::figuresOf(floorKiB);
-            std::printf("session peak (VmHWM, %d sessions): median %.0f KiB, min %.0f KiB, max %.0f KiB\n",
-                        run.rounds, p.median, p.min, p.max);
-            std::printf("floor (the window shown, nothing open): median %.0f KiB, min %.0f KiB, max %.0f KiB\n",
-                        f.median, f.min, f.max);
-            std::printf("ratio: %.2f x the floor (median of the sessions)\n", bench::figuresOf(ratios).median);
-            peaks[entries][words] = p;
+            if (!RunSessions(argc, argv, s, words, run.rounds, peaks[entries][words]))
+                return 1;
         }
     }
     bench::Verdicts verdicts(run.sizes);
-    for (const int words : kWordCounts) {
-        const std::string target =
-            bench::format("the session's peak at 20000 entries and %d words under 102400 KiB", words);
-        // A vocabulary left out (BENCH_WORDS) has no figure: it is not judged.
-        if (!peaks.count(20000) || !peaks[20000].count(words)) {
-            verdicts.notJudged(target, bench::format("no session with %d words ran", words));
-            continue;
-        }
-        verdicts.judge({20000}, target, [&] {
-            return bench::Verdicts::Outcome{bench::format("%.0f KiB (the most of any session)", peaks[20000][words].max),
-                                            peaks[20000][words].max < kTargetKiB};
-        });
-    }
+    Judge(verdicts, peaks[20000]);
     return verdicts.finish();
 }

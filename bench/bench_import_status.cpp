@@ -5,7 +5,10 @@
 // window must keep up with its status: the import through it within 2 times
 // the floor.
 //
-//   bench_import_status [rounds] [lines ...]   (default 3 rounds of 20,000 lines;
+// Seven rounds by default: on a busy machine a round of either can take
+// twice its usual time, and the median of three then follows the load.
+//
+//   bench_import_status [rounds] [lines ...]   (default 7 rounds of 20,000 lines;
 //                                               exit 2 when a target is missed)
 
 #include "ExportBench.h"
@@ -63,7 +66,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::DialogBenchStart<QApplication> start(argc, argv, ORVIX_DEFINITIONS_FILE);
     QTemporaryDir &temp = start.temp;
-    const bench::RunArgs args = bench::runArgs(argc, argv, {bench::sized(20000, 200)});
+    bench::RunArgs args = bench::runArgs(argc, argv, {bench::sized(20000, 200)});
+    if (argc < 2)
+        args.rounds = bench::sized(7, 1);
     const int lines = args.sizes.back();
     const QString source = WriteSource(temp.filePath(u"Tags%1.txt"_s.arg(lines)), lines);
     if (source.isEmpty()) {

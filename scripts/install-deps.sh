@@ -11,7 +11,7 @@ packages=(
   fp-utils libchm-dev
   poppler-utils
   lld
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 missing=()

@@ -267,6 +267,15 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
     return value;
 }
 
+QVariant valueFromStorage(QVariant &&stored, const ColumnType &column)
+{
+    // A text read for a text column is kept as it is, without a copy.
+    if ((column.type == AdoType::VarWChar || column.type == AdoType::LongVarWChar)
+        && stored.typeId() == QMetaType::QString)
+        return std::move(stored);
+    return valueFromStorage(std::as_const(stored), column);
+}
+
 QVariant valueFromStorage(const QVariant &stored, const ColumnType &column)
 {
     if (!stored.isValid() || stored.isNull()) {

@@ -59,6 +59,7 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
 // A stored value as the program sees it: bool, int, double, QDateTime, QString
 // or QByteArray; a null QVariant for Null.
 QVariant valueFromStorage(const QVariant &stored, const ColumnType &column);
+QVariant valueFromStorage(QVariant &&stored, const ColumnType &column);
 
 // Dates are stored as text at second resolution.
 QString dateToStorage(const QDateTime &dt);

@@ -30,6 +30,11 @@ namespace {
 
 constexpr char kPlainHeader[] = "SQLite format 3";
 
+// A connection is used by one thread at a time (the program's one): without
+// the connection's own lock, each value read costs no lock and unlock.
+// CREATE only so that databases attached to one can be new files.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+
 enum class FileKind { Missing, Empty, Plain, MaybeEncrypted, NotADatabase };
 
 constexpr qint64 kSampleSize = 4096;
@@ -171,8 +176,7 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
     sqlite3 *db = nullptr;
     // CREATE only so that databases attached to this one can be new files:
     // the file itself is known to exist.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         setError(u"Cannot open "_s + path + u": "_s + engineMessage(db, rc));
         sqlite3_close(db);
@@ -252,7 +256,8 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
         return false;
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The file is made already: opening it must not make another.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, kOpenFlags & ~SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = u"Cannot create "_s + NamedForUser(path) + u": "_s + engineMessage(db, rc);
@@ -406,13 +411,15 @@ std::vector<ResultColumn> ColumnsOf(sqlite3_stmt *stmt)
     return columns;
 }
 
-void ReadRow(sqlite3_stmt *stmt, const std::vector<ResultColumn> &columns, std::vector<QVariant> &row)
+template <class Row>
+void ReadRow(sqlite3_stmt *stmt, const std::vector<ResultColumn> &columns, Row &row)
 {
     row.clear();
     row.reserve(columns.size());
     for (int i = 0; i < int(columns.size()); ++i) {
-        const QVariant raw = columnValue(stmt, i);
-        row.push_back(columns[i].type.type == AdoType::Empty ? raw : valueFromStorage(raw, columns[i].type));
+        QVariant raw = columnValue(stmt, i);
+        row.push_back(columns[i].type.type == AdoType::Empty ? std::move(raw)
+                                                             : valueFromStorage(std::move(raw), columns[i].type));
     }
 }
 
@@ -447,6 +454,25 @@ void Connection::forEachRow(const QString &sql, const QVariantList &params,
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ReadRow(stmt, columns, row);
         take(row);
+    }
+    if (rc != SQLITE_DONE)
+        fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
+}
+
+void Connection::forEachRowList(const QString &sql, const QVariantList &params,
+                                const std::function<void(std::vector<ResultColumn> &&columns)> &columns,
+                                const std::function<void(QList<QVariant> &&row)> &take)
+{
+    sqlite3_stmt *stmt = prepare(sql, params);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> held(stmt, &sqlite3_finalize);
+    std::vector<ResultColumn> described = ColumnsOf(stmt);
+    const std::vector<ResultColumn> read = described;
+    columns(std::move(described));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QList<QVariant> row;
+        ReadRow(stmt, read, row);
+        take(std::move(row));
     }
     if (rc != SQLITE_DONE)
         fail(u"The statement \""_s + sql + u"\" failed"_s, rc);

@@ -115,6 +115,12 @@ public:
     // after `row` returns: for a read of a whole table that keeps no rows.
     void forEachRow(const QString &sql, const QVariantList &params,
                     const std::function<void(const std::vector<QVariant> &row)> &row);
+    // The same for a reader that keeps the rows: `columns` is told the
+    // result's columns, then `take` is given each row's values in a list of
+    // its own (one allocation a row, nothing copied).
+    void forEachRowList(const QString &sql, const QVariantList &params,
+                        const std::function<void(std::vector<ResultColumn> &&columns)> &columns,
+                        const std::function<void(QList<QVariant> &&row)> &take);
     // The first value of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertRowId() const;

@@ -80,38 +80,43 @@ std::shared_ptr<Recordset> Recordset::fromRows(std::vector<FieldInfo> fields, st
     return rs;
 }
 
-void Recordset::load(QueryResult &&result, bool hasRowId)
+void Recordset::load(const QString &sql, bool hasRowId)
 {
     const QString table = writableTableOf(m_source);
-    m_hasRowId = hasRowId;
-    m_fields.clear();
-    const size_t first = hasRowId ? 1 : 0;
-    for (size_t i = first; i < result.columns.size(); ++i) {
-        const ResultColumn &c = result.columns[i];
-        FieldInfo f;
-        f.name = c.name;
-        f.type = c.type.type;
-        f.definedSize = adoDefinedSize(c.type);
-        if (hasRowId && !c.originColumn.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) {
-            f.table = c.table;
-            f.originColumn = c.originColumn;
+    std::vector<FieldInfo> fields;
+    std::vector<Row> rows;
+    const auto describe = [&](std::vector<ResultColumn> &&columns) {
+        for (size_t i = hasRowId ? 1 : 0; i < columns.size(); ++i) {
+            const ResultColumn &c = columns[i];
+            FieldInfo f;
+            f.name = c.name;
+            f.type = c.type.type;
+            f.definedSize = adoDefinedSize(c.type);
+            if (hasRowId && !c.originColumn.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) {
+                f.table = c.table;
+                f.originColumn = c.originColumn;
+            }
+            fields.push_back(f);
         }
-        m_fields.push_back(f);
-    }
-    m_rows.clear();
-    m_rows.reserve(result.rows.size());
-    // The values move from the result: copying each would cost as much as reading it.
-    for (auto &values : result.rows) {
+    };
+    Bookmark mark = m_nextMark;
+    // Each row's list is kept as read: a copy of its values, or a second
+    // list a row, would cost as much as reading it.
+    m_connection->forEachRowList(sql, m_params, describe, [&](QList<QVariant> &&values) {
         Row row;
-        row.mark = m_nextMark++;
-        const auto from = values.begin() + (hasRowId ? 1 : 0);
-        if (hasRowId)
+        row.mark = mark++;
+        if (hasRowId) {
             row.rowId = values.front().toLongLong();
-        row.values = QList<QVariant>(std::make_move_iterator(from), std::make_move_iterator(values.end()));
-        std::vector<QVariant>().swap(values); // let go at once, not with the whole result
-
-        m_rows.push_back(std::move(row));
-    }
+            values.removeFirst();
+        }
+        row.values = std::move(values);
+        rows.push_back(std::move(row));
+    });
+    // A statement that fails leaves the rows as they were.
+    m_hasRowId = hasRowId;
+    m_nextMark = mark;
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
 }
 
 void Recordset::requery()
@@ -131,14 +136,14 @@ void Recordset::requery()
         const QString withRowId = m_source.left(m.capturedEnd()) + QuoteIdentifier(table) + u".rowid AS "_s
                                   + kRowIdColumn + u", "_s + m_source.mid(m.capturedEnd());
         try {
-            load(m_connection->query(withRowId, m_params), true);
+            load(withRowId, true);
             loaded = true;
         } catch (const DatabaseError &) {
             // Not a plain table (a view, say): read it without row ids.
         }
     }
     if (!loaded)
-        load(m_connection->query(m_source, m_params), false);
+        load(m_source, false);
     m_open = true;
     m_position = 0;
     if (keepRowId) {

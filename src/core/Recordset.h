@@ -128,7 +128,7 @@ private:
     void writeRow(Row &row, bool insert);
     void reloadRow(Row &row);
     QString baseTable() const;
-    void load(QueryResult &&result, bool hasRowId);
+    void load(const QString &sql, bool hasRowId);
 
     Connection *m_connection = nullptr;
     QString m_source;

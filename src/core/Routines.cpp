@@ -239,11 +239,22 @@ int RandomInt(int n)
 
 namespace {
 
+// The first `c` in `text` from `from` on, or -1: a plain loop, as the words
+// of a text are short and a search set up for long ones costs more per call.
+qsizetype charAt(QStringView text, char16_t c, qsizetype from)
+{
+    const char16_t *data = text.utf16();
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i)
+        if (data[i] == c)
+            return i;
+    return -1;
+}
+
 // Walks the wrapping of `text` (already trimmed of blanks), handing each
 // stretch of the result to `add` in order. One walk serves the text and the
 // count of its line ends, so that both always agree.
 template <typename Add>
-void walkWrap(QStringView whole, int width, Add &&add)
+void walkWrap(QStringView whole, int width, Add &&add, qsizetype firstCr)
 {
     // A line must hold at least one character and its closing blank, or the
     // wrapping would never move on.
@@ -254,13 +265,13 @@ void walkWrap(QStringView whole, int width, Add &&add)
     // text starts at at. Walking by position keeps long texts linear.
     qsizetype at = 0;
     qsizetype lineBegin = 0;
-    qsizetype nextCr = whole.indexOf(u'\r');
+    qsizetype nextCr = firstCr;
 
     for (;;) {
         const qsizetype lineLen = at - lineBegin;
         if (nextCr >= 0 && nextCr < at)
-            nextCr = whole.indexOf(u'\r', at);
-        const qsizetype blank = whole.indexOf(u' ', at);
+            nextCr = charAt(whole, u'\r', at);
+        const qsizetype blank = charAt(whole, u' ', at);
         const qsizetype blankPos = blank < 0 ? 0 : blank - at + 1; // 1-based, 0 when none
         const qsizetype crPos = nextCr < 0 ? 0 : nextCr - at + 1;
 
@@ -317,7 +328,7 @@ QString WrapText(const QString &text, int width)
     const QStringView whole = trimmedOfBlanks(text);
     QString result;
     result.reserve(whole.size() + whole.size() / 16 + 4);
-    walkWrap(whole, width, [&](QStringView stretch) { result += stretch; });
+    walkWrap(whole, width, [&](QStringView stretch) { result += stretch; }, charAt(whole, u'\r', 0));
     return result;
 }
 
@@ -325,17 +336,24 @@ int WrapTextLineEnds(QStringView text, int width)
 {
     // CR LF pairs of the result, those that two stretches make between them too.
     int count = 0;
+    const QStringView whole = trimmedOfBlanks(text);
+    const qsizetype firstCr = charAt(whole, u'\r', 0);
+    if (firstCr < 0) {
+        // A text without a CR of its own: its line ends are those the wrap adds.
+        walkWrap(whole, width, [&](QStringView stretch) { count += stretch.data() == kCrLf.constData(); }, firstCr);
+        return count;
+    }
     bool afterCr = false;
-    walkWrap(trimmedOfBlanks(text), width, [&](QStringView stretch) {
+    walkWrap(whole, width, [&](QStringView stretch) {
         if (stretch.isEmpty())
             return;
         if (afterCr && stretch.front() == u'\n')
             ++count;
-        for (qsizetype cr = stretch.indexOf(u'\r'); cr >= 0; cr = stretch.indexOf(u'\r', cr + 1))
+        for (qsizetype cr = charAt(stretch, u'\r', 0); cr >= 0; cr = charAt(stretch, u'\r', cr + 1))
             if (cr + 1 < stretch.size() && stretch.at(cr + 1) == u'\n')
                 ++count;
         afterCr = stretch.back() == u'\r';
-    });
+    }, firstCr);
     return count;
 }
 

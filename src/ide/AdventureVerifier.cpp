@@ -9,6 +9,7 @@
 #include "core/Database.h"
 #include "adventure/CondActText.h"
 #include "adventure/StoredText.h"
+#include "core/Heap.h"
 #include "core/Routines.h"
 #include "engine/AdventureLoader.h"
 #include "formats/ExportReadBack.h"
@@ -334,6 +335,7 @@ ExportTarget ExportTargetOf(const QString &sourceType)
 
 bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yieldToWindow)
 {
+    const core::ReturnFreeMemoryAtEnd returned;
     Yielder yield(yieldToWindow);
     const core::CoreState &cs = core::coreState();
     core::Connection &db = core::AdventureConnection();

@@ -11,6 +11,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/FileReplace.h"
+#include "core/Heap.h"
 #include "core/Palette.h"
 #include "core/PromptService.h"
 #include "core/Settings.h"
@@ -232,6 +233,7 @@ RunOutcome Finished(bool imported, bool declined, const QString &message)
 RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QString &databasePath,
                     formats::ImportReporter &reporter)
 {
+    const core::ReturnFreeMemoryAtEnd returned;
     RunOutcome outcome;
     const QString source = sourcePath.trimmed();
     QString target = databasePath.trimmed();
@@ -435,6 +437,7 @@ QString ExportFinishedLine(int differences, int unexplainedWalkthroughs)
 RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::ImportReporter &reporter,
                     const Verifier &verify)
 {
+    const core::ReturnFreeMemoryAtEnd returned;
     RunOutcome outcome;
     const QString target = targetPath.trimmed();
     if (format.isEmpty()) {

@@ -206,7 +206,27 @@ std::optional<int> locationNumber(QStringView token)
 // a word parameter spelled GOTO moves nobody. The walk skips each condact's
 // parameters; from a name the adventure does not know on, whose parameters
 // cannot be told, the first GOTO item counts, as in a text of no known names.
-Piece gotoDestination(QStringView condacts, adventure::detail::CondActLookup &lookup)
+// The condacts of the adventure by name as written, looked up once each:
+// the same few names stand in every entry.
+class CondActNames
+{
+public:
+    const adventure::detail::CondActDefinition *find(QStringView name)
+    {
+        for (const auto &[known, condAct] : m_seen)
+            if (known == name)
+                return condAct;
+        const adventure::detail::CondActDefinition *condAct = m_lookup.condAct(name.toString());
+        m_seen.emplace_back(name.toString(), condAct);
+        return condAct;
+    }
+
+private:
+    adventure::detail::CondActLookup m_lookup;
+    std::vector<std::pair<QString, const adventure::detail::CondActDefinition *>> m_seen;
+};
+
+Piece gotoDestination(QStringView condacts, CondActNames &lookup)
 {
     static const QString gotoWord = u"GOTO"_s;
     ItemCursor items(condacts);
@@ -216,7 +236,7 @@ Piece gotoDestination(QStringView condacts, adventure::detail::CondActLookup &lo
             return items.next();
         if (name.isEmpty())
             continue; // a blank doubled stands for no condact
-        const adventure::detail::CondActDefinition *condAct = lookup.condAct(name.toString());
+        const adventure::detail::CondActDefinition *condAct = lookup.find(name);
         if (!condAct) {
             for (item = items.next(); item.length >= 0; item = items.next())
                 if (item.in(condacts) == gotoWord)
@@ -238,27 +258,28 @@ using Moves = std::vector<std::pair<int, Exit>>;
 // names it): noun "*" or "_", the condact text starting with the
 // condition AT and the location's number and holding GOTO and DESC. The
 // destination follows the first GOTO. Each location's entries keep the
-// table's order (process table, verb, noun, entry).
-Moves conditionalExits()
+// table's order (process table, verb, noun, entry). `expected`: about how
+// many there are (room made once, not again and again as they come).
+Moves conditionalExits(qsizetype expected)
 {
-    core::OpenTable(core::Slot::ProcessTables, u"w1, condacts"_s,
-                    u"(w2='*' or w2='_') and (condacts like 'AT %' and condacts like '%GOTO%' and "
-                    u"condacts like '%DESC%')"_s);
-    core::Recordset &rs = core::SlotRecordset(core::Slot::ProcessTables);
-    const int verbColumn = columnOf(rs, u"w1"_s);
-    const int condactsColumn = columnOf(rs, u"condacts"_s);
-    adventure::detail::CondActLookup lookup;
+    // Read once, row by row: the listing keeps only the moves, and the
+    // grid's own rows of the table stay as they are.
+    const QString order = core::DefaultSortOrder(core::Slot::ProcessTables);
+    const QString sql = u"Select w1, condacts from ProcessTables where (w2='*' or w2='_') and (condacts like 'AT %' "
+                        u"and condacts like '%GOTO%' and condacts like '%DESC%')"_s
+                        + (order.isEmpty() ? QString() : u" order by "_s + order);
+    CondActNames lookup;
     Moves moves;
-    moves.reserve(size_t(rs.RecordCount()));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString condacts = core::valueToText(rs.valueRef(condactsColumn));
+    moves.reserve(std::max<qsizetype>(expected, 0));
+    core::AdventureConnection().forEachRow(sql, {}, [&](const std::vector<QVariant> &row) {
+        const QString condacts = core::valueToText(row[1]);
         const std::optional<int> location = locationNumber(atLocationToken(condacts));
         if (!location)
-            continue;
-        const QString verb = core::valueToText(rs.valueRef(verbColumn));
+            return;
+        const QString verb = core::valueToText(row[0]);
         const QString mark = (verb == u"*"_s || verb == u"_"_s) ? u"G"_s : u"C"_s;
         moves.emplace_back(*location, Exit(mark, verb, {0, verb.size()}, condacts, gotoDestination(condacts, lookup)));
-    }
+    });
     std::stable_sort(moves.begin(), moves.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     return moves;
 }
@@ -345,7 +366,7 @@ public:
             m_destinations = locationRows(locations, columns.number);
         m_fixed.locationWidth = ColumnWidth(locations, columns.number, EntryNumberWidth());
         if (m_style.conditional) {
-            m_moves = conditionalExits();
+            m_moves = conditionalExits(locations.RecordCount());
             m_objects = objectsByLocation();
             int numberWidth = EntryNumberWidth();
             int weightWidth = 3;
@@ -599,7 +620,8 @@ private:
 
 int runLocations(const ReportArgs &args, const Style &style)
 {
-    core::OpenTable(core::Slot::Locations, u"def"_s);
+    // The columns the listing prints, not the picture's drawing nor the numeric exits.
+    core::OpenTable(core::Slot::Locations, u"locnum, numexits, exits, picloc, pickey, locshortdesc, locdesc"_s);
     return LocationReport(args, style).run();
 }
 

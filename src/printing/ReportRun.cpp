@@ -78,9 +78,13 @@ int ListingLineCount(const QString &text, int width)
         return int(ListingLines(text, width).size());
     // Each piece between marks is wrapped on its own; CR LF joins them.
     const QStringView whole(text);
+    // The mark is one character: looked for as one, which costs far less a text.
+    const auto next = [&](qsizetype from) {
+        return mark.size() == 1 ? whole.indexOf(mark.front(), from) : whole.indexOf(mark, from);
+    };
     int lineEnds = 0;
     qsizetype from = 0;
-    for (qsizetype at = whole.indexOf(mark); at >= 0; at = whole.indexOf(mark, from)) {
+    for (qsizetype at = next(0); at >= 0; at = next(from)) {
         lineEnds += core::WrapTextLineEnds(whole.sliced(from, at - from), width) + 1;
         from = at + mark.size();
     }

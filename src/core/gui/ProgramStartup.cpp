@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/DatabaseLibrary.h"
 #include "core/Error.h"
+#include "core/Heap.h"
 #include "core/StartupSettings.h"
 #include "core/WorkFiles.h"
 #include "core/WorkLists.h"
@@ -33,6 +34,7 @@ QString ProgramDisplayName()
 
 bool StartProgram(const QString &programTitle, const QString &displayName)
 {
+    KeepLargeBlocksApart();
     QApplication::setOrganizationName(u"Orvix"_s);
     QApplication::setApplicationName(u"Orvix"_s);
     // No application display name: the desktop would append it to every
