@@ -153,25 +153,6 @@ std::optional<LockOwner> parseLock(const QByteArray &bytes, QByteArray *hostId, 
     return owner;
 }
 
-// Writes all of `bytes`; false with errno set when the file takes no more (a
-// write cut short by a full disk is tried again, and then says why).
-bool writeWhole(int handle, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -390,7 +371,7 @@ LockFile::Result LockFile::tryLock()
                             + processProgram(QCoreApplication::applicationPid()).toUtf8() + '\n'
                             + thisHost().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
                             + QSysInfo::bootUniqueId() + '\n';
-    if (!writeWhole(handle, text)) {
+    if (!WriteWhole(handle, text)) {
         m_error = errno;
         ::unlink(encoded(m_path).constData());
         ::close(handle);
@@ -433,6 +414,23 @@ QString CannotReadLockText(const QString &path, const LockState &state)
 {
     return QDir::toNativeSeparators(path) + u" cannot be read ("_s
            + QString::fromLocal8Bit(std::strerror(state.error ? state.error : EACCES)) + u')';
+}
+
+bool WriteWhole(int handle, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 } // namespace orvix::core

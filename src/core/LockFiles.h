@@ -34,6 +34,11 @@ int OpenRegularFile(const QString &path, int flags, bool *notAFile = nullptr);
 // A process of another user that runs has not.
 bool ProcessEnded(qint64 pid);
 
+// Writes all of `bytes` to the open file `handle`; false with errno set when
+// the file takes no more (a write cut short by a full disk is tried again,
+// and then says why).
+bool WriteWhole(int handle, const QByteArray &bytes);
+
 // What stands at a lock's name.
 enum class LockLook {
     Absent,

@@ -89,16 +89,7 @@ std::optional<QByteArray> readKey(const QString &path, bool *notAKey)
 
 bool writeWhole(int handle, const QByteArray &bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return ::fsync(handle) == 0;
+    return WriteWhole(handle, bytes) && ::fsync(handle) == 0;
 }
 
 // Makes the key at `path` whole in one step, never over one that stands
