@@ -45,30 +45,30 @@ void SourceLines::note(const QString &table, qint64 key, const QString &column, 
 {
     const int at = int(m_lines.size());
     m_lines.push_back({file >= 0 ? file : currentFile(), line, item, -1});
-    const Part part{tableId(table), columnId(column), key};
-    if (m_lastLine >= 0 && part == m_lastPart) {
+    const Cell cell{tableId(table), columnId(column), key};
+    if (m_lastLine >= 0 && cell == m_lastCell) {
         m_lines[size_t(m_lastLine)].next = at;
         m_lastLine = at;
         return;
     }
-    // The part before keeps its last line for a later line of its own.
+    // The cell before keeps its last line for a later line of its own.
     if (m_lastLine >= 0)
-        m_parts[m_lastPart].second = m_lastLine;
-    auto it = m_parts.find(part);
-    if (it == m_parts.end()) {
-        m_parts.insert(part, {at, at});
+        m_cells[m_lastCell].second = m_lastLine;
+    auto it = m_cells.find(cell);
+    if (it == m_cells.end()) {
+        m_cells.insert(cell, {at, at});
     } else {
         m_lines[size_t(it->second)].next = at;
         it->second = at;
     }
-    m_lastPart = part;
+    m_lastCell = cell;
     m_lastLine = at;
 }
 
 const SourceLines::Noted *SourceLines::first(int table, int column, qint64 key) const
 {
-    const auto it = m_parts.constFind(Part{table, column, key});
-    return it == m_parts.cend() ? nullptr : &m_lines[size_t(it->first)];
+    const auto it = m_cells.constFind(Cell{table, column, key});
+    return it == m_cells.cend() ? nullptr : &m_lines[size_t(it->first)];
 }
 
 SourceLine SourceLines::lineOf(const Noted &n) const

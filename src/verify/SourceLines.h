@@ -42,11 +42,11 @@ public:
     // as a whole. `item` (0 first) is one condact or exit of the column, -1
     // the column as a whole. `line` is the line's number in the file read
     // from (or from `file`, a currentFile() of before); several lines of one
-    // part (the lines of a text) are all kept.
+    // cell (the lines of a text) are all kept.
     void note(const QString &table, qint64 key, const QString &column, int item, int line, int file = -1);
     void noteRow(const QString &table, qint64 key, int line, int file = -1) { note(table, key, {}, -1, line, file); }
 
-    // The line that stands for what is found at that part of the row: the
+    // The line that stands for what is found at that cell of the row: the
     // item's own, else of the column's lines the first that holds `written`
     // (letter case and blanks aside), else the column's first, else the
     // row's. None when the reader noted none (a row the import added).
@@ -54,22 +54,22 @@ public:
                                      const QString &written) const;
 
 private:
-    // Tables and columns by a number each: a read notes a part for every
+    // Tables and columns by a number each: a read notes a cell for every
     // row and condact, and a number hashes without a copy of the name.
-    struct Part
+    struct Cell
     {
         int table = 0, column = 0;
         qint64 key = 0;
-        bool operator==(const Part &) const = default;
+        bool operator==(const Cell &) const = default;
     };
-    friend size_t qHash(const Part &part, size_t seed) noexcept
+    friend size_t qHash(const Cell &cell, size_t seed) noexcept
     {
-        return qHashMulti(seed, part.table, part.column, part.key);
+        return qHashMulti(seed, cell.table, cell.column, cell.key);
     }
     struct Noted
     {
         int file = 0, number = 0, item = -1;
-        int next = -1; // the next line of the same part
+        int next = -1; // the next line of the same cell
     };
     struct File
     {
@@ -78,7 +78,7 @@ private:
     };
     int tableId(const QString &table);
     int columnId(const QString &column);
-    // The first line noted for the part, or null.
+    // The first line noted for the cell, or null.
     const Noted *first(int table, int column, qint64 key) const;
     const Noted *after(const Noted &n) const { return n.next < 0 ? nullptr : &m_lines[size_t(n.next)]; }
     SourceLine lineOf(const Noted &n) const;
@@ -87,11 +87,11 @@ private:
     QHash<QString, int> m_tables;      // as callers spell them -> id
     QHash<QString, int> m_lowerTables; // in lower case -> id
     QHash<QString, int> m_columns;
-    QHash<Part, std::pair<int, int>> m_parts; // the first and the last line of each (but m_lastPart's)
+    QHash<Cell, std::pair<int, int>> m_cells; // the first and the last line of each (but m_lastCell's)
     std::vector<Noted> m_lines;
-    // The part noted last: the condacts of an entry, the lines of a text
+    // The cell noted last: the condacts of an entry, the lines of a text
     // come one after the other and find it without a look-up.
-    Part m_lastPart;
+    Cell m_lastCell;
     int m_lastLine = -1;
 };
 

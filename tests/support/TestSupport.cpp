@@ -33,7 +33,7 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-QString pagePart(const QString &path, const QString &from, const QString &to)
+QString pageSection(const QString &path, const QString &from, const QString &to)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

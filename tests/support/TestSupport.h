@@ -23,10 +23,10 @@ QString dataPath(const QString &name);
 // Writes bytes to a file, creating folders; returns its path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 
-// The part of the page at `path` from the first `from` up to the next `to`,
+// The section of the page at `path` from the first `from` up to the next `to`,
 // its white space simplified; empty, with a failure added, when the page or
 // `from` is not there.
-QString pagePart(const QString &path, const QString &from, const QString &to);
+QString pageSection(const QString &path, const QString &from, const QString &to);
 
 // Sets an environment variable while it lives and then puts back what was
 // there (or removes it): every test leaves the environment as it found it.

@@ -401,7 +401,7 @@ TEST_F(VocabularyWindow, ARealMessageBoxStartsNoSecondCheck)
 TEST_F(VocabularyWindow, TheHelpTableHoldsTheWordsOfANewAdventure)
 {
     const QString table =
-        test::pagePart(QStringLiteral(ORVIX_HELP_PAGES "/vocabulary.html"), u"<table class=\"new-words\">"_s, u"</table>"_s);
+        test::pageSection(QStringLiteral(ORVIX_HELP_PAGES "/vocabulary.html"), u"<table class=\"new-words\">"_s, u"</table>"_s);
     ASSERT_FALSE(table.isEmpty());
     static const QRegularExpression rowPattern(u"<tr><td>(\\w+)</td><td>([^<]*)</td><td>([^<]*)</td></tr>"_s);
     static const QRegularExpression item(u"^(\\d+) (\\S+)(?: to (\\d+) (\\S+))?$"_s);

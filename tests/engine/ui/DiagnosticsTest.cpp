@@ -104,7 +104,7 @@ TEST_F(DiagnosticsTest, FlagViewCommands)
 TEST_F(DiagnosticsTest, TheHelpSaysWhatTheFirstFlagHolds)
 {
     const QString item =
-        test::pagePart(QStringLiteral(ORVIX_HELP_PAGES "/diagnostics.html"), u"<li><b>F</b>"_s, u"</li>"_s);
+        test::pageSection(QStringLiteral(ORVIX_HELP_PAGES "/diagnostics.html"), u"<li><b>F</b>"_s, u"</li>"_s);
     ASSERT_FALSE(item.isEmpty());
     static const QRegularExpression location(u"flag ([0-9]+) \\(the player's location"_s);
     for (auto it = location.globalMatch(item); it.hasNext();)

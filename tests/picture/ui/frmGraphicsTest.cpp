@@ -158,7 +158,7 @@ TEST_F(EditorTest, ExitAndEscapeAskBeforeDiscardingTypedCommands)
 // those types, typed in the command box or in the drawstring box.
 TEST_F(EditorTest, EachTypeTakesOnlyItsOwnDrawingCommands)
 {
-    const QString table = test::pagePart(QStringLiteral(ORVIX_HELP_PAGES "/picture-editor.html"),
+    const QString table = test::pageSection(QStringLiteral(ORVIX_HELP_PAGES "/picture-editor.html"),
                                          u"<table class=\"drawing-commands\">"_s, u"</table>"_s);
     ASSERT_FALSE(table.isEmpty());
     static const QRegularExpression row(u"<tr><td>(.*?)</td><td>.*?</td><td>([^<]*)</td></tr>"_s);
