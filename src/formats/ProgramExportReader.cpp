@@ -4,6 +4,7 @@
 
 #include "ImportChecks.h"
 #include "ImportTarget.h"
+#include "NumericForms.h"
 #include "ProgramExport.h"
 
 #include "core/Connection.h"
@@ -61,32 +62,6 @@ QString TableStatusName(int table)
     default: return QString();
     }
 }
-
-// A value of the file as a message quotes it, by its start and with its
-// printable characters only: binary junk would fill the message with
-// characters nobody can read.
-QString Quoted(const QString &value)
-{
-    QString printable;
-    for (const QChar c : value)
-        if (c.isPrint() && c != QChar::ReplacementCharacter)
-            printable += c;
-    return core::QuotedStart(printable);
-}
-
-std::optional<int> WholeNumber(const QString &text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-struct Condact
-{
-    QString name;
-    int parameters = 0;
-    int kind1 = 0, kind2 = 0;
-};
 
 class Reader
 {
@@ -154,8 +129,7 @@ private:
     QStringList m_names;
     QVariantList m_values;
     std::map<QString, std::unique_ptr<core::Connection::Statement>> m_statements; // by statement text
-    QHash<int, Condact> m_condacts;
-    QHash<QString, CondActParameters> m_ranges;
+    NumericForms m_forms;
     // The type whose flags the entries may name: the file's own once its
     // settings row (written first) gives it.
     QString m_adventureType = core::coreState().AdventureType;
@@ -169,7 +143,6 @@ private:
     QList<int> m_tablesRead;
     bool m_sawEndMark = false;
     bool m_endMarkPromised = false;
-    QHash<QString, QString> m_words; // "types|number" -> word
     // The line of each key read, by table: a key twice would make its
     // second row replace the first.
     QHash<int, QHash<qint64, int>> m_keyLines;
@@ -177,97 +150,25 @@ private:
 
 QString Reader::wordOf(const QString &types, const QString &number)
 {
-    const auto n = WholeNumber(number);
-    if (!n)
-        return QString();
-    const QString key = types + u'|' + QString::number(*n);
-    const auto cached = m_words.constFind(key);
-    if (cached != m_words.constEnd())
-        return *cached;
-    const QString order = core::VocabularyViewOrder();
-    const QString word = AdventureConnection()
-                             .scalar(u"SELECT Word FROM Vocabulary WHERE voctypen IN ("_s + types
-                                         + u") AND vocnum = ? ORDER BY "_s + order + u" LIMIT 1"_s,
-                                     {*n})
-                             .toString();
-    m_words.insert(key, word);
-    return word;
+    return m_forms.word(types, number);
 }
 
 QString Reader::condactText(const QString &numeric)
 {
-    if (m_condacts.isEmpty()) {
-        for (const auto &r : AdventureConnection()
-                                 .query(u"SELECT canum, CaName, CaNumParam, CaParam1, CaParam2 FROM CondActs"_s)
-                                 .rows)
-            m_condacts.insert(r[0].toInt(), {r[1].toString(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
+    try {
+        return m_forms.condacts(numeric, m_adventureType);
+    } catch (const NumericFormRefusal &refusal) {
+        fail(refusal.reason);
     }
-    const QStringList tokens = core::StringFunctions(numeric, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
-    QString text;
-    for (qsizetype i = 0; i < tokens.size();) {
-        const auto code = WholeNumber(tokens.at(i));
-        const auto found = code ? m_condacts.constFind(*code) : m_condacts.constEnd();
-        if (found == m_condacts.constEnd())
-            fail(u"\""_s + Quoted(tokens.at(i)) + u"\" is not a condact number"_s);
-        const Condact &c = *found;
-        text += c.name + u' ';
-        ++i;
-        if (i + std::min(c.parameters, 2) > tokens.size())
-            fail(u"the condact "_s + c.name + u" lacks its parameters at the end of \""_s + Quoted(numeric) + u"\""_s);
-        for (int p = 0; p < c.parameters && p < 2 && i < tokens.size(); ++p, ++i) {
-            const QString &token = tokens.at(i);
-            const int kind = p == 0 ? c.kind1 : c.kind2;
-            if (kind == 1) {
-                const QString n = token.trimmed();
-                text += n == u"252"_s   ? u"NOTCR"_s
-                        : n == u"253"_s ? u"WORN"_s
-                        : n == u"254"_s ? u"CARRIED"_s
-                        : n == u"255"_s ? u"HERE"_s
-                                        : token;
-            } else if (kind == 8) {
-                const QString name = c.name.toUpper();
-                const QString type = name == u"ADJECT1"_s || name == u"ADJECT2"_s ? u"3"_s
-                                     : name == u"ADVERB"_s                       ? u"1"_s
-                                     : name == u"NOUN2"_s                        ? u"2"_s
-                                     : name == u"PREP"_s                         ? u"4"_s
-                                                                                 : QString();
-                const QString word = type.isEmpty() ? token : wordOf(type + u", 7"_s, token);
-                if (word.isEmpty())
-                    fail(u"the condact "_s + c.name + u" names word "_s + Quoted(token)
-                         + u", which the vocabulary does not hold"_s);
-                text += word;
-            } else {
-                text += token;
-            }
-            text += u' ';
-        }
-    }
-    text = text.trimmed();
-    // The rule every reader holds a condact text to.
-    if (m_ranges.isEmpty())
-        m_ranges = ReadCondActParameters();
-    if (const QString problem = CondActRangeProblem(text, m_ranges, m_adventureType); !problem.isEmpty())
-        fail(problem);
-    return text;
 }
 
 QString Reader::exitsText(const QString &numeric)
 {
-    const QStringList tokens = core::StringFunctions(numeric, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
-    // Pairs of a word number and a location number.
-    if (tokens.size() % 2 != 0)
-        fail(u"the exits \""_s + Quoted(numeric) + u"\" are not pairs of a word and a location"_s);
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const auto n = WholeNumber(tokens.at(i));
-        if (!n || tokens.at(i).contains(u'.') || *n < 0 || *n > (i % 2 == 0 ? 255 : 32767))
-            fail(u"the exits \""_s + Quoted(numeric) + u"\" hold \""_s + Quoted(tokens.at(i)) + u"\" where "_s
-                 + (i % 2 == 0 ? u"a word number (0 to 255)"_s : u"a location number (0 to 32767)"_s)
-                 + u" belongs"_s);
+    try {
+        return m_forms.exits(numeric);
+    } catch (const NumericFormRefusal &refusal) {
+        fail(refusal.reason);
     }
-    QString text;
-    for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
-        text += wordOf(u"0, 2"_s, tokens.at(i)) + u' ' + tokens.at(i + 1) + u' ';
-    return text.trimmed();
 }
 
 QString Reader::derived(const QString &field, const QString &value, QString &derivedName)
@@ -387,7 +288,7 @@ void Reader::changeTable(int table)
     store();
     statusOfTable(m_table);
     if (m_table == 8)
-        m_words.clear(); // words looked up while the vocabulary was read
+        m_forms.forgetWords(); // words looked up while the vocabulary was read
     auto &db = AdventureConnection();
     m_tableName = core::TableSlots(table).TableName;
     if (m_tableName.isEmpty() || !db.hasTable(m_tableName))
