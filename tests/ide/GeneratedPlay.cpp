@@ -216,7 +216,7 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
         walk.handWritten = true;
         walk.randomStart = 1;
         for (qsizetype i = from; i < commands.size(); ++i)
-            walk.steps.push_back({walkthrough::StepKind::Command, commands.at(i), {}, false, 0});
+            walk.steps.push_back({walkthrough::StepKind::Command, commands.at(i), {}, false, 0, {}});
         const walkthrough::Judgement judged = proof.judge(walk);
         if (!judged.error.isEmpty()) {
             out.failure = u"The game could not be played: "_s + judged.error;

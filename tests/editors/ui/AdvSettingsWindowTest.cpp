@@ -343,10 +343,11 @@ TEST_F(AdvSettingsWindow, APrintWidthOutOfRangeIsBroughtIntoItVisibly)
         w.cboPrintWidth->setFocus();
         w.cboPrintWidth->selectAll();
         QTest::keyClicks(w.cboPrintWidth, QString::fromUtf16(c.typed));
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(w.cboPrintWidth->text(), QString::fromUtf16(c.shown));
-        if (c.refused)
+        } else {
             test::prompts().expectMessage(u"Print Width must be from 30 to 80"_s);
+        }
         QTest::mouseClick(button(w, u"cmdUpdate_0"_s), Qt::LeftButton);
         test::prompts().verifyAllMet();
         EXPECT_EQ(w.cboPrintWidth->text(), QString::fromUtf16(c.shown));
