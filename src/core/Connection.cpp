@@ -3,6 +3,7 @@
 
 #include "BoundedFile.h"
 #include "FileReplace.h"
+#include "PageKeys.h"
 #include "Routines.h"
 #include "WorkFiles.h"
 
@@ -138,15 +139,37 @@ void RegisterStatementFunctions(sqlite3 *db)
                                nullptr, nullptr, nullptr);
 }
 
-void Connection::applyKey(const QString &key)
+namespace {
+
+// The salt a keyed file starts with, or empty when it cannot be read.
+QByteArray fileSalt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray salt = file.read(PageKeySaltBytes);
+    return salt.size() == PageKeySaltBytes ? salt : QByteArray();
+}
+
+} // namespace
+
+bool Connection::applyKey(const QString &key, const QByteArray &salt)
 {
     RegisterStatementFunctions(m_db);
     if (key.isEmpty())
-        return;
+        return false;
     const QByteArray bytes = key.toUtf8();
-    sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
+    // A key phrase that is itself raw key data is given as it is.
+    const QByteArray raw = bytes.startsWith("x'") || bytes.startsWith("X'")
+                               ? QByteArray()
+                               : RawPageKey(bytes, salt, KeyDerivationIterations);
+    if (raw.isEmpty())
+        sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
+    else
+        sqlite3_key(m_db, raw.constData(), int(raw.size()));
     sqlite3_exec(m_db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     static_assert(KeyDerivationIterations == 4000, "the statement above must name the same number");
+    return !raw.isEmpty();
 }
 
 Connection::OpenStatus Connection::open(const QString &path, const QString &key, QString *error)
@@ -173,22 +196,30 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
         return OpenStatus::NotADatabase;
     }
 
-    sqlite3 *db = nullptr;
-    // CREATE only so that databases attached to this one can be new files:
-    // the file itself is known to exist.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, kOpenFlags, nullptr);
-    if (rc != SQLITE_OK) {
-        setError(u"Cannot open "_s + path + u": "_s + engineMessage(db, rc));
-        sqlite3_close(db);
-        return OpenStatus::Failed;
+    // The key derived from the salt read here, or, when the file changed
+    // since (its salt with it), by the engine from the file's own salt.
+    const QByteArray salt = key.isEmpty() ? QByteArray() : fileSalt(path);
+    int check = SQLITE_NOTADB;
+    for (const bool derivedHere : {true, false}) {
+        sqlite3 *db = nullptr;
+        // CREATE only so that databases attached to this one can be new files:
+        // the file itself is known to exist.
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, kOpenFlags, nullptr);
+        if (rc != SQLITE_OK) {
+            setError(u"Cannot open "_s + path + u": "_s + engineMessage(db, rc));
+            sqlite3_close(db);
+            return OpenStatus::Failed;
+        }
+        m_db = db;
+        m_path = path;
+        InstallBusyWait(m_db, &m_busy);
+        const bool raw = applyKey(key, derivedHere ? salt : QByteArray());
+        // The key is only checked when the first page is read.
+        check = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (check != SQLITE_NOTADB || !raw)
+            break;
+        close();
     }
-    m_db = db;
-    m_path = path;
-    InstallBusyWait(m_db, &m_busy);
-    applyKey(key);
-
-    // The key is only checked when the first page is read.
-    const int check = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (check == SQLITE_OK) {
         sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
         setPageCache(m_db);
@@ -268,7 +299,7 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
     m_db = db;
     m_path = path;
     InstallBusyWait(m_db, &m_busy);
-    applyKey(key);
+    applyKey(key, NewPageKeySalt());
     // Writing the schema cookie makes the file a database (and fixes its key).
     if (sqlite3_exec(m_db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // A work file is named as the file the user chose, which it is made for.

@@ -200,7 +200,9 @@ private:
     [[noreturn]] void fail(const QString &what, int rc) const;
     void forgetSchema() { m_columnCache.clear(); }
     QVariantList convertForColumns(const QString &sql, const QVariantList &params);
-    void applyKey(const QString &key);
+    // Keys the handle; `salt` is the file's (a new one for a new file), empty
+    // when unknown. True when the key was given derived (PageKeys.h).
+    bool applyKey(const QString &key, const QByteArray &salt);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
