@@ -1,6 +1,7 @@
 #include "frmSrcImport.h"
 
 #include "RunAndTest.h"
+#include "StatusLogView.h"
 #include "frmNewLocs.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,9 +105,8 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
 
     Label1 = new QLabel(texts.statusLabel, this);
     Label1->setObjectName(u"Label1"_s);
-    txtStatus = new QPlainTextEdit(this);
+    txtStatus = new StatusLogView(this);
     txtStatus->setObjectName(u"txtStatus"_s);
-    txtStatus->setReadOnly(true);
     txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_feed.emplace(txtStatus);
     ProgressBar1 = new QProgressBar(this);

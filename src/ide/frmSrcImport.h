@@ -13,12 +13,13 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
 namespace orvix::ide {
+
+class StatusLogView;
 
 // The import and export dialog: the format, the files, the status log and
 // the progress bar. The runs themselves are ImportIt and ExportIt; the
@@ -70,7 +71,7 @@ public:
     QGroupBox *Frame3 = nullptr;
     QLineEdit *txtNumber = nullptr;
     QLabel *Label1 = nullptr;
-    QPlainTextEdit *txtStatus = nullptr;
+    StatusLogView *txtStatus = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *cmdImport = nullptr;
     QPushButton *cmdCancel = nullptr;

@@ -1,6 +1,7 @@
 #include "frmVerify.h"
 
 #include "AdventureVerifier.h"
+#include "StatusLogView.h"
 #include "core/gui/StatusReport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,10 +26,8 @@ frmVerify::frmVerify(QWidget *parent)
     setObjectName(u"frmVerify"_s);
     setWindowTitle(u"Verifying "_s + QFileInfo(core::databaseState().DatabasePath).fileName());
     resize(640, 420);
-    txtStatus = new QPlainTextEdit(this);
+    txtStatus = new StatusLogView(this);
     txtStatus->setObjectName(u"txtStatus"_s);
-    txtStatus->setReadOnly(true);
-    txtStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_feed.emplace(txtStatus);
     cmdOK = new QPushButton(u"&OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);

@@ -6,11 +6,12 @@
 
 #include <optional>
 
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
 namespace orvix::ide {
+
+class StatusLogView;
 
 // The verifier window: one second after it opens it checks the open
 // adventure (VerifyAdventure), lists the findings, and records the outcome
@@ -31,7 +32,7 @@ public:
     // The status text as written, lines ended by CR LF.
     QString statusText() const { return m_text; }
 
-    QPlainTextEdit *txtStatus = nullptr;
+    StatusLogView *txtStatus = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdPrint = nullptr;
     QTimer *Timer1 = nullptr;

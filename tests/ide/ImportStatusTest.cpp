@@ -5,10 +5,10 @@
 #include "ExtractFixture.h"
 #include "TestScope.h"
 #include "ide/ImportExportRun.h"
+#include "ide/StatusLogView.h"
 #include "ide/frmSrcImport.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
