@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace orvix::ide {
 
 namespace {
@@ -17,47 +19,40 @@ void StatusLines::append(QStringView text)
 {
     if (text.isEmpty())
         return;
-    qsizetype at = 0;
+    qsizetype at = m_text.size();
+    m_text.append(text);
+    const qsizetype size = m_text.size();
+    const QChar *chars = m_text.constData();
     if (m_heldCr) {
         m_heldCr = false;
-        endLine();
-        if (text.front() == u'\n')
-            at = 1;
+        startLine(chars[at] == u'\n' ? at + 1 : at);
+        if (chars[at] == u'\n')
+            ++at;
     }
-    const qsizetype size = text.size();
-    while (at < size) {
-        // The run up to the next line break goes in whole.
-        qsizetype end = at;
-        while (end < size && !endsLine(text[end].unicode()))
-            ++end;
-        m_text.append(text.sliced(at, end - at));
-        if (end == size)
-            break;
-        if (text[end] == u'\r') {
-            if (end + 1 == size) {
+    for (; at < size; ++at) {
+        if (!endsLine(chars[at].unicode()))
+            continue;
+        if (chars[at] == u'\r') {
+            if (at + 1 == size) {
                 m_heldCr = true;
                 break;
             }
-            if (text[end + 1] == u'\n')
-                ++end;
+            if (chars[at + 1] == u'\n')
+                ++at;
         }
-        endLine();
-        at = end + 1;
+        startLine(at + 1);
     }
-    noteLength(m_starts.size() - 1);
+    const qsizetype last = m_starts.size() - 1;
+    if (line(last).size() > line(m_longest).size())
+        m_longest = last;
 }
 
-void StatusLines::endLine()
+void StatusLines::startLine(qsizetype at)
 {
-    noteLength(m_starts.size() - 1);
-    m_text.append(u'\n');
-    m_starts.append(m_text.size());
-}
-
-void StatusLines::noteLength(qsizetype index)
-{
-    if (line(index).size() > line(m_longest).size())
-        m_longest = index;
+    const qsizetype ended = m_starts.size() - 1;
+    if (line(ended).size() > line(m_longest).size())
+        m_longest = ended;
+    m_starts.append(at);
 }
 
 void StatusLines::clear()
@@ -66,24 +61,50 @@ void StatusLines::clear()
     m_starts = {0};
     m_longest = 0;
     m_heldCr = false;
+    ++m_clears;
 }
 
 QStringView StatusLines::line(qsizetype index) const
 {
     const qsizetype start = m_starts.at(index);
-    const qsizetype end = index + 1 < m_starts.size() ? m_starts.at(index + 1) - 1 : m_text.size();
+    qsizetype end = m_text.size();
+    if (index + 1 < m_starts.size()) {
+        // The line break before the next line: CR LF, or one character.
+        end = m_starts.at(index + 1) - 1;
+        if (end > start && m_text.at(end) == u'\n' && m_text.at(end - 1) == u'\r')
+            --end;
+    } else if (m_heldCr) {
+        --end;
+    }
     return QStringView(m_text).sliced(start, end - start);
+}
+
+QString StatusLines::plainText() const
+{
+    // In place over one copy, not line by line: a box's whole log is asked for as it grows.
+    QString text = m_text;
+    if (m_heldCr)
+        text.chop(1);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    for (const char16_t breaks : {u'\r', u'\u2028', u'\u2029'})
+        text.replace(QChar(breaks), QChar(u'\n'));
+    return text;
 }
 
 QString StatusLines::linesText(qsizetype first, qsizetype last) const
 {
     first = std::max<qsizetype>(first, 0);
     last = std::min(last, lineCount() - 1);
+    QString text;
     if (first > last)
-        return {};
-    const qsizetype start = m_starts.at(first);
-    const qsizetype end = last + 1 < m_starts.size() ? m_starts.at(last + 1) - 1 : m_text.size();
-    return m_text.sliced(start, end - start);
+        return text;
+    text.reserve(m_starts.at(last) - m_starts.at(first) + line(last).size());
+    for (qsizetype i = first; i <= last; ++i) {
+        if (i > first)
+            text.append(u'\n');
+        text.append(line(i));
+    }
+    return text;
 }
 
 } // namespace orvix::ide

@@ -86,39 +86,55 @@ StatusLogView::StatusLogView(QWidget *parent) : QAbstractScrollArea(parent)
     updateScrollBars();
 }
 
-void StatusLogView::append(QStringView text)
+void StatusLogView::setLines(StatusLines *lines)
 {
-    if (text.isEmpty())
-        return;
+    m_lines = lines ? lines : &m_own;
+    m_shownClears = m_lines->clears() + 1; // all new to the box
+    refresh();
+}
+
+void StatusLogView::refresh()
+{
+    if (m_lines->clears() != m_shownClears) {
+        m_shownClears = m_lines->clears();
+        m_anchor = m_current = -1;
+        m_dragging = false;
+        m_contentWidth = 0;
+        m_measuredChars = -1;
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
     const bool follow = atEnd();
-    m_lines.append(text);
     updateScrollBars();
     if (follow)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     viewport()->update();
 }
 
+void StatusLogView::append(QStringView text)
+{
+    m_lines->append(text);
+    refresh();
+}
+
 void StatusLogView::clear()
 {
-    m_lines.clear();
-    m_anchor = m_current = -1;
-    m_dragging = false;
-    m_contentWidth = 0;
-    m_measuredChars = -1;
-    updateScrollBars();
-    viewport()->update();
+    m_lines->clear();
+    refresh();
 }
 
 std::pair<qsizetype, qsizetype> StatusLogView::selection() const
 {
     if (m_anchor < 0 || m_current < 0)
         return {-1, -1};
-    return std::minmax(m_anchor, m_current);
+    // Lines appended since the last refresh are not yet known to the box, but are in the log.
+    const qsizetype last = m_lines->lineCount() - 1;
+    return std::minmax(std::min(m_anchor, last), std::min(m_current, last));
 }
 
 void StatusLogView::selectLines(qsizetype anchor, qsizetype current)
 {
-    const qsizetype last = m_lines.lineCount() - 1;
+    const qsizetype last = m_lines->lineCount() - 1;
     m_anchor = std::clamp<qsizetype>(anchor, 0, last);
     m_current = std::clamp<qsizetype>(current, 0, last);
     viewport()->update();
@@ -126,13 +142,13 @@ void StatusLogView::selectLines(qsizetype anchor, qsizetype current)
 
 void StatusLogView::selectAll()
 {
-    selectLines(0, m_lines.lineCount() - 1);
+    selectLines(0, m_lines->lineCount() - 1);
 }
 
 QString StatusLogView::selectedText() const
 {
     const auto [first, last] = selection();
-    return first < 0 ? QString() : m_lines.linesText(first, last);
+    return first < 0 ? QString() : m_lines->linesText(first, last);
 }
 
 void StatusLogView::copy() const
@@ -149,7 +165,7 @@ QMenu *StatusLogView::createContextMenu(QWidget *parent)
     copyAction->setEnabled(selection().first >= 0);
     QAction *all = menu->addAction(u"Select All"_s, this, &StatusLogView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!m_lines.text().isEmpty());
+    all->setEnabled(!m_lines->text().isEmpty());
     return menu;
 }
 
@@ -171,7 +187,7 @@ int StatusLogView::lineHeight() const
 qsizetype StatusLogView::lineAt(int y) const
 {
     const int row = std::max(0, y - kMargin) / lineHeight();
-    return std::clamp<qsizetype>(firstVisibleLine() + row, 0, m_lines.lineCount() - 1);
+    return std::clamp<qsizetype>(firstVisibleLine() + row, 0, m_lines->lineCount() - 1);
 }
 
 bool StatusLogView::atEnd() const
@@ -184,10 +200,10 @@ void StatusLogView::updateScrollBars()
     const int shown = visibleLines();
     QScrollBar *vertical = verticalScrollBar();
     vertical->setPageStep(shown);
-    vertical->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, m_lines.lineCount() - shown))));
+    vertical->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, m_lines->lineCount() - shown))));
     // The longest line by characters is measured whenever it grows; the
     // others as they come into view (a line of wide characters may be wider).
-    const QStringView longest = m_lines.line(m_lines.longestLine());
+    const QStringView longest = m_lines->line(m_lines->longestLine());
     if (longest.size() > m_measuredChars) {
         m_measuredChars = longest.size();
         m_contentWidth = std::max(m_contentWidth, LaidOutLine(longest, font(), viewport()).width);
@@ -225,7 +241,7 @@ void StatusLogView::ensureVisible(qsizetype line)
 
 void StatusLogView::moveTo(qsizetype line, bool extend)
 {
-    m_current = std::clamp<qsizetype>(line, 0, m_lines.lineCount() - 1);
+    m_current = std::clamp<qsizetype>(line, 0, m_lines->lineCount() - 1);
     if (!extend || m_anchor < 0)
         m_anchor = m_current;
     ensureVisible(m_current);
@@ -239,10 +255,10 @@ bool StatusLogView::moveByKey(QKeyEvent *event)
     if (move == std::end(kKeyMoves))
         return false;
     const qsizetype first = firstVisibleLine();
-    const qsizetype lastShown = std::min<qsizetype>(first + visibleLines(), m_lines.lineCount()) - 1;
+    const qsizetype lastShown = std::min<qsizetype>(first + visibleLines(), m_lines->lineCount()) - 1;
     qsizetype to = 0;
     if (move->step == Step::Document)
-        to = move->direction < 0 ? 0 : m_lines.lineCount() - 1;
+        to = move->direction < 0 ? 0 : m_lines->lineCount() - 1;
     else if (m_current < 0) // the first key chooses a line in view
         to = move->direction < 0 ? lastShown : first;
     else
@@ -258,7 +274,7 @@ void StatusLogView::paintEvent(QPaintEvent *event)
     const int height = lineHeight();
     const QRect dirty = event->rect();
     int y = kMargin;
-    for (qsizetype i = firstVisibleLine(); i < m_lines.lineCount() && y < viewport()->height(); ++i, y += height) {
+    for (qsizetype i = firstVisibleLine(); i < m_lines->lineCount() && y < viewport()->height(); ++i, y += height) {
         if (y + height > dirty.top() && y <= dirty.bottom())
             paintLine(painter, i, y, i >= selectedFirst && i <= selectedLast);
     }
@@ -269,7 +285,7 @@ void StatusLogView::paintLine(QPainter &painter, qsizetype index, int y, bool se
     const QRect row(0, y, viewport()->width(), lineHeight());
     if (selected)
         painter.fillRect(row, palette().brush(QPalette::Highlight));
-    LaidOutLine line(m_lines.line(index), font(), viewport());
+    LaidOutLine line(m_lines->line(index), font(), viewport());
     widen(line.width);
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
     line.layout.draw(&painter, QPointF(kMargin - horizontalScrollBar()->value(), y));

@@ -10,8 +10,9 @@ namespace orvix::ide {
 
 // A read-only status box for logs of many thousand lines. A text box keeps
 // a laid-out block per line, which an import of tens of thousands of lines
-// pays for in memory and time; this keeps the lines in one string
-// (StatusLines) and lays out only the lines in view, each time it paints.
+// pays for in memory and time; this shows the lines of a log kept in one
+// string (StatusLines, the window's own log or the box's) and lays out only
+// the lines in view, each time it paints.
 //
 // Lines do not wrap; a horizontal scroll bar reaches the ends of long lines.
 // The view follows the end as lines arrive unless the user has scrolled up.
@@ -24,12 +25,16 @@ class StatusLogView : public QAbstractScrollArea
 public:
     explicit StatusLogView(QWidget *parent = nullptr);
 
-    // Appends `text` (lines ended by CR LF, CR or LF) at the end.
+    // Shows `lines`, which the caller keeps for as long as the box shows it.
+    void setLines(StatusLines *lines);
+    const StatusLines &lines() const { return *m_lines; }
+    // Brings the box up to date with its lines after they grew or were emptied.
+    void refresh();
+    // Appends `text` (lines ended by CR LF, CR or LF) to the lines shown.
     void append(QStringView text);
     void clear();
     // The whole log, lines joined by LF, as a text box gives it.
-    QString toPlainText() const { return m_lines.text(); }
-    const StatusLines &lines() const { return m_lines; }
+    QString toPlainText() const { return m_lines->plainText(); }
 
     // The selected lines, first and last; {-1, -1} when none is.
     std::pair<qsizetype, qsizetype> selection() const;
@@ -69,7 +74,9 @@ private:
     void ensureVisible(qsizetype line);
     void paintLine(QPainter &painter, qsizetype index, int y, bool selected);
 
-    StatusLines m_lines;
+    StatusLines m_own; // the lines shown when no others are given
+    StatusLines *m_lines = &m_own;
+    quint64 m_shownClears = 0;   // the log's clears at the last refresh()
     qsizetype m_anchor = -1;  // where a Shift selection starts
     qsizetype m_current = -1; // the line the keys move; -1 before any is chosen
     bool m_dragging = false;

@@ -108,6 +108,7 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
     txtStatus = new StatusLogView(this);
     txtStatus->setObjectName(u"txtStatus"_s);
     txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtStatus->setLines(&m_log.lines());
     m_feed.emplace(txtStatus);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
@@ -171,10 +172,7 @@ void frmSrcImport::yieldOnce()
 
 void frmSrcImport::AddToStatus(const QString &text)
 {
-    if (m_log.add(text))
-        m_feed->clear();
-    else
-        m_feed->add(text);
+    m_log.add(text);
     // While a run goes on, its lines reach the box each time the window may
     // paint, not one by one: a reader may write thousands of them.
     if (!m_running || m_feed->due())

@@ -28,6 +28,7 @@ frmVerify::frmVerify(QWidget *parent)
     resize(640, 420);
     txtStatus = new StatusLogView(this);
     txtStatus->setObjectName(u"txtStatus"_s);
+    txtStatus->setLines(&m_text);
     m_feed.emplace(txtStatus);
     cmdOK = new QPushButton(u"&OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
@@ -53,8 +54,7 @@ frmVerify::frmVerify(QWidget *parent)
 void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
 {
     const QString line = NoCR ? Mess : Mess + u"\r\n"_s;
-    m_text += line;
-    m_feed->add(line);
+    m_text.append(line);
     if (!m_holding)
         m_feed->show();
 }
@@ -65,7 +65,7 @@ void frmVerify::Timer1_Timer()
     cmdOK->setEnabled(false);
     cmdPrint->setEnabled(false);
     m_text.clear();
-    m_feed->clear();
+    m_feed->show();
     VerifyState &vs = verifyState();
     bool passed = false;
     // The lines reach the box each time the window may paint, not one by
@@ -115,7 +115,7 @@ void frmVerify::cmdPrint_Click()
     if (!core::PrinterSetup(core::PrinterDialogFlags, u"Verify Errors"_s))
         return;
     QString error;
-    if (!core::PrintTextLines(core::StatusPrintLines(m_text), core::coreState().Printer, &error))
+    if (!core::PrintTextLines(core::StatusPrintLines(m_text.text()), core::coreState().Printer, &error))
         core::prompts().message(error, u"Error"_s);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatusFeed.h"
+#include "StatusLines.h"
 
 #include <QDialog>
 
@@ -30,7 +31,7 @@ public:
     // Appends `Mess`, then a line break unless `NoCR`, and shows the last line.
     void AddToStatus(const QString &Mess, bool NoCR = false);
     // The status text as written, lines ended by CR LF.
-    QString statusText() const { return m_text; }
+    QString statusText() const { return m_text.text(); }
 
     StatusLogView *txtStatus = nullptr;
     QPushButton *cmdOK = nullptr;
@@ -41,7 +42,7 @@ protected:
     void done(int result) override;
 
 private:
-    QString m_text;
+    StatusLines m_text; // the lines as written, shown in txtStatus
     std::optional<StatusFeed> m_feed; // the lines' way into txtStatus
     bool m_holding = false; // a check is running: lines wait for the next chance to paint
 };

@@ -2,7 +2,6 @@
 // writes them (line breaks split between batches), the lines a user selects
 // and copies, and the view following the end unless the user scrolled up.
 
-#include "ide/StatusFeed.h"
 #include "ide/StatusLines.h"
 #include "ide/StatusLogView.h"
 
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
-using orvix::ide::StatusFeed;
 using orvix::ide::StatusLines;
 using orvix::ide::StatusLogView;
 
@@ -30,7 +28,7 @@ struct Batches
 
 } // namespace
 
-TEST(StatusLog, LinesSplitAsTheLogBreaksThemAcrossBatches)
+TEST(StatusBox, LinesSplitAsTheLogBreaksThemAcrossBatches)
 {
     const Batches cases[] = {
         {{}, u""_s, 1},
@@ -46,13 +44,11 @@ TEST(StatusLog, LinesSplitAsTheLogBreaksThemAcrossBatches)
     };
     for (const Batches &c : cases) {
         StatusLogView box;
-        StatusFeed feed(&box);
-        for (const QString &batch : c.batches) {
-            feed.add(batch);
-            feed.show();
-        }
+        for (const QString &batch : c.batches)
+            box.append(batch);
         EXPECT_EQ(box.toPlainText(), c.text) << c.batches.join(u'|').toStdString();
         EXPECT_EQ(box.lines().lineCount(), c.lines) << c.batches.join(u'|').toStdString();
+        EXPECT_EQ(box.lines().text(), c.batches.join(QString())) << "the log as written";
     }
 
     // Lines by number, ranges of them, and the longest; a CR held back is
@@ -71,12 +67,12 @@ TEST(StatusLog, LinesSplitAsTheLogBreaksThemAcrossBatches)
     EXPECT_EQ(lines.longestLine(), 3);
     lines.clear();
     lines.append(u"\nafter"_s);
-    EXPECT_EQ(lines.text(), u"\nafter"_s);
+    EXPECT_EQ(lines.plainText(), u"\nafter"_s);
     EXPECT_EQ(lines.lineCount(), 2);
 }
 
 // Lines chosen with the mouse and keys, copied as plain text.
-TEST(StatusLog, SelectedLinesAreCopiedAsPlainText)
+TEST(StatusBox, SelectedLinesAreCopiedAsPlainText)
 {
     StatusLogView box;
     box.resize(300, 200);
@@ -123,7 +119,7 @@ TEST(StatusLog, SelectedLinesAreCopiedAsPlainText)
 
 // The view shows the last line as lines arrive, unless the user has
 // scrolled up to read: then it stays, until they go back to the end.
-TEST(StatusLog, ViewFollowsTheEndUnlessScrolledUp)
+TEST(StatusBox, ViewFollowsTheEndUnlessScrolledUp)
 {
     StatusLogView box;
     box.resize(300, 150);
