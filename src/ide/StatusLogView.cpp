@@ -95,16 +95,17 @@ void StatusLogView::setLines(StatusLines *lines)
 
 void StatusLogView::refresh()
 {
+    bool follow = atEnd();
     if (m_lines->clears() != m_shownClears) {
+        // A new log: nothing of the old one stays chosen, and the box follows its end.
         m_shownClears = m_lines->clears();
         m_anchor = m_current = -1;
         m_dragging = false;
         m_contentWidth = 0;
         m_measuredChars = -1;
-        verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
+        follow = true;
     }
-    const bool follow = atEnd();
     updateScrollBars();
     if (follow)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());

@@ -145,6 +145,18 @@ TEST(StatusBox, ViewFollowsTheEndUnlessScrolledUp)
     EXPECT_EQ(lastShown(), 250);
     EXPECT_EQ(box.lines().line(249), u"line 249"_s);
 
+    // A window's log emptied and written again between two paints while the
+    // user reads: the box follows the new log's end.
+    StatusLines log;
+    box.setLines(&log);
+    log.append(lines(0, 300));
+    box.refresh();
+    box.verticalScrollBar()->setValue(10);
+    log.clear();
+    log.append(lines(0, 150));
+    box.refresh();
+    EXPECT_EQ(lastShown(), 150);
+
     // A line longer than the view is reached with the horizontal scroll bar.
     EXPECT_EQ(box.horizontalScrollBar()->maximum(), 0);
     box.append(QString(400, u'w'));
