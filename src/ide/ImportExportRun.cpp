@@ -152,7 +152,7 @@ bool StatusLog::add(const QString &text)
 
 QStringList StatusLog::printLines() const
 {
-    const QString &text = m_lines.text();
+    const QString text = m_lines.text();
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(u"\r\n"_s);

@@ -72,7 +72,7 @@ public:
     // True when `text` emptied the log.
     bool add(const QString &text);
     void addLine(const QString &text) { add(text + QStringLiteral("\r\n")); }
-    const QString &text() const { return m_lines.text(); }
+    QString text() const { return m_lines.text(); }
     StatusLines &lines() { return m_lines; }
     // The log as printed: one entry per line, split at CR LF.
     QStringList printLines() const;

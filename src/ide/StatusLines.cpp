@@ -8,9 +8,11 @@ namespace orvix::ide {
 
 namespace {
 
-bool endsLine(char16_t c)
+// U+2028 and U+2029 in UTF-8: E2 80 A8 and E2 80 A9.
+bool separatorAt(const char *bytes, qsizetype at, qsizetype size)
 {
-    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
+    return at + 2 < size && uchar(bytes[at]) == 0xE2 && uchar(bytes[at + 1]) == 0x80
+           && (uchar(bytes[at + 2]) == 0xA8 || uchar(bytes[at + 2]) == 0xA9);
 }
 
 } // namespace
@@ -19,91 +21,90 @@ void StatusLines::append(QStringView text)
 {
     if (text.isEmpty())
         return;
-    qsizetype at = m_text.size();
-    m_text.append(text);
-    const qsizetype size = m_text.size();
-    const QChar *chars = m_text.constData();
+    qsizetype at = m_bytes.size();
+    m_bytes.append(text.toUtf8());
+    const qsizetype size = m_bytes.size();
+    const char *bytes = m_bytes.constData();
     if (m_heldCr) {
         m_heldCr = false;
-        startLine(chars[at] == u'\n' ? at + 1 : at);
-        if (chars[at] == u'\n')
+        if (bytes[at] == '\n')
             ++at;
+        startLine(at);
     }
     for (; at < size; ++at) {
-        if (!endsLine(chars[at].unicode()))
-            continue;
-        if (chars[at] == u'\r') {
+        const char c = bytes[at];
+        if (c == '\n') {
+            startLine(at + 1);
+        } else if (c == '\r') {
             if (at + 1 == size) {
                 m_heldCr = true;
                 break;
             }
-            if (chars[at + 1] == u'\n')
+            if (bytes[at + 1] == '\n')
                 ++at;
+            startLine(at + 1);
+        } else if (separatorAt(bytes, at, size)) {
+            at += 2;
+            startLine(at + 1);
         }
-        startLine(at + 1);
     }
     const qsizetype last = m_starts.size() - 1;
-    if (line(last).size() > line(m_longest).size())
+    if (lineBytes(last).size() > lineBytes(m_longest).size())
         m_longest = last;
 }
 
 void StatusLines::startLine(qsizetype at)
 {
     const qsizetype ended = m_starts.size() - 1;
-    if (line(ended).size() > line(m_longest).size())
+    if (lineBytes(ended).size() > lineBytes(m_longest).size())
         m_longest = ended;
     m_starts.append(at);
 }
 
 void StatusLines::clear()
 {
-    m_text.clear();
+    m_bytes.clear();
     m_starts = {0};
     m_longest = 0;
     m_heldCr = false;
     ++m_clears;
 }
 
-QStringView StatusLines::line(qsizetype index) const
+qsizetype StatusLines::lineEnd(qsizetype index) const
 {
+    if (index + 1 == m_starts.size())
+        return m_bytes.size() - (m_heldCr ? 1 : 0);
+    // The line break before the next line: CR LF, a separator of three
+    // bytes, or one byte. Its last byte tells which: no other character's
+    // bytes hold an ASCII one.
     const qsizetype start = m_starts.at(index);
-    qsizetype end = m_text.size();
-    if (index + 1 < m_starts.size()) {
-        // The line break before the next line: CR LF, or one character.
-        end = m_starts.at(index + 1) - 1;
-        if (end > start && m_text.at(end) == u'\n' && m_text.at(end - 1) == u'\r')
-            --end;
-    } else if (m_heldCr) {
-        --end;
-    }
-    return QStringView(m_text).sliced(start, end - start);
+    const qsizetype last = m_starts.at(index + 1) - 1;
+    const char c = m_bytes.at(last);
+    if (c == '\n' && last > start && m_bytes.at(last - 1) == '\r')
+        return last - 1;
+    if (c != '\n' && c != '\r')
+        return last - 2;
+    return last;
 }
 
-QString StatusLines::plainText() const
+QByteArrayView StatusLines::lineBytes(qsizetype index) const
 {
-    // In place over one copy, not line by line: a box's whole log is asked for as it grows.
-    QString text = m_text;
-    if (m_heldCr)
-        text.chop(1);
-    text.replace(u"\r\n"_s, u"\n"_s);
-    for (const char16_t breaks : {u'\r', u'\u2028', u'\u2029'})
-        text.replace(QChar(breaks), QChar(u'\n'));
-    return text;
+    const qsizetype start = m_starts.at(index);
+    return QByteArrayView(m_bytes).sliced(start, lineEnd(index) - start);
 }
 
 QString StatusLines::linesText(qsizetype first, qsizetype last) const
 {
     first = std::max<qsizetype>(first, 0);
     last = std::min(last, lineCount() - 1);
-    QString text;
     if (first > last)
-        return text;
-    text.reserve(m_starts.at(last) - m_starts.at(first) + line(last).size());
-    for (qsizetype i = first; i <= last; ++i) {
-        if (i > first)
-            text.append(u'\n');
-        text.append(line(i));
-    }
+        return {};
+    const qsizetype start = m_starts.at(first);
+    // Decoded in one piece, its line breaks then made LF in place.
+    QString text = QString::fromUtf8(QByteArrayView(m_bytes).sliced(start, lineEnd(last) - start));
+    text.replace(u"\r\n"_s, u"\n"_s);
+    for (const char16_t breaks : {u'\r', u'\u2028', u'\u2029'})
+        text.replace(QChar(breaks), QChar(u'\n'));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -7,10 +8,11 @@
 namespace orvix::ide {
 
 // A status log as written, and where each of its lines starts. A window
-// keeps its log here and its box shows the lines from it: the text is held
-// once, appending costs in proportion to the text appended, and a line is
-// reached by its number without a scan, so a box of many thousand lines
-// shows any of them at once.
+// keeps its log here and its box shows the lines from it. The text is held
+// once, as UTF-8 (a log is mostly ASCII: half the memory of the same text in
+// a QString, and half the pages a long import touches), appending costs in
+// proportion to the text appended, and a line is reached by its number
+// without a scan, so a box of many thousand lines shows any of them at once.
 class StatusLines
 {
 public:
@@ -21,30 +23,33 @@ public:
     void clear();
 
     // The log exactly as written.
-    const QString &text() const { return m_text; }
+    QString text() const { return QString::fromUtf8(m_bytes); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
     // Always at least 1: an empty log is one empty line, and a log ending
     // with a line break has an empty last line (as a text box has).
     qsizetype lineCount() const { return m_starts.size(); }
     // Line `index` (0 to lineCount() - 1) without its line break.
-    QStringView line(qsizetype index) const;
+    QString line(qsizetype index) const { return QString::fromUtf8(lineBytes(index)); }
     // Lines `first` to `last` (clamped to the log) joined by LF; empty when
     // the range holds no line.
     QString linesText(qsizetype first, qsizetype last) const;
     // The whole log with its lines joined by LF, as a text box gives it.
-    QString plainText() const;
-    // The line with the most characters (the first of equals).
+    QString plainText() const { return linesText(0, lineCount() - 1); }
+    // The line with the most bytes (the first of equals).
     qsizetype longestLine() const { return m_longest; }
     // Counts the times the log was emptied, so a box knows its lines are new.
     quint64 clears() const { return m_clears; }
 
 private:
+    QByteArrayView lineBytes(qsizetype index) const;
+    qsizetype lineEnd(qsizetype index) const;
     void startLine(qsizetype at);
 
-    QString m_text;
+    QByteArray m_bytes;
     QList<qsizetype> m_starts{0};
     qsizetype m_longest = 0;
     quint64 m_clears = 0;
-    bool m_heldCr = false; // m_text ends with a CR that starts no line yet
+    bool m_heldCr = false; // m_bytes ends with a CR that starts no line yet
 };
 
 } // namespace orvix::ide

@@ -166,7 +166,7 @@ QMenu *StatusLogView::createContextMenu(QWidget *parent)
     copyAction->setEnabled(selection().first >= 0);
     QAction *all = menu->addAction(u"Select All"_s, this, &StatusLogView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!m_lines->text().isEmpty());
+    all->setEnabled(!m_lines->isEmpty());
     return menu;
 }
 
@@ -204,7 +204,7 @@ void StatusLogView::updateScrollBars()
     vertical->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, m_lines->lineCount() - shown))));
     // The longest line by characters is measured whenever it grows; the
     // others as they come into view (a line of wide characters may be wider).
-    const QStringView longest = m_lines->line(m_lines->longestLine());
+    const QString longest = m_lines->line(m_lines->longestLine());
     if (longest.size() > m_measuredChars) {
         m_measuredChars = longest.size();
         m_contentWidth = std::max(m_contentWidth, LaidOutLine(longest, font(), viewport()).width);

@@ -44,7 +44,7 @@ public:
     void checkForFlags(const QString &condactLine) override;
     void printFlagAnalysis() override;
 
-    const QString &statusText() const { return m_log.text(); }
+    QString statusText() const { return m_log.text(); }
     SourceMode mode() const { return m_mode; }
     // True after an import that made a new current adventure.
     bool imported() const { return m_imported; }

@@ -41,6 +41,7 @@ TEST(StatusBox, LinesSplitAsTheLogBreaksThemAcrossBatches)
         {{u"one\r"_s, u"two"_s}, u"one\ntwo"_s, 2},
         {{u"a\rb\n\nc\u2029d\u2028e"_s}, u"a\nb\n\nc\nd\ne"_s, 6},
         {{u"5 "_s, u""_s, u"two\r\nthree\r\n"_s}, u"5 two\nthree\n"_s, 3},
+        {{u"Gr\u00f6\u00dfe \u20ac\r"_s, u"\nna\u00efve \U0001F600"_s}, u"Gr\u00f6\u00dfe \u20ac\nna\u00efve \U0001F600"_s, 2},
     };
     for (const Batches &c : cases) {
         StatusLogView box;
