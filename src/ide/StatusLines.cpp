@@ -8,6 +8,10 @@ namespace orvix::ide {
 
 namespace {
 
+// A block of the log: big enough that blocks are few, small enough that
+// the last one's unused room costs little.
+constexpr qsizetype kChunkBytes = 256 * 1024;
+
 // U+2028 and U+2029 in UTF-8: E2 80 A8 and E2 80 A9.
 bool separatorAt(const char *bytes, qsizetype at, qsizetype size)
 {
@@ -15,16 +19,46 @@ bool separatorAt(const char *bytes, qsizetype at, qsizetype size)
            && (uchar(bytes[at + 2]) == 0xA8 || uchar(bytes[at + 2]) == 0xA9);
 }
 
+// LF for every line break of `text` (CR LF, CR, U+2028, U+2029), in place.
+void breaksToLf(QString &text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    for (const char16_t breaks : {u'\r', u'\u2028', u'\u2029'})
+        text.replace(QChar(breaks), QChar(u'\n'));
+}
+
 } // namespace
+
+void StatusLines::makeRoom(qsizetype bytes)
+{
+    QByteArray &chunk = m_chunks.back();
+    const qsizetype open = offsetOf(m_starts.back());
+    // A block that fills up passes its unfinished line on to a new one;
+    // one line longer than a block grows its own. A CR held back stays
+    // with the LF that may follow it.
+    if (chunk.size() + bytes <= chunk.capacity() || open == 0 || m_heldCr)
+        return;
+    QByteArray next;
+    next.reserve(std::max(kChunkBytes, chunk.size() - open + bytes));
+    next.append(QByteArrayView(chunk).sliced(open));
+    chunk.truncate(open);
+    m_chunks.push_back(std::move(next));
+    m_starts.back() = quint64(m_chunks.size() - 1) << kOffsetBits;
+}
 
 void StatusLines::append(QStringView text)
 {
     if (text.isEmpty())
         return;
-    qsizetype at = m_bytes.size();
-    m_bytes.append(text.toUtf8());
-    const qsizetype size = m_bytes.size();
-    const char *bytes = m_bytes.constData();
+    const QByteArray utf8 = text.toUtf8();
+    makeRoom(utf8.size());
+    QByteArray &chunk = m_chunks.back();
+    if (chunk.capacity() == 0)
+        chunk.reserve(std::max(kChunkBytes, utf8.size()));
+    qsizetype at = chunk.size();
+    chunk.append(utf8);
+    const qsizetype size = chunk.size();
+    const char *bytes = chunk.constData();
     if (m_heldCr) {
         m_heldCr = false;
         if (bytes[at] == '\n')
@@ -58,12 +92,13 @@ void StatusLines::startLine(qsizetype at)
     const qsizetype ended = m_starts.size() - 1;
     if (lineBytes(ended).size() > lineBytes(m_longest).size())
         m_longest = ended;
-    m_starts.append(at);
+    m_starts.append((quint64(m_chunks.size() - 1) << kOffsetBits) | quint64(at));
 }
 
 void StatusLines::clear()
 {
-    m_bytes.clear();
+    m_chunks.clear();
+    m_chunks.emplace_back();
     m_starts = {0};
     m_longest = 0;
     m_heldCr = false;
@@ -72,15 +107,17 @@ void StatusLines::clear()
 
 qsizetype StatusLines::lineEnd(qsizetype index) const
 {
+    const quint64 start = m_starts.at(index);
+    const QByteArray &chunk = m_chunks[size_t(chunkOf(start))];
     if (index + 1 == m_starts.size())
-        return m_bytes.size() - (m_heldCr ? 1 : 0);
-    // The line break before the next line: CR LF, a separator of three
-    // bytes, or one byte. Its last byte tells which: no other character's
-    // bytes hold an ASCII one.
-    const qsizetype start = m_starts.at(index);
-    const qsizetype last = m_starts.at(index + 1) - 1;
-    const char c = m_bytes.at(last);
-    if (c == '\n' && last > start && m_bytes.at(last - 1) == '\r')
+        return chunk.size() - (m_heldCr ? 1 : 0);
+    // The line break before the next line (at the block's end when the next
+    // line starts a block): CR LF, a separator of three bytes, or one byte.
+    // Its last byte tells which: no other character's bytes hold an ASCII one.
+    const quint64 next = m_starts.at(index + 1);
+    const qsizetype last = (chunkOf(next) == chunkOf(start) ? offsetOf(next) : chunk.size()) - 1;
+    const char c = chunk.at(last);
+    if (c == '\n' && last > offsetOf(start) && chunk.at(last - 1) == '\r')
         return last - 1;
     if (c != '\n' && c != '\r')
         return last - 2;
@@ -89,8 +126,31 @@ qsizetype StatusLines::lineEnd(qsizetype index) const
 
 QByteArrayView StatusLines::lineBytes(qsizetype index) const
 {
-    const qsizetype start = m_starts.at(index);
-    return QByteArrayView(m_bytes).sliced(start, lineEnd(index) - start);
+    const quint64 start = m_starts.at(index);
+    return QByteArrayView(m_chunks[size_t(chunkOf(start))]).sliced(offsetOf(start), lineEnd(index) - offsetOf(start));
+}
+
+QString StatusLines::decoded(qsizetype first, qsizetype last) const
+{
+    // Lines first to last as written, decoded a block at a time.
+    const quint64 from = m_starts.at(first);
+    const quint64 to = m_starts.at(last);
+    QString text;
+    for (qsizetype c = chunkOf(from); c <= chunkOf(to); ++c) {
+        const QByteArray &chunk = m_chunks[size_t(c)];
+        const qsizetype begin = c == chunkOf(from) ? offsetOf(from) : 0;
+        const qsizetype end = c == chunkOf(to) ? lineEnd(last) : chunk.size();
+        text += QString::fromUtf8(QByteArrayView(chunk).sliced(begin, end - begin));
+    }
+    return text;
+}
+
+QString StatusLines::text() const
+{
+    QString text;
+    for (const QByteArray &chunk : m_chunks)
+        text += QString::fromUtf8(chunk);
+    return text;
 }
 
 QString StatusLines::linesText(qsizetype first, qsizetype last) const
@@ -99,12 +159,8 @@ QString StatusLines::linesText(qsizetype first, qsizetype last) const
     last = std::min(last, lineCount() - 1);
     if (first > last)
         return {};
-    const qsizetype start = m_starts.at(first);
-    // Decoded in one piece, its line breaks then made LF in place.
-    QString text = QString::fromUtf8(QByteArrayView(m_bytes).sliced(start, lineEnd(last) - start));
-    text.replace(u"\r\n"_s, u"\n"_s);
-    for (const char16_t breaks : {u'\r', u'\u2028', u'\u2029'})
-        text.replace(QChar(breaks), QChar(u'\n'));
+    QString text = decoded(first, last);
+    breaksToLf(text);
     return text;
 }
 

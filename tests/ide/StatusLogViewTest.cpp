@@ -72,6 +72,31 @@ TEST(StatusBox, LinesSplitAsTheLogBreaksThemAcrossBatches)
     EXPECT_EQ(lines.lineCount(), 2);
 }
 
+// A log of many blocks: lines written in pieces that cut lines and their
+// CR LF anywhere, one line longer than a block, each line whole and in order.
+TEST(StatusBox, ALongLogKeepsEveryLineWhole)
+{
+    QString written;
+    QStringList expected;
+    for (int i = 0; i < 12000; ++i) {
+        expected << u"line %1 of the log, with \u00e9 and some words to fill it"_s.arg(i);
+        if (i == 7000)
+            expected.back() += QString(300 * 1024, u'x');
+        written += expected.back() + u"\r\n"_s;
+    }
+    expected << QString();
+    StatusLines lines;
+    for (qsizetype at = 0, step = 1; at < written.size(); at += step, step = step * 7 % 1000 + 1)
+        lines.append(QStringView(written).sliced(at, std::min(step, written.size() - at)));
+    ASSERT_EQ(lines.lineCount(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(lines.line(i), expected[i]) << i;
+    EXPECT_EQ(lines.longestLine(), 7000);
+    EXPECT_EQ(lines.text(), written);
+    EXPECT_EQ(lines.plainText(), expected.join(u'\n'));
+    EXPECT_EQ(lines.linesText(3000, 9000), expected.mid(3000, 6001).join(u'\n'));
+}
+
 // Lines chosen with the mouse and keys, copied as plain text.
 TEST(StatusBox, SelectedLinesAreCopiedAsPlainText)
 {
