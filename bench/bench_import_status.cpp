@@ -17,11 +17,11 @@
 #include "core/Database.h"
 #include "core/PromptService.h"
 #include "ide/ImportExportRun.h"
+#include "ide/StatusLogView.h"
 #include "ide/frmSrcImport.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 

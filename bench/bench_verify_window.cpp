@@ -25,10 +25,10 @@
 #include "core/Database.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "ide/AdventureVerifier.h"
+#include "ide/StatusLogView.h"
 #include "ide/frmVerify.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>

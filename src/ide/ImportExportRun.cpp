@@ -143,19 +143,20 @@ QString ProposedDatabaseName(const QString &sourcePath)
 bool StatusLog::add(const QString &text)
 {
     if (text.compare(u"CLS"_s, Qt::CaseInsensitive) == 0) {
-        m_text.clear();
+        m_lines.clear();
         return true;
     }
-    m_text += text;
+    m_lines.append(text);
     return false;
 }
 
 QStringList StatusLog::printLines() const
 {
-    if (m_text.isEmpty())
+    const QString text = m_lines.text();
+    if (text.isEmpty())
         return {};
-    QStringList lines = m_text.split(u"\r\n"_s);
-    if (m_text.endsWith(u"\r\n"_s))
+    QStringList lines = text.split(u"\r\n"_s);
+    if (text.endsWith(u"\r\n"_s))
         lines.removeLast();
     return lines;
 }

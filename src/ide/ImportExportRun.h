@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatusLines.h"
 #include "formats/ImportReporter.h"
 #include "import/ImportReporter.h"
 #include "walkthrough/ReadBackVerdicts.h"
@@ -63,19 +64,21 @@ QString ProposedDatabaseName(const QString &sourcePath);
 QString ProperCase(const QString &text);
 
 // The status log as the readers write it: "CLS" in any case empties it,
-// anything else is appended as it stands. Lines end in CR LF.
+// anything else is appended as it stands. Lines end in CR LF. Its lines are
+// what the window's status box shows.
 class StatusLog
 {
 public:
     // True when `text` emptied the log.
     bool add(const QString &text);
     void addLine(const QString &text) { add(text + QStringLiteral("\r\n")); }
-    const QString &text() const { return m_text; }
+    QString text() const { return m_lines.text(); }
+    StatusLines &lines() { return m_lines; }
     // The log as printed: one entry per line, split at CR LF.
     QStringList printLines() const;
 
 private:
-    QString m_text;
+    StatusLines m_lines;
 };
 
 // The progress bar's value as IncBar moves it: a single-precision value

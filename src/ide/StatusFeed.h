@@ -1,37 +1,29 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QString>
-
-class QPlainTextEdit;
 
 namespace orvix::ide {
 
-// The lines of a status log on their way into its box. Setting the whole log
-// again for each line costs in proportion to the log, so an import of many
-// lines would wait on its own status: the feed keeps the lines written since
-// the box was last brought up to date and appends them at its end, laying
-// out only the new text. A run shows them each time the window may paint
-// (due()), so the box shows the log's lines in order, all of them once shown.
+class StatusLogView;
+
+// When a status box is brought up to date with its log. A reader may write
+// thousands of lines: the window appends them to its log as they come, and
+// the box takes in the new lines in one batch each time the window may paint
+// (due()), so it shows the log's lines in order, all of them once shown.
 class StatusFeed
 {
 public:
     // `intervalMs`: how often a running import lets the window paint.
-    explicit StatusFeed(QPlainTextEdit *box, int intervalMs = 50);
+    explicit StatusFeed(StatusLogView *box, int intervalMs = 50) : m_box(box), m_intervalMs(intervalMs) {}
 
-    // `text` as the log has it (lines ended by CR LF), shown at the next show().
-    void add(const QString &text);
-    // Empties the box and drops what waits.
-    void clear();
-    // Appends what waits at the box's end and shows the last line.
+    // Brings the box up to date with its log.
     void show();
     // True when the last show() is `intervalMs` or more ago.
     bool due() const { return !m_shown.isValid() || m_shown.elapsed() >= m_intervalMs; }
 
 private:
-    QPlainTextEdit *m_box;
+    StatusLogView *m_box;
     int m_intervalMs;
-    QString m_pending;
     QElapsedTimer m_shown;
 };
 

@@ -1,6 +1,7 @@
 #include "frmSrcImport.h"
 
 #include "RunAndTest.h"
+#include "StatusLogView.h"
 #include "frmNewLocs.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,10 +105,10 @@ frmSrcImport::frmSrcImport(SourceMode mode, QWidget *parent, int currentRecord)
 
     Label1 = new QLabel(texts.statusLabel, this);
     Label1->setObjectName(u"Label1"_s);
-    txtStatus = new QPlainTextEdit(this);
+    txtStatus = new StatusLogView(this);
     txtStatus->setObjectName(u"txtStatus"_s);
-    txtStatus->setReadOnly(true);
     txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtStatus->setLines(&m_log.lines());
     m_feed.emplace(txtStatus);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
@@ -172,10 +172,7 @@ void frmSrcImport::yieldOnce()
 
 void frmSrcImport::AddToStatus(const QString &text)
 {
-    if (m_log.add(text))
-        m_feed->clear();
-    else
-        m_feed->add(text);
+    m_log.add(text);
     // While a run goes on, its lines reach the box each time the window may
     // paint, not one by one: a reader may write thousands of them.
     if (!m_running || m_feed->due())

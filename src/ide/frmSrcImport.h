@@ -13,12 +13,13 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
 namespace orvix::ide {
+
+class StatusLogView;
 
 // The import and export dialog: the format, the files, the status log and
 // the progress bar. The runs themselves are ImportIt and ExportIt; the
@@ -43,7 +44,7 @@ public:
     void checkForFlags(const QString &condactLine) override;
     void printFlagAnalysis() override;
 
-    const QString &statusText() const { return m_log.text(); }
+    QString statusText() const { return m_log.text(); }
     SourceMode mode() const { return m_mode; }
     // True after an import that made a new current adventure.
     bool imported() const { return m_imported; }
@@ -70,7 +71,7 @@ public:
     QGroupBox *Frame3 = nullptr;
     QLineEdit *txtNumber = nullptr;
     QLabel *Label1 = nullptr;
-    QPlainTextEdit *txtStatus = nullptr;
+    StatusLogView *txtStatus = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *cmdImport = nullptr;
     QPushButton *cmdCancel = nullptr;

@@ -1,6 +1,7 @@
 #include "frmVerify.h"
 
 #include "AdventureVerifier.h"
+#include "StatusLogView.h"
 #include "core/gui/StatusReport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,10 +26,9 @@ frmVerify::frmVerify(QWidget *parent)
     setObjectName(u"frmVerify"_s);
     setWindowTitle(u"Verifying "_s + QFileInfo(core::databaseState().DatabasePath).fileName());
     resize(640, 420);
-    txtStatus = new QPlainTextEdit(this);
+    txtStatus = new StatusLogView(this);
     txtStatus->setObjectName(u"txtStatus"_s);
-    txtStatus->setReadOnly(true);
-    txtStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtStatus->setLines(&m_text);
     m_feed.emplace(txtStatus);
     cmdOK = new QPushButton(u"&OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
@@ -55,8 +54,7 @@ frmVerify::frmVerify(QWidget *parent)
 void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
 {
     const QString line = NoCR ? Mess : Mess + u"\r\n"_s;
-    m_text += line;
-    m_feed->add(line);
+    m_text.append(line);
     if (!m_holding)
         m_feed->show();
 }
@@ -67,7 +65,7 @@ void frmVerify::Timer1_Timer()
     cmdOK->setEnabled(false);
     cmdPrint->setEnabled(false);
     m_text.clear();
-    m_feed->clear();
+    m_feed->show();
     VerifyState &vs = verifyState();
     bool passed = false;
     // The lines reach the box each time the window may paint, not one by
@@ -117,7 +115,7 @@ void frmVerify::cmdPrint_Click()
     if (!core::PrinterSetup(core::PrinterDialogFlags, u"Verify Errors"_s))
         return;
     QString error;
-    if (!core::PrintTextLines(core::StatusPrintLines(m_text), core::coreState().Printer, &error))
+    if (!core::PrintTextLines(core::StatusPrintLines(m_text.text()), core::coreState().Printer, &error))
         core::prompts().message(error, u"Error"_s);
 }
 

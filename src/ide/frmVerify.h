@@ -1,16 +1,18 @@
 #pragma once
 
 #include "StatusFeed.h"
+#include "StatusLines.h"
 
 #include <QDialog>
 
 #include <optional>
 
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
 namespace orvix::ide {
+
+class StatusLogView;
 
 // The verifier window: one second after it opens it checks the open
 // adventure (VerifyAdventure), lists the findings, and records the outcome
@@ -29,9 +31,9 @@ public:
     // Appends `Mess`, then a line break unless `NoCR`, and shows the last line.
     void AddToStatus(const QString &Mess, bool NoCR = false);
     // The status text as written, lines ended by CR LF.
-    QString statusText() const { return m_text; }
+    QString statusText() const { return m_text.text(); }
 
-    QPlainTextEdit *txtStatus = nullptr;
+    StatusLogView *txtStatus = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdPrint = nullptr;
     QTimer *Timer1 = nullptr;
@@ -40,7 +42,7 @@ protected:
     void done(int result) override;
 
 private:
-    QString m_text;
+    StatusLines m_text; // the lines as written, shown in txtStatus
     std::optional<StatusFeed> m_feed; // the lines' way into txtStatus
     bool m_holding = false; // a check is running: lines wait for the next chance to paint
 };

@@ -5,10 +5,10 @@
 #include "ExtractFixture.h"
 #include "TestScope.h"
 #include "ide/ImportExportRun.h"
+#include "ide/StatusLogView.h"
 #include "ide/frmSrcImport.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -92,12 +92,13 @@ TEST_F(ImportStatus, TheBoxShowsEveryLineInOrderAsTheImportRuns)
         }
     }
     EXPECT_EQ(next, kTags);
-    // The box showed the run's progress: the tags' lines appeared while it
-    // ran, some before all, and what it showed at each moment was the start
-    // of the log.
+    // The box showed the run's progress: lines appeared while it ran, some
+    // before all, and what it showed at each moment was the start of the
+    // log. (The tags' lines may all come between two paints: the box keeps
+    // up with them.)
     for (const QString &s : seen)
         EXPECT_TRUE(shown.startsWith(s)) << s.right(200).toStdString();
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const QString &s) {
-        return s.contains(u"<nosuch0>"_s) && !s.contains(u"<nosuch19999>"_s);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&shown](const QString &s) {
+        return s.contains(u"Creating default database"_s) && s.size() < shown.size();
     })) << seen.size() << " moments seen";
 }
