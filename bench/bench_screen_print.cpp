@@ -8,7 +8,10 @@
 // cells shown on a bare widget of the screen's size.
 //
 // Target: each screen's print and paint under 16 ms (within a frame: the
-// text shows as the player reads) and within 3 x its floor.
+// text shows as the player reads) and within 3 x its floor. The
+// character-set screen's floor is a tenth of a millisecond, where the
+// timer and the load decide: each of its samples times ten prints, of the
+// work and of the floor alike, and gives the time of one.
 //
 //   bench_screen_print [rounds]     (default 200; exit 2 when a target is missed)
 
@@ -277,20 +280,28 @@ bool measure(bool charSets, int rounds, const QString &folder, bench::Verdicts &
 
     const QString text = description();
     const QString plain = plainText(text);
-    auto work = [&] {
+    auto printOnce = [&] {
         engine::PrintMarkupText(text, true, true);
         QApplication::processEvents(); // layout and paint
     };
     // Once, and a few rounds to warm the caches: the text reaches the screen.
     for (int i = 0; i < 3; ++i)
-        work();
+        printOnce();
+    const int batch = charSets ? 10 : 1;
+    auto work = [&] {
+        for (int i = 0; i < batch; ++i)
+            printOnce();
+    };
     std::unique_ptr<BareTextScreen> bareText;
     std::unique_ptr<BareGlyphScreen> bareGlyphs;
     std::function<void()> floor;
     const char *floorWhat = nullptr;
     if (charSets) {
         bareGlyphs = std::make_unique<BareGlyphScreen>(window.txtStatus->size());
-        floor = [&] { bareGlyphs->print(plain, 32); };
+        floor = [&] {
+            for (int i = 0; i < batch; ++i)
+                bareGlyphs->print(plain, 32);
+        };
         floorWhat = "every character's glyph drawn bare in its cell, and shown";
         if (!reachedTheGlyphScreen(*window.txtStatus, plain.size()))
             return false;
@@ -302,8 +313,8 @@ bool measure(bool charSets, int rounds, const QString &folder, bench::Verdicts &
         if (!reachedTheScreen(window.RichTextBox1->toPlainText(), plain, bareText->text()))
             return false;
     }
-    const bench::Paired p = bench::timePaired(rounds, work, floor);
-    bench::report(charSets ? "character-set screen, 1 KB description, print + paint"
+    const bench::Paired p = bench::timePaired(rounds, work, floor, batch);
+    bench::report(charSets ? "character-set screen, 1 KB description, print + paint (10 a sample)"
                            : "rich-text screen, 1 KB description, print + paint",
                   p, floorWhat);
     bench::judgeWork(verdicts, charSets ? "the character-set screen" : "the rich-text screen", p, 16, 3);

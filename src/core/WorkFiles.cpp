@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QMutex>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -243,19 +244,61 @@ void RegisterPendingFile(const QString &path)
 
 namespace {
 
+// Names given by ReservePendingName that are not on the list yet: the
+// first record of the file made there puts them on it.
+struct NamesToRecord
+{
+    QMutex mutex;
+    QSet<QString> paths;
+};
+
+NamesToRecord &namesToRecord()
+{
+    static NamesToRecord names;
+    return names;
+}
+
+QString nameKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isNameToRecord(const QString &path)
+{
+    NamesToRecord &names = namesToRecord();
+    const QMutexLocker guard(&names.mutex);
+    return names.paths.contains(nameKey(path));
+}
+
+void setNameToRecord(const QString &path, bool on)
+{
+    NamesToRecord &names = namesToRecord();
+    const QMutexLocker guard(&names.mutex);
+    if (on)
+        names.paths.insert(nameKey(path));
+    else
+        names.paths.remove(nameKey(path));
+}
+
 // Puts "#identity|path" in place of this process's entry for `path`; adds
-// it when there is none, unless `registeredOnly`.
+// it when there is none, unless `registeredOnly` (a name ReservePendingName
+// gave counts as registered). The list is written only when it changes:
+// each write waits for the disk.
 void recordIdentity(const QString &path, const QString &identity, bool registeredOnly)
 {
     const QString recorded = ownEntry(path, identity);
+    const bool reserved = isNameToRecord(path);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) {
         const auto at = std::find_if(list.begin(), list.end(), isOwnEntryFor(path));
-        if (at != list.end())
+        if (at != list.end()) {
+            if (*at == recorded)
+                return false;
             *at = recorded;
-        else if (registeredOnly)
+        } else if (registeredOnly && !reserved) {
             return false;
-        else
+        } else {
             list.append(recorded);
+        }
         return true;
     });
 }
@@ -306,6 +349,7 @@ int MakePendingFile(const QString &path)
 
 void ForgetPendingFile(const QString &path)
 {
+    setNameToRecord(path, false);
     ChangeWorkList(WorkList::Pending, [&](QStringList &list) { return list.removeIf(isOwnEntryFor(path)) > 0; });
 }
 
@@ -331,15 +375,19 @@ QString UnusedPendingName(const QString &templatePath)
     }
 }
 
-} // namespace
-
-QString ReservePendingFile(const QString &templatePath, QString *error)
+// A free name from `templatePath` in a folder that takes files, put on the
+// list at once (`onList`) or only marked to be put there when its file is
+// made (ReservePendingName).
+QString reserveName(const QString &templatePath, QString *error, bool onList)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = UnusedPendingName(templatePath);
         if (path.isEmpty())
             break;
-        RegisterPendingFile(path);
+        if (onList)
+            RegisterPendingFile(path);
+        else
+            setNameToRecord(path, true);
         // The folder is tried with a file that never has a name: a kill
         // leaves nothing at the name, which nothing recorded as made.
         if (const int unnamed = OpenUnnamedFile(QFileInfo(path).absolutePath(), 0600); unnamed >= 0) {
@@ -371,6 +419,18 @@ QString ReservePendingFile(const QString &templatePath, QString *error)
     if (error)
         *error = u"No free name for a work file"_s;
     return QString();
+}
+
+} // namespace
+
+QString ReservePendingFile(const QString &templatePath, QString *error)
+{
+    return reserveName(templatePath, error, true);
+}
+
+QString ReservePendingName(const QString &templatePath, QString *error)
+{
+    return reserveName(templatePath, error, false);
 }
 
 namespace {

@@ -41,6 +41,10 @@ void ForgetPendingFile(const QString &path);
 // registered, when the folder takes no file. The caller forgets it
 // (ForgetPendingFile) when it is done.
 QString ReservePendingFile(const QString &templatePath, QString *error);
+// The same for a file the caller makes itself with MakePendingFile, which
+// puts it on the list, with what it made, before its name stands: until
+// then nothing stands at the name, and the list is not written for it.
+QString ReservePendingName(const QString &templatePath, QString *error);
 
 // Files that a library writes beside `path` under names it makes itself,
 // `path` + "." + six letters or digits (libzip's "Game.zip.Ab12Cd"), are

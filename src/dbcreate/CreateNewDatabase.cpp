@@ -188,7 +188,8 @@ QString WorkFilePath(const QString &target)
 {
     const QFileInfo info(core::LandingPath(target));
     QString error;
-    const QString name = core::ReservePendingFile(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s,
+    // Not on the list until the file is made: the make puts it there.
+    const QString name = core::ReservePendingName(info.absolutePath() + u"/."_s + info.fileName() + u"-new-XXXXXX"_s,
                                                   &error);
     if (name.isEmpty())
         throw core::OrvixError(u"Cannot write in the folder of "_s + target + u": "_s + error);
@@ -205,9 +206,9 @@ void BuildBeside(bool importMode, const QString &path, const QString &workPath, 
     if (!db.AdventureConnection)
         db.AdventureConnection = std::make_unique<core::Connection>();
     QString error;
+    // The create records the work file on the list before its name stands.
     if (!db.AdventureConnection->create(workPath, key, &error))
         throw core::OrvixError(error);
-    core::RecordPendingFile(workPath);
     db.DatabasePath = workPath;
     db.DatabasePassword = key;
     db.AdventureFolder = target.absolutePath();
@@ -284,8 +285,8 @@ CreateResult CreateNewDatabase(bool importMode, const QString &path)
     QString workPath;
     try {
         workPath = WorkFilePath(target);
+        // The replace forgets the work file once it stands in place.
         BuildBeside(importMode, path, workPath, kind);
-        core::ForgetPendingFile(workPath);
     } catch (const std::exception &e) {
         const auto *orvix = dynamic_cast<const core::OrvixError *>(&e);
         const QString message = orvix ? orvix->message() : QString::fromLocal8Bit(e.what());

@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <array>
+#include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,16 +40,21 @@ int tableOfWord(const QString &word)
     return SlotOfLayoutWord(word);
 }
 
-// A text of the file as the column holds it, so that "1" and 1, "True" and
-// true compare equal. Text that does not fit the column is an error.
+// A text of the file as the column at `index` holds it, so that "1" and 1,
+// "True" and true compare equal. Text that does not fit the column is an error.
+QVariant asColumnAt(const Recordset &rs, int index, const QString &text)
+{
+    const FieldInfo &f = rs.field(index);
+    const ColumnType type{f.type, f.type == AdoType::VarWChar ? f.definedSize : 0};
+    return valueFromStorage(coerceForColumn(text, type, f.name), type);
+}
+
 QVariant asColumn(const Recordset &rs, const QString &column, const QString &text)
 {
     const int index = rs.fieldIndex(column);
     if (index < 0)
         throw OrvixError(u"The table has no column "_s + column + u'.');
-    const FieldInfo &f = rs.field(index);
-    const ColumnType type{f.type, f.type == AdoType::VarWChar ? f.definedSize : 0};
-    return valueFromStorage(coerceForColumn(text, type, f.name), type);
+    return asColumnAt(rs, index, text);
 }
 
 // When any value differs from the row's (a stored Null alone is no
@@ -149,23 +157,69 @@ DictionaryIndex openDictionary()
     return index;
 }
 
-void alignDictionaryLine(const DictionaryIndex &index, int table, const QString &line)
+// The fields of a line split once, each as field(i, line) gives it (the
+// delimiter itself past the last one): a dictionary line is asked for
+// eighteen of them.
+class SplitLine
 {
-    const auto found = index.constFind({table, foldedName(field(0, line))});
+public:
+    explicit SplitLine(const QString &line)
+        : m_line(line), m_delimiter(coreState().DefDelimiter)
+    {
+        if (!m_line.isEmpty() && !m_delimiter.isEmpty())
+            m_parts = m_line.split(m_delimiter);
+    }
+    QString at(int i) const
+    {
+        if (i < m_parts.size())
+            return m_parts.at(i);
+        return field(i, m_line);
+    }
+
+private:
+    QString m_line;
+    QString m_delimiter;
+    QStringList m_parts;
+};
+
+// The dictionary's column of each attribute, looked up on its first use.
+using AttributeColumns = std::array<int, std::size(kAttributes)>;
+
+const AttributeColumns &attributeColumns(const Recordset &rs, std::optional<AttributeColumns> &columns)
+{
+    if (columns)
+        return *columns;
+    AttributeColumns found{};
+    for (size_t i = 0; i < std::size(kAttributes); ++i) {
+        const QString name = QString::fromUtf16(kAttributes[i].column);
+        found[i] = rs.fieldIndex(name);
+        if (found[i] < 0)
+            throw OrvixError(
+                u"Item cannot be found in the collection corresponding to the requested name or ordinal: "_s + name);
+    }
+    return columns.emplace(found);
+}
+
+void alignDictionaryLine(const DictionaryIndex &index, std::optional<AttributeColumns> &columns, int table,
+                         const QString &line)
+{
+    const SplitLine fields(line);
+    const auto found = index.constFind({table, foldedName(fields.at(0))});
     if (found == index.cend())
         return;
     SlotRecordset(Slot::Tables).moveTo(found.value());
     Recordset &rs = SlotRecordset(Slot::Tables);
     if (rs.eof())
         return;
+    const AttributeColumns &at = attributeColumns(rs, columns);
     bool changed = false;
-    for (const Attribute &a : kAttributes) {
-        const QString column = QString::fromUtf16(a.column);
-        const QString text = field(a.field, line);
-        const QVariant stored = rs.value(column);
-        const bool write = stored.isNull() ? !a.nullStays : stored != asColumn(rs, column, text);
+    for (size_t i = 0; i < std::size(kAttributes); ++i) {
+        const Attribute &a = kAttributes[i];
+        const QString text = fields.at(a.field);
+        const QVariant &stored = rs.valueRef(at[i]);
+        const bool write = stored.isNull() ? !a.nullStays : stored != asColumnAt(rs, at[i], text);
         if (write) {
-            rs.setValue(column, text);
+            rs.setValue(at[i], text);
             changed = true;
         }
     }
@@ -177,12 +231,13 @@ void alignDictionaryLine(const DictionaryIndex &index, int table, const QString 
 void alignDictionary(DefinitionsFile &file)
 {
     const DictionaryIndex index = openDictionary();
+    std::optional<AttributeColumns> columns;
     while (!file.atEnd()) {
         const QString line = file.next(u"the end of the file"_s);
         if (!line.startsWith(u"::"_s) || !line.endsWith(u"DB"_s) || line.size() < 7)
             continue;
         const int table = tableOfWord(line.mid(5, line.size() - 7).toLower());
-        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(index, table, l); });
+        eachLine(file, line, [&](const QString &l) { alignDictionaryLine(index, columns, table, l); });
     }
 }
 

@@ -305,6 +305,38 @@ TEST(PendingFiles, ANameIsRegisteredBeforeItsFileIsMade)
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
+// A name reserved for a file the program makes itself goes on the list
+// only when the file is made, with what was made, before its name stands;
+// a file made at a name nobody reserved stays off the list.
+TEST(PendingFiles, AReservedNameIsRecordedWhenItsFileIsMade)
+{
+    const QString folder = QFileInfo(tempPath(u"games"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    QString error;
+    const QString reserved = ReservePendingName(folder + u"/.Castle.tqx-new-XXXXXX"_s, &error);
+    ASSERT_FALSE(reserved.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(reserved));
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+
+    const int made = MakePendingFile(reserved);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList{pid + u'|' + FileIdentity(reserved) + u'|' + reserved});
+    // Recording what is recorded already leaves the entry as it is.
+    RecordPendingFile(reserved);
+    EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), 1);
+    ForgetPendingFile(reserved);
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+
+    // Forgotten, the name is no longer reserved: a file made there again is not listed.
+    QFile::remove(reserved);
+    const int again = MakePendingFile(reserved);
+    ASSERT_GE(again, 0);
+    ::close(again);
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
 } // namespace
 
 namespace {

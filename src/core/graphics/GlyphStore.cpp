@@ -164,7 +164,10 @@ GlyphStore::Rendered &GlyphStore::renderedFor(const RenderKey &key)
         return *it;
     if (m_rendered.size() >= MaxCombinations)
         m_rendered.clear();
-    return *m_rendered.insert(key, Rendered{});
+    Rendered fresh;
+    fresh.fore = key.fore;
+    fresh.back = key.back;
+    return *m_rendered.insert(key, std::move(fresh));
 }
 
 const QImage &GlyphStore::currentGlyph(int code)
@@ -176,19 +179,30 @@ const QImage &GlyphStore::currentGlyph(int code, int side)
 {
     if (code < 0 || code > LastCode)
         return NoImage;
+    return currentGlyphs(side).at(code);
+}
+
+GlyphStore::CurrentGlyphs GlyphStore::currentGlyphs(int side)
+{
     if (!m_rowsRead)
         readRows();
     const TextAttributes &s = textAttributes();
     const bool inverse = s.AttrInverse != 0;
     const RenderKey key{fontSet(s.CurrentCharSet), inverse ? s.PaperColor : s.InkColor,
                         inverse ? s.InkColor : s.PaperColor, side};
-    Rendered &rendered = renderedFor(key);
-    if (!rendered.done.test(size_t(code))) {
-        rendered.done.set(size_t(code));
-        if (const std::optional<Bitmap> bits = glyphRows(key.fontSet, code))
-            rendered.images[size_t(code)] = RenderGlyph(*bits, key.fore, key.back, key.side);
+    return CurrentGlyphs(*this, renderedFor(key), key.fontSet, side);
+}
+
+const QImage &GlyphStore::CurrentGlyphs::at(int code)
+{
+    if (code < 0 || code > LastCode)
+        return NoImage;
+    if (!m_rendered.done.test(size_t(code))) {
+        m_rendered.done.set(size_t(code));
+        if (const std::optional<Bitmap> bits = m_store.glyphRows(m_fontSet, code))
+            m_rendered.images[size_t(code)] = RenderGlyph(*bits, m_rendered.fore, m_rendered.back, m_side);
     }
-    return rendered.images[size_t(code)];
+    return m_rendered.images[size_t(code)];
 }
 
 GlyphStore &CharacterHost()

@@ -64,6 +64,33 @@ public:
     // The same, with the cell's side in pixels (GlyphPixels()) given: a
     // screen printing a run of characters works it out once.
     const QImage &currentGlyph(int code, int side);
+
+private:
+    struct Rendered;
+
+public:
+    // The images of the current attributes at `side` pixels, for a run of
+    // codes printed together: the attributes are looked up once, not for
+    // every character. Valid while the attributes stay as they are and
+    // nothing else asks the store for an image.
+    class CurrentGlyphs
+    {
+    public:
+        // As currentGlyph(code, side) gives it.
+        const QImage &at(int code);
+
+    private:
+        friend class GlyphStore;
+        CurrentGlyphs(GlyphStore &store, Rendered &rendered, int fontSet, int side)
+            : m_store(store), m_rendered(rendered), m_fontSet(fontSet), m_side(side)
+        {
+        }
+        GlyphStore &m_store;
+        Rendered &m_rendered;
+        int m_fontSet;
+        int m_side;
+    };
+    CurrentGlyphs currentGlyphs(int side);
     // How many combinations of set, colours and size have images (for checks).
     int renderedCombinations() const { return int(m_rendered.size()); }
 
@@ -84,6 +111,8 @@ private:
     {
         std::array<QImage, CodeCount> images;
         std::bitset<CodeCount> done;
+        unsigned int fore = 0; // the colours they are drawn in
+        unsigned int back = 0;
     };
 
     static void checkCode(int code);

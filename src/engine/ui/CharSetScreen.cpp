@@ -10,10 +10,10 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace orvix::engine {
@@ -22,7 +22,8 @@ namespace {
 
 int floorDiv(int value, int by)
 {
-    return int(std::floor(double(value) / std::max(1, by)));
+    by = std::max(1, by);
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
 }
 
 } // namespace
@@ -81,7 +82,7 @@ void CharSetScreen::placeBox()
     m_top = m_screenBottom - m_height;
     ensureCanvas(pxY(m_height));
     setGeometry(px(m_laidOut.left), pxY(m_top), px(m_laidOut.width), pxY(m_height));
-    update();
+    updateWholeBox();
 }
 
 void CharSetScreen::ensureCanvas(int heightPixels)
@@ -103,10 +104,14 @@ void CharSetScreen::ensureCanvas(int heightPixels)
 
 void CharSetScreen::fill(int x, int y, int w, int h, unsigned int rgb)
 {
+    fillPixels(x, y, w, h, core::ToQColor(rgb).rgb());
+}
+
+void CharSetScreen::fillPixels(int x, int y, int w, int h, QRgb colour)
+{
     const QRect area = QRect(x, y, w, h).intersected(m_canvas.rect());
     if (area.isEmpty())
         return;
-    const QRgb colour = core::ToQColor(rgb).rgb();
     // One detach for the whole area, not one a row.
     uchar *bits = m_canvas.bits();
     const qsizetype stride = m_canvas.bytesPerLine();
@@ -118,7 +123,12 @@ void CharSetScreen::fill(int x, int y, int w, int h, unsigned int rgb)
 
 void CharSetScreen::blit(const QImage &image, int x, int y)
 {
-    const QImage source = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    // Glyphs come in the canvas's format: they are copied row by row as they are.
+    if (image.format() != QImage::Format_RGB32) {
+        blit(image.convertToFormat(QImage::Format_RGB32), x, y);
+        return;
+    }
+    const QImage &source = image;
     const QRect area = QRect(x, y, source.width(), source.height()).intersected(m_canvas.rect());
     if (area.isEmpty())
         return;
@@ -132,25 +142,22 @@ void CharSetScreen::blit(const QImage &image, int x, int y)
 }
 
 // One character cell: the glyph, and with glyphs above 100 twips the
-// one-pixel gap of the cell in the glyph's own paper, so inverse and paper
-// runs show no seams. A code without a glyph is a blank cell.
-void CharSetScreen::paintCode(int code, int x, int y, int side)
+// one-pixel gap of the cell in the glyph's own paper (`back`), so inverse
+// and paper runs show no seams. A code without a glyph is a blank cell.
+void CharSetScreen::paintCode(const QImage &glyph, int x, int y, int side, QRgb back)
 {
-    const core::CoreState &s = core::coreState();
-    const unsigned int back = s.AttrInverse != 0 ? s.InkColor : s.PaperColor;
-    const QImage &glyph = core::CharacterHost().currentGlyph(code, side);
     const bool covers = !glyph.isNull() && glyph.width() >= side && glyph.height() >= side;
-    if (s.GlyphSize > 100) {
+    if (core::coreState().GlyphSize > 100) {
         // Only the gap the glyph leaves: its right column and bottom row.
         if (covers) {
-            fill(x + side, y, 1, side + 1, back);
-            fill(x, y + side, side, 1, back);
+            fillPixels(x + side, y, 1, side + 1, back);
+            fillPixels(x, y + side, side, 1, back);
         } else {
-            fill(x, y, side + 1, side + 1, back);
+            fillPixels(x, y, side + 1, side + 1, back);
         }
     }
     if (glyph.isNull())
-        fill(x, y, side, side, back);
+        fillPixels(x, y, side, side, back);
     else
         blit(glyph, x, y);
 }
@@ -159,22 +166,39 @@ void CharSetScreen::printPiece(const QString &piece, bool overLoneBlank)
 {
     if (core::CharacterHost().LoadedGlyphCount == 0)
         return;
-    if (caretShown())
+    const bool caret = caretShown();
+    if (caret)
         update(caretRect()); // the caret moves with the pen: its old cell is painted again
     if (overLoneBlank)
         m_x = 0;
     const int startX = px(m_x);
     const int y = pxY(m_y);
     recordCells(m_x / std::max(1, cellWidth()), piece);
-    // The cell's side asks the screen for its resolution: once a piece.
+    // The cell's side, the colours and the images they are drawn in: once a piece.
     const int side = core::GlyphPixels();
+    const core::CoreState &s = core::coreState();
+    const QRgb back = core::ToQColor(s.AttrInverse != 0 ? s.InkColor : s.PaperColor).rgb();
+    core::GlyphStore::CurrentGlyphs glyphs = core::CharacterHost().currentGlyphs(side);
     for (const QChar ch : piece) {
-        paintCode(core::ansiCode(ch), px(m_x), y, side);
+        paintCode(glyphs.at(core::ansiCode(ch)), px(m_x), y, side, back);
         m_x += cellWidth();
     }
-    update(QRect(startX, y, px(m_x) - startX + 1, side + 1));
-    if (caretShown())
+    updateCells(QRect(startX, y, px(m_x) - startX + 1, side + 1));
+    if (caret)
         update(caretRect());
+}
+
+void CharSetScreen::updateCells(const QRect &cells)
+{
+    // While the whole box waits to be painted, a word's cells are in it already.
+    if (!m_wholeBoxDirty)
+        update(cells);
+}
+
+void CharSetScreen::updateWholeBox()
+{
+    m_wholeBoxDirty = isVisible() && updatesEnabled();
+    update();
 }
 
 bool CharSetScreen::breaksBefore(int length) const
@@ -322,10 +346,16 @@ QImage CharSetScreen::boxImage() const
 
 void CharSetScreen::paintEvent(QPaintEvent *event)
 {
+    m_wholeBoxDirty = false;
     QPainter p(this);
     const QRect area = event->rect();
-    p.fillRect(area, core::ToQColor(m_back));
-    p.drawImage(area.topLeft(), m_canvas, area);
+    // The paper only where the canvas does not reach: it covers the box.
+    const QRect drawn = area.intersected(m_canvas.rect());
+    if (drawn != area) {
+        for (const QRect &bare : QRegion(area).subtracted(drawn))
+            p.fillRect(bare, core::ToQColor(m_back));
+    }
+    p.drawImage(drawn.topLeft(), m_canvas, drawn);
     if (caretShown())
         p.fillRect(caretRect(), core::ToQColor(core::coreState().InkColor));
 }

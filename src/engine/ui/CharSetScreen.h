@@ -103,9 +103,13 @@ private:
     void growOneLine();
     void dropTopLine();
     void setScrollShown(bool shown);
-    void paintCode(int code, int x, int y, int side);
+    void paintCode(const QImage &glyph, int x, int y, int side, QRgb back);
     void blit(const QImage &image, int x, int y);
+    // Asks for the painting of changed cells, or of the whole box.
+    void updateCells(const QRect &cells);
+    void updateWholeBox();
     void fill(int x, int y, int w, int h, unsigned int rgb);
+    void fillPixels(int x, int y, int w, int h, QRgb colour);
     // Puts `text` into the current line's text from cell `column` on.
     void recordCells(int column, const QString &text);
 
@@ -123,6 +127,7 @@ private:
     int m_y = 0;
     bool m_grown = false;
     bool m_caretShown = false;
+    bool m_wholeBoxDirty = false; // asked to be painted whole, and not painted since
     bool m_caretOnCursorCell = false;
     unsigned int m_back = 0xE6E6E6u;
     QStringList m_lines{QString()};
