@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 #include "ExportBench.h"
+#include "RecordedWalkthrough.h"
 
 #include "core/Database.h"
 #include "engine/Engine.h"
@@ -99,16 +100,9 @@ inline bool RecordWalkthroughs(const MemorySession &s)
         QStringList lines;
         for (int t = 0; t < s.turns; ++t)
             lines << SessionCommand(w, t);
-        const QString path = walkthrough::WalkthroughPath(game, u"walk "_s + QString::number(w));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u'\n') + u'\n').toUtf8()) < 0)
+        const QString path = RecordWalkthrough(game, u"walk "_s + QString::number(w), lines);
+        if (path.isEmpty())
             return false;
-        file.close();
-        QString error;
-        if (!walkthrough::AcceptReplay(path, walkthrough::ReplayFile(path, game), &error)) {
-            std::fprintf(stderr, "cannot record %s: %s\n", qPrintable(path), qPrintable(error));
-            return false;
-        }
         const walkthrough::ReplayOutcome again = walkthrough::ReplayFile(path, game);
         if (!again.clean() || int(again.turns.size()) != s.turns + 1) {
             std::fprintf(stderr, "%s does not play as recorded: %s\n", qPrintable(path), qPrintable(again.summary()));

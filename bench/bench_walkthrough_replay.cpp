@@ -13,6 +13,7 @@
 //   smaller size checks the workload and judges nothing)
 
 #include "BenchSupport.h"
+#include "RecordedWalkthrough.h"
 
 #include "support/AdventureFixture.h"
 
@@ -143,16 +144,9 @@ bool record(const QString &game, int turns, Workload &out)
 {
     for (int w = 0; w < kWalkthroughs; ++w) {
         const QStringList lines = commands(w, turns);
-        const QString path = walkthrough::WalkthroughPath(game, u"walk "_s + QString::number(w));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u'\n') + u'\n').toUtf8()) < 0)
+        const QString path = bench::RecordWalkthrough(game, u"walk "_s + QString::number(w), lines);
+        if (path.isEmpty())
             return false;
-        file.close();
-        QString error;
-        if (!walkthrough::AcceptReplay(path, walkthrough::ReplayFile(path, game), &error)) {
-            std::printf("cannot record %s: %s\n", qPrintable(path), qPrintable(error));
-            return false;
-        }
         out.files << path;
         out.lines.push_back(lines);
         out.starts.push_back(walkthrough::ReadWalkthrough(path).walk->randomStart);
