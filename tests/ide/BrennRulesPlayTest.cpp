@@ -4,7 +4,7 @@
 // sets the turn count itself, and the player types pronouns, conjunctions
 // and words longer than the four letters the game reads.
 
-#include "ExtractFixture.h"
+#include "ImportedGameFixture.h"
 #include "GeneratedPlay.h"
 
 #include "core/CoreState.h"
@@ -132,27 +132,13 @@ struct Entries
     }
 };
 
-class BrennRulesPlay : public test::ExtractTest
+class BrennRulesPlay : public test::ImportedGameTest
 {
 protected:
-    void SetUp() override
-    {
-        test::ExtractTest::SetUp();
-        test::prompts().allowAnyMessage();
-        QDir().mkpath(tempPath(u"src"_s));
-        QDir().mkpath(tempPath(u"out"_s));
-    }
-
     // The listing imported: the game's path.
     static QString imported(const QByteArray &text = TimersListing(), const QString &name = u"timers"_s)
     {
-        const QString listing = test::writeFile(tempPath(u"src/"_s + name + u".unb"_s), text);
-        const QString game = tempPath(u"games/"_s + name + u".tqx"_s);
-        test::RecordingReporter r;
-        const ide::RunOutcome out = ide::ImportIt(u"UnBrenn"_s, listing, game, r);
-        EXPECT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
-        core::CloseDatabase();
-        return game;
+        return ImportedGameTest::imported(u"UnBrenn"_s, name + u".unb"_s, text, name + u".tqx"_s);
     }
 
     struct ReadBack

@@ -4,7 +4,7 @@
 // explained by the lines whose changes give its answer, follows from the
 // turn the games parted at, or is unexplained.
 
-#include "ExtractFixture.h"
+#include "ImportedGameFixture.h"
 
 #include "core/Database.h"
 #include "ide/AdventureFiles.h"
@@ -21,29 +21,9 @@ using orvix::test::tempPath;
 
 namespace {
 
-class ReadBackVerdicts : public test::ExtractTest
+class ReadBackVerdicts : public test::ImportedGameTest
 {
 protected:
-    void SetUp() override
-    {
-        test::ExtractTest::SetUp();
-        test::prompts().allowAnyMessage();
-        QDir().mkpath(tempPath(u"src"_s));
-        QDir().mkpath(tempPath(u"out"_s));
-    }
-
-    // `source` imported in `format` as `name`: the game's path, closed.
-    static QString imported(const QString &format, const QString &file, const QByteArray &source, const QString &name)
-    {
-        const QString path = test::writeFile(tempPath(u"src/"_s + file), source);
-        const QString game = tempPath(u"games/"_s + name);
-        test::RecordingReporter r;
-        const ide::RunOutcome out = ide::ImportIt(format, path, game, r);
-        EXPECT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
-        core::CloseDatabase();
-        return game;
-    }
-
     // A walkthrough written by hand beside `game`, replayed once and accepted.
     static void record(const QString &game, const QByteArray &commands)
     {

@@ -1,0 +1,40 @@
+#pragma once
+
+// Games written by hand, imported through the program's own import, for the
+// tests that export them again and play both.
+
+#include "ExtractFixture.h"
+
+#include "core/Database.h"
+#include "ide/ImportExportRun.h"
+
+#include <QDir>
+
+namespace orvix::test {
+
+class ImportedGameTest : public ExtractTest
+{
+protected:
+    void SetUp() override
+    {
+        ExtractTest::SetUp();
+        prompts().allowAnyMessage();
+        QDir().mkpath(tempPath(QStringLiteral("src")));
+        QDir().mkpath(tempPath(QStringLiteral("out")));
+    }
+
+    // `source` written as `file` and imported in `format` as `name`: the
+    // game's path, closed.
+    static QString imported(const QString &format, const QString &file, const QByteArray &source, const QString &name)
+    {
+        const QString path = writeFile(tempPath(QStringLiteral("src/") + file), source);
+        const QString game = tempPath(QStringLiteral("games/") + name);
+        RecordingReporter r;
+        const ide::RunOutcome out = ide::ImportIt(format, path, game, r);
+        EXPECT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
+        core::CloseDatabase();
+        return game;
+    }
+};
+
+} // namespace orvix::test
