@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlcipher-dev libzip-dev librtmidi-dev
+  libsqlcipher-dev libssl-dev libzip-dev librtmidi-dev
   fonts-dejavu-core
   fp-utils libchm-dev
   poppler-utils

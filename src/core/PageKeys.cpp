@@ -1,11 +1,12 @@
 #include "PageKeys.h"
 
-#include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
 
 #include <map>
 #include <tuple>
+
+#include <openssl/evp.h>
 
 namespace orvix::core {
 
@@ -31,25 +32,16 @@ KeyCache &keyCache()
 
 QByteArray Pbkdf2Sha1(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha1, password);
-    QByteArray out;
-    for (quint32 block = 1; out.size() < length; ++block) {
-        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(index, 4);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j)
-                t[j] = char(t.at(j) ^ u.at(j));
-        }
-        out += t;
-    }
-    out.truncate(length);
+    // The crypto library keeps the keyed hash's inner and outer states and
+    // reuses them each round: half the work of keying the hash every round.
+    if (iterations < 1 || length < 1)
+        return {};
+    QByteArray out(length, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                               reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                               length, reinterpret_cast<unsigned char *>(out.data()))
+        != 1)
+        return {};
     return out;
 }
 
@@ -67,6 +59,8 @@ QByteArray RawPageKey(const QByteArray &password, const QByteArray &salt, int it
     }
     if (key.isEmpty()) {
         key = Pbkdf2Sha1(password, salt, iterations, kPageKeyBytes);
+        if (key.isEmpty()) // the engine then derives it the usual way
+            return {};
         QMutexLocker lock(&cache.mutex);
         if (cache.keys.size() >= kMostKept)
             cache.keys.clear();
