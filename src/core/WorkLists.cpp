@@ -11,6 +11,7 @@
 #include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QThread>
@@ -212,7 +213,11 @@ QString keyRefusal()
            + u" is not the programs' key: the lists of work files are neither read nor written. Remove it."_s;
 }
 
-bool writeListFile(const QString &path, const QStringList &entries, const QByteArray &key)
+// `durable`: the list is on the disk before the call returns. A list that
+// only lost entries need not be: should the disk keep the older one, the
+// sweep finds those entries' files gone, or others in their place, and
+// drops them.
+bool writeListFile(const QString &path, const QStringList &entries, const QByteArray &key, bool durable)
 {
     QList<QByteArray> lines;
     lines.reserve(entries.size());
@@ -237,7 +242,7 @@ bool writeListFile(const QString &path, const QStringList &entries, const QByteA
     // list or the whole new one. The rename replaces the name itself, never
     // a file a link there leads to.
     QTemporaryFile file(path + u"-XXXXXX"_s);
-    if (!file.open() || file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0)
+    if (!file.open() || file.write(data) != data.size() || !file.flush() || (durable && ::fsync(file.handle()) != 0))
         return false;
     if (!listFileRefusal(path).isEmpty()
         || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
@@ -413,14 +418,17 @@ void ChangeWorkList(WorkList list, const std::function<bool(QStringList &)> &cha
         return;
     }
     QStringList entries = readListFile(path);
+    const QStringList before = entries;
     if (!change(entries))
         return;
+    const QSet<QString> had(before.cbegin(), before.cend());
+    const bool added = std::any_of(entries.cbegin(), entries.cend(), [&](const QString &e) { return !had.contains(e); });
     if (const QString refusal = listFileRefusal(path); !refusal.isEmpty()) {
         listsProblem() = refusal;
         qWarning("%s", qPrintable(refusal));
         return;
     }
-    if (!writeListFile(path, entries, *key))
+    if (!writeListFile(path, entries, *key, added))
         qWarning("The list %s cannot be written.", qPrintable(QDir::toNativeSeparators(path)));
 }
 
