@@ -6,7 +6,10 @@
 // Work and floor are measured side by side (timePaired: work, floor, work,
 // floor, ...), so that both see the same load; a change of load between two
 // phases would otherwise move the ratio. The load average is printed when a
-// benchmark starts and when it ends.
+// benchmark starts and when it ends. Each benchmark keeps its settings and
+// its lists of work files in a folder of its own under TMPDIR, as the tests
+// do: the user's own are never touched, and the lists' writes stay off the
+// disk like the work files'.
 #pragma once
 
 #define SQLITE_HAS_CODEC 1
@@ -17,8 +20,10 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -99,6 +104,22 @@ struct LoadWatch
     }
 };
 inline LoadWatch loadWatch;
+
+// Set before main, so before any settings are read; programs a benchmark
+// starts find the same folder through the environment.
+struct SettingsApart
+{
+    QTemporaryDir folder;
+    SettingsApart()
+    {
+        if (!folder.isValid())
+            return;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    }
+};
+inline SettingsApart settingsApart;
 
 // Rounds of work and floor taken in turns: work[i] and floor[i] ran one
 // after the other.

@@ -10,9 +10,10 @@
 //
 //   bench_create_database [rounds]   (default 20; exit 2 when a target is missed)
 //
-// BENCH_DUMP=1 prints the statements of each first build. The work files go
-// to TMPDIR: a memory-backed folder keeps other programs' disk traffic out
-// of the figures.
+// BENCH_DUMP=1 prints the statements of each first build. The work files,
+// and the settings folder that holds the lists of work files, go to TMPDIR:
+// a memory-backed folder keeps other programs' disk traffic out of the
+// figures.
 
 #include "BenchSupport.h"
 
