@@ -331,58 +331,72 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     const QString prefix = QString::fromLatin1(run.name).section(u' ', 0, 0);
     const std::vector<int> sizes = checkRun() ? std::vector<int>{run.checkSize} : run.sizes;
     const int rounds = checkRun() ? 1 : run.rounds;
-    for (const int entries : sizes) {
-        const QString source = run.source(entries);
-        if (source.isEmpty()) {
-            std::fprintf(stderr, "%s: cannot write the source of %d entries\n", run.name, entries);
-            return 1;
-        }
+    // What each size keeps across the rounds.
+    struct Size
+    {
+        QString source;
         QString type; // the adventure type the import set, for the floor's builder
         FloorPlan plan;
         Paired paired; // work and floor rounds in turns
-        for (int r = 0; r < rounds; ++r) {
+    };
+    std::map<int, Size> bySize;
+    for (const int entries : sizes) {
+        bySize[entries].source = run.source(entries);
+        if (bySize[entries].source.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot write the source of %d entries\n", run.name, entries);
+            return 1;
+        }
+    }
+    // Each round takes every size in turn, so that the sizes the growth
+    // compares see the same load on a shared machine, as work and floor do.
+    for (int r = 0; r < rounds; ++r) {
+        for (const int entries : sizes) {
+            Size &size = bySize[entries];
             const QString target = temp.filePath(prefix + u"Imported%1-%2.tqx"_s.arg(entries).arg(r));
             QElapsedTimer timer;
             timer.start();
-            const bool ok = run.import(source, target);
-            paired.work.push_back(double(timer.nsecsElapsed()) / 1e6);
+            const bool ok = run.import(size.source, target);
+            size.paired.work.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (!ok)
                 return 1;
             if (r == 0) {
-                type = core::coreState().AdventureType;
+                size.type = core::coreState().AdventureType;
                 // The workload does what it claims.
                 if (!run.check(entries)) {
                     std::fprintf(stderr, "%s: the import of %d entries does not hold what it should\n", run.name,
                                  entries);
                     return 1;
                 }
-                plan = PlanFloor(temp.filePath(prefix + u"Fresh%1.tqx"_s.arg(entries)));
+                size.plan = PlanFloor(temp.filePath(prefix + u"Fresh%1.tqx"_s.arg(entries)));
             }
             core::CloseDatabase();
-            core::coreState().AdventureType = type;
-            core::coreState().AdventureTypeLower = type.toLower();
+            core::coreState().AdventureType = size.type;
+            core::coreState().AdventureTypeLower = size.type.toLower();
             const double f =
-                RunFloor(plan, temp.filePath(prefix + u"Floor%1-%2.tqx"_s.arg(entries).arg(r)), run.afterFloor);
+                RunFloor(size.plan, temp.filePath(prefix + u"Floor%1-%2.tqx"_s.arg(entries).arg(r)), run.afterFloor);
             if (f < 0) {
                 std::fprintf(stderr, "%s: the floor failed\n", run.name);
                 return 1;
             }
-            paired.floor.push_back(f);
+            size.paired.floor.push_back(f);
         }
+    }
+    for (const int entries : sizes) {
+        const Size &size = bySize[entries];
         char what[200];
         if (run.locations >= 0)
             std::snprintf(what, sizeof what, "%s, %d %s and %d locations", run.name, entries, run.unit, run.locations);
         else
             std::snprintf(what, sizeof what, "%s, %d %s", run.name, entries, run.unit);
         char floorWhat[200];
-        std::snprintf(floorWhat, sizeof floorWhat, "new database + the same %zu rows written bare%s", plan.rowCount,
-                      run.afterFloor ? " + the corrections" : "");
-        report(what, paired, floorWhat);
-        medians[entries] = figuresOf(paired.work).median;
+        std::snprintf(floorWhat, sizeof floorWhat, "new database + the same %zu rows written bare%s",
+                      size.plan.rowCount, run.afterFloor ? " + the corrections" : "");
+        report(what, size.paired, floorWhat);
+        medians[entries] = figuresOf(size.paired.work).median;
         // Each work round against the floor round beside it: both saw the
         // same load, so a change of load on a shared machine moves the
         // ratio least.
-        pairRatios[entries] = medianPairRatio(paired);
+        pairRatios[entries] = medianPairRatio(size.paired);
     }
     reportPeak();
     // Every size ran (a failed one ends the run above).
