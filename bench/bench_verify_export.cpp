@@ -6,8 +6,8 @@
 // does the same bare: the names and the entries read through the bare SQLite
 // API, and each name looked for, followed by a blank, in a plain loop.
 // Target: linear (20k over 5k at most 5, 4 being proportional), judged when
-// both sizes ran, on the fastest rounds (the least disturbed on a busy
-// machine; the medians' growth is printed beside it).
+// both sizes ran, on the medians: each round takes both sizes in turn, so
+// both see the same load (the fastest rounds' growth is printed beside it).
 //
 // Then the step that follows every check of an export target: the target's
 // file written and read back with the export's own writer and reader, on a
@@ -15,7 +15,8 @@
 // names rows that exist), so that every check before it passes. It is timed
 // from its first line to the verifier's last; the floor is the export's own
 // write and read-back of the same adventure. Targets: within 1.25x of that
-// floor, and linear as above.
+// floor, and linear (20k over 5k at most 5, on the fastest of nine rounds
+// at each size).
 //
 //   bench_verify_export [entries ...]     (default 5000 20000)
 
@@ -216,7 +217,9 @@ std::map<int, double> measureReadBack(const std::vector<int> &sizes, const QTemp
             return {};
         }
         std::printf("checked: %d entries, the verifier writes the PC ORV file, reads it back and passes\n", entries);
-        const int rounds = bench::sized(entries >= 20000 ? 5 : 9, 1);
+        // Nine rounds at each size: the fastest of a few is too often one
+        // round the machine happened to leave alone.
+        const int rounds = bench::sized(9, 1);
         const bench::Paired p = bench::timePairedParts(
             rounds, [] { return readBackStep(); }, [&] { return exportReadBack(file); });
         const QByteArray what = "read-back step (PC ORV), " + QByteArray::number(entries) + " entries";
@@ -243,20 +246,27 @@ int main(int argc, char **argv)
         sizes = {5000, 20000};
     QTemporaryDir temp;
     std::map<int, double> medians, fastest;
+    struct Size
+    {
+        QString path;
+        sqlite3 *bare = nullptr;
+        bench::Paired paired;
+    };
+    std::map<int, Size> bySize;
     for (const int entries : sizes) {
-        const QString path = temp.filePath(u"Bench"_s + QString::number(entries) + u".tqx"_s);
+        Size &size = bySize[entries];
+        size.path = temp.filePath(u"Bench"_s + QString::number(entries) + u".tqx"_s);
         try {
-            buildAdventure(path, entries);
+            buildAdventure(size.path, entries);
         } catch (const core::OrvixError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
         }
-        core::databaseState().DatabasePath = path;
-        sqlite3 *bare = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-        const QByteArray key = core::DerivedPassword(path).toUtf8();
-        sqlite3_key(bare, key.constData(), int(key.size()));
-        sqlite3_exec(bare, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+        core::databaseState().DatabasePath = size.path;
+        sqlite3_open_v2(size.path.toUtf8().constData(), &size.bare, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray key = core::DerivedPassword(size.path).toUtf8();
+        sqlite3_key(size.bare, key.constData(), int(key.size()));
+        sqlite3_exec(size.bare, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
         // Once: the check names exactly the condacts the entries use, in the
         // catalogue's order, and the floor finds as many.
         QStringList findings;
@@ -267,7 +277,7 @@ int main(int argc, char **argv)
             if (kUsed.contains(row[0].toString()))
                 expected << u"Use of "_s + row[0].toString()
                                 + u" Condition/Action. This is not a valid PCOrv Condition/Action."_s;
-        const int bareFound = bareCheck(bare);
+        const int bareFound = bareCheck(size.bare);
         if (once < 0 || findings != expected || bareFound != int(kUsed.size())) {
             std::fprintf(stderr, "the export check did not do its work (%lld findings, %lld expected, the floor %d):\n%s\n",
                          qlonglong(findings.size()), qlonglong(expected.size()), bareFound,
@@ -276,26 +286,39 @@ int main(int argc, char **argv)
         }
         std::printf("checked: %d entries, the export check names the %lld condacts PC ORV lacks that they use\n",
                     entries, qlonglong(findings.size()));
-        int sink = 0;
-        const int rounds = bench::sized(entries >= 20000 ? 21 : 41, 1);
-        const bench::Paired p = bench::timePairedParts(
-            rounds, [&] { return exportCheck(); }, [&] { return bench::timed([&] { sink += bareCheck(bare); }); });
-        sqlite3_close(bare);
-        const QByteArray what = "export check (PC ORV), " + QByteArray::number(entries) + " entries";
-        bench::report(what.constData(), p, "the same reads and look-ups through the bare SQLite API");
-        medians[entries] = bench::figuresOf(p.work).median;
-        fastest[entries] = bench::figuresOf(p.work).min;
-        bench::reportPeak();
-        std::printf("  (sink %d)\n", sink % 10);
         core::CloseDatabase();
     }
+    // Each round takes every size in turn (the verify before the check
+    // reads the adventure opened afresh), so that the sizes the growth
+    // compares see the same load on a shared machine.
+    int sink = 0;
+    const int rounds = bench::sized(25, 1);
+    for (int r = 0; r < rounds; ++r) {
+        for (const int entries : sizes) {
+            Size &size = bySize[entries];
+            core::databaseState().DatabasePath = size.path;
+            size.paired.work.push_back(exportCheck());
+            size.paired.floor.push_back(bench::timed([&] { sink += bareCheck(size.bare); }));
+            core::CloseDatabase();
+        }
+    }
+    for (const int entries : sizes) {
+        Size &size = bySize[entries];
+        sqlite3_close(size.bare);
+        const QByteArray what = "export check (PC ORV), " + QByteArray::number(entries) + " entries";
+        bench::report(what.constData(), size.paired, "the same reads and look-ups through the bare SQLite API");
+        medians[entries] = bench::figuresOf(size.paired.work).median;
+        fastest[entries] = bench::figuresOf(size.paired.work).min;
+    }
+    bench::reportPeak();
+    std::printf("  (sink %d)\n", sink % 10);
     bool met = true;
     if (fastest.count(5000) && fastest.count(20000) && fastest[5000] > 0 && medians[5000] > 0) {
-        const double growth = fastest[20000] / fastest[5000];
+        const double growth = medians[20000] / medians[5000];
         met = growth <= 5.0;
-        std::printf("20,000 over 5,000 entries: %.2f fastest rounds, %.2f medians (4 is proportional)\n"
-                    "  target: linear (at most 5, fastest rounds): %s\n",
-                    growth, medians[20000] / medians[5000], bench::verdictWord(met));
+        std::printf("20,000 over 5,000 entries: %.2f medians, %.2f fastest rounds (4 is proportional)\n"
+                    "  target: linear (at most 5, medians of rounds in turns): %s\n",
+                    growth, fastest[20000] / fastest[5000], bench::verdictWord(met));
     }
     std::map<int, double> step;
     try {
