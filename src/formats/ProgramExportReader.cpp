@@ -129,6 +129,14 @@ private:
     QStringList m_names;
     QVariantList m_values;
     std::map<QString, std::unique_ptr<core::Connection::Statement>> m_statements; // by statement text
+    // The statement of the last row inserted [0] and updated [1], with what it was made for.
+    struct RowStatement
+    {
+        QString table;
+        QStringList names;
+        core::Connection::Statement *statement = nullptr;
+    };
+    RowStatement m_lastRow[2];
     NumericForms m_forms;
     // The type whose flags the entries may name: the file's own once its
     // settings row (written first) gives it.
@@ -240,18 +248,27 @@ void Reader::store()
     if (m_names.isEmpty())
         return;
     noteLines();
-    QStringList columns;
-    for (const QString &name : std::as_const(m_names))
-        columns << core::QuoteIdentifier(name);
-    const QString table = core::QuoteIdentifier(m_tableName);
-    if (m_rowId >= 0) {
-        statement(u"UPDATE "_s + table + u" SET "_s + columns.join(u" = ?, "_s) + u" = ? WHERE rowid = ?"_s)
-            .run(m_values + QVariantList{m_rowId});
+    const bool update = m_rowId >= 0;
+    // The writer gives a table's rows their fields in one order: the
+    // statement of the row before serves, without its text made again.
+    RowStatement &last = m_lastRow[update ? 1 : 0];
+    if (!last.statement || last.table != m_tableName || last.names != m_names) {
+        QStringList columns;
+        for (const QString &name : std::as_const(m_names))
+            columns << core::QuoteIdentifier(name);
+        const QString table = core::QuoteIdentifier(m_tableName);
+        last.statement = &statement(
+            update ? u"UPDATE "_s + table + u" SET "_s + columns.join(u" = ?, "_s) + u" = ? WHERE rowid = ?"_s
+                   : u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES (?"_s
+                         + u", ?"_s.repeated(columns.size() - 1) + u")"_s);
+        last.table = m_tableName;
+        last.names = m_names;
+    }
+    if (update) {
+        last.statement->run(m_values + QVariantList{m_rowId});
         return;
     }
-    statement(u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES (?"_s
-              + u", ?"_s.repeated(columns.size() - 1) + u")"_s)
-        .run(m_values);
+    last.statement->run(m_values);
     m_rowOfKey.insert(m_key, AdventureConnection().lastInsertRowId());
 }
 
