@@ -43,6 +43,8 @@ public:
     void rewindTo(int line) { m_next = qBound(qsizetype(0), qsizetype(line), m_lines.size()); }
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
+    // How many lines the stream holds.
+    int lineCount() const { return int(m_lines.size()); }
     // Line `number` (1 first) as read, wherever the stream stands; empty
     // outside the file.
     QString lineAt(int number) const { return number >= 1 && number <= m_lines.size() ? m_lines.at(number - 1) : QString(); }

@@ -19,6 +19,11 @@ QString comparable(const QString &text)
 
 void SourceLines::readFrom(std::shared_ptr<const core::TextLineStream> file, const QString &name)
 {
+    // About a note a line, and one more for a column derived from another:
+    // room made once, not copied again as a long file's notes come. (Room
+    // never noted is never touched, so it takes no memory.)
+    if (file)
+        m_lines.reserve(m_lines.size() + size_t(file->lineCount()) * 3 / 2);
     m_files.push_back({std::move(file), name});
 }
 
@@ -41,6 +46,61 @@ int SourceLines::columnId(const QString &column)
     return *m_columns.insert(column, int(m_columns.size()));
 }
 
+namespace {
+
+// A column's list reaches no further than this many keys beyond the lines
+// noted so far: the lists grow with the file read, and a damaged file's one
+// huge key never makes a long one.
+constexpr qint64 kDenseSlack = 4096;
+
+} // namespace
+
+std::pair<int, int> *SourceLines::span(const Cell &cell, bool make)
+{
+    if (cell.key >= 0) {
+        if (size_t(cell.table) >= m_dense.size())
+            m_dense.resize(size_t(cell.table) + 1);
+        std::vector<Dense> &columns = m_dense[size_t(cell.table)];
+        if (size_t(cell.column) >= columns.size())
+            columns.resize(size_t(cell.column) + 1);
+        Dense &dense = columns[size_t(cell.column)];
+        if (cell.key < qint64(dense.spans.size())) {
+            std::pair<int, int> &s = dense.spans[size_t(cell.key)];
+            if (s.first >= 0)
+                return &s;
+            // Noted before the list reached its key, it stands with the rest.
+            if (const auto it = m_cells.find(cell); it != m_cells.end())
+                return &*it;
+            return make ? &s : nullptr;
+        }
+        if (make && cell.key < qint64(m_lines.size()) + kDenseSlack && !m_cells.contains(cell)) {
+            dense.spans.resize(size_t(cell.key) + 1, {-1, -1});
+            return &dense.spans.back();
+        }
+    }
+    auto it = m_cells.find(cell);
+    if (it == m_cells.end()) {
+        if (!make)
+            return nullptr;
+        it = m_cells.insert(cell, {-1, -1});
+    }
+    return &*it;
+}
+
+const std::pair<int, int> *SourceLines::span(const Cell &cell) const
+{
+    if (cell.key >= 0 && size_t(cell.table) < m_dense.size()) {
+        const std::vector<Dense> &columns = m_dense[size_t(cell.table)];
+        if (size_t(cell.column) < columns.size() && cell.key < qint64(columns[size_t(cell.column)].spans.size())) {
+            const std::pair<int, int> &s = columns[size_t(cell.column)].spans[size_t(cell.key)];
+            if (s.first >= 0)
+                return &s;
+        }
+    }
+    const auto it = m_cells.constFind(cell);
+    return it == m_cells.cend() ? nullptr : &*it;
+}
+
 void SourceLines::note(const QString &table, qint64 key, const QString &column, int item, int line, int file)
 {
     const int at = int(m_lines.size());
@@ -53,13 +113,13 @@ void SourceLines::note(const QString &table, qint64 key, const QString &column, 
     }
     // The cell before keeps its last line for a later line of its own.
     if (m_lastLine >= 0)
-        m_cells[m_lastCell].second = m_lastLine;
-    auto it = m_cells.find(cell);
-    if (it == m_cells.end()) {
-        m_cells.insert(cell, {at, at});
+        span(m_lastCell, true)->second = m_lastLine;
+    std::pair<int, int> *s = span(cell, true);
+    if (s->first < 0) {
+        *s = {at, at};
     } else {
-        m_lines[size_t(it->second)].next = at;
-        it->second = at;
+        m_lines[size_t(s->second)].next = at;
+        s->second = at;
     }
     m_lastCell = cell;
     m_lastLine = at;
@@ -67,8 +127,8 @@ void SourceLines::note(const QString &table, qint64 key, const QString &column, 
 
 const SourceLines::Noted *SourceLines::first(int table, int column, qint64 key) const
 {
-    const auto it = m_cells.constFind(Cell{table, column, key});
-    return it == m_cells.cend() ? nullptr : &m_lines[size_t(it->first)];
+    const std::pair<int, int> *s = span(Cell{table, column, key});
+    return s ? &m_lines[size_t(s->first)] : nullptr;
 }
 
 SourceLine SourceLines::lineOf(const Noted &n) const

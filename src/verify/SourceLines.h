@@ -83,11 +83,25 @@ private:
     const Noted *after(const Noted &n) const { return n.next < 0 ? nullptr : &m_lines[size_t(n.next)]; }
     SourceLine lineOf(const Noted &n) const;
 
+    // The first and the last line of a cell ({-1, -1}: none noted), made
+    // when `make`; null when none was noted and not `make`.
+    std::pair<int, int> *span(const Cell &cell, bool make);
+    const std::pair<int, int> *span(const Cell &cell) const;
+
     std::vector<File> m_files;
     QHash<QString, int> m_tables;      // as callers spell them -> id
     QHash<QString, int> m_lowerTables; // in lower case -> id
     QHash<QString, int> m_columns;
-    QHash<Cell, std::pair<int, int>> m_cells; // the first and the last line of each (but m_lastCell's)
+    // The first and the last line of each cell (but m_lastCell's). Rows are
+    // keyed by small numbers that come in order: a column's cells stand in
+    // a list indexed by key, [table][column], as far as the keys are dense;
+    // a key far beyond them goes to the table of the rest.
+    struct Dense
+    {
+        std::vector<std::pair<int, int>> spans;
+    };
+    std::vector<std::vector<Dense>> m_dense;
+    QHash<Cell, std::pair<int, int>> m_cells;
     std::vector<Noted> m_lines;
     // The cell noted last: the condacts of an entry, the lines of a text
     // come one after the other and find it without a look-up.
