@@ -79,6 +79,9 @@ private:
 // different numbers of words.
 std::vector<std::pair<QString, QString>> ChangedItems(const QString &a, const QString &b, int width)
 {
+    // Most texts read back as written: no item of them can differ.
+    if (Same(a, b))
+        return {};
     const QStringList x = a.split(u' ', Qt::SkipEmptyParts);
     const QStringList y = b.split(u' ', Qt::SkipEmptyParts);
     if (x.size() != y.size())
