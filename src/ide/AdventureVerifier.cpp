@@ -357,7 +357,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     PrintedFindings printed(add, yield, result);
     // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
     adventure::CondActChecker checker(words);
-    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}};
+    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}, {}};
     verify::RunStoredRowChecks(stored, verify::CheckStage::First);
     // A Null switch counts as set: older files were all made by the decompiler.
     const bool unbrenned = adv[1].isNull() || adv[1].toBool();

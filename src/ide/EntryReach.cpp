@@ -186,7 +186,7 @@ bool passed(int code, int p1, int p2, KnownSpans &known)
 
 // Walks one entry's condacts (its numeric form), from what `known` tells of
 // its flags as it starts, into `out`.
-void walkEntry(const QStringList &items, const QHash<int, int> &paramCounts, KnownSpans known, EntryWrites &out)
+void walkEntry(const QList<QStringView> &items, const QHash<int, int> &paramCounts, KnownSpans known, EntryWrites &out)
 {
     for (qsizetype i = 0; i < items.size();) {
         bool ok = false;
@@ -277,18 +277,21 @@ QString nounOutOfReach(const EntryWord &w, bool brenn)
            + u"; under the Orv rules a sentence's noun is never another word"_s;
 }
 
-// The numeric form of each entry: what the engine runs.
-QStringList itemsOf(const std::vector<QVariant> &row)
+// The numeric form of an entry, what the engine runs, as views of `numeric`
+// (which holds the row's text while they are read).
+QList<QStringView> itemsOf(const std::vector<QVariant> &row, QString &numeric)
 {
-    return row[7].toString().split(u' ', Qt::SkipEmptyParts);
+    numeric = row[7].toString();
+    return QStringView(numeric).split(u' ', Qt::SkipEmptyParts);
 }
 
 // The tables each table's entries call through PROCESS.
 QHash<int, QSet<int>> tableCalls(const core::QueryResult &entries, const QHash<int, int> &paramCounts)
 {
     QHash<int, QSet<int>> calls;
+    QString numeric;
     for (const auto &row : entries.rows) {
-        const QStringList items = itemsOf(row);
+        const QList<QStringView> items = itemsOf(row, numeric);
         for (qsizetype i = 0; i < items.size();) {
             bool ok = false;
             const int code = items.at(i).toInt(&ok);
@@ -308,13 +311,14 @@ EntryWrites entryWrites(const core::QueryResult &entries, const QHash<int, int> 
                         const QSet<int> &wordTables, bool brenn)
 {
     EntryWrites out;
+    QString numeric;
     for (const auto &row : entries.rows) {
         KnownSpans known;
         if (wordTables.contains(row[0].toInt()))
             for (const auto &[flag, column] : {std::pair{int(Flag::Verb), 4}, std::pair{int(Flag::Noun), 5}})
                 if (!row[column].isNull() && !engine::EntryWordFits(row[column].toInt(), -1, brenn))
                     known.insert(flag, Span::of(row[column].toInt()));
-        walkEntry(itemsOf(row), paramCounts, known, out);
+        walkEntry(itemsOf(row, numeric), paramCounts, known, out);
     }
     return out;
 }

@@ -11,10 +11,12 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace orvix::core {
 class Connection;
+struct QueryResult;
 }
 
 namespace orvix::adventure {
@@ -69,6 +71,9 @@ struct CheckRun
     FindingSink &sink;
     adventure::CondActChecker &checker;
     QSet<qint64> refused;
+    // The process entries in the tables' order, read once for the checks
+    // that walk them all (the rows stay as they are for the run).
+    std::shared_ptr<const core::QueryResult> entries;
 };
 
 // Where a check stands in Verify's order: first of all, in the checks made
