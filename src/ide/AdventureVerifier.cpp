@@ -379,7 +379,10 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
-    CheckEntriesInReach(db, cs.AdventureType, add, result);
+    CheckEntriesInReach(db, cs.AdventureType, add, result,
+                        [&stored]() -> const core::QueryResult & { return verify::ProcessEntries(stored); });
+    // The last check that walks every entry: their rows go back before the next reads.
+    stored.entries.reset();
     // The rest of the checks every import makes too, references last.
     verify::RunStoredRowChecks(stored, verify::CheckStage::Last);
     // Whatever the player would refuse to load (a gap in the numbering, a

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,23 +90,20 @@ bool sameNumericForm(const QString &a, const QString &b)
     return true;
 }
 
-// The columns of the process entries the condact checks read, in the tables' order.
+// The process entries as EntryColumn names their columns, in the tables' order.
 core::QueryResult readEntries(core::Connection &db)
 {
-    return db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts FROM ProcessTables "
-                    "ORDER BY estype, w1num, w2num, canum"_s);
+    return db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts, w1num, w2num "
+                    "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
 }
 
-const core::QueryResult &entriesOf(CheckRun &run)
-{
-    if (!run.entries)
-        run.entries = std::make_shared<const core::QueryResult>(readEntries(run.db));
-    return *run.entries;
-}
+// The entries are read after the check's first line, so that the time of
+// the reading falls in its step.
+using Entries = std::function<const core::QueryResult &()>;
 
-void checkCondActs(const core::QueryResult &entries, core::Connection &db, FindingSink &sink,
-                   QSet<qint64> &refused, adventure::CondActChecker &checker);
-void checkNumericForms(const core::QueryResult &entries, FindingSink &sink, const QSet<qint64> &skipped,
+void checkCondActs(const Entries &entries, core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker);
+void checkNumericForms(const Entries &entries, FindingSink &sink, const QSet<qint64> &skipped,
                        adventure::CondActChecker &checker);
 
 } // namespace
@@ -126,24 +124,34 @@ void CheckWeights(core::Connection &db, FindingSink &sink)
     }
 }
 
+const core::QueryResult &ProcessEntries(CheckRun &run)
+{
+    if (!run.entries)
+        run.entries = std::make_shared<const core::QueryResult>(readEntries(run.db));
+    return *run.entries;
+}
+
 void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
                    adventure::CondActChecker &checker)
 {
-    checkCondActs(readEntries(db), db, sink, refused, checker);
+    core::QueryResult read;
+    checkCondActs([&]() -> const core::QueryResult & { return read = readEntries(db); }, db, sink, refused, checker);
 }
 
 void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
                        adventure::CondActChecker &checker)
 {
-    checkNumericForms(readEntries(db), sink, skipped, checker);
+    core::QueryResult read;
+    checkNumericForms([&]() -> const core::QueryResult & { return read = readEntries(db); }, sink, skipped, checker);
 }
 
 namespace {
 
-void checkCondActs(const core::QueryResult &entries, core::Connection &db, FindingSink &sink,
-                   QSet<qint64> &refused, adventure::CondActChecker &checker)
+void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying Process/Response Tables "_s, false);
+    const core::QueryResult &entries = read();
     std::optional<AdventureReferences> refs;
     // Entries often share their text: each text is checked once.
     struct Checked
@@ -153,6 +161,7 @@ void checkCondActs(const core::QueryResult &entries, core::Connection &db, Findi
         adventure::CondActPlace place;
     };
     QHash<QString, Checked> checked;
+    checked.reserve(qsizetype(entries.rows.size()));
     bool first = true;
     int previous = 0;
     int counter = 0;
@@ -185,10 +194,11 @@ void checkCondActs(const core::QueryResult &entries, core::Connection &db, Findi
     }
 }
 
-void checkNumericForms(const core::QueryResult &entries, FindingSink &sink, const QSet<qint64> &skipped,
+void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64> &skipped,
                        adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying the numeric form of every Process Entry"_s, false);
+    const core::QueryResult &entries = read();
     for (const auto &row : entries.rows) {
         sink.yield();
         if (skipped.contains(row[0].toLongLong()))
@@ -334,9 +344,15 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
     static const std::vector<StoredRowCheck> checks{
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
         {u"condacts", CheckStage::ForPlay, true,
-         [](CheckRun &r) { checkCondActs(entriesOf(r), r.db, r.sink, r.refused, r.checker); }},
+         [](CheckRun &r) {
+             checkCondActs([&r]() -> const core::QueryResult & { return ProcessEntries(r); }, r.db, r.sink,
+                           r.refused, r.checker);
+         }},
         {u"numeric forms", CheckStage::ForPlay, false,
-         [](CheckRun &r) { checkNumericForms(entriesOf(r), r.sink, r.refused, r.checker); }},
+         [](CheckRun &r) {
+             checkNumericForms([&r]() -> const core::QueryResult & { return ProcessEntries(r); }, r.sink, r.refused,
+                               r.checker);
+         }},
         {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},

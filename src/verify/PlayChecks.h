@@ -76,6 +76,17 @@ struct CheckRun
     std::shared_ptr<const core::QueryResult> entries;
 };
 
+// The columns of ProcessEntries.
+enum EntryColumn : size_t {
+    EntryRowid, EntryNumber, EntryTable, EntryVerb, EntryNoun, EntryCondActs, EntryNumeric, EntryVerbNumber,
+    EntryNounNumber
+};
+
+// The process entries of the run in the tables' order (process, verb and
+// noun numbers, entry number), read at the first call; every check that
+// walks them all shares the one reading.
+const core::QueryResult &ProcessEntries(CheckRun &run);
+
 // Where a check stands in Verify's order: first of all, in the checks made
 // for playing only (not before an export), or last.
 enum class CheckStage { First, ForPlay, Last };
