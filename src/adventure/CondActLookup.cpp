@@ -161,7 +161,9 @@ const std::vector<CondActDefinition> &CondActLookup::condActs(const QString &nam
             found.push_back(std::move(d));
         }
     }
-    return *m_condActs.insert(key, std::move(found));
+    // The key is copied: a caller may look a name up in a text it holds
+    // only for the call (QString::fromRawData).
+    return *m_condActs.insert(QString(key.constData(), key.size()), std::move(found));
 }
 
 const CondActDefinition *CondActLookup::condAct(const QString &name)

@@ -219,21 +219,35 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
 bool CondActChecker::ValidateCondAct(const QString &text, QString &message, CondActPlace *place)
 {
     const QStringList tokens = normalisedFields(text);
+    // One list for every condact's line, its room kept from one to the next.
+    QStringList line;
     qsizetype p = 0;
     for (int position = 1; p < tokens.size(); ++position) {
         const detail::CondActDefinition *condact = m_lookup->availableCondAct(tokens.at(p));
         const int count = condact ? condact->parameterCount : 0;
         // The line of this condact: its name and the parameters the text still has.
-        QStringList line = tokens.mid(p, std::min<qsizetype>(count + 1, tokens.size() - p));
-        if (place)
-            *place = {position, line.join(u' ')};
-        if (!condact)
+        const qsizetype end = p + std::min<qsizetype>(count + 1, tokens.size() - p);
+        // Where it was refused, as the text has the line: written only for a refusal.
+        const auto placed = [&] {
+            if (!place)
+                return;
+            QString written = tokens.at(p);
+            for (qsizetype k = p + 1; k < end; ++k)
+                written += u' ' + tokens.at(k);
+            *place = {position, written};
+        };
+        if (!condact) {
+            placed();
             return refuse(message, tokens.at(p) + u" is an invalid Condition/Action"_s);
-        for (QString &field : line)
-            field = detail::AsciiUpper(field);
+        }
+        line.clear();
+        for (qsizetype k = p; k < end; ++k)
+            line.append(detail::AsciiUpper(tokens.at(k)));
         replaceLocationWords(*m_lookup, line);
-        if (checkLine(*m_lookup, line, message))
+        if (checkLine(*m_lookup, line, message)) {
+            placed();
             return true;
+        }
         p += count + 1;
     }
     if (place)

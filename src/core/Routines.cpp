@@ -163,6 +163,15 @@ QString StringFunctions(const QString &text, const QString &names)
 
 QString CompressText(const QString &text)
 {
+    // Most texts are visible ASCII parted by single blanks already: they
+    // come back as they are, shared, with nothing copied.
+    bool changes = false;
+    for (qsizetype i = 0; i < text.size() && !changes; ++i) {
+        const char16_t u = text.at(i).unicode();
+        changes = u < 32 || u > 126 || (u == u' ' && i > 0 && text.at(i - 1) == u' ');
+    }
+    if (!changes && !text.isNull())
+        return text;
     QString out;
     out.reserve(text.size());
     bool lastBlank = false;

@@ -357,7 +357,7 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     PrintedFindings printed(add, yield, result);
     // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
     adventure::CondActChecker checker(words);
-    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}};
+    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}, {}};
     verify::RunStoredRowChecks(stored, verify::CheckStage::First);
     // A Null switch counts as set: older files were all made by the decompiler.
     const bool unbrenned = adv[1].isNull() || adv[1].toBool();
@@ -379,7 +379,10 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
-    CheckEntriesInReach(db, cs.AdventureType, add, result);
+    CheckEntriesInReach(db, cs.AdventureType, add, result,
+                        [&stored]() -> const core::QueryResult & { return verify::ProcessEntries(stored); });
+    // The last check that walks every entry: their rows go back before the next reads.
+    stored.entries.reset();
     // The rest of the checks every import makes too, references last.
     verify::RunStoredRowChecks(stored, verify::CheckStage::Last);
     // Whatever the player would refuse to load (a gap in the numbering, a

@@ -1,5 +1,6 @@
 #include "EntryReach.h"
 
+#include "verify/PlayChecks.h"
 #include "verify/References.h"
 
 #include "adventure/SystemNumbers.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace Flag = adventure::Flag;
 namespace cc = engine::cc;
+using enum verify::EntryColumn;
 
 constexpr int Lowest = std::numeric_limits<int>::min();
 constexpr int Highest = std::numeric_limits<int>::max();
@@ -186,7 +188,7 @@ bool passed(int code, int p1, int p2, KnownSpans &known)
 
 // Walks one entry's condacts (its numeric form), from what `known` tells of
 // its flags as it starts, into `out`.
-void walkEntry(const QStringList &items, const QHash<int, int> &paramCounts, KnownSpans known, EntryWrites &out)
+void walkEntry(const QList<QStringView> &items, const QHash<int, int> &paramCounts, KnownSpans known, EntryWrites &out)
 {
     for (qsizetype i = 0; i < items.size();) {
         bool ok = false;
@@ -277,25 +279,28 @@ QString nounOutOfReach(const EntryWord &w, bool brenn)
            + u"; under the Orv rules a sentence's noun is never another word"_s;
 }
 
-// The numeric form of each entry: what the engine runs.
-QStringList itemsOf(const std::vector<QVariant> &row)
+// The numeric form of an entry, what the engine runs, as views of `numeric`
+// (which holds the row's text while they are read).
+QList<QStringView> itemsOf(const std::vector<QVariant> &row, QString &numeric)
 {
-    return row[7].toString().split(u' ', Qt::SkipEmptyParts);
+    numeric = row[EntryNumeric].toString();
+    return QStringView(numeric).split(u' ', Qt::SkipEmptyParts);
 }
 
 // The tables each table's entries call through PROCESS.
 QHash<int, QSet<int>> tableCalls(const core::QueryResult &entries, const QHash<int, int> &paramCounts)
 {
     QHash<int, QSet<int>> calls;
+    QString numeric;
     for (const auto &row : entries.rows) {
-        const QStringList items = itemsOf(row);
+        const QList<QStringView> items = itemsOf(row, numeric);
         for (qsizetype i = 0; i < items.size();) {
             bool ok = false;
             const int code = items.at(i).toInt(&ok);
             if (!ok)
                 break;
             if (code == cc::PROCESS)
-                calls[row[0].toInt()].insert(items.value(i + 1).toInt());
+                calls[row[EntryTable].toInt()].insert(items.value(i + 1).toInt());
             i += 1 + std::max(0, paramCounts.value(code));
         }
     }
@@ -308,13 +313,15 @@ EntryWrites entryWrites(const core::QueryResult &entries, const QHash<int, int> 
                         const QSet<int> &wordTables, bool brenn)
 {
     EntryWrites out;
+    QString numeric;
     for (const auto &row : entries.rows) {
         KnownSpans known;
-        if (wordTables.contains(row[0].toInt()))
-            for (const auto &[flag, column] : {std::pair{int(Flag::Verb), 4}, std::pair{int(Flag::Noun), 5}})
+        if (wordTables.contains(row[EntryTable].toInt()))
+            for (const auto &[flag, column] :
+                 {std::pair{int(Flag::Verb), EntryVerbNumber}, std::pair{int(Flag::Noun), EntryNounNumber}})
                 if (!row[column].isNull() && !engine::EntryWordFits(row[column].toInt(), -1, brenn))
                     known.insert(flag, Span::of(row[column].toInt()));
-        walkEntry(itemsOf(row), paramCounts, known, out);
+        walkEntry(itemsOf(row, numeric), paramCounts, known, out);
     }
     return out;
 }
@@ -362,7 +369,8 @@ QHash<QString, int> addParsedWords(core::Connection &db, bool brenn, int length,
 
 } // namespace
 
-void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result)
+void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result,
+                         const std::function<const core::QueryResult &()> &readEntries)
 {
     add(u"Verifying that a sentence can reach every Process Entry"_s, false);
     // The engine plays by the Brenn rules exactly when the type is "Brenn".
@@ -373,9 +381,7 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     for (const auto &row : db.query(u"SELECT canum, canumparam FROM CondActs"_s).rows)
         paramCounts.insert(row[0].toInt(), row[1].toInt());
 
-    const core::QueryResult entries =
-        db.query(u"SELECT estype, canum, w1, w2, w1num, w2num, condacts, numericcondacts FROM ProcessTables "
-                 "ORDER BY estype, w1num, w2num, canum"_s);
+    const core::QueryResult &entries = readEntries();
     // Processes 1 and 2 and the tables they call run every entry, whatever
     // the words; the response table and those it calls match them.
     const QHash<int, QSet<int>> calls = tableCalls(entries, paramCounts);
@@ -398,21 +404,23 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         return EntryWord{text.toString(), number.toInt(), typeOf.value(key, -1)};
     };
     for (const auto &row : entries.rows) {
-        const int table = row[0].toInt();
-        if (!matching.contains(table) || everyEntry.contains(table) || row[4].isNull() || row[5].isNull())
+        const int table = row[EntryTable].toInt();
+        if (!matching.contains(table) || everyEntry.contains(table) || row[EntryVerbNumber].isNull()
+            || row[EntryNounNumber].isNull())
             continue;
-        const int verb = row[4].toInt(), noun = row[5].toInt();
+        const int verb = row[EntryVerbNumber].toInt(), noun = row[EntryNounNumber].toInt();
         QStringList why;
         // A wild word fits any word; -1 is no word's number.
         if (!engine::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb))
-            why << verbOutOfReach(wordOf(row[2], row[4]), brenn);
+            why << verbOutOfReach(wordOf(row[EntryVerb], row[EntryVerbNumber]), brenn);
         if (!engine::EntryWordFits(noun, -1, brenn) && !reach.nouns.contains(noun))
-            why << nounOutOfReach(wordOf(row[3], row[5]), brenn);
+            why << nounOutOfReach(wordOf(row[EntryNoun], row[EntryNounNumber]), brenn);
         if (why.isEmpty())
             continue;
         result = false;
-        add(verify::EntryFinding(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(),
-                         row[6].toString(), {u"No sentence reaches this entry: "_s + why.join(u"; and "_s) + u'.'}),
+        add(verify::EntryFinding(row[EntryTable].toString(), row[EntryNumber].toString(), row[EntryVerb].toString(),
+                                 row[EntryNoun].toString(), row[EntryCondActs].toString(),
+                                 {u"No sentence reaches this entry: "_s + why.join(u"; and "_s) + u'.'}),
             false);
     }
 }

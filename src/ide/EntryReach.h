@@ -4,6 +4,7 @@
 
 namespace orvix::core {
 class Connection;
+struct QueryResult;
 }
 
 namespace orvix::ide {
@@ -18,6 +19,8 @@ namespace orvix::ide {
 // conditions an entry passes before a condact narrow what it can write: after
 // `LT 34 14`, COPYFF 34 33 brings only nouns below 14 within reach. What is
 // not known counts as any value.
-void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result);
+// `readEntries` gives the process entries as verify::ProcessEntries reads them.
+void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result,
+                         const std::function<const core::QueryResult &()> &readEntries);
 
 } // namespace orvix::ide

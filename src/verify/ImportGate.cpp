@@ -82,7 +82,7 @@ std::vector<NamedFinding> StoredRowFindings(core::Connection &db, const SourceLi
     const StoredType type(db);
     Collected collected;
     adventure::CondActChecker checker;
-    CheckRun run{db, core::coreState().AdventureType, collected, checker, {}};
+    CheckRun run{db, core::coreState().AdventureType, collected, checker, {}, {}};
     for (const CheckStage stage : {CheckStage::First, CheckStage::ForPlay, CheckStage::Last})
         RunStoredRowChecks(run, stage, true);
     std::vector<NamedFinding> named;

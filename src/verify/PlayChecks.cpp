@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,11 +60,25 @@ Finding condActFinding(const std::vector<QVariant> &row, const QString &reason,
             EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details)};
 }
 
+// A text of visible ASCII words parted by single blanks: each reading of
+// a condact text parts it into the same words.
+bool plainWords(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 32 || u > 126 || (u == u' ' && i > 0 && text.at(i - 1) == u' '))
+            return false;
+    }
+    return true;
+}
+
 // Two numeric forms alike item by item, numbers by value.
 bool sameNumericForm(const QString &a, const QString &b)
 {
-    const QStringList x = a.split(u' ', Qt::SkipEmptyParts);
-    const QStringList y = b.split(u' ', Qt::SkipEmptyParts);
+    if (a == b)
+        return true;
+    const QList<QStringView> x = QStringView(a).split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> y = QStringView(b).split(u' ', Qt::SkipEmptyParts);
     if (x.size() != y.size())
         return false;
     for (qsizetype i = 0; i < x.size(); ++i) {
@@ -74,6 +89,22 @@ bool sameNumericForm(const QString &a, const QString &b)
     }
     return true;
 }
+
+// The process entries as EntryColumn names their columns, in the tables' order.
+core::QueryResult readEntries(core::Connection &db)
+{
+    return db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts, w1num, w2num "
+                    "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+}
+
+// The entries are read after the check's first line, so that the time of
+// the reading falls in its step.
+using Entries = std::function<const core::QueryResult &()>;
+
+void checkCondActs(const Entries &entries, core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker);
+void checkNumericForms(const Entries &entries, FindingSink &sink, const QSet<qint64> &skipped,
+                       adventure::CondActChecker &checker);
 
 } // namespace
 
@@ -93,12 +124,34 @@ void CheckWeights(core::Connection &db, FindingSink &sink)
     }
 }
 
+const core::QueryResult &ProcessEntries(CheckRun &run)
+{
+    if (!run.entries)
+        run.entries = std::make_shared<const core::QueryResult>(readEntries(run.db));
+    return *run.entries;
+}
+
 void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
                    adventure::CondActChecker &checker)
 {
+    core::QueryResult read;
+    checkCondActs([&]() -> const core::QueryResult & { return read = readEntries(db); }, db, sink, refused, checker);
+}
+
+void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
+                       adventure::CondActChecker &checker)
+{
+    core::QueryResult read;
+    checkNumericForms([&]() -> const core::QueryResult & { return read = readEntries(db); }, sink, skipped, checker);
+}
+
+namespace {
+
+void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
+                   adventure::CondActChecker &checker)
+{
     sink.progress(u"Verifying Process/Response Tables "_s, false);
-    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
-                                               "ORDER BY estype, w1num, w2num, canum"_s);
+    const core::QueryResult &entries = read();
     std::optional<AdventureReferences> refs;
     // Entries often share their text: each text is checked once.
     struct Checked
@@ -108,6 +161,7 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
         adventure::CondActPlace place;
     };
     QHash<QString, Checked> checked;
+    checked.reserve(qsizetype(entries.rows.size()));
     bool first = true;
     int previous = 0;
     int counter = 0;
@@ -140,12 +194,11 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
     }
 }
 
-void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
+void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64> &skipped,
                        adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying the numeric form of every Process Entry"_s, false);
-    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts "
-                                               "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    const core::QueryResult &entries = read();
     for (const auto &row : entries.rows) {
         sink.yield();
         if (skipped.contains(row[0].toLongLong()))
@@ -157,11 +210,16 @@ void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint6
         QString numeric, withNumbers;
         try {
             numeric = checker.CondActsToNumeric(text, ok, message);
+            // Mostly the text as it stands gives the stored form. In a text
+            // of plain words its location words as numbers change no word
+            // and no condact, so that reading fails or finds nothing more.
+            if (ok && plainWords(text) && sameNumericForm(stored, numeric))
+                continue;
             withNumbers = checker.CondActsToNumeric(checker.LocationWordsToNumbers(text), ok, message);
         } catch (const core::OrvixError &) {
             continue; // the text is the condact check's finding
         }
-        if (ok && (sameNumericForm(stored, numeric) || sameNumericForm(stored, withNumbers)))
+        if (ok && sameNumericForm(stored, withNumbers))
             continue;
         const QString detail = ok ? u"the numeric form "_s + stored + u" does not match its text, which gives "_s
                                         + withNumbers
@@ -172,6 +230,8 @@ void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint6
                                  {detail})});
     }
 }
+
+} // namespace
 
 void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink &sink)
 {
@@ -283,9 +343,16 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
 {
     static const std::vector<StoredRowCheck> checks{
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
-        {u"condacts", CheckStage::ForPlay, true, [](CheckRun &r) { CheckCondActs(r.db, r.sink, r.refused, r.checker); }},
+        {u"condacts", CheckStage::ForPlay, true,
+         [](CheckRun &r) {
+             checkCondActs([&r]() -> const core::QueryResult & { return ProcessEntries(r); }, r.db, r.sink,
+                           r.refused, r.checker);
+         }},
         {u"numeric forms", CheckStage::ForPlay, false,
-         [](CheckRun &r) { CheckNumericForms(r.db, r.sink, r.refused, r.checker); }},
+         [](CheckRun &r) {
+             checkNumericForms([&r]() -> const core::QueryResult & { return ProcessEntries(r); }, r.sink, r.refused,
+                               r.checker);
+         }},
         {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},

@@ -11,10 +11,12 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace orvix::core {
 class Connection;
+struct QueryResult;
 }
 
 namespace orvix::adventure {
@@ -69,7 +71,21 @@ struct CheckRun
     FindingSink &sink;
     adventure::CondActChecker &checker;
     QSet<qint64> refused;
+    // The process entries in the tables' order, read once for the checks
+    // that walk them all (the rows stay as they are for the run).
+    std::shared_ptr<const core::QueryResult> entries;
 };
+
+// The columns of ProcessEntries.
+enum EntryColumn : size_t {
+    EntryRowid, EntryNumber, EntryTable, EntryVerb, EntryNoun, EntryCondActs, EntryNumeric, EntryVerbNumber,
+    EntryNounNumber
+};
+
+// The process entries of the run in the tables' order (process, verb and
+// noun numbers, entry number), read at the first call; every check that
+// walks them all shares the one reading.
+const core::QueryResult &ProcessEntries(CheckRun &run);
 
 // Where a check stands in Verify's order: first of all, in the checks made
 // for playing only (not before an export), or last.

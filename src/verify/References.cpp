@@ -189,22 +189,32 @@ QStringList AdventureReferences::missingIn(const QString &condactLine) const
 
 std::vector<AdventureReferences::Missing> AdventureReferences::missingInText(const QString &condacts) const
 {
-    // As condactLines and missingIn give them, with the text cut into words once.
-    const QStringList tokens = core::CompressText(condacts).split(u' ', Qt::SkipEmptyParts);
+    // As condactLines and missingIn give them, with the text cut into words
+    // once: views of the one compressed text, each looked at in upper case
+    // without a copy of its own.
+    const QString compressed = core::CompressText(condacts);
+    const QList<QStringView> tokens = QStringView(compressed).split(u' ', Qt::SkipEmptyParts);
+    const auto upper = [&tokens](qsizetype k) {
+        const QString raw = QString::fromRawData(tokens[k].data(), tokens[k].size());
+        return raw.toUpper();
+    };
     std::vector<Missing> found;
     int condact = 0;
     for (qsizetype p = 0; p < tokens.size(); ++condact) {
-        const auto it = m_condacts.constFind(tokens[p].toUpper());
+        const auto it = m_condacts.constFind(upper(p));
         if (it == m_condacts.cend())
             break;
         const qsizetype end = std::min<qsizetype>(tokens.size(), p + it->count + 1);
         QString line;
         for (qsizetype k = p + 1; k < end; ++k) {
-            const QString reason = missingFor(*it, int(k - p - 1), tokens[k].toUpper());
+            const QString reason = missingFor(*it, int(k - p - 1), upper(k));
             if (reason.isEmpty())
                 continue;
-            if (line.isEmpty())
-                line = tokens.mid(p, end - p).join(u' ');
+            if (line.isEmpty()) {
+                line = tokens[p].toString();
+                for (qsizetype w = p + 1; w < end; ++w)
+                    line.append(u' ').append(tokens[w]);
+            }
             found.push_back({condact, line, reason});
         }
         p += it->count + 1;

@@ -286,6 +286,54 @@ TEST_F(Verifier, BadCondActTextIsAFindingWithItsReason)
     EXPECT_EQ(all.count(u"Entry # 9101"_s), 1) << "the reference step does not report it again";
 }
 
+// The engine runs the stored numeric form: one the text does not give is
+// named with what the text gives (its location words as numbers, as the
+// entry editor stores it); a form alike by value, or the text's own
+// reading of its location words, is none.
+TEST_F(Verifier, ANumericFormItsTextDoesNotGiveIsNamed)
+{
+    const auto gives = [](const QString &text, bool locationNumbers) {
+        bool ok = true;
+        QString message;
+        return adventure::CondActsToNumeric(locationNumbers ? adventure::LocationWordsToNumbers(text) : text, ok,
+                                            message);
+    };
+    const QString place = u"PLACE 1 CARRIED DONE"_s;
+    const QString tabbed = u"PLACE 1\tCARRIED DONE"_s; // no plain words: its location word stays a word
+    // The same numbers, one written with a leading zero, parted by two blanks.
+    QStringList items = gives(place, true).split(u' ');
+    items.replace(items.indexOf(u"1"_s), u"01"_s);
+    const QString byValue = u"  "_s + items.join(u"  "_s);
+    struct Case
+    {
+        int canum;
+        QString text, stored;
+        bool named;
+    } cases[] = {
+        {9500, place, gives(place, true), false},
+        {9501, place, gives(place, false), false},
+        {9502, place, byValue, false},
+        {9503, place, u"1 2 3"_s, true},
+        {9504, tabbed, gives(tabbed, false), false},
+        {9505, tabbed, gives(place, true), true},
+    };
+    for (const Case &c : cases) {
+        addEntry(c.canum, u"*"_s, u"*"_s, c.text);
+        db().execute(u"UPDATE ProcessTables SET numericcondacts = ? WHERE canum = ?"_s, {c.stored, c.canum});
+    }
+    auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    const QString all = lines.join(u'\n');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.canum);
+        const QString finding = u"Process Table 0 Entry # "_s + QString::number(c.canum) + u" (* * "_s + c.text
+                                + u")\n    the numeric form "_s + c.stored + u" does not match its text, which gives "_s
+                                + gives(c.text, true) + u"\n"_s;
+        EXPECT_EQ(all.contains(finding), c.named) << all.toStdString();
+        EXPECT_EQ(all.count(u"Entry # "_s + QString::number(c.canum)), c.named ? 1 : 0) << all.toStdString();
+    }
+}
+
 // Past the tables only the four places stand for something: a location or
 // system message past the last is a finding, and each such number the
 // entry names is named, also after the condact the check refused.
