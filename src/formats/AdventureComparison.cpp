@@ -184,11 +184,14 @@ void CompareText(AdventureDifferences &out, const QString &item, const TextPlace
     const QHash<QString, int> before = TagCounts(a, &spelling);
     const QHash<QString, int> after = TagCounts(b);
     QStringList lost;
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        if (after.value(it.key()) < it.value()) {
-            lost << it.key();
-            out.add(u"texts lose their <"_s + spelling.value(it.key()) + u"> tag"_s, item,
-                    {place.change(writtenText, WithoutTags(a, {it.key()}))});
+    // By name: a hash's order changes from one run of the program to the next.
+    QStringList names = before.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        if (after.value(name) < before.value(name)) {
+            lost << name;
+            out.add(u"texts lose their <"_s + spelling.value(name) + u"> tag"_s, item,
+                    {place.change(writtenText, WithoutTags(a, {name}))});
         }
     }
     const QString rest = WithoutTags(a, lost);

@@ -148,6 +148,22 @@ TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)
 // rebuilt from the numbers, under what it cannot carry. A place word that
 // comes back as its number, or the number as its word, is the same place:
 // every format files it so.
+// Tags lost from one text are named by their names' order, the same in
+// every run of the program.
+TEST_F(AdventureComparison, TagsLostAreNamedInTheOrderOfTheirNames)
+{
+    on(true, u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s,
+       {u"<paper=3>A<ht>B<INK=2>C<over>D<flash>E<Bright=1>F"_s});
+    on(false, u"UPDATE Messages SET msgmsg = 'ABCDEF' WHERE msgnum = 0"_s);
+    const QStringList lines = compare().lines();
+    EXPECT_EQ(lines, (QStringList{u"1 texts lose their <Bright> tag: Message 0"_s,
+                                  u"1 texts lose their <flash> tag: Message 0"_s,
+                                  u"1 texts lose their <ht> tag: Message 0"_s,
+                                  u"1 texts lose their <INK> tag: Message 0"_s,
+                                  u"1 texts lose their <over> tag: Message 0"_s,
+                                  u"1 texts lose their <paper> tag: Message 0"_s}));
+}
+
 TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)
 {
     both(u"DELETE FROM ProcessTables"_s);
