@@ -97,8 +97,6 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
                    adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying Process/Response Tables "_s, false);
-    const core::QueryResult entries = db.query(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
-                                               "ORDER BY estype, w1num, w2num, canum"_s);
     std::optional<AdventureReferences> refs;
     // Entries often share their text: each text is checked once.
     struct Checked
@@ -111,7 +109,7 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
     bool first = true;
     int previous = 0;
     int counter = 0;
-    for (const auto &row : entries.rows) {
+    const auto check = [&](const std::vector<QVariant> &row) {
         const int process = row[2].toInt();
         if (first || process != previous) {
             sink.progress(u" "_s, false);
@@ -137,7 +135,12 @@ void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refuse
         if (counter % 5 == 0)
             sink.progress(QString::number(counter) + u" "_s, true);
         sink.yield();
-    }
+    };
+    // The entries one at a time: an import checks every one, and holding
+    // them all would take their size beside the new adventure.
+    db.forEachRow(u"SELECT rowid, canum, estype, w1, w2, condacts FROM ProcessTables "
+                  "ORDER BY estype, w1num, w2num, canum"_s,
+                  {}, check);
 }
 
 void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
