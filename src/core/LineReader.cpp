@@ -143,30 +143,43 @@ QString TwoEncodingsRefusal(const QByteArray &bytes, const Utf8Survey &survey, b
 
 namespace {
 
-// The lines of the bytes from `from` on, each decoded on its own: line ends
-// are single bytes in both encodings, and the file is never held whole as
-// text beside its bytes and lines.
-QStringList splitByteLines(const QByteArray &bytes, qsizetype from, bool utf8)
+// Where each line of `data` from `from` on starts: CR LF, LF and a lone CR
+// end a line (single units in both encodings and in text); the last line
+// counts when it has no line end.
+// A byte or a UTF-16 unit, to be told a line end or not.
+char16_t Unit(char ch) { return uchar(ch); }
+char16_t Unit(QChar ch) { return ch.unicode(); }
+bool IsLineEnd(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+
+template <class Data>
+std::vector<qsizetype> LineStarts(const Data &data, qsizetype from)
 {
-    const auto decode = [&](qsizetype start, qsizetype end) {
-        const QByteArrayView line(bytes.constData() + start, end - start);
-        return utf8 ? QString::fromUtf8(line) : fromCp1252(line);
-    };
-    QStringList lines;
+    std::vector<qsizetype> starts;
     qsizetype start = from;
-    const qsizetype n = bytes.size();
+    const qsizetype n = data.size();
     for (qsizetype i = from; i < n; ++i) {
-        const char ch = bytes.at(i);
-        if (ch != '\r' && ch != '\n')
+        const char16_t ch = Unit(data.at(i));
+        if (!IsLineEnd(ch))
             continue;
-        lines.append(decode(start, i));
-        if (ch == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+        starts.push_back(start);
+        if (ch == u'\r' && i + 1 < n && Unit(data.at(i + 1)) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(decode(start, n));
-    return lines;
+        starts.push_back(start);
+    starts.shrink_to_fit();
+    return starts;
+}
+
+template <class Data>
+qsizetype LineEndIn(const Data &data, qsizetype start)
+{
+    const qsizetype n = data.size();
+    qsizetype i = start;
+    while (i < n && !IsLineEnd(Unit(data.at(i))))
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -189,14 +202,17 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
         utf8 = bom || survey.letters > 0;
     }
     auto stream = std::make_shared<TextLineStream>();
-    stream->m_lines = splitByteLines(*bytes, bom ? 3 : 0, utf8);
+    stream->m_starts = LineStarts(*bytes, bom ? 3 : 0);
     stream->m_sinceYield.start();
     stream->m_path = path;
     stream->m_utf8 = utf8;
     stream->m_endsMidLine = !bytes->isEmpty() && !bytes->endsWith('\n') && !bytes->endsWith('\r');
+    stream->m_bytes = std::move(*bytes);
     bytes.reset();
-    for (qsizetype i = 0; i < stream->m_lines.size(); ++i) {
-        if (stream->m_lines.at(i).size() <= LongestTextLine)
+    for (qsizetype i = 0; i < stream->lineCount(); ++i) {
+        // A character takes a byte or more: only a line of more bytes can be too long.
+        if (stream->lineEnd(i) - stream->m_starts[size_t(i)] <= LongestTextLine
+            || stream->line(i).size() <= LongestTextLine)
             continue;
         if (error)
             *error = (longLine ? u"the line"_s : u"Line "_s + QString::number(i + 1) + u" of "_s + path)
@@ -211,16 +227,39 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
 std::shared_ptr<TextLineStream> TextLineStream::fromText(const QString &text)
 {
     auto stream = std::make_shared<TextLineStream>();
-    stream->m_lines = splitLines(text);
+    stream->m_text = text;
+    stream->m_isText = true;
+    stream->m_starts = LineStarts(text, 0);
     stream->m_sinceYield.start();
     return stream;
 }
 
+qsizetype TextLineStream::lineEnd(qsizetype index) const
+{
+    const qsizetype start = m_starts[size_t(index)];
+    return m_isText ? LineEndIn(m_text, start) : LineEndIn(m_bytes, start);
+}
+
+QString TextLineStream::line(qsizetype index) const
+{
+    const qsizetype start = m_starts[size_t(index)], end = lineEnd(index);
+    if (m_isText)
+        return m_text.mid(start, end - start);
+    const QByteArrayView bytes(m_bytes.constData() + start, end - start);
+    return m_utf8 ? QString::fromUtf8(bytes) : fromCp1252(bytes);
+}
+
 int TextLineStream::firstLineWith(QChar ch) const
 {
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (m_lines.at(i).contains(ch))
+    // An ASCII character is its own byte in both encodings, and no byte of
+    // a longer UTF-8 letter is ASCII: the bytes are searched as they are.
+    const bool asByte = !m_isText && ch.unicode() < 0x80;
+    for (qsizetype i = 0; i < lineCount(); ++i) {
+        const qsizetype start = m_starts[size_t(i)], end = lineEnd(i);
+        if (asByte ? QByteArrayView(m_bytes.constData() + start, end - start).contains(char(ch.unicode()))
+                   : line(i).contains(ch))
             return int(i + 1);
+    }
     return 0;
 }
 
@@ -228,7 +267,7 @@ QString TextLineStream::readLine()
 {
     if (atEnd())
         throw OrvixError(u"Input past end of file"_s);
-    return m_lines.at(m_next++);
+    return line(m_next++);
 }
 
 void TextLineStream::yieldNowAndThen()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace orvix::core {
 
@@ -34,20 +35,20 @@ public:
     // A stream over text already in memory (line ends as above).
     static std::shared_ptr<TextLineStream> fromText(const QString &text);
 
-    bool atEnd() const { return m_next >= m_lines.size(); }
+    bool atEnd() const { return m_next >= lineCount(); }
     // The next line; raises OrvixError past the end.
     QString readLine();
     // Starts again at the first line.
     void rewind() { m_next = 0; }
     // Goes back to where lineNumber() was `line` (a number it gave before).
-    void rewindTo(int line) { m_next = qBound(qsizetype(0), qsizetype(line), m_lines.size()); }
+    void rewindTo(int line) { m_next = qBound(qsizetype(0), qsizetype(line), lineCount()); }
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
     // How many lines the stream holds.
-    int lineCount() const { return int(m_lines.size()); }
+    qsizetype lineCount() const { return qsizetype(m_starts.size()); }
     // Line `number` (1 first) as read, wherever the stream stands; empty
     // outside the file.
-    QString lineAt(int number) const { return number >= 1 && number <= m_lines.size() ? m_lines.at(number - 1) : QString(); }
+    QString lineAt(int number) const { return number >= 1 && number <= lineCount() ? line(number - 1) : QString(); }
     const QString &path() const { return m_path; }
     // The file was decoded as UTF-8 (byte-order mark, or openText's choice).
     bool usedUtf8() const { return m_utf8; }
@@ -62,10 +63,19 @@ public:
 private:
     static std::shared_ptr<TextLineStream> openFile(const QString &path, QString *error, int *longLine,
                                                     qint64 largest, bool detectUtf8);
+    // Where line `index` (0 first) ends: at its line end or the data's end.
+    qsizetype lineEnd(qsizetype index) const;
+    QString line(qsizetype index) const;
     QString m_path;
     bool m_utf8 = false;
     bool m_endsMidLine = false;
-    QStringList m_lines;
+    // The file's bytes, or the text of a stream over text, held once with
+    // where each line starts: a line is decoded as it is read, so a large
+    // file is never held as a text object a line.
+    QByteArray m_bytes;
+    QString m_text;
+    bool m_isText = false;
+    std::vector<qsizetype> m_starts;
     qsizetype m_next = 0;
     QElapsedTimer m_sinceYield;
 };

@@ -9,6 +9,7 @@
 #include "core/Database.h"
 #include "core/BoundedFile.h"
 #include "core/Error.h"
+#include "core/Heap.h"
 #include "core/WorkFiles.h"
 #include "adventure/RuleActions.h"
 #include "adventure/Words.h"
@@ -241,6 +242,10 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
     try {
         OpenAdventureKept kept;
         core::CloseDatabase();
+        // What the command freed before (its checks, the written file, the
+        // closed adventure's pages) goes back now: the reader builds a whole
+        // adventure, which would otherwise come on top of those pages.
+        core::ReturnFreeMemory();
         const ImportResult read = ReadWith(format, file, scratchFolder.filePath(u"ReadBack.tqx"_s), finish);
         if (!read.ok()) {
             result.refusal = read.message.isEmpty() ? u"The reader did not take the file."_s : read.message;

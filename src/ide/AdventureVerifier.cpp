@@ -333,10 +333,13 @@ ExportTarget ExportTargetOf(const QString &sourceType)
     return {};
 }
 
-bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yieldToWindow)
+namespace {
+
+// Every check of the open adventure before the export's read-back; false in
+// `result` for a finding; nullopt when the run stops at once (a decompiled
+// adventure that cannot be checked further).
+std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &add, Yielder &yield)
 {
-    const core::ReturnFreeMemoryAtEnd returned;
-    Yielder yield(yieldToWindow);
     const core::CoreState &cs = core::coreState();
     core::Connection &db = core::AdventureConnection();
     bool result = true;
@@ -357,13 +360,13 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
     PrintedFindings printed(add, yield, result);
     // One reading of the look-ups for the whole run: nothing changes the rows meanwhile.
     adventure::CondActChecker checker(words);
-    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}, {}};
+    verify::CheckRun stored{db, cs.AdventureType, printed, checker, {}, {}, true};
     verify::RunStoredRowChecks(stored, verify::CheckStage::First);
     // A Null switch counts as set: older files were all made by the decompiler.
     const bool unbrenned = adv[1].isNull() || adv[1].toBool();
     if (unbrenned && textOf(adv[2]) != u"Brenn"_s) {
         if (!checkDecompiled(db, add, result, words))
-            return false;
+            return std::nullopt;
     }
 
     const QString sourceType = verifyState().SourceType;
@@ -394,8 +397,23 @@ bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::f
         result = false;
         add(u"The adventure cannot be played: "_s + load.error, false);
     }
+    return result;
+}
+
+} // namespace
+
+bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yieldToWindow)
+{
+    const core::ReturnFreeMemoryAtEnd returned;
+    Yielder yield(yieldToWindow);
+    // The checks' look-ups and rows are let go before the export's writer
+    // and reader build a whole file and adventure.
+    const std::optional<bool> checked = CheckTheAdventure(caption, add, yield);
+    if (!checked)
+        return false;
+    bool result = *checked;
     // Last: the export's own writer and reader, which leave the connection closed.
-    CheckExportReadBack(sourceType, add, [&yield] { yield(); }, result);
+    CheckExportReadBack(verifyState().SourceType, add, [&yield] { yield(); }, result);
     add(result ? u"No Errors Found"_s : u"Verify Completed"_s, false);
     return result;
 }

@@ -91,15 +91,36 @@ bool sameNumericForm(const QString &a, const QString &b)
 }
 
 // The process entries as EntryColumn names their columns, in the tables' order.
-core::QueryResult readEntries(core::Connection &db)
+const QString &entriesSql()
 {
-    return db.query(u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts, w1num, w2num "
-                    "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s);
+    static const QString sql = u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts, w1num, w2num "
+                               "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s;
+    return sql;
 }
 
-// The entries are read after the check's first line, so that the time of
-// the reading falls in its step.
-using Entries = std::function<const core::QueryResult &()>;
+// Gives each entry in turn to `row`. The entries are read after the check's
+// first line, so that the time of the reading falls in its step.
+using Row = std::vector<QVariant>;
+using Entries = std::function<void(const std::function<void(const Row &)> &row)>;
+
+// The entries one at a time from the adventure: a check that holds none
+// of them, as an import's, whose new adventure stands beside them.
+Entries streamed(core::Connection &db)
+{
+    return [&db](const std::function<void(const Row &)> &row) { db.forEachRow(entriesSql(), {}, row); };
+}
+
+// The run's entries: its one shared reading when the run keeps them for
+// several checks, else one at a time.
+Entries entriesOf(CheckRun &run)
+{
+    if (!run.shareEntries)
+        return streamed(run.db);
+    return [&run](const std::function<void(const Row &)> &row) {
+        for (const Row &r : ProcessEntries(run).rows)
+            row(r);
+    };
+}
 
 void checkCondActs(const Entries &entries, core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
                    adventure::CondActChecker &checker);
@@ -127,22 +148,20 @@ void CheckWeights(core::Connection &db, FindingSink &sink)
 const core::QueryResult &ProcessEntries(CheckRun &run)
 {
     if (!run.entries)
-        run.entries = std::make_shared<const core::QueryResult>(readEntries(run.db));
+        run.entries = std::make_shared<const core::QueryResult>(run.db.query(entriesSql()));
     return *run.entries;
 }
 
 void CheckCondActs(core::Connection &db, FindingSink &sink, QSet<qint64> &refused,
                    adventure::CondActChecker &checker)
 {
-    core::QueryResult read;
-    checkCondActs([&]() -> const core::QueryResult & { return read = readEntries(db); }, db, sink, refused, checker);
+    checkCondActs(streamed(db), db, sink, refused, checker);
 }
 
 void CheckNumericForms(core::Connection &db, FindingSink &sink, const QSet<qint64> &skipped,
                        adventure::CondActChecker &checker)
 {
-    core::QueryResult read;
-    checkNumericForms([&]() -> const core::QueryResult & { return read = readEntries(db); }, sink, skipped, checker);
+    checkNumericForms(streamed(db), sink, skipped, checker);
 }
 
 namespace {
@@ -151,7 +170,6 @@ void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink,
                    adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying Process/Response Tables "_s, false);
-    const core::QueryResult &entries = read();
     std::optional<AdventureReferences> refs;
     // Entries often share their text: each text is checked once.
     struct Checked
@@ -161,11 +179,10 @@ void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink,
         adventure::CondActPlace place;
     };
     QHash<QString, Checked> checked;
-    checked.reserve(qsizetype(entries.rows.size()));
     bool first = true;
     int previous = 0;
     int counter = 0;
-    for (const auto &row : entries.rows) {
+    read([&](const Row &row) {
         const int process = row[2].toInt();
         if (first || process != previous) {
             sink.progress(u" "_s, false);
@@ -191,18 +208,17 @@ void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink,
         if (counter % 5 == 0)
             sink.progress(QString::number(counter) + u" "_s, true);
         sink.yield();
-    }
+    });
 }
 
 void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64> &skipped,
                        adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying the numeric form of every Process Entry"_s, false);
-    const core::QueryResult &entries = read();
-    for (const auto &row : entries.rows) {
+    read([&](const Row &row) {
         sink.yield();
         if (skipped.contains(row[0].toLongLong()))
-            continue;
+            return;
         const QString text = row[5].toString();
         const QString stored = row[6].toString();
         bool ok = true;
@@ -214,13 +230,13 @@ void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64
             // of plain words its location words as numbers change no word
             // and no condact, so that reading fails or finds nothing more.
             if (ok && plainWords(text) && sameNumericForm(stored, numeric))
-                continue;
+                return;
             withNumbers = checker.CondActsToNumeric(checker.LocationWordsToNumbers(text), ok, message);
         } catch (const core::OrvixError &) {
-            continue; // the text is the condact check's finding
+            return; // the text is the condact check's finding
         }
         if (ok && sameNumericForm(stored, withNumbers))
-            continue;
+            return;
         const QString detail = ok ? u"the numeric form "_s + stored + u" does not match its text, which gives "_s
                                         + withNumbers
                                   : u"the numeric form "_s + stored + u" does not match its text: "_s + message;
@@ -228,7 +244,7 @@ void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64
                     EntryNamed(row[2].toString(), row[3].toString(), row[4].toString()) + u": "_s + detail,
                     EntryFinding(row[2].toString(), row[1].toString(), row[3].toString(), row[4].toString(), text,
                                  {detail})});
-    }
+    });
 }
 
 } // namespace
@@ -345,12 +361,12 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
         {u"condacts", CheckStage::ForPlay, true,
          [](CheckRun &r) {
-             checkCondActs([&r]() -> const core::QueryResult & { return ProcessEntries(r); }, r.db, r.sink,
+             checkCondActs(entriesOf(r), r.db, r.sink,
                            r.refused, r.checker);
          }},
         {u"numeric forms", CheckStage::ForPlay, false,
          [](CheckRun &r) {
-             checkNumericForms([&r]() -> const core::QueryResult & { return ProcessEntries(r); }, r.sink, r.refused,
+             checkNumericForms(entriesOf(r), r.sink, r.refused,
                                r.checker);
          }},
         {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},

@@ -74,6 +74,10 @@ struct CheckRun
     // The process entries in the tables' order, read once for the checks
     // that walk them all (the rows stay as they are for the run).
     std::shared_ptr<const core::QueryResult> entries;
+    // Whether the checks of the entries share that one reading (Verify,
+    // whose later steps walk them again); else each reads them one at a
+    // time and holds none (an import, its new adventure beside them).
+    bool shareEntries = false;
 };
 
 // The columns of ProcessEntries.

@@ -39,7 +39,7 @@ QSet<int> numbersOf(core::Connection &db, const QString &sql)
 // An entry whose parameters name rows that are not there, with what each names.
 struct EntryReferences
 {
-    const std::vector<QVariant> *row;
+    std::vector<QVariant> row;
     std::vector<AdventureReferences::Missing> missing;
 };
 
@@ -251,27 +251,27 @@ void CheckReferences(core::Connection &db, FindingSink &sink, const QSet<qint64>
     const AdventureReferences refs(db);
     checkExits(db, refs, sink);
     checkObjects(db, refs, sink);
-    // The entries as they are stored, and only the findings put in the
-    // table's order: a sort of every entry would grow faster than the table.
-    const core::QueryResult entries = db.query(
-        u"SELECT rowid, canum, estype, w1, w2, condacts, w1num, w2num FROM ProcessTables ORDER BY rowid"_s);
+    // The entries as they are stored, one at a time, and only the findings
+    // kept and put in the table's order: a sort of every entry would grow
+    // faster than the table, and holding them all would take their size.
     std::vector<EntryReferences> found;
-    for (const auto &row : entries.rows) {
-        if (reported.contains(row[0].toLongLong()))
-            continue;
-        std::vector<AdventureReferences::Missing> missing = refs.missingInText(textOf(row[5]));
-        if (!missing.empty())
-            found.push_back({&row, std::move(missing)});
-    }
+    db.forEachRow(u"SELECT rowid, canum, estype, w1, w2, condacts, w1num, w2num FROM ProcessTables ORDER BY rowid"_s,
+                  {}, [&](const std::vector<QVariant> &row) {
+                      if (reported.contains(row[0].toLongLong()))
+                          return;
+                      std::vector<AdventureReferences::Missing> missing = refs.missingInText(textOf(row[5]));
+                      if (!missing.empty())
+                          found.push_back({row, std::move(missing)});
+                  });
     std::stable_sort(found.begin(), found.end(), [](const EntryReferences &a, const EntryReferences &b) {
         for (const size_t column : {size_t(2), size_t(6), size_t(7), size_t(1)}) {
-            if (const int c = compareStored((*a.row)[column], (*b.row)[column]))
+            if (const int c = compareStored(a.row[column], b.row[column]))
                 return c < 0;
         }
         return false;
     });
     for (const EntryReferences &f : found) {
-        const auto &row = *f.row;
+        const auto &row = f.row;
         QStringList details;
         for (const AdventureReferences::Missing &m : f.missing)
             details << m.finding();

@@ -146,6 +146,46 @@ TEST(LineReader, UnknownOrLowerCaseEncodingLeavesLinesAlone)
     }
 }
 
+// Lines are decoded as they are read: any line reads the same again,
+// wherever the stream stands, from a file and from text alike.
+TEST(LineReader, LinesReadTheSameAgainWhereverTheStreamStands)
+{
+    const QStringList expected{u"caf\u00e9"_s, u""_s, u"\u20ac two"_s, u"last"_s};
+    const auto fromFile =
+        TextLineStream::openText(writeFile(tempPath(u"again.txt"_s), "caf\xC3\xA9\r\n\n\xE2\x82\xAC two\rlast"));
+    const auto fromText = TextLineStream::fromText(u"caf\u00e9\r\n\n\u20ac two\rlast"_s);
+    for (const auto &stream : {fromFile, fromText}) {
+        ASSERT_TRUE(stream);
+        QStringList read;
+        while (!stream->atEnd())
+            read << stream->readLine();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(stream->lineAt(3), expected.at(2));
+        EXPECT_EQ(stream->lineAt(0), QString());
+        EXPECT_EQ(stream->lineAt(5), QString());
+        EXPECT_EQ(stream->firstLineWith(QChar(0x20ac)), 3);
+        EXPECT_EQ(stream->firstLineWith(u't'), 3);
+        stream->rewindTo(1);
+        EXPECT_EQ(stream->readLine(), expected.at(1));
+    }
+}
+
+// The longest line counts characters, not the bytes of their UTF-8 form.
+TEST(LineReader, LongestLineCountsCharacters)
+{
+    QByteArray longest;
+    for (qsizetype i = 0; i < LongestTextLine; ++i)
+        longest += "\xC3\xA9";
+    const auto taken = TextLineStream::openText(writeFile(tempPath(u"long.txt"_s), longest + "\nx"));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->readLine().size(), LongestTextLine);
+    QString error;
+    int line = 0;
+    EXPECT_FALSE(TextLineStream::openText(writeFile(tempPath(u"long.txt"_s), "x\n" + longest + "\xC3\xA9"), &error, &line));
+    EXPECT_EQ(line, 2);
+    EXPECT_TRUE(error.contains(u"longer than"_s)) << error.toStdString();
+}
+
 TEST(LineReader, ReadingPastTheEndOrWithoutAStreamIsAnError)
 {
     coreState().SharedTextStream.reset();
