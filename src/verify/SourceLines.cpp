@@ -55,36 +55,25 @@ constexpr qint64 kDenseSlack = 4096;
 
 } // namespace
 
-std::pair<int, int> *SourceLines::span(const Cell &cell, bool make)
+std::pair<int, int> &SourceLines::spanToNote(const Cell &cell)
 {
+    if (const std::pair<int, int> *found = std::as_const(*this).span(cell))
+        return *const_cast<std::pair<int, int> *>(found);
     if (cell.key >= 0) {
         if (size_t(cell.table) >= m_dense.size())
             m_dense.resize(size_t(cell.table) + 1);
         std::vector<Dense> &columns = m_dense[size_t(cell.table)];
         if (size_t(cell.column) >= columns.size())
             columns.resize(size_t(cell.column) + 1);
-        Dense &dense = columns[size_t(cell.column)];
-        if (cell.key < qint64(dense.spans.size())) {
-            std::pair<int, int> &s = dense.spans[size_t(cell.key)];
-            if (s.first >= 0)
-                return &s;
-            // Noted before the list reached its key, it stands with the rest.
-            if (const auto it = m_cells.find(cell); it != m_cells.end())
-                return &*it;
-            return make ? &s : nullptr;
-        }
-        if (make && cell.key < qint64(m_lines.size()) + kDenseSlack && !m_cells.contains(cell)) {
-            dense.spans.resize(size_t(cell.key) + 1, {-1, -1});
-            return &dense.spans.back();
+        std::vector<std::pair<int, int>> &spans = columns[size_t(cell.column)].spans;
+        if (cell.key < qint64(spans.size()))
+            return spans[size_t(cell.key)];
+        if (cell.key < qint64(m_lines.size()) + kDenseSlack) {
+            spans.resize(size_t(cell.key) + 1, {-1, -1});
+            return spans.back();
         }
     }
-    auto it = m_cells.find(cell);
-    if (it == m_cells.end()) {
-        if (!make)
-            return nullptr;
-        it = m_cells.insert(cell, {-1, -1});
-    }
-    return &*it;
+    return *m_cells.insert(cell, {-1, -1});
 }
 
 const std::pair<int, int> *SourceLines::span(const Cell &cell) const
@@ -113,13 +102,13 @@ void SourceLines::note(const QString &table, qint64 key, const QString &column, 
     }
     // The cell before keeps its last line for a later line of its own.
     if (m_lastLine >= 0)
-        span(m_lastCell, true)->second = m_lastLine;
-    std::pair<int, int> *s = span(cell, true);
-    if (s->first < 0) {
-        *s = {at, at};
+        spanToNote(m_lastCell).second = m_lastLine;
+    std::pair<int, int> &s = spanToNote(cell);
+    if (s.first < 0) {
+        s = {at, at};
     } else {
-        m_lines[size_t(s->second)].next = at;
-        s->second = at;
+        m_lines[size_t(s.second)].next = at;
+        s.second = at;
     }
     m_lastCell = cell;
     m_lastLine = at;

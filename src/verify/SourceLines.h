@@ -83,10 +83,11 @@ private:
     const Noted *after(const Noted &n) const { return n.next < 0 ? nullptr : &m_lines[size_t(n.next)]; }
     SourceLine lineOf(const Noted &n) const;
 
-    // The first and the last line of a cell ({-1, -1}: none noted), made
-    // when `make`; null when none was noted and not `make`.
-    std::pair<int, int> *span(const Cell &cell, bool make);
+    // The first and the last line of a cell; null when none was noted.
     const std::pair<int, int> *span(const Cell &cell) const;
+    // The same, made ({-1, -1}) when none was noted: in the column's list
+    // where its key falls within reach, else with the rest.
+    std::pair<int, int> &spanToNote(const Cell &cell);
 
     std::vector<File> m_files;
     QHash<QString, int> m_tables;      // as callers spell them -> id
