@@ -8,9 +8,12 @@
 #include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/TableCatalogue.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -73,11 +76,16 @@ QString OneLine(QString text)
 
 } // namespace
 
-QStringList ProgramExportLines()
+namespace {
+
+// The export file's lines in order, each handed to `line` as it is made:
+// the rows are read one at a time, in the order the table's grid opens in,
+// so neither the table nor the file is held whole as text.
+void ForEachExportLine(const std::function<void(const QString &line)> &line)
 {
     auto &db = AdventureConnection();
-    QStringList lines;
-    lines << db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString() << ProgramExportEndMarkPromise();
+    line(db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString());
+    line(ProgramExportEndMarkPromise());
     const QString order = DictionaryOrder();
     for (const int table : ProgramExportTables()) {
         const QString key =
@@ -94,7 +102,7 @@ QStringList ProgramExportLines()
             int code;
             int index;
         };
-        std::vector<Field> fields;
+        std::vector<Field> fields{{key, 2, -1}}; // the key first, on one line as a text
         for (const auto &r :
              db.query(u"SELECT FieldName, FieldType FROM Tables WHERE TableNum = ? AND Export > 1 ORDER BY "_s + order,
                       {table})
@@ -104,29 +112,38 @@ QStringList ProgramExportLines()
                 throw OrvixError(u"invalid field type "_s + r[1].toString());
             fields.push_back({r[0].toString(), code, -1});
         }
-        core::OpenTable(table, u"def"_s);
-        core::Recordset &rs = core::SlotRecordset(table);
-        const int keyIndex = rs.fieldIndex(key);
-        if (keyIndex < 0)
-            throw OrvixError(u"The table of number "_s + QString::number(table) + u" has no field "_s + key + u"."_s);
-        for (Field &f : fields) {
-            f.index = rs.fieldIndex(f.name);
-            if (f.index < 0)
-                throw OrvixError(u"The table of number "_s + QString::number(table) + u" has no field "_s + f.name
-                                 + u"."_s);
-        }
+        const QString tableName = core::SlotTableName(table);
+        const QString sortOrder = core::DefaultSortOrder(table);
+        const QString sql = u"SELECT * FROM "_s + tableName
+                            + (sortOrder.isEmpty() ? QString() : u" ORDER BY "_s + sortOrder);
         const QString prefix = QString::number(table) + u'|';
-        for (int row = 0; row < rs.RecordCount(); ++row) {
-            lines << prefix + key + u'|' + OneLine(core::valueToText(rs.valueAt(row, keyIndex)));
-            for (const Field &f : fields) {
-                const QString text = core::valueToText(rs.valueAt(row, f.index));
-                // Numbers, dates and Booleans hold no line breaks.
-                lines << prefix + f.name + u'|' + (f.code == 2 ? OneLine(text) : text);
+        const auto placeFields = [&](std::vector<core::ResultColumn> &&columns) {
+            for (Field &f : fields) {
+                for (size_t i = 0; i < columns.size() && f.index < 0; ++i)
+                    if (columns[i].name.compare(f.name, Qt::CaseInsensitive) == 0)
+                        f.index = int(i);
+                if (f.index < 0)
+                    throw OrvixError(u"The table of number "_s + QString::number(table) + u" has no field "_s
+                                     + f.name + u"."_s);
             }
-        }
-        rs.close();
+        };
+        db.forEachRowList(sql, {}, placeFields, [&](QList<QVariant> &&row) {
+            for (const Field &f : fields) {
+                const QString text = core::valueToText(row.at(f.index));
+                // Numbers, dates and Booleans hold no line breaks.
+                line(prefix + f.name + u'|' + (f.code == 2 ? OneLine(text) : text));
+            }
+        });
     }
-    lines << ProgramExportEndMark();
+    line(ProgramExportEndMark());
+}
+
+} // namespace
+
+QStringList ProgramExportLines()
+{
+    QStringList lines;
+    ForEachExportLine([&](const QString &line) { lines << line; });
     return lines;
 }
 
@@ -135,8 +152,14 @@ bool ExportProgramFile(const QString &targetPath, ImportReporter &reporter, QStr
     QString dummy;
     QString &message = error ? *error : dummy;
     message.clear();
-    return WriteTextLinesFile(targetPath, [&] { return ProgramExportLines(); }, u"the export file"_s, u"Orvix Export completed"_s, reporter,
-                              message);
+    // Each line becomes the file's bytes as it is made.
+    const auto encoded = [] {
+        EncodedLines lines;
+        ForEachExportLine([&](const QString &line) { lines << line; });
+        return lines;
+    };
+    return WriteEncodedLinesFile(targetPath, encoded, u"the export file"_s, u"Orvix Export completed"_s, reporter,
+                                 message);
 }
 
 } // namespace orvix::formats
