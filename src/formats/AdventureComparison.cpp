@@ -328,16 +328,6 @@ void CompareObjects(AdventureDifferences &out, core::Connection &written, core::
     }
 }
 
-// The entries as one text each, the numeric form with its blanks made
-// single; only the entries that differ are looked at again for their words.
-QHash<QString, int> EntryKeys(core::Connection &c)
-{
-    QHash<QString, int> keys;
-    c.forEachRow(u"SELECT "_s + EntryKey() + u" FROM ProcessTables"_s, {},
-                 [&](const std::vector<QVariant> &r) { ++keys[r[0].toString().simplified()]; });
-    return keys;
-}
-
 // The change of an entry of `c` that one adventure lacks: removed from the
 // written adventure, or added to it as read back.
 core::RowChange EntryChange(core::Connection &c, const QVariant &canum, bool added)
@@ -380,12 +370,13 @@ void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, 
         out.add(kind, item, {EntryChange(c, canum, added)});
 }
 
-void CompareEntries(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+// The entries as one text each, the numeric form with its blanks made
+// single; only the entries that differ are looked at again for their words.
+void CompareEntries(AdventureDifferences &out, core::Connection &written, core::Connection &read,
+                    const detail::EntryMatch &entries)
 {
-    const QHash<QString, int> before = EntryKeys(written);
-    const QHash<QString, int> after = EntryKeys(read);
-    NameEntries(out, written, before, after, u"process entries not read back"_s, false);
-    NameEntries(out, read, after, before, u"process entries the reading adds"_s, true);
+    NameEntries(out, written, entries.writtenKeys, entries.readKeys, u"process entries not read back"_s, false);
+    NameEntries(out, read, entries.readKeys, entries.writtenKeys, u"process entries the reading adds"_s, true);
 }
 
 } // namespace
@@ -406,8 +397,9 @@ AdventureDifferences CompareAdventures(core::Connection &written, core::Connecti
         CompareTexts(out, written, read, t);
     CompareExits(out, written, read);
     CompareObjects(out, written, read);
-    CompareEntries(out, written, read);
-    detail::CompareWordTexts(out, written, read, scope);
+    const detail::EntryMatch entries = detail::MatchEntries(written, read, scope);
+    CompareEntries(out, written, read, entries);
+    detail::CompareWordTexts(out, written, read, scope, entries);
     detail::CompareCatalogueTables(out, written, read, scope);
     return out;
 }

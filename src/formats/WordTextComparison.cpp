@@ -118,25 +118,13 @@ QHash<qint64, Row> RowsByNumber(core::Connection &db, const QString &sql)
     return rows;
 }
 
-void CompareEntryTexts(TextChanges &changes, core::Connection &written, core::Connection &read)
+// The texts of a written entry and of the entry read back it matches.
+void CompareEntryTexts(TextChanges &changes, const std::vector<QVariant> &written, const std::vector<QVariant> &read)
 {
-    // The entries matched by their numbers, in entry order among equals.
-    const QString sql = u"SELECT "_s + EntryKey() + u", w1, w2, condacts FROM ProcessTables ORDER BY estype, canum"_s;
-    QHash<QString, QList<Row>> back;
-    for (Row &r : read.query(sql).rows)
-        back[Plain(r[0])].append(std::move(r));
-    // The written entries one at a time: the two adventures' entries are
-    // never held whole at once.
-    written.forEachRow(sql, {}, [&](const Row &r) {
-        auto found = back.find(Plain(r[0]));
-        if (found == back.end() || found->isEmpty())
-            return; // named with the entries not read back
-        const Row other = found->takeFirst();
-        changes.compare(u"entry words"_s, Plain(r[1]), Plain(other[1]));
-        changes.compare(u"entry words"_s, Plain(r[2]), Plain(other[2]));
-        for (const auto &[before, after] : ChangedItems(Plain(r[3]), Plain(other[3]), 1))
-            changes.add(u"entry condact texts"_s, before + u" as "_s + after, SamePlace(before, after));
-    });
+    changes.compare(u"entry words"_s, Plain(written[1]), Plain(read[1]));
+    changes.compare(u"entry words"_s, Plain(written[2]), Plain(read[2]));
+    for (const auto &[before, after] : ChangedItems(Plain(written[3]), Plain(read[3]), 1))
+        changes.add(u"entry condact texts"_s, before + u" as "_s + after, SamePlace(before, after));
 }
 
 void CompareExitTexts(TextChanges &changes, core::Connection &written, core::Connection &read)
@@ -189,11 +177,39 @@ void CompareWordTypeNames(TextChanges &changes, core::Connection &written, core:
 
 } // namespace
 
-void CompareWordTexts(AdventureDifferences &out, core::Connection &written, core::Connection &read,
-                      const ComparisonScope &scope)
+EntryMatch MatchEntries(core::Connection &written, core::Connection &read, const ComparisonScope &scope)
 {
+    EntryMatch match;
+    TextChanges changes(match.texts, scope);
+    // The entries matched by their numbers, in entry order among equals.
+    const QString sql = u"SELECT "_s + EntryKey() + u", w1, w2, condacts FROM ProcessTables ORDER BY estype, canum"_s;
+    QHash<QString, QList<Row>> back;
+    read.forEachRow(sql, {}, [&](const Row &r) {
+        const QString key = Plain(r[0]);
+        back[key].append(r);
+        ++match.readKeys[key];
+    });
+    // The written entries one at a time: the two adventures' entries are
+    // never held whole at once.
+    written.forEachRow(sql, {}, [&](const Row &r) {
+        const QString key = Plain(r[0]);
+        ++match.writtenKeys[key];
+        const auto found = back.find(key);
+        if (found == back.end() || found->isEmpty())
+            return; // named with the entries not read back
+        CompareEntryTexts(changes, r, found->takeFirst());
+    });
+    return match;
+}
+
+void CompareWordTexts(AdventureDifferences &out, core::Connection &written, core::Connection &read,
+                      const ComparisonScope &scope, const EntryMatch &entries)
+{
+    // The entries' texts first, as they were found.
+    for (const DifferenceGroup &g : entries.texts.groups())
+        for (const QString &item : g.items)
+            g.notCarried ? out.addNotCarried(g.kind, item) : out.add(g.kind, item);
     TextChanges changes(out, scope);
-    CompareEntryTexts(changes, written, read);
     CompareExitTexts(changes, written, read);
     CompareObjectTexts(changes, written, read);
     CompareWordTypeNames(changes, written, read);
