@@ -18,6 +18,7 @@
 #include "core/Connection.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
@@ -132,13 +133,24 @@ struct Paired
 // Runs `work` and `floor` in turns, `rounds` times each, for work whose
 // timed part is only some of each call: each call gives its own
 // milliseconds (what it does around them is not counted).
+// Between two commands the window's event loop runs: what a command leaves
+// for the program's idle moment (its freed pages given back) is done then,
+// untimed, and not in the middle of the next round's work.
+inline void idleBetweenRounds()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
 inline Paired timePairedParts(int rounds, const std::function<double()> &work, const std::function<double()> &floor)
 {
     Paired p;
     p.work.reserve(size_t(rounds));
     p.floor.reserve(size_t(rounds));
     for (int i = 0; i < rounds; ++i) {
+        idleBetweenRounds();
         p.work.push_back(work());
+        idleBetweenRounds();
         p.floor.push_back(floor());
     }
     return p;
