@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cerrno>
+#include <algorithm>
 #include <memory>
 #include <cstdio>
 #include <fcntl.h>
@@ -325,6 +326,7 @@ void Connection::close()
         statement->m_stmt = nullptr;
     }
     m_statements.clear();
+    forgetKeptStatements();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_transactionDepth = 0;
@@ -406,8 +408,66 @@ QVariantList Connection::convertForColumns(const QString &sql, const QVariantLis
     return converted;
 }
 
+namespace {
+
+// A statement that writes rows, which execute() keeps prepared.
+bool WritesRows(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(7);
+    for (const QStringView verb : {u"INSERT ", u"UPDATE ", u"DELETE ", u"REPLACE"})
+        if (head.startsWith(verb, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+sqlite3_stmt *Connection::keptForExecute(const QString &sql, const QVariantList &params)
+{
+    constexpr size_t kKept = 16;
+    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto &kept) { return kept.first == sql; });
+    if (it == m_kept.end()) {
+        sqlite3_stmt *stmt = prepare(sql, params);
+        if (m_kept.size() >= kKept) {
+            sqlite3_finalize(m_kept.back().second);
+            m_kept.pop_back();
+        }
+        m_kept.insert(m_kept.begin(), {sql, stmt});
+        return stmt;
+    }
+    std::rotate(m_kept.begin(), it, it + 1);
+    sqlite3_stmt *stmt = m_kept.front().second;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (const int expected = sqlite3_bind_parameter_count(stmt); expected != params.size())
+        throw DatabaseError(u"The statement \""_s + sql + u"\" takes "_s + QString::number(expected) + u" values, not "_s
+                                + QString::number(params.size()),
+                            SQLITE_RANGE);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params.at(i));
+    return stmt;
+}
+
+void Connection::forgetKeptStatements()
+{
+    for (const auto &kept : m_kept)
+        sqlite3_finalize(kept.second);
+    m_kept.clear();
+}
+
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
+    if (WritesRows(sql)) {
+        sqlite3_stmt *stmt = keptForExecute(sql, convertForColumns(sql, params));
+        // Reset however the run ends: a kept statement holds nothing between runs.
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> reset(stmt, &sqlite3_reset);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
+        return sqlite3_changes(m_db);
+    }
     sqlite3_stmt *stmt = prepare(sql, convertForColumns(sql, params));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -416,8 +476,10 @@ int Connection::execute(const QString &sql, const QVariantList &params)
     if (rc != SQLITE_DONE)
         fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
     const QString head = sql.trimmed().left(6).toUpper();
-    if (head.startsWith(u"CREATE"_s) || head.startsWith(u"ALTER"_s) || head.startsWith(u"DROP"_s))
+    if (head.startsWith(u"CREATE"_s) || head.startsWith(u"ALTER"_s) || head.startsWith(u"DROP"_s)) {
         forgetSchema();
+        forgetKeptStatements();
+    }
     return sqlite3_changes(m_db);
 }
 

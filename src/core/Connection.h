@@ -211,6 +211,12 @@ private:
     QHash<QString, std::vector<ColumnInfo>> m_columnCache;
     QHash<QString, SqlWriteTargets> m_writeTargets; // by statement text
     std::vector<Statement *> m_statements;          // the prepared ones, ended by close()
+    // execute()'s row writes kept prepared, the latest first: an import
+    // writes each row with the same statement, and compiling it again for
+    // every row cost as much as the write.
+    sqlite3_stmt *keptForExecute(const QString &sql, const QVariantList &params);
+    void forgetKeptStatements();
+    std::vector<std::pair<QString, sqlite3_stmt *>> m_kept;
 };
 
 // Copies the database `source` (opened with `sourceKey`) into a new file

@@ -2,6 +2,8 @@
 #include "core/Connection.h"
 #include "core/DatabaseLibrary.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 TEST(DatabaseLibrary, IsSqlCipher)
@@ -46,4 +48,50 @@ TEST(DatabaseLibrary, WrongNumberOfValuesIsRefusedWithTheCount)
         EXPECT_TRUE(e.message().contains(u"takes 2 values, not 1"_s)) << e.message().toStdString();
     }
     EXPECT_EQ(c.scalar(u"SELECT count(*) FROM t"_s).toInt(), 0);
+}
+
+// execute() keeps its row writes prepared: each run binds its own values, a
+// refused run leaves the next one sound, a changed or dropped table is seen,
+// statements beyond those kept are prepared again, and close() lets go of all.
+TEST(DatabaseLibrary, RowWritesKeptPreparedRunAsFreshOnes)
+{
+    using namespace Qt::Literals::StringLiterals;
+    using orvix::core::Connection;
+    using orvix::core::DatabaseError;
+    const QString path = orvix::test::tempPath(u"kept.tqx"_s);
+    Connection c;
+    ASSERT_TRUE(c.create(path, u"key"_s));
+    c.execute(u"CREATE TABLE t (n INTEGER UNIQUE, s TEXT)"_s);
+    const QString insert = u"INSERT INTO t (n, s) VALUES (?, ?)"_s;
+    EXPECT_EQ(c.execute(insert, {1, u"one"_s}), 1);
+    EXPECT_THROW(c.execute(insert, {1, u"again"_s}), DatabaseError);
+    EXPECT_THROW(c.execute(insert, {2}), DatabaseError);
+    EXPECT_EQ(c.execute(insert, {2, QVariant()}), 1);
+    c.execute(u"ALTER TABLE t ADD COLUMN x INTEGER"_s);
+    EXPECT_EQ(c.execute(u"INSERT INTO t (n, s, x) VALUES (?, ?, ?)"_s, {3, u"three"_s, 9}), 1);
+    EXPECT_EQ(c.execute(insert, {4, u"four"_s}), 1);
+    // More statements than are kept, then the first again.
+    for (int n = 1; n <= 40; ++n)
+        c.execute(u"UPDATE t SET x = ? WHERE n = %1 AND %2 = %2"_s.arg(n % 4 + 1).arg(n), {n});
+    EXPECT_EQ(c.execute(u"UPDATE t SET x = ? WHERE n = 1"_s, {100}), 1);
+    EXPECT_EQ(c.execute(insert, {5, u"five"_s}), 1);
+    EXPECT_EQ(c.scalar(u"SELECT group_concat(n || ':' || ifnull(s, '-') || ':' || ifnull(x, '-'), ' ') FROM t"_s)
+                  .toString(),
+              u"1:one:100 2:-:37 3:three:38 4:four:39 5:five:-"_s);
+    {
+        Connection::Transaction t(c);
+        EXPECT_EQ(c.execute(insert, {6, u"six"_s}), 1);
+    } // rolled back
+    EXPECT_EQ(c.scalar(u"SELECT count(*) FROM t"_s).toInt(), 5);
+    c.execute(u"DROP TABLE t"_s);
+    EXPECT_THROW(c.execute(insert, {7, u"seven"_s}), DatabaseError);
+    c.execute(u"CREATE TABLE t (n INTEGER, s TEXT)"_s);
+    EXPECT_EQ(c.execute(insert, {8, u"eight"_s}), 1);
+    c.close();
+    // Nothing kept holds the file: it opens again with its rows, and goes.
+    Connection again;
+    ASSERT_EQ(again.open(path, u"key"_s), Connection::OpenStatus::Ok);
+    EXPECT_EQ(again.scalar(u"SELECT s FROM t WHERE n = 8"_s).toString(), u"eight"_s);
+    again.close();
+    EXPECT_TRUE(QFile::remove(path));
 }
