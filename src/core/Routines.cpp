@@ -203,6 +203,12 @@ QString FirstCharacters(const QString &text, int length)
 
 QString FoldLetters(const QString &text)
 {
+    // Words are mostly upper-case ASCII already: handed back shared, not copied.
+    const bool folded = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.unicode() < u'a' || c.unicode() > u'z');
+    });
+    if (folded)
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
