@@ -18,9 +18,10 @@
 // statements replayed bare, its bytes written and read bare, and the scratch
 // adventure its read-back makes built and compared bare; an import's rows written bare into
 // the builder's new database, then the corrections it runs too.
-// Work and floor rounds alternate, and each round takes every vocabulary in
-// turn. The target: at each path, 8,000 words within 1.5 x the time of 2,000
-// (the look-ups do not grow with the vocabulary); the 250 words are shown.
+// Work and floor rounds alternate, and in each round every path takes every
+// vocabulary in turn. The target: at each path, 8,000 words within 1.5 x the
+// time of 2,000 in the median round (the look-ups do not grow with the
+// vocabulary); the 250 words are shown.
 //
 //   bench_word_lookups [rounds] [words ...]   (default 3 rounds at 250,
 //   2,000 and 8,000 words; exit 2 when a target is missed)
@@ -338,6 +339,7 @@ double ExportFloor(const Game &g, const QString &format, const QString &folder, 
 // One round of a path on `g`: the work, then its floor; false when either failed.
 bool Round(Path p, const Game &g, const QString &folder, int round, bench::Paired &figures)
 {
+    bench::idleBetweenRounds();
     if (!Open(g))
         return false;
     bool ok = true;
@@ -408,13 +410,15 @@ int main(int argc, char **argv)
     }
     bench::restartPeak();
     std::map<int, std::array<bench::Paired, PathCount>> figures;
+    // Each path takes every vocabulary in turn, so that the sizes it is
+    // judged on are measured moments apart, under the same load.
     for (int r = 0; r < run.rounds; ++r)
-        for (size_t i = 0; i < games.size(); ++i) {
-            const Game &g = games[(i + size_t(r)) % games.size()];
-            for (int p = 0; p < PathCount; ++p)
+        for (int p = 0; p < PathCount; ++p)
+            for (size_t i = 0; i < games.size(); ++i) {
+                const Game &g = games[(i + size_t(r)) % games.size()];
                 if (!Round(Path(p), g, folder, r, figures[g.words][size_t(p)]))
                     return 1;
-        }
+            }
     for (int p = 0; p < PathCount; ++p)
         for (const Game &g : games) {
             const std::string what = bench::format("%s, %d words, %d entries, %d locations", kPathNames[p], g.words,
@@ -426,10 +430,17 @@ int main(int argc, char **argv)
     bench::Verdicts verdicts(run.sizes);
     for (int p = 0; p < PathCount; ++p)
         verdicts.judge({2000, 8000}, bench::format("%s, 8000 / 2000 words within 1.5", kPathNames[p]), [&] {
-            const double small = bench::figuresOf(figures[2000][size_t(p)].work).median;
-            const double large = bench::figuresOf(figures[8000][size_t(p)].work).median;
-            return bench::Verdicts::Outcome{bench::format("%.0f -> %.0f ms, %.2f", small, large, large / small),
-                                            large <= 1.5 * small};
+            // Judged on the rounds' own ratios (the two sizes of one round
+            // run moments apart), their median; the medians' ratio is shown.
+            const std::vector<double> &small = figures[2000][size_t(p)].work, &large = figures[8000][size_t(p)].work;
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(small.size(), large.size()); ++i)
+                ratios.push_back(large[i] / small[i]);
+            const double ratio = bench::figuresOf(ratios).median;
+            const double a = bench::figuresOf(small).median, b = bench::figuresOf(large).median;
+            return bench::Verdicts::Outcome{
+                bench::format("%.0f -> %.0f ms (medians, %.2f); %.2f, median of the rounds' ratios", a, b, b / a, ratio),
+                ratio <= 1.5};
         });
     return verdicts.finish();
 }
