@@ -327,10 +327,10 @@ struct RunArgs
     std::vector<int> sizes;
 };
 
-inline RunArgs runArgs(int argc, char **argv, std::vector<int> defaults)
+inline RunArgs runArgs(int argc, char **argv, std::vector<int> defaults, int defaultRounds = 3)
 {
     RunArgs run;
-    run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : sized(3, 1);
+    run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : sized(defaultRounds, 1);
     for (int i = 2; i < argc; ++i)
         run.sizes.push_back(std::max(1, atoi(argv[i])));
     if (run.sizes.empty())

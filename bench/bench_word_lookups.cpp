@@ -23,7 +23,7 @@
 // time of 2,000 in the median round (the look-ups do not grow with the
 // vocabulary); the 250 words are shown.
 //
-//   bench_word_lookups [rounds] [words ...]   (default 3 rounds at 250,
+//   bench_word_lookups [rounds] [words ...]   (default 5 rounds at 250,
 //   2,000 and 8,000 words; exit 2 when a target is missed)
 
 #include "ExportBench.h"
@@ -396,7 +396,8 @@ int main(int argc, char **argv)
     bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
     QTemporaryDir &temp = start.temp;
     bench::SqlRecorder::instance(); // traces every connection opened from here on
-    const bench::RunArgs run = bench::runArgs(argc, argv, {250, 2000, 8000});
+    // Five rounds: a round of the sizes takes long enough for the load to change within it.
+    const bench::RunArgs run = bench::runArgs(argc, argv, {250, 2000, 8000}, 5);
     const QString folder = temp.path();
     std::vector<Game> games;
     for (const int words : run.sizes) {
