@@ -68,20 +68,21 @@ const text::PreparedText &ShownTexts::message(const QString &raw)
 
 const text::PreparedText &ShownTexts::filledMessage(ObjectEntry &e, const QString &raw, const QString &name)
 {
-    for (size_t i = 0; i < e.filledCount; ++i)
-        if (sameText(e.filled[i].raw, raw) && sameText(e.filled[i].name, name))
+    for (size_t i = 0; i < e.filledCount; ++i) {
+        if (sameText(e.filled[i].raw, raw))
             return e.filled[i].shown;
+    }
     QString text = text::ExpandStoredNewlines(raw);
     text.replace(u'_', name);
-    Filled filled{raw, name, text::PreparedText(text)};
-    m_filledWeight += filled.shown.weight() + raw.size() + name.size();
+    Filled filled{raw, text::PreparedText(text)};
+    m_filledWeight += filled.shown.weight() + raw.size();
     if (m_filledWeight > kMessageWeight) { // a game of very many objects: start again
         for (ObjectEntry &o : m_objects) {
             o.filled = {};
             o.filledCount = 0;
             o.nextSlot = 0;
         }
-        m_filledWeight = filled.shown.weight() + raw.size() + name.size();
+        m_filledWeight = filled.shown.weight() + raw.size();
     }
     if (e.filledCount < e.filled.size()) {
         e.filled[e.filledCount] = std::move(filled);

@@ -49,10 +49,11 @@ public:
     void clear();
 
 private:
+    // A message filled with the entry's name (names[0], which stays while
+    // the entry does).
     struct Filled
     {
         QString raw;
-        QString name;
         text::PreparedText shown;
     };
     struct ObjectEntry

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -560,40 +561,55 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
     for (const Piece &piece : pieces)
         m_weight += piece.word.size() + (piece.decoded.constData() == piece.word.constData() ? 0 : piece.decoded.size());
     addPieces(std::move(pieces));
-    m_weight += qsizetype((m_pieces.size() + m_runPieces.size()) * sizeof(Piece) / sizeof(QChar));
+    m_weight += qsizetype(m_pieces.size() * sizeof(Piece) / sizeof(QChar));
 }
 
 // Keeps `pieces` as printed: each run of two or more words and blanks in a
-// row as one piece, which holds its pieces for when it does not fit.
+// row as one piece, which holds its pieces (after the printed ones) for when
+// it does not fit.
 void PreparedText::addPieces(std::vector<Piece> &&pieces)
 {
     const auto joinable = [](const Piece &p) { return p.kind == Kind::Word || p.kind == Kind::Blank; };
+    std::vector<Piece> printed, members;
     for (size_t first = 0; first < pieces.size();) {
         size_t end = first;
         while (end < pieces.size() && joinable(pieces[end]))
             ++end;
         if (end - first < 2) {
-            m_pieces.push_back(std::move(pieces[first]));
+            printed.push_back(std::move(pieces[first]));
             ++first;
             continue;
         }
         Piece run{Kind::Run};
         run.startsBlank = pieces[first].kind == Kind::Blank;
         run.endsBlank = pieces[end - 1].kind == Kind::Blank;
-        run.first = quint32(m_runPieces.size());
+        run.first = quint32(members.size());
         for (size_t i = first; i < end; ++i) {
             Piece &p = pieces[i];
             run.word += p.kind == Kind::Blank ? u" "_s : p.word;
             run.decoded += p.kind == Kind::Blank ? u" "_s : p.decoded;
-            m_runPieces.push_back(std::move(p));
+            members.push_back(std::move(p));
         }
-        run.end = quint32(m_runPieces.size());
+        run.end = quint32(members.size());
+        run.word.squeeze();
         if (run.decoded == run.word)
             run.decoded = run.word; // one string for both
+        else
+            run.decoded.squeeze();
         m_weight += run.word.size() + run.decoded.size();
-        m_pieces.push_back(std::move(run));
+        printed.push_back(std::move(run));
         first = end;
     }
+    m_printed = quint32(printed.size());
+    m_pieces.reserve(printed.size() + members.size());
+    for (Piece &p : printed) {
+        if (p.kind == Kind::Run) {
+            p.first += m_printed;
+            p.end += m_printed;
+        }
+        m_pieces.push_back(std::move(p));
+    }
+    std::move(members.begin(), members.end(), std::back_inserter(m_pieces));
 }
 
 bool PreparedText::printRun(const Piece &run)
@@ -652,12 +668,13 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
             break;
         }
     };
-    for (const Piece &piece : prepared.m_pieces) {
-        if (piece.kind != Kind::Run)
-            printOne(piece);
-        else if (!PreparedText::printRun(piece))
-            for (quint32 i = piece.first; i < piece.end; ++i)
-                printOne(prepared.m_runPieces[i]);
+    const Piece *pieces = prepared.m_pieces.data();
+    for (const Piece *piece = pieces, *end = pieces + prepared.m_printed; piece != end; ++piece) {
+        if (piece->kind != Kind::Run)
+            printOne(*piece);
+        else if (!PreparedText::printRun(*piece))
+            for (quint32 i = piece->first; i < piece->end; ++i)
+                printOne(pieces[i]);
     }
     endMarkup(saved, restore);
 }

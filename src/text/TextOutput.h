@@ -132,7 +132,7 @@ public:
         bool startsBlank = false; // a run's first piece is a blank
         bool endsBlank = false;   // and its last
         mutable bool hasValue = false; // a tag: differs from its Codes row's tag
-        quint32 first = 0;        // a run: its pieces in m_runPieces
+        quint32 first = 0;        // a run: its pieces in m_pieces
         quint32 end = 0;
         qint32 eq = -1;           // a tag: where '=' is, or -1
         // A tag's kind (its Codes row's CodeNum, or -1 without a row) as
@@ -154,10 +154,12 @@ private:
     // own (an owed break, a word over a lone blank); false when it did not.
     static bool printRun(const Piece &run);
     // What is printed, in order, side by side in memory: a DOALL prints one
-    // text after another.
+    // text after another, each from its own few cache lines. The first
+    // m_printed pieces are printed; the runs' own pieces follow them, in
+    // one block of the exact size.
     QString m_text;
     std::vector<Piece> m_pieces;
-    std::vector<Piece> m_runPieces;
+    quint32 m_printed = 0;
     bool m_oneWord = false; // a plain word, which PrintMarkupText prints at once
     qsizetype m_weight = 0;
 };
