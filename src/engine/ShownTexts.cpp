@@ -117,9 +117,35 @@ const std::optional<QString> *StoredTexts::kept(core::Connection &db, Kind kind,
     if (m_versionDue || !m_dataVersion || !m_dataVersion->isLive() || &m_dataVersion->connection() != &db
         || db.totalChanges() != m_changes)
         return nullptr;
-    const QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
-    const auto it = texts.constFind(n);
-    return it == texts.cend() ? nullptr : &*it;
+    return m_texts[size_t(kind)].find(n);
+}
+
+const std::optional<QString> *StoredTexts::Kept::find(int n) const
+{
+    if (n >= 0 && n < kDirect) {
+        if (size_t(n) >= direct.size() || !direct[size_t(n)].read)
+            return nullptr;
+        return &direct[size_t(n)].text;
+    }
+    const auto it = others.constFind(n);
+    return it == others.cend() ? nullptr : &*it;
+}
+
+void StoredTexts::Kept::insert(int n, const std::optional<QString> &text)
+{
+    if (n < 0 || n >= kDirect) {
+        others.insert(n, text);
+        return;
+    }
+    if (size_t(n) >= direct.size())
+        direct.resize(size_t(n) + 1);
+    direct[size_t(n)] = {text, true};
+}
+
+void StoredTexts::Kept::clear()
+{
+    direct.clear();
+    others.clear();
 }
 
 std::optional<QString> StoredTexts::read(Kind kind, int n)
@@ -159,10 +185,9 @@ std::optional<QString> StoredTexts::readFrom(core::Connection &db, Kind kind, in
         m_version = version;
         m_changes = changes;
     }
-    QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
-    const auto it = texts.constFind(n);
-    if (it != texts.cend())
-        return *it;
+    Kept &texts = m_texts[size_t(kind)];
+    if (const std::optional<QString> *text = texts.find(n))
+        return *text;
     std::unique_ptr<core::Connection::Statement> &statement = m_statements[size_t(kind)];
     if (!statement) // each kind when it is first read, as the tables are needed
         statement = std::make_unique<core::Connection::Statement>(db, kSql[size_t(kind)]);

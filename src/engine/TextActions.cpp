@@ -43,8 +43,10 @@ QString Engine::messageText(int n)
 std::optional<QString> Engine::findSysMessage(int n, int form)
 {
     if (m_orvix) {
-        const std::optional<QString> text = m_stored.read(StoredTexts::SystemMessage, n);
-        return text && form != 0 ? core::StripTags(*text) : text;
+        std::optional<QString> text = m_stored.read(StoredTexts::SystemMessage, n);
+        if (text && form != 0)
+            return core::StripTags(*text);
+        return text; // moved, not copied: it is read for every object of a DOALL
     }
     if (n < 0 || n >= m_s.S)
         return std::nullopt;
@@ -62,7 +64,7 @@ QString Engine::sysMessageText(int n, int form)
 QString Engine::engineSysMessText(int n, int form)
 {
     if (std::optional<QString> text = findSysMessage(n, form))
-        return *text;
+        return std::move(*text);
     const QString report = u"System message "_s + QString::number(n) + u" does not exist in this adventure"_s;
     if (TraceOn())
         WriteTrace(report, TraceLog::Line);
