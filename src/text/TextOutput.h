@@ -142,21 +142,27 @@ public:
         mutable int tagKind = -1;
         quint32 lineStart = 0;    // a tag: its line, for a centring tag
         quint32 lineSize = 0;
-        QString word;    // as written, which the break test and the transcript take; a
-                         // tag lower-cased without its brackets
-        QString decoded; // as the screen takes it (the entities decoded); a tag's name
+        // Where the piece as the screen takes it (the entities decoded; a
+        // tag's name) is kept when it is not the word: the word of that
+        // piece. Kept apart, a piece takes one cache line.
+        quint32 decodedAt = 0;
+        QString word; // as written, which the break test and the transcript take; a
+                      // tag lower-cased without its brackets
     };
 
 private:
     friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
-    void addPieces(std::vector<Piece> &&pieces);
-    // Prints `run` whole when it fits and no piece of it needs a rule of its
-    // own (an owed break, a word over a lone blank); false when it did not.
-    static bool printRun(const Piece &run);
+    void addPieces(std::vector<Piece> &&pieces, std::vector<QString> &&decoded);
+    const QString &decoded(const Piece &p) const { return p.decodedAt != 0 ? m_pieces[p.decodedAt].word : p.word; }
+    // Prints `run` (as the screen takes it, `decoded`) whole when it fits and
+    // no piece of it needs a rule of its own (an owed break, a word over a
+    // lone blank); false when it did not.
+    static bool printRun(const Piece &run, const QString &decoded);
     // What is printed, in order, side by side in memory: a DOALL prints one
     // text after another, each from its own few cache lines. The first
-    // m_printed pieces are printed; the runs' own pieces follow them, in
-    // one block of the exact size.
+    // m_printed pieces are printed; the runs' own pieces follow them, then
+    // the texts as the screen takes them that are not the words, in one
+    // block of the exact size.
     QString m_text;
     std::vector<Piece> m_pieces;
     quint32 m_printed = 0;
