@@ -15,10 +15,11 @@ namespace {
 // they are all let go.
 constexpr qsizetype kMessageWeight = 4 * 1024 * 1024;
 
-// The same text: most often the very same string, which is told at once.
-bool sameText(const QString &a, const QString &b)
+// The same text: most often the very same string, which is told at once,
+// in place (each object of a DOALL asks three times).
+Q_ALWAYS_INLINE bool sameText(const QString &a, const QString &b)
 {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    return (a.constData() == b.constData() && a.size() == b.size()) || (a.size() == b.size() && a == b);
 }
 
 } // namespace
