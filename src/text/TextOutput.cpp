@@ -618,18 +618,25 @@ void PreparedText::addPieces(std::vector<Piece> &&pieces, std::vector<QString> &
     }
     std::move(membersDecoded.begin(), membersDecoded.end(), std::back_inserter(printedDecoded));
     std::move(members.begin(), members.end(), std::back_inserter(printed));
+    keep(std::move(printed), std::move(printedDecoded));
+}
+
+// Keeps `pieces` in one block of the exact size, with the texts of
+// `decoded` that are not their pieces' words after them.
+void PreparedText::keep(std::vector<Piece> &&pieces, std::vector<QString> &&decoded)
+{
     size_t asides = 0;
-    for (size_t i = 0; i < printed.size(); ++i)
-        asides += printed[i].kind != Kind::Blank && printedDecoded[i] != printed[i].word ? 1 : 0;
-    m_pieces.reserve(printed.size() + asides);
-    std::move(printed.begin(), printed.end(), std::back_inserter(m_pieces));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        asides += pieces[i].kind != Kind::Blank && decoded[i] != pieces[i].word ? 1 : 0;
+    m_pieces.reserve(pieces.size() + asides);
+    std::move(pieces.begin(), pieces.end(), std::back_inserter(m_pieces));
     const size_t count = m_pieces.size();
     for (size_t i = 0; i < count; ++i) {
-        if (m_pieces[i].kind == Kind::Blank || printedDecoded[i] == m_pieces[i].word)
+        if (m_pieces[i].kind == Kind::Blank || decoded[i] == m_pieces[i].word)
             continue;
         m_pieces[i].decodedAt = quint32(m_pieces.size());
         Piece aside{Kind::Word};
-        aside.word = std::move(printedDecoded[i]);
+        aside.word = std::move(decoded[i]);
         m_pieces.push_back(std::move(aside));
     }
 }

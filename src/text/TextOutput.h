@@ -153,6 +153,7 @@ public:
 private:
     friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
     void addPieces(std::vector<Piece> &&pieces, std::vector<QString> &&decoded);
+    void keep(std::vector<Piece> &&pieces, std::vector<QString> &&decoded);
     const QString &decoded(const Piece &p) const { return p.decodedAt != 0 ? m_pieces[p.decodedAt].word : p.word; }
     // Prints `run` (as the screen takes it, `decoded`) whole when it fits and
     // no piece of it needs a rule of its own (an owed break, a word over a
