@@ -386,6 +386,16 @@ private:
     ShownTexts m_shown;   // names and messages in their printed form
     StoredTexts m_stored; // an Orvix adventure's texts, read as they are shown
     QString m_readObjectText; // an Orvix object's text as objectText last read it
+    // The text printShown last looked at and what it found, held so that its
+    // characters stay as they were: a DOALL prints one message for each object.
+    struct ShownKind
+    {
+        QString text;
+        char16_t mark = 0;
+        bool plain = false; // a plain word, without "_" or the mark
+        bool named = false; // has a "_"
+    };
+    ShownKind m_lastShown;
     std::unique_ptr<QFile> m_scriptOut; // the transcript (SCRIPT 1)
     std::unique_ptr<QFile> m_scriptIn;  // the input script (SCRIPT 2)
     QStringList m_scriptLines;          // its lines, read whole when it is loaded

@@ -15,10 +15,11 @@ namespace {
 // they are all let go.
 constexpr qsizetype kMessageWeight = 4 * 1024 * 1024;
 
-// The same text: most often the very same string, which is told at once.
-bool sameText(const QString &a, const QString &b)
+// The same text: most often the very same string, which is told at once,
+// in place (each object of a DOALL asks three times).
+Q_ALWAYS_INLINE bool sameText(const QString &a, const QString &b)
 {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    return (a.constData() == b.constData() && a.size() == b.size()) || (a.size() == b.size() && a == b);
 }
 
 } // namespace
@@ -68,20 +69,21 @@ const text::PreparedText &ShownTexts::message(const QString &raw)
 
 const text::PreparedText &ShownTexts::filledMessage(ObjectEntry &e, const QString &raw, const QString &name)
 {
-    for (size_t i = 0; i < e.filledCount; ++i)
-        if (sameText(e.filled[i].raw, raw) && sameText(e.filled[i].name, name))
+    for (size_t i = 0; i < e.filledCount; ++i) {
+        if (sameText(e.filled[i].raw, raw))
             return e.filled[i].shown;
+    }
     QString text = text::ExpandStoredNewlines(raw);
     text.replace(u'_', name);
-    Filled filled{raw, name, text::PreparedText(text)};
-    m_filledWeight += filled.shown.weight() + raw.size() + name.size();
+    Filled filled{raw, text::PreparedText(text)};
+    m_filledWeight += filled.shown.weight() + raw.size();
     if (m_filledWeight > kMessageWeight) { // a game of very many objects: start again
         for (ObjectEntry &o : m_objects) {
             o.filled = {};
             o.filledCount = 0;
             o.nextSlot = 0;
         }
-        m_filledWeight = filled.shown.weight() + raw.size() + name.size();
+        m_filledWeight = filled.shown.weight() + raw.size();
     }
     if (e.filledCount < e.filled.size()) {
         e.filled[e.filledCount] = std::move(filled);
@@ -116,9 +118,35 @@ const std::optional<QString> *StoredTexts::kept(core::Connection &db, Kind kind,
     if (m_versionDue || !m_dataVersion || !m_dataVersion->isLive() || &m_dataVersion->connection() != &db
         || db.totalChanges() != m_changes)
         return nullptr;
-    const QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
-    const auto it = texts.constFind(n);
-    return it == texts.cend() ? nullptr : &*it;
+    return m_texts[size_t(kind)].find(n);
+}
+
+const std::optional<QString> *StoredTexts::Kept::find(int n) const
+{
+    if (n >= 0 && n < kDirect) {
+        if (size_t(n) >= direct.size() || !direct[size_t(n)].read)
+            return nullptr;
+        return &direct[size_t(n)].text;
+    }
+    const auto it = others.constFind(n);
+    return it == others.cend() ? nullptr : &*it;
+}
+
+void StoredTexts::Kept::insert(int n, const std::optional<QString> &text)
+{
+    if (n < 0 || n >= kDirect) {
+        others.insert(n, text);
+        return;
+    }
+    if (size_t(n) >= direct.size())
+        direct.resize(size_t(n) + 1);
+    direct[size_t(n)] = {text, true};
+}
+
+void StoredTexts::Kept::clear()
+{
+    direct.clear();
+    others.clear();
 }
 
 std::optional<QString> StoredTexts::read(Kind kind, int n)
@@ -158,10 +186,9 @@ std::optional<QString> StoredTexts::readFrom(core::Connection &db, Kind kind, in
         m_version = version;
         m_changes = changes;
     }
-    QHash<int, std::optional<QString>> &texts = m_texts[size_t(kind)];
-    const auto it = texts.constFind(n);
-    if (it != texts.cend())
-        return *it;
+    Kept &texts = m_texts[size_t(kind)];
+    if (const std::optional<QString> *text = texts.find(n))
+        return *text;
     std::unique_ptr<core::Connection::Statement> &statement = m_statements[size_t(kind)];
     if (!statement) // each kind when it is first read, as the tables are needed
         statement = std::make_unique<core::Connection::Statement>(db, kSql[size_t(kind)]);

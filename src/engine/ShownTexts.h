@@ -49,10 +49,11 @@ public:
     void clear();
 
 private:
+    // A message filled with the entry's name (names[0], which stays while
+    // the entry does).
     struct Filled
     {
         QString raw;
-        QString name;
         text::PreparedText shown;
     };
     struct ObjectEntry
@@ -104,7 +105,23 @@ private:
     std::optional<QString> m_version; // the data version and changes the texts were read at
     qint64 m_changes = -1;
     bool m_versionDue = true;
-    std::array<QHash<int, std::optional<QString>>, KindCount> m_texts;
+    // The texts read of one kind: by number in a vector up to kDirect (a
+    // DOALL reads each object's text in turn), in a hash beyond.
+    struct Kept
+    {
+        struct Slot
+        {
+            std::optional<QString> text;
+            bool read = false;
+        };
+        std::vector<Slot> direct;
+        QHash<int, std::optional<QString>> others;
+        const std::optional<QString> *find(int n) const;
+        void insert(int n, const std::optional<QString> &text);
+        void clear();
+    };
+    static constexpr int kDirect = 1 << 14;
+    std::array<Kept, KindCount> m_texts;
 };
 
 } // namespace orvix::engine

@@ -43,8 +43,10 @@ QString Engine::messageText(int n)
 std::optional<QString> Engine::findSysMessage(int n, int form)
 {
     if (m_orvix) {
-        const std::optional<QString> text = m_stored.read(StoredTexts::SystemMessage, n);
-        return text && form != 0 ? core::StripTags(*text) : text;
+        std::optional<QString> text = m_stored.read(StoredTexts::SystemMessage, n);
+        if (text && form != 0)
+            return core::StripTags(*text);
+        return text; // moved, not copied: it is read for every object of a DOALL
     }
     if (n < 0 || n >= m_s.S)
         return std::nullopt;
@@ -62,7 +64,7 @@ QString Engine::sysMessageText(int n, int form)
 QString Engine::engineSysMessText(int n, int form)
 {
     if (std::optional<QString> text = findSysMessage(n, form))
-        return *text;
+        return std::move(*text);
     const QString report = u"System message "_s + QString::number(n) + u" does not exist in this adventure"_s;
     if (TraceOn())
         WriteTrace(report, TraceLog::Line);
@@ -78,12 +80,16 @@ void Engine::printShown(const QString &text)
     // an underscore or a mark of one character (as it always is), is
     // printed at once.
     const QString &mark = core::coreState().strCurChr;
-    if (mark.size() == 1 && mark[0].unicode() >= 64 && IsPlainWord(text, u'_', mark[0].unicode()))
+    const char16_t markChar = mark.size() == 1 && mark[0].unicode() >= 64 ? mark[0].unicode() : 0;
+    ShownKind &kind = m_lastShown;
+    if (kind.text.constData() != text.constData() || kind.text.size() != text.size() || kind.mark != markChar)
+        kind = {text, markChar, markChar != 0 && IsPlainWord(text, u'_', markChar), FindChar(text, u'_') >= 0};
+    if (kind.plain)
         return engine::PrintPlainWord(text);
     // Printed in the form kept for it: a message is shown the same way
     // turn after turn, and "_" with the same object's name for each object
     // of a DOALL.
-    if (FindChar(text, u'_') < 0)
+    if (!kind.named)
         return PrintPreparedText(m_shown.message(text), false, false);
     const int obj = m_s.flag(Flag::ReferencedObject);
     if (obj >= 0 && obj < m_s.O)

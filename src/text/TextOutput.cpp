@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -180,20 +181,23 @@ void applyTag(int kind, bool hasValue, QStringView valueText, const SavedAttribu
 
 using Piece = PreparedText::Piece;
 using Kind = PreparedText::Kind;
+static_assert(sizeof(Piece) <= 64, "a piece printed is one cache line");
 
 // A word with tags as the pieces the printer meets: its tags and the texts
 // between them (a tag without '>' takes the rest). `line` is where the
 // word's line lies in the text, for a centring tag.
-void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vector<Piece> &pieces)
+void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vector<Piece> &pieces,
+                     std::vector<QString> &decoded)
 {
     for (;;) {
         const qsizetype open = FindChar(word, u'<');
         if (open != 0) {
             Piece text{Kind::Word};
             text.word = open < 0 ? word : word.left(open);
-            text.decoded = DecodeEntities(text.word);
-            if (!text.word.isEmpty())
+            if (!text.word.isEmpty()) {
+                decoded.push_back(DecodeEntities(text.word));
                 pieces.push_back(std::move(text));
+            }
             if (open < 0)
                 return;
             word = word.mid(open);
@@ -204,7 +208,7 @@ void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vec
         tag.word = (close < 0 ? word.mid(1) : word.mid(1, close - 1)).toLower();
         word = close < 0 ? QString() : word.mid(close + 1);
         tag.eq = qint32(tag.word.indexOf(u'='));
-        tag.decoded = tag.eq < 0 ? tag.word : tag.word.left(tag.eq);
+        decoded.push_back(tag.eq < 0 ? tag.word : tag.word.left(tag.eq));
         tag.lineStart = lineStart;
         tag.lineSize = lineSize;
         pieces.push_back(std::move(tag));
@@ -213,11 +217,11 @@ void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vec
 
 // Applies a tag; a tag without a Codes row disappears. With the table
 // loaded the row is looked up once for each load and kept in the tag.
-void applyWordTag(const Piece &tag, const SavedAttributes &saved, QStringView line)
+void applyWordTag(const Piece &tag, const QString &name, const SavedAttributes &saved, QStringView line)
 {
     const OutputState &o = instance();
     const QStringView value = tag.eq < 0 ? QStringView() : QStringView(tag.word).sliced(tag.eq + 1);
-    const QString &name = tag.decoded; // lower case already
+    // `name`, the tag's name, is in lower case already.
     if (o.CodesLoaded) {
         if (tag.codesLoad != o.CodesLoad) {
             tag.codesLoad = o.CodesLoad;
@@ -529,6 +533,7 @@ void PrintMarkupText(const QString &text, bool newScreen, bool restore)
 PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlainWord(text))
 {
     std::vector<Piece> pieces;
+    std::vector<QString> decoded; // each piece's text as the screen takes it; a tag's name
     const QStringView all(m_text);
     for (qsizetype start = 0;;) {
         const qsizetype end = findLineEnd(all, start);
@@ -539,64 +544,104 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
             if (wordEnd > from) {
                 QString word = m_text.mid(from, wordEnd - from);
                 if (FindChar(word, u'<') >= 0) {
-                    splitTaggedWord(std::move(word), quint32(start), quint32(lineEnd - start), pieces);
+                    splitTaggedWord(std::move(word), quint32(start), quint32(lineEnd - start), pieces, decoded);
                 } else {
                     Piece piece{Kind::Word};
                     piece.word = std::move(word);
-                    piece.decoded = DecodeEntities(piece.word); // the same string when there is nothing to decode
+                    decoded.push_back(DecodeEntities(piece.word)); // the same string when there is nothing to decode
                     pieces.push_back(std::move(piece));
                 }
             }
             if (blank < 0)
                 break;
             pieces.push_back({Kind::Blank});
+            decoded.emplace_back();
             from = blank + 1;
         }
         if (end < 0)
             break;
         pieces.push_back({Kind::LineEnd});
+        decoded.emplace_back();
         start = end + 2;
     }
-    for (const Piece &piece : pieces)
-        m_weight += piece.word.size() + (piece.decoded.constData() == piece.word.constData() ? 0 : piece.decoded.size());
-    addPieces(std::move(pieces));
-    m_weight += qsizetype((m_pieces.size() + m_runPieces.size()) * sizeof(Piece) / sizeof(QChar));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        m_weight += pieces[i].word.size() + (decoded[i].constData() == pieces[i].word.constData() ? 0 : decoded[i].size());
+    addPieces(std::move(pieces), std::move(decoded));
+    m_weight += qsizetype(m_pieces.size() * sizeof(Piece) / sizeof(QChar));
 }
 
 // Keeps `pieces` as printed: each run of two or more words and blanks in a
-// row as one piece, which holds its pieces for when it does not fit.
-void PreparedText::addPieces(std::vector<Piece> &&pieces)
+// row as one piece, which holds its pieces (after the printed ones) for when
+// it does not fit. A piece's text as the screen takes it, where it is not
+// its word, is the word of a piece after all those.
+void PreparedText::addPieces(std::vector<Piece> &&pieces, std::vector<QString> &&decoded)
 {
     const auto joinable = [](const Piece &p) { return p.kind == Kind::Word || p.kind == Kind::Blank; };
+    std::vector<Piece> printed, members;
+    std::vector<QString> printedDecoded, membersDecoded;
     for (size_t first = 0; first < pieces.size();) {
         size_t end = first;
         while (end < pieces.size() && joinable(pieces[end]))
             ++end;
         if (end - first < 2) {
-            m_pieces.push_back(std::move(pieces[first]));
+            printed.push_back(std::move(pieces[first]));
+            printedDecoded.push_back(std::move(decoded[first]));
             ++first;
             continue;
         }
         Piece run{Kind::Run};
+        QString runDecoded;
         run.startsBlank = pieces[first].kind == Kind::Blank;
         run.endsBlank = pieces[end - 1].kind == Kind::Blank;
-        run.first = quint32(m_runPieces.size());
+        run.first = quint32(members.size());
         for (size_t i = first; i < end; ++i) {
             Piece &p = pieces[i];
             run.word += p.kind == Kind::Blank ? u" "_s : p.word;
-            run.decoded += p.kind == Kind::Blank ? u" "_s : p.decoded;
-            m_runPieces.push_back(std::move(p));
+            runDecoded += p.kind == Kind::Blank ? u" "_s : decoded[i];
+            members.push_back(std::move(p));
+            membersDecoded.push_back(std::move(decoded[i]));
         }
-        run.end = quint32(m_runPieces.size());
-        if (run.decoded == run.word)
-            run.decoded = run.word; // one string for both
-        m_weight += run.word.size() + run.decoded.size();
-        m_pieces.push_back(std::move(run));
+        run.end = quint32(members.size());
+        run.word.squeeze();
+        runDecoded.squeeze();
+        m_weight += run.word.size() + (runDecoded == run.word ? 0 : runDecoded.size());
+        printed.push_back(std::move(run));
+        printedDecoded.push_back(std::move(runDecoded));
         first = end;
+    }
+    m_printed = quint32(printed.size());
+    for (Piece &p : printed) {
+        if (p.kind == Kind::Run) {
+            p.first += m_printed;
+            p.end += m_printed;
+        }
+    }
+    std::move(membersDecoded.begin(), membersDecoded.end(), std::back_inserter(printedDecoded));
+    std::move(members.begin(), members.end(), std::back_inserter(printed));
+    keep(std::move(printed), std::move(printedDecoded));
+}
+
+// Keeps `pieces` in one block of the exact size, with the texts of
+// `decoded` that are not their pieces' words after them.
+void PreparedText::keep(std::vector<Piece> &&pieces, std::vector<QString> &&decoded)
+{
+    size_t asides = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        asides += pieces[i].kind != Kind::Blank && decoded[i] != pieces[i].word ? 1 : 0;
+    m_pieces.reserve(pieces.size() + asides);
+    std::move(pieces.begin(), pieces.end(), std::back_inserter(m_pieces));
+    const size_t count = m_pieces.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (m_pieces[i].kind == Kind::Blank || decoded[i] == m_pieces[i].word)
+            continue;
+        m_pieces[i].decodedAt = quint32(m_pieces.size());
+        Piece aside{Kind::Word};
+        aside.word = std::move(decoded[i]);
+        m_pieces.push_back(std::move(aside));
     }
 }
 
-bool PreparedText::printRun(const Piece &run)
+bool PreparedText::printRun(const Piece &run, const QString &decoded)
 {
     OutputState &o = instance();
     if (o.BreakOwed)
@@ -605,7 +650,7 @@ bool PreparedText::printRun(const Piece &run)
     TextSurface *surface = o.Surface;
     // Written, a piece is never shorter than decoded: a run that fits as
     // written leaves each of its words room on the line.
-    if (charSets ? surface && surface->breaksBefore(int(run.decoded.size()))
+    if (charSets ? surface && surface->breaksBefore(int(decoded.size()))
                  : o.OutputColumn + run.word.size() > o.PrintWidth)
         return false;
     bool &lastBlank = charSets ? o.LastScreenPieceBlank : o.LastRichPieceBlank;
@@ -613,11 +658,11 @@ bool PreparedText::printRun(const Piece &run)
         return false;
     if (o.Transcript)
         o.Transcript(run.word, true);
-    o.OutputColumn += int(run.decoded.size());
+    o.OutputColumn += int(decoded.size());
     if (!charSets)
         o.ScreenInk = attrs().InkColor;
     if (surface)
-        surface->printPiece(run.decoded, false);
+        surface->printPiece(decoded, false);
     lastBlank = run.endsBlank;
     o.LineEnded = false;
     return true;
@@ -636,7 +681,7 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
         case Kind::Word:
             breakTest(piece.word);
             copyToTranscript(piece.word);
-            printDecodedPiece(piece.decoded);
+            printDecodedPiece(prepared.decoded(piece));
             break;
         case Kind::Blank:
             copyToTranscript(blank);
@@ -646,18 +691,19 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
             printDecodedPiece(lineEnd);
             break;
         case Kind::Tag:
-            applyWordTag(piece, saved, all.sliced(piece.lineStart, piece.lineSize));
+            applyWordTag(piece, prepared.decoded(piece), saved, all.sliced(piece.lineStart, piece.lineSize));
             break;
         case Kind::Run:
             break;
         }
     };
-    for (const Piece &piece : prepared.m_pieces) {
-        if (piece.kind != Kind::Run)
-            printOne(piece);
-        else if (!PreparedText::printRun(piece))
-            for (quint32 i = piece.first; i < piece.end; ++i)
-                printOne(prepared.m_runPieces[i]);
+    const Piece *pieces = prepared.m_pieces.data();
+    for (const Piece *piece = pieces, *end = pieces + prepared.m_printed; piece != end; ++piece) {
+        if (piece->kind != Kind::Run)
+            printOne(*piece);
+        else if (!PreparedText::printRun(*piece, prepared.decoded(*piece)))
+            for (quint32 i = piece->first; i < piece->end; ++i)
+                printOne(pieces[i]);
     }
     endMarkup(saved, restore);
 }

@@ -132,7 +132,7 @@ public:
         bool startsBlank = false; // a run's first piece is a blank
         bool endsBlank = false;   // and its last
         mutable bool hasValue = false; // a tag: differs from its Codes row's tag
-        quint32 first = 0;        // a run: its pieces in m_runPieces
+        quint32 first = 0;        // a run: its pieces in m_pieces
         quint32 end = 0;
         qint32 eq = -1;           // a tag: where '=' is, or -1
         // A tag's kind (its Codes row's CodeNum, or -1 without a row) as
@@ -142,22 +142,31 @@ public:
         mutable int tagKind = -1;
         quint32 lineStart = 0;    // a tag: its line, for a centring tag
         quint32 lineSize = 0;
-        QString word;    // as written, which the break test and the transcript take; a
-                         // tag lower-cased without its brackets
-        QString decoded; // as the screen takes it (the entities decoded); a tag's name
+        // Where the piece as the screen takes it (the entities decoded; a
+        // tag's name) is kept when it is not the word: the word of that
+        // piece. Kept apart, a piece takes one cache line.
+        quint32 decodedAt = 0;
+        QString word; // as written, which the break test and the transcript take; a
+                      // tag lower-cased without its brackets
     };
 
 private:
     friend void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restore);
-    void addPieces(std::vector<Piece> &&pieces);
-    // Prints `run` whole when it fits and no piece of it needs a rule of its
-    // own (an owed break, a word over a lone blank); false when it did not.
-    static bool printRun(const Piece &run);
+    void addPieces(std::vector<Piece> &&pieces, std::vector<QString> &&decoded);
+    void keep(std::vector<Piece> &&pieces, std::vector<QString> &&decoded);
+    const QString &decoded(const Piece &p) const { return p.decodedAt != 0 ? m_pieces[p.decodedAt].word : p.word; }
+    // Prints `run` (as the screen takes it, `decoded`) whole when it fits and
+    // no piece of it needs a rule of its own (an owed break, a word over a
+    // lone blank); false when it did not.
+    static bool printRun(const Piece &run, const QString &decoded);
     // What is printed, in order, side by side in memory: a DOALL prints one
-    // text after another.
+    // text after another, each from its own few cache lines. The first
+    // m_printed pieces are printed; the runs' own pieces follow them, then
+    // the texts as the screen takes them that are not the words, in one
+    // block of the exact size.
     QString m_text;
     std::vector<Piece> m_pieces;
-    std::vector<Piece> m_runPieces;
+    quint32 m_printed = 0;
     bool m_oneWord = false; // a plain word, which PrintMarkupText prints at once
     qsizetype m_weight = 0;
 };

@@ -96,5 +96,35 @@ TEST_F(AnotherProgramWritesTest, AnAdventureThatCannotBeReadIsSaidSoAndPlayGoesO
     EXPECT_TRUE(turn().contains(u"The bell rings."_s));
 }
 
+// Texts are kept by number, the usual small numbers apart from the rest:
+// each of a turn's messages shows its own text, again on the next turn,
+// and the text another program wrote since.
+TEST_F(AnotherProgramWritesTest, MessagesOfAnyNumberShowTheirOwnTextsAndTheirEdits)
+{
+    AdventureFixture f = game();
+    const std::vector<std::pair<int, QString>> messages = {
+        {7, u"Seven."_s}, {20000, u"Twenty."_s}, {32767, u"Last."_s}};
+    QString condacts;
+    for (const auto &[n, text] : messages) {
+        f.message(n, text);
+        condacts += u"MES "_s + QString::number(n) + u' ';
+    }
+    f.entry(1, 255, 255, condacts);
+    ASSERT_TRUE(load(f));
+    for (int round = 0; round < 2; ++round) {
+        const QString shown = turn();
+        for (const auto &[n, text] : messages)
+            EXPECT_EQ(shown.count(text), 1) << n << ' ' << shown.toStdString();
+    }
+    const QString path = core::AdventureConnection().path();
+    core::Connection other;
+    ASSERT_EQ(other.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+    other.execute(u"UPDATE messages SET msgmsg = 'Changed.' WHERE msgnum = 20000"_s);
+    const QString shown = turn();
+    EXPECT_TRUE(shown.contains(u"Seven."_s) && shown.contains(u"Changed."_s) && shown.contains(u"Last."_s)
+                && !shown.contains(u"Twenty"_s))
+        << shown.toStdString();
+}
+
 } // namespace
 } // namespace orvix::test
