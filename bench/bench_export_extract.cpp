@@ -202,6 +202,8 @@ double PerEntryRatio(const Figures &small, const Figures &large, int entries)
 // not at every round, so that a burst of load on the machine falls on both.
 bool Turn(const Game &g, const QString &folder, int entries, bool whole, Figures &f)
 {
+    // The last export's idle moment passes before the writer's first, untimed run.
+    bench::idleBetweenRounds();
     if (!Open(g))
         return false;
     const QString target = folder + u"/Game.orx"_s, bare = folder + u"/Bare.orx"_s;
