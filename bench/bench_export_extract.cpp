@@ -24,9 +24,9 @@
 // transaction rolled back after), over the entries. What the writer writes
 // whatever the entries (the vocabulary section, ten times as long with the
 // large vocabulary, among it) is output, not look-up, and stays out of the
-// comparison; the building of the word index stays in it, since only the
-// entries need it. The ratio of the whole writer's times is printed beside
-// it, not judged.
+// comparison, and so does the entries' word index, which the writer builds
+// from the section's own read of the words. The ratio of the whole writer's
+// times is printed beside it, not judged.
 //
 //   bench_export_extract [rounds] [entries ...]   (default 3 rounds at 5,000
 //   and 20,000; exit 2 when a target is missed)

@@ -202,22 +202,21 @@ int ExtractWords::numberFor(const QString &word, int type, int number, QStringLi
     return as.number;
 }
 
-std::optional<int> ParameterWords::numberOf(const QString &value, int type)
+ParameterWords::ParameterWords()
+    : m_length(adventure::WordLengthOfType(core::coreState().AdventureType))
 {
-    if (!m_read) {
-        m_length = adventure::WordLengthOfType(core::coreState().AdventureType);
-        const auto rows =
-            core::AdventureConnection().query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocnum, Word"_s).rows;
-        m_words.reserve(qsizetype(rows.size()));
-        for (const auto &row : rows) {
-            const QString word = row.at(0).toString();
-            // A word no longer than the type reads is its own key.
-            const QString whole = adventure::WordKey(word, 0);
-            const QString key = word.size() <= m_length ? whole : adventure::WordKey(word, m_length);
-            m_words[key].push_back({whole, row.at(1).toInt(), row.at(2).toInt()});
-        }
-        m_read = true;
-    }
+}
+
+void ParameterWords::add(const QString &word, int number, int type)
+{
+    // A word no longer than the type reads is its own key.
+    QString whole = adventure::WordKey(word, 0);
+    QString key = word.size() <= m_length ? whole : adventure::WordKey(word, m_length);
+    m_words[std::move(key)].push_back({std::move(whole), number, type});
+}
+
+std::optional<int> ParameterWords::numberOf(const QString &value, int type) const
+{
     const auto found = m_words.constFind(adventure::WordKey(value, m_length));
     if (found == m_words.cend())
         return std::nullopt;

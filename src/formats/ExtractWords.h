@@ -93,12 +93,19 @@ private:
 
 // The word a condact's word parameter names, as the condact check finds
 // it: of its word type, the word itself first, then the lowest number. The
-// open adventure's vocabulary is read at the first look-up, once.
+// writer gives it the open adventure's words from the read it makes of them
+// for its vocabulary section, so the vocabulary is read once.
 class ParameterWords
 {
 public:
-    // The number of `value` as a word of `type`; nothing when there is none.
-    std::optional<int> numberOf(const QString &value, int type);
+    // For the open adventure's type.
+    ParameterWords();
+    // Takes one word; the words come in the order of vocnum, then Word,
+    // every row of the vocabulary.
+    void add(const QString &word, int number, int type);
+    // The number of `value` as a word of `type` among the words taken;
+    // nothing when there is none.
+    std::optional<int> numberOf(const QString &value, int type) const;
 
 private:
     struct Word
@@ -109,7 +116,6 @@ private:
     };
     // By word key, each list in vocnum order.
     QHash<QString, std::vector<Word>> m_words;
-    bool m_read = false;
     int m_length = 0;
 };
 

@@ -273,13 +273,20 @@ void Writer::vocabulary()
     if (m_rules.usesAnyWord()
         && Scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = '*' AND vocnum = 1 AND voctypen = 7"_s) == 0)
         lines << u"*"_s + FormatTemplateOf(templ, 1, u"RESERVED"_s).mid(1);
-    for (const auto &row : Query(u"SELECT Word, vocnum, voctype, voctypen FROM Vocabulary WHERE vocnum > 0 "
-                                 u"ORDER BY vocnum, Word"_s)) {
-        const int type = row.at(3).toInt();
+    // One read of the words gives the section (those numbered above 0) and
+    // the entries' word look-ups (all of them).
+    const Rows words =
+        Query(u"SELECT Word, vocnum, voctypen, voctype, vocnum > 0 FROM Vocabulary ORDER BY vocnum, Word"_s);
+    for (const auto &row : words)
+        m_parameterWords.add(row.at(0).toString(), row.at(1).toInt(), row.at(2).toInt());
+    for (const auto &row : words) {
+        if (!row.at(4).toBool())
+            continue;
+        const int type = row.at(2).toInt();
         if (!m_kept.written(row.at(0).toString(), type, row.at(1).toInt()) || !m_rules.writesType(type))
             continue;
         const QString word = m_kept.spelling(row.at(0).toString(), type, row.at(1).toInt());
-        const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(2).toString();
+        const QString typeText = type == 3 ? u"Adjetive"_s : type == 5 ? u"Conj."_s : row.at(3).toString();
         const auto write = [&](const QString &text, const QString &typeName) {
             if (text.size() > 6) {
                 // A word longer than its six columns stands alone, its number
