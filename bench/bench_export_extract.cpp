@@ -12,7 +12,7 @@
 // the adventure (ExportBench.h). Work and floor rounds alternate, and so do
 // the two vocabularies: each turn opens the small and the large one in turn
 // (the first of them changing from turn to turn), so that a change of load
-// on the machine falls on both. The writer is timed three turns a round,
+// on the machine falls on both. The writer is timed five turns a round,
 // the export once.
 //
 // The targets: 20,000 entries with the large vocabulary written and read
@@ -50,7 +50,7 @@ using namespace orvix;
 namespace {
 
 constexpr int kMoreWords = 2000;
-constexpr int kWriterTurns = 3;
+constexpr int kWriterTurns = 5;
 
 // 2,000 adjectives more, five letters each and told apart by them,
 // numbered over the adjective numbers the entries never name.

@@ -214,7 +214,11 @@ void round(const Case &c, Measured &m, int &sink)
     core::databaseState().DatabasePath = c.path;
     int findings = 0;
     sink += checkAlone(findings);
+    // The memory each run gives back when the program is idle is given back
+    // between the runs, untimed, not in the next run's first paint.
+    bench::idleBetweenRounds();
     m.rounds.work.push_back(bench::timed([&] { sink += int(runWindow().size()); }));
+    bench::idleBetweenRounds();
     StepTimes steps;
     m.rounds.floor.push_back(bench::timed([&] { sink += checkAlone(findings, &steps); }));
     m.order.clear();
