@@ -7,6 +7,8 @@
 // nowhere); its rounds also time each step (from one "Verifying" line to
 // the next). Work and floor rounds alternate, and each round takes every
 // adventure in turn, each opened afresh and read once before it is timed.
+// The program's idle moment (the memory a run gives back) passes between
+// the runs, untimed, as the author's does between commands.
 // The targets: under 1 s a round and within 3x of the floor at each size
 // run, and each step growing at most 5x from 5,000 entries to 20,000
 // (linear, with room for noise). A step under 1 ms at both sizes is timer

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -186,17 +188,70 @@ bool passed(int code, int p1, int p2, KnownSpans &known)
     }
 }
 
-// Walks one entry's condacts (its numeric form), from what `known` tells of
-// its flags as it starts, into `out`.
-void walkEntry(const QList<QStringView> &items, const QHash<int, int> &paramCounts, KnownSpans known, EntryWrites &out)
+// One condact of an entry's numeric form, its parameters as numbers (0
+// where one is missing or not a number).
+struct Condact
 {
-    for (qsizetype i = 0; i < items.size();) {
-        bool ok = false;
-        const int code = items.at(i).toInt(&ok);
-        if (!ok)
-            return;
-        const int p1 = items.value(i + 1).toInt(), p2 = items.value(i + 2).toInt();
-        i += 1 + std::max(0, paramCounts.value(code));
+    int code = 0, p1 = 0, p2 = 0;
+};
+
+// An entry as the check reads it: its table, its words' numbers and its
+// condacts, parsed once from its numeric form (what the engine runs) and
+// read by every pass after.
+struct ParsedEntry
+{
+    int table = 0;
+    std::optional<int> verb, noun;
+    qsizetype first = 0, count = 0; // its condacts in ParsedEntries::condacts
+};
+
+struct ParsedEntries
+{
+    std::vector<ParsedEntry> entries; // in the order of the rows
+    std::vector<Condact> condacts;
+
+    std::span<const Condact> of(const ParsedEntry &e) const
+    {
+        return std::span<const Condact>(condacts).subspan(size_t(e.first), size_t(e.count));
+    }
+};
+
+std::optional<int> numberOf(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
+// The entries' numeric forms, each read up to its first item that is no
+// number, as the engine stops there.
+ParsedEntries parseEntries(const core::QueryResult &rows, const QHash<int, int> &paramCounts)
+{
+    ParsedEntries out;
+    out.entries.reserve(rows.rows.size());
+    QString numeric;
+    for (const auto &row : rows.rows) {
+        ParsedEntry e{row[EntryTable].toInt(), numberOf(row[EntryVerbNumber]), numberOf(row[EntryNounNumber]),
+                      qsizetype(out.condacts.size()), 0};
+        numeric = row[EntryNumeric].toString();
+        const QList<QStringView> items = QStringView(numeric).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < items.size();) {
+            bool ok = false;
+            const int code = items.at(i).toInt(&ok);
+            if (!ok)
+                break;
+            out.condacts.push_back({code, items.value(i + 1).toInt(), items.value(i + 2).toInt()});
+            i += 1 + std::max(0, paramCounts.value(code));
+        }
+        e.count = qsizetype(out.condacts.size()) - e.first;
+        out.entries.push_back(e);
+    }
+    return out;
+}
+
+// Walks one entry's condacts, from what `known` tells of its flags as it
+// starts, into `out`.
+void walkEntry(std::span<const Condact> condacts, KnownSpans known, EntryWrites &out)
+{
+    for (const auto &[code, p1, p2] : condacts) {
         if (passed(code, p1, p2, known)) {
             // A condition that cannot pass ends the entry there.
             if (spanOf(known, p1).empty())
@@ -279,49 +334,29 @@ QString nounOutOfReach(const EntryWord &w, bool brenn)
            + u"; under the Orv rules a sentence's noun is never another word"_s;
 }
 
-// The numeric form of an entry, what the engine runs, as views of `numeric`
-// (which holds the row's text while they are read).
-QList<QStringView> itemsOf(const std::vector<QVariant> &row, QString &numeric)
-{
-    numeric = row[EntryNumeric].toString();
-    return QStringView(numeric).split(u' ', Qt::SkipEmptyParts);
-}
-
 // The tables each table's entries call through PROCESS.
-QHash<int, QSet<int>> tableCalls(const core::QueryResult &entries, const QHash<int, int> &paramCounts)
+QHash<int, QSet<int>> tableCalls(const ParsedEntries &parsed)
 {
     QHash<int, QSet<int>> calls;
-    QString numeric;
-    for (const auto &row : entries.rows) {
-        const QList<QStringView> items = itemsOf(row, numeric);
-        for (qsizetype i = 0; i < items.size();) {
-            bool ok = false;
-            const int code = items.at(i).toInt(&ok);
-            if (!ok)
-                break;
-            if (code == cc::PROCESS)
-                calls[row[EntryTable].toInt()].insert(items.value(i + 1).toInt());
-            i += 1 + std::max(0, paramCounts.value(code));
-        }
-    }
+    for (const ParsedEntry &e : parsed.entries)
+        for (const Condact &c : parsed.of(e))
+            if (c.code == cc::PROCESS)
+                calls[e.table].insert(c.p1);
     return calls;
 }
 
 // What the entries' condacts bring within reach. An entry of a table that
 // matches the sentence's words starts with the words it matched in the flags.
-EntryWrites entryWrites(const core::QueryResult &entries, const QHash<int, int> &paramCounts,
-                        const QSet<int> &wordTables, bool brenn)
+EntryWrites entryWrites(const ParsedEntries &parsed, const QSet<int> &wordTables, bool brenn)
 {
     EntryWrites out;
-    QString numeric;
-    for (const auto &row : entries.rows) {
+    for (const ParsedEntry &e : parsed.entries) {
         KnownSpans known;
-        if (wordTables.contains(row[EntryTable].toInt()))
-            for (const auto &[flag, column] :
-                 {std::pair{int(Flag::Verb), EntryVerbNumber}, std::pair{int(Flag::Noun), EntryNounNumber}})
-                if (!row[column].isNull() && !engine::EntryWordFits(row[column].toInt(), -1, brenn))
-                    known.insert(flag, Span::of(row[column].toInt()));
-        walkEntry(itemsOf(row, numeric), paramCounts, known, out);
+        if (wordTables.contains(e.table))
+            for (const auto &[flag, number] : {std::pair{int(Flag::Verb), e.verb}, std::pair{int(Flag::Noun), e.noun}})
+                if (number && !engine::EntryWordFits(*number, -1, brenn))
+                    known.insert(flag, Span::of(*number));
+        walkEntry(parsed.of(e), known, out);
     }
     return out;
 }
@@ -382,12 +417,13 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         paramCounts.insert(row[0].toInt(), row[1].toInt());
 
     const core::QueryResult &entries = readEntries();
+    const ParsedEntries parsed = parseEntries(entries, paramCounts);
     // Processes 1 and 2 and the tables they call run every entry, whatever
     // the words; the response table and those it calls match them.
-    const QHash<int, QSet<int>> calls = tableCalls(entries, paramCounts);
+    const QHash<int, QSet<int>> calls = tableCalls(parsed);
     const QSet<int> everyEntry = reached(calls, {1, 2});
     const QSet<int> matching = reached(calls, {0});
-    EntryWrites writes = entryWrites(entries, paramCounts, QSet<int>(matching).subtract(everyEntry), brenn);
+    EntryWrites writes = entryWrites(parsed, QSet<int>(matching).subtract(everyEntry), brenn);
     WordsInReach &reach = writes.reach;
 
     const QHash<QString, int> typeOf = addParsedWords(db, brenn, length, reach);
@@ -403,12 +439,12 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         const QString key = adventure::WordKey(text.toString(), length) + u'|' + number.toString();
         return EntryWord{text.toString(), number.toInt(), typeOf.value(key, -1)};
     };
-    for (const auto &row : entries.rows) {
-        const int table = row[EntryTable].toInt();
-        if (!matching.contains(table) || everyEntry.contains(table) || row[EntryVerbNumber].isNull()
-            || row[EntryNounNumber].isNull())
+    for (size_t at = 0; at < parsed.entries.size(); ++at) {
+        const ParsedEntry &e = parsed.entries[at];
+        if (!matching.contains(e.table) || everyEntry.contains(e.table) || !e.verb || !e.noun)
             continue;
-        const int verb = row[EntryVerbNumber].toInt(), noun = row[EntryNounNumber].toInt();
+        const int verb = *e.verb, noun = *e.noun;
+        const auto &row = entries.rows[at];
         QStringList why;
         // A wild word fits any word; -1 is no word's number.
         if (!engine::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb))
