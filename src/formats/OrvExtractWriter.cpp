@@ -99,16 +99,75 @@ QString Numbered(const QString &label, qint64 n, const QString &what, int width 
     return label + (digits.size() < width ? QString(width - digits.size(), u' ') : u" "_s) + digits;
 }
 
+// Where the writer's lines go: kept as lines for a reader of them, or put on
+// the file in the extract's code page, each followed by CR LF, a block at a
+// time as they are made. The file is never held whole: buffers that large
+// come fresh from the system at every export and cost more to touch than
+// the writing itself.
+class LineSink
+{
+public:
+    explicit LineSink(QIODevice *file) : m_file(file)
+    {
+        if (m_file)
+            m_block.reserve(kBlock + 1024);
+    }
+    LineSink &operator<<(const QString &line)
+    {
+        if (!m_file) {
+            m_lines << line;
+            return *this;
+        }
+        bool fits = true;
+        m_block += core::toCp1252(line, &fits);
+        m_block += "\r\n";
+        m_lossless = m_lossless && fits;
+        if (m_block.size() >= kBlock)
+            flush();
+        return *this;
+    }
+    LineSink &operator<<(const QStringList &lines)
+    {
+        for (const QString &line : lines)
+            *this << line;
+        return *this;
+    }
+    // The rest put on the file; false when a write failed.
+    bool finish()
+    {
+        flush();
+        return m_written;
+    }
+    // Every character had its place in the code page (none became '?').
+    bool lossless() const { return m_lossless; }
+    QStringList takeLines() { return std::move(m_lines); }
+
+private:
+    static constexpr qsizetype kBlock = 64 * 1024;
+    void flush()
+    {
+        if (m_file && !m_block.isEmpty()) {
+            m_written = m_written && m_file->write(m_block) == m_block.size();
+            m_block.resize(0);
+        }
+    }
+    QIODevice *m_file;
+    QStringList m_lines;
+    QByteArray m_block;
+    bool m_lossless = true, m_written = true;
+};
+
 class Writer
 {
 public:
-    Writer(int level, ImportReporter &reporter) : m_level(level), m_reporter(reporter), m_rules(ConvertToOrvRules(true))
+    Writer(int level, ImportReporter &reporter, QIODevice *file)
+        : lines(file), m_level(level), m_reporter(reporter), m_rules(ConvertToOrvRules(true))
     {
         for (const QString &line : std::as_const(m_rules.report))
             m_reporter.addToStatusCR(line);
     }
 
-    QStringList lines;
+    LineSink lines;
 
     void header(const QString &text, bool asComment = false, bool blankFirst = true)
     {
@@ -496,10 +555,7 @@ void Writer::processes()
         if (row.at(2).toBool() && !row.at(3).toBool() && !row.at(4).toBool())
             m_orvixOnly.insert(name);
     }
-    const Rows entries = Query(u"SELECT estype, w1, w2, CondActs, w1num, w2num, canum FROM ProcessTables "
-                               u"ORDER BY estype, w1num, w2num, canum"_s);
     const int count = processCount();
-    std::size_t next = 0;
     std::size_t nextAdded = 0;
     adventure::CondActChecker checker;
     const auto writeOne = [&](const std::vector<QVariant> &row) {
@@ -522,17 +578,39 @@ void Writer::processes()
         for (const ConvertedEntry *e : AddedEntriesBefore(m_rules, nextAdded, process, w1num, w2num))
             writeOne({e->process, e->w1, e->w2, e->condacts, e->w1num, e->w2num, u"(new)"_s});
     };
-    for (int process = 0; process < count; ++process) {
-        if (process == 0) {
-            header(u"RESPONSE TABLE"_s);
-        } else {
-            lines << kDash << QString();
-            header(FormatTemplateOf(u"PROCESS!%s4"_s, process));
+    // The sections up to `to` opened, each one left ended by the added
+    // entries that come after all of its own.
+    int process = -1;
+    const auto openUpTo = [&](int to) {
+        for (; process < to; ++process) {
+            if (process >= 0)
+                writeAdded(process, 256, 256);
+            if (process + 1 == 0) {
+                header(u"RESPONSE TABLE"_s);
+            } else {
+                lines << kDash << QString();
+                header(FormatTemplateOf(u"PROCESS!%s4"_s, process + 1));
+            }
         }
-        for (; next < entries.size() && m_rules.processOf(entries[next].at(0).toInt()) <= process; ++next) {
-            std::vector<QVariant> row = entries[next];
-            if (m_rules.processOf(row.at(0).toInt()) < process || m_rules.leftOut.contains(row.at(6).toInt()))
-                continue;
+    };
+    if (count <= 0)
+        return;
+    openUpTo(0);
+    // The entries one at a time, none held after it is written: the process
+    // of an entry never falls as they come (estype order).
+    AdventureConnection().forEachRow(
+        u"SELECT estype, w1, w2, CondActs, w1num, w2num, canum FROM ProcessTables "
+        u"ORDER BY estype, w1num, w2num, canum"_s,
+        {}, [&](const std::vector<QVariant> &stored) {
+            const int of = m_rules.processOf(stored.at(0).toInt());
+            // A process past the last has no section; one before the
+            // section open (a negative one) is not written either.
+            if (of >= count)
+                return;
+            openUpTo(of);
+            if (of < process || m_rules.leftOut.contains(stored.at(6).toInt()))
+                return;
+            std::vector<QVariant> row = stored;
             QString w1 = row.at(1).toString(), w2 = row.at(2).toString();
             int w1num = row.at(4).toInt(), w2num = row.at(5).toInt();
             m_rules.entryWords(row.at(0).toInt(), w1, w2, w1num, w2num);
@@ -542,9 +620,9 @@ void Writer::processes()
             row[5] = w2num;
             writeAdded(process, w1num, w2num);
             write(row);
-        }
-        writeAdded(process, 256, 256);
-    }
+        });
+    openUpTo(count - 1);
+    writeAdded(process, 256, 256);
 }
 
 // The line of one drawing command (`t` is the command and its parameters),
@@ -729,17 +807,11 @@ int OrvExtractWriter::LevelOfVersion(const QString &version)
     return 0;
 }
 
-QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, ImportReporter &reporter)
+namespace {
+
+// The extract's lines into `w`'s sink, section by section.
+void WriteSections(Writer &w, const QString &databaseFileName, const QString &version, int level)
 {
-    QString version = AdventureConnection().scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
-    int level = LevelOfVersion(version);
-    if (level == 0) {
-        // A banner the reader would refuse: write the current layout instead.
-        reporter.addToStatusCR(u"Export version "_s + version + u" is not known; the extract is written as 4.0.0."_s);
-        version = u"4.0.0"_s;
-        level = 3;
-    }
-    Writer w(level, reporter);
     w.lines << QString() << u"ORV Database : "_s + databaseFileName << QString()
             << u"Extracted in Dirodi format by Orvix Extract Version "_s + version << extract::ExtractEndMarkPromise();
     w.generalData();
@@ -777,8 +849,44 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     // The reader refuses a file that promised this line and lacks it.
     w.lines << extract::ExtractEndMark();
     w.reportWords();
-    return w.lines;
 }
+
+// The export version the extract is written as and its level: the
+// adventure's own, or the current layout for a version the reader would refuse.
+std::pair<QString, int> ExtractVersion(ImportReporter &reporter)
+{
+    QString version = AdventureConnection().scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
+    int level = OrvExtractWriter::LevelOfVersion(version);
+    if (level == 0) {
+        // A banner the reader would refuse: write the current layout instead.
+        reporter.addToStatusCR(u"Export version "_s + version + u" is not known; the extract is written as 4.0.0."_s);
+        version = u"4.0.0"_s;
+        level = 3;
+    }
+    return {version, level};
+}
+
+} // namespace
+
+QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, ImportReporter &reporter)
+{
+    const auto [version, level] = ExtractVersion(reporter);
+    Writer w(level, reporter, nullptr);
+    WriteSections(w, databaseFileName, version, level);
+    return w.lines.takeLines();
+}
+
+bool OrvExtractWriter::writeExtract(QIODevice &file, const QString &databaseFileName, ImportReporter &reporter,
+                                    bool &lossless)
+{
+    const auto [version, level] = ExtractVersion(reporter);
+    Writer w(level, reporter, &file);
+    WriteSections(w, databaseFileName, version, level);
+    const bool written = w.lines.finish();
+    lossless = lossless && w.lines.lossless();
+    return written;
+}
+
 
 bool OrvExtractWriter::write(const QString &targetPath, ImportReporter &reporter)
 {

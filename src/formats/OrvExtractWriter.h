@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QIODevice;
+
 namespace orvix::formats {
 
 // A block of glyphs an extract carries: the characters `first` to `last`
@@ -42,6 +44,10 @@ public:
     // The lines of the extract, each without its line end; the file joins
     // them with CR LF. Raises core::OrvixError on data the format cannot take.
     QStringList extractLines(const QString &databaseFileName, ImportReporter &reporter);
+    // The same lines put on `file` as they are made, in the extract's code
+    // page, each followed by CR LF; `lossless` is cleared when a character
+    // became '?'. False when a write failed; raises as extractLines.
+    bool writeExtract(QIODevice &file, const QString &databaseFileName, ImportReporter &reporter, bool &lossless);
     // The level a SysExportVersion is written at: 1, 2 or 3; 0 for a version
     // not in the table (written at 3).
     static int LevelOfVersion(const QString &version);

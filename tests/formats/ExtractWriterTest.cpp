@@ -196,13 +196,20 @@ TEST_F(ExtractWriter, RefusesTheOpenDatabaseAndKeepsAnEarlierFileOnFailure)
     EXPECT_FALSE(formats::ExportOrvExtract(tempPath(u"missing/folder/GAME.orx"_s), reporter, &error));
     EXPECT_TRUE(reporter.messages.last().startsWith(u"Error: Cannot write "_s)) << reporter.messages.last().toStdString();
 
+    // The failure comes after the messages, which fill blocks of the file
+    // before it: what was written goes, and the earlier file stays.
     writeFile(extract, "earlier extract");
+    for (int m = 100; m < 2100; ++m)
+        exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
+             {m, u"Message number %1 of a long run of them, to fill many blocks."_s.arg(m)});
+    const QStringList before = QDir(QFileInfo(extract).path()).entryList(QDir::Files | QDir::Hidden);
     exec(u"UPDATE Locations SET exits = 'N 2 S' WHERE locnum = 1"_s);
     EXPECT_FALSE(formats::ExportOrvExtract(extract, reporter, &error));
     EXPECT_TRUE(error.contains(u"pairs"_s)) << error.toStdString();
     QFile file(extract);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("earlier extract"));
+    EXPECT_EQ(QDir(QFileInfo(extract).path()).entryList(QDir::Files | QDir::Hidden), before);
     EXPECT_FALSE(reporter.messages.contains(u": UnOrv Export completed"_s));
 }
 
