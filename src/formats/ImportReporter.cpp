@@ -46,13 +46,40 @@ QString ExportOverOpenAdventure(const QString &target)
     return u"Cannot export over the open adventure database "_s + database + u"."_s;
 }
 
+namespace {
+constexpr qsizetype kEncodedBlock = 64 * 1024;
+}
+
+EncodedLines::EncodedLines(QIODevice *file)
+    : m_file(file)
+{
+    if (m_file)
+        m_bytes.reserve(kEncodedBlock + 1024);
+}
+
 EncodedLines &EncodedLines::operator<<(const QString &line)
 {
     bool lossless = true;
     m_bytes += core::toCp1252(line, &lossless);
     m_bytes += "\r\n";
     m_lossless = m_lossless && lossless;
+    if (m_file && m_bytes.size() >= kEncodedBlock)
+        flush();
     return *this;
+}
+
+void EncodedLines::flush()
+{
+    if (m_file && !m_bytes.isEmpty()) {
+        m_written = m_written && m_file->write(m_bytes) == m_bytes.size();
+        m_bytes.resize(0);
+    }
+}
+
+bool EncodedLines::finish()
+{
+    flush();
+    return m_written;
 }
 
 bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringList()> &makeLines,

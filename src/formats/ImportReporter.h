@@ -81,15 +81,26 @@ bool WriteTextLinesFile(const QString &targetPath, const std::function<QStringLi
 class EncodedLines
 {
 public:
+    EncodedLines() = default;
+    // The bytes put on `file` a block at a time as they are made, never
+    // held whole (buffers that large come fresh from the system at every
+    // export and cost more to touch than the writing): for a writer that
+    // writes into the work file itself. bytes() then holds the block not
+    // yet put on the file.
+    explicit EncodedLines(QIODevice *file);
     EncodedLines &operator<<(const QString &line);
     void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
     const QByteArray &bytes() const { return m_bytes; }
     // Every character had its place in the code page (none became '?').
     bool lossless() const { return m_lossless; }
+    // With a file: the last block put on it; false when a write failed.
+    bool finish();
 
 private:
+    void flush();
     QByteArray m_bytes;
-    bool m_lossless = true;
+    QIODevice *m_file = nullptr;
+    bool m_lossless = true, m_written = true;
 };
 
 // Puts an export's bytes on the file opened for it; clears `lossless` when a

@@ -5,22 +5,19 @@
 
 #include "ExtractSupport.h"
 #include "ExtractWords.h"
+#include "ImportReporter.h"
+#include "OrvExtractDrawing.h"
 #include "OrvExtract.h"
 #include "OrvRulesConversion.h"
 #include "UnOrvText.h"
 
-#include "core/Cp1252.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
-#include "core/FileReplace.h"
-#include "core/LineReader.h"
-#include "core/Palette.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "adventure/CondActText.h"
 #include "adventure/Words.h"
-#include "picture/Drawstring.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -100,30 +97,17 @@ QString Numbered(const QString &label, qint64 n, const QString &what, int width 
 }
 
 // Where the writer's lines go: kept as lines for a reader of them, or put on
-// the file in the extract's code page, each followed by CR LF, a block at a
-// time as they are made. The file is never held whole: buffers that large
-// come fresh from the system at every export and cost more to touch than
-// the writing itself.
+// the file as they are made (EncodedLines).
 class LineSink
 {
 public:
-    explicit LineSink(QIODevice *file) : m_file(file)
-    {
-        if (m_file)
-            m_block.reserve(kBlock + 1024);
-    }
+    explicit LineSink(QIODevice *file) : bytes(file), m_keep(!file) {}
     LineSink &operator<<(const QString &line)
     {
-        if (!m_file) {
-            m_lines << line;
-            return *this;
-        }
-        bool fits = true;
-        m_block += core::toCp1252(line, &fits);
-        m_block += "\r\n";
-        m_lossless = m_lossless && fits;
-        if (m_block.size() >= kBlock)
-            flush();
+        if (m_keep)
+            kept << line;
+        else
+            bytes << line;
         return *this;
     }
     LineSink &operator<<(const QStringList &lines)
@@ -132,29 +116,12 @@ public:
             *this << line;
         return *this;
     }
-    // The rest put on the file; false when a write failed.
-    bool finish()
-    {
-        flush();
-        return m_written;
-    }
-    // Every character had its place in the code page (none became '?').
-    bool lossless() const { return m_lossless; }
-    QStringList takeLines() { return std::move(m_lines); }
+
+    QStringList kept;
+    EncodedLines bytes;
 
 private:
-    static constexpr qsizetype kBlock = 64 * 1024;
-    void flush()
-    {
-        if (m_file && !m_block.isEmpty()) {
-            m_written = m_written && m_file->write(m_block) == m_block.size();
-            m_block.resize(0);
-        }
-    }
-    QIODevice *m_file;
-    QStringList m_lines;
-    QByteArray m_block;
-    bool m_lossless = true, m_written = true;
+    bool m_keep;
 };
 
 class Writer
@@ -204,9 +171,6 @@ public:
     void documentation();
     void reportWords();
 
-    static int ChgColor(unsigned int colour, int kind);
-    static QString OIConvert(const QString &bits);
-    static QString ConvRel(const QString &value);
 
 private:
     int processCount();
@@ -227,52 +191,6 @@ private:
     extract::ExtractWords m_kept;
     QStringList m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries;
 };
-
-int Writer::ChgColor(unsigned int colour, int kind)
-{
-    // The palette first, so the colours the reader itself stores come back.
-    for (int i = 0; i < 16; ++i)
-        if (core::SpectrumColor(i) == colour)
-            return i == 8 ? 0 : i % 8;
-    switch (colour) {
-    case 0: return 0;
-    case 0xFF0000: return 1;
-    case 0xFF: return 2;
-    case 0xFF00FF: return 3;
-    case 0xFF00: return 4;
-    case 0xFFFF00: return 5;
-    case 0xFFFF: return 6;
-    case 0xFFFFFF: return 7;
-    default: return kind == 1 ? 0 : 7;
-    }
-}
-
-// A drawing parameter as the drawstring check reads it ("010", "+3" and
-// "2.5" are numbers there too).
-int DrawingNumber(const QString &value)
-{
-    const picture::DrawNumber n = picture::ParseDrawNumber(value.trimmed());
-    if (!n.ok())
-        throw core::OrvixError(u"The drawing parameter "_s + value + u" is not a number"_s);
-    return n.value;
-}
-
-QString Writer::OIConvert(const QString &bits)
-{
-    // The over/inverse value is over x 10 + inverse in whatever form the
-    // check takes ("1", "01", "010"); each digit becomes its mark, as the
-    // reader takes any mark in a column for 1.
-    const int v = DrawingNumber(bits);
-    if (v != 0 && v != 1 && v != 10 && v != 11)
-        throw core::OrvixError(u"The over/inverse value "_s + bits + u" is not 0, 1, 10 or 11"_s);
-    return QString(v >= 10 ? u'o' : u' ') + QString(v % 10 == 1 ? u'i' : u' ');
-}
-
-QString Writer::ConvRel(const QString &value)
-{
-    const int n = DrawingNumber(value);
-    return (n >= 0 ? u" "_s : u"-"_s) + FormatTemplateOf(u"%z3"_s, n < 0 ? -n : n);
-}
 
 int Writer::processCount()
 {
@@ -309,8 +227,8 @@ void Writer::generalData()
         line(u"Character sets"_s, Scalar(u"SELECT count(*) FROM Characters WHERE CharNum = 40"_s));
         line(u"Default character set"_s, value(0).toInt());
     }
-    line(u"Default ink color"_s, ChgColor(value(1).toUInt(), 1));
-    line(u"Default paper color"_s, ChgColor(value(2).toUInt(), 2));
+    line(u"Default ink color"_s, ExtractColourNumber(value(1).toUInt(), 1));
+    line(u"Default paper color"_s, ExtractColourNumber(value(2).toUInt(), 2));
     line(u"Default flash state"_s, 0);
     line(u"Default bright state"_s, 0);
     line(u"Default inverse state"_s, 0);
@@ -625,39 +543,6 @@ void Writer::processes()
     writeAdded(process, 256, 256);
 }
 
-// The line of one drawing command (`t` is the command and its parameters),
-// or a null text for a command the extract has no line for.
-QString CommandLine(int number, const QStringList &t)
-{
-    const auto p = [&t](int k) { return t.at(k); };
-    const auto z3 = [&p](int k) { return FormatTemplateOf(u"%z3"_s, DrawingNumber(p(k))); };
-    const auto rel = [&p](int k) { return Writer::ConvRel(p(k)); };
-    const auto oi = [&p](int k) { return Writer::OIConvert(p(k)); };
-    QString label = t.at(0);
-    QString params;
-    switch (number) {
-    case 301: label = u"ABS MOVE"_s; params = u"    "_s + z3(1) + u"  "_s + z3(2); break;
-    case 302: case 304: case 328: // PLOT, LINE, RPLOT
-        params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3));
-        break;
-    case 303: label = u"REL MOVE"_s; params = u"   "_s + rel(1) + u" "_s + rel(2); break;
-    case 305: case 329: params = u"   "_s + rel(1) + u" "_s + rel(2); break; // FILL, KFILL
-    case 306: case 327: case 330: // SHADE, KSHADE, BSHADE
-        params = FormatTemplateOf(u"%a2! !%a4! !%a4"_s, oi(1), rel(2), rel(3)) + u"  "_s + z3(4);
-        break;
-    case 307:
-        params = FormatTemplateOf(u"%a2"_s, oi(1)) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4) + u"  "_s
-                 + z3(5);
-        break;
-    case 308: params = u"    "_s + z3(1) + u"  "_s + z3(2) + u"  "_s + z3(3) + u"  "_s + z3(4); break;
-    case 309: case 310: case 311: case 313: params = u"    "_s + z3(1); break;
-    case 315: params = u" "_s + p(1) + u"  "_s + z3(2); break;
-    case 325: break;
-    default: return QString();
-    }
-    return FormatTemplateOf(u"%t6!%a8!%a"_s, label, params);
-}
-
 void Writer::pictures()
 {
     header(u"GRAPHICS DATA"_s);
@@ -684,7 +569,7 @@ void Writer::pictures()
                                            + u" lacks its parameters"_s);
                 QString line;
                 try {
-                    line = CommandLine(c->first, t.mid(i, count + 1));
+                    line = ExtractCommandLine(c->first, t.mid(i, count + 1));
                 } catch (const core::OrvixError &error) {
                     throw core::OrvixError(u"Picture "_s + row.at(0).toString() + u", "_s + t.at(i) + u": "_s
                                            + error.message());
@@ -779,12 +664,6 @@ void Writer::documentation()
 
 } // namespace
 
-bool ExtractDrawsCommand(int number)
-{
-    // The writer's own answer, for a command with parameters of every kind at zero.
-    return !CommandLine(number, QStringList(8, u"0"_s)).isNull();
-}
-
 const QStringList &ExtractTables()
 {
     // The sections of the extract: the settings in the General data, the
@@ -873,7 +752,7 @@ QStringList OrvExtractWriter::extractLines(const QString &databaseFileName, Impo
     const auto [version, level] = ExtractVersion(reporter);
     Writer w(level, reporter, nullptr);
     WriteSections(w, databaseFileName, version, level);
-    return w.lines.takeLines();
+    return std::move(w.lines.kept);
 }
 
 bool OrvExtractWriter::writeExtract(QIODevice &file, const QString &databaseFileName, ImportReporter &reporter,
@@ -882,8 +761,8 @@ bool OrvExtractWriter::writeExtract(QIODevice &file, const QString &databaseFile
     const auto [version, level] = ExtractVersion(reporter);
     Writer w(level, reporter, &file);
     WriteSections(w, databaseFileName, version, level);
-    const bool written = w.lines.finish();
-    lossless = lossless && w.lines.lossless();
+    const bool written = w.lines.bytes.finish();
+    lossless = lossless && w.lines.bytes.lossless();
     return written;
 }
 
