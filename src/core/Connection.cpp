@@ -463,22 +463,15 @@ void Connection::forgetKeptStatements()
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    if (WritesRows(sql)) {
-        sqlite3_stmt *stmt = keptForExecute(sql, convertForColumns(sql, params));
-        // Reset however the run ends: a kept statement holds nothing between runs.
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> reset(stmt, &sqlite3_reset);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
-        return sqlite3_changes(m_db);
-    }
-    sqlite3_stmt *stmt = prepare(sql, convertForColumns(sql, params));
+    const QVariantList values = convertForColumns(sql, params);
+    // A row write is kept prepared and reset however the run ends, so it
+    // holds nothing between runs; any other statement is finalized.
+    const bool kept = WritesRows(sql);
+    sqlite3_stmt *stmt = kept ? keptForExecute(sql, values) : prepare(sql, values);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> done(stmt, kept ? &sqlite3_reset : &sqlite3_finalize);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
     const QString head = sql.trimmed().left(6).toUpper();
