@@ -383,7 +383,7 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
     CheckTypedWords(db, cs.AdventureType, add, result);
     CheckEntriesInReach(db, cs.AdventureType, add, result,
-                        [&stored]() -> const core::QueryResult & { return verify::ProcessEntries(stored); });
+                        [&stored]() -> const verify::EntryRows & { return verify::ProcessEntries(stored); });
     // The last check that walks every entry: their rows go back before the next reads.
     stored.entries.reset();
     // The rest of the checks every import makes too, references last.

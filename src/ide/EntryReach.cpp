@@ -216,23 +216,16 @@ struct ParsedEntries
     }
 };
 
-std::optional<int> numberOf(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
-
 // The entries' numeric forms, each read up to its first item that is no
 // number, as the engine stops there.
-ParsedEntries parseEntries(const core::QueryResult &rows, const QHash<int, int> &paramCounts)
+ParsedEntries parseEntries(const verify::EntryRows &rows, const QHash<int, int> &paramCounts)
 {
     ParsedEntries out;
-    out.entries.reserve(rows.rows.size());
-    QString numeric;
-    for (const auto &row : rows.rows) {
-        ParsedEntry e{row[EntryTable].toInt(), numberOf(row[EntryVerbNumber]), numberOf(row[EntryNounNumber]),
-                      qsizetype(out.condacts.size()), 0};
-        numeric = row[EntryNumeric].toString();
-        const QList<QStringView> items = QStringView(numeric).split(u' ', Qt::SkipEmptyParts);
+    out.entries.reserve(rows.size());
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const verify::EntryView row = rows[at];
+        ParsedEntry e{row.table, row.verbNumber, row.nounNumber, qsizetype(out.condacts.size()), 0};
+        const QList<QStringView> items = row.text(EntryNumeric).split(u' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < items.size();) {
             bool ok = false;
             const int code = items.at(i).toInt(&ok);
@@ -405,7 +398,7 @@ QHash<QString, int> addParsedWords(core::Connection &db, bool brenn, int length,
 } // namespace
 
 void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result,
-                         const std::function<const core::QueryResult &()> &readEntries)
+                         const std::function<const verify::EntryRows &()> &readEntries)
 {
     add(u"Verifying that a sentence can reach every Process Entry"_s, false);
     // The engine plays by the Brenn rules exactly when the type is "Brenn".
@@ -416,7 +409,7 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     for (const auto &row : db.query(u"SELECT canum, canumparam FROM CondActs"_s).rows)
         paramCounts.insert(row[0].toInt(), row[1].toInt());
 
-    const core::QueryResult &entries = readEntries();
+    const verify::EntryRows &entries = readEntries();
     const ParsedEntries parsed = parseEntries(entries, paramCounts);
     // Processes 1 and 2 and the tables they call run every entry, whatever
     // the words; the response table and those it calls match them.
@@ -435,27 +428,27 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     if (reach.verbs.any() && reach.nouns.any())
         return;
 
-    const auto wordOf = [&](const QVariant &text, const QVariant &number) {
-        const QString key = adventure::WordKey(text.toString(), length) + u'|' + number.toString();
-        return EntryWord{text.toString(), number.toInt(), typeOf.value(key, -1)};
+    const auto wordOf = [&](const QString &text, const QString &number) {
+        const QString key = adventure::WordKey(text, length) + u'|' + number;
+        return EntryWord{text, number.toInt(), typeOf.value(key, -1)};
     };
     for (size_t at = 0; at < parsed.entries.size(); ++at) {
         const ParsedEntry &e = parsed.entries[at];
         if (!matching.contains(e.table) || everyEntry.contains(e.table) || !e.verb || !e.noun)
             continue;
         const int verb = *e.verb, noun = *e.noun;
-        const auto &row = entries.rows[at];
+        const verify::EntryView row = entries[at];
         QStringList why;
         // A wild word fits any word; -1 is no word's number.
         if (!engine::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb))
-            why << verbOutOfReach(wordOf(row[EntryVerb], row[EntryVerbNumber]), brenn);
+            why << verbOutOfReach(wordOf(row.string(EntryVerb), row.string(EntryVerbNumber)), brenn);
         if (!engine::EntryWordFits(noun, -1, brenn) && !reach.nouns.contains(noun))
-            why << nounOutOfReach(wordOf(row[EntryNoun], row[EntryNounNumber]), brenn);
+            why << nounOutOfReach(wordOf(row.string(EntryNoun), row.string(EntryNounNumber)), brenn);
         if (why.isEmpty())
             continue;
         result = false;
-        add(verify::EntryFinding(row[EntryTable].toString(), row[EntryNumber].toString(), row[EntryVerb].toString(),
-                                 row[EntryNoun].toString(), row[EntryCondActs].toString(),
+        add(verify::EntryFinding(row.string(EntryTable), row.string(EntryNumber), row.string(EntryVerb),
+                                 row.string(EntryNoun), row.string(EntryCondActs),
                                  {u"No sentence reaches this entry: "_s + why.join(u"; and "_s) + u'.'}),
             false);
     }

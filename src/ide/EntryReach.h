@@ -4,7 +4,10 @@
 
 namespace orvix::core {
 class Connection;
-struct QueryResult;
+}
+
+namespace orvix::verify {
+class EntryRows;
 }
 
 namespace orvix::ide {
@@ -21,6 +24,6 @@ namespace orvix::ide {
 // not known counts as any value.
 // `readEntries` gives the process entries as verify::ProcessEntries reads them.
 void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result,
-                         const std::function<const core::QueryResult &()> &readEntries);
+                         const std::function<const verify::EntryRows &()> &readEntries);
 
 } // namespace orvix::ide

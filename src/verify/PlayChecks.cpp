@@ -36,10 +36,10 @@ QString textOf(const QVariant &v)
 // The finding of an entry whose condition/action text does not validate:
 // the entry, then the condact that was refused with the reason, and what it
 // names that the adventure lacks.
-Finding condActFinding(const std::vector<QVariant> &row, const QString &reason,
-                       const adventure::CondActPlace &place, const AdventureReferences &refs)
+Finding condActFinding(const EntryView &e, const QString &reason, const adventure::CondActPlace &place,
+                       const AdventureReferences &refs)
 {
-    const QString condacts = textOf(row[5]);
+    const QString condacts = e.string(EntryCondActs);
     const QString &refused = place.condact;
     QString detail = refused.isEmpty() ? reason : refused + u": "_s + reason;
     if (!refused.isEmpty()) {
@@ -55,9 +55,17 @@ Finding condActFinding(const std::vector<QVariant> &row, const QString &reason,
         if (refused.isEmpty() || !finding.startsWith(refusedAs))
             details << finding;
     }
-    return {u"ProcessTables"_s, row[0].toLongLong(), u"condacts"_s, place.position - 1, refused,
-            EntryNamed(textOf(row[2]), textOf(row[3]), textOf(row[4])) + u": "_s + detail,
-            EntryFinding(textOf(row[2]), textOf(row[1]), textOf(row[3]), textOf(row[4]), condacts, details)};
+    const QString table = e.string(EntryTable), verb = e.string(EntryVerb), noun = e.string(EntryNoun);
+    return {u"ProcessTables"_s, e.rowid, u"condacts"_s, place.position - 1, refused,
+            EntryNamed(table, verb, noun) + u": "_s + detail,
+            EntryFinding(table, e.string(EntryNumber), verb, noun, condacts, details)};
+}
+
+// A string over an entry's text, nothing copied, for a call that keeps
+// none of it past its return.
+QString borrowed(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
 }
 
 // A text of visible ASCII words parted by single blanks: each reading of
@@ -90,24 +98,15 @@ bool sameNumericForm(const QString &a, const QString &b)
     return true;
 }
 
-// The process entries as EntryColumn names their columns, in the tables' order.
-const QString &entriesSql()
-{
-    static const QString sql = u"SELECT rowid, canum, estype, w1, w2, condacts, numericcondacts, w1num, w2num "
-                               "FROM ProcessTables ORDER BY estype, w1num, w2num, canum"_s;
-    return sql;
-}
-
-// Gives each entry in turn to `row`. The entries are read after the check's
-// first line, so that the time of the reading falls in its step.
-using Row = std::vector<QVariant>;
-using Entries = std::function<void(const std::function<void(const Row &)> &row)>;
+// Gives each entry in turn to `entry`. The entries are read after the
+// check's first line, so that the time of the reading falls in its step.
+using Entries = std::function<void(const std::function<void(const EntryView &entry)> &entry)>;
 
 // The entries one at a time from the adventure: a check that holds none
 // of them, as an import's, whose new adventure stands beside them.
 Entries streamed(core::Connection &db)
 {
-    return [&db](const std::function<void(const Row &)> &row) { db.forEachRow(entriesSql(), {}, row); };
+    return [&db](const std::function<void(const EntryView &)> &entry) { ForEachEntry(db, entry); };
 }
 
 // The run's entries: its one shared reading when the run keeps them for
@@ -116,9 +115,10 @@ Entries entriesOf(CheckRun &run)
 {
     if (!run.shareEntries)
         return streamed(run.db);
-    return [&run](const std::function<void(const Row &)> &row) {
-        for (const Row &r : ProcessEntries(run).rows)
-            row(r);
+    return [&run](const std::function<void(const EntryView &)> &entry) {
+        const EntryRows &rows = ProcessEntries(run);
+        for (size_t at = 0; at < rows.size(); ++at)
+            entry(rows[at]);
     };
 }
 
@@ -145,10 +145,10 @@ void CheckWeights(core::Connection &db, FindingSink &sink)
     }
 }
 
-const core::QueryResult &ProcessEntries(CheckRun &run)
+const EntryRows &ProcessEntries(CheckRun &run)
 {
     if (!run.entries)
-        run.entries = std::make_shared<const core::QueryResult>(run.db.query(entriesSql()));
+        run.entries = std::make_shared<const EntryRows>(run.db);
     return *run.entries;
 }
 
@@ -182,28 +182,28 @@ void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink,
     bool first = true;
     int previous = 0;
     int counter = 0;
-    read([&](const Row &row) {
-        const int process = row[2].toInt();
+    read([&](const EntryView &e) {
+        const int process = e.table;
         if (first || process != previous) {
             sink.progress(u" "_s, false);
-            sink.progress(u"    Process "_s + textOf(row[2]), false);
+            sink.progress(u"    Process "_s + e.string(EntryTable), false);
             counter = 0;
             first = false;
             previous = process;
         }
         ++counter;
-        const QString text = textOf(row[5]);
-        auto known = checked.constFind(text);
+        auto known = checked.constFind(borrowed(e.text(EntryCondActs)));
         if (known == checked.cend()) {
+            const QString text = e.string(EntryCondActs);
             Checked c;
             c.refused = checker.ValidateCondAct(text, c.message, &c.place);
             known = checked.insert(text, c);
         }
         if (known->refused) {
-            refused.insert(row[0].toLongLong());
+            refused.insert(e.rowid);
             if (!refs)
                 refs.emplace(db);
-            sink.found(condActFinding(row, known->message, known->place, *refs));
+            sink.found(condActFinding(e, known->message, known->place, *refs));
         }
         if (counter % 5 == 0)
             sink.progress(QString::number(counter) + u" "_s, true);
@@ -215,12 +215,12 @@ void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64
                        adventure::CondActChecker &checker)
 {
     sink.progress(u"Verifying the numeric form of every Process Entry"_s, false);
-    read([&](const Row &row) {
+    read([&](const EntryView &e) {
         sink.yield();
-        if (skipped.contains(row[0].toLongLong()))
+        if (skipped.contains(e.rowid))
             return;
-        const QString text = row[5].toString();
-        const QString stored = row[6].toString();
+        const QString text = borrowed(e.text(EntryCondActs));
+        const QString stored = borrowed(e.text(EntryNumeric));
         bool ok = true;
         QString message;
         QString numeric, withNumbers;
@@ -240,10 +240,10 @@ void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64
         const QString detail = ok ? u"the numeric form "_s + stored + u" does not match its text, which gives "_s
                                         + withNumbers
                                   : u"the numeric form "_s + stored + u" does not match its text: "_s + message;
-        sink.found({u"ProcessTables"_s, row[0].toLongLong(), u"numericcondacts"_s, -1, QString(),
-                    EntryNamed(row[2].toString(), row[3].toString(), row[4].toString()) + u": "_s + detail,
-                    EntryFinding(row[2].toString(), row[1].toString(), row[3].toString(), row[4].toString(), text,
-                                 {detail})});
+        const QString table = e.string(EntryTable), verb = e.string(EntryVerb), noun = e.string(EntryNoun);
+        sink.found({u"ProcessTables"_s, e.rowid, u"numericcondacts"_s, -1, QString(),
+                    EntryNamed(table, verb, noun) + u": "_s + detail,
+                    EntryFinding(table, e.string(EntryNumber), verb, noun, e.string(EntryCondActs), {detail})});
     });
 }
 

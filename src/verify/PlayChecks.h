@@ -6,6 +6,7 @@
 // the row came from (ImportGate.h), so a check added here is a check of
 // every reader too.
 
+#include "EntryRows.h"
 #include "Findings.h"
 
 #include <QSet>
@@ -73,23 +74,17 @@ struct CheckRun
     QSet<qint64> refused;
     // The process entries in the tables' order, read once for the checks
     // that walk them all (the rows stay as they are for the run).
-    std::shared_ptr<const core::QueryResult> entries;
+    std::shared_ptr<const EntryRows> entries;
     // Whether the checks of the entries share that one reading (Verify,
     // whose later steps walk them again); else each reads them one at a
     // time and holds none (an import, its new adventure beside them).
     bool shareEntries = false;
 };
 
-// The columns of ProcessEntries.
-enum EntryColumn : size_t {
-    EntryRowid, EntryNumber, EntryTable, EntryVerb, EntryNoun, EntryCondActs, EntryNumeric, EntryVerbNumber,
-    EntryNounNumber
-};
-
 // The process entries of the run in the tables' order (process, verb and
 // noun numbers, entry number), read at the first call; every check that
 // walks them all shares the one reading.
-const core::QueryResult &ProcessEntries(CheckRun &run);
+const EntryRows &ProcessEntries(CheckRun &run);
 
 // Where a check stands in Verify's order: first of all, in the checks made
 // for playing only (not before an export), or last.
