@@ -45,7 +45,9 @@ namespace {
 
 constexpr int kRows = 999;    // locations, objects and messages 0-998
 constexpr int kFindingEvery = 10; // with findings: 3 entries in 10 name a message that is not there
-const int kRounds = bench::sized(9, 1);
+// Fifteen rounds: a step of a few ms at 5,000 entries is judged by its
+// median, which a handful of rounds leaves to the machine's other work.
+const int kRounds = bench::sized(15, 1);
 constexpr double kGrowth = 5.0;   // 4x the entries, with room for noise
 constexpr double kNoiseMs = 1.0;  // a step under this at both sizes is not judged by its growth
 
