@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <cstdio>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::verify {
@@ -17,6 +19,42 @@ std::optional<int> numberOf(const QVariant &v)
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
+// The string a column holds, or null when it holds another type.
+const QString *heldString(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
+}
+
+// A column's text as QVariant::toString gives it: the string it holds, else
+// written into `scratch`. Whole numbers (most columns that are not strings)
+// are written over the last, with no new string each time, so that reading
+// every entry leaves no small blocks behind among those kept.
+QStringView columnText(const QVariant &v, QString &scratch)
+{
+    if (v.isNull())
+        return {};
+    if (const QString *s = heldString(v))
+        return *s;
+    scratch.truncate(0);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::UInt: {
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%lld", v.toLongLong());
+        scratch.append(QLatin1StringView(digits, length));
+        break;
+    }
+    default:
+        scratch = v.toString();
+    }
+    return scratch;
+}
+
 } // namespace
 
 const QString &EntriesSql()
@@ -28,28 +66,36 @@ const QString &EntriesSql()
 
 EntryRows::EntryRows(core::Connection &db)
 {
-    db.forEachRow(EntriesSql(), {}, [this](const Row &row) {
+    // 48 KiB a block, an entry's text never parted between two.
+    constexpr qsizetype kBlockChars = 24 * 1024;
+    std::array<QString, EntryColumnCount> numbers;
+    std::array<QStringView, EntryColumnCount> texts;
+    db.forEachRow(EntriesSql(), {}, [&](const Row &row) {
         Stored s;
         s.rowid = row[EntryRowid].toLongLong();
-        s.start = m_text.size();
         s.table = row[EntryTable].toInt();
         s.hasVerbNumber = !row[EntryVerbNumber].isNull();
         s.verbNumber = row[EntryVerbNumber].toInt();
         s.hasNounNumber = !row[EntryNounNumber].isNull();
         s.nounNumber = row[EntryNounNumber].toInt();
+        qsizetype length = 0;
         for (size_t c = 0; c < EntryColumnCount; ++c) {
-            if (row[c].isNull()) {
-                s.lengths[c] = -1;
-                continue;
-            }
-            const QString text = row[c].toString();
+            texts[c] = columnText(row[c], numbers[c]);
             // The database holds no value over a billion bytes: its length fits.
-            s.lengths[c] = int(text.size());
-            m_text.append(text);
+            s.lengths[c] = texts[c].isNull() ? -1 : int(texts[c].size());
+            length += texts[c].size();
         }
+        if (m_blocks.empty() || m_blocks.back().size() + length > m_blocks.back().capacity()) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(kBlockChars, length));
+        }
+        QString &block = m_blocks.back();
+        s.block = int(m_blocks.size() - 1);
+        s.offset = int(block.size());
+        for (const QStringView text : texts)
+            block.append(text);
         m_entries.push_back(s);
     });
-    m_text.squeeze();
 }
 
 EntryView EntryRows::operator[](size_t at) const
@@ -62,7 +108,7 @@ EntryView EntryRows::operator[](size_t at) const
         v.verbNumber = s.verbNumber;
     if (s.hasNounNumber)
         v.nounNumber = s.nounNumber;
-    const QChar *p = m_text.constData() + s.start;
+    const QChar *p = m_blocks[size_t(s.block)].constData() + s.offset;
     for (size_t c = 0; c < EntryColumnCount; ++c) {
         if (s.lengths[c] < 0)
             continue;
@@ -75,6 +121,7 @@ EntryView EntryRows::operator[](size_t at) const
 
 void ForEachEntry(core::Connection &db, const std::function<void(const EntryView &entry)> &entry)
 {
+    // The numbers' texts, each written over the last entry's.
     std::array<QString, EntryColumnCount> held;
     db.forEachRow(EntriesSql(), {}, [&](const Row &row) {
         EntryView v;
@@ -83,9 +130,9 @@ void ForEachEntry(core::Connection &db, const std::function<void(const EntryView
         v.verbNumber = numberOf(row[EntryVerbNumber]);
         v.nounNumber = numberOf(row[EntryNounNumber]);
         for (size_t c = 0; c < EntryColumnCount; ++c) {
-            held[c] = row[c].toString();
-            if (!held[c].isNull())
-                v.texts[c] = QStringView(held[c]);
+            v.texts[c] = columnText(row[c], held[c]);
+            if (!v.texts[c].isNull())
+                v.strings[c] = heldString(row[c]) ? heldString(row[c]) : &held[c];
         }
         entry(v);
     });

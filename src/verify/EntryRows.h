@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,9 +40,12 @@ struct EntryView
     int table = 0;
     std::optional<int> verbNumber, nounNumber;
     std::array<QStringView, EntryColumnCount> texts;
+    // The string a column's text is, where the entry came with one: a copy
+    // kept past the entry shares it rather than copying the text.
+    std::array<const QString *, EntryColumnCount> strings{};
 
     QStringView text(EntryColumn c) const { return texts[c]; }
-    QString string(EntryColumn c) const { return texts[c].toString(); }
+    QString string(EntryColumn c) const { return strings[c] ? *strings[c] : texts[c].toString(); }
 };
 
 // Every entry of an adventure, read once and kept.
@@ -57,14 +61,17 @@ private:
     struct Stored
     {
         qint64 rowid = 0;
-        qsizetype start = 0; // its first column's text in m_text
+        int block = 0, offset = 0; // where its first column's text stands
         int table = 0;
         int verbNumber = 0, nounNumber = 0;
         bool hasVerbNumber = false, hasNounNumber = false;
         std::array<int, EntryColumnCount> lengths{}; // -1 where the column is null
     };
-    std::vector<Stored> m_entries;
-    QString m_text;
+    // Both kept in blocks under the size the C library maps apart: the
+    // entries take the memory the checks before them freed in the heap,
+    // rather than fresh pages on top of it.
+    std::deque<Stored> m_entries;
+    std::vector<QString> m_blocks;
 };
 
 // The entries one at a time from the adventure, none held after `entry`

@@ -17,7 +17,6 @@
 
 namespace orvix::core {
 class Connection;
-struct QueryResult;
 }
 
 namespace orvix::adventure {

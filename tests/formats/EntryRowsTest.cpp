@@ -17,12 +17,17 @@ TEST_F(ExtractTest, EntryRowsKeepEveryColumnOfEveryEntryAsStored)
 {
     create(u"ORV"_s, u"Entries.tqx"_s);
     // Columns of every shape: null numbers and texts, an empty text, letters
-    // past ASCII, a long text, and a number stored as text.
+    // past ASCII, a text longer than a block, and a number stored as text;
+    // and enough entries to fill several blocks.
+    exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+         u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts) "
+         u"SELECT 1000 + i, i % 7, 'W' || i, 'N' || i, i % 250, 255 - i % 250, "
+         u"'MESSAGE ' || i || ' PLUS 40 ' || i || ' DONE', '38 ' || i || ' 50 40 ' || i || ' 1' FROM n"_s);
     exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts) "
          u"VALUES (900, 3, NULL, '', NULL, 14, '', NULL)"_s);
     exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts) "
          u"VALUES (901, 3, 'GRÜN', 'ŒUF', 20, NULL, ?, '1 2')"_s,
-         {QString(u"MESSAGE 5 "_s).repeated(400) + u"DONE"_s});
+         {QString(u"MESSAGE 5 "_s).repeated(3000) + u"DONE"_s});
     exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts) "
          u"VALUES (902, 3, 'X', 'Y', '7', 8, 'DONE', '')"_s);
 
