@@ -2,9 +2,9 @@
 
 // The process entries as the checks that walk them all read them: each
 // entry's numbers, and each of its columns as text. A whole adventure's
-// entries are kept in one block of text and a table of where each column
-// stands in it, so that a walk over them reads memory in order however
-// many there are.
+// entries are kept as text in blocks, in the order they are read, with a
+// table of where each entry stands, so that a walk over them reads memory
+// in order however many there are.
 
 #include <QString>
 #include <QStringView>
