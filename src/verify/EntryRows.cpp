@@ -25,16 +25,17 @@ const QString *heldString(const QVariant &v)
     return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
 }
 
-// A column's text as QVariant::toString gives it: the string it holds, else
-// written into `scratch`. Whole numbers (most columns that are not strings)
-// are written over the last, with no new string each time, so that reading
-// every entry leaves no small blocks behind among those kept.
-QStringView columnText(const QVariant &v, QString &scratch)
+// The string that holds a column's text as QVariant::toString gives it:
+// the one the column holds, else `scratch` written with it; null where the
+// column is. Whole numbers (most columns that are not strings) are written
+// over the last, with no new string each time, so that reading every entry
+// leaves no small blocks behind among those kept.
+const QString *columnString(const QVariant &v, QString &scratch)
 {
     if (v.isNull())
-        return {};
+        return nullptr;
     if (const QString *s = heldString(v))
-        return *s;
+        return s;
     scratch.truncate(0);
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -52,7 +53,7 @@ QStringView columnText(const QVariant &v, QString &scratch)
     default:
         scratch = v.toString();
     }
-    return scratch;
+    return &scratch;
 }
 
 } // namespace
@@ -74,15 +75,14 @@ EntryRows::EntryRows(core::Connection &db)
         Stored s;
         s.rowid = row[EntryRowid].toLongLong();
         s.table = row[EntryTable].toInt();
-        s.hasVerbNumber = !row[EntryVerbNumber].isNull();
-        s.verbNumber = row[EntryVerbNumber].toInt();
-        s.hasNounNumber = !row[EntryNounNumber].isNull();
-        s.nounNumber = row[EntryNounNumber].toInt();
+        s.verbNumber = numberOf(row[EntryVerbNumber]);
+        s.nounNumber = numberOf(row[EntryNounNumber]);
         qsizetype length = 0;
         for (size_t c = 0; c < EntryColumnCount; ++c) {
-            texts[c] = columnText(row[c], numbers[c]);
+            const QString *text = columnString(row[c], numbers[c]);
+            texts[c] = text ? QStringView(*text) : QStringView();
             // The database holds no value over a billion bytes: its length fits.
-            s.lengths[c] = texts[c].isNull() ? -1 : int(texts[c].size());
+            s.lengths[c] = text ? int(text->size()) : -1;
             length += texts[c].size();
         }
         if (m_blocks.empty() || m_blocks.back().size() + length > m_blocks.back().capacity()) {
@@ -104,10 +104,8 @@ EntryView EntryRows::operator[](size_t at) const
     EntryView v;
     v.rowid = s.rowid;
     v.table = s.table;
-    if (s.hasVerbNumber)
-        v.verbNumber = s.verbNumber;
-    if (s.hasNounNumber)
-        v.nounNumber = s.nounNumber;
+    v.verbNumber = s.verbNumber;
+    v.nounNumber = s.nounNumber;
     const QChar *p = m_blocks[size_t(s.block)].constData() + s.offset;
     for (size_t c = 0; c < EntryColumnCount; ++c) {
         if (s.lengths[c] < 0)
@@ -130,9 +128,9 @@ void ForEachEntry(core::Connection &db, const std::function<void(const EntryView
         v.verbNumber = numberOf(row[EntryVerbNumber]);
         v.nounNumber = numberOf(row[EntryNounNumber]);
         for (size_t c = 0; c < EntryColumnCount; ++c) {
-            v.texts[c] = columnText(row[c], held[c]);
-            if (!v.texts[c].isNull())
-                v.strings[c] = heldString(row[c]) ? heldString(row[c]) : &held[c];
+            v.strings[c] = columnString(row[c], held[c]);
+            if (v.strings[c])
+                v.texts[c] = *v.strings[c];
         }
         entry(v);
     });

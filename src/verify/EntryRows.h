@@ -63,8 +63,7 @@ private:
         qint64 rowid = 0;
         int block = 0, offset = 0; // where its first column's text stands
         int table = 0;
-        int verbNumber = 0, nounNumber = 0;
-        bool hasVerbNumber = false, hasNounNumber = false;
+        std::optional<int> verbNumber, nounNumber;
         std::array<int, EntryColumnCount> lengths{}; // -1 where the column is null
     };
     // Both kept in blocks under the size the C library maps apart: the
