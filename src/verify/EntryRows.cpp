@@ -56,6 +56,23 @@ const QString *columnString(const QVariant &v, QString &scratch)
     return &scratch;
 }
 
+// A row of EntriesSql() as a check reads it; `held` keeps the texts of its
+// columns that are not strings until the next row.
+EntryView viewOf(const Row &row, std::array<QString, EntryColumnCount> &held)
+{
+    EntryView v;
+    v.rowid = row[EntryRowid].toLongLong();
+    v.table = row[EntryTable].toInt();
+    v.verbNumber = numberOf(row[EntryVerbNumber]);
+    v.nounNumber = numberOf(row[EntryNounNumber]);
+    for (size_t c = 0; c < EntryColumnCount; ++c) {
+        v.strings[c] = columnString(row[c], held[c]);
+        if (v.strings[c])
+            v.texts[c] = *v.strings[c];
+    }
+    return v;
+}
+
 } // namespace
 
 const QString &EntriesSql()
@@ -70,20 +87,18 @@ EntryRows::EntryRows(core::Connection &db)
     // 48 KiB a block, an entry's text never parted between two.
     constexpr qsizetype kBlockChars = 24 * 1024;
     std::array<QString, EntryColumnCount> numbers;
-    std::array<QStringView, EntryColumnCount> texts;
     db.forEachRow(EntriesSql(), {}, [&](const Row &row) {
+        const EntryView v = viewOf(row, numbers);
         Stored s;
-        s.rowid = row[EntryRowid].toLongLong();
-        s.table = row[EntryTable].toInt();
-        s.verbNumber = numberOf(row[EntryVerbNumber]);
-        s.nounNumber = numberOf(row[EntryNounNumber]);
+        s.rowid = v.rowid;
+        s.table = v.table;
+        s.verbNumber = v.verbNumber;
+        s.nounNumber = v.nounNumber;
         qsizetype length = 0;
         for (size_t c = 0; c < EntryColumnCount; ++c) {
-            const QString *text = columnString(row[c], numbers[c]);
-            texts[c] = text ? QStringView(*text) : QStringView();
             // The database holds no value over a billion bytes: its length fits.
-            s.lengths[c] = text ? int(text->size()) : -1;
-            length += texts[c].size();
+            s.lengths[c] = v.texts[c].isNull() ? -1 : int(v.texts[c].size());
+            length += v.texts[c].size();
         }
         if (m_blocks.empty() || m_blocks.back().size() + length > m_blocks.back().capacity()) {
             m_blocks.emplace_back();
@@ -92,7 +107,7 @@ EntryRows::EntryRows(core::Connection &db)
         QString &block = m_blocks.back();
         s.block = int(m_blocks.size() - 1);
         s.offset = int(block.size());
-        for (const QStringView text : texts)
+        for (const QStringView text : v.texts)
             block.append(text);
         m_entries.push_back(s);
     });
@@ -121,19 +136,7 @@ void ForEachEntry(core::Connection &db, const std::function<void(const EntryView
 {
     // The numbers' texts, each written over the last entry's.
     std::array<QString, EntryColumnCount> held;
-    db.forEachRow(EntriesSql(), {}, [&](const Row &row) {
-        EntryView v;
-        v.rowid = row[EntryRowid].toLongLong();
-        v.table = row[EntryTable].toInt();
-        v.verbNumber = numberOf(row[EntryVerbNumber]);
-        v.nounNumber = numberOf(row[EntryNounNumber]);
-        for (size_t c = 0; c < EntryColumnCount; ++c) {
-            v.strings[c] = columnString(row[c], held[c]);
-            if (v.strings[c])
-                v.texts[c] = *v.strings[c];
-        }
-        entry(v);
-    });
+    db.forEachRow(EntriesSql(), {}, [&](const Row &row) { entry(viewOf(row, held)); });
 }
 
 } // namespace orvix::verify
