@@ -34,10 +34,10 @@ QString OutsideFolderRefusal(const QString &stored);
 std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, QString *error = nullptr);
 
 // The same for the regular file standing at `path` itself (`largest` is a
-// bound here, never negative): a symbolic link
-// there is refused ("<path> is a link."), never followed, and what is read is
-// the very file looked at (opened without following a link or blocking, then
-// looked at through its handle), so nothing swapped in between is read.
+// bound here, never negative): a symbolic link there is refused ("<path> is a
+// link."), never followed, and what is read is the very file looked at (opened
+// without following a link or blocking, then looked at through its handle),
+// so nothing swapped in between is read.
 std::optional<QByteArray> ReadRegularFileAt(const QString &path, qint64 largest, QString *error = nullptr);
 
 // The same for a path stored relative to `folder`: a path that leads out of

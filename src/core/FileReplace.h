@@ -11,7 +11,7 @@ namespace orvix::core {
 // was: a work file is written beside the file the write lands on, takes that
 // file's mode (and group, where the user may), is flushed to the disk and
 // renamed over it in one step. A symbolic link stays a link; the file it names
-// gets the new content. A kill at any moment leaves the old file or the whole
+// gets the new content (unless the writer refuses links, LinkRule::Refuse). A kill at any moment leaves the old file or the whole
 // new one, and the work file is one the next start removes.
 
 // The file a write to `path` lands on: every symbolic link on the way (a link
@@ -51,7 +51,7 @@ bool IsOpenAdventure(const QString &path);
 // LinkRule::Refuse a link at `path` is refused first, naming where it leads.
 QString LandingRefusal(const QString &path, WriteKind kind = WriteKind::File, LinkRule links = LinkRule::Follow);
 
-// Where the symbolic link standing at `path` leads, as the link says it; a
+// Where the symbolic link standing at `path` leads, as the link says it;
 // nothing when no link stands there (the folders on the way may be links).
 std::optional<QString> LinkTargetAt(const QString &path);
 
