@@ -295,11 +295,9 @@ ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name)
     const Lines lines = SplitLines(bytes, name);
     if (!lines.error.isEmpty())
         return {std::nullopt, lines.error};
-    ReadResult read = lines.lines.isEmpty() || lines.lines.first().trimmed() != kMark ? ParseHandWritten(lines, name)
-                                                                                     : ParseRecorded(lines, name);
-    if (read.walk)
-        read.walk->digest = WalkthroughDigest(bytes);
-    return read;
+    if (lines.lines.isEmpty() || lines.lines.first().trimmed() != kMark)
+        return ParseHandWritten(lines, name);
+    return ParseRecorded(lines, name);
 }
 
 ReadResult ReadWalkthrough(const QString &path)
@@ -308,7 +306,10 @@ ReadResult ReadWalkthrough(const QString &path)
     const std::optional<QByteArray> bytes = ReadWalkthroughBytes(path, &error);
     if (!bytes)
         return {std::nullopt, error};
-    return ParseWalkthrough(*bytes, QFileInfo(path).fileName());
+    ReadResult read = ParseWalkthrough(*bytes, QFileInfo(path).fileName());
+    if (read.walk)
+        read.walk->digest = WalkthroughDigest(*bytes);
+    return read;
 }
 
 QByteArray WalkthroughText(const Walkthrough &walk)
