@@ -9,6 +9,7 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "walkthrough/AcceptedText.h"
 #include "walkthrough/Recorder.h"
 #include "walkthrough/Replay.h"
 #include "walkthrough/WalkthroughSet.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,6 +189,79 @@ TEST(AuthorsWalkthrough, AcceptAfterAChangeKeepsRecordedScriptCommands)
     EXPECT_TRUE(after.contains("\ntype: ORV\r\n"));
     for (const char *line : {"\n> light lamp\n", "\n> open box\n", "\n>> Y\n", "\n> get ball\n"})
         EXPECT_TRUE(after.contains(line)) << line << after.toStdString();
+}
+
+// The outcome of a replay of `bytes` in which the turns `present` names gave
+// those answers and every other turn its recorded one.
+ReplayOutcome OutcomeOf(const QByteArray &bytes, const std::map<int, QString> &present)
+{
+    ReadResult read = ParseWalkthrough(bytes, u"T - x.walk"_s);
+    EXPECT_TRUE(read.walk) << read.error.toStdString();
+    ReplayOutcome out;
+    if (!read.walk)
+        return out;
+    out.present = *read.walk;
+    out.present.digest = WalkthroughDigest(bytes);
+    out.present.adventure = out.present.title = u"T"_s;
+    out.present.type = u"ORV"_s;
+    const auto turn = [&](int number, int line, const QString &recorded, bool known) {
+        Turn t;
+        t.number = number;
+        t.line = line;
+        t.recorded = recorded;
+        t.recordedKnown = known;
+        t.present = present.count(number) ? present.at(number) : recorded;
+        t.differs = known && t.present != recorded;
+        out.turns.push_back(t);
+    };
+    turn(0, 0, read.walk->opening, read.walk->openingRecorded);
+    for (std::size_t i = 0; i < read.walk->steps.size(); ++i) {
+        const Step &s = read.walk->steps[i];
+        turn(int(i + 1), s.line, s.answer, s.recorded);
+    }
+    return out;
+}
+
+// Only the answers named are written, where the old one stood; every other
+// byte stays: a byte-order mark, each line's own end, a note among the lines
+// of an answer, a last line with no end (which gets the file's end once an
+// answer follows it).
+TEST(AcceptedText, WritesOnlyTheAnswersOfTheTurnsNamed)
+{
+    const QByteArray heading = "Orvix walkthrough\nadventure: T\ntitle: T\ntype: ORV\nrandom start: 1\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        std::map<int, QString> present;
+        QByteArray expected;
+    } cases[] = {
+        {"mixed ends, CRLF most, a note among the answer's lines",
+         "Orvix walkthrough\r\nadventure: T\r\ntitle: T\r\ntype: ORV\r\nrandom start: 1\r\n| hi\r\n> look\r\n"
+         "| old one\n# note\r\n| old two\r\n> go\n| there\r\n",
+         {{1, u"new one\nnew two"_s}},
+         "Orvix walkthrough\r\nadventure: T\r\ntitle: T\r\ntype: ORV\r\nrandom start: 1\r\n| hi\r\n> look\r\n"
+         "| new one\r\n| new two\r\n# note\r\n> go\n| there\r\n"},
+        {"an opening and an input added by hand, with no answers yet",
+         heading + "# head\n> look\n| a room\n> wait\n# after\n",
+         {{0, u"Welcome"_s}, {2, u"Time passes."_s}},
+         heading + "# head\n| Welcome\n> look\n| a room\n> wait\n| Time passes.\n# after\n"},
+        {"by hand, a byte-order mark, no end on the last line",
+         "\xEF\xBB\xBFlook\n# n\ngo",
+         {{0, u"Hi"_s}, {1, u"Room"_s}, {2, u"There"_s}},
+         "\xEF\xBB\xBF" + heading + "| Hi\n> look\n| Room\n# n\n> go\n| There\n"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const std::optional<QByteArray> text = AcceptedText(c.bytes, OutcomeOf(c.bytes, c.present), &error);
+        ASSERT_TRUE(text) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(*text, c.expected) << c.what;
+    }
+    // Bytes other than those replayed are not written onto.
+    QString error;
+    const ReplayOutcome replayed = OutcomeOf(heading + "> look\n| a\n", {{1, u"b"_s}});
+    EXPECT_FALSE(AcceptedText(heading + "> look\n| a\n# edited since\n", replayed, &error));
+    EXPECT_TRUE(error.contains(u"changed since it was replayed"_s)) << error.toStdString();
 }
 
 bool MakeLink(const QString &target, const QString &at)
