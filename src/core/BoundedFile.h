@@ -33,6 +33,13 @@ QString OutsideFolderRefusal(const QString &stored);
 // or "Cannot open <path>: ...") when it cannot be read or breaks the rules above.
 std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, QString *error = nullptr);
 
+// The same for the regular file standing at `path` itself (`largest` is a
+// bound here, never negative): a symbolic link there is refused ("<path> is a
+// link."), never followed, and what is read is the very file looked at (opened
+// without following a link or blocking, then looked at through its handle),
+// so nothing swapped in between is read.
+std::optional<QByteArray> ReadRegularFileAt(const QString &path, qint64 largest, QString *error = nullptr);
+
 // The same for a path stored relative to `folder`: a path that leads out of
 // the folder (after "..", links and absolute paths are resolved) is refused
 // with *error OutsideFolderRefusal(stored).

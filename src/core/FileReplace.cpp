@@ -139,9 +139,40 @@ bool IsOpenAdventure(const QString &path)
     return !openAdventureAt(LandingPath(path)).isEmpty();
 }
 
-QString LandingRefusal(const QString &path, WriteKind kind)
+std::optional<QString> LinkTargetAt(const QString &path)
 {
-    const QString landing = LandingPath(path);
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info{};
+    if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    QByteArray target(qsizetype(PATH_MAX), '\0');
+    const ssize_t length = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+    target.truncate(length > 0 && length < target.size() ? length : 0);
+    return QFile::decodeName(target);
+}
+
+namespace {
+
+// The file a write to `path` lands on under `links`: under Refuse the name
+// itself (its folder resolved), so a link put there after the look is
+// replaced by the rename, never written through.
+QString WrittenPath(const QString &path, LinkRule links)
+{
+    if (links == LinkRule::Follow)
+        return LandingPath(path);
+    const QFileInfo start(path);
+    return inFolder(start.absolutePath(), start.fileName());
+}
+
+} // namespace
+
+QString LandingRefusal(const QString &path, WriteKind kind, LinkRule links)
+{
+    if (links == LinkRule::Refuse) {
+        if (const std::optional<QString> target = LinkTargetAt(path))
+            return u"it is a link to "_s + QDir::toNativeSeparators(*target);
+    }
+    const QString landing = WrittenPath(path, links);
     if (const QString refusal = adventureRefusal(path, landing, kind); !refusal.isEmpty())
         return refusal;
     if (const QString refusal = holderRefusal(path, landing, kind); !refusal.isEmpty())
@@ -266,15 +297,16 @@ QString ReserveWorkFileFor(const QString &target, QString *error)
     return work;
 }
 
-bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error, WriteKind kind)
+bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error, WriteKind kind,
+                         LinkRule links)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
         return false;
     };
-    const QString landing = LandingPath(target);
-    if (const QString refusal = LandingRefusal(target, kind); !refusal.isEmpty())
+    const QString landing = WrittenPath(target, links);
+    if (const QString refusal = LandingRefusal(target, kind, links); !refusal.isEmpty())
         return fail(refusal);
     const QByteArray workName = QFile::encodeName(work);
     const int handle = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
@@ -283,7 +315,10 @@ bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *er
     struct stat old{};
     bool ok = true;
     int code = 0;
-    if (::stat(QFile::encodeName(landing).constData(), &old) == 0) {
+    // Under Refuse a link put at the name since the look gives nothing of its file.
+    const int looked = links == LinkRule::Follow ? ::stat(QFile::encodeName(landing).constData(), &old)
+                                                 : ::lstat(QFile::encodeName(landing).constData(), &old);
+    if (looked == 0 && (links == LinkRule::Follow || S_ISREG(old.st_mode))) {
         if (::fchmod(handle, old.st_mode & 07777) != 0) {
             ok = false;
             code = errno;
@@ -368,7 +403,10 @@ bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-ReplacingFile::ReplacingFile(const QString &target, WriteKind kind) : m_target(target), m_kind(kind) {}
+ReplacingFile::ReplacingFile(const QString &target, WriteKind kind, LinkRule links)
+    : m_target(target), m_kind(kind), m_links(links)
+{
+}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -382,7 +420,7 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
     m_cancelled = false;
-    if (const QString refusal = LandingRefusal(m_target, m_kind); !refusal.isEmpty()) {
+    if (const QString refusal = LandingRefusal(m_target, m_kind, m_links); !refusal.isEmpty()) {
         setErrorString(refusal);
         return false;
     }
@@ -458,7 +496,7 @@ bool ReplacingFile::commit()
         setFileName(m_target);
         return true;
     }
-    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError, m_kind)) {
+    if (!ReplaceWithWorkFile(m_work, m_target, &replaceError, m_kind, m_links)) {
         drop();
         setErrorString(replaceError);
         return false;

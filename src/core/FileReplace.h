@@ -3,13 +3,15 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
 namespace orvix::core {
 
 // Every file the programs replace is replaced here, so that it stays what it
 // was: a work file is written beside the file the write lands on, takes that
 // file's mode (and group, where the user may), is flushed to the disk and
 // renamed over it in one step. A symbolic link stays a link; the file it names
-// gets the new content. A kill at any moment leaves the old file or the whole
+// gets the new content (unless the writer refuses links, LinkRule::Refuse). A kill at any moment leaves the old file or the whole
 // new one, and the work file is one the next start removes.
 
 // The file a write to `path` lands on: every symbolic link on the way (a link
@@ -27,6 +29,15 @@ enum class WriteKind {
     OpenAdventure, // the open adventure itself, written whole again (an upgrade, a key change)
 };
 
+// Whether a write may go through a symbolic link standing at the target's own
+// name. A file the author keeps beside the adventure (a walkthrough) is written
+// only as the regular file at its name: a link there may lead anywhere (into
+// someone else's folder, to a system file) when the folder came from elsewhere.
+enum class LinkRule {
+    Follow, // the link stays a link; the file it names gets the new content
+    Refuse, // refused ("it is a link to <target>"); the rename lands on the name itself
+};
+
 // Whether the file `path` lands on is the adventure the program has open.
 bool IsOpenAdventure(const QString &path);
 
@@ -36,8 +47,13 @@ bool IsOpenAdventure(const QString &path);
 // "<file> is an Orvix adventure" (the file named is the one the write lands on),
 // "it is open in another program (<program>, process <pid>)", "it is being
 // upgraded by another program": no write, of any kind, replaces a file
-// another running program holds. Looks at the file the write lands on.
-QString LandingRefusal(const QString &path, WriteKind kind = WriteKind::File);
+// another running program holds. Looks at the file the write lands on; under
+// LinkRule::Refuse a link at `path` is refused first, naming where it leads.
+QString LandingRefusal(const QString &path, WriteKind kind = WriteKind::File, LinkRule links = LinkRule::Follow);
+
+// Where the symbolic link standing at `path` leads, as the link says it;
+// nothing when no link stands there (the folders on the way may be links).
+std::optional<QString> LinkTargetAt(const QString &path);
 
 // `path` as the user gave it, and when it is a link, the file it lands on:
 // "mygame.sav (a link to /games/Castle.tqx)".
@@ -68,7 +84,7 @@ QString ReserveWorkFileFor(const QString &target, QString *error);
 // it could not; the target is then as it was and the work file left to the
 // caller. On success the work file is forgotten as pending.
 bool ReplaceWithWorkFile(const QString &work, const QString &target, QString *error,
-                         WriteKind kind = WriteKind::File);
+                         WriteKind kind = WriteKind::File, LinkRule links = LinkRule::Follow);
 
 // Puts a copy of the file `from` in the place of the file `target` lands on,
 // in the way above. A new file takes the mode of the one copied (a program
@@ -98,7 +114,8 @@ QString WriteFailureReason(int handle, int code);
 class ReplacingFile : public QFile
 {
 public:
-    explicit ReplacingFile(const QString &target, WriteKind kind = WriteKind::File);
+    explicit ReplacingFile(const QString &target, WriteKind kind = WriteKind::File,
+                           LinkRule links = LinkRule::Follow);
     ~ReplacingFile() override;
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
@@ -127,6 +144,7 @@ private:
 
     QString m_target;
     WriteKind m_kind;
+    LinkRule m_links;
     QString m_work;
     bool m_cancelled = false;
     bool m_direct = false; // the target is a work file reserved for a replace: written as it is

@@ -99,6 +99,9 @@ QString SaveRecording(Recorder &recorder, const QString &adventurePath, const QS
             return u"Turn "_s + QString::number(i + 1) + u" holds a command longer than the input line ("_s
                    + QString::number(LongestCommand) + u" characters): the walkthrough is not saved."_s;
     const QString path = WalkthroughPath(adventurePath, name);
+    // Refused before any question: nothing is written through a link.
+    if (const QString why = WalkthroughFileRefusal(path); !why.isEmpty())
+        return why + u" The walkthrough is not saved."_s;
     if (!core::AskToReplace(path, u"Save Walkthrough"_s))
         return u"The walkthrough was not saved."_s;
     QString error;

@@ -1,5 +1,6 @@
 #include "Replay.h"
 
+#include "AcceptedText.h"
 #include "Recorder.h"
 
 #include "core/CoreState.h"
@@ -353,7 +354,11 @@ bool AcceptReplay(const QString &walkPath, const ReplayOutcome &outcome, QString
         *error = u"There is no finished replay to accept."_s;
         return false;
     }
-    return WriteWalkthrough(walkPath, outcome.present, error);
+    const std::optional<QByteArray> bytes = ReadWalkthroughBytes(walkPath, error);
+    if (!bytes)
+        return false;
+    const std::optional<QByteArray> text = AcceptedText(*bytes, outcome, error);
+    return text && WriteWalkthroughText(walkPath, *text, error);
 }
 
 } // namespace orvix::walkthrough

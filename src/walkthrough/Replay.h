@@ -74,9 +74,12 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
 // (in error) naming its line.
 ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, const ReplayOptions &options = {});
 
-// Accept: writes the present answers of a finished replay to `walkPath`
-// through the one replace of files. False and *error when there is nothing
-// to accept (an error, a cancelled replay) or the file cannot be written.
+// Accept: writes the present answers of the turns of a finished replay that
+// differ (or have none recorded) into the walkthrough file `walkPath`, every
+// other line kept byte for byte (AcceptedText), through the one replace of
+// files. False and *error when there is nothing to accept (an error, a
+// cancelled replay), the file is no longer the one replayed, it is no regular
+// file at its name, or it cannot be written.
 bool AcceptReplay(const QString &walkPath, const ReplayOutcome &outcome, QString *error);
 
 // A turn's input as the walkthrough shows it ("> OPEN BOX", "[key]").

@@ -3,6 +3,7 @@
 #include "core/BoundedFile.h"
 #include "core/FileReplace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -223,8 +226,17 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
     return {std::move(walk), QString()};
 }
 
-void WriteAnswer(QByteArray &out, const QString &answer)
+void WriteNotes(QByteArray &out, const QStringList &notes)
 {
+    for (const QString &note : notes)
+        out += note.toUtf8() + '\n';
+}
+
+} // namespace
+
+QByteArray AnswerLines(const QString &answer, const QByteArray &lineEnd)
+{
+    QByteArray out;
     QString text = answer;
     if (text.contains(u'\r'))
         text.remove(u'\r');
@@ -234,17 +246,49 @@ void WriteAnswer(QByteArray &out, const QString &answer)
             out += ' ';
             out += line.toUtf8();
         }
-        out += '\n';
+        out += lineEnd;
     }
+    return out;
 }
 
-void WriteNotes(QByteArray &out, const QStringList &notes)
+QString WalkthroughFileRefusal(const QString &path)
 {
-    for (const QString &note : notes)
-        out += note.toUtf8() + '\n';
+    const QString name = QFileInfo(path).fileName();
+    const QString rule = u" A walkthrough is a regular file beside its adventure"_s;
+    if (const std::optional<QString> target = core::LinkTargetAt(path))
+        return name + u" is refused: it is a link to "_s + QDir::toNativeSeparators(*target) + u'.' + rule
+               + u", never read or written through a link."_s;
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return {}; // none there yet, or a walkthrough file
+    if (S_ISDIR(info.st_mode))
+        return name + u" is refused: it is a folder."_s + rule + u'.';
+    return name + u" is refused: it is not a regular file (a pipe or a device)."_s + rule + u'.';
 }
 
-} // namespace
+std::optional<QByteArray> ReadWalkthroughBytes(const QString &path, QString *error)
+{
+    if (const QString why = WalkthroughFileRefusal(path); !why.isEmpty()) {
+        *error = why;
+        return std::nullopt;
+    }
+    // Opened without following a link: one put at the name since the look is refused too.
+    return core::ReadRegularFileAt(path, LargestWalkthrough, error);
+}
+
+bool HoldsFullForm(const QByteArray &bytes)
+{
+    QByteArrayView all(bytes);
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all = all.sliced(3);
+    const qsizetype end = all.indexOf('\n');
+    return QString::fromUtf8(end < 0 ? all : all.first(end)).trimmed() == kMark;
+}
+
+QByteArray WalkthroughDigest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name)
 {
@@ -259,10 +303,13 @@ ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name)
 ReadResult ReadWalkthrough(const QString &path)
 {
     QString error;
-    const std::optional<QByteArray> bytes = core::ReadBoundedFile(path, LargestWalkthrough, &error);
+    const std::optional<QByteArray> bytes = ReadWalkthroughBytes(path, &error);
     if (!bytes)
         return {std::nullopt, error};
-    return ParseWalkthrough(*bytes, QFileInfo(path).fileName());
+    ReadResult read = ParseWalkthrough(*bytes, QFileInfo(path).fileName());
+    if (read.walk)
+        read.walk->digest = WalkthroughDigest(*bytes);
+    return read;
 }
 
 QByteArray WalkthroughText(const Walkthrough &walk)
@@ -280,7 +327,7 @@ QByteArray WalkthroughText(const Walkthrough &walk)
     out += "type: " + walk.type.toUtf8() + '\n';
     out += "random start: " + QByteArray::number(walk.randomStart) + '\n';
     WriteNotes(out, walk.headNotes);
-    WriteAnswer(out, walk.opening);
+    out += AnswerLines(walk.opening);
     for (const Step &step : walk.steps) {
         WriteNotes(out, step.notes);
         switch (step.kind) {
@@ -290,7 +337,7 @@ QByteArray WalkthroughText(const Walkthrough &walk)
         case StepKind::TimeOut: out += kTimeOut.toUtf8(); break;
         }
         out += '\n';
-        WriteAnswer(out, step.answer);
+        out += AnswerLines(step.answer);
     }
     WriteNotes(out, walk.closingNotes);
     return out;
@@ -310,13 +357,21 @@ QString WrittenRefusal(const QByteArray &text, const QString &name)
 
 bool WriteWalkthrough(const QString &path, const Walkthrough &walk, QString *error)
 {
-    const QByteArray text = WalkthroughText(walk);
+    return WriteWalkthroughText(path, WalkthroughText(walk), error);
+}
+
+bool WriteWalkthroughText(const QString &path, const QByteArray &text, QString *error)
+{
     // What the reader refuses would lose the walkthrough: the file stays as it was.
     if (const QString why = WrittenRefusal(text, QFileInfo(path).fileName()); !why.isEmpty()) {
         *error = why;
         return false;
     }
-    core::ReplacingFile file(path);
+    if (const QString why = WalkthroughFileRefusal(path); !why.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    core::ReplacingFile file(path, core::WriteKind::File, core::LinkRule::Refuse);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = u"The walkthrough cannot be written to "_s + path + u": "_s + file.errorString();
         return false;
@@ -381,11 +436,12 @@ QStringList WalkthroughsOf(const QString &adventurePath)
     const QFileInfo info(adventurePath);
     const QString base = info.completeBaseName();
     QStringList out;
-    const QFileInfoList found =
-        info.absoluteDir().entryInfoList({u"*"_s + kSuffix}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // Folders, links and pipes too: listed, so that the window says why they are refused.
+    const QFileInfoList found = info.absoluteDir().entryInfoList(
+        {u"*"_s + kSuffix}, QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     // The adventure's name may hold characters a name filter reads as a pattern.
     for (const QFileInfo &f : found)
-        if (f.isFile() && !WalkthroughName(f.filePath(), base).isEmpty())
+        if (!WalkthroughName(f.filePath(), base).isEmpty())
             out << f.absoluteFilePath();
     return out;
 }

@@ -64,6 +64,9 @@ struct Walkthrough
     bool handWritten = false;
     QStringList headNotes;    // the author's notes among the heading's lines (before the opening)
     QStringList closingNotes; // those after the last input and its answer
+    // A hash of the bytes it was read from (WalkthroughDigest); empty when it
+    // was not read from a file. Accept writes only onto the very bytes replayed.
+    QByteArray digest;
 };
 
 // The longest command or answer the engine's input line takes.
@@ -77,24 +80,49 @@ struct ReadResult
     QString error; // why it was refused, naming the line
 };
 
-// Reads the walkthrough at `path` (a regular file no larger than
-// LargestWalkthrough). A damaged file is refused naming its line: a line cut
-// short (the file ends inside it), a command or answer longer than
-// LongestCommand, bytes that are not UTF-8, a line of no known form, a header
-// that is missing or not a number where one belongs.
+// Why what stands at the walkthrough's name `path` is no file the program
+// reads or writes as a walkthrough, naming it, or "": a symbolic link (to
+// whatever it leads), a folder, a pipe or a device. A walkthrough is a regular
+// file beside its adventure: a folder from someone else's archive may hold a
+// link at such a name, and nothing is read or written through it.
+QString WalkthroughFileRefusal(const QString &path);
+
+// The bytes of the walkthrough file at `path`: the regular file at that name
+// itself (never through a link), no larger than LargestWalkthrough; nullopt
+// and *error naming why otherwise.
+std::optional<QByteArray> ReadWalkthroughBytes(const QString &path, QString *error);
+
+// Whether the bytes of a walkthrough file are in the full form (its first line
+// is the mark "Orvix walkthrough"), not commands written by hand.
+bool HoldsFullForm(const QByteArray &bytes);
+
+// What identifies the bytes of a walkthrough file (Walkthrough::digest).
+QByteArray WalkthroughDigest(const QByteArray &bytes);
+
+// Reads the walkthrough at `path` (ReadWalkthroughBytes; its digest set). A
+// damaged file is refused naming its line: a line cut short (the file ends
+// inside it), a command or answer longer than LongestCommand, bytes that are
+// not UTF-8, a line of no known form, a header that is missing or not a
+// number where one belongs.
 ReadResult ReadWalkthrough(const QString &path);
-// The same for the bytes of a file named `name`.
+// The same for the bytes of a file named `name` (no digest).
 ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name);
 
 // The walkthrough as its file holds it (the full form).
 QByteArray WalkthroughText(const Walkthrough &walk);
+// An answer as the file holds it: each of its lines marked "|" (and a blank
+// before a line that is not empty), each ended with `lineEnd`.
+QByteArray AnswerLines(const QString &answer, const QByteArray &lineEnd = QByteArrayLiteral("\n"));
 // Why the text of a walkthrough could not be read back, or "": larger than
 // LargestWalkthrough, or a line the reader refuses (`name` names the file).
 QString WrittenRefusal(const QByteArray &text, const QString &name);
-// Writes it to `path` through the one replace of files; false and *error
-// when it could not, or when the reader would refuse what it writes (the
-// file is then as it was).
+// Writes it to `path` through the one replace of files, as the regular file
+// at that name (a link there is refused, never written through); false and
+// *error when it could not, or when the reader would refuse what it writes
+// (the file is then as it was).
 bool WriteWalkthrough(const QString &path, const Walkthrough &walk, QString *error);
+// The same for the text of a walkthrough file.
+bool WriteWalkthroughText(const QString &path, const QByteArray &text, QString *error);
 
 // What identifies an adventure to its walkthroughs.
 struct AdventureIdentity
@@ -118,8 +146,9 @@ QString WalkthroughPath(const QString &adventurePath, const QString &name);
 QString WalkthroughName(const QString &path, const QString &adventureBase);
 // Why `name` cannot name a walkthrough file, or "".
 QString NameRefusal(const QString &name);
-// The walkthroughs beside the adventure file `adventurePath` (regular files
-// "<adventure> - *.walk"), sorted by name.
+// The walkthroughs beside the adventure file `adventurePath`: whatever stands
+// at a name "<adventure> - *.walk", sorted by name; a link, a folder or a pipe
+// there too, for the readers to refuse (WalkthroughFileRefusal).
 QStringList WalkthroughsOf(const QString &adventurePath);
 
 } // namespace orvix::walkthrough

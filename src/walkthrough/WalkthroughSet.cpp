@@ -16,8 +16,14 @@ void WalkthroughSet::refresh()
 {
     m_entries.clear();
     const QString base = QFileInfo(m_adventure).completeBaseName();
-    for (const QString &path : WalkthroughsOf(m_adventure))
+    for (const QString &path : WalkthroughsOf(m_adventure)) {
         m_entries.push_back({path, WalkthroughName(path, base), std::nullopt});
+        // A link, a folder or a pipe at a walkthrough's name is listed as refused at once.
+        if (QString why = WalkthroughFileRefusal(path); !why.isEmpty()) {
+            m_entries.back().outcome = ReplayOutcome{};
+            m_entries.back().outcome->error = std::move(why);
+        }
+    }
 }
 
 bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, const ReplayOptions &options,
@@ -102,9 +108,9 @@ QString WalkthroughSet::printFile() const
 
 QString WalkthroughSet::summary() const
 {
-    int clean = 0, other = 0, open = 0;
+    int clean = 0, other = 0, open = 0, refused = 0;
     for (const Entry &e : m_entries)
-        (!e.outcome ? open : e.outcome->clean() ? clean : other)++;
+        (!e.outcome ? open : !e.outcome->error.isEmpty() ? refused : e.outcome->clean() ? clean : other)++;
     if (m_entries.empty())
         return u"The adventure has no walkthroughs."_s;
     QStringList parts;
@@ -113,6 +119,8 @@ QString WalkthroughSet::summary() const
                      + u" as recorded"_s;
     if (other > 0)
         parts << QString::number(other) + (other == 1 ? u" does not"_s : u" do not"_s);
+    if (refused > 0)
+        parts << QString::number(refused) + u" refused"_s;
     if (open > 0)
         parts << QString::number(open) + u" not replayed"_s;
     return parts.join(u"; "_s) + u'.';

@@ -26,6 +26,9 @@ public:
     explicit WalkthroughSet(const QString &adventurePath);
 
     // Finds the walkthroughs beside the adventure again (results are forgotten).
+    // What stands at a walkthrough's name and is no regular file (a link, a
+    // folder, a pipe) is listed with its refusal as its outcome: never replayed
+    // or accepted.
     void refresh();
     const std::vector<Entry> &entries() const { return m_entries; }
     const QString &adventurePath() const { return m_adventure; }
@@ -54,7 +57,7 @@ public:
     // "<folder>/<adventure> - Walkthroughs.pdf", as every print is named.
     QString printFile() const;
 
-    // "2 walkthroughs play as recorded; 1 differs" (after a replay).
+    // "2 walkthroughs play as recorded; 1 does not; 1 refused" (after a replay).
     QString summary() const;
     // The results as printed: per walkthrough its summary, then each turn
     // that differs or has no recorded answer, recorded and present answer.

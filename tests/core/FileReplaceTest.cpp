@@ -4,6 +4,7 @@
 
 #include "FileTargets.h"
 #include "TestSupport.h"
+#include "core/BoundedFile.h"
 #include "core/FileReplace.h"
 #include "core/WorkFiles.h"
 #include "core/WorkLists.h"
@@ -126,6 +127,54 @@ TEST(FileReplace, FailuresAndRefusalsLeaveEverythingAsItWas)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
+// A file written only as the regular file at its name: a link there (in the
+// folder, out of it, dangling) is refused and its file left as it was; read,
+// nothing but a regular file at the name is taken, a pipe without blocking.
+TEST(FileReplace, ALinkRefusedIsNeitherWrittenNorReadThrough)
+{
+    const QString folder = QFileInfo(tempPath(u"nolinks"_s)).absoluteFilePath();
+    const QString own = writeFile(folder + u"/own.txt"_s, "own");
+    const QString outside = writeFile(tempPath(u"outside/target.txt"_s), "outside");
+    ASSERT_EQ(::symlink("own.txt", QFile::encodeName(folder + u"/inside"_s).constData()), 0);
+    ASSERT_EQ(::symlink("../outside/target.txt", QFile::encodeName(folder + u"/out"_s).constData()), 0);
+    ASSERT_EQ(::symlink("../outside/none.txt", QFile::encodeName(folder + u"/dangling"_s).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/pipe"_s).constData(), 0600), 0);
+    QDir().mkpath(folder + u"/adir"_s);
+    const struct
+    {
+        const char *name, *refusal;
+    } refused[] = {{"inside", "it is a link to own.txt"},
+                   {"out", "it is a link to ../outside/target.txt"},
+                   {"dangling", "it is a link to ../outside/none.txt"},
+                   {"adir", "it is a folder"},
+                   {"pipe", "it is not a regular file"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        const QString path = folder + u'/' + QString::fromUtf8(r.name);
+        EXPECT_TRUE(LandingRefusal(path, WriteKind::File, LinkRule::Refuse).contains(QString::fromUtf8(r.refusal)));
+        ReplacingFile file(path, WriteKind::File, LinkRule::Refuse);
+        EXPECT_FALSE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.errorString().contains(QString::fromUtf8(r.refusal))) << file.errorString().toStdString();
+        QString error;
+        EXPECT_FALSE(ReadRegularFileAt(path, 1024, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(tempPath(u"outside/none.txt"_s)));
+    QString error;
+    EXPECT_EQ(ReadRegularFileAt(own, 1024, &error).value_or("none"), "own") << error.toStdString();
+    EXPECT_FALSE(ReadRegularFileAt(own, 2, &error));
+    EXPECT_TRUE(error.contains(u"is larger than"_s)) << error.toStdString();
+    // A regular file at the name is replaced as ever; other writers still write through links.
+    ReplacingFile file(own, WriteKind::File, LinkRule::Refuse);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("new");
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(ReadRegularFileAt(own, 1024).value_or("none"), "new");
+    EXPECT_EQ(ReadRegularFileAt(outside, 1024).value_or("none"), "outside");
+    ASSERT_TRUE(writeThrough(folder + u"/out"_s, "through", &error)) << error.toStdString();
+    EXPECT_EQ(ReadRegularFileAt(outside, 1024).value_or("none"), "through");
 }
 
 // A writer killed (-9) while its work file is open and still empty (as an

@@ -192,7 +192,8 @@ TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
     const QString lines = played.lines.join(u'\n');
     EXPECT_TRUE(lines.contains(u"turn 3 (> NORTH): unexplained: the adventure answers \"[CLS] A yard."_s))
         << lines.toStdString();
-    EXPECT_TRUE(lines.contains(u"turn 2 (> UNLOCK DOOR): explained by \"1 texts read back changed: Message 0\""_s))
+    // The command stands as the author wrote it.
+    EXPECT_TRUE(lines.contains(u"turn 2 (> unlock door): explained by \"1 texts read back changed: Message 0\""_s))
         << lines.toStdString();
     EXPECT_EQ(ide::ExportFinishedLine(0, played.unexplained),
               u"Export finished; 1 walkthrough answers otherwise on the read-back, unexplained, listed above"_s);

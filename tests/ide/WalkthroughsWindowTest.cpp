@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -30,6 +31,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -250,6 +253,70 @@ TEST_F(Walkthroughs, AcceptKeepsNotesAndBlankLines)
     });
     notesInPlace();
     replayInWindow([](ide::frmWalkthroughs &walks) { EXPECT_EQ(listed(walks, 0), u"notes - plays as recorded"_s); });
+}
+
+// A link at a walkthrough's name (to a walkthrough in the folder, to a file
+// outside it, to a system file) is listed as refused, naming where it leads,
+// as soon as the window opens and after a Replay; Accept is never offered for
+// it, Save Walkthrough refuses the name, and nothing behind a link is written.
+TEST_F(Walkthroughs, ALinkAtAWalkthroughsNameIsListedAsRefused)
+{
+    const QByteArray byHand = "LOOK\nINVENTORY\n";
+    const QString real = test::writeFile(tempPath(u"games/Walk - real.walk"_s), byHand);
+    const QString outside = test::writeFile(tempPath(u"elsewhere/target.txt"_s), "the user's own file\n");
+    const QString games = QFileInfo(real).absolutePath();
+    const struct
+    {
+        const char *name, *target;
+        int row;
+    } links[] = {{"inside", "Walk - real.walk", 0}, {"outside", "../elsewhere/target.txt", 1},
+                 {"system", "/etc/hostname", 3}};
+    for (const auto &l : links)
+        ASSERT_EQ(::symlink(l.target, QFile::encodeName(games + u"/Walk - "_s + QString::fromUtf8(l.name) + u".walk"_s)
+                                          .constData()),
+                  0);
+    const QByteArray system = contents(u"/etc/hostname"_s);
+    const auto refusedListed = [&](ide::frmWalkthroughs &walks) {
+        ASSERT_EQ(walks.lstWalks->count(), 4);
+        for (const auto &l : links) {
+            const QString name = QString::fromUtf8(l.name);
+            EXPECT_EQ(listed(walks, l.row), name + u" - Walk - "_s + name + u".walk is refused: it is a link to "_s
+                                                + QString::fromUtf8(l.target)
+                                                + u". A walkthrough is a regular file beside its adventure, never "
+                                                  "read or written through a link."_s);
+            walks.lstWalks->setCurrentRow(l.row);
+            EXPECT_FALSE(walks.cmdAccept->isEnabled()) << l.name;
+        }
+    };
+    bool shown = false;
+    whenShown<ide::frmWalkthroughs>([&](ide::frmWalkthroughs &walks) {
+        refusedListed(walks);
+        EXPECT_EQ(listed(walks, 2), u"real"_s);
+        QTest::mouseClick(walks.cmdReplay, Qt::LeftButton);
+        refusedListed(walks);
+        EXPECT_EQ(walks.lblResult->text(), u"1 does not; 3 refused."_s);
+        walks.lstWalks->setCurrentRow(2);
+        EXPECT_EQ(listed(walks, 2), u"real - 3 turns have no recorded answer"_s);
+        EXPECT_TRUE(walks.cmdAccept->isEnabled()) << "the regular file beside it is the author's to accept";
+        shown = true;
+        QTest::mouseClick(walks.cmdClose, Qt::LeftButton);
+    });
+    w.action(u"mnuUToolWalks"_s)->trigger();
+    EXPECT_TRUE(shown);
+
+    // Save Walkthrough under the name a link stands at is refused before any question.
+    ASSERT_NO_FATAL_FAILURE(playInRunAndTest({u"LOOK"_s}, [](engine::frmOrvEngMain &eng) {
+        test::prompts().expectInput(u"walkthrough"_s, u"outside"_s).expectMessage(u"is refused: it is a link"_s);
+        eng.mnuFileSaveWalk->trigger();
+    }));
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(contents(outside), "the user's own file\n");
+    EXPECT_EQ(contents(real), byHand);
+    EXPECT_EQ(contents(u"/etc/hostname"_s), system);
+    for (const auto &l : links)
+        EXPECT_EQ(QFileInfo(games + u"/Walk - "_s + QString::fromUtf8(l.name) + u".walk"_s).symLinkTarget().isEmpty(),
+                  false)
+            << l.name;
 }
 
 // Accept of a walkthrough whose answers would outgrow what the reader takes

@@ -223,9 +223,15 @@ TEST(WalkthroughFile, FilesBesideTheAdventure)
     EXPECT_FALSE(NameRefusal(u"a/b"_s).isEmpty());
     EXPECT_FALSE(NameRefusal(u" "_s).isEmpty());
     EXPECT_TRUE(NameRefusal(u"to the tower"_s).isEmpty());
-    // A folder by the name of a walkthrough is none.
+    // A folder by the name of a walkthrough is listed, to be refused.
     QDir().mkpath(orvix::test::tempPath(u"Castle - e.walk"_s));
-    EXPECT_EQ(WalkthroughsOf(adventure).size(), 2);
+    const QStringList withFolder = WalkthroughsOf(adventure);
+    ASSERT_EQ(withFolder.size(), 3);
+    EXPECT_TRUE(WalkthroughFileRefusal(withFolder[0]).isEmpty());
+    EXPECT_TRUE(WalkthroughFileRefusal(withFolder[2]).contains(u"it is a folder"_s));
+    const ReadResult folder = ReadWalkthrough(withFolder[2]);
+    EXPECT_FALSE(folder.walk);
+    EXPECT_TRUE(folder.error.contains(u"Castle - e.walk is refused: it is a folder"_s)) << folder.error.toStdString();
 }
 
 TEST(WalkthroughFile, IdentityIsTypeAndNameOrTitle)
