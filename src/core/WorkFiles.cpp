@@ -159,8 +159,9 @@ QString targetOfWorkName(const QString &name)
 // Whether the work file or folder at `path` stands where the program makes
 // it: beside the file its name is made from, or the file `writing` the sweep
 // is made for (an import into a new adventure). A name of ours anywhere else,
-// not known by the time it was made, may be the user's. A read-back's folder names no file (it goes in whatever
-// temporary folder its program was given) and stands anywhere.
+// not known by the time it was made, may be the user's. A read-back's folder
+// names no file (it goes in whatever temporary folder its program was given)
+// and stands anywhere.
 bool besideItsTarget(const QString &path, const QString &writing)
 {
     const QFileInfo info(path);
