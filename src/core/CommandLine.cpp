@@ -17,7 +17,11 @@ void describe(const CommandLineSpec &spec, QCommandLineParser &parser)
     parser.setApplicationDescription(spec.description);
     for (const QCommandLineOption &option : spec.options)
         parser.addOption(option);
-    parser.addHelpOption();
+    parser.addOption(QCommandLineOption({u"h"_s, u"help"_s}, u"Displays help on commandline options."_s));
+    // Qt's own options are not the programs' to list: "--help-all" is taken as "--help".
+    QCommandLineOption all(u"help-all"_s);
+    all.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(all);
     parser.addVersionOption();
 }
 
