@@ -13,15 +13,14 @@ using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application exists: no window, and no display needed.
+    if (orvix::core::AnsweredHelpOrVersion(orvix::ide::IdeCommandLine(), argc, argv))
+        return 0;
     QApplication app(argc, argv);
     const orvix::ide::IdeOptions options = orvix::ide::ParseIdeOptions(QApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "orvix: %s\n", qPrintable(options.error));
         return 2;
-    }
-    if (options.helpOnly) {
-        std::fputs(qPrintable(orvix::ide::IdeUsage()), stdout);
-        return 0;
     }
     // Set before the settings are read: developer mode keeps its own keys.
     orvix::core::coreState().DeveloperMode = options.developer;

@@ -172,7 +172,8 @@ std::optional<LockOwner> liveOther(const QString &file, bool clearLeftOver)
     const LockState state = InspectLockFile(file);
     if (state.look == LockLook::Live)
         return ownLock(state.owner) ? std::nullopt : std::optional<LockOwner>(state.owner);
-    if (clearLeftOver && LeftOverLock(state))
+    // A name like a mark's may be the user's file: only a mark the programs recorded as made goes.
+    if (clearLeftOver && LeftOverLock(state) && RecordedAsMade(file))
         RemoveLeftOverLock(file);
     return std::nullopt;
 }
@@ -313,13 +314,14 @@ bool AdventureLock::join(const QString &canonical)
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString name =
             lockFile + u'-' + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
-        auto mark = std::make_unique<LockFile>(name);
+        // Recorded before its name stands: a kill at any moment leaves no
+        // mark, or one known for the program's (see liveOther).
+        auto mark = std::make_unique<LockFile>(name, MakePendingFile);
         RegisterPendingFile(name);
         const LockFile::Result result = mark->tryLock();
         if (result != LockFile::Result::Taken)
             ForgetPendingFile(name);
         if (result == LockFile::Result::Taken) {
-            RecordPendingFile(name);
             m_mark = std::move(mark);
             m_byte = holdByte(canonical, kBesideByte);
             m_adventure = canonical;

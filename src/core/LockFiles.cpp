@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -345,6 +346,11 @@ std::optional<LockOwner> ProgramHoldingByte(const QString &path, qint64 byte)
 
 LockFile::LockFile(const QString &path) : m_path(path) {}
 
+LockFile::LockFile(const QString &path, std::function<int(const QString &)> make)
+    : m_path(path), m_make(std::move(make))
+{
+}
+
 LockFile::~LockFile()
 {
     unlock();
@@ -355,8 +361,9 @@ LockFile::Result LockFile::tryLock()
     if (m_handle >= 0)
         return Result::Taken;
     m_error = 0;
-    const int handle = ::open(encoded(m_path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int handle = m_make ? m_make(m_path)
+                              : ::open(encoded(m_path).constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (handle < 0) {
         m_error = errno;
         if (m_error != EEXIST)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orvix::core {
@@ -86,6 +87,10 @@ public:
     enum class Result { Taken, Held, NotAFile, CannotWrite };
 
     explicit LockFile(const QString &path);
+    // One whose file `make` makes new at the path (a handle, or -1 with errno
+    // EEXIST when something stands there): a maker that records what it
+    // made, so that only that file is ever removed as a left-over mark.
+    LockFile(const QString &path, std::function<int(const QString &)> make);
     ~LockFile();
     LockFile(const LockFile &) = delete;
     LockFile &operator=(const LockFile &) = delete;
@@ -101,6 +106,7 @@ public:
 
 private:
     QString m_path;
+    std::function<int(const QString &)> m_make;
     int m_handle = -1;
     int m_error = 0;
 };

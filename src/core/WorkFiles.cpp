@@ -158,9 +158,10 @@ QString targetOfWorkName(const QString &name)
 
 // Whether the work file or folder at `path` stands where the program makes
 // it: beside the file its name is made from, or the file `writing` the sweep
-// is made for (an import into a new adventure). A name of ours anywhere else
-// is the user's. A read-back's folder names no file (it goes in whatever
-// temporary folder its program was given) and stands anywhere.
+// is made for (an import into a new adventure). A name of ours anywhere else,
+// not known by the time it was made, may be the user's. A read-back's folder
+// names no file (it goes in whatever temporary folder its program was given)
+// and stands anywhere.
 bool besideItsTarget(const QString &path, const QString &writing)
 {
     const QFileInfo info(path);
@@ -448,10 +449,11 @@ bool stillTheOneMade(const QString &path, const QString &identity)
 // whole, when it is still what the program made: a name of its own and the
 // identity it recorded when it made it. Anything else is left alone (an
 // entry of an earlier version, of a name whose file was never recorded, or of
-// a file never made, is only forgotten). Only
-// what stands beside its target goes (see besideItsTarget); a file recorded
-// where none stands stays listed for the import that writes that target.
-// False when something stays that should go.
+// a file never made, is only forgotten). A file whose target never came to be
+// (a Save As to a new name killed while writing) goes by the time it was
+// made, which no file made since shares; where the file system keeps no such
+// time, only what stands beside its target goes (see besideItsTarget), and
+// the rest stays listed. False when something stays that should go.
 bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &writing)
 {
     QString identity;
@@ -459,8 +461,8 @@ bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &
     const QFileInfo info(path);
     if (identity.isEmpty() || !ownWorkName(info.fileName()) || !stillTheOneMade(path, identity))
         return true;
-    if (!besideItsTarget(path, writing))
-        return !identity.startsWith(u'#');
+    if (!identity.contains(u'@') && !besideItsTarget(path, writing))
+        return false;
     struct stat status{};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !ownKindThere(path, status))
         return true;
@@ -482,6 +484,22 @@ bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &
     }
     return gone;
 }
+
+} // namespace
+
+bool RecordedAsMade(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString named = canonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
+    const QStringList list = ReadWorkList(WorkList::Pending);
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString &entry) {
+        const qsizetype bar = entry.indexOf(u'|');
+        QString identity;
+        return bar > 0 && splitIdentity(entry.mid(bar + 1), &identity) == named && stillTheOneMade(named, identity);
+    });
+}
+
+namespace {
 
 // "Game.zip.Ab12Cd" for "Game.zip": the name, a dot and six letters or digits.
 bool isTempNameOf(const QString &name, const QString &base)

@@ -32,6 +32,10 @@ int MakePendingFile(const QString &path);
 // ("#device:inode@made"); empty when nothing stands there.
 QString FileIdentity(const QString &path);
 void ForgetPendingFile(const QString &path);
+// Whether what stands at `path` is a file a program of the user's recorded
+// as made there (by any process): an entry names it with the identity that
+// stands there now. A file of the same name the user made is not.
+bool RecordedAsMade(const QString &path);
 // A registered hidden folder (an import's ".Castle.tqx-import-*") goes whole.
 
 // A hidden file name from `templatePath`, its last "XXXXXX" made letters and

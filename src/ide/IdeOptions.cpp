@@ -1,51 +1,32 @@
 #include "IdeOptions.h"
 
-#include <QCommandLineParser>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
-namespace {
 
-const QCommandLineOption &developerOption()
+const core::CommandLineSpec &IdeCommandLine()
 {
-    static const QCommandLineOption option(u"developer"_s,
-                                           u"Show the maintenance tables and columns of the adventure."_s);
-    return option;
+    static const core::CommandLineSpec spec{
+        u"orvix"_s,
+        u"Orvix IDE: authoring environment for text adventures."_s,
+        {QCommandLineOption(u"developer"_s, u"Show the maintenance tables and columns of the adventure."_s)}};
+    return spec;
 }
-
-void describe(QCommandLineParser &parser)
-{
-    parser.setApplicationDescription(u"Orvix IDE: authoring environment for text adventures."_s);
-    parser.addOption(developerOption());
-    parser.addHelpOption();
-}
-
-} // namespace
 
 IdeOptions ParseIdeOptions(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    describe(parser);
+    const core::CommandLine line = core::ReadCommandLine(IdeCommandLine(), arguments);
     IdeOptions options;
-    if (!parser.parse(arguments)) {
-        options.error = parser.errorText();
-        return options;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        options.error = u"Unexpected argument: "_s + parser.positionalArguments().constFirst();
-        return options;
-    }
-    options.helpOnly = parser.isSet(u"help"_s) || parser.isSet(u"help-all"_s);
-    options.developer = parser.isSet(developerOption());
+    options.helpOnly = line.helpOnly;
+    options.versionOnly = line.versionOnly;
+    options.error = line.error;
+    options.developer = line.given.contains(u"developer"_s);
     return options;
 }
 
 QString IdeUsage()
 {
-    QCommandLineParser parser;
-    describe(parser);
-    return parser.helpText();
+    return core::CommandLineUsage(IdeCommandLine());
 }
 
 } // namespace orvix::ide

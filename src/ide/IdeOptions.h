@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,14 @@ struct IdeOptions
     bool developer = false;
     // "--help": the usage text is shown and the program ends.
     bool helpOnly = false;
+    // "--version": the version is shown and the program ends.
+    bool versionOnly = false;
     // Set when the arguments cannot be read; the program ends with it.
     QString error;
 };
+
+// The options of the authoring program's command line.
+const core::CommandLineSpec &IdeCommandLine();
 
 // Reads the arguments (the program's name first, as in argv).
 IdeOptions ParseIdeOptions(const QStringList &arguments);

@@ -1,5 +1,6 @@
 #include "TableViews.h"
 
+#include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/TableCatalogue.h"
@@ -107,11 +108,33 @@ std::optional<TableView> ShownViewOf(int currentSet, int esNum, const QList<int>
     return treeTags.isEmpty() ? wanted : first;
 }
 
+namespace {
+
+// The flags table holds every flag any type may have; the view shows those
+// of the open adventure's type alone, the ones its editors and Verify take.
+void openTypesFlags(const TableView &view, const QString &order)
+{
+    const QString type = core::coreState().AdventureType;
+    const int highest = adventure::HighestAuthorFlag(type);
+    QString where = u"(flgnum>=0 and flgnum<=?)"_s;
+    QVariantList params{highest};
+    if (adventure::FlagInRange(type, adventure::FirstEngineFlag)) {
+        where += u" or (flgnum>=? and flgnum<=?)"_s;
+        params << adventure::FirstEngineFlag << adventure::HighestEngineFlag;
+    }
+    core::OpenTable(view.slot, view.fields, where, order, params);
+}
+
+} // namespace
+
 OpenedView OpenView(const TableView &view)
 {
     using namespace core;
     const QString order = view.order == u"*TablesOrder"_s ? DefaultSortOrder(Slot::Tables) : view.order;
-    OpenTable(view.slot, view.fields, view.where, order);
+    if (view.currentSet == Slot::Flags && view.where.isEmpty())
+        openTypesFlags(view, order);
+    else
+        OpenTable(view.slot, view.fields, view.where, order);
 
     OpenedView opened;
     opened.slot = view.slot;

@@ -88,12 +88,14 @@ void frmVerify::Timer1_Timer()
     vs.VerifyPassed = passed;
     if (passed) {
         vs.VerifyDone = true;
-        if (vs.RunTestMode)
+        if (vs.RunTestMode) {
             accept();
-        return;
+            return;
+        }
     }
     cmdOK->setEnabled(true);
-    cmdPrint->setEnabled(true);
+    // A check that passed found nothing to print.
+    cmdPrint->setEnabled(!passed);
 }
 
 void frmVerify::cmdOK_Click()

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
+#include "core/StartupSettings.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/WidgetPromptService.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
 
@@ -28,6 +31,34 @@ TEST(ProgramWindows, IdeWindowOpensAndQuitsFromItsMenu)
     EXPECT_TRUE(window.isVisible());
     window.action(u"mnuFileExit"_s)->trigger();
     EXPECT_FALSE(window.isVisible());
+}
+
+// "--help" and "--version" answer on the terminal and end the program: no
+// window opens, and none could (no display is named to either program).
+TEST(ProgramWindows, HelpAndVersionAnswerWithoutAWindow)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(u"HOME"_s, orvix::test::tempPath(u"home"_s));
+    for (const QString &program : {u"orvix"_s, u"orvix-engine"_s}) {
+        const QString file = QString::fromUtf8(program == u"orvix"_s ? ORVIX_IDE_FOLDER : ORVIX_PLAYER_FOLDER)
+                             + u'/' + program;
+        for (const QString &option : {u"--help"_s, u"-h"_s, u"--version"_s}) {
+            SCOPED_TRACE((program + u' ' + option).toStdString());
+            QProcess run;
+            run.setProcessEnvironment(environment);
+            run.start(file, {option});
+            ASSERT_TRUE(run.waitForFinished(20000));
+            EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+            const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+            if (option == u"--version"_s)
+                EXPECT_EQ(out, program + u' ' + orvix::core::ProgramVersionText() + u'\n');
+            else
+                EXPECT_TRUE(out.startsWith(u"Usage: "_s + program + u" [options]\n"_s)) << out.toStdString();
+        }
+    }
 }
 
 TEST(ProgramWindows, PlayerWindowOpens)

@@ -318,6 +318,46 @@ TEST_F(AdventureLockTest, APipeAtALockOrAMarkHoldsNothingUp)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+// Files of the user's named like the marks beside a lock (notes kept beside
+// the adventure, a name ending in eight hex digits) hold no lock and have
+// stood for long, yet no program made them: opening the adventure, alone or
+// beside a holder, leaves them as they were, also with a mark a killed
+// program left beside them (which goes).
+TEST_F(AdventureLockTest, FilesNamedLikeMarksThatNoProgramMadeStay)
+{
+    const QString lockFile = AdventureLock::lockPath(adventure);
+    const QStringList users{lockFile + u"-notes.txt"_s, lockFile + u"-0a1b2c3d"_s};
+    const time_t then = time(nullptr) - 3600;
+    const struct timeval times[2] = {{then, 0}, {then, 0}};
+    for (const QString &path : users) {
+        test::writeFile(path, "the user's notes");
+        ::utimes(QFile::encodeName(path).constData(), times);
+    }
+    LockHolder killed(adventure, u"hold"_s);
+    LockHolder holder(adventure, u"take"_s);
+    ASSERT_TRUE(killed.isReady() && holder.isReady());
+    ASSERT_EQ(holder.take(), u"held 0"_s);
+    ASSERT_EQ(killed.take(), u"beside "_s + QString::number(holder.pid()));
+    killed.kill();
+
+    AdventureLock beside;
+    const core::HoldResult held = beside.hold(adventure);
+    ASSERT_TRUE(held.other);
+    EXPECT_EQ(held.other->pid, holder.pid());
+    EXPECT_FALSE(beside.holdsLock());
+    holder.kill();
+    AdventureLock alone;
+    EXPECT_TRUE(alone.take(adventure));
+    EXPECT_FALSE(AdventureLock::otherOwner(adventure));
+    alone.release();
+    beside.release();
+    for (const QString &path : users)
+        EXPECT_EQ(fileBytes(path), "the user's notes") << path.toStdString();
+    QStringList left =
+        QDir(QFileInfo(adventure).path()).entryList({u".*"_s}, QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList{QFileInfo(users.at(1)).fileName(), QFileInfo(users.at(0)).fileName()}));
+}
+
 // A program that opens the adventure beside the holder is seen by the next,
 // also once the holder has gone; when it lets go, nothing of it stays.
 TEST_F(AdventureLockTest, AProgramOpenedBesideTheHolderIsSeenAfterTheHolderDies)

@@ -599,12 +599,12 @@ TEST(PendingFiles, AKeyOthersMayReachIsNoKey)
     EXPECT_EQ(RemoveStalePendingFiles(), QStringList{stale});
 }
 
-// Entries carrying a time (of registration, or of making) name files and a
-// folder under work names in a folder where the adventure or archive those
-// names stand beside does not exist: they are the user's, made there since,
-// and nothing of them goes. Beside the target named, the same entries sweep
-// what was recorded as made.
-TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
+// Entries carrying the time a name was registered name files and a folder
+// under work names that were never recorded as made: where the adventure or
+// archive those names stand beside does not exist, they are the user's, made
+// there since, and nothing of them goes. A file recorded as made goes whether
+// its target came to be or not (a write to a new name killed midway).
+TEST(PendingFiles, OnlyWhatWasRecordedAsMadeGoesWhereTheTargetIsAbsent)
 {
     for (const bool targetsThere : {false, true}) {
         SCOPED_TRACE(targetsThere ? "targets there" : "no targets");
@@ -612,7 +612,7 @@ TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
         const QString file = writeFile(folder + u"/.Notes.txt-Ab12Cd.tmp"_s, "the user's");
         const QString hidden = folder + u"/.Notes.tqx-import-Cd34Ef"_s;
         writeFile(hidden + u"/letter.txt"_s, "the user's");
-        const QString recorded = writeFile(folder + u"/.Diary.tqx-new-Ef56Gh"_s, "the user's");
+        const QString recorded = writeFile(folder + u"/.Diary.tqx-new-Ef56Gh"_s, "the program's");
         const QString temp = writeFile(folder + u"/.Book.zip-Gh78Ij.tmp.Qw12Er"_s, "the user's");
         if (targetsThere)
             for (const char *target : {"Notes.txt", "Notes.tqx", "Diary.tqx", "Book.zip"})
@@ -630,20 +630,60 @@ TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
         });
         QStringList removed = RemoveStalePendingFiles();
         removed.sort();
-        if (!targetsThere) {
-            EXPECT_EQ(removed, QStringList());
-            for (const QString &kept : {file, hidden + u"/letter.txt"_s, recorded, temp})
-                EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
-        } else {
-            // A name with its time alone names nothing the program recorded as made.
-            QStringList gone{recorded, temp};
-            gone.sort();
-            EXPECT_EQ(removed, gone);
-            EXPECT_TRUE(QFileInfo::exists(file));
-        }
-        // The file recorded as made stays listed for an import into its target.
-        EXPECT_EQ(ReadWorkList(WorkList::Pending).size(), targetsThere ? 0 : 1);
+        // A name with its time alone names nothing the program recorded as made.
+        QStringList gone{recorded};
+        if (targetsThere)
+            gone << temp;
+        gone.sort();
+        EXPECT_EQ(removed, gone);
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(QFileInfo::exists(hidden + u"/letter.txt"_s));
+        EXPECT_EQ(QFileInfo::exists(temp), !targetsThere);
+        EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList());
         EXPECT_EQ(ReadWorkList(WorkList::PendingTemps), QStringList());
+    }
+}
+
+// A Save As (or a New Adventure) to a new name killed while it wrote leaves
+// its work file and the database's journal beside a name that never came to
+// be. The next start removes both and forgets them; a second start finds
+// nothing. An entry without the time of making (as a file system that keeps
+// none records it) does not prove the file beside no target the program's: it stays.
+TEST(PendingFiles, AWriteToANewNameKilledMidwayLeavesNothingAfterTheNextStart)
+{
+    for (const bool timeKept : {true, false}) {
+        SCOPED_TRACE(timeKept ? "time of making kept" : "no time of making");
+        const QString folder = QFileInfo(tempPath(timeKept ? u"killed"_s : u"killed-untimed"_s)).absoluteFilePath();
+        QDir().mkpath(folder);
+        QString error;
+        const QString work = ReservePendingName(folder + u"/.SA4.tqx-XXXXXX.tmp"_s, &error);
+        ASSERT_FALSE(work.isEmpty()) << error.toStdString();
+        const int handle = MakePendingFile(work);
+        ASSERT_GE(handle, 0);
+        ::close(handle);
+        const QString journal = writeFile(work + u"-journal"_s, "a journal");
+        // The writer is gone: its entry names a process that has ended.
+        const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
+        ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+            for (QString &entry : entries) {
+                if (entry.startsWith(mine))
+                    entry.replace(0, mine.size(), QString::number(EndedProcessId()) + u'|');
+                if (!timeKept) // "#dev:ino" alone, as such a file system records it
+                    entry.replace(QRegularExpression(u"@[0-9]+\\|"_s), u"|"_s);
+            }
+            return true;
+        });
+        QStringList removed = RemoveStalePendingFiles();
+        removed.sort();
+        if (timeKept) {
+            EXPECT_EQ(removed, (QStringList{work, journal}));
+            EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList());
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        } else {
+            EXPECT_EQ(removed, QStringList());
+            EXPECT_TRUE(QFileInfo::exists(work));
+        }
+        EXPECT_EQ(RemoveStalePendingFiles(), QStringList());
         ChangeWorkList(WorkList::Pending, [](QStringList &entries) {
             entries.clear();
             return true;
@@ -653,8 +693,9 @@ TEST(PendingFiles, NothingGoesWhereTheTargetNamedIsAbsent)
 
 // A replace of a work file makes a work file of its own beside it; a kill
 // after the inner one was renamed over the outer leaves it beside the user's
-// file alone. It goes while the file it was finally made for stands.
-TEST(PendingFiles, AWorkFileOfAWorkFileGoesBesideTheFileItWasMadeFor)
+// file alone, or beside nothing when the file it was finally made for never
+// came to be. It goes either way, and nothing else does.
+TEST(PendingFiles, AWorkFileOfAWorkFileGoes)
 {
     for (const bool targetThere : {false, true}) {
         SCOPED_TRACE(targetThere ? "target there" : "no target");
@@ -667,13 +708,10 @@ TEST(PendingFiles, AWorkFileOfAWorkFileGoesBesideTheFileItWasMadeFor)
             entries = {ended + identityEntry(inner) + inner};
             return true;
         });
-        const QStringList removed = RemoveStalePendingFiles();
-        EXPECT_EQ(removed, targetThere ? QStringList{inner} : QStringList());
-        EXPECT_EQ(QFileInfo::exists(inner), !targetThere);
-        ChangeWorkList(WorkList::Pending, [](QStringList &entries) {
-            entries.clear();
-            return true;
-        });
+        EXPECT_EQ(RemoveStalePendingFiles(), QStringList{inner});
+        EXPECT_FALSE(QFileInfo::exists(inner));
+        EXPECT_EQ(QFileInfo::exists(folder + u"/Game.ext"_s), targetThere);
+        EXPECT_EQ(ReadWorkList(WorkList::Pending), QStringList());
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using orvix::test::tempPath;
@@ -149,6 +151,38 @@ TEST_F(EntryCommands, FlagsComeInTwentyFivesBelowTheEnginesOwn)
     core::coreState().AdventureType = u"ORV"_s;
     test::prompts().expectMessage(u"Extended flags cannot be used in an ORV type Adventure"_s);
     run(u"mnufileAddEntry");
+}
+
+// The flags table holds the flags of every type; the view shows those the
+// adventure's type has, so no flag past its range is opened for editing.
+TEST_F(EntryCommands, TheFlagsViewShowsTheTypesFlagsAlone)
+{
+    ASSERT_EQ(count(u"SELECT count(*) FROM Flags WHERE flgnum BETWEEN 0 AND 1024"_s), 1025);
+    struct Case
+    {
+        const char16_t *type;
+        int shown;
+        int highestBelowTheEngines;
+        bool enginesOwn;
+    };
+    for (const Case &c : {Case{u"Brenn", 33, 32, false}, Case{u"ORV", 281, 255, true},
+                          Case{u"Orvix", 1025, 999, true}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString());
+        core::coreState().AdventureType = QString::fromUtf16(c.type);
+        run(u"mnuViewFlag");
+        const core::RecordsetPtr rs = w.gridModel()->recordset();
+        ASSERT_EQ(w.gridModel()->rowCount(), c.shown);
+        int highestBelow = -1;
+        bool engines = false;
+        for (int row = 0; row < w.gridModel()->rowCount(); ++row) {
+            const int flag = rs->valueAt(row, rs->fieldIndex(u"flgnum"_s)).toInt();
+            if (flag < 1000)
+                highestBelow = std::max(highestBelow, flag);
+            engines = engines || flag >= 1000;
+        }
+        EXPECT_EQ(highestBelow, c.highestBelowTheEngines);
+        EXPECT_EQ(engines, c.enginesOwn);
+    }
 }
 
 TEST_F(EntryCommands, ACharacterSetIsACopyOfSetZeroUnderATypedName)

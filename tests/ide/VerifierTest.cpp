@@ -951,19 +951,24 @@ TEST_F(Verifier, PrintErrorsWrapsALongFindingOntoThePage)
     EXPECT_EQ(printed, wide + u"after"_s);
 }
 
-TEST_F(Verifier, WindowFromFileVerifyStaysOpenWithButtonsOff)
+// File > Verify Adventure keeps a passing check open with its lines until
+// its OK (nothing to print: Print Errors stays off).
+TEST_F(Verifier, WindowFromFileVerifyThatPassesStaysOpenUntilItsOk)
 {
     bool checked = false;
     ide::runTestHooks().onVerifierShown = [&checked](QWidget &window) {
         auto &v = static_cast<ide::frmVerify &>(window);
         v.Timer1_Timer();
         EXPECT_TRUE(v.statusText().endsWith(u"No Errors Found\r\n"_s));
-        EXPECT_FALSE(v.cmdOK->isEnabled());
+        EXPECT_TRUE(v.cmdOK->isEnabled());
         EXPECT_FALSE(v.cmdPrint->isEnabled());
         EXPECT_TRUE(v.isVisible());
         EXPECT_TRUE(ide::verifyState().VerifyPassed);
         checked = true;
-        v.close();
+        v.cmdOK->click();
+        EXPECT_FALSE(v.isVisible());
+        if (v.isVisible())
+            v.close();
     };
     ide::verifyState().SourceType = u"UnOrv"_s;
     w.action(u"mnuFileVerify"_s)->trigger();

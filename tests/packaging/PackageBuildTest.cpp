@@ -4,6 +4,7 @@
 #include "support/PlayHarness.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/CommandLine.h"
 #include "core/Settings.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "packaging/PackageBuild.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <unistd.h>
 
@@ -155,6 +158,43 @@ TEST_F(PackageBuild, TheArchiveHoldsExactlyThePackageFilesAndTheAdventurePlaysFr
     const QString opening = harness.output();
     EXPECT_FALSE(opening.trimmed().isEmpty());
     EXPECT_FALSE(harness.type(u"look"_s).trimmed().isEmpty());
+}
+
+// The player that came with the program, packaged with a small game: it
+// carries no debug information, so the archive stays small, and unpacked
+// into another folder it runs there (asked its version: no window, no display).
+TEST_F(PackageBuild, TheProgramsOwnPlayerPackagesSmallAndRunsUnpackedElsewhere)
+{
+    const QString own = QString::fromUtf8(ORVIX_ENGINE_PROGRAM);
+    PackageSession session;
+    session.programEngineFolders = {QFileInfo(own).absolutePath()};
+    prompts().expectMessage(u"Copy the engine that came with Orvix"_s, core::PromptAnswer::Yes);
+    ASSERT_NE(OpenPackage(session, true), OpenOutcome::Refused);
+    const QString archive = tempPath(u"out/Castle.zip"_s);
+    QDir().mkpath(tempPath(u"out"_s));
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+        .expectMessage(u"Castle has been ZIPped into "_s + archive);
+    ASSERT_EQ(build(session, QString(), true), BuildOutcome::Finished);
+    EXPECT_LT(QFileInfo(archive).size(), 5 * 1024 * 1024);
+    const QByteArray player = zipEntry(archive, u"orvix-engine"_s);
+    ASSERT_FALSE(player.isEmpty());
+    for (const char *section : {".debug_info", ".debug_line", ".debug_str"})
+        EXPECT_FALSE(player.contains(section)) << section;
+
+    const QString unpacked = writeFile(tempPath(u"elsewhere/orvix-engine"_s), player);
+    ASSERT_TRUE(QFile::setPermissions(unpacked, QFile::permissions(unpacked) | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(tempPath(u"elsewhere"_s));
+    run.start(unpacked, {u"--version"_s});
+    ASSERT_TRUE(run.waitForFinished(20000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardOutput()), core::VersionLine(u"orvix-engine"_s));
 }
 
 TEST_F(PackageBuild, AnExistingArchiveIsReplacedOnlyAfterAskingAndNeverByAPackageFile)
