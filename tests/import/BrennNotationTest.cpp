@@ -66,6 +66,7 @@ struct GameListing
     QStringList messages{u"Nothing happens."_s};
     QString workshop = u"You are in a workshop."_s;
     std::optional<QStringList> systemMessages = RealSystemMessages;
+    bool objectWords = true;
 
     QByteArray text(const QByteArray &fixture) const
     {
@@ -101,7 +102,8 @@ struct GameListing
         for (const auto &[word, number] : words)
             out += u"0000: Word "_s + QString::number(number).rightJustified(3) + u": "_s + word + u"\r\n"_s;
         out += u"0000: Object   0 is initially in room 0.\r\n0001: Object   1 is initially carried.\r\n"_s;
-        out += u"0000: Object   0 named LANT\r\n0001: Object   1 named KEY\r\n"_s;
+        if (objectWords)
+            out += u"0000: Object   0 named LANT\r\n0001: Object   1 named KEY\r\n"_s;
         if (systemMessages)
             section(u"System message"_s, u"System messages"_s, *systemMessages);
         return out.toUtf8() + fixture.mid(fixture.indexOf("User-defined graphics"));
@@ -253,15 +255,21 @@ TEST_F(BrennNotation, AListShowsALongObjectTextWhole)
 // taken, and the status says so.
 TEST_F(BrennNotation, AListingWithoutSystemMessagesImports)
 {
-    GameListing game;
-    game.systemMessages.reset();
-    ASSERT_TRUE(imported(game.text(fixture())));
-    EXPECT_TRUE(log.text.contains(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s))
-        << log.text.toStdString();
-    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 17"_s).toString(), u"You have played"_s);
-    const QString transcript = played({u"WAIT"_s, u"TURN"_s});
-    EXPECT_TRUE(QRegularExpression(u"You have played \\d+ turns\\."_s).match(transcript).hasMatch())
-        << transcript.toStdString();
+    for (const bool objectWords : {true, false}) {
+        SCOPED_TRACE(objectWords ? "with object words" : "without object words");
+        GameListing game;
+        game.systemMessages.reset();
+        game.objectWords = objectWords;
+        const QString name = objectWords ? u"Words.tqx"_s : u"NoWords.tqx"_s;
+        ASSERT_TRUE(imported(game.text(fixture()), name));
+        EXPECT_TRUE(log.text.contains(
+            u"The listing holds no system messages: those of a new Brenn adventure are taken."_s))
+            << log.text.toStdString();
+        EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 17"_s).toString(), u"You have played"_s);
+        const QString transcript = played({u"WAIT"_s, u"TURN"_s}, name);
+        EXPECT_TRUE(QRegularExpression(u"You have played \\d+ turns\\."_s).match(transcript).hasMatch())
+            << transcript.toStdString();
+    }
 }
 
 } // namespace
