@@ -183,6 +183,7 @@ TEST_F(BrennNotation, TextsKeepEveryCharacterTheListingNames)
         QString listing, stored, shown;
     } cases[] = {
         {u">"_s, u"&gt;"_s, u">"_s},
+        {u"x &amp;gt; y"_s, u"x &amp;gt; y"_s, u"x &gt; y"_s},
         {u"a<b c"_s, u"a&lt;b c"_s, u"a<b c"_s},
         {u"Fish & chips, 2 > 1 < 3."_s, u"Fish &amp; chips, 2 &gt; 1 &lt; 3."_s, u"Fish & chips, 2 > 1 < 3."_s},
         {u"Press &gt; to go on &amp; &lt;on&gt;."_s, u"Press &gt; to go on &amp; &lt;on&gt;."_s,
