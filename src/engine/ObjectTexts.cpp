@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "EngineError.h"
+#include "adventure/ScreenLines.h"
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
@@ -27,9 +28,13 @@ const QString &Engine::objectText(int obj)
 namespace {
 
 // An object's text as a name: its newline marks as blanks, its leading
-// article dropped (or lower-cased), up to its first full stop.
-QString nameOf(QString text, int keepArticle)
+// article dropped (or lower-cased), up to its first full stop. A Brenn
+// game's text laid out for its screen first has the breaks the screen made
+// joined again, so a word broken at the last column is whole.
+QString nameOf(QString text, int keepArticle, bool brenn)
 {
+    if (brenn)
+        text = adventure::JoinScreenLines(text);
     text.replace(core::coreState().strCurChr, u" "_s);
     text = core::StringFunctions(text, u"compress"_s);
     if (text.isEmpty())
@@ -56,13 +61,13 @@ const QString &Engine::ObjectDescription(int obj, int keepArticle)
     // Worked out once for each text of the object: "_" asks for it in every
     // message of every object of a DOALL.
     const QString &text = objectText(obj);
-    return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(text, keepArticle); });
+    return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(text, keepArticle, m_brenn); });
 }
 
 const PreparedText &Engine::shownWithName(const QString &text, int obj)
 {
     const QString &objectRaw = objectText(obj);
-    return m_shown.messageWithName(text, obj, objectRaw, [&] { return nameOf(objectRaw, 0); });
+    return m_shown.messageWithName(text, obj, objectRaw, [&] { return nameOf(objectRaw, 0, m_brenn); });
 }
 
 void Engine::PrintObjectDescription(int obj, int keepArticle)

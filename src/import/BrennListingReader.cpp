@@ -9,6 +9,7 @@
 #include "core/LineReader.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -176,6 +177,17 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
     if (m_stream->atEnd() && m_stream->endsMidLine() && !m_picturesWhole)
         throwPartLine();
 
+    {
+        // A character set tag is checked against the sets this listing has.
+        const bool charSets = std::exchange(core::coreState().UseCharSets, m_useCharSets);
+        try {
+            checkTextTags();
+        } catch (...) {
+            core::coreState().UseCharSets = charSets;
+            throw;
+        }
+        core::coreState().UseCharSets = charSets;
+    }
     LoadWordNums();
     m_flags.PrintFlagAnal(m_reporter);
     m_reporter.ShowBar(false);

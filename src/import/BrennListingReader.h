@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrennText.h"
 #include "FlagAnalysis.h"
 
 #include "dbcreate/ImportAdditions.h"
@@ -110,6 +111,8 @@ private:
     void takeTextHeader(TextKind kind, TextSection &section, const QString &line);
     void writeTextEntry(TextKind kind, TextSection &section);
     void noteTextLines(TextKind kind, const TextSection &section);
+    void noteTextTags(TextKind kind, const TextSection &section, std::vector<HandedOnTag> &tags);
+    void checkTextTags();
     void LoadConns(const QString &line);
     void takeExit(const QString &line);
     void writeExits(bool atHeader);
@@ -120,6 +123,7 @@ private:
     void LoadVoc(const QString &line);
     void LoadObjLoc(const QString &line);
     void LoadObjWord(const QString &line);
+    bool endsWithoutSystemMessages(const QString &line);
     int countOnLine(const QString &line, const QString &before, const QString &after);
 
     // Character set and pictures.
@@ -196,6 +200,14 @@ private:
     std::map<std::pair<QString, int>, int> m_words;
     std::map<int, int> m_objectStarts;
     std::map<int, int> m_objectWords;
+    // The tags the texts hand on, with the text ("message 3") and the line.
+    struct TextTag
+    {
+        QString text;
+        int line = 0;
+        HandedOnTag tag;
+    };
+    std::vector<TextTag> m_textTags;
     // Pictures written by this import, for the closing check.
     QList<int> m_pictures;
 };

@@ -10,6 +10,8 @@
 #include "adventure/StoredText.h"
 #include "core/Error.h"
 #include "core/CoreState.h"
+#include "core/LineReader.h"
+#include "core/Markup.h"
 #include "core/Database.h"
 #include "core/Routines.h"
 
@@ -24,13 +26,6 @@ constexpr int LargestEntry = 255;
 QString Compressed(const QString &text)
 {
     return core::CompressText(text);
-}
-
-QString WithoutTrailingBlanks(QString text)
-{
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
 }
 
 int ItemCount(const QString &text)
@@ -212,7 +207,9 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     section.lastLine = line;
     if (line.contains(u'\t'))
         warn(adventure::TabNote() + u"."_s); // the entry's text makes it the tag
-    section.text += WithoutTrailingBlanks(line) + core::coreState().strCurChr;
+    // A blank at the end of a line is the text's, as the game printed it
+    // ("You have scored " before the score).
+    section.text += line + core::coreState().strCurChr;
     section.textLines.push_back(m_lineNo);
 }
 
@@ -286,10 +283,12 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     // A TAB becomes the tab tag after the listing's own layout, which would
     // take it for the Brenn screen's half-line mark.
     const auto stored = [](QString text) { return text.replace(u'\t', adventure::TabTag()); };
+    // System message 22 keeps its percent signs and its lines as written.
+    const bool kept = kind == TextKind::SystemMessages && section.number == 22;
+    ReadListingText read = ReadBrennText(gathered, m_version, !kept);
+    noteTextTags(kind, section, read.tags);
     if (kind == TextKind::SystemMessages) {
-        // System message 22 is kept as the listing writes it, without the margin.
-        const QString text =
-            stored(section.number == 22 ? WithoutListingMargin(gathered) : ConvertUnBrennDesc(gathered, m_version));
+        const QString text = stored(read.stored);
         if (db.scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum = ?"_s, {section.number}).toInt() > 0)
             db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, section.number});
         else
@@ -297,7 +296,7 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
         section.text.clear();
         return;
     }
-    const QString text = stored(ConvertUnBrennDesc(gathered, m_version));
+    const QString text = stored(read.stored);
     if (kind == TextKind::Objects)
         db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "_s
                    u"objlocdesc, objweight, objattr, objattrn) VALUES (?, ?, '_', 255, '_', 255, 252, ?, 0, '', 0)"_s,
@@ -309,6 +308,31 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     else
         db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {section.number, text});
     section.text.clear();
+}
+
+// The tags a text hands on to the program, each with the line it stands on:
+// they are checked against the adventure's tags once the listing is read.
+void BrennListingReader::noteTextTags(TextKind kind, const TextSection &section, std::vector<HandedOnTag> &tags)
+{
+    for (HandedOnTag &tag : tags) {
+        const size_t index = size_t(std::max(0, tag.line));
+        const int line = index < section.textLines.size() ? section.textLines[index] : section.headerLine;
+        m_textTags.push_back({RuleOf(int(kind)).label.toLower() + u' ' + QString::number(section.number), line,
+                              std::move(tag)});
+    }
+}
+
+// A tag the program cannot show is refused at its line, quoted as written.
+void BrennListingReader::checkTextTags()
+{
+    const core::TagCheckMemo memo;
+    for (const TextTag &t : m_textTags) {
+        QString reason;
+        if (core::ValidateTag(t.tag.tag.mid(1, t.tag.tag.size() - 2), reason))
+            continue;
+        throw ListingFault(t.line, t.text + u", its text at \""_s + t.tag.written + u"\": "_s + reason + u": \""_s
+                                       + core::QuotedStart(m_stream->lineAt(t.line).trimmed()) + u"\""_s);
+    }
 }
 
 void BrennListingReader::noteTextLines(TextKind kind, const TextSection &section)
@@ -483,14 +507,28 @@ void BrennListingReader::requireEveryObject(const std::map<int, int> &lines, con
     }
 }
 
+// The system messages may be left out: the character set follows then.
+bool BrennListingReader::endsWithoutSystemMessages(const QString &line)
+{
+    if (!line.contains(u"User-defined graphics"_s))
+        return false;
+    m_state = 12;
+    m_refeed = false;
+    m_reporter.AddToStatusCR(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s);
+    return true;
+}
+
 void BrennListingReader::LoadObjLoc(const QString &line)
 {
     const bool toSystemMessages = line.contains(u"There are "_s) && line.contains(u" System messages."_s);
-    if (toSystemMessages || (line.contains(u"Object "_s) && line.contains(u" named "_s))) {
+    const bool toGraphics = line.contains(u"User-defined graphics"_s);
+    if (toSystemMessages || toGraphics || (line.contains(u"Object "_s) && line.contains(u" named "_s))) {
         requireEveryObject(m_objectStarts, u"its initial location"_s);
         m_state += toSystemMessages ? 2 : 1;
         m_reporter.AddToStatus(u"Loaded Brenn Object Initial Locations.\r\n"_s);
         m_refeed = true;
+        if (toGraphics && endsWithoutSystemMessages(line))
+            return;
         if (toSystemMessages) {
             m_systemMessages.announced = countOnLine(line, u"There are "_s, u" System messages."_s);
             m_systemMessages.announcedLine = m_lineNo;
@@ -531,10 +569,13 @@ void BrennListingReader::LoadObjLoc(const QString &line)
 
 void BrennListingReader::LoadObjWord(const QString &line)
 {
-    if (line.contains(u"There are "_s) && line.contains(u" System messages."_s)) {
+    const bool toGraphics = line.contains(u"User-defined graphics"_s);
+    if (toGraphics || (line.contains(u"There are "_s) && line.contains(u" System messages."_s))) {
         requireEveryObject(m_objectWords, u"its word"_s);
         m_state += 1;
         m_reporter.AddToStatus(u"Loaded Brenn Object Words. \r\nObjects given a weight of 0 and no Object Adjective. \r\n"_s);
+        if (toGraphics && endsWithoutSystemMessages(line))
+            return;
         m_systemMessages.announced = countOnLine(line, u"There are "_s, u" System messages."_s);
         m_systemMessages.announcedLine = m_lineNo;
         bar(1, std::max(1, m_systemMessages.announced), 1);

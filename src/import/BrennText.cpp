@@ -3,7 +3,6 @@
 #include "ListingText.h"
 
 #include "core/CoreState.h"
-#include "core/Routines.h"
 #include "repair/VersionText.h"
 
 #include <QRegularExpression>
@@ -16,218 +15,298 @@ namespace orvix::import {
 namespace {
 
 constexpr int ScreenColumns = 32;
+// The print comma moves a line not yet half full to this column.
+constexpr int TabColumn = 16;
 // The listing writes every line of a text after a margin of six blanks.
 constexpr qsizetype ListingMargin = 6;
 // A tab count beyond a few screen lines is no layout but a damaged listing;
-// it is left as written rather than grown into a huge text.
+// it is handed on as written rather than grown into a huge text.
 constexpr int LargestTabCount = 255;
-const QString Crlf = u"\r\n"_s;
+// An entity's name and a percent escape's digits are a few characters.
+constexpr qsizetype LongestEntityName = 8;
+constexpr qsizetype LongestEscapeDigits = 4;
+// The first character code the screen shows as a character, taking a column.
+constexpr int FirstShownCode = 32;
 
-// A tab count or an escape's digits are a few characters: a longer stretch
-// up to the closing mark is plain text, looked at no further.
-constexpr qsizetype LongestTagBody = 32;
-
-// Replaces each "<TAB n>" by n blanks. A tag whose count is not a number (such
-// as a "<TAB>" the listing wrote itself) is left as it stands. One pass over
-// the text, so a long line costs no more than its length.
-QString ExpandTabCounts(const QString &text)
+// One piece of a text as the screen takes it.
+struct Unit
 {
-    QString out;
-    qsizetype copied = 0;
-    qsizetype from = 0;
-    qsizetype close = -1; // the first ">" at or after the last tag looked at
-    while (true) {
-        const qsizetype start = text.indexOf(u"<TAB"_s, from);
-        if (start < 0)
-            break;
-        if (close < start)
-            close = text.indexOf(u'>', start);
-        if (close < 0)
-            break;
-        const qsizetype length = close - start - 4;
-        const auto count = length <= LongestTagBody ? ParseWhole(text.mid(start + 4, length), 0, LargestTabCount)
-                                                    : std::nullopt;
-        if (!count) {
-            from = start + 1;
-            continue;
-        }
-        out += QStringView(text).mid(copied, start - copied);
-        out += QString(*count, u' ');
-        copied = close + 1;
-        from = copied;
-    }
-    if (copied == 0)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
-}
-
-// Replaces each "%hh;" by the character-code tag "<#=n>". A "%" without a
-// hexadecimal number before the next ";" is plain text.
-QString ExpandPercentEscapes(const QString &text)
-{
-    QString out;
-    qsizetype copied = 0;
-    qsizetype from = 0;
-    qsizetype end = -1; // the first ";" at or after the last "%" looked at
-    while (true) {
-        const qsizetype start = text.indexOf(u'%', from);
-        if (start < 0)
-            break;
-        if (end < start)
-            end = text.indexOf(u';', start);
-        if (end < 0)
-            break;
-        const QStringView digits = QStringView(text).mid(start + 1, end - start - 1);
-        bool ok = digits.size() >= 1 && digits.size() <= 4;
-        for (qsizetype i = 0; ok && i < digits.size(); ++i) {
-            const QChar c = digits.at(i);
-            ok = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        }
-        if (!ok) {
-            from = start + 1;
-            continue;
-        }
-        out += QStringView(text).mid(copied, start - copied);
-        out += u"<#="_s + QString::number(digits.toInt(nullptr, 16)) + u">"_s;
-        copied = end + 1;
-        from = copied;
-    }
-    if (copied == 0)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
-}
-
-// The layout's column counter and output text. It walks the text by index
-// and never copies what is still to come, so its work grows with the text's
-// length alone, however long a line or a word is.
-class Layout
-{
-public:
-    QString run(const QString &text);
-
-private:
-    void layLine(QStringView line);
-    void layWord(QStringView word);
-    void place(QStringView piece);
-    qsizetype takeTags(QStringView word, qsizetype at);
-
-    int m_column = 0;
-    QString m_out;
+    enum Kind : quint8 { Char, Blank, Tag, Tab, Break } kind = Char;
+    QChar ch;       // of a Char
+    QString stored; // a Tag as stored, or a Char whose stored form is an entity of ours
+    int width = 0;  // the columns a Tag takes
 };
 
-QString Layout::run(const QString &text)
+// The entities the notation writes: the character each names, or the
+// program's tag of a Spectrum character.
+struct Entity
+{
+    QStringView name;
+    QChar ch;
+    QStringView tag;
+};
+constexpr Entity Entities[] = {
+    {u"lt", u'<', {}},        {u"gt", u'>', {}},    {u"amp", u'&', {}}, {u"quot", u'"', {}},
+    {u"apos", u'\'', {}},     {u"pound", {}, u"<#=96>"}, {u"copy", {}, u"<#=127>"},
+};
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The columns a tag of ours takes: a character code shows a character.
+int TagWidth(const QString &tag)
+{
+    if (!tag.startsWith(u"<#="_s) || !tag.endsWith(u'>'))
+        return 0;
+    const auto code = ParseWhole(tag.mid(3, tag.size() - 4), 0, 65535);
+    return code && *code >= FirstShownCode ? 1 : 0;
+}
+
+// Reads the notation of one text into units. Each "<" and "&" looks only a
+// short way ahead, or up to the next ">" found once for the line, so a long
+// line costs no more than its length.
+class NotationReader
+{
+public:
+    NotationReader(bool escapes, std::vector<Unit> &units, std::vector<HandedOnTag> &tags)
+        : m_escapes(escapes), m_units(units), m_tags(tags) {}
+
+    void readLine(QStringView line, int lineIndex);
+
+private:
+    qsizetype percent(QStringView line, qsizetype at);
+    qsizetype entity(QStringView line, qsizetype at);
+    qsizetype bracket(QStringView line, qsizetype at);
+    void character(QChar c) { m_units.push_back({c == u' ' ? Unit::Blank : Unit::Char, c, {}, 0}); }
+    void tag(const QString &stored, const QString &written)
+    {
+        m_units.push_back({Unit::Tag, {}, stored, TagWidth(stored)});
+        m_tags.push_back({m_line, stored, written});
+    }
+
+    bool m_escapes;
+    std::vector<Unit> &m_units;
+    std::vector<HandedOnTag> &m_tags;
+    int m_line = 0;
+    qsizetype m_close = -1; // the first ">" at or after the last "<" looked at (-2: none left)
+    qsizetype m_open = -1;  // the first "<" after the last "<" looked at (-2: none left)
+};
+
+void NotationReader::readLine(QStringView line, int lineIndex)
+{
+    m_line = lineIndex;
+    m_close = m_open = -1;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const QChar c = line.at(i);
+        qsizetype next = i + 1;
+        if (c == u'%' && m_escapes)
+            next = percent(line, i);
+        else if (c == u'&')
+            next = entity(line, i);
+        else if (c == u'<')
+            next = bracket(line, i);
+        else
+            character(c);
+        i = next;
+    }
+}
+
+// "%hh;" is the character code hh; "%25;" and "%%25;" are no character of
+// the text. A "%" that opens no escape is itself.
+qsizetype NotationReader::percent(QStringView line, qsizetype at)
+{
+    const QStringView rest = line.mid(at);
+    if (rest.startsWith(u"%%25;"))
+        return at + 5;
+    if (rest.startsWith(u"%25;"))
+        return at + 4;
+    qsizetype end = 1;
+    while (end < rest.size() && end <= LongestEscapeDigits && IsHexDigit(rest.at(end)))
+        ++end;
+    if (end == 1 || end >= rest.size() || rest.at(end) != u';') {
+        character(u'%');
+        return at + 1;
+    }
+    const int code = rest.mid(1, end - 1).toInt(nullptr, 16);
+    tag(u"<#="_s + QString::number(code) + u">"_s, rest.left(end + 1).toString());
+    return at + end + 1;
+}
+
+// An entity the notation writes is the character it names; an "&" that
+// opens none is itself.
+qsizetype NotationReader::entity(QStringView line, qsizetype at)
+{
+    qsizetype end = at + 1;
+    while (end < line.size() && end - at <= LongestEntityName && line.at(end).isLetter())
+        ++end;
+    if (end < line.size() && line.at(end) == u';') {
+        const QStringView name = line.mid(at + 1, end - at - 1);
+        for (const Entity &e : Entities) {
+            if (name != e.name)
+                continue;
+            if (e.tag.isEmpty())
+                character(e.ch);
+            else
+                m_units.push_back({Unit::Tag, {}, e.tag.toString(), TagWidth(e.tag.toString())});
+            return end + 1;
+        }
+        if (name == u"sp") { // the program's own hard blank
+            m_units.push_back({Unit::Char, u' ', u"&sp;"_s, 0});
+            return end + 1;
+        }
+    }
+    character(u'&');
+    return at + 1;
+}
+
+// A "<" opens a tag when a ">" closes it on the line, with no "<" between,
+// and a letter, "/", "#" or "," follows it; otherwise it is itself.
+qsizetype NotationReader::bracket(QStringView line, qsizetype at)
+{
+    if (m_close != -2 && m_close < at)
+        m_close = line.indexOf(u'>', at);
+    if (m_close < 0)
+        m_close = -2;
+    if (m_open != -2 && m_open <= at)
+        m_open = line.indexOf(u'<', at + 1);
+    if (m_open < 0)
+        m_open = -2;
+    const QChar first = at + 1 < line.size() ? line.at(at + 1) : QChar();
+    const bool opens = m_close >= 0 && (m_open < 0 || m_open > m_close)
+                       && (first.isLetter() || first == u'/' || first == u'#' || first == u',');
+    if (!opens) {
+        character(u'<');
+        return at + 1;
+    }
+    const QStringView body = line.mid(at + 1, m_close - at - 1);
+    const QString name = body.toString().toUpper();
+    const qsizetype next = m_close + 1;
+    if (name == u"BR"_s) {
+        m_units.push_back({Unit::Break, {}, {}, 0});
+    } else if (name == u"BLINK"_s || name == u"/BLINK"_s) {
+        const QString flash = name.startsWith(u'/') ? u"</FLASH>"_s : u"<FLASH>"_s;
+        m_units.push_back({Unit::Tag, {}, flash, 0});
+    } else if (name == u","_s || name == u"TAB"_s) {
+        m_units.push_back({Unit::Tab, {}, {}, 0});
+    } else if (const auto count = name.startsWith(u"TAB"_s) ? ParseWhole(name.mid(3), 0, LargestTabCount)
+                                                            : std::nullopt) {
+        for (int k = 0; k < *count; ++k)
+            character(u' ');
+    } else {
+        tag(u"<"_s + name + u">"_s, line.mid(at, next - at).toString());
+    }
+    return next;
+}
+
+// The stored form of a character: "&", "<" and ">" as our entities.
+void AppendChar(QString &out, const Unit &u)
+{
+    if (!u.stored.isEmpty())
+        out += u.stored;
+    else if (u.ch == u'&')
+        out += u"&amp;"_s;
+    else if (u.ch == u'<')
+        out += u"&lt;"_s;
+    else if (u.ch == u'>')
+        out += u"&gt;"_s;
+    else
+        out += u.ch;
+}
+
+QString Plain(const std::vector<Unit> &units, const QString &mark)
+{
+    QString out;
+    for (const Unit &u : units) {
+        switch (u.kind) {
+        case Unit::Char:
+        case Unit::Blank: AppendChar(out, u); break;
+        case Unit::Tag: out += u.stored; break;
+        case Unit::Tab: out += u"<TAB>"_s; break;
+        case Unit::Break: out += mark; break;
+        }
+    }
+    return out;
+}
+
+// The Spectrum screen breaks a line where it fills the 32 columns, inside a
+// word too; a blank that comes at the last column starts the next line. A
+// line that fills the columns and ends where the author ends it is followed
+// by the screen's own break, so the author's break shows an empty line, as
+// on the screen. Nothing else is added.
+QString LaidOut(const std::vector<Unit> &units, const QString &mark)
+{
+    QString out;
+    out.reserve(qsizetype(units.size()) + qsizetype(units.size()) / ScreenColumns + 8);
+    int column = 0;
+    for (const Unit &u : units) {
+        switch (u.kind) {
+        case Unit::Blank:
+        case Unit::Char:
+        case Unit::Tag: {
+            const int width = u.kind == Unit::Tag ? u.width : 1;
+            if (width > 0 && column >= ScreenColumns) {
+                out += mark;
+                column = 0;
+            }
+            if (u.kind == Unit::Tag)
+                out += u.stored;
+            else
+                AppendChar(out, u);
+            column += width;
+            break;
+        }
+        case Unit::Tab:
+            if (column < TabColumn) {
+                out += u"<TAB>"_s;
+                column = TabColumn;
+            } else {
+                out += mark;
+                column = 0;
+            }
+            break;
+        case Unit::Break:
+            if (column >= ScreenColumns)
+                out += mark;
+            out += mark;
+            column = 0;
+            break;
+        }
+    }
+    return out;
+}
+
+bool LaysOut(const QString &listingVersion)
+{
+    // The version is read as numbers, field by field: 00.8.2 is 0.8.2.
+    static const QRegularExpression numbers(u"^[0-9]+(\\.[0-9]+)*$"_s);
+    const QString version = listingVersion.trimmed();
+    return numbers.match(version).hasMatch() && repair::CompareVersions(version, u"0.8.2"_s) == 0;
+}
+
+ReadListingText Read(const QString &text, bool escapes, bool layout)
 {
     const QString mark = core::coreState().strCurChr;
-    m_out.clear();
-    m_column = 0;
-    qsizetype lineStart = 0;
-    while (true) {
-        qsizetype lineEnd = mark.isEmpty() ? -1 : text.indexOf(mark, lineStart);
-        const bool last = lineEnd < 0;
-        if (last)
-            lineEnd = text.size();
-        if (lineEnd > lineStart)
-            layLine(QStringView(text).mid(lineStart, lineEnd - lineStart));
-        if (last)
+    ReadListingText read;
+    std::vector<Unit> units;
+    units.reserve(size_t(text.size()));
+    NotationReader reader(escapes, units, read.tags);
+    qsizetype start = 0;
+    for (int index = 0;; ++index) {
+        const qsizetype end = mark.isEmpty() ? -1 : text.indexOf(mark, start);
+        reader.readLine(QStringView(text).mid(start, end < 0 ? -1 : end - start), index);
+        if (end < 0)
             break;
-        m_column = 0;
-        m_out += Crlf;
-        lineStart = lineEnd + mark.size();
+        units.push_back({Unit::Break, {}, {}, 0});
+        start = end + mark.size();
     }
-    return m_out.replace(Crlf, mark);
-}
-
-void Layout::layLine(QStringView line)
-{
-    qsizetype wordStart = 0;
-    while (true) {
-        qsizetype wordEnd = line.indexOf(u' ', wordStart);
-        const bool last = wordEnd < 0;
-        if (last)
-            wordEnd = line.size();
-        layWord(line.mid(wordStart, wordEnd - wordStart));
-        if (m_column + 1 > ScreenColumns) {
-            m_out += Crlf + u" "_s;
-            m_column = 0;
-        } else {
-            m_out += u" "_s;
-        }
-        if (last)
-            break;
-        m_column += 1;
-        wordStart = wordEnd + 1;
-    }
-}
-
-// Text between tags is placed; each run of tags is taken as it comes.
-void Layout::layWord(QStringView word)
-{
-    qsizetype at = 0;
-    while (at < word.size()) {
-        const qsizetype open = word.indexOf(u'<', at);
-        if (open < 0) {
-            place(word.mid(at));
-            return;
-        }
-        if (open > at)
-            place(word.mid(at, open - at));
-        at = takeTags(word, open);
-    }
-}
-
-// A piece that does not fit is broken at the last column, as the screen
-// breaks it; a rest longer than a whole line is broken again.
-void Layout::place(QStringView piece)
-{
-    qsizetype from = 0;
-    while (piece.size() - from + m_column > ScreenColumns) {
-        const int room = ScreenColumns - m_column;
-        m_out += piece.mid(from, room);
-        m_out += Crlf;
-        from += room;
-        m_column = 0;
-    }
-    m_out += piece.mid(from);
-    m_column += int(piece.size() - from);
-}
-
-// Takes the tags that follow one another from `at` (a "<"); returns where
-// the text after them starts.
-qsizetype Layout::takeTags(QStringView word, qsizetype at)
-{
-    static const QString tags = u"<BRI,<CHA,<FNT,<INK,</BR,<FLA,</FL,<PAP,<INV,</IN,<OVE,</OV,<TAB"_s;
-    while (at < word.size() && word.at(at) == u'<') {
-        const qsizetype close = word.indexOf(u'>', at);
-        const qsizetype length = close < 0 ? word.size() - at : close + 1 - at;
-        const QString tag = word.mid(at, length).toString().toUpper();
-        at += length;
-        const int entry = core::ItemIndex(tag.left(4), u","_s, tags);
-        if (entry >= 0 && entry <= 11) {
-            m_out += tag;
-        } else if (entry == 12) {
-            if (m_column <= 15) {
-                m_out += tag;
-                m_column = 16;
-            } else {
-                m_out += Crlf;
-                m_column = 0;
-            }
-        }
-        if (tag.startsWith(u"<#"_s))
-            m_out += tag;
-    }
-    return at;
+    read.stored = layout ? LaidOut(units, mark) : Plain(units, mark);
+    return read;
 }
 
 } // namespace
-
-QString ConvertTabs(const QString &text)
-{
-    Layout layout;
-    return layout.run(text);
-}
 
 QString WithoutListingMargin(const QString &text)
 {
@@ -242,25 +321,19 @@ QString WithoutListingMargin(const QString &text)
     return lines.join(mark);
 }
 
-QString ConvertUnBrennDesc(const QString &input, const QString &listingVersion)
+ReadListingText ReadBrennText(const QString &text, const QString &listingVersion, bool escapesAndLayout)
 {
-    QString text = WithoutListingMargin(input);
-    static const std::pair<QString, QString> replacements[] = {
-        {u"%%25;"_s, QString()},     {u"%25;"_s, QString()},      {u"&pound;"_s, u"<#=96>"_s},
-        {u"&copy;"_s, u"<#=127>"_s}, {u"<BR>"_s, QString()},      {u"<BLINK>"_s, u"<FLASH>"_s},
-        {u"</BLINK>"_s, u"</FLASH>"_s}, {u"&"_s, u"&amp;"_s},
-    };
-    for (const auto &[found, replacement] : replacements)
-        text.replace(found, found == u"<BR>"_s ? core::coreState().strCurChr : replacement);
-    text = ExpandTabCounts(text);
-    text.replace(u"<,>"_s, u"<TAB>"_s);
-    text = ExpandPercentEscapes(text);
-    // The version is read as numbers, field by field: 00.8.2 is 0.8.2.
-    static const QRegularExpression numbers(u"^[0-9]+(\\.[0-9]+)*$"_s);
-    const QString version = listingVersion.trimmed();
-    if (numbers.match(version).hasMatch() && repair::CompareVersions(version, u"0.8.2"_s) == 0)
-        return ConvertTabs(text);
-    return text;
+    return Read(WithoutListingMargin(text), escapesAndLayout, escapesAndLayout && LaysOut(listingVersion));
+}
+
+QString ConvertUnBrennDesc(const QString &text, const QString &listingVersion)
+{
+    return ReadBrennText(text, listingVersion).stored;
+}
+
+QString ConvertTabs(const QString &text)
+{
+    return Read(text, true, true).stored;
 }
 
 } // namespace orvix::import

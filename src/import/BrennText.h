@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace orvix::import {
 
 // The listing's margin (up to six blanks) taken from the start of every
@@ -9,14 +11,39 @@ namespace orvix::import {
 // separated by the stored newline mark.
 QString WithoutListingMargin(const QString &text);
 
-// The texts of a Brenn listing in the program's marked-up form: the margin
-// taken from every line, the listing's entities and tags turned
-// into ours, tab counts and percent escapes resolved and, for listings of
-// version "0.8.2", the words laid out in the 32 columns of the Spectrum screen.
-// Lines are separated by the stored newline mark on the way in and out.
+// A tag a text hands on to the program as it stands: one of the program's
+// own, a character code of a percent escape, or one the notation does not
+// know. Whether the program can show it is asked of the adventure's tags.
+struct HandedOnTag
+{
+    int line = 0;    // the text's line it stands on, 0 for the first
+    QString tag;     // as stored: "<INK=2>"
+    QString written; // as the listing writes it: "<ink=2>", "%14;"
+};
+
+struct ReadListingText
+{
+    QString stored;
+    std::vector<HandedOnTag> tags;
+};
+
+// A text of a Brenn listing read whole, in the program's marked-up form:
+// the margin taken from every line; the notation's entities the characters
+// they name and its tags the program's; a "<" or ">" that opens or closes no
+// tag, and an "&" that opens no entity, the character itself (written once
+// in the program's mark-up); tab counts and percent escapes resolved; and,
+// for listings of version "0.8.2", the words laid out in the 32 columns of
+// the Spectrum screen. No blank is added, and every break the listing
+// holds stays where it stands. Without `escapesAndLayout` (a text the
+// listing keeps as written) a percent sign is itself and nothing is laid
+// out. Lines are separated by the stored newline mark on the way in and out.
+ReadListingText ReadBrennText(const QString &text, const QString &listingVersion, bool escapesAndLayout = true);
+
+// The stored text alone.
 QString ConvertUnBrennDesc(const QString &text, const QString &listingVersion);
 
-// The 32-column layout on its own (the stored newline mark separates lines).
+// A text without a margin laid out in 32 columns (the stored newline mark
+// separates lines).
 QString ConvertTabs(const QString &text);
 
 } // namespace orvix::import

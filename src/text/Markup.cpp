@@ -2,6 +2,8 @@
 
 #include "core/CoreState.h"
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::text {
@@ -10,11 +12,26 @@ QString DecodeEntities(const QString &text)
 {
     if (FindChar(text, u'&') < 0)
         return text;
-    QString out = text;
-    out.replace(u"&amp;"_s, u"&"_s);
-    out.replace(u"&gt;"_s, u">"_s);
-    out.replace(u"&lt;"_s, u"<"_s);
-    out.replace(u"&sp;"_s, u" "_s);
+    // One pass: "&amp;gt;" is the characters "&gt;", not ">".
+    static const std::pair<QStringView, QChar> entities[] = {
+        {u"&amp;", u'&'}, {u"&gt;", u'>'}, {u"&lt;", u'<'}, {u"&sp;", u' '}};
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool decoded = false;
+        if (text.at(i) == u'&') {
+            for (const auto &[entity, ch] : entities) {
+                if (QStringView(text).mid(i, entity.size()) == entity) {
+                    out += ch;
+                    i += entity.size() - 1;
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (!decoded)
+            out += text.at(i);
+    }
     return out;
 }
 

@@ -29,9 +29,9 @@ inline bool IsPlainWord(QStringView text, char16_t also = 0, char16_t alsoToo = 
     return true;
 }
 
-// "&amp;", "&gt;", "&lt;" and "&sp;" decoded, each everywhere, in that order
-// (the screens and the transcript decode alike). Tags are removed with
-// core::StripTags.
+// "&amp;", "&gt;", "&lt;" and "&sp;" decoded in one pass, so "&amp;gt;" is
+// "&gt;" (the screens and the transcript decode alike). Tags are removed
+// with core::StripTags.
 QString DecodeEntities(const QString &text);
 
 // Every stored newline mark turned into CR LF, as texts are shown.

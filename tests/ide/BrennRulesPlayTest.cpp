@@ -149,7 +149,10 @@ protected:
     };
 
     // The open game exported in `format` and read back.
-    static ReadBack readBack(const QString &game, const QString &format, const QString &file)
+    // `readAs`: the reader of the written file, when not the format's own
+    // (the ACE target writes a PC Orv source).
+    static ReadBack readBack(const QString &game, const QString &format, const QString &file,
+                             const QString &readAs = {})
     {
         const ide::FileResult opened = ide::OpenAdventure(game);
         EXPECT_TRUE(opened.ok) << opened.error.toStdString();
@@ -160,7 +163,7 @@ protected:
         core::CloseDatabase();
         const QString back = tempPath(u"games/"_s + format + u"Back.tqx"_s);
         test::RecordingReporter i;
-        const ide::RunOutcome in = ide::ImportIt(format, tempPath(u"out/"_s + file), back, i);
+        const ide::RunOutcome in = ide::ImportIt(readAs.isEmpty() ? format : readAs, tempPath(u"out/"_s + file), back, i);
         EXPECT_TRUE(in.done) << in.message.toStdString() << i.status.toStdString();
         core::CloseDatabase();
         return {back, w.status, out.causes};
@@ -373,6 +376,105 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
             test::ComparePlay(game, back, commands, causes, report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
         EXPECT_EQ(compared.restarts, 0);
+    }
+}
+
+// The lines of `text` as a screen `width` columns wide shows them: each
+// line broken at its last blank that fits.
+QStringList Wrapped(const QString &text, int width)
+{
+    QStringList out;
+    for (const QString &line : text.split(u'\n')) {
+        QString rest = line;
+        while (rest.size() > width) {
+            const qsizetype blank = rest.lastIndexOf(u' ', width);
+            const qsizetype cut = blank > 0 ? blank : width;
+            out << rest.left(cut);
+            rest = rest.mid(blank > 0 ? cut + 1 : cut);
+        }
+        out << rest;
+    }
+    return out;
+}
+
+// A clockwork tower whose rooms each open with a line of 30, 31, 32 or 33
+// characters, then a break the author wrote (an empty line or a <BR>) and a
+// paragraph longer than the screen's line.
+struct Tower
+{
+    static QString firstLine(int length)
+    {
+        const QString walls = u"The clockwork hums behind walls"_s; // 31 characters
+        return length <= 31 ? walls.left(length) : walls + QString(length - 31, u'.');
+    }
+    static constexpr int Lengths[] = {30, 31, 32, 33};
+    static inline const QString Paragraph = u"Gears turn slowly in the dark, and far above a bell begins to toll."_s;
+
+    // The rooms' texts as the author wrote them, breaks as "\n".
+    static QStringList texts()
+    {
+        QStringList out;
+        for (const bool emptyLine : {true, false})
+            for (const int length : Lengths)
+                out << firstLine(length) + (emptyLine ? u"\n\n"_s : u"\n"_s) + Paragraph;
+        return out;
+    }
+
+    static QByteArray listing()
+    {
+        Listing l;
+        for (const QString &text : texts()) {
+            // An empty line is written as one, a single break as <BR>.
+            l.locations << (text.contains(u"\n\n"_s) ? text.split(u"\n\n"_s).join(u"\r\n\r\n      "_s)
+                                                      : QString(text).replace(u"\n"_s, u"<BR>"_s));
+        }
+        for (qsizetype i = 0; i < l.locations.size(); ++i)
+            l.connections << (i + 1 < l.locations.size() ? u"N    to "_s + QString::number(i + 1) : QString());
+        l.objects = {u"A brass bell."_s};
+        l.nouns = {u"BELL"_s};
+        l.starts = {0};
+        l.messages = {u"Nothing happens."_s};
+        l.words = {{u"N"_s, 2}, {u"NORT"_s, 2}, {u"BELL"_s, 50}};
+        return l.text();
+    }
+};
+
+// The breaks the author wrote after lines of any length stay through the
+// extract, the PC Orv source and the ACE source: the read-back stores each
+// room's text as written and shows it at 40 and 80 columns with the break
+// where the author put it, never run on.
+TEST_F(BrennRulesPlay, TheAuthorsBreaksShowThroughEveryOrvFormat)
+{
+    const QString game = imported(Tower::listing(), u"tower"_s);
+    const QStringList texts = Tower::texts();
+    const QStringList commands(texts.size() - 1, u"N"_s);
+    for (const auto &[format, file, readAs] :
+         {std::tuple{u"UnOrv"_s, u"tower.orx"_s, QString()}, std::tuple{u"PCORV"_s, u"tower.sce"_s, QString()},
+          std::tuple{u"ACE"_s, u"tower.txt"_s, u"PCORV"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const ReadBack back = readBack(game, format, file, readAs);
+        const ide::FileResult opened = ide::OpenAdventure(back.path);
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(StoredText(u"SELECT locdesc FROM Locations WHERE locnum = "_s + QString::number(i)).toStdString(),
+                      QString(texts.at(i)).replace(u'\n', u'|').toStdString())
+                << "location " << i;
+        core::CloseDatabase();
+        const walkthrough::ReplayOutcome played = walkthrough::Replay(Typed(commands), back.path);
+        ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        QString shown;
+        for (const auto &turn : played.turns)
+            shown += turn.present + u"\n"_s;
+        for (const int width : {40, 80}) {
+            const QStringList screen = Wrapped(shown, width);
+            for (const QString &text : texts) {
+                const QStringList room = Wrapped(text, width);
+                bool found = false;
+                for (qsizetype at = 0; !found && at + room.size() <= screen.size(); ++at)
+                    found = screen.mid(at, room.size()) == room;
+                EXPECT_TRUE(found) << width << " columns: " << text.toStdString() << "\n" << shown.toStdString();
+            }
+        }
     }
 }
 

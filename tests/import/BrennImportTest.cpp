@@ -66,18 +66,18 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
               }));
     EXPECT_EQ(Column(u"SELECT objnum, objdesc, objloc, objlocdesc, objnoun, objnumnoun, objadject, objweight "_s
                      u"FROM Objects ORDER BY objnum"_s),
-              (QStringList{u"0|A brass lamp. |0|In Room 0.|LAMP|50|_|0"_s,
-                           u"1|A small key. |254|Carried.|KEY|51|_|0"_s}));
+              (QStringList{u"0|A brass lamp.|0|In Room 0.|LAMP|50|_|0"_s,
+                           u"1|A small key.|254|Carried.|KEY|51|_|0"_s}));
     EXPECT_EQ(Column(u"SELECT locnum, locdesc, exits, numericexits, numexits FROM Locations ORDER BY locnum"_s),
-              (QStringList{u"0|You are in a dark cave. A passag"_s + Mark + u"e leads north. |N 1|2 1|2"_s,
-                           u"1|A narrow passage. "_s + Mark + u"Light comes from the south. |S 0|3 0|2"_s}));
+              (QStringList{u"0|You are in a dark cave. A passag"_s + Mark + u"e leads north.|N 1|2 1|2"_s,
+                           u"1|A narrow passage."_s + Mark + u"Light comes from the south.|S 0|3 0|2"_s}));
     EXPECT_EQ(Column(u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s),
-              (QStringList{u"0|Nothing happens. "_s, u"1|<#=127> <#=65>BC &amp;lt;x "_s, u"2|Two<TAB>cols   x "_s}));
+              (QStringList{u"0|Nothing happens."_s, u"1|<#=127> <#=65>BC &lt;x"_s, u"2|Two<TAB>cols   x"_s}));
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum < 3 ORDER BY smsgnum"_s),
-              (QStringList{u"0|It is too dark to see. "_s, u"1|I can also see: "_s, u"2|System text number 2. "_s}));
+              (QStringList{u"0|It is too dark to see."_s, u"1|I can also see:"_s, u"2|System text number 2."_s}));
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum >= 21 ORDER BY smsgnum"_s),
-              (QStringList{u"21|System text number 21. "_s,
-                           // Unconverted, without the listing's margin.
+              (QStringList{u"21|System text number 21."_s,
+                           // Its entities read, without the listing's margin.
                            u"22|xxxxxxKept &amp; as is"_s,
                            // What the engine reads under the Brenn rules and the listing lacks.
                            u"23|You are not wearing it."_s + Mark, u"24|You are wearing it."_s + Mark,

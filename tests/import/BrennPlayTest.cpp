@@ -66,7 +66,7 @@ QByteArray GardenListing(const QByteArray &fixture)
                    "0001: Object   1 is initially carried.\r\n0002: Object   2 is initially not created.\r\n");
     bytes = Edited(bytes, "0001: Object   1 named KEY\r\n", "0001: Object   1 named KEY\r\n0002: Object   2 named CLOA\r\n");
     bytes = Edited(bytes, "      System text number 20.", "      .");
-    bytes = Edited(bytes, "      System text number 21.", "      You have scored");
+    bytes = Edited(bytes, "      System text number 21.", "      You have scored ");
     return Edited(bytes, "      xxxxxxKept &amp; as is", "      %");
 }
 
@@ -98,7 +98,7 @@ TEST_F(GardenPlay, TheEngineRefusesWithItsOwnTexts)
 // it: the location's second line and system message 22 play as written.
 TEST_F(GardenPlay, TextsPlayAsTheListingWritesThem)
 {
-    EXPECT_TRUE(first.contains(u"You are in a garden. \nThe hut is west, a well north. \n"_s)) << first.toStdString();
+    EXPECT_TRUE(first.contains(u"You are in a garden.\nThe hut is west, a well north.\n"_s)) << first.toStdString();
     const QString transcript = harness.play({u"SCOR"_s});
     EXPECT_TRUE(transcript.contains(u"You have scored 0%."_s)) << transcript.toStdString();
 }

@@ -46,8 +46,8 @@ TEST_F(BrennStrictLines, Utf8WithoutAMarkIsReadAsUtf8)
     bytes = Edited(bytes, "      A small key.", "      A small cl\xC3\xA9.");
     const auto result = run(listing(bytes));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"D\u00e9j\u00e0 vu. "_s);
-    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), u"A small cl\u00e9. "_s);
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"D\u00e9j\u00e0 vu."_s);
+    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), u"A small cl\u00e9."_s);
     EXPECT_TRUE(log.text.contains(u"fixture.unb is read as UTF-8 text."_s)) << log.text.toStdString();
 }
 
@@ -80,7 +80,7 @@ TEST_F(BrennStrictLines, AListingInTwoEncodingsIsRefusedNamingTheLine)
     // All Windows-1252 is Windows-1252 still.
     const auto ansi = run(listing(Edited(fixture(), "      A small key.", "      A small cl\xE9.")));
     ASSERT_TRUE(ansi.ok()) << ansi.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), u"A small cl\u00e9. "_s);
+    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), u"A small cl\u00e9."_s);
 }
 
 // A line its section cannot take is refused, naming it: none is skipped,
@@ -256,7 +256,7 @@ TEST_F(BrennStrictLines, ATabInATextIsTheTabTagNamedAtItsLine)
 {
     const auto result = run(listing(Edited(fixture(), "      A brass lamp.\r\n", "      Lens:\tglass\tand brass.\r\n")));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 0"_s).toString(), u"Lens:<tab>glass<tab>and brass. "_s);
+    EXPECT_EQ(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 0"_s).toString(), u"Lens:<tab>glass<tab>and brass."_s);
     EXPECT_TRUE(log.text.contains(u"Line 25: a TAB in the text is stored as the tag <tab>"_s)) << log.text.toStdString();
 }
 

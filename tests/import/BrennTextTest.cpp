@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -35,32 +36,67 @@ TEST(BrennText, Conversions)
         {u"0.8.1"_s, u"abc"_s, u"abc"_s},
         {u"0.8.1"_s, u"      one¶      two¶¶         three¶   four"_s, u"one¶two¶¶   three¶four"_s},
         {u"0.8.2"_s, u"      You are in a garden.¶      The hut is west, a well north."_s,
-         u"You are in a garden. ¶The hut is west, a well north. "_s},
+         u"You are in a garden.¶The hut is west, a well north."_s},
         {u"0.8.2"_s, QString(), QString()},
-        // Entities and tags.
-        {u"0.8.1"_s, u"      &copy; &pound; &lt;"_s, u"<#=127> <#=96> &amp;lt;"_s},
+        // Entities are the characters they name, written once in our mark-up.
+        {u"0.8.1"_s, u"      &copy; &pound; &lt;"_s, u"<#=127> <#=96> &lt;"_s},
+        {u"0.8.1"_s, u"      &gt; &amp; &quot;x&quot; &apos;"_s, u"&gt; &amp; \"x\" '"_s},
+        {u"0.8.1"_s, u"      &amp;gt; &sp;"_s, u"&amp;gt; &sp;"_s},
+        // A bracket or an ampersand that opens nothing is itself.
+        {u"0.8.2"_s, u"      >"_s, u"&gt;"_s},
+        {u"0.8.1"_s, u"      a<b c"_s, u"a&lt;b c"_s},
+        {u"0.8.1"_s, u"      1 < 2 > 0 <> & &foo; &amp"_s, u"1 &lt; 2 &gt; 0 &lt;&gt; &amp; &amp;foo; &amp;amp"_s},
+        {u"0.8.1"_s, u"      &lt;BR&gt;"_s, u"&lt;BR&gt;"_s},
+        // The notation's tags become ours.
         {u"0.8.1"_s, u"      a<BR>b<BLINK>c</BLINK>"_s, u"a¶b<FLASH>c</FLASH>"_s},
+        {u"0.8.1"_s, u"      <bright>a<INK=2>b</BRIGHT>"_s, u"<BRIGHT>a<INK=2>b</BRIGHT>"_s},
         {u"0.8.1"_s, u"      %41;B%25;C%%25;"_s, u"<#=65>BC"_s},
         {u"0.8.1"_s, u"      a<TAB 3>b"_s, u"a   b"_s},
-        // Not numbers: left as they stand.
-        {u"0.8.1"_s, u"      <TAB x>50% off; %zz;"_s, u"<TAB x>50% off; %zz;"_s},
+        // Not numbers: a percent sign is itself, a tag is handed on (and
+        // checked against the adventure's tags).
+        {u"0.8.1"_s, u"      <TAB x>50% off; %zz;"_s, u"<TAB X>50% off; %zz;"_s},
+        {u"0.8.2"_s, u"      The door is locked.<ZZZ>"_s, u"The door is locked.<ZZZ>"_s},
         // The print comma: a tab stop at 16 before column 16, a new line after it.
-        {u"0.8.2"_s, u"      Two<,>cols"_s, u"Two<TAB>cols "_s},
-        {u"0.8.2"_s, u"      A long enough line<,>x"_s, u"A long enough line¶x "_s},
-        // The 32-column layout breaks words where the screen does.
+        {u"0.8.2"_s, u"      Two<,>cols"_s, u"Two<TAB>cols"_s},
+        {u"0.8.2"_s, u"      A long enough line<,>x"_s, u"A long enough line¶x"_s},
+        // The 32-column layout breaks words where the screen does, and adds
+        // no blank.
         {u"0.8.2"_s, u"      You are in a dark cave. A passage leads north."_s,
-         u"You are in a dark cave. A passag¶e leads north. "_s},
-        {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa¶ b "_s},
-        {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa¶ "_s},
-        // Tags take no column; unknown tags are dropped.
-        {u"0.8.2"_s, u"      <BRIGHT>red<X> &amp"_s, u"<BRIGHT>red &amp;amp "_s},
-        {u"0.8.2"_s, u"      one¶¶      two"_s, u"one ¶¶two "_s},
+         u"You are in a dark cave. A passag¶e leads north."_s},
+        {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa¶ b"_s},
+        {u"0.8.2"_s, u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s},
+        {u"0.8.2"_s, u"      s"_s, u"s"_s},
+        {u"0.8.2"_s, u"       turn"_s, u" turn"_s},
+        // An entity takes one column, as does a character code; other tags none.
+        {u"0.8.2"_s, u"      "_s + QString(31, u'a') + u"&amp;b"_s, QString(31, u'a') + u"&amp;¶b"_s},
+        {u"0.8.2"_s, u"      "_s + QString(31, u'a') + u"&pound;b"_s, QString(31, u'a') + u"<#=96>¶b"_s},
+        {u"0.8.2"_s, u"      <BRIGHT>"_s + QString(32, u'a') + u"<INK=2>b"_s,
+         u"<BRIGHT>"_s + QString(32, u'a') + u"<INK=2>¶b"_s},
+        {u"0.8.2"_s, u"      one¶¶      two"_s, u"one¶¶two"_s},
         // A run longer than a line is broken at every line.
-        {u"0.8.2"_s, u"      "_s + QString(70, u'z'), QString(32, u'z') + u"¶"_s + QString(32, u'z') + u"¶zzzzzz "_s},
+        {u"0.8.2"_s, u"      "_s + QString(70, u'z'), QString(32, u'z') + u"¶"_s + QString(32, u'z') + u"¶zzzzzz"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(import::ConvertUnBrennDesc(Marked(c.listing), c.version), Marked(c.stored))
             << c.listing.toStdString();
+}
+
+// The tags a text hands on to the program, each with the line it stands on
+// and as the listing writes it, so a tag the program cannot show is refused
+// there; the notation's own tags are not among them.
+TEST(BrennText, HandedOnTagsNameTheirLines)
+{
+    const import::ReadListingText read = import::ReadBrennText(
+        Marked(u"      <BR>&pound;<,><BLINK>x¶      Kept <X> & as is¶      %14;<ink=2>"_s), u"0.8.2"_s);
+    std::vector<std::tuple<int, QString, QString>> tags;
+    for (const auto &t : read.tags)
+        tags.emplace_back(t.line, t.tag, t.written);
+    EXPECT_EQ(tags, (std::vector<std::tuple<int, QString, QString>>{
+                        {1, u"<X>"_s, u"<X>"_s}, {2, u"<#=20>"_s, u"%14;"_s}, {2, u"<INK=2>"_s, u"<ink=2>"_s}}));
+    EXPECT_EQ(read.stored, Marked(u"¶<#=96><TAB><FLASH>x¶Kept <X> &amp; as is¶<#=20><INK=2>"_s));
+    // A text kept as written: its percent signs are themselves, not laid out.
+    EXPECT_EQ(import::ReadBrennText(Marked(u"      %25; &amp; "_s + QString(40, u'a')), u"0.8.2"_s, false).stored,
+              Marked(u"%25; &amp; "_s + QString(40, u'a')));
 }
 
 // Texts near the longest line a listing may have cost time in proportion to
@@ -89,7 +125,7 @@ TEST(BrennText, LongTextsTakeTimeInProportionToTheirLength)
     }
     // The wide word is broken at every 32nd column, and nothing is lost.
     const QString broken = import::ConvertUnBrennDesc(prefix + QString(Size, u'z'), u"0.8.2"_s);
-    EXPECT_EQ(broken.count(QChar(core::StoredNewlineMark)), Size / 32);
+    EXPECT_EQ(broken.count(QChar(core::StoredNewlineMark)), (Size - 1) / 32);
     EXPECT_EQ(broken.count(u'z'), Size);
 }
 
@@ -103,25 +139,27 @@ TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
     } cases[] = {
         // Inside a word, and after a word that fills the line.
         {u"      You strike a match and the lantern flares into life."_s,
-         u"You strike a match and the lantern flares into life. "_s},
-        {u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b "_s},
-        {u"      "_s + QString(70, u'z'), QString(70, u'z') + u" "_s},
+         u"You strike a match and the lantern flares into life."_s},
+        {u"      aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b"_s},
+        {u"      "_s + QString(70, u'z'), QString(70, u'z')},
         // A break the author wrote stays, the lines after it joined.
         {u"      You are inside the lighthouse.<BR>Stairs climb north to the lantern room."_s,
-         u"You are inside the lighthouse. ¶Stairs climb north to the lantern room. "_s},
-        {u"      one¶¶      two"_s, u"one ¶¶two "_s},
+         u"You are inside the lighthouse.¶Stairs climb north to the lantern room."_s},
+        {u"      one¶¶      two"_s, u"one¶¶two"_s},
         // Tags take no column; a tab sets a short line to column 16, and
         // past it the break it made stays.
         {u"      <INK=2>A brass lantern hangs here on its hook.<INK=7>"_s,
-         u"<INK=2>A brass lantern hangs here on its hook.<INK=7> "_s},
-        // A tag with a blank ends at it, and what follows is text.
+         u"<INK=2>A brass lantern hangs here on its hook.<INK=7>"_s},
         {u"      <INK 2>A brass lantern hangs here on its hook."_s,
-         u"<INK 2>A brass lantern hangs here on its hook. "_s},
+         u"<INK 2>A brass lantern hangs here on its hook."_s},
         {u"      Score<,>is kept here, on the wall of the lighthouse."_s,
-         u"Score<TAB>is kept here, on the wall of the lighthouse. "_s},
-        {u"      A long enough line<,>x"_s, u"A long enough line¶x "_s},
+         u"Score<TAB>is kept here, on the wall of the lighthouse."_s},
+        {u"      A long enough line<,>x"_s, u"A long enough line¶x"_s},
+        // Entities and character codes take a column each.
+        {u"      A sign: &lt;&lt; TOLL &pound;5 &amp; more &gt;&gt; on the gate of the lighthouse."_s,
+         u"A sign: &lt;&lt; TOLL <#=96>5 &amp; more &gt;&gt; on the gate of the lighthouse."_s},
         // A text that was never laid out is as it was.
-        {u"      short"_s, u"short "_s},
+        {u"      short"_s, u"short"_s},
     };
     for (const auto &c : cases) {
         const QString stored = import::ConvertUnBrennDesc(Marked(c.listing), u"0.8.2"_s);
@@ -131,6 +169,34 @@ TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
     // screen: unchanged, the same object.
     const QString own = Marked(u"A short line.¶Another."_s);
     EXPECT_EQ(adventure::JoinScreenLines(own), own);
+}
+
+// A break the author wrote stays wherever it falls: after a line of 30, 31,
+// 32 or 33 characters, as a <BR>, a new line or an empty line. Laid out, a
+// line that fills the screen shows the empty line the Spectrum shows after
+// it; joined again, the text is the author's.
+TEST(BrennText, AnAuthorsBreakStaysAfterALineOfAnyLength)
+{
+    const QString walls = u"The clockwork hums behind walls"_s; // 31 characters
+    const QString lines[] = {walls.left(30), walls, walls + u"."_s, walls + u".."_s};
+    const struct
+    {
+        QString listing, author;
+    } breaks[] = {
+        {u"<BR>"_s, u"¶"_s},
+        {u"¶      "_s, u"¶"_s},
+        {u"¶¶      "_s, u"¶¶"_s},
+    };
+    for (const QString &line : lines) {
+        for (const auto &b : breaks) {
+            const QString listing = u"      "_s + line + b.listing + u"Gears turn."_s;
+            const QString stored = import::ConvertUnBrennDesc(Marked(listing), u"0.8.2"_s);
+            EXPECT_EQ(adventure::JoinScreenLines(stored), Marked(line + b.author + u"Gears turn."_s))
+                << listing.toStdString();
+            const QString screen = line.size() == 32 ? line + u"¶"_s : line.size() == 33 ? line.left(32) + u"¶."_s : line;
+            EXPECT_EQ(stored, Marked(screen + b.author + u"Gears turn."_s)) << listing.toStdString();
+        }
+    }
 }
 
 // Seeded sentences of every length, with breaks the author wrote: laid out
