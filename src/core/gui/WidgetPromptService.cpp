@@ -129,6 +129,8 @@ QString WidgetPromptService::newFile(const QString &title, const QString &filter
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The file is about to be made: the button says so, not "Open".
+    dialog.setLabelText(QFileDialog::Accept, u"&Create"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

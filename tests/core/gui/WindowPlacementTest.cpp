@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -302,6 +303,30 @@ TEST(MessageBoxes, AreWideEnoughForTheirCaption)
         EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(c.title));
         EXPECT_GE(width, needed);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PromptDialogs, TheBoxForANewFileSaysCreate)
+{
+    WidgetPromptService service;
+    QString accept;
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        found = box->objectName() == u"newFileDialog"_s;
+        accept = box->labelText(QFileDialog::Accept);
+        box->reject();
+    });
+    PromptService &prompts = service;
+    const QString chosen = prompts.newFile(u"Create an Orvix Database"_s, u"Orvix Database|*.tqx"_s);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(accept, u"&Create"_s);
+    EXPECT_TRUE(chosen.isEmpty());
 }
 
 } // namespace
