@@ -33,9 +33,11 @@ EncodedLines PcSourceLines(ImportReporter &reporter);
 
 // Writes the open adventure as a PC Orv source at `targetPath` (through
 // the one replace); the ACE target gets the same file. Refuses the open
-// database's own path. Shows "PC ORV Export completed" on success, a box
-// titled "Error" and *error on failure. Never throws.
-bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
+// database's own path. Shows "PC ORV Export completed" (for the ACE
+// `target` "ACE Export completed") on success, a box titled "Error" and
+// *error on failure. Never throws.
+bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr,
+                    SourceKind target = SourceKind::PcOrv);
 
 // The ACE tags the Codes table of the open database names, read once for
 // every text of a source: by lower-case ACE name, the program's tag and its
@@ -56,7 +58,9 @@ struct AceTagTable
 QString ConvertACETags(const QString &text);
 QString ConvertACETags(const QString &text, const AceTagTable &tags);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag
-// without its ">", a tag the Codes table has no row for, an unknown colour.
+// without its ">", a tag the Codes table has no row for, an unknown colour,
+// a closing tag the program has no form of. The source reader refuses a
+// text with any of them.
 QStringList AceTagFindings(const QString &text);
 QStringList AceTagFindings(const QString &text, const AceTagTable &tags);
 // The colour index of an ACE colour name ("bright red" 10), -1 for none.

@@ -125,7 +125,7 @@ QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
         const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
         if (UncarriedClosingTag(name, tags)) {
             findings << u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
-                            + u"form of: the tag is left out"_s;
+                            + u"form of (a colour holds until the next: name the colour to go back to)"_s;
             continue;
         }
         const auto found = tags.byName.constFind(name);
@@ -136,7 +136,8 @@ QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
         const QString value = eq < 0 ? QString() : inner.mid(eq + 1);
         if (found->kind == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
             findings << u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
-                            + u"> is not an ACE colour: the tag is left out"_s;
+                            + u"> is not an ACE colour (black, blue, red, magenta, green, cyan, yellow or white, "_s
+                            + u"each also \"bright\")"_s;
     }
     return findings;
 }

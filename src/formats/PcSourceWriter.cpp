@@ -558,13 +558,14 @@ EncodedLines PcSourceLines(ImportReporter &reporter)
     return writer.run();
 }
 
-bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error)
+bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error, SourceKind target)
 {
     QString dummy;
     QString &message = error ? *error : dummy;
     message.clear();
-    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s,
-                                 u"PC ORV Export completed"_s, reporter, message);
+    const QString completed = target == SourceKind::Ace ? u"ACE Export completed"_s : u"PC ORV Export completed"_s;
+    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s, completed,
+                                 reporter, message);
 }
 
 } // namespace orvix::formats
