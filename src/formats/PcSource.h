@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace orvix::formats {
 
 enum class SourceKind { PcOrv, Ace };
@@ -58,11 +60,17 @@ struct AceTagTable
 QString ConvertACETags(const QString &text);
 QString ConvertACETags(const QString &text, const AceTagTable &tags);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag
-// without its ">", a tag the Codes table has no row for, an unknown colour,
-// a closing tag the program has no form of. The source reader refuses a
-// text with any of them.
-QStringList AceTagFindings(const QString &text);
-QStringList AceTagFindings(const QString &text, const AceTagTable &tags);
+// without its ">", an unknown colour, a closing tag the program has no form
+// of (each would be stored otherwise than written: the source reader refuses
+// the text), and a tag the Codes table has no row for, which stays as
+// written (`kept`) for the program's own checks of tags to judge.
+struct AceTagFinding
+{
+    QString text;
+    bool kept = false;
+};
+std::vector<AceTagFinding> AceTagFindings(const QString &text);
+std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable &tags);
 // The colour index of an ACE colour name ("bright red" 10), -1 for none.
 int ConvertACEColors(const QString &name);
 // The parameter keywords of a source's condact text as stored numbers

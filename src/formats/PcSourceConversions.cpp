@@ -94,14 +94,14 @@ QString ConvertACETags(const QString &source, const AceTagTable &tags)
     return text.replace(QChar(229), u'<').replace(QChar(230), u'>');
 }
 
-QStringList AceTagFindings(const QString &text)
+std::vector<AceTagFinding> AceTagFindings(const QString &text)
 {
     return AceTagFindings(text, AceTagTable::OfOpenAdventure());
 }
 
-QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
+std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable &tags)
 {
-    QStringList findings;
+    std::vector<AceTagFinding> findings;
     // The next ">" and "<" found so far, searched again only once passed:
     // a text of many lone "<" is read once.
     qsizetype close = -1, nextOpen = -1;
@@ -117,27 +117,27 @@ QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
             continue; // "1 < 2" is no tag
         if (close < 0 || (nextOpen >= 0 && nextOpen < close)) {
             const qsizetype end = nextOpen < 0 ? text.size() : nextOpen;
-            findings << u"the tag \""_s + core::QuotedStart(text.mid(i, end - i).trimmed()) + u"\" has no \">\""_s;
+            findings.push_back({u"the tag \""_s + core::QuotedStart(text.mid(i, end - i).trimmed()) + u"\" has no \">\""_s});
             continue;
         }
         const QString inner = text.mid(i + 1, close - i - 1);
         const qsizetype eq = inner.indexOf(u'=');
         const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
         if (UncarriedClosingTag(name, tags)) {
-            findings << u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
-                            + u"form of (a colour holds until the next: name the colour to go back to)"_s;
+            findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
+                                + u"form of (a colour holds until the next: name the colour to go back to)"_s});
             continue;
         }
         const auto found = tags.byName.constFind(name);
         if (found == tags.byName.constEnd()) {
-            findings << u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s;
+            findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s, true});
             continue;
         }
         const QString value = eq < 0 ? QString() : inner.mid(eq + 1);
         if (found->kind == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
-            findings << u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
-                            + u"> is not an ACE colour (black, blue, red, magenta, green, cyan, yellow or white, "_s
-                            + u"each also \"bright\")"_s;
+            findings.push_back({u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
+                                + u"> is not an ACE colour (black, blue, red, magenta, green, cyan, yellow or white, "_s
+                                + u"each also \"bright\")"_s});
     }
     return findings;
 }

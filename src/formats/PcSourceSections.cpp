@@ -122,10 +122,14 @@ void SourceReader::storeText()
     for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k) {
         const QString at = m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": "_s;
         // A tag the reader cannot convert would be stored as something
-        // the author did not write.
-        if (const QStringList findings = AceTagFindings(m_entryLines.at(k), *m_aceTags); !findings.isEmpty())
-            throw ReadFailure{at + m_textType + u" "_s + QString::number(n) + u": "_s + PrintableOnly(findings.first())
-                              + u": \""_s + core::QuotedStart(PrintableOnly(m_entryLines.at(k))) + u"\""_s};
+        // the author did not write; one kept as written is named, and the
+        // checks of the program's own tags judge it.
+        for (const AceTagFinding &finding : AceTagFindings(m_entryLines.at(k), *m_aceTags)) {
+            if (!finding.kept)
+                throw ReadFailure{at + m_textType + u" "_s + QString::number(n) + u": "_s + PrintableOnly(finding.text)
+                                  + u": \""_s + core::QuotedStart(PrintableOnly(m_entryLines.at(k))) + u"\""_s};
+            report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding.text);
+        }
         // The format keeps these two letters for the brackets of its tags.
         const QString &line = m_entryLines.at(k);
         if (line.contains(QChar(229)) || line.contains(QChar(230)))

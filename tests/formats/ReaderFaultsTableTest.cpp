@@ -11,10 +11,14 @@
 
 #include "support/PlayHarness.h"
 
+#include "formats/ExportReadBack.h"
+#include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
+#include "formats/ProgramExport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -334,3 +338,135 @@ TEST_F(ReaderFaultsTable, EachRowIsRefusedAtItsLineOrStoredExactly)
 }
 
 } // namespace
+
+// ---- The format pages' examples, laid out as an author may write them ----
+
+namespace {
+
+QString HelpPage(const QString &name)
+{
+    QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The text of the page's <pre class="name"> block, its entities decoded.
+QString Block(const QString &page, const QString &name)
+{
+    const QString open = u"<pre class=\""_s + name + u"\">\n"_s;
+    const qsizetype start = page.indexOf(open) + open.size();
+    EXPECT_GE(start, open.size()) << name.toStdString();
+    return page.mid(start, page.indexOf(u"</pre>"_s, start) - start)
+        .replace(u"&lt;"_s, u"<"_s)
+        .replace(u"&gt;"_s, u">"_s)
+        .replace(u"&quot;"_s, u"\""_s)
+        .replace(u"&amp;"_s, u"&"_s);
+}
+
+// The example rewritten: no blank line anywhere (its blank lines part
+// entries only), each run of blanks that lines up a column a TAB, CRLF line ends.
+QByteArray Rewritten(const QString &example)
+{
+    static const QRegularExpression columns(u" {2,}"_s);
+    QStringList lines;
+    for (QString line : example.split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        lines << line.replace(columns, u"\t"_s);
+    }
+    return (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
+}
+
+struct PageExample
+{
+    QString page, file;
+    formats::SourceKind kind;
+};
+
+} // namespace
+
+TEST_F(ReaderFaultsTable, ThePagesExamplesWithoutBlankLinesWithTabsImportAndPlay)
+{
+    for (const PageExample &example : {PageExample{u"format-pc-source.html"_s, u"cellar.sce"_s, formats::SourceKind::PcOrv},
+                                       PageExample{u"format-ace-source.html"_s, u"garden.txt"_s, formats::SourceKind::Ace}}) {
+        SCOPED_TRACE(example.page.toStdString());
+        const QString page = HelpPage(example.page);
+        const QByteArray bytes = Rewritten(Block(page, u"file"_s));
+        ASSERT_TRUE(bytes.contains("\t") && !bytes.contains("\r\n\r\n"));
+        QDir().mkpath(tempPath(u"src"_s));
+        const QString source = writeFile(tempPath(u"src/"_s + example.file), bytes);
+        const QString game = tempPath(u"games/"_s + QFileInfo(example.file).completeBaseName() + u".tqx"_s);
+        RecordingReporter reporter;
+        const formats::ImportResult result = formats::ImportPcSource(source, game, example.kind, reporter);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << "\n" << reporter.status.toStdString();
+        core::CloseDatabase();
+        // Played with the page's commands, each answer holds the page's lines.
+        core::setRandomStart(1);
+        PlayHarness harness;
+        ASSERT_TRUE(harness.startFile(game));
+        QString shown = harness.output();
+        QString command;
+        const auto check = [&](const QStringList &answer) {
+            for (const QString &line : answer)
+                EXPECT_TRUE(shown.simplified().contains(line.simplified()))
+                    << "> " << command.toStdString() << ": " << line.toStdString() << "\n--\n" << shown.toStdString();
+        };
+        QStringList answer;
+        for (const QString &line : Block(page, u"play"_s).split(u'\n')) {
+            if (!line.startsWith(u"> "_s)) {
+                if (!line.trimmed().isEmpty())
+                    answer << line;
+                continue;
+            }
+            check(answer);
+            answer.clear();
+            command = line.mid(2).trimmed();
+            shown = harness.type(command);
+        }
+        check(answer);
+        harness.engine.abort();
+        core::CloseDatabase();
+    }
+}
+
+// The ACE page's garden goes out to every format an Orvix adventure may be
+// written in, and each file reads back.
+TEST_F(ReaderFaultsTable, TheGardenExportsToEveryFormatAndReadsBack)
+{
+    const QString page = HelpPage(u"format-ace-source.html"_s);
+    QDir().mkpath(tempPath(u"src"_s));
+    QDir().mkpath(tempPath(u"out"_s));
+    const QString source = writeFile(tempPath(u"src/garden.txt"_s), Block(page, u"file"_s).toUtf8());
+    const struct
+    {
+        QString format, file;
+        std::function<bool(const QString &, formats::ImportReporter &, QString *)> write;
+    } targets[] = {
+        {u"UnOrv"_s, u"garden.orx"_s, [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportOrvExtract(f, r, e); }},
+        {u"PCORV"_s, u"garden.sce"_s, [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportPcSource(f, r, e); }},
+        {u"ACE"_s, u"garden-ace.txt"_s,
+         [](const QString &f, formats::ImportReporter &r, QString *e) {
+             return formats::ExportPcSource(f, r, e, formats::SourceKind::Ace);
+         }},
+        {u"Orvix"_s, u"garden.ext"_s, [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportProgramFile(f, r, e); }},
+    };
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.format.toStdString());
+        RecordingReporter reporter;
+        const QString game = tempPath(u"games/garden.tqx"_s);
+        QFile::remove(game);
+        ASSERT_TRUE(formats::ImportPcSource(source, game, formats::SourceKind::Ace, reporter).ok()) << reporter.status.toStdString();
+        RecordingReporter written;
+        QString error;
+        const QString file = tempPath(u"out/"_s + target.file);
+        ASSERT_TRUE(target.write(file, written, &error)) << error.toStdString();
+        // Its finishing line names its own format.
+        const QString completed = target.format == u"ACE"_s ? u"ACE Export completed"_s : QString();
+        if (!completed.isEmpty()) {
+            EXPECT_EQ(written.messages.filter(completed).size(), 1) << written.messages.join(u'\n').toStdString();
+        }
+        const formats::ReadBackResult back = formats::ReadBackExport(target.format == u"ACE"_s ? u"PCORV"_s : target.format, file);
+        EXPECT_TRUE(back.readable) << back.refusal.toStdString();
+        core::CloseDatabase();
+    }
+}
