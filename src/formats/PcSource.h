@@ -55,8 +55,9 @@ struct AceTagTable
 };
 // Rewrites the tags of an ACE text into the program's tags through the Codes
 // table of the open database (or `tags`, read from it before); colour values
-// become colour indexes, and a tag whose colour is none of the format's is
-// left out. The letters 229 and 230 become "<" and ">", as the format uses them.
+// become colour indexes, "</color>" the program's "<ink>" (the ink the text
+// began in), and a tag whose colour is none of the format's is left out (the
+// source reader refuses such a text first: see AceTagFindings). The letters 229 and 230 become "<" and ">", as the format uses them.
 QString ConvertACETags(const QString &text);
 QString ConvertACETags(const QString &text, const AceTagTable &tags);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag

@@ -39,11 +39,25 @@ QString ConvertACETags(const QString &source)
 
 namespace {
 
+// The program's form of a closing tag whose opening tag the table has but
+// not the closing one: "</color>" ends the colour, which is the program's
+// "<ink>", back to the ink the text began in. Empty when there is none.
+QString ClosingForm(const QString &name, const AceTagTable &tags)
+{
+    if (!name.startsWith(u'/') || tags.byName.contains(name))
+        return QString();
+    const auto opening = tags.byName.constFind(name.mid(1));
+    if (opening != tags.byName.constEnd() && opening->orvixTag.compare(u"ink"_s, Qt::CaseInsensitive) == 0)
+        return u'<' + opening->orvixTag + u'>';
+    return QString();
+}
+
 // A closing tag whose opening tag the table has but the program has no
-// closing form of ("</color>": a colour holds until the next).
+// closing form of ("</bgcolor>": a paper colour holds until the next).
 bool UncarriedClosingTag(const QString &name, const AceTagTable &tags)
 {
-    return name.startsWith(u'/') && !tags.byName.contains(name) && tags.byName.contains(name.mid(1));
+    return name.startsWith(u'/') && !tags.byName.contains(name) && tags.byName.contains(name.mid(1))
+           && ClosingForm(name, tags).isEmpty();
 }
 
 // One tag "<...>" of an ACE text as the program writes it. Tag names and
@@ -53,6 +67,8 @@ QString ConvertedTag(const QString &tag, const AceTagTable &tags)
     const QString inner = tag.mid(1, tag.size() - 2);
     const qsizetype eq = inner.indexOf(u'=');
     const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+    if (const QString closing = ClosingForm(name, tags); !closing.isEmpty())
+        return closing;
     if (UncarriedClosingTag(name, tags))
         return QString(); // AceTagFindings names it
     const auto found = tags.byName.constFind(name);
@@ -123,6 +139,8 @@ std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable
         const QString inner = text.mid(i + 1, close - i - 1);
         const qsizetype eq = inner.indexOf(u'=');
         const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+        if (!ClosingForm(name, tags).isEmpty())
+            continue;
         if (UncarriedClosingTag(name, tags)) {
             findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
                                 + u"form of (a colour holds until the next: name the colour to go back to)"_s});

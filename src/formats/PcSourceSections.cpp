@@ -46,6 +46,7 @@ void SourceReader::vocabulary(QString &line)
         m_reporter.addToStatus(u"Loaded ORV source Vocabulary\r\n"_s);
         return;
     }
+    const QString written = line.trimmed();
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
@@ -58,10 +59,16 @@ void SourceReader::vocabulary(QString &line)
     if (!v.knownType)
         fail(u"the word type \""_s + v.typeField + u"\" is none of "_s + VocabularyTypeNames().join(u", "_s)
              + u" and Reserved"_s);
+    // An ORV adventure reads five letters of a word and holds each word
+    // once: a second line of the same word would be left out, changing the game.
     if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
-        m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
-        return;
+        const QString first = m_wordLines.value(adventure::WordKey(word, m_wordLength));
+        fail(u"Duplicate Word: "_s + word + u" comes again"_s + (first.isEmpty() ? QString() : u" (first at "_s + first + u")"_s)
+             + u", and an ORV adventure holds each word once in its first "_s + QString::number(m_wordLength)
+             + u" letters: \""_s + core::QuotedStart(written) + u"\""_s);
     }
+    if (!m_ace)
+        m_wordLines.insert(adventure::WordKey(word, m_wordLength), place());
     const QString &typeField = v.typeField;
     const int type = v.type;
     // An ACE source may give a word of several types, each once: the same

@@ -327,8 +327,8 @@ void Writer::word(const QString &text, int number, int storedType, const QString
         if (line.at(8) != u' ' && line.at(7) != u' ')
             line[7] = u' ';
         line += u"   "_s + (type != storedType ? u"Verb"_s : typeName);
-        m_lines << line;
-        m_words.add(row, line);
+        if (m_words.add(row, line))
+            m_lines << line;
     }
 }
 

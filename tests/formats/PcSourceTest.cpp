@@ -31,7 +31,7 @@ const QStringList SmallSource{
     u"LAMP    50  Noun"_s,
     u"BRASS   10  adjective"_s,
     u"LANTERNS 51 noun"_s,
-    u"LANTE   52  verb"_s,
+    u"LIGHT   52  verb"_s,
     u"ON       2  preposition"_s,
     u"LOAD    22  Verb"_s,
     u"/STX"_s,
@@ -98,9 +98,8 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     const auto result = import(writeSource(u"adv.sce"_s, SmallSource), r);
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
     const QString mark = core::coreState().strCurChr;
-    // Words: cut to five letters, the duplicate dropped, reserved words added.
+    // Words: cut to five letters, reserved words added.
     EXPECT_EQ(scalar(u"SELECT voctypen FROM Vocabulary WHERE Word = 'LANTE'"_s).toInt(), 2);
-    EXPECT_TRUE(r.status.contains(u"ERROR: Duplicate Word.\r\nWord LANTE 52 verb deleted."_s)) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT voctype FROM Vocabulary WHERE Word = 'S'"_s).toString(), u"Noun"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE voctypen = 7 AND ((Word = '*' AND vocnum = 1) OR "
                      u"(Word = '_' AND vocnum = 255))"_s)

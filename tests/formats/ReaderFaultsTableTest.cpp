@@ -236,11 +236,19 @@ std::vector<Row> Table()
     rows.push_back(Refused(pc, "flag 300 in ORV", u"\t\tzero\t11"_s, u"\t\tzero\t300"_s, u"outside the flags 0 to 255"_s));
     rows.push_back(Taken(ace, "flag 300 in Orvix", u"\t\tzero\t11"_s, u"\t\tzero\t300"_s, Stored{u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE '%zero 300 plus 30 10 set 11%'"_s,
                            u"1"_s, {u"GET KEY"_s, u"NORTH"_s, u"GET LENS"_s}, u"OK"_s, {}}));
+    // An ORV adventure holds each word once, in its five letters.
+    rows.push_back(Refused(pc, "a word twice in five letters", u"score\t29\tverb"_s,
+                           u"score\t29\tverb\r\nscoreboard\t53\tnoun"_s,
+                           u"comes again (first at lighthouse.sce line 13), and an ORV adventure holds each word once"_s,
+                           u"scoreboard\t53\tnoun"_s));
     // ACE tags it cannot convert, in any case.
     rows.push_back(Refused(ace, "a colour that is none", u"a glass lens"_s, u"a glass lens, <color=nonsense>shining"_s,
                     u"the colour \"nonsense\" of <color=nonsense> is not an ACE colour"_s));
-    rows.push_back(Refused(ace, "a closing colour tag", u"a glass lens"_s, u"a <COLOR=yellow>glass</COLOR> lens"_s,
-                    u"the tag </COLOR> closes a tag this program has no closing form of"_s));
+    rows.push_back(Refused(ace, "a closing paper tag", u"a glass lens"_s, u"a <BGCOLOR=yellow>glass</BGCOLOR> lens"_s,
+                    u"the tag </BGCOLOR> closes a tag this program has no closing form of"_s));
+    rows.push_back(Taken(ace, "a closing colour tag", u"a glass lens"_s, u"a <COLOR=yellow>glass</COLOR> lens"_s,
+                         Stored{u"SELECT objdesc FROM Objects WHERE objnum = 1"_s, u"a <ink=6>glass<ink> lens"_s,
+                                {u"GET KEY"_s, u"NORTH"_s}, u"glass"_s, {}}));
     rows.push_back(Refused(ace, "a tag without its end", u"a glass lens"_s, u"a glass lens <color=red"_s,
                     u"the tag \"<color=red\" has no \">\""_s));
     // The script word has the letters the type reads: in full in an Orvix adventure.

@@ -120,8 +120,9 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L26: Location number \"40000\" is not a whole number"},
         {"an object twice", Replace(33, u"/0 1 1 _ _ KEY _"_s), false,
          u"L33: ERROR: The definition of object 0 comes again (first at L32)"},
-        // The later word is left out (named), and the object that needed it refused.
-        {"a word twice", Replace(6, u"LAMP 51 noun"_s), true, u"L33: Noun KEY shown for object 1 is not a Noun"},
+        {"a word twice", Replace(6, u"LAMP 51 noun"_s), true,
+         u"L6: Duplicate Word: LAMP comes again (first at L5), and an ORV adventure holds each word once in its first 5 "
+         u"letters: \"LAMP 51 noun\""},
         {"an exit word that is none", Replace(30, u"UP 1"_s), true,
          u"L30: Exit word UP of location 0 is not a verb or a noun below 20: \"UP 1\""},
         {"an object noun that is none", Replace(33, u"/1 1 1 _ _ GET _"_s), true,
@@ -303,13 +304,13 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreRefused)
 {
     QStringList base = PcSource.mid(2);
     base[12] = u"<COLOR=bright red>The door<color=yellow> opens."_s; // message 0 (line 13)
-    base.insert(13, u"<B>Well done!</B>"_s);                              // line 14
+    base.insert(13, u"<B>Well done!</B> <color=green>Go</color> on."_s);   // line 14
     {
         RecordingReporter r;
         ASSERT_TRUE(import(base, SourceKind::Ace, r).ok()) << r.status.toStdString();
         EXPECT_FALSE(r.status.contains(u"ERROR"_s)) << r.status.toStdString();
         EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
-                  u"<ink=10>The door<ink=6> opens. <bright>Well done!</bright>"_s);
+                  u"<ink=10>The door<ink=6> opens. <bright>Well done!</bright> <ink=4>Go<ink> on."_s);
         core::CloseDatabase();
         QFile::remove(tempPath(u"games/new.tqx"_s));
     }
@@ -319,7 +320,7 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreRefused)
     } cases[] = {
         {u"The door <color=yelow>opens."_s, u"the colour \"yelow\" of <color=yelow> is not an ACE colour"_s},
         {u"It creaks <color=bright red"_s, u"the tag \"<color=bright red\" has no \">\""_s},
-        {u"<COLOR=red>flame</COLOR>, done."_s, u"the tag </COLOR> closes a tag this program has no closing form of"_s},
+        {u"<BGCOLOR=red>flame</BGCOLOR>, done."_s, u"the tag </BGCOLOR> closes a tag this program has no closing form of"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -250,6 +250,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             EXPECT_EQ(out.differences, d.itemCount());
             const QString closing = route.format == u"Orvix"_s ? u"Orvix Export completed"_s
                                     : route.format == u"UnOrv"_s ? u"UnOrv Export completed"_s
+                                    : route.format == u"ACE"_s   ? u"ACE Export completed"_s
                                                                  : u"PC ORV Export completed"_s;
             EXPECT_TRUE(r.messages.contains(u": "_s + closing
                                             + (d.isEmpty() ? QString()
