@@ -31,7 +31,7 @@ namespace {
 struct Reader
 {
     const char *name;
-    QString file; // the source's file name
+    QString file;          // the source's file name
     QString adventureType; // of the adventure it reads
     std::function<formats::ImportResult(const QString &source, const QString &game, RecordingReporter &)> import;
     QStringList base; // a small game with none of the faults, as an author writes it
@@ -141,10 +141,10 @@ const Reader &Ace()
 // and then its play.
 struct Stored
 {
-    QString sql;      // gives `value`
+    QString sql; // gives `value`
     QString value;
-    QStringList play; // typed in turn
-    QString answer;   // the last command's answer holds it
+    QStringList play;   // typed in turn
+    QString answer;     // the last command's answer holds it
     QString scriptFile; // the transcript file TURN SCRIPT ON asks for, under the test folder
 };
 
@@ -198,71 +198,93 @@ std::vector<Row> Table()
     std::vector<Row> rows;
     for (const Reader *r : {&pc, &ace}) {
         const Reader &reader = *r;
-        rows.push_back(Refused(reader, "an unknown condact", u"\t\tdone"_s, u"\t\tmesage\t13"_s, u"Condact (mesage) is not known"_s));
+        rows.push_back(Refused(reader, "an unknown condact", u"\t\tdone"_s, u"\t\tmesage\t13"_s,
+                               u"Condact (mesage) is not known"_s));
         rows.push_back(Refused(reader, "a parameter missing", u"\t\tplus\t30\t10"_s, u"\t\tplus\t30"_s,
-                        u"Condact (plus) needs 2 parameters"_s));
+                               u"Condact (plus) needs 2 parameters"_s));
         rows.push_back(Refused(reader, "a parameter too many", u"look\t_\tdesc"_s, u"look\t_\tgoto\t5\t4"_s,
-                        u"Condact (goto) takes 1 parameter and has 5 4"_s));
+                               u"Condact (goto) takes 1 parameter and has 5 4"_s));
         rows.push_back(Refused(reader, "a condition short of its parameter, TABs between", u"get\tlens\tpresent\t1"_s,
-                        u"get\tkey\tisat\t26"_s, u"Condact (isat) needs 2 parameters"_s));
+                               u"get\tkey\tisat\t26"_s, u"Condact (isat) needs 2 parameters"_s));
         rows.push_back(Refused(reader, "a word the file lacks", u"jump\t_\tmessage\t1"_s, u"leap\t_\tmessage\t1"_s,
-                        u"Word1 (leap) not a verb"_s));
+                               u"Word1 (leap) not a verb"_s));
         rows.push_back(Refused(reader, "a noun the file lacks", u"get\tlens\tpresent\t1"_s, u"get\tlamp\tpresent\t1"_s,
-                        u"Word2 (lamp) is not a Noun"_s));
+                               u"Word2 (lamp) is not a Noun"_s));
         rows.push_back(Refused(reader, "a message below 0", u"jump\t_\tmessage\t1"_s, u"jump\t_\tmessage\t-1"_s,
-                        u"Condact (MESSAGE) has -1, outside 0 to 32767"_s));
+                               u"Condact (MESSAGE) has -1, outside 0 to 32767"_s));
         rows.push_back(Refused(reader, "a message past every number", u"jump\t_\tmessage\t1"_s,
-                        u"jump\t_\tmessage\t99999999999"_s, u"Condact (MESSAGE) has 99999999999 where its parameter 1 must be a number"_s));
+                               u"jump\t_\tmessage\t99999999999"_s,
+                               u"Condact (MESSAGE) has 99999999999 where its parameter 1 must be a number"_s));
         rows.push_back(Refused(reader, "a message the file lacks", u"jump\t_\tmessage\t1"_s, u"jump\t_\tmessage\t13"_s,
-                        u"message 13: Invalid number for parameter 1 (no message 13)"_s));
+                               u"message 13: Invalid number for parameter 1 (no message 13)"_s));
         rows.push_back(Refused(reader, "a flag past every type's", u"\t\tset\t11"_s, u"\t\tset\t1025"_s,
-                        u"Condact (SET) has 1025, outside the flags 0 to "_s));
+                               u"Condact (SET) has 1025, outside the flags 0 to "_s));
         rows.push_back(Refused(reader, "a condact line before the first entry", u"look\t_\tdesc"_s,
-                        u"\t\tmessage\t2\r\nlook\t_\tdesc"_s, u"comes before the first entry of process 0"_s));
+                               u"\t\tmessage\t2\r\nlook\t_\tdesc"_s, u"comes before the first entry of process 0"_s));
         rows.push_back(Refused(reader, "a message left out", u"/1"_s, u""_s,
-                        u"Message 2 follows Message 0: Message 1 has no text in the file"_s, u"/2"_s, false));
+                               u"Message 2 follows Message 0: Message 1 has no text in the file"_s, u"/2"_s, false));
         rows.push_back(Refused(reader, "objects left out", u"/OTX"_s, u"/OTX\r\n/5\r\nan oil lamp"_s,
-                        u"Object 5 follows Object 1: Object 2 to 4 have no text in the file"_s, u"/5"_s, false));
+                               u"Object 5 follows Object 1: Object 2 to 4 have no text in the file"_s, u"/5"_s, false));
         rows.push_back(Refused(reader, "an exit word the file lacks", u"north\t1"_s, u"up\t1"_s,
-                        u"Exit word up of location 0 is not a verb or a noun below 20"_s));
+                               u"Exit word up of location 0 is not a verb or a noun below 20"_s));
         rows.push_back(Refused(reader, "an object's noun the file lacks", u"/1\t1\t1\t_\t_\tlens\t_"_s,
-                        u"/1\t1\t1\t_\t_\tlamp\t_"_s, u"Noun lamp shown for object 1 is not a Noun"_s));
+                               u"/1\t1\t1\t_\t_\tlamp\t_"_s, u"Noun lamp shown for object 1 is not a Noun"_s));
         rows.push_back(Refused(reader, "a text before its number", u"/MTX"_s, u"/MTX\r\nStray words."_s,
-                        u"comes before the first Message number"_s, u"Stray words."_s, false));
+                               u"comes before the first Message number"_s, u"Stray words."_s, false));
     }
     // Flags past the classic system's 256 in an ORV adventure; an Orvix one
     // has 0 to 999 and the engine's own.
-    rows.push_back(Refused(pc, "flag 256 in ORV", u"\t\tset\t11"_s, u"\t\tset\t256"_s, u"outside the flags 0 to 255 and 1000 to 1024"_s));
-    rows.push_back(Refused(pc, "flag 300 in ORV", u"\t\tzero\t11"_s, u"\t\tzero\t300"_s, u"outside the flags 0 to 255"_s));
-    rows.push_back(Taken(ace, "flag 300 in Orvix", u"\t\tzero\t11"_s, u"\t\tzero\t300"_s, Stored{u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE '%zero 300 plus 30 10 set 11%'"_s,
-                           u"1"_s, {u"GET KEY"_s, u"NORTH"_s, u"GET LENS"_s}, u"OK"_s, {}}));
+    rows.push_back(Refused(pc, "flag 256 in ORV", u"\t\tset\t11"_s, u"\t\tset\t256"_s,
+                           u"outside the flags 0 to 255 and 1000 to 1024"_s));
+    rows.push_back(
+        Refused(pc, "flag 300 in ORV", u"\t\tzero\t11"_s, u"\t\tzero\t300"_s, u"outside the flags 0 to 255"_s));
+    rows.push_back(
+        Taken(ace, "flag 300 in Orvix", u"\t\tzero\t11"_s, u"\t\tzero\t300"_s,
+              Stored{u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE '%zero 300 plus 30 10 set 11%'"_s,
+                     u"1"_s,
+                     {u"GET KEY"_s, u"NORTH"_s, u"GET LENS"_s},
+                     u"OK"_s,
+                     {}}));
     // An ORV adventure holds each word once, in its five letters.
-    rows.push_back(Refused(pc, "a word twice in five letters", u"score\t29\tverb"_s,
-                           u"score\t29\tverb\r\nscoreboard\t53\tnoun"_s,
-                           u"comes again (first at lighthouse.sce line 13), and an ORV adventure holds each word once"_s,
-                           u"scoreboard\t53\tnoun"_s));
+    rows.push_back(
+        Refused(pc, "a word twice in five letters", u"score\t29\tverb"_s, u"score\t29\tverb\r\nscoreboard\t53\tnoun"_s,
+                u"comes again (first at lighthouse.sce line 13), and an ORV adventure holds each word once"_s,
+                u"scoreboard\t53\tnoun"_s));
     // ACE tags it cannot convert, in any case.
     rows.push_back(Refused(ace, "a colour that is none", u"a glass lens"_s, u"a glass lens, <color=nonsense>shining"_s,
-                    u"the colour \"nonsense\" of <color=nonsense> is not an ACE colour"_s));
+                           u"the colour \"nonsense\" of <color=nonsense> is not an ACE colour"_s));
     rows.push_back(Refused(ace, "a closing paper tag", u"a glass lens"_s, u"a <BGCOLOR=yellow>glass</BGCOLOR> lens"_s,
-                    u"the tag </BGCOLOR> closes a tag this program has no closing form of"_s));
+                           u"the tag </BGCOLOR> closes a tag this program has no closing form of"_s));
     rows.push_back(Taken(ace, "a closing colour tag", u"a glass lens"_s, u"a <COLOR=yellow>glass</COLOR> lens"_s,
-                         Stored{u"SELECT objdesc FROM Objects WHERE objnum = 1"_s, u"a <ink=6>glass<ink> lens"_s,
-                                {u"GET KEY"_s, u"NORTH"_s}, u"glass"_s, {}}));
+                         Stored{u"SELECT objdesc FROM Objects WHERE objnum = 1"_s,
+                                u"a <ink=6>glass<ink> lens"_s,
+                                {u"GET KEY"_s, u"NORTH"_s},
+                                u"glass"_s,
+                                {}}));
     rows.push_back(Refused(ace, "a tag without its end", u"a glass lens"_s, u"a glass lens <color=red"_s,
-                    u"the tag \"<color=red\" has no \">\""_s));
+                           u"the tag \"<color=red\" has no \">\""_s));
     // The script word has the letters the type reads: in full in an Orvix adventure.
-    rows.push_back(Taken(ace, "TURN SCRIPT ON in an Orvix adventure", {}, {}, Stored{u"SELECT group_concat(w2, ' ') FROM ProcessTables WHERE condacts LIKE '%SCRIPT%'"_s,
-                           u"SCRIPT SCRIPT"_s, {u"TURN SCRIPT ON"_s, u"LOOK"_s}, u"foot of the lighthouse"_s,
-                           u"orvix.scr"_s}));
-    rows.push_back(Taken(pc, "TURN SCRIP ON in an ORV adventure", {}, {}, Stored{u"SELECT group_concat(w2, ' ') FROM ProcessTables WHERE condacts LIKE '%SCRIPT%'"_s,
-                           u"SCRIP SCRIP"_s, {u"TURN SCRIPT ON"_s, u"LOOK"_s}, u"foot of the lighthouse"_s,
-                           u"walk.scr"_s}));
+    rows.push_back(Taken(ace, "TURN SCRIPT ON in an Orvix adventure", {}, {},
+                         Stored{u"SELECT group_concat(w2, ' ') FROM ProcessTables WHERE condacts LIKE '%SCRIPT%'"_s,
+                                u"SCRIPT SCRIPT"_s,
+                                {u"TURN SCRIPT ON"_s, u"LOOK"_s},
+                                u"foot of the lighthouse"_s,
+                                u"orvix.scr"_s}));
+    rows.push_back(Taken(pc, "TURN SCRIP ON in an ORV adventure", {}, {},
+                         Stored{u"SELECT group_concat(w2, ' ') FROM ProcessTables WHERE condacts LIKE '%SCRIPT%'"_s,
+                                u"SCRIP SCRIP"_s,
+                                {u"TURN SCRIPT ON"_s, u"LOOK"_s},
+                                u"foot of the lighthouse"_s,
+                                u"walk.scr"_s}));
     // The layout of the base itself: entries one after the other, TABs, lower case.
     for (const Reader *r : {&pc, &ace})
-        rows.push_back(Taken(*r, "the base as written", {}, {}, Stored{u"SELECT count(*) FROM ProcessTables WHERE estype = 0 AND condacts NOT LIKE '%SCRIPT%'"_s,
-                               u"5"_s, {u"JUMP"_s, u"GET KEY"_s, u"NORTH"_s, u"GET LENS"_s, u"SCORE"_s},
-                               u"Your score is 10"_s, {}}));
+        rows.push_back(
+            Taken(*r, "the base as written", {}, {},
+                  Stored{u"SELECT count(*) FROM ProcessTables WHERE estype = 0 AND condacts NOT LIKE '%SCRIPT%'"_s,
+                         u"5"_s,
+                         {u"JUMP"_s, u"GET KEY"_s, u"NORTH"_s, u"GET LENS"_s, u"SCORE"_s},
+                         u"Your score is 10"_s,
+                         {}}));
     return rows;
 }
 
@@ -277,8 +299,8 @@ protected:
         const QString at = !row.at.isEmpty() ? row.at : row.to.split(u"\r\n"_s).first();
         *atLine = int(lines.indexOf(at)) + 1;
         QDir().mkpath(tempPath(u"src"_s));
-        const QString source = writeFile(tempPath(u"src/"_s + row.reader.file),
-                                         (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+        const QString source =
+            writeFile(tempPath(u"src/"_s + row.reader.file), (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
         QFile::remove(game());
         return row.reader.import(source, game(), reporter);
     }
@@ -332,12 +354,14 @@ TEST_F(ReaderFaultsTable, EachRowIsRefusedAtItsLineOrStoredExactly)
         EXPECT_TRUE(reporter.messages.filter(u"Loaded"_s).isEmpty()) << reporter.messages.join(u'\n').toStdString();
         const QString line = Rows(row).at(atLine - 1);
         const QString place = row.reader.file + u" line "_s + QString::number(atLine) + u": "_s;
-        EXPECT_TRUE(result.message.startsWith(place)) << place.toStdString() << "\n--\n" << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(row.said)) << row.said.toStdString() << "\n--\n" << result.message.toStdString();
+        EXPECT_TRUE(result.message.startsWith(place)) << place.toStdString() << "\n--\n"
+                                                      << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(row.said)) << row.said.toStdString() << "\n--\n"
+                                                       << result.message.toStdString();
         // Quoted as written: its TABs kept.
         if (row.quoted) {
-            EXPECT_TRUE(result.message.contains(u'"' + line.trimmed() + u'"'))
-                << line.toStdString() << "\n--\n" << result.message.toStdString();
+            EXPECT_TRUE(result.message.contains(u'"' + line.trimmed() + u'"')) << line.toStdString() << "\n--\n"
+                                                                               << result.message.toStdString();
         }
         // Nothing is left behind.
         EXPECT_FALSE(QFile::exists(game()));
@@ -395,8 +419,9 @@ struct PageExample
 
 TEST_F(ReaderFaultsTable, ThePagesExamplesWithoutBlankLinesWithTabsImportAndPlay)
 {
-    for (const PageExample &example : {PageExample{u"format-pc-source.html"_s, u"cellar.sce"_s, formats::SourceKind::PcOrv},
-                                       PageExample{u"format-ace-source.html"_s, u"garden.txt"_s, formats::SourceKind::Ace}}) {
+    for (const PageExample &example :
+         {PageExample{u"format-pc-source.html"_s, u"cellar.sce"_s, formats::SourceKind::PcOrv},
+          PageExample{u"format-ace-source.html"_s, u"garden.txt"_s, formats::SourceKind::Ace}}) {
         SCOPED_TRACE(example.page.toStdString());
         const QString page = HelpPage(example.page);
         const QByteArray bytes = Rewritten(Block(page, u"file"_s));
@@ -417,7 +442,8 @@ TEST_F(ReaderFaultsTable, ThePagesExamplesWithoutBlankLinesWithTabsImportAndPlay
         const auto check = [&](const QStringList &answer) {
             for (const QString &line : answer)
                 EXPECT_TRUE(shown.simplified().contains(line.simplified()))
-                    << "> " << command.toStdString() << ": " << line.toStdString() << "\n--\n" << shown.toStdString();
+                    << "> " << command.toStdString() << ": " << line.toStdString() << "\n--\n"
+                    << shown.toStdString();
         };
         QStringList answer;
         for (const QString &line : Block(page, u"play"_s).split(u'\n')) {
@@ -450,20 +476,24 @@ TEST_F(ReaderFaultsTable, TheGardenExportsToEveryFormatAndReadsBack)
         QString format, file;
         std::function<bool(const QString &, formats::ImportReporter &, QString *)> write;
     } targets[] = {
-        {u"UnOrv"_s, u"garden.orx"_s, [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportOrvExtract(f, r, e); }},
-        {u"PCORV"_s, u"garden.sce"_s, [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportPcSource(f, r, e); }},
+        {u"UnOrv"_s, u"garden.orx"_s,
+         [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportOrvExtract(f, r, e); }},
+        {u"PCORV"_s, u"garden.sce"_s,
+         [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportPcSource(f, r, e); }},
         {u"ACE"_s, u"garden-ace.txt"_s,
          [](const QString &f, formats::ImportReporter &r, QString *e) {
              return formats::ExportPcSource(f, r, e, formats::SourceKind::Ace);
          }},
-        {u"Orvix"_s, u"garden.ext"_s, [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportProgramFile(f, r, e); }},
+        {u"Orvix"_s, u"garden.ext"_s,
+         [](const QString &f, formats::ImportReporter &r, QString *e) { return formats::ExportProgramFile(f, r, e); }},
     };
     for (const auto &target : targets) {
         SCOPED_TRACE(target.format.toStdString());
         RecordingReporter reporter;
         const QString game = tempPath(u"games/garden.tqx"_s);
         QFile::remove(game);
-        ASSERT_TRUE(formats::ImportPcSource(source, game, formats::SourceKind::Ace, reporter).ok()) << reporter.status.toStdString();
+        ASSERT_TRUE(formats::ImportPcSource(source, game, formats::SourceKind::Ace, reporter).ok())
+            << reporter.status.toStdString();
         RecordingReporter written;
         QString error;
         const QString file = tempPath(u"out/"_s + target.file);
@@ -473,7 +503,8 @@ TEST_F(ReaderFaultsTable, TheGardenExportsToEveryFormatAndReadsBack)
         if (!completed.isEmpty()) {
             EXPECT_EQ(written.messages.filter(completed).size(), 1) << written.messages.join(u'\n').toStdString();
         }
-        const formats::ReadBackResult back = formats::ReadBackExport(target.format == u"ACE"_s ? u"PCORV"_s : target.format, file);
+        const formats::ReadBackResult back =
+            formats::ReadBackExport(target.format == u"ACE"_s ? u"PCORV"_s : target.format, file);
         EXPECT_TRUE(back.readable) << back.refusal.toStdString();
         core::CloseDatabase();
     }
