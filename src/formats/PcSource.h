@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace orvix::formats {
 
 enum class SourceKind { PcOrv, Ace };
@@ -33,9 +35,11 @@ EncodedLines PcSourceLines(ImportReporter &reporter);
 
 // Writes the open adventure as a PC Orv source at `targetPath` (through
 // the one replace); the ACE target gets the same file. Refuses the open
-// database's own path. Shows "PC ORV Export completed" on success, a box
-// titled "Error" and *error on failure. Never throws.
-bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
+// database's own path. Shows "PC ORV Export completed" (for the ACE
+// `target` "ACE Export completed") on success, a box titled "Error" and
+// *error on failure. Never throws.
+bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr,
+                    SourceKind target = SourceKind::PcOrv);
 
 // The ACE tags the Codes table of the open database names, read once for
 // every text of a source: by lower-case ACE name, the program's tag and its
@@ -51,14 +55,23 @@ struct AceTagTable
 };
 // Rewrites the tags of an ACE text into the program's tags through the Codes
 // table of the open database (or `tags`, read from it before); colour values
-// become colour indexes, and a tag whose colour is none of the format's is
-// left out. The letters 229 and 230 become "<" and ">", as the format uses them.
+// become colour indexes, "</color>" the program's "<ink>" (the ink the text
+// began in), and a tag whose colour is none of the format's is left out (the
+// source reader refuses such a text first: see AceTagFindings). The letters 229 and 230 become "<" and ">", as the format uses them.
 QString ConvertACETags(const QString &text);
 QString ConvertACETags(const QString &text, const AceTagTable &tags);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag
-// without its ">", a tag the Codes table has no row for, an unknown colour.
-QStringList AceTagFindings(const QString &text);
-QStringList AceTagFindings(const QString &text, const AceTagTable &tags);
+// without its ">", an unknown colour, a closing tag the program has no form
+// of (each would be stored otherwise than written: the source reader refuses
+// the text), and a tag the Codes table has no row for, which stays as
+// written (`kept`) for the program's own checks of tags to judge.
+struct AceTagFinding
+{
+    QString text;
+    bool kept = false;
+};
+std::vector<AceTagFinding> AceTagFindings(const QString &text);
+std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable &tags);
 // The colour index of an ACE colour name ("bright red" 10), -1 for none.
 int ConvertACEColors(const QString &name);
 // The parameter keywords of a source's condact text as stored numbers

@@ -39,11 +39,25 @@ QString ConvertACETags(const QString &source)
 
 namespace {
 
+// The program's form of a closing tag whose opening tag the table has but
+// not the closing one: "</color>" ends the colour, which is the program's
+// "<ink>", back to the ink the text began in. Empty when there is none.
+QString ClosingForm(const QString &name, const AceTagTable &tags)
+{
+    if (!name.startsWith(u'/') || tags.byName.contains(name))
+        return QString();
+    const auto opening = tags.byName.constFind(name.mid(1));
+    if (opening != tags.byName.constEnd() && opening->orvixTag.compare(u"ink"_s, Qt::CaseInsensitive) == 0)
+        return u'<' + opening->orvixTag + u'>';
+    return QString();
+}
+
 // A closing tag whose opening tag the table has but the program has no
-// closing form of ("</color>": a colour holds until the next).
+// closing form of ("</bgcolor>": a paper colour holds until the next).
 bool UncarriedClosingTag(const QString &name, const AceTagTable &tags)
 {
-    return name.startsWith(u'/') && !tags.byName.contains(name) && tags.byName.contains(name.mid(1));
+    return name.startsWith(u'/') && !tags.byName.contains(name) && tags.byName.contains(name.mid(1))
+           && ClosingForm(name, tags).isEmpty();
 }
 
 // One tag "<...>" of an ACE text as the program writes it. Tag names and
@@ -53,6 +67,8 @@ QString ConvertedTag(const QString &tag, const AceTagTable &tags)
     const QString inner = tag.mid(1, tag.size() - 2);
     const qsizetype eq = inner.indexOf(u'=');
     const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+    if (const QString closing = ClosingForm(name, tags); !closing.isEmpty())
+        return closing;
     if (UncarriedClosingTag(name, tags))
         return QString(); // AceTagFindings names it
     const auto found = tags.byName.constFind(name);
@@ -94,14 +110,14 @@ QString ConvertACETags(const QString &source, const AceTagTable &tags)
     return text.replace(QChar(229), u'<').replace(QChar(230), u'>');
 }
 
-QStringList AceTagFindings(const QString &text)
+std::vector<AceTagFinding> AceTagFindings(const QString &text)
 {
     return AceTagFindings(text, AceTagTable::OfOpenAdventure());
 }
 
-QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
+std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable &tags)
 {
-    QStringList findings;
+    std::vector<AceTagFinding> findings;
     // The next ">" and "<" found so far, searched again only once passed:
     // a text of many lone "<" is read once.
     qsizetype close = -1, nextOpen = -1;
@@ -117,26 +133,29 @@ QStringList AceTagFindings(const QString &text, const AceTagTable &tags)
             continue; // "1 < 2" is no tag
         if (close < 0 || (nextOpen >= 0 && nextOpen < close)) {
             const qsizetype end = nextOpen < 0 ? text.size() : nextOpen;
-            findings << u"the tag \""_s + core::QuotedStart(text.mid(i, end - i).trimmed()) + u"\" has no \">\""_s;
+            findings.push_back({u"the tag \""_s + core::QuotedStart(text.mid(i, end - i).trimmed()) + u"\" has no \">\""_s});
             continue;
         }
         const QString inner = text.mid(i + 1, close - i - 1);
         const qsizetype eq = inner.indexOf(u'=');
         const QString name = (eq < 0 ? inner : inner.left(eq)).toLower();
+        if (!ClosingForm(name, tags).isEmpty())
+            continue;
         if (UncarriedClosingTag(name, tags)) {
-            findings << u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
-                            + u"form of: the tag is left out"_s;
+            findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
+                                + u"form of (a colour holds until the next: name the colour to go back to)"_s});
             continue;
         }
         const auto found = tags.byName.constFind(name);
         if (found == tags.byName.constEnd()) {
-            findings << u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s;
+            findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s, true});
             continue;
         }
         const QString value = eq < 0 ? QString() : inner.mid(eq + 1);
         if (found->kind == u"CO"_s && !value.isEmpty() && ConvertACEColors(value) < 0)
-            findings << u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
-                            + u"> is not an ACE colour: the tag is left out"_s;
+            findings.push_back({u"the colour \""_s + core::QuotedStart(value) + u"\" of <"_s + core::QuotedStart(inner)
+                                + u"> is not an ACE colour (black, blue, red, magenta, green, cyan, yellow or white, "_s
+                                + u"each also \"bright\")"_s});
     }
     return findings;
 }

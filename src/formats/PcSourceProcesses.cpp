@@ -7,6 +7,7 @@
 
 #include "adventure/CondActLookup.h"
 #include "adventure/EntryNumbers.h"
+#include "adventure/Words.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -63,12 +64,12 @@ QString SourceReader::condactsProblem(const QString &text, QString &condacts, QS
     return ok ? QString() : message;
 }
 
-void SourceReader::deleteRecord(const QString &where, const QString &problem, const QString &written)
+void SourceReader::refuseEntry(const QString &where, const QString &problem, const QString &written) const
 {
-    const Pending &p = m_pending;
+    // An entry is taken whole or the file is refused: one left out would
+    // change the game the source describes.
     const QString quoted = written.isEmpty() ? QString() : u": \""_s + core::QuotedStart(written) + u"\""_s;
-    report(where + problem + quoted + u"\r\nRecord "_s + p.verb + u" "_s + p.noun + u" "_s + p.condacts
-           + u"\r\nRecord Deleted"_s);
+    throw ReadFailure{where + PrintableOnly(problem + quoted)};
 }
 
 void SourceReader::storePending()
@@ -76,10 +77,8 @@ void SourceReader::storePending()
     Pending &p = m_pending;
     if (!p.inEntry)
         return;
-    if (!p.valid) {
-        deleteRecord(p.faultWhere.isEmpty() ? p.where : p.faultWhere, p.problem, p.faultWritten);
-        return;
-    }
+    if (!p.valid)
+        refuseEntry(p.faultWhere.isEmpty() ? p.where : p.faultWhere, p.problem, p.faultWritten);
     QString condacts, numeric;
     if (p.condacts.isEmpty())
         p.items = 0;
@@ -88,9 +87,9 @@ void SourceReader::storePending()
         for (const Pending::Line &line : p.lines) {
             QString one, oneNumeric;
             if (const QString own = condactsProblem(line.condact, one, oneNumeric); !own.isEmpty())
-                return deleteRecord(line.where, own, line.written);
+                refuseEntry(line.where, own, line.written);
         }
-        return deleteRecord(p.where, problem, QString());
+        refuseEntry(p.where, problem, QString());
     }
     auto &db = AdventureConnection();
     if (m_nextEntryNumber < 0)
@@ -124,15 +123,16 @@ void SourceReader::process(QString &line)
     const QStringList f = line.split(u' ');
     if (!line.startsWith(u' ')) {
         // This program ends every entry with an empty line: in a file it
-        // wrote, an entry line straight after another entry's line was
-        // written twice or moved. Other sources may leave the line out.
-        if (p.inEntry && m_endMarkPromised && !m_blankBefore && !line.startsWith(u"/PRO"_s))
+        // wrote (its first line says so), an entry line straight after
+        // another entry's line was written twice or moved. An author may
+        // leave the line out.
+        if (p.inEntry && m_writtenHere && !m_blankBefore && !line.startsWith(u"/PRO"_s))
             fail(u"an entry begins here without the empty line that ends the entry of "_s + p.where.chopped(2)
                  + u": a line was written twice or moved"_s);
         if (p.inEntry)
             storePending();
+        // A new process section is the layout, not a change worth a status line.
         if (line.startsWith(u"/PRO"_s)) {
-            report(where() + u"Changed Process # from "_s + QString::number(m_procNum) + u" to "_s + FieldOf(f, 1));
             m_procNum = processNumber(FieldOf(f, 1));
             p.inEntry = false;
             return;
@@ -150,6 +150,10 @@ void SourceReader::process(QString &line)
         };
         p.verb = word(FieldOf(f, 0));
         const auto v = wordNumber(p.verb, WordPlace::EntryVerb);
+        if (!v || !wordNumber(word(FieldOf(f, 1)), WordPlace::Noun)) {
+            p.faultWhere = p.where;
+            p.faultWritten = written;
+        }
         if (!v) {
             p.problem = u"Word1 ("_s + p.verb + u") not a verb"_s;
             p.valid = false;
@@ -180,12 +184,10 @@ void SourceReader::process(QString &line)
     if (p.inEntry && m_endMarkPromised && m_blankBefore)
         fail(u"a condact line after the empty line that ends the entry of "_s + p.where.chopped(2)
              + u": the first line of its own entry was dropped or moved"_s);
-    // A condact line of no entry would be lost without a word.
-    if (!p.inEntry) {
-        report(where() + u"ERROR: the condact line \""_s + core::QuotedStart(line.trimmed())
-               + u"\" comes before the first entry of process "_s + QString::number(m_procNum) + u": it is left out"_s);
-        return;
-    }
+    // A condact line of no entry belongs to nothing the game can hold.
+    if (!p.inEntry)
+        fail(u"the condact line \""_s + core::QuotedStart(written) + u"\" comes before the first entry of process "_s
+             + QString::number(m_procNum) + u": an entry begins with its verb and noun at the start of a line"_s);
     addCondact(f.mid(1), p.condacts.isEmpty(), written);
 }
 
@@ -249,17 +251,20 @@ void SourceReader::closingSteps()
     // The script entries take the source's own words (an exported adventure
     // has them); a word is added only where the source has none of its text,
     // so every export holds each word once and reads back whole.
+    // The script word has the letters the adventure's type reads: SCRIPT
+    // where words are long, so that the player types the word in full.
+    const QString script = adventure::CutWord(u"SCRIPT"_s, adventure::WordLengthOfType(core::coreState().AdventureType));
     using dbcreate::EntryWordPlace;
     const dbcreate::EntryWords words = dbcreate::ProvideEntryWords({{u"TURN"_s, EntryWordPlace::First, 0},
                                                                     {u"ON"_s, EntryWordPlace::Preposition, 4},
                                                                     {u"OFF"_s, EntryWordPlace::Preposition, 4},
-                                                                    {u"SCRIP"_s, EntryWordPlace::Second, 2},
+                                                                    {script, EntryWordPlace::Second, 2},
                                                                     {u"LOAD"_s, EntryWordPlace::First, -1}});
     for (const QString &note : words.notes)
         report(note);
     m_wordsIndexed = false;
     const auto turn = words.number(u"TURN"_s);
-    const auto scrip = words.number(u"SCRIP"_s);
+    const auto scrip = words.number(script);
     const auto load = words.number(u"LOAD"_s);
     int base = db.scalar(u"SELECT max(canum) FROM ProcessTables"_s).toInt();
     if (db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt() == 0) {
@@ -278,8 +283,8 @@ void SourceReader::closingSteps()
                              {u"LOAD"_s, load, 2, u"SCRIPT 2"_s}};
     for (const Entry &e : entries) {
         if (!e.n1 || !scrip) {
-            report(u"No word "_s + (e.n1 ? u"SCRIP"_s : e.w1) + u": the entry "_s + e.w1
-                                     + u" SCRIP "_s + e.condacts + u" is not added."_s);
+            report(u"No word "_s + (e.n1 ? script : e.w1) + u": the entry "_s + e.w1 + u" "_s + script
+                                     + u" "_s + e.condacts + u" is not added."_s);
             continue;
         }
         bool ok = true;
@@ -287,17 +292,17 @@ void SourceReader::closingSteps()
         adventure::CondActChecker checker; // sees the words added above
         const QString numeric = checker.CondActsToNumeric(e.condacts, ok, message);
         if (!ok) {
-            report(message + u": the entry "_s + e.w1 + u" SCRIP "_s + e.condacts
+            report(message + u": the entry "_s + e.w1 + u" "_s + script + u" "_s + e.condacts
                                      + u" is not added."_s);
             continue;
         }
         if (dbcreate::HasProcessEntry(0, *e.n1, *scrip, numeric))
             continue;
-        if (const QString refusal = adventure::EntryNumberRefusal(base + 1, e.w1, u"SCRIP"_s, 0); !refusal.isEmpty())
+        if (const QString refusal = adventure::EntryNumberRefusal(base + 1, e.w1, script, 0); !refusal.isEmpty())
             throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u": "_s + refusal};
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) "
-                   u"VALUES (?, 0, ?, 'SCRIP', ?, ?, ?, ?, ?)"_s,
-                   {++base, e.w1, *e.n1, *scrip, e.numcas, e.condacts, numeric});
+                   u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
+                   {++base, e.w1, script, *e.n1, *scrip, e.numcas, e.condacts, numeric});
     }
     const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
     for (int n = 3; n <= highest; ++n)

@@ -112,7 +112,7 @@ QString PrintableOnly(const QString &text)
 {
     QString out;
     for (const QChar c : text)
-        if (c == u'\r' || c == u'\n' || (c.isPrint() && c != QChar::ReplacementCharacter))
+        if (c == u'\r' || c == u'\n' || c == u'\t' || (c.isPrint() && c != QChar::ReplacementCharacter))
             out += c;
     return out;
 }

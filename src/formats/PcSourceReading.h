@@ -38,8 +38,9 @@ QString CompressTrim(const QString &text);
 // Field n (0 first) of a line split at single blanks; empty past the end.
 QString FieldOf(const QStringList &fields, int n);
 std::optional<int> Number16(const QString &text);
-// The printable characters of `text` and its line breaks: a message
-// quotes nothing else.
+// The printable characters of `text`, its TABs and its line breaks: a
+// message quotes nothing else, and a line quoted keeps the TABs it was
+// written with.
 QString PrintableOnly(const QString &text);
 
 class SourceReader
@@ -155,9 +156,9 @@ private:
     void addCondact(QStringList fields, bool first, const QString &written);
     // Why the converted condacts `text` cannot be stored; empty when they can.
     QString condactsProblem(const QString &text, QString &condacts, QString &numeric);
-    // Names in the status the entry in progress, refused for `problem`, at
-    // the line `where` that holds `written`.
-    void deleteRecord(const QString &where, const QString &problem, const QString &written);
+    // Refuses the file for the entry in progress: `problem` at the line
+    // `where` ("name line N: "), quoting `written` as it stands there.
+    [[noreturn]] void refuseEntry(const QString &where, const QString &problem, const QString &written) const;
     int caParams(const QString &name);
     std::optional<int> wordNumber(const QString &word, WordPlace place);
     // The rowid of the row of `table` whose `key` is n, from the keys read

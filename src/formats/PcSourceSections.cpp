@@ -46,6 +46,7 @@ void SourceReader::vocabulary(QString &line)
         m_reporter.addToStatus(u"Loaded ORV source Vocabulary\r\n"_s);
         return;
     }
+    const QString written = line.trimmed();
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
@@ -58,10 +59,16 @@ void SourceReader::vocabulary(QString &line)
     if (!v.knownType)
         fail(u"the word type \""_s + v.typeField + u"\" is none of "_s + VocabularyTypeNames().join(u", "_s)
              + u" and Reserved"_s);
+    // An ORV adventure reads five letters of a word and holds each word
+    // once: a second line of the same word would be left out, changing the game.
     if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
-        m_reporter.addToStatus(PrintableOnly(where() + u"ERROR: Duplicate Word.\r\nWord "_s + line + u" deleted.\r\n"_s));
-        return;
+        const QString first = m_wordLines.value(adventure::WordKey(word, m_wordLength));
+        fail(u"Duplicate Word: "_s + word + u" comes again"_s + (first.isEmpty() ? QString() : u" (first at "_s + first + u")"_s)
+             + u", and an ORV adventure holds each word once in its first "_s + QString::number(m_wordLength)
+             + u" letters: \""_s + core::QuotedStart(written) + u"\""_s);
     }
+    if (!m_ace)
+        m_wordLines.insert(adventure::WordKey(word, m_wordLength), place());
     const QString &typeField = v.typeField;
     const int type = v.type;
     // An ACE source may give a word of several types, each once: the same
@@ -121,8 +128,15 @@ void SourceReader::storeText()
     // Each line's tags, named with the line (the header is the line before the first).
     for (qsizetype k = 0; m_ace && k < m_entryLines.size(); ++k) {
         const QString at = m_entryFile + u" line "_s + QString::number(m_entryLine + 1 + k) + u": "_s;
-        for (const QString &finding : AceTagFindings(m_entryLines.at(k), *m_aceTags))
-            report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding);
+        // A tag the reader cannot convert would be stored as something
+        // the author did not write; one kept as written is named, and the
+        // checks of the program's own tags judge it.
+        for (const AceTagFinding &finding : AceTagFindings(m_entryLines.at(k), *m_aceTags)) {
+            if (!finding.kept)
+                throw ReadFailure{at + m_textType + u" "_s + QString::number(n) + u": "_s + PrintableOnly(finding.text)
+                                  + u": \""_s + core::QuotedStart(PrintableOnly(m_entryLines.at(k))) + u"\""_s};
+            report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding.text);
+        }
         // The format keeps these two letters for the brackets of its tags.
         const QString &line = m_entryLines.at(k);
         if (line.contains(QChar(229)) || line.contains(QChar(230)))
@@ -170,6 +184,11 @@ void SourceReader::noteRow(const QString &table, const QString &what, int n, con
 
 void SourceReader::reportGaps(const QString &table)
 {
+    // The player numbers messages and objects from 0 without gaps: a number
+    // left out is refused where the numbers jump. Locations may have gaps,
+    // and a system message left out gets a new adventure's text: those are
+    // named.
+    const bool refused = table == u"Messages"_s || table == u"Objects"_s;
     const QHash<int, QString> &read = m_readAt.value(table);
     QList<int> numbers = read.keys();
     std::sort(numbers.begin(), numbers.end());
@@ -178,10 +197,15 @@ void SourceReader::reportGaps(const QString &table)
         if (n > previous + 1) {
             const QString gap = previous + 2 == n ? QString::number(n - 1)
                                                   : QString::number(previous + 1) + u" to "_s + QString::number(n - 1);
-            report(read.value(n) + u": ERROR: "_s + m_textType + u" "_s + QString::number(n)
-                                     + u" follows "_s + (previous < 0 ? u"no "_s + m_textType : m_textType + u" "_s
-                                                                                         + QString::number(previous))
-                                     + u": "_s + m_textType + u" "_s + gap + u" get(s) no text from the file"_s);
+            const QString follows = m_textType + u" "_s + QString::number(n) + u" follows "_s
+                                    + (previous < 0 ? u"no "_s + m_textType
+                                                    : m_textType + u" "_s + QString::number(previous));
+            if (refused)
+                throw ReadFailure{read.value(n) + u": "_s + follows + u": "_s + m_textType + u" "_s + gap
+                                  + (previous + 2 == n ? u" has"_s : u" have"_s) + u" no text in the file, and the "_s
+                                  + m_textType.toLower() + u"s are numbered from 0 without gaps"_s};
+            report(read.value(n) + u": ERROR: "_s + follows + u": "_s + m_textType + u" "_s + gap
+                   + u" get(s) no text from the file"_s);
         }
         previous = n;
     }
@@ -291,14 +315,14 @@ void SourceReader::text(QString &line)
     m_entryLines << line;
 }
 
-// A text line before a section's first number belongs to no entry: it is
-// named, so the author sees what the adventure does not hold.
+// A text line before a section's first number belongs to no entry: the
+// adventure could not hold it.
 void SourceReader::textBeforeFirstEntry(const QString &line)
 {
     if (line.trimmed().isEmpty())
         return;
-    report(where() + u"ERROR: the line \""_s + core::QuotedStart(line.trimmed()) + u"\" comes before the first "_s
-           + m_textType + u" number of its section: it is left out"_s);
+    fail(u"the line \""_s + core::QuotedStart(line.trimmed()) + u"\" comes before the first "_s + m_textType
+         + u" number of its section: a text begins with a line \"/\" and its number"_s);
 }
 
 std::optional<int> SourceReader::wordNumber(const QString &word, WordPlace place)
@@ -353,6 +377,7 @@ void SourceReader::connections(QString &line)
         m_inLocation = true;
         return;
     }
+    const QString written = line.trimmed();
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
@@ -365,11 +390,9 @@ void SourceReader::connections(QString &line)
     const int destination = number(FieldOf(fields, 1), u"the destination of exit "_s + core::QuotedStart(word));
     checkRange(destination, u"The destination of exit "_s + core::QuotedStart(word));
     const auto n = wordNumber(word, WordPlace::Exit);
-    if (!n) {
-        report(where() + u"ERROR: Exit word "_s + word + u" of location "_s + QString::number(m_location)
-                                 + u" is not a verb or a noun below 20.\r\nExit deleted"_s);
-        return;
-    }
+    if (!n)
+        fail(u"Exit word "_s + word + u" of location "_s + QString::number(m_location)
+             + u" is not a verb or a noun below 20: \""_s + core::QuotedStart(written) + u"\""_s);
     m_lines.note(u"Locations"_s, m_location, u"exits"_s, m_numExits / 2, here());
     m_numExits += 2;
     const QString sep = m_exits.isEmpty() ? QString() : u" "_s;
@@ -393,8 +416,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
     noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place());
     // The player needs every object's text.
     if (!m_readAt.value(u"Objects"_s).contains(obj))
-        report(where() + u"ERROR: object "_s + QString::number(obj)
-                                 + u" has no text in section /OTX"_s);
+        fail(u"object "_s + QString::number(obj) + u" has no text in section /OTX"_s);
 }
 
 void SourceReader::objects(QString &line)
@@ -408,12 +430,12 @@ void SourceReader::objects(QString &line)
         return;
     }
     if (!line.startsWith(u'/')) {
-        // Junk here would otherwise vanish without a word.
+        // A line here the adventure cannot hold.
         if (!line.trimmed().isEmpty())
-            report(where() + u"ERROR: \""_s + core::QuotedStart(PrintableOnly(line))
-                                     + u"\" is not an object line (it must start with \"/\"): left out"_s);
+            fail(u"\""_s + core::QuotedStart(line.trimmed()) + u"\" is not an object line (it must start with \"/\")"_s);
         return;
     }
+    const QString written = line.trimmed();
     line = CompressTrim(line.mid(1));
     if (line.isEmpty())
         return;
@@ -460,23 +482,18 @@ void SourceReader::objects(QString &line)
     QString noun = wordAt(5);
     QString adjective = u"_"_s;
     int nounNumber = 255, adjectiveNumber = 255;
+    // A word the vocabulary lacks would leave the player no word for the object.
     const auto n = wordNumber(noun, WordPlace::Noun);
-    if (!n) {
-        report(where() + u"ERROR: Noun shown for object "_s + QString::number(obj)
-                                 + u" is not a Noun.\r\nNoun and Adjective set to _"_s);
-        noun = u"_"_s;
-    } else {
-        nounNumber = *n;
-        adjective = wordAt(6);
-        const auto a = wordNumber(adjective, WordPlace::Adjective);
-        if (!a) {
-            report(where() + u"ERROR: Adjective shown for object "_s + QString::number(obj)
-                                     + u" is not an Adjective.\r\nAdjective set to _"_s);
-            adjective = u"_"_s;
-        } else {
-            adjectiveNumber = *a;
-        }
-    }
+    if (!n)
+        fail(u"Noun "_s + noun + u" shown for object "_s + QString::number(obj) + u" is not a Noun: \""_s
+             + core::QuotedStart(written) + u"\""_s);
+    nounNumber = *n;
+    adjective = wordAt(6);
+    const auto a = wordNumber(adjective, WordPlace::Adjective);
+    if (!a)
+        fail(u"Adjective "_s + adjective + u" shown for object "_s + QString::number(obj)
+             + u" is not an Adjective: \""_s + core::QuotedStart(written) + u"\""_s);
+    adjectiveNumber = *a;
     m_progress.step();
     for (const QString &column : {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
                                   u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s})

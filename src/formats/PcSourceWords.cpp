@@ -76,24 +76,25 @@ bool ReadBackWords::Writable(const QString &word)
            && std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() > 32 && c != u';'; });
 }
 
-void ReadBackWords::add(const Word &row, const QString &line)
+bool ReadBackWords::add(const Word &row, const QString &line)
 {
     m_written.push_back(row);
     const QString compressed = core::StringFunctions(line.section(u';', 0, 0), u"compress,trim"_s);
     if (compressed.isEmpty()) {
         dropped << row.text + u" (the source cannot hold it)"_s;
-        return;
+        return false;
     }
     const VocabularyLine v = ReadVocabularyLine(compressed, PcWordLength);
     const QString key = KeyOf(v.word, PcWordLength);
     const auto earlier = m_read.constFind(key);
     if (earlier != m_read.constEnd()) {
         dropped << row.text + u" ("_s + earlier->text + u" is an earlier word)"_s;
-        return;
+        return false;
     }
     m_read.insert(key, Word{v.word, v.fields.value(1).toInt(), v.type});
     if (v.word != row.text)
         cut << row.text + u" as "_s + v.word;
+    return true;
 }
 
 void ReadBackWords::finish()

@@ -60,8 +60,10 @@ public:
         int type = 0;
     };
     // A row of the written adventure, in its vocabulary order, and the
-    // vocabulary line written for it (empty: it could not be written).
-    void add(const Word &row, const QString &line);
+    // vocabulary line made for it (empty: it could not be made). False when
+    // the reader would not take the line (an earlier word has its letters,
+    // and the reader refuses a word twice): the line is then not written.
+    bool add(const Word &row, const QString &line);
     // A row that is not written (a reserved word), for the look-ups.
     void addUnwritten(const Word &row) { m_written.push_back(row); }
     // After the last row: the reserved words the reader adds.

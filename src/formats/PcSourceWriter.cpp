@@ -73,7 +73,11 @@ private:
     void entry(const std::vector<QVariant> &row);
     // The word to write for a word of the adventure (see ReadBackWords);
     // what will not read back is added to `changes`.
-    QString wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes);
+    // The word to write for `word`; `changes` names it when it reads back
+    // otherwise, and *readsAsNone (when given) is set when the reader will
+    // find no word of its kind for it and refuse the line.
+    QString wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes,
+                    bool *readsAsNone = nullptr);
     void reportLosses();
 
     ImportReporter &m_reporter;
@@ -85,6 +89,7 @@ private:
     QStringList m_changedTexts; // texts the reader will not give back as stored
     QStringList m_lostEntries;  // entries the reader will not give back
     QStringList m_changedExits, m_changedObjects, m_changedEntries; // a word of theirs reads back as another
+    QStringList m_wordLostEntries; // not written: a word of theirs reads back as no word of its kind
 };
 
 // The text without its tags, as the source can carry it: a TAB for the tab
@@ -322,8 +327,8 @@ void Writer::word(const QString &text, int number, int storedType, const QString
         if (line.at(8) != u' ' && line.at(7) != u' ')
             line[7] = u' ';
         line += u"   "_s + (type != storedType ? u"Verb"_s : typeName);
-        m_lines << line;
-        m_words.add(row, line);
+        if (m_words.add(row, line))
+            m_lines << line;
     }
 }
 
@@ -348,11 +353,14 @@ void Writer::texts(const QString &objectOrder)
     texts(u"/LTX"_s, u"SELECT locnum, locdesc FROM Locations ORDER BY locnum"_s, u"Location"_s, TextTable::Location);
 }
 
-QString Writer::wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes)
+QString Writer::wordFor(const QString &word, std::optional<int> number, WordPlace place, QStringList &changes,
+                        bool *readsAsNone)
 {
     const ReadBackWords::Choice choice = m_words.choose(word, number, place);
     if (!choice.keeps)
         changes << pcsource::ChangeText(word, choice);
+    if (readsAsNone && !choice.keeps && !choice.becomes)
+        *readsAsNone = true;
     return choice.text;
 }
 
@@ -371,11 +379,14 @@ void Writer::connections()
             const std::optional<int> number =
                 isNumber ? std::optional<int>(n) : m_words.numberOf(tokens.at(i), m_wordLength, WordPlace::Exit);
             QStringList changes;
-            const QString word = wordFor(tokens.at(i), number, WordPlace::Exit, changes);
+            bool readsAsNone = false;
+            const QString word = wordFor(tokens.at(i), number, WordPlace::Exit, changes, &readsAsNone);
             if (!changes.isEmpty())
                 m_changedExits << u"location "_s + r[0].toString() + u" "_s + tokens.at(i) + u" "_s + tokens.at(i + 1)
                                       + u" ("_s + changes.join(u"; "_s) + u")"_s;
-            m_lines << Col(word, 5) + u"   "_s + Col(tokens.at(i + 1), 5);
+            // The reader refuses an exit of no word: it is left out, named above.
+            if (!readsAsNone)
+                m_lines << Col(word, 5) + u"   "_s + Col(tokens.at(i + 1), 5);
         }
         if (tokens.size() % 2)
             m_reporter.addToStatusCR(u"The exits of location "_s + r[0].toString() + u" end with a word alone; it is left out."_s);
@@ -393,10 +404,17 @@ void Writer::objects(const QString &objectOrder)
         QStringList changes;
         // The noun column meets the adjective: keep a blank between them (the
         // reader keeps five letters of each).
-        QString noun = Col(wordFor(r[4].toString(), r[6].toInt(), WordPlace::Noun, changes), 6);
+        // A word that reads back as none would have the reader refuse the
+        // line: "_" is written instead (named above), the adjective going with the noun.
+        bool nounNone = false, adjectiveNone = false;
+        QString noun = Col(wordFor(r[4].toString(), r[6].toInt(), WordPlace::Noun, changes, &nounNone), 6);
+        QString adjective = wordFor(r[5].toString(), r[7].toInt(), WordPlace::Adjective, changes, &adjectiveNone);
+        if (nounNone)
+            noun = Col(u"_"_s, 6);
+        if (nounNone || adjectiveNone)
+            adjective = u"_"_s;
         if (noun.at(5) != u' ')
             noun[5] = u' ';
-        const QString adjective = wordFor(r[5].toString(), r[7].toInt(), WordPlace::Adjective, changes);
         if (!changes.isEmpty())
             m_changedObjects << u"object "_s + r[0].toString() + u" ("_s + changes.join(u"; "_s) + u")"_s;
         m_lines << u"/"_s + QString::number(r[0].toInt()) + u" "_s + QString::number(r[1].toInt()) + u" "_s
@@ -487,8 +505,15 @@ void Writer::entry(const std::vector<QVariant> &row)
     // "*" (1) and "_" (255) both fit any word, but an entry of "*" runs
     // before the entries of words and one of "_" after them: each is kept.
     const auto anyWord = [](int n) { return n == 1 ? u"*"_s : u"_"_s; };
-    QString verb = w1 == 1 || w1 == 255 ? anyWord(w1) : wordFor(row[0].toString(), w1, WordPlace::EntryVerb, changes);
-    QString noun = w2 == 1 || w2 == 255 ? anyWord(w2) : wordFor(row[1].toString(), w2, WordPlace::Noun, changes);
+    // An entry with a word that reads back as none would have the reader
+    // refuse the file: its lines are held until its words are known, and such an
+    // entry is named, not written.
+    QStringList lines;
+    bool readsAsNone = false;
+    QString verb = w1 == 1 || w1 == 255 ? anyWord(w1)
+                                        : wordFor(row[0].toString(), w1, WordPlace::EntryVerb, changes, &readsAsNone);
+    QString noun = w2 == 1 || w2 == 255 ? anyWord(w2)
+                                        : wordFor(row[1].toString(), w2, WordPlace::Noun, changes, &readsAsNone);
     const QStringList tokens = row[4].toString().split(u' ', Qt::SkipEmptyParts);
     if (tokens.isEmpty())
         m_lostEntries << number + u" ("_s + verb + u" "_s + noun + u", no condacts)"_s;
@@ -512,7 +537,7 @@ void Writer::entry(const std::vector<QVariant> &row)
         // A word parameter, read back by its first five letters like the entry's words.
         const auto place = pcsource::WordParameterPlace(adventure::detail::RequiredWordType(name));
         if (n >= 1 && place && p1 != u"_"_s)
-            p1 = wordFor(p1, m_words.numberOf(p1, m_wordLength, *place), *place, changes);
+            p1 = wordFor(p1, m_words.numberOf(p1, m_wordLength, *place), *place, changes, &readsAsNone);
         // The last value of a line meets nothing and is written whole.
         QString line = column(verb, 8, false) + column(noun, 8, false);
         if (p1.isEmpty() && p2.isEmpty())
@@ -521,11 +546,18 @@ void Writer::entry(const std::vector<QVariant> &row)
             line += column(name, 10, true) + (p2.isEmpty() ? p1 : column(p1, 8, true) + p2);
         while (line.endsWith(u' '))
             line.chop(1);
-        m_lines << line;
+        lines << line;
         verb.clear();
         noun.clear();
         i += n + 1;
     }
+    if (readsAsNone) {
+        m_wordLostEntries << u"entry "_s + number + u" "_s + row[0].toString() + u" "_s + row[1].toString() + u" ("_s
+                                 + changes.join(u"; "_s) + u")"_s;
+        return;
+    }
+    for (const QString &line : std::as_const(lines))
+        m_lines << line;
     if (cut)
         m_lostEntries << number + u" ("_s + row[0].toString() + u" "_s + row[1].toString() + u", a value too wide)"_s;
     else if (!changes.isEmpty() && !tokens.isEmpty())
@@ -547,7 +579,8 @@ void Writer::reportLosses()
                            u"\"/\" is written after a blank, \"&sp;\" becomes a blank)"_s);
     report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
     report(m_words.cut, u"word(s) will read back cut to five letters"_s);
-    ReportFiveLetterWordLosses(m_reporter, {m_words.dropped, m_changedExits, m_changedObjects, m_changedEntries, {}, {}});
+    ReportFiveLetterWordLosses(m_reporter,
+                               {m_words.dropped, m_changedExits, m_changedObjects, m_changedEntries, m_wordLostEntries, {}});
 }
 
 } // namespace
@@ -558,13 +591,14 @@ EncodedLines PcSourceLines(ImportReporter &reporter)
     return writer.run();
 }
 
-bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error)
+bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString *error, SourceKind target)
 {
     QString dummy;
     QString &message = error ? *error : dummy;
     message.clear();
-    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s,
-                                 u"PC ORV Export completed"_s, reporter, message);
+    const QString completed = target == SourceKind::Ace ? u"ACE Export completed"_s : u"PC ORV Export completed"_s;
+    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s, completed,
+                                 reporter, message);
 }
 
 } // namespace orvix::formats

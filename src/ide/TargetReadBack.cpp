@@ -61,7 +61,9 @@ bool WriteExportFile(const QString &format, const QString &path, formats::Import
     // The ACE target gets the PC ORV source.
     return format == u"UnOrv"_s   ? formats::ExportOrvExtract(path, reporter, error)
            : format == u"Orvix"_s ? formats::ExportProgramFile(path, reporter, error)
-                                  : formats::ExportPcSource(path, reporter, error);
+                                  : formats::ExportPcSource(path, reporter, error,
+                                                            format == u"ACE"_s ? formats::SourceKind::Ace
+                                                                               : formats::SourceKind::PcOrv);
 }
 
 formats::ReadBackResult ReadExportBack(const QString &format, const QString &file,

@@ -65,12 +65,13 @@ SourceLine lineOfFinding(core::Connection &db, const SourceLines &lines, const F
     return lines.lineOf(f.table, value.toLongLong(), f.column, f.item, f.written).value_or(SourceLine{});
 }
 
-// Only the printable characters: a control from a damaged file would spoil the message.
+// Only the printable characters and TABs: a control from a damaged file
+// would spoil the message, and a line quoted keeps the TABs it was written with.
 QString printable(const QString &text)
 {
     QString out;
     for (const QChar c : text)
-        if (c.isPrint() && c != QChar::ReplacementCharacter)
+        if (c == u'\t' || (c.isPrint() && c != QChar::ReplacementCharacter))
             out += c;
     return out;
 }

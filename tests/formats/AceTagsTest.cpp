@@ -37,10 +37,12 @@ TEST_F(AceTagsTest, EachFormOfTagConverts)
         {u"a > b <b>c"_s, u"a > b <bright>c"_s},
         {u"a <b no close"_s, u"a <b no close"_s},
         {u"<a<b>x"_s, u"<a<b>x"_s},
-        // Tag and colour names whatever their case; a closing colour has no
-        // form in this program and goes.
+        // Tag and colour names whatever their case; a closing colour goes
+        // back to the ink the text began in; a closing paper has no form
+        // (the source reader refuses it).
         {u"<B>upper</B><FONT=2>"_s, u"<bright>upper</bright><set=2>"_s},
-        {u"<COLOR=Bright Red>flame</COLOR> <color=yellow>x</color>"_s, u"<ink=10>flame <ink=6>x"_s},
+        {u"<COLOR=Bright Red>flame</COLOR> <color=yellow>x</color>"_s, u"<ink=10>flame<ink> <ink=6>x<ink>"_s},
+        {u"<bgcolor=red>p</bgcolor>"_s, u"<paper=2>p"_s},
         {u"Sm"_s + a + u"rg"_s + ae + u"s"_s, u"Sm<rg>s"_s},
         {u"<tab><center><size=3>"_s, u"<tab><center><size=3>"_s},
     };

@@ -155,7 +155,9 @@ protected:
                 u"picgraphic, oldpicloc) VALUES (?, ?, '', ?, ?, ?, '', '', 1, ' ')"_s,
                 {l, u"Room "_s + QString::number(l) + u'.', int(words.size()), words.join(u' '), numbers.join(u' ')});
         }
-        for (int o = 100; o < 140; ++o) {
+        // Objects run on from the starter's: the player numbers them without gaps.
+        const int firstObject = core::AdventureConnection().scalar(u"SELECT max(objnum) + 1 FROM Objects"_s).toInt();
+        for (int o = firstObject; o < firstObject + 40; ++o) {
             const W noun = pick(nouns), adjective = pick(adjectives);
             core::AdventureConnection().execute(
                 u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, objloc, "
@@ -204,7 +206,9 @@ protected:
     // number named.
     qsizetype expectEntriesKeptOrNamed(const WordUse &before, const WordUse &after) const
     {
-        const QStringList named = Reported(status, u"process entr(ies) "_s + Why);
+        // Changed, or left out since a word of theirs reads back as none.
+        const QStringList named = Reported(status, u"process entr(ies) "_s + Why)
+                                  + Reported(status, u"process entr(ies) cannot be written so that they read back (a word"_s);
         std::multiset<QString> kept = before.entries, lost;
         for (const QString &item : named) {
             const QString key = before.entryOf.at(item.section(u' ', 1, 1));

@@ -31,7 +31,7 @@ const QStringList SmallSource{
     u"LAMP    50  Noun"_s,
     u"BRASS   10  adjective"_s,
     u"LANTERNS 51 noun"_s,
-    u"LANTE   52  verb"_s,
+    u"LIGHT   52  verb"_s,
     u"ON       2  preposition"_s,
     u"LOAD    22  Verb"_s,
     u"/STX"_s,
@@ -52,6 +52,8 @@ const QStringList SmallSource{
     u"/OTX"_s,
     u"/0"_s,
     u"A brass lamp."_s,
+    u"/1"_s,
+    u"Lanterns."_s,
     u"/LTX"_s,
     u"/0"_s,
     u"A hall."_s,
@@ -64,7 +66,7 @@ const QStringList SmallSource{
     u"S   0"_s,
     u"/OBJ"_s,
     u"/0 1 1 Y _ LAMP BRASS"_s,
-    u"/1 CARRIED _ Y Y GET BRASS"_s,
+    u"/1 CARRIED _ Y Y LANTERNS BRASS"_s,
     u"/PRO 0"_s,
     u"GET LAMP PRESENT 0"_s,
     u"                PLACE 0 carried"_s,
@@ -72,10 +74,8 @@ const QStringList SmallSource{
     u"LOOK _ PLACE 0 _"_s,
     u"        NOUN2 LAMP"_s,
     u"LOOK LAMP PLACE 0 NOTCR"_s,
-    u"GET GET DONE"_s,
     u"/PRO 4"_s,
     u"LOOK _ BELL"_s,
-    u"LOOK LAMP PREP LAMP"_s,
 };
 
 class PcSourceTest : public ExtractTest
@@ -98,9 +98,8 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     const auto result = import(writeSource(u"adv.sce"_s, SmallSource), r);
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
     const QString mark = core::coreState().strCurChr;
-    // Words: cut to five letters, the duplicate dropped, reserved words added.
+    // Words: cut to five letters, reserved words added.
     EXPECT_EQ(scalar(u"SELECT voctypen FROM Vocabulary WHERE Word = 'LANTE'"_s).toInt(), 2);
-    EXPECT_TRUE(r.status.contains(u"ERROR: Duplicate Word.\r\nWord LANTE 52 verb deleted."_s)) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT voctype FROM Vocabulary WHERE Word = 'S'"_s).toString(), u"Noun"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE voctypen = 7 AND ((Word = '*' AND vocnum = 1) OR "
                      u"(Word = '_' AND vocnum = 255))"_s)
@@ -135,9 +134,8 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
                                      u"A brass lamp."_s}));
     EXPECT_EQ(rows(u"SELECT objloc, objlocdesc, objweight, objattr, objattrn, objnoun, objnumnoun, objadject, "
                    u"objnumadject FROM Objects WHERE objnum = 1"_s)[0],
-              (std::vector<QVariant>{254, u"Carried."_s, 0, u"CWR"_s, 3, u"_"_s, 255, u"_"_s, 255}));
-    EXPECT_TRUE(r.status.contains(u"ERROR: Noun shown for object 1 is not a Noun.\r\nNoun and Adjective set to _"_s));
-    // Processes: BELL, keyword parameters, NOTCR numeric, the invalid entry and the last entry.
+              (std::vector<QVariant>{254, u"Carried."_s, 0, u"CWR"_s, 3, u"LANTE"_s, 51, u"BRASS"_s, 10}));
+    // Processes: BELL, keyword parameters, NOTCR numeric and the last entry.
     const auto entries = rows(u"SELECT estype, w1, w2, numcas, CondActs, numericcondacts FROM ProcessTables ORDER BY canum"_s);
     ASSERT_GE(entries.size(), 4u);
     EXPECT_EQ(entries[0][4].toString(), u"PRESENT 0 PLACE 0 254 BEEP 120 100"_s);
@@ -149,14 +147,7 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     EXPECT_EQ(entries[3][0].toInt(), 4);
     EXPECT_EQ(entries[3][4].toString(), u"BEEP 120 100"_s);
     EXPECT_EQ(entries[3][3].toInt(), 3);
-    EXPECT_TRUE(r.status.contains(u"Word2 (GET) is not a Noun\r\nRecord GET GET DONE\r\nRecord Deleted"_s));
     EXPECT_TRUE(r.status.contains(u"All BELL Actions have been converted to BEEP 120 100"_s));
-    // A word parameter of the wrong type would leave PREP without its
-    // parameter in the numeric form: the entry is reported, not stored.
-    EXPECT_TRUE(r.status.contains(u"word LAMP Type doesn't agree with PREP: \"LOOK LAMP PREP LAMP\"\r\n"
-                                  u"Record LOOK LAMP PREP LAMP\r\nRecord Deleted"_s))
-        << r.status.toStdString();
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PREP LAMP%'"_s).toInt(), 0);
     // The script entries and the process descriptions 3 and 4.
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2 = 'SCRIP'"_s).toInt(), 3);
     // Their numeric form is whole: OFF, missing from the source, was added
@@ -172,6 +163,29 @@ TEST_F(PcSourceTest, ReadsEverySectionOfASmallSource)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcDesc WHERE PMsgNum IN (3, 4) AND PMsgMsg = ' '"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT source FROM Adventure"_s).toString(), u"PCOrv"_s);
     EXPECT_TRUE(r.messages.contains(u": adv.sce Loaded"_s));
+}
+
+// An entry the game could not hold as written refuses the file at its line:
+// a noun that is none, a word parameter of the wrong type (PREP would lose
+// its parameter in the numeric form).
+TEST_F(PcSourceTest, AnEntryThatCannotBeStoredRefusesTheFile)
+{
+    const struct
+    {
+        QString line, said;
+    } cases[] = {
+        {u"GET GET DONE"_s, u"adv.sce line 57: Word2 (GET) is not a Noun: \"GET GET DONE\""_s},
+        {u"LOOK LAMP PREP LAMP"_s, u"adv.sce line 57: word LAMP Type doesn't agree with PREP: \"LOOK LAMP PREP LAMP\""_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        RecordingReporter r;
+        const auto result = import(writeSource(u"adv.sce"_s, QStringList(SmallSource) << c.line), r);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.message.startsWith(c.said)) << result.message.toStdString();
+        EXPECT_FALSE(r.status.contains(u"Record Deleted"_s)) << r.status.toStdString();
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+    }
 }
 
 // A line of a text, an exit or an entry that repeats the one before may be
@@ -329,7 +343,7 @@ TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
                           u"LANTERN 51 noun"_s,
                           u"/STX"_s,
                           u"/0"_s,
-                          u"<color=bright red>Red<b> <color=Yellow> <color=plaid> # cut"_s,
+                          u"<color=bright red>Red<b> <color=Yellow> # cut"_s,
                           u"/MTX"_s,
                           u"/OTX"_s,
                           u"/LTX"_s,
@@ -340,7 +354,7 @@ TEST_F(PcSourceTest, AceSourcesKeepLongWordsAndConvertTags)
     ASSERT_TRUE(import(writeSource(u"adv.txt"_s, ace), r, SourceKind::Ace).ok()) << r.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word IN ('LANTERNS', 'LANTERN')"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 0"_s).toString(),
-              u"<ink=10>Red<bright> <ink=6>  "_s);
+              u"<ink=10>Red<bright> <ink=6> "_s);
     EXPECT_EQ(scalar(u"SELECT adventype FROM Adventure"_s).toString(), u"Orvix"_s);
     EXPECT_EQ(formats::ConvertACEColors(u"Bright White"_s), 15);
     EXPECT_EQ(formats::ConvertACETags(u"a < b"_s), u"a < b"_s);

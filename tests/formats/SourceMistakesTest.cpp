@@ -99,17 +99,19 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
     } cases[] = {
         {"a message number twice", InsertBefore(18, {u"/1"_s, u"Again."_s}), false,
          u"L18: ERROR: Message 1 comes again (first at L16): the later one replaces the first"},
-        {"SET above the flags", Replace(40, u"         SET 300"_s), false,
+        {"SET above the flags", Replace(40, u"         SET 300"_s), true,
          u"L40: Condact (SET) has 300, outside the flags 0 to 255 and 1000 to 1024 that an ORV adventure has"},
-        {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), false, u"L39: Condact (ZERO) has 256, outside the flags 0 to 255"},
-        {"SET above every flag", Replace(40, u"         SET 1025"_s), false,
+        {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), true,
+         u"L39: Condact (ZERO) has 256, outside the flags 0 to 255 and 1000 to 1024 that an ORV adventure has: \"OPEN _ ZERO 256\""},
+        {"SET above every flag", Replace(40, u"         SET 1025"_s), true,
          u"L40: Condact (SET) has 1025, outside the flags 0 to "},
         {"an object line lacking a field", Replace(33, u"/1 1 1 N KEY _"_s), true,
          u"L33: object 1 has 6 fields where 7 are needed"},
         {"a word in the container field", Replace(33, u"/1 1 1 KEY _ KEY _"_s), true,
          u"L33: the container field of object 1 is \"KEY\" where Y or _ is needed"},
-        {"messages from 1 without 0", Replace(14, u"/2"_s), false,
-         u"L16: ERROR: Message 1 follows no Message: Message 0 get(s) no text from the file"},
+        {"messages from 1 without 0", Replace(14, u"/2"_s), true,
+         u"L16: Message 1 follows no Message: Message 0 has no text in the file, and the messages are numbered from 0 "
+         u"without gaps"},
         {"a location number far beyond the last", InsertBefore(28, {u"/300"_s, u"A far hall."_s}), false,
          u"L28: ERROR: Location 300 follows Location 1: Location 2 to 299 get(s) no text from the file"},
         {"the text of a location an exit leads to renumbered", Replace(26, u"/300"_s), true,
@@ -118,17 +120,18 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L26: Location number \"40000\" is not a whole number"},
         {"an object twice", Replace(33, u"/0 1 1 _ _ KEY _"_s), false,
          u"L33: ERROR: The definition of object 0 comes again (first at L32)"},
-        {"a word twice", Replace(6, u"LAMP 51 noun"_s), false, u"L6: ERROR: Duplicate Word."},
-        {"an exit word that is none", Replace(30, u"UP 1"_s), false, u"L30: ERROR: Exit word UP of location 0"},
-        {"an object noun that is none", Replace(33, u"/1 1 1 _ _ GET _"_s), false,
-         u"L33: ERROR: Noun shown for object 1 is not a Noun."},
-        {"an object adjective that is none", Replace(32, u"/0 0 1 _ _ LAMP GET"_s), false,
-         u"L32: ERROR: Adjective shown for object 0 is not an Adjective."},
-        {"an unknown condact", Replace(37, u"         DONNE"_s), false,
-         u"L37: Condact (DONNE) is not known: \"DONNE\"\r\nRecord GET LAMP"},
-        {"an object without a text", InsertBefore(34, {u"/2 1 1 _ _ KEY _"_s}), false,
-         u"L34: ERROR: object 2 has no text in section /OTX"},
-        {"a process number changed", InsertBefore(39, {u"/PRO 1"_s}), false, u"L39: Changed Process # from 0 to 1"},
+        {"a word twice", Replace(6, u"LAMP 51 noun"_s), true,
+         u"L6: Duplicate Word: LAMP comes again (first at L5), and an ORV adventure holds each word once in its first 5 "
+         u"letters: \"LAMP 51 noun\""},
+        {"an exit word that is none", Replace(30, u"UP 1"_s), true,
+         u"L30: Exit word UP of location 0 is not a verb or a noun below 20: \"UP 1\""},
+        {"an object noun that is none", Replace(33, u"/1 1 1 _ _ GET _"_s), true,
+         u"L33: Noun GET shown for object 1 is not a Noun: \"/1 1 1 _ _ GET _\""},
+        {"an object adjective that is none", Replace(32, u"/0 0 1 _ _ LAMP GET"_s), true,
+         u"L32: Adjective GET shown for object 0 is not an Adjective: \"/0 0 1 _ _ LAMP GET\""},
+        {"an unknown condact", Replace(37, u"         DONNE"_s), true, u"L37: Condact (DONNE) is not known: \"DONNE\""},
+        {"an object without a text", InsertBefore(34, {u"/2 1 1 _ _ KEY _"_s}), true,
+         u"L34: object 2 has no text in section /OTX"},
         {"object texts before the messages",
          [](QStringList &lines) {
              lines[12] = u"/OTX"_s;
@@ -138,29 +141,29 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         {"a section left out", Replace(23, u"/CON"_s), true, u"L23: section /CON comes where section /LTX is expected"},
         {"a section after the processes", InsertBefore(39, {u"/OBJ"_s}), true,
          u"L39: section /OBJ comes where only process tables (/PRO) may follow"},
-        {"a word where a flag belongs", Replace(40, u"         SET eleven"_s), false,
-         u"L40: Condact (SET) has eleven where its parameter 1 must be a number: \"SET eleven\"\r\nRecord OPEN _"},
-        {"a word where a message belongs", Replace(41, u"         MESSAGE one"_s), false,
+        {"a word where a flag belongs", Replace(40, u"         SET eleven"_s), true,
+         u"L40: Condact (SET) has eleven where its parameter 1 must be a number: \"SET eleven\""},
+        {"a word where a message belongs", Replace(41, u"         MESSAGE one"_s), true,
          u"L41: Condact (MESSAGE) has one where its parameter 1 must be a number: \"MESSAGE one\""},
         {"a process table the player cannot play", Replace(34, u"/PRO 300"_s), true,
          u"L34: process table 300 cannot be played: process tables are numbered 0 to 256"},
         {"a later process table the player cannot play", InsertBefore(39, {u"/PRO 257"_s}), true,
          u"L39: process table 257 cannot be played"},
         // Lines that belong to nothing, and parameters no condact takes.
-        {"a condact line before the first entry", InsertBefore(35, {u"         FROBNICATE 2"_s}), false,
-         u"L35: ERROR: the condact line \"FROBNICATE 2\" comes before the first entry of process 0: it is left out"},
-        {"a parameter DONE does not take", Replace(37, u"         DONE 5"_s), false,
-         u"L37: Condact (DONE) takes 0 parameters and has 5: \"DONE 5\"\r\nRecord GET LAMP"},
-        {"a third parameter", Replace(36, u"         GET 0 1"_s), false,
-         u"L36: Condact (GET) takes 1 parameter and has 0 1: \"GET 0 1\"\r\nRecord GET LAMP"},
-        {"a condact after the first on the entry's line", Replace(35, u"GET LAMP PRESENT 0 GET 0"_s), false,
+        {"a condact line before the first entry", InsertBefore(35, {u"         FROBNICATE 2"_s}), true,
+         u"L35: the condact line \"FROBNICATE 2\" comes before the first entry of process 0"},
+        {"a parameter DONE does not take", Replace(37, u"         DONE 5"_s), true,
+         u"L37: Condact (DONE) takes 0 parameters and has 5: \"DONE 5\""},
+        {"a third parameter", Replace(36, u"         GET 0 1"_s), true,
+         u"L36: Condact (GET) takes 1 parameter and has 0 1: \"GET 0 1\""},
+        {"a condact after the first on the entry's line", Replace(35, u"GET LAMP PRESENT 0 GET 0"_s), true,
          u"L35: Condact (PRESENT) takes 1 parameter and has 0 GET 0: \"GET LAMP PRESENT 0 GET 0\""},
         // A condact's fault is named at its own line, quoted as written.
-        {"an unknown condact with its parameters", Replace(41, u"         PLUSS 30 20"_s), false,
-         u"L41: Condact (PLUSS) is not known: \"PLUSS 30 20\"\r\nRecord OPEN _ ZERO 11 SET 11 PLUSS 30 20 DONE\r\n"},
-        {"a condact short of its parameter", Replace(41, u"         MESSAGE"_s), false,
+        {"an unknown condact with its parameters", Replace(41, u"         PLUSS 30 20"_s), true,
+         u"L41: Condact (PLUSS) is not known: \"PLUSS 30 20\""},
+        {"a condact short of its parameter", Replace(41, u"         MESSAGE"_s), true,
          u"L41: Condact (MESSAGE) needs 1 parameters: \"MESSAGE\""},
-        {"a sign before a number", Replace(41, u"         MESSAGE +5"_s), false,
+        {"a sign before a number", Replace(41, u"         MESSAGE +5"_s), true,
          u"L41: Condact (MESSAGE) has +5 where its parameter 1 must be a number: \"MESSAGE +5\""},
         // An exit of no location, a weight the object editor refuses, a
         // control byte in a text; a TAB is the tab tag, named.
@@ -176,8 +179,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         {"an escape byte in a text", Replace(25, u"A \x1B hall."_s), true, u"L25: the text holds the control character 0x1B"},
         {"a TAB in a text", Replace(17, u"Lens:\tglass\tand brass."_s), false,
          u"L17: a TAB in the text is stored as the tag <tab>"},
-        {"text before the first message", InsertBefore(14, {u"Stray words."_s}), false,
-         u"L14: ERROR: the line \"Stray words.\" comes before the first Message number of its section: it is left out"},
+        {"text before the first message", InsertBefore(14, {u"Stray words."_s}), true,
+         u"L14: the line \"Stray words.\" comes before the first Message number of its section"},
         // A text line that only looks like a keyword is a line of the text, named when doubled as any other.
         {"a text line \" /END\" written twice", InsertBefore(16, {u" /END"_s, u" /END"_s}), false,
          u"L17: the same as line "},
@@ -294,36 +297,46 @@ TEST_F(SourceMistakesTest, TheSourceWithoutMistakesHasNoFinding)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 = 'OPEN' AND condacts LIKE '%SET 255%'"_s).toInt(), 1);
 }
 
-// An ACE text's tags that cannot be converted are each named with their
-// line; one the text keeps that the adventure does not define refuses it.
-TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreNamed)
+// An ACE text's tags that cannot be converted refuse the file at their
+// line; good tags in any case are converted; one the text keeps that the
+// adventure does not define refuses it too.
+TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreRefused)
 {
-    QStringList lines = PcSource.mid(2);
-    lines[12] = u"<color=bright red>The door<color=yelow> opens."_s; // message 0 (line 13)
-    lines.insert(13, u"It creaks <color=bright red"_s);                  // line 14
-    lines.insert(14, u"<COLOR=bright red>flame</COLOR>, <B>Well done!</B>"_s); // line 15
-    RecordingReporter r;
-    ASSERT_TRUE(import(lines, SourceKind::Ace, r).ok()) << r.status.toStdString();
-    for (const QString &said : {u"adv.txt line 13: ERROR: Message 0: the colour \"yelow\" of <color=yelow> is not an ACE colour: the tag is left out"_s,
-                                u"adv.txt line 14: ERROR: Message 0: the tag \"<color=bright red\" has no \">\""_s,
-                                u"adv.txt line 15: ERROR: Message 0: the tag </COLOR> closes a tag this program has no "_s
-                                u"closing form of: the tag is left out"_s})
-        EXPECT_TRUE(r.status.contains(said)) << said.toStdString() << "\n--\n" << r.status.toStdString();
-    EXPECT_FALSE(r.status.contains(u"<color=bright red>"_s)) << "a good tag is no finding";
-    // The colour that is none goes with its tag; the good one is an index.
-    const QString stored = scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString();
-    EXPECT_FALSE(stored.contains(u"-1"_s)) << stored.toStdString();
-    EXPECT_TRUE(stored.startsWith(u"<ink=10>The door opens."_s)) << stored.toStdString();
-    // Tags in capitals are converted as any other.
-    EXPECT_TRUE(stored.endsWith(u"<ink=10>flame, <bright>Well done!</bright>"_s)) << stored.toStdString();
-    EXPECT_EQ(r.status.count(u"closing form"_s), 1) << r.status.toStdString();
-    core::CloseDatabase();
-    QFile::remove(tempPath(u"games/new.tqx"_s));
+    QStringList base = PcSource.mid(2);
+    base[12] = u"<COLOR=bright red>The door<color=yellow> opens."_s; // message 0 (line 13)
+    base.insert(13, u"<B>Well done!</B> <color=green>Go</color> on."_s);   // line 14
+    {
+        RecordingReporter r;
+        ASSERT_TRUE(import(base, SourceKind::Ace, r).ok()) << r.status.toStdString();
+        EXPECT_FALSE(r.status.contains(u"ERROR"_s)) << r.status.toStdString();
+        EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(),
+                  u"<ink=10>The door<ink=6> opens. <bright>Well done!</bright> <ink=4>Go<ink> on."_s);
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/new.tqx"_s));
+    }
+    const struct
+    {
+        QString line, said;
+    } cases[] = {
+        {u"The door <color=yelow>opens."_s, u"the colour \"yelow\" of <color=yelow> is not an ACE colour"_s},
+        {u"It creaks <color=bright red"_s, u"the tag \"<color=bright red\" has no \">\""_s},
+        {u"<BGCOLOR=red>flame</BGCOLOR>, done."_s, u"the tag </BGCOLOR> closes a tag this program has no closing form of"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QStringList lines = base;
+        lines[13] = c.line;
+        RecordingReporter r;
+        const auto result = import(lines, SourceKind::Ace, r);
+        ASSERT_FALSE(result.ok()) << r.status.toStdString();
+        EXPECT_TRUE(result.message.startsWith(u"adv.txt line 14: Message 0: "_s + c.said)) << result.message.toStdString();
+        EXPECT_TRUE(result.message.endsWith(u": \""_s + c.line + u"\""_s)) << result.message.toStdString();
+    }
 
     // A tag that is no ACE tag is kept, named, and refuses the text at its line.
-    lines[12] += u"<centre>"_s;
+    base[12] += u"<centre>"_s;
     RecordingReporter refused;
-    const auto result = import(lines, SourceKind::Ace, refused);
+    const auto result = import(base, SourceKind::Ace, refused);
     ASSERT_FALSE(result.ok()) << refused.status.toStdString();
     EXPECT_TRUE(refused.status.contains(u"adv.txt line 13: ERROR: Message 0: the tag <centre> is not an ACE tag"_s))
         << refused.status.toStdString();

@@ -313,12 +313,15 @@ TEST_F(WholeFileTest, NulBytesAreRefusedWithTheirLine)
         EXPECT_FALSE(r.status.contains(QChar(0)));
         EXPECT_TRUE(gamesFolder().isEmpty());
     }
-    // Other control bytes: a junk line after /OBJ is reported with its line.
+    // Other control bytes: a junk line after /OBJ is refused with its line,
+    // quoted without them.
     QStringList lines = AceSource;
     lines.insert(25, QString::fromLatin1("\x01\x02junk\x7f"));
     RecordingReporter r;
-    ASSERT_TRUE(importPc(writeLines(u"adv.txt"_s, lines), r, SourceKind::Ace).ok()) << r.status.toStdString();
-    EXPECT_TRUE(r.status.contains(u"adv.txt line 26: ERROR: \"junk\" is not an object line"_s)) << r.status.toStdString();
+    const auto result = importPc(writeLines(u"adv.txt"_s, lines), r, SourceKind::Ace);
+    ASSERT_FALSE(result.ok()) << r.status.toStdString();
+    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 26: \"junk\" is not an object line"_s))
+        << result.message.toStdString();
 }
 
 // UTF-8 (with or without a byte-order mark) is read as UTF-8 and said so;

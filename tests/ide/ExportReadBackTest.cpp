@@ -50,6 +50,10 @@ protected:
     static void mutate()
     {
         core::Connection::Transaction transaction(core::AdventureConnection());
+        // The messages run from 0 without gaps, as the player and the source readers need.
+        for (int n = 0; n < 50; ++n)
+            if (scalar(u"SELECT count(*) FROM Messages WHERE msgnum = ?"_s, {n}).toInt() == 0)
+                setMessage(n, u"Message "_s + QString::number(n) + u"."_s);
         setMessage(50, u"Which way?\n/Which way now?\r\nNorth\r/South"_s);
         setMessage(51, u"/slash at the start"_s);
         setMessage(52, QString(58, u'y') + u"word zz"_s);
@@ -250,6 +254,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             EXPECT_EQ(out.differences, d.itemCount());
             const QString closing = route.format == u"Orvix"_s ? u"Orvix Export completed"_s
                                     : route.format == u"UnOrv"_s ? u"UnOrv Export completed"_s
+                                    : route.format == u"ACE"_s   ? u"ACE Export completed"_s
                                                                  : u"PC ORV Export completed"_s;
             EXPECT_TRUE(r.messages.contains(u": "_s + closing
                                             + (d.isEmpty() ? QString()

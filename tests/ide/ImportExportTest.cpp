@@ -387,7 +387,7 @@ TEST_F(ImportExportDialog, ExportFileAndPcSourceRoundTripThroughTheDialog)
          u"Load an Orvix Exportfile"_s, u"OrvixExp"_s},
         {u"PCORV"_s, 1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s, 2,
          u"Load a PC ORV source file"_s, u"PCOrv"_s},
-        {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"PC ORV Export completed"_s, -1, {}, {}},
+        {u"ACE"_s, 4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"ACE Export completed"_s, -1, {}, {}},
     };
     int n = 0;
     for (const Route &r : routes) {
