@@ -5,6 +5,8 @@
 #include "core/PromptService.h"
 #include "core/SharedWindows.h"
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
 
@@ -69,6 +71,30 @@ void olderColumns(Connection &c, const QString &table, int tableNum, const QStri
     }
 }
 
+// A database before the export version held its texts as typed, not in the
+// escaped form its upgrade gives them: the escapes undone ("&amp;" last).
+void rawTexts(Connection &c)
+{
+    static const std::pair<const char16_t *, QStringList> texts[] = {
+        {u"Locations", {u"LocDesc"_s, u"LocShortDesc"_s}},
+        {u"Messages", {u"MsgMsg"_s}},
+        {u"Objects", {u"ObjDesc"_s}},
+        {u"Adventure", {u"AdvContactInfo"_s, u"AdvDesc"_s, u"Author"_s}},
+        {u"SystemMessages", {u"SMsgMsg"_s}},
+    };
+    for (const auto &[table, fields] : texts) {
+        const QString name = QString::fromUtf16(table);
+        if (!c.hasTable(name))
+            continue;
+        for (const QString &field : fields) {
+            if (!c.column(name, field))
+                continue;
+            c.execute(u"UPDATE "_s + name + u" SET "_s + field + u" = replace(replace(replace("_s + field
+                      + u", '&lt;', '<'), '&gt;', '>'), '&amp;', '&')"_s);
+        }
+    }
+}
+
 void removeUpgrade(Connection &c, int n)
 {
     const ColumnType shortText{AdoType::VarWChar, DefaultTextSize};
@@ -95,7 +121,10 @@ void removeUpgrade(Connection &c, int n)
     case 11: forgetTable(c, u"System"_s, 30); break;
     case 12: forgetColumns(c, u"Tables"_s, 12, {u"TableKey"_s}); break;
     case 13: forgetColumns(c, u"Tables"_s, 12, {u"Expand"_s, u"Export"_s, u"See"_s}); break;
-    case 14: forgetColumns(c, u"System"_s, 30, {u"SysExportVersion"_s}); break;
+    case 14:
+        forgetColumns(c, u"System"_s, 30, {u"SysExportVersion"_s});
+        rawTexts(c);
+        break;
     case 15: forgetTable(c, u"Codes"_s, 31); break;
     case 16:
         olderColumns(c, u"ProcessTables"_s, 6, {u"CondActs"_s, u"NumericCondActs"_s}, shortText);
