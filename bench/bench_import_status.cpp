@@ -1,6 +1,7 @@
 // Imports an ACE source whose one message holds 20,000 tags the format does
-// not know, so that the reader writes 20,000 status lines, through the import
-// window itself (shown, headless unless a platform is named), against the
+// not know, so that the reader writes 20,000 status lines and the import is
+// then refused at the message's line (the adventure defines no such tags),
+// through the import window itself (shown, headless unless a platform is named), against the
 // floor: the same import without the window, its lines kept in a string. The
 // window must keep up with its status: the import through it within 2 times
 // the floor.
@@ -34,11 +35,17 @@ using namespace orvix;
 namespace {
 
 
-// An ACE source with message 0 of `tags` colours the format does not know,
-// numbered, each named and left out; its path, or empty.
+// An ACE source with message 0 of `tags` tags the format does not know,
+// numbered, each named as it is read; its path, or empty.
 QString WriteSource(const QString &path, int tags)
 {
-    return bench::WriteAceTagSource(path, tags, [](int i) { return u"<color=nosuch%1>"_s.arg(i); });
+    return bench::WriteAceTagSource(path, tags, [](int i) { return u"<nosuch%1>"_s.arg(i); });
+}
+
+// The refusal both imports end with: the first unknown tag, at the message's line.
+bool RefusedAtTheMessage(const QString &text)
+{
+    return text.contains(u"line 6: message 0, its text at \"<nosuch0>word\": Invalid Tag: <NOSUCH0>."_s);
 }
 
 // The status lines that name an unknown colour, in order: their count, or
@@ -47,10 +54,11 @@ int TagLinesInOrder(const QString &status)
 {
     int next = 0;
     for (const QStringView line : QStringView(status).split(u'\n')) {
-        const qsizetype at = line.indexOf(u"of <color=nosuch");
+        static constexpr QStringView kNamed = u"the tag <nosuch";
+        const qsizetype at = line.indexOf(kNamed);
         if (at < 0)
             continue;
-        const QStringView rest = line.mid(at + 16);
+        const QStringView rest = line.mid(at + kNamed.size());
         if (rest.left(rest.indexOf(u'>')).toInt() != next)
             return -1;
         ++next;
@@ -90,8 +98,9 @@ int main(int argc, char **argv)
         d->lblSource->setText(source);
         d->lblDataBase->setText(temp.filePath(u"Window%1.tqx"_s.arg(round++)));
         const double ms = bench::timed([&] { d->cmdImport->click(); });
-        if (!d->imported()) {
-            std::fprintf(stderr, "the import through the window failed:\n%s\n", qPrintable(d->statusText().right(2000)));
+        if (d->imported() || !RefusedAtTheMessage(d->statusText())) {
+            std::fprintf(stderr, "the import through the window did not end refused at the message:\n%s\n",
+                         qPrintable(d->statusText().right(2000)));
             sound = false;
         } else if (shownOnce.isEmpty()) {
             shownOnce = d->txtStatus->toPlainText();
@@ -103,7 +112,14 @@ int main(int argc, char **argv)
     // The floor: the same import without the window, its lines kept in a string.
     const auto floor = [&] {
         const QString target = temp.filePath(u"Bare%1.tqx"_s.arg(round++));
-        const double ms = bench::timed([&] { sound = bench::ImportAsTheDialog(u"ACE"_s, source, target) && sound; });
+        bench::ExportLog log;
+        ide::RunOutcome out;
+        const double ms = bench::timed([&] { out = ide::ImportIt(u"ACE"_s, source, target, log); });
+        if (out.done || !RefusedAtTheMessage(out.message + log.status)) {
+            std::fprintf(stderr, "the import without the window did not end refused at the message: %s\n",
+                         qPrintable(out.message));
+            sound = false;
+        }
         core::CloseDatabase();
         return ms;
     };

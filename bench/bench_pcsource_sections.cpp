@@ -12,6 +12,7 @@
 #include "formats/PcSource.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -55,9 +56,17 @@ QString WriteSource(const QString &path, const Section &section, int n)
                       u"N         2   noun"_s, u"LAMP     50   noun"_s};
     if (section.words)
         lines << section.words(n);
-    const QStringList own = section.lines(n);
+    // The long section's lines, split at the keywords they hold: an object
+    // definition needs its text in /OTX too.
+    QHash<QString, QStringList> own;
+    QString current;
+    for (const QString &line : section.lines(n)) {
+        if (keywords.contains(line))
+            current = line;
+        own[current] << line;
+    }
     for (const QString &keyword : keywords)
-        lines << (own.first() == keyword ? own : QStringList{keyword});
+        lines << own.value(keyword, QStringList{keyword});
     lines << u"/PRO 0"_s << QString();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(u"\r\n"_s).toLatin1()) < 0)
@@ -93,7 +102,10 @@ const std::vector<Section> &Sections()
          {}, "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
         {"object definitions",
          [](int n) {
-             return QStringList{u"/OBJ"_s} + Entries(n, [](int i) {
+             const QStringList texts = QStringList{u"/OTX"_s} + Entries(n, [](int i) {
+                                           return QStringList{u"/%1"_s.arg(i), u"Object %1"_s.arg(i)};
+                                       });
+             return texts + QStringList{u"/OBJ"_s} + Entries(n, [](int i) {
                         // Carried: the section has no location for it to start at.
                         return QStringList{u"/%1 254 1 Y _ LAMP  _"_s.arg(i)};
                     });
