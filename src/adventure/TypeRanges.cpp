@@ -41,4 +41,24 @@ QString FlagRangeText(const QString &adventureType)
            + QString::number(HighestEngineFlag);
 }
 
+bool PictureColourInRange(int colour)
+{
+    return colour >= LowestPictureColour && colour <= HighestPictureColour;
+}
+
+QString PictureColourRangeText()
+{
+    return QString::number(LowestPictureColour) + u" to "_s + QString::number(HighestPictureColour);
+}
+
+bool IsPictureType(const QString &type)
+{
+    return type == u"Picture"_s || type == u"Subroutine"_s;
+}
+
+QString PictureTypesText()
+{
+    return u"Picture or Subroutine"_s;
+}
+
 } // namespace orvix::adventure

@@ -28,4 +28,20 @@ QString FlagRangeText(const QString &adventureType);
 inline constexpr int LowestWordNumber = 2;
 inline constexpr int HighestWordNumber = 254;
 
+// A picture's default ink and paper (Pictures LocInk, LocPaper): a palette
+// index 0 to 15 (8 is transparent), or -1 for the adventure's own colour.
+// The picture editor stores an adventure colour it opens with as its index,
+// the bright ones (9 to 15) too; every reader and writer carries the same.
+inline constexpr int LowestPictureColour = -1;
+inline constexpr int HighestPictureColour = 15;
+bool PictureColourInRange(int colour);
+// "-1 to 15", as a refusal names the range.
+QString PictureColourRangeText();
+
+// A picture's type (Pictures LocType), as the picture editor writes it:
+// "Picture" or "Subroutine", exactly.
+bool IsPictureType(const QString &type);
+// "Picture or Subroutine", as a refusal names them.
+QString PictureTypesText();
+
 } // namespace orvix::adventure
