@@ -41,6 +41,13 @@ QString FlagRangeText(const QString &adventureType)
            + QString::number(HighestEngineFlag);
 }
 
+bool NumberedWithoutGaps(const QString &adventureType, const QString &table)
+{
+    if (table.compare(u"Objects"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    return table.compare(u"Messages"_s, Qt::CaseInsensitive) == 0 && !isType(adventureType, u"Orvix");
+}
+
 bool PictureColourInRange(int colour)
 {
     return colour >= LowestPictureColour && colour <= HighestPictureColour;

@@ -28,6 +28,13 @@ QString FlagRangeText(const QString &adventureType);
 inline constexpr int LowestWordNumber = 2;
 inline constexpr int HighestWordNumber = 254;
 
+// Whether the engine plays the rows of `table` (Messages, Objects,
+// Locations; any case) only when they are numbered from 0 without a gap in
+// `adventureType`: the objects in every type, the messages in ORV and Brenn
+// adventures (an Orvix adventure reads a message when it is shown), the
+// locations in none.
+bool NumberedWithoutGaps(const QString &adventureType, const QString &table);
+
 // A picture's default ink and paper (Pictures LocInk, LocPaper): a palette
 // index 0 to 15 (8 is transparent), or -1 for the adventure's own colour.
 // The picture editor stores an adventure colour it opens with as its index,

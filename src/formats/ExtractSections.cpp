@@ -4,6 +4,7 @@
 #include "UnOrvText.h"
 
 #include "adventure/StoredText.h"
+#include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -334,8 +335,8 @@ void LoadUnOrvText(ReadState &s)
     if (s.endMarkPromised && lastEntry > 0 && blanks < 2)
         s.fail(u"the last entry of "_s + sec.header + u" (line "_s + QString::number(lastEntry)
                + u") is one line short of the layout this program writes: a line of it was dropped"_s);
-    // The engine plays messages, locations and objects numbered from 0 without a gap.
-    if (s.state != 3) {
+    // The rows the engine plays only when numbered from 0 without a gap.
+    if (adventure::NumberedWithoutGaps(core::coreState().AdventureType, sec.table)) {
         if (const auto gap = FirstNumberGap(s.keysOf(kind)))
             s.failAt(s.keyLine(kind, gap->after), entryLines.value(gap->after), NumberGapProblem(sec.prefix, *gap));
     }

@@ -15,6 +15,7 @@
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
 #include "adventure/StoredText.h"
+#include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
 #include "dbcreate/ImportAdditions.h"
 #include "repair/VersionText.h"
@@ -92,7 +93,7 @@ private:
     void checkValue(const QString &field, const QString &value);
     // Every picture's drawstring held to the picture editor's check.
     void checkDrawstrings() const;
-    // Refuses a gap in the numbers of the messages, locations or objects, at the number after it.
+    // Refuses a gap in the numbers of the rows the engine plays only without one, at the number after it.
     void checkNumberGaps() const;
     // Refuses a text with a control character; a TAB becomes the tab tag, named.
     void checkText(QString &text);
@@ -444,13 +445,15 @@ void Reader::checkText(QString &text)
 
 void Reader::checkNumberGaps() const
 {
-    // The engine plays messages, locations and objects numbered from 0 without a gap.
+    // The rows the engine plays only when numbered from 0 without a gap, in the file's type.
     const struct
     {
         int table;
         const char16_t *kind;
-    } numbered[] = {{2, u"Message"}, {1, u"Location"}, {4, u"Object"}};
+    } numbered[] = {{2, u"Message"}, {4, u"Object"}};
     for (const auto &n : numbered) {
+        if (!adventure::NumberedWithoutGaps(m_adventureType, core::TableSlots(n.table).TableName))
+            continue;
         const QHash<qint64, int> keys = m_keyLines.value(n.table);
         QList<int> numbers;
         for (auto it = keys.cbegin(); it != keys.cend(); ++it)

@@ -39,7 +39,7 @@ QStringList orvix::test::SampleExtract()
     QStringList l;
     l << u"DiRodi decompiler"_s << u""_s << u"ORV Database : CASTLE.SNA"_s << u""_s
       << u"Extracted by DiRodi for ORVS v1.1"_s << u""_s << u"General data"_s << u"------------"_s << u""_s
-      << u"Locations                            4"_s << u"Objects                              2"_s
+      << u"Locations                            3"_s << u"Objects                              2"_s
       << u"Messages                             2"_s << u"System messages                      1"_s
       << u"Processes                            2"_s << u"Character sets                       1"_s
       << u"Default ink color                    2"_s << u"Default paper color                  7"_s
@@ -55,7 +55,7 @@ QStringList orvix::test::SampleExtract()
     l << u""_s << u"SYSTEM MESSAGES"_s << u"---------------"_s << u"System Message   5"_s << u"A & B"_s << u""_s
       << Dash;
     l << u""_s << u"LOCATIONS"_s << u"---------"_s;
-    for (int i = 0; i <= 3; ++i)
+    for (int i = 1; i <= 3; ++i)
         l << u"Location   "_s + QString::number(i) << u"Room "_s + QString::number(i) << u""_s;
     l << Dash;
     // The last location runs straight into the dash line.
@@ -257,7 +257,7 @@ TEST_F(ExtractImport, MalformedInputFailsNamingTheLineAndLeavesNothing)
         QString find, replace, reason;
     };
     const Case cases[] = {
-        {u"Locations                            4"_s, u"Locations                            x"_s, u"not a number"_s},
+        {u"Locations                            3"_s, u"Locations                            x"_s, u"not a number"_s},
         {V(u"GET"_s, 20, u"Verb"_s), u"GET    2O Verb"_s, u"not a number"_s},
         {u"Location   2:  S      1"_s, u"Location   2:  Q      1"_s, u"not in the vocabulary"_s},
         {u"Location   2:  S      1"_s, u"Location   9:  S      1"_s, u"has no row"_s},

@@ -72,11 +72,6 @@ protected:
         // LANTERN and LANTERNS, the same in the five letters an ORV player
         // types, no reader takes: the player could not type them apart.
         exec(u"DELETE FROM Vocabulary WHERE Word = 'LANTERN'"_s);
-        // The engine plays rows numbered from 0 without a gap, and no reader takes a gap.
-        exec(u"WITH RECURSIVE n(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM n WHERE v < (SELECT max(locnum) "
-             u"FROM Locations)) INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, pickey, "
-             u"locshortdesc, picgraphic, oldpicloc) SELECT v, 'Void', 0, '', '', '', '', '', 1, ' ' FROM n "
-             u"WHERE v NOT IN (SELECT locnum FROM Locations)"_s);
         exec(u"WITH RECURSIVE n(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM n WHERE v < 1000) "
              u"INSERT INTO Messages (msgnum, msgmsg) SELECT v, 'Far.' FROM n "
              u"WHERE v NOT IN (SELECT msgnum FROM Messages)"_s);

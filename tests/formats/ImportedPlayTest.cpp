@@ -217,14 +217,15 @@ TEST_F(ImportedPlay, EveryReaderGivesSystemMessagesWithoutGaps)
         std::function<Imported(bool far)> import;
         QString gaps, type, source;
         // What the engine says on starting the adventure, of the file's own
-        // making.
+        // making (the extract has no location 0).
         QString startError = QString();
     } cases[] = {
         {"PC Orv", [&](bool far) { return pcSource(formats::SourceKind::PcOrv, far ? QList{0, 1, 6, 60} : QList{0, 1, 6}); },
          u"System messages 14 and 32"_s, u"ORV"_s, u"source"_s},
         {"ACE", [&](bool far) { return pcSource(formats::SourceKind::Ace, far ? QList{0, 1, 6, 60} : QList{0, 1, 6}); },
          u"System messages 14 and 32"_s, u"Orvix"_s, u"source"_s},
-        {"Orv extract", extract, u"System messages 14 and 32"_s, u"ORV"_s, u"extract"_s},
+        {"Orv extract", extract, u"System messages 14 and 32"_s, u"ORV"_s, u"extract"_s,
+         u"Location 0 does not exist in this adventure"_s},
         {"export file", exportFile, u"System messages 14 and 32"_s, u"Orvix"_s, u"export file"_s},
         {"Brenn listing", listing, u"System messages 8 and 14"_s, u"Brenn"_s, u"listing"_s},
     };

@@ -254,8 +254,7 @@ TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
     for (const QString &f : fields)
         padded << u"0"_s + f;
     create(u"Orvix"_s, u"ver.tqx"_s);
-    const int seventh = scalar(u"SELECT max(msgnum) + 1 FROM Messages"_s).toInt();
-    exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, 'Seven')"_s, {seventh});
+    exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (70, 'Seven')"_s);
     RecordingReporter written;
     ASSERT_TRUE(formats::ExportProgramFile(tempPath(u"ver-written.ext"_s), written));
     core::CloseDatabase();
@@ -266,7 +265,7 @@ TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
     RecordingReporter r;
     const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
     ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
-    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = ?"_s, {seventh}).toString(), u"Seven"_s);
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 70"_s).toString(), u"Seven"_s);
     const QString tail = r.status.mid(r.status.indexOf(u"Loading Orvix Export"_s));
     EXPECT_TRUE(tail.section(u"\r\n"_s, 1).startsWith(u" \r\nLoaded Adventure Settings \r\nLoaded Vocabulary \r\n"_s))
         << r.status.toStdString();

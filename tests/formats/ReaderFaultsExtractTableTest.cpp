@@ -169,8 +169,16 @@ TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
         {"a message left out", Kind::Extract, Insert(u"The axe is too heavy to lift."_s,
                                                       {QString(), u"Message   2"_s, u"Far."_s}),
          u"Message   2"_s, u"Message 2 follows Message 0: Message 1 is missing"_s},
-        {"a location numbered past a gap", Kind::Extract, Replace(u"Location   1"_s, u"Location   5"_s),
-         u"Location   5"_s, u"Location 5 follows Location 0: Locations 1 to 4 are missing"_s},
+        {"an object numbered past a gap", Kind::Extract, Replace(u"Object   0"_s, u"Object   3"_s),
+         u"Object   3"_s, u"Object 3 comes first: Objects 0 to 2 are missing"_s},
+        // Locations may leave numbers out: the game plays them.
+        {"a location numbered past a gap", Kind::Extract,
+         [](QStringList &lines) {
+             for (QString &l : lines)
+                 l.replace(QRegularExpression(u"^Location   1"_s), u"Location   5"_s).replace(u"S      1"_s, u"S      5"_s)
+                     .replace(u"N      1"_s, u"N      5"_s);
+         },
+         {}, {}, u"SELECT locnum FROM Locations ORDER BY locnum"_s, u"0|5"_s},
         // Exits: a further exit begins with a blank or a tab.
         {"a further exit after a tab", Kind::Extract,
          Insert(u"Location   0:  N      1"_s, {u"\tS\t1"_s}), {}, {},

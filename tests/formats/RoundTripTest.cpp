@@ -58,10 +58,8 @@ protected:
                   + u"a source file, which breaks its lines at sixty columns."_s,
               firstMessage, u"Plain and simple."_s});
         exec(u"UPDATE SystemMessages SET smsgmsg = '&gt; ' WHERE smsgnum = (SELECT min(smsgnum) FROM SystemMessages)"_s);
-        // Numbered on from the rows there: a gap refuses the file.
         exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits, picloc, pickey, "
-             u"picgraphic, oldpicloc) SELECT max(locnum) + 1, 'A long hall.', 'Hall', 0, '', '', '', '', 1, ' ' "
-             u"FROM Locations"_s);
+             u"picgraphic, oldpicloc) VALUES (200, 'A long hall.', 'Hall', 0, '', '', '', '', 1, ' ')"_s);
         exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, objloc, "
              u"objweight, objattr, objattrn) VALUES (?, 'A brass key.', 'KEY', 61, 'BRASS', 40, 'Carried.', 254, 3, "
              u"'CWR', 3), (? + 1, 'Dust.', '_', 255, '_', 255, 'Not created.', 252, 0, '', 0)"_s,
