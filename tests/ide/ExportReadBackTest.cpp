@@ -50,6 +50,9 @@ protected:
     static void mutate()
     {
         core::Connection::Transaction transaction(core::AdventureConnection());
+        // Numbered on without a gap: the ORV and Brenn rules play messages only so.
+        for (int n = scalar(u"SELECT max(msgnum) + 1 FROM Messages"_s).toInt(); n < 50; ++n)
+            setMessage(n, u"Filler "_s + QString::number(n) + u"."_s);
         setMessage(50, u"Which way?\n/Which way now?\r\nNorth\r/South"_s);
         setMessage(51, u"/slash at the start"_s);
         setMessage(52, QString(58, u'y') + u"word zz"_s);
