@@ -587,7 +587,8 @@ namespace {
 // anything else refuses the line.
 std::pair<QString, int> ObjectAttributes(ReadState &s, const QString &compressed)
 {
-    const QString rest = compressed.section(u' ', 4);
+    // In any letter case, as an author may write them.
+    const QString rest = compressed.section(u' ', 4).toUpper();
     if (rest.isEmpty())
         return {QString(), 0};
     if (rest == u"C"_s)

@@ -8,6 +8,7 @@
 #include "support/PlayHarness.h"
 
 #include "adventure/StoredText.h"
+#include "verify/WordAndPictureChecks.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -183,6 +184,9 @@ TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
         {"a further exit after a tab", Kind::Extract,
          Insert(u"Location   0:  N      1"_s, {u"\tS\t1"_s}), {}, {},
          u"SELECT exits FROM Locations WHERE locnum = 0"_s, u"N 1 S 1"_s},
+        {"attributes in lower case after tabs", Kind::Extract,
+         Replace(u"Object   0:  weights  1"_s, u"Object\t0:\tweights\t1\tc w"_s), {}, {},
+         u"SELECT objattr, objattrn FROM Objects WHERE objnum = 0"_s, u"CWR|3"_s},
         // Condacts: lower case is the same condact; an item past the parameters is refused.
         {"a condact in lower case", Kind::Extract,
          Replace(u"GET   AXE        MESSAGE        0"_s, u"GET\tAXE\tmessage\t0"_s), {}, {},
@@ -327,6 +331,35 @@ TEST_F(ReaderFaultsExtractTable, APaperOf15TravelsToEveryFormatAndAWordClashIsRe
                                         u"letters"_s))
         << result.message.toStdString();
     expectAsItWas();
+}
+
+// Verify names a picture no export can carry, at its row and column, and
+// takes the palette's bright colours.
+TEST_F(ReaderFaultsExtractTable, VerifyNamesAPictureNoExportCarries)
+{
+    class Collected : public verify::FindingSink
+    {
+    public:
+        void found(const verify::Finding &f) override { findings << f.column + u": "_s + f.what; }
+        QStringList findings;
+    };
+    create(u"ORV"_s, u"Pictures.tqx"_s);
+    exec(u"UPDATE Pictures SET LocInk = 15, LocPaper = -1, LocType = 'Subroutine' WHERE LocNum = 0"_s);
+    Collected none;
+    verify::CheckPictures(core::AdventureConnection(), none);
+    EXPECT_EQ(none.findings, QStringList());
+    exec(u"UPDATE Pictures SET LocInk = 16, LocPaper = -2, LocType = 'Location' WHERE LocNum = 0"_s);
+    Collected found;
+    verify::CheckPictures(core::AdventureConnection(), found);
+    EXPECT_EQ(found.findings.join(u'\n').toStdString(),
+              QStringList({u"loctype: picture 0: its type \"Location\" is none a picture has (Picture or "_s
+                           u"Subroutine)"_s,
+                           u"locink: picture 0: its default ink \"16\" is outside -1 to 15, the colours a picture "_s
+                           u"has (-1 the adventure's own, 8 transparent)"_s,
+                           u"locpaper: picture 0: its default paper \"-2\" is outside -1 to 15, the colours a "_s
+                           u"picture has (-1 the adventure's own, 8 transparent)"_s})
+                  .join(u'\n')
+                  .toStdString());
 }
 
 } // namespace
