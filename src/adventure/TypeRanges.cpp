@@ -48,11 +48,6 @@ bool NumberedWithoutGaps(const QString &adventureType, const QString &table)
     return table.compare(u"Messages"_s, Qt::CaseInsensitive) == 0 && !isType(adventureType, u"Orvix");
 }
 
-bool PictureColourInRange(int colour)
-{
-    return colour >= LowestPictureColour && colour <= HighestPictureColour;
-}
-
 QString PictureColourRangeText()
 {
     return QString::number(LowestPictureColour) + u" to "_s + QString::number(HighestPictureColour);

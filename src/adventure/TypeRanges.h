@@ -41,7 +41,6 @@ bool NumberedWithoutGaps(const QString &adventureType, const QString &table);
 // the bright ones (9 to 15) too; every reader and writer carries the same.
 inline constexpr int LowestPictureColour = -1;
 inline constexpr int HighestPictureColour = 15;
-bool PictureColourInRange(int colour);
 // "-1 to 15", as a refusal names the range.
 QString PictureColourRangeText();
 
