@@ -41,4 +41,26 @@ QString FlagRangeText(const QString &adventureType)
            + QString::number(HighestEngineFlag);
 }
 
+bool NumberedWithoutGaps(const QString &adventureType, const QString &table)
+{
+    if (table.compare(u"Objects"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    return table.compare(u"Messages"_s, Qt::CaseInsensitive) == 0 && !isType(adventureType, u"Orvix");
+}
+
+QString PictureColourRangeText()
+{
+    return QString::number(LowestPictureColour) + u" to "_s + QString::number(HighestPictureColour);
+}
+
+bool IsPictureType(const QString &type)
+{
+    return type == u"Picture"_s || type == u"Subroutine"_s;
+}
+
+QString PictureTypesText()
+{
+    return u"Picture or Subroutine"_s;
+}
+
 } // namespace orvix::adventure

@@ -28,4 +28,26 @@ QString FlagRangeText(const QString &adventureType);
 inline constexpr int LowestWordNumber = 2;
 inline constexpr int HighestWordNumber = 254;
 
+// Whether the engine plays the rows of `table` (Messages, Objects,
+// Locations; any case) only when they are numbered from 0 without a gap in
+// `adventureType`: the objects in every type, the messages in ORV and Brenn
+// adventures (an Orvix adventure reads a message when it is shown), the
+// locations in none.
+bool NumberedWithoutGaps(const QString &adventureType, const QString &table);
+
+// A picture's default ink and paper (Pictures LocInk, LocPaper): a palette
+// index 0 to 15 (8 is transparent), or -1 for the adventure's own colour.
+// The picture editor stores an adventure colour it opens with as its index,
+// the bright ones (9 to 15) too; every reader and writer carries the same.
+inline constexpr int LowestPictureColour = -1;
+inline constexpr int HighestPictureColour = 15;
+// "-1 to 15", as a refusal names the range.
+QString PictureColourRangeText();
+
+// A picture's type (Pictures LocType), as the picture editor writes it:
+// "Picture" or "Subroutine", exactly.
+bool IsPictureType(const QString &type);
+// "Picture or Subroutine", as a refusal names them.
+QString PictureTypesText();
+
 } // namespace orvix::adventure

@@ -98,7 +98,8 @@ bool EndOfTextEntry(ReadState &s, const QString &entry, int entryLine, const QSt
         return true;
     if (!s.line.isEmpty())
         s.fail(u"the entry "_s + entry + u" of line "_s + QString::number(entryLine)
-               + u" has one text line, then an empty line: a line of the entry was dropped or added"_s);
+               + u" has an empty text, which is an empty line, then the empty line that ends it: a line of the "_s
+                 u"entry was dropped or added"_s);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ExtractSupport.h"
 
+#include "adventure/SystemNumbers.h"
+#include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -110,15 +112,18 @@ void OpenPicture(ReadState &s, Picture &pic)
     pic.number = s.numberIn(Field(compressed, 1), u"the picture number"_s, 0, 32767);
     s.noteKey(u"Picture"_s, pic.number);
     s.pictureLines.insert(pic.number, s.stream->lineNumber());
+    s.lines.noteRow(u"Pictures"_s, pic.number, s.here());
     if (Field(compressed, 2) != u"graphics"_s || Field(compressed, 3) != u"flags:"_s)
         s.fail(u"a record line reads \"Location n graphics flags: Type. Ink=i Paper=p\""_s);
     pic.type = Field(compressed, 4).remove(u'.');
-    if (pic.type != u"Picture"_s && pic.type != u"Subroutine"_s)
+    if (!adventure::IsPictureType(pic.type))
         s.fail(u"the picture type \""_s + pic.type + u"\" is neither Picture nor Subroutine"_s);
     if (!Field(compressed, 5).startsWith(u"Ink="_s) || !Field(compressed, 6).startsWith(u"Paper="_s))
         s.fail(u"a record line gives Ink= and Paper= after the picture type"_s);
-    pic.ink = s.numberIn(Field(compressed, 5).mid(4), u"the ink"_s, -1, 8);
-    pic.paper = s.numberIn(Field(compressed, 6).mid(6), u"the paper"_s, -1, 8);
+    pic.ink = s.numberIn(Field(compressed, 5).mid(4), u"the ink"_s, adventure::LowestPictureColour,
+                          adventure::HighestPictureColour);
+    pic.paper = s.numberIn(Field(compressed, 6).mid(6), u"the paper"_s, adventure::LowestPictureColour,
+                            adventure::HighestPictureColour);
 }
 
 // The header of the pictures, or "Charset 0" when the extract has none.
@@ -255,12 +260,10 @@ void LoadGlyphBlock(ReadState &s, const QString &block)
         s.progress.step();
         set = block.at(10).digitValue(), first = 32, last = 127;
     }
-    if (set < 0) {
-        s.warn(u"the block "_s + core::QuotedStart(block) + u" is none this program reads; its glyphs are left out."_s);
-        while (!s.atEnd() && !s.next(u"the end of the block"_s).trimmed().endsWith(u"};"_s)) {
-        }
-        return;
-    }
+    // Glyphs are taken whole or the file is refused: a block of no set would be lost.
+    if (set < 0)
+        s.fail(u"the block "_s + core::QuotedStart(block) + u" is none this program reads (udg_bits[], "_s
+               u"shade_bits[], font_bits_0[] to font_bits_5[])"_s);
     const QString kind = u"Glyph block"_s;
     if (const int before = s.keyLine(kind, set * 1000 + first))
         s.fail(u"the block "_s + block + u" comes again (first at line "_s + QString::number(before)
@@ -323,22 +326,22 @@ QString DescriptionText(ReadState &s)
     return s.line.mid(s.line.startsWith(u"; "_s) ? 2 : 1).replace(u"^{7}"_s, core::coreState().strCurChr);
 }
 
-void StoreFlagDescription(ReadState &s, int flag, const QString &text)
+void StoreFlagDescription(ReadState &s, int flag, const QString &text, const QString &entryLine)
 {
-    if (flag < 0 || flag > 255) {
-        s.warn(u"there is no flag "_s + QString::number(flag) + u"; its description is left out."_s);
-        return;
-    }
+    // A description is taken whole, or the file refused: none is dropped.
+    if (AdventureConnection().execute(u"UPDATE Flags SET flgdesc = ? WHERE flgnum = ?"_s, {text, flag}) == 0)
+        s.failAt(s.keyLine(u"The description of flag"_s, flag), entryLine,
+                 u"there is no flag "_s + QString::number(flag) + u" to describe"_s);
     s.lines.note(u"Flags"_s, flag, u"flgdesc"_s, -1, s.here());
-    AdventureConnection().execute(u"UPDATE Flags SET flgdesc = ? WHERE flgnum = ?"_s, {text, flag});
 }
 
-void StoreProcessDescription(ReadState &s, int process, const QString &text)
+void StoreProcessDescription(ReadState &s, int process, const QString &text, const QString &entryLine)
 {
-    if (process < 3 || process >= std::max(s.procCount, 3)) {
-        s.warn(u"there is no process "_s + QString::number(process) + u" to describe; the description is left out."_s);
-        return;
-    }
+    // Processes 0 to 2 are the program's own to describe; any other the engine can run is taken.
+    if (process < 3 || process > adventure::HighestProcessTable)
+        s.failAt(s.keyLine(u"The description of process"_s, process), entryLine,
+                 u"there is no process "_s + QString::number(process) + u" to describe (processes 3 to "_s
+                     + QString::number(adventure::HighestProcessTable) + u" have descriptions)"_s);
     auto &db = AdventureConnection();
     s.lines.note(u"ProcDesc"_s, process, u"pmsgmsg"_s, -1, s.here());
     if (db.execute(u"UPDATE ProcDesc SET PMsgMsg = ? WHERE PMsgNum = ?"_s, {text, process}) == 0)
@@ -420,10 +423,13 @@ void LoadUnOrvDocumentation(ReadState &s)
         }
         if (const auto flag = DescribedNumber(s, u"; Flag "_s, u"the flag number"_s)) {
             s.noteKey(u"The description of flag"_s, *flag);
-            StoreFlagDescription(s, *flag, DescriptionEntry(s, u"flag "_s + QString::number(*flag)));
+            const QString entryLine = s.line;
+            StoreFlagDescription(s, *flag, DescriptionEntry(s, u"flag "_s + QString::number(*flag)), entryLine);
         } else if (const auto process = DescribedNumber(s, u"; Process"_s, u"the process number"_s)) {
             s.noteKey(u"The description of process"_s, *process);
-            StoreProcessDescription(s, *process, DescriptionEntry(s, u"process "_s + QString::number(*process)));
+            const QString entryLine = s.line;
+            StoreProcessDescription(s, *process, DescriptionEntry(s, u"process "_s + QString::number(*process)),
+                                    entryLine);
         } else if (described && !IsDescriptionFrame(s.line)) {
             RefuseStrayLine(s, s.section, u"a line \"; Flag n\" or \"; Process n\" with its text"_s);
         }

@@ -4,6 +4,8 @@
 #include "UnOrvText.h"
 
 #include "adventure/StoredText.h"
+#include "adventure/TypeRanges.h"
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -27,11 +29,13 @@ struct WordType
     const char16_t *stored;
 };
 
+// "Conjugation" is the name the vocabulary editor stores and shows: an
+// author who writes it means the conjunction.
 const WordType kWordTypes[] = {
     {u"Verb", 0, u"Verb"},         {u"Adverb", 1, u"Adverb"},     {u"Noun", 2, u"Noun"},
     {u"Adjective", 3, u"Adjective"}, {u"Adjetive", 3, u"Adjective"}, {u"Preposition", 4, u"Preposition"},
-    {u"Conjunction", 5, u"Conjugation"}, {u"Conj.", 5, u"Conjugation"}, {u"Pronoun", 6, u"Pronoun"},
-    {u"RESERVED", 7, u"RESERVED"},
+    {u"Conjunction", 5, u"Conjugation"}, {u"Conjugation", 5, u"Conjugation"}, {u"Conj.", 5, u"Conjugation"},
+    {u"Pronoun", 6, u"Pronoun"},   {u"RESERVED", 7, u"RESERVED"},
 };
 
 // Field n of a compressed line, "" past its end.
@@ -39,6 +43,13 @@ QString Field(const QString &compressed, int n)
 {
     const QString f = GetField(n, u" "_s, compressed);
     return f == u" "_s ? QString() : f;
+}
+
+// The line with each tab a blank: a tab parts the fields of a line as
+// blanks do (the line is quoted as written all the same).
+QString Spaced(const QString &line)
+{
+    return QString(line).replace(u'\t', u' ');
 }
 
 void RequireRow(ReadState &s, int changed, const QString &what)
@@ -56,8 +67,9 @@ namespace {
 const WordType &TypeOfName(ReadState &s, const QString &typeName)
 {
     static const WordType noun{u"Noun", 2, u"Noun"};
+    // In any letter case, as an author may write it.
     for (const WordType &t : kWordTypes)
-        if (typeName == QStringView(t.name))
+        if (typeName.compare(QStringView(t.name), Qt::CaseInsensitive) == 0)
             return t;
     if (typeName.isEmpty() && s.brenn)
         return noun;
@@ -109,18 +121,20 @@ void LoadUnOrvVocab(ReadState &s)
         const int wordLine = s.here();
         const QString wordText = s.line;
         // The word stands at the line's start; its number and type follow
-        // as whole fields, wherever their columns are.
-        const QStringList fields = s.line.split(u' ', Qt::SkipEmptyParts);
-        if (s.line.startsWith(u' ') || fields.isEmpty())
+        // as whole fields, wherever their columns are, parted by blanks or
+        // tabs.
+        const QString spaced = Spaced(s.line);
+        const QStringList fields = spaced.split(u' ', Qt::SkipEmptyParts);
+        if (spaced.startsWith(u' ') || fields.isEmpty())
             s.fail(u"a vocabulary line without a word"_s);
         const QString word = fields.front();
-        QString columns = s.line.mid(s.line.indexOf(word) + word.size());
+        QString columns = spaced.mid(spaced.indexOf(word) + word.size());
         // A word longer than its column stands alone, with its number and
         // type on the next line under their usual columns.
         if (fields.size() == 1) {
             if (word.size() <= 5)
                 s.fail(u"the word "_s + word + u" has no number and type"_s);
-            columns = s.next(u"the number of the word "_s + word);
+            columns = Spaced(s.next(u"the number of the word "_s + word));
             if (!columns.startsWith(u' '))
                 s.fail(u"the word "_s + word + u" of the line before stands alone, and this line holds no number "_s
                        u"and type for it"_s);
@@ -199,17 +213,85 @@ QString StoredTextOfLine(ReadState &s)
 
 } // namespace
 
+namespace {
+
+enum class TextEnd { Entry, Section };
+
+// True when `line` reads as an entry line of the section ("Message 7"): in
+// a text, it shows the empty line that ends the text before it is missing.
+bool IsEntryLine(const QString &line, const QString &prefix, int field)
+{
+    if (!line.startsWith(prefix))
+        return false;
+    const QString compressed = CompressText(line).trimmed();
+    bool number = false;
+    Field(compressed, field).toInt(&number);
+    return number && compressed.count(u' ') == field;
+}
+
+} // namespace
+
+namespace {
+
+struct TextSection
+{
+    QString header, prefix;
+    int field;
+    QString table, numberColumn, textColumn;
+    int count;
+};
+
+// The text of an entry, from the line after its entry line: its lines up
+// to the empty line that ends it, each converted and joined by line breaks
+// (an empty text is an empty line, then the empty line that ends it), stored.
+TextEnd ReadEntryText(ReadState &s, const TextSection &sec, const QString &entry, int entryLine, int number)
+{
+    const QString entryText = s.line;
+    s.next(u"the text of "_s + entry);
+    if (s.line == DashLine())
+        s.fail(u"the section "_s + sec.header + u" ends where the text of "_s + entry + u" (line "_s
+               + QString::number(entryLine) + u") is expected"_s);
+    if (s.line.isEmpty()) {
+        s.lines.note(sec.table, number, sec.textColumn, -1, s.here());
+        storeTextEntry(s, number, QString());
+        return EndOfTextEntry(s, entry, entryLine, sec.header) ? TextEnd::Section : TextEnd::Entry;
+    }
+    QStringList parts;
+    struct Written
+    {
+        int number;
+        QString text;
+    };
+    std::vector<Written> lines; // the text's lines as written
+    do {
+        // The first line is text whatever it reads (a text may read
+        // "Message 5"), but not the entry line written twice before more
+        // lines of text; a later one that reads as an entry line shows the
+        // empty line before it is missing.
+        if (parts.size() == 1 && lines.front().text == entryText)
+            s.failAt(lines.front().number, entryText,
+                     u"the entry line of "_s + entry + u" comes again: a line doubled is no text"_s);
+        if (!parts.isEmpty() && IsEntryLine(s.line, sec.prefix, sec.field))
+            s.fail(u"an entry line stands in the text of "_s + entry + u" (line "_s + QString::number(entryLine)
+                   + u"): an empty line ends each text"_s);
+        // A header or its underline out of place is no line of a text.
+        if (IsHeaderLine(s.line))
+            s.fail(u"a section header or a line of dashes stands in the text of "_s + entry + u" (line "_s
+                   + QString::number(entryLine) + u"): a text holds no such line"_s);
+        parts << StoredTextOfLine(s);
+        lines.push_back({s.here(), s.line});
+        s.lines.note(sec.table, number, sec.textColumn, -1, s.here());
+    } while (!s.next(u"the end of "_s + sec.header).isEmpty() && s.line != DashLine());
+    storeTextEntry(s, number, parts.join(core::coreState().strCurChr));
+    return s.line == DashLine() ? TextEnd::Section : TextEnd::Entry;
+}
+
+} // namespace
+
 void LoadUnOrvText(ReadState &s)
 {
-    struct Section
-    {
-        QString header, prefix;
-        int field;
-        QString table, numberColumn, textColumn;
-        int count;
-    };
     const bool oldSystem = s.level == 2;
-    Section sec;
+    TextSection sec;
     switch (s.state) {
     case 2: sec = {u"MESSAGES"_s, u"Message"_s, 1, u"Messages"_s, u"msgnum"_s, u"msgmsg"_s, s.msgCount}; break;
     case 3:
@@ -223,6 +305,7 @@ void LoadUnOrvText(ReadState &s)
     ReadSectionHeader(s, {sec.header});
     const QString kind = s.state == 6 ? QString::fromUtf16(ObjectKey()) : sec.prefix;
     int blanks = 0, lastEntry = 0;
+    QHash<int, QString> entryLines; // the entry line of each number, as written
     while (s.next(u"the end of "_s + sec.header) != DashLine()) {
         if (s.line.isEmpty()) {
             ++blanks;
@@ -236,15 +319,14 @@ void LoadUnOrvText(ReadState &s)
             s.fail(u"an entry line holds \""_s + sec.prefix + u"\" and its number only"_s);
         const int number = s.numberIn(Field(compressed, sec.field), sec.prefix + u" number"_s, 0, 32767);
         s.noteKey(kind, number);
+        entryLines.insert(number, s.line);
         const int entryLine = s.stream->lineNumber();
         s.lines.noteRow(sec.table, number, s.here());
-        s.next(u"the text of "_s + sec.prefix + u" "_s + QString::number(number));
-        const QString text = StoredTextOfLine(s);
-        s.lines.note(sec.table, number, sec.textColumn, -1, s.here());
-        storeTextEntry(s, number, text);
+        const QString entry = sec.prefix + u" "_s + QString::number(number);
+        const TextEnd end = ReadEntryText(s, sec, entry, entryLine, number);
         s.progress.step();
         lastEntry = entryLine;
-        if (EndOfTextEntry(s, sec.prefix + u" "_s + QString::number(number), entryLine, sec.header))
+        if (end == TextEnd::Section)
             break;
         blanks = 1;
     }
@@ -253,6 +335,11 @@ void LoadUnOrvText(ReadState &s)
     if (s.endMarkPromised && lastEntry > 0 && blanks < 2)
         s.fail(u"the last entry of "_s + sec.header + u" (line "_s + QString::number(lastEntry)
                + u") is one line short of the layout this program writes: a line of it was dropped"_s);
+    // The rows the engine plays only when numbered from 0 without a gap.
+    if (adventure::NumberedWithoutGaps(core::coreState().AdventureType, sec.table)) {
+        if (const auto gap = FirstNumberGap(s.keysOf(kind)))
+            s.failAt(s.keyLine(kind, gap->after), entryLines.value(gap->after), NumberGapProblem(sec.prefix, *gap));
+    }
     ++s.state;
     s.reporter.addToStatusCR(u"Loaded Orv "_s + sec.header);
 }
@@ -326,7 +413,7 @@ void LoadUnOrvConns(ReadState &s)
             loc.number = s.numberIn(Field(compressed.left(colon).trimmed(), 1), u"the location number"_s, 0, 32767);
             s.noteKey(u"The exits of location"_s, loc.number);
             AddExit(s, loc, compressed.mid(colon + 1).trimmed());
-        } else if (s.line.startsWith(u' ') && !s.line.trimmed().isEmpty()) {
+        } else if ((s.line.startsWith(u' ') || s.line.startsWith(u'\t')) && !s.line.trimmed().isEmpty()) {
             if (!loc.open)
                 s.fail(u"an exit line that follows no line \"Location n:\""_s);
             AddExit(s, loc, CompressText(s.line).trimmed());
@@ -500,7 +587,8 @@ namespace {
 // anything else refuses the line.
 std::pair<QString, int> ObjectAttributes(ReadState &s, const QString &compressed)
 {
-    const QString rest = compressed.section(u' ', 4);
+    // In any letter case, as an author may write them.
+    const QString rest = compressed.section(u' ', 4).toUpper();
     if (rest.isEmpty())
         return {QString(), 0};
     if (rest == u"C"_s)

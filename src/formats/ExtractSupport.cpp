@@ -96,7 +96,7 @@ void ReadState::noteRepeatedLine()
     // read as written, but never taken in unnamed, since a line written
     // twice by mistake reads the same way.
     const QString trimmed = line.trimmed();
-    const bool uncounted = state == 5 || (state >= 10 && state <= 300) || trimmed.startsWith(u"0x"_s);
+    const bool uncounted = (state >= 2 && state <= 6) || (state >= 10 && state <= 300) || trimmed.startsWith(u"0x"_s);
     const bool rule = !trimmed.isEmpty() && trimmed.count(u'-') == trimmed.size();
     if (uncounted && !trimmed.isEmpty() && !rule && trimmed == previousLine
         && previousLineNumber == stream->lineNumber() - 1)
@@ -128,9 +128,10 @@ void ReadState::warn(const QString &text)
 void ReadState::failAt(int lineNumber, const QString &text, const QString &reason) const
 {
     // Only the printable characters: a control from a damaged file would spoil the message.
+    // A tab stays: the line is quoted as written.
     QString printable;
     for (const QChar c : text)
-        if (c.isPrint() && c != QChar::ReplacementCharacter)
+        if ((c.isPrint() && c != QChar::ReplacementCharacter) || c == u'\t')
             printable += c;
     throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + reason + u": '"_s
                        + core::QuotedStart(printable) + u"'"_s);

@@ -198,7 +198,7 @@ int ReadSectionHeader(ReadState &s, const QStringList &headers);
 bool IsHeaderLine(const QString &line);
 // Refuses a line that is no line of the section being read.
 [[noreturn]] void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected);
-// After a text entry's one text line: the next line must be empty or the
+// After an empty text (its empty line): the next line must be empty or the
 // section's dash line (true then: the section ends). A line of the entry
 // dropped or added refuses the file, naming the entry and the line.
 bool EndOfTextEntry(ReadState &s, const QString &entry, int entryLine, const QString &section);

@@ -98,6 +98,30 @@ QString PicturesDrawingProblem(const QHash<qint64, int> &lines)
     return QString();
 }
 
+std::optional<NumberGap> FirstNumberGap(QList<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    int before = -1;
+    for (const int n : std::as_const(numbers)) {
+        if (n > before + 1)
+            return NumberGap{before, n};
+        before = n;
+    }
+    return std::nullopt;
+}
+
+QString NumberGapProblem(const QString &kind, const NumberGap &gap)
+{
+    const int first = gap.before + 1, last = gap.after - 1;
+    const QString missing = first == last ? kind + u" "_s + QString::number(first) + u" is"_s
+                                          : kind + u"s "_s + QString::number(first) + u" to "_s
+                                                + QString::number(last) + u" are"_s;
+    const QString follows = gap.before < 0 ? u"comes first"_s
+                                           : u"follows "_s + kind + u" "_s + QString::number(gap.before);
+    return kind + u" "_s + QString::number(gap.after) + u" "_s + follows + u": "_s + missing
+           + u" missing, and the engine plays only numbers that run from 0 without a gap"_s;
+}
+
 QHash<QString, CondActParameters> ReadCondActParameters()
 {
     QHash<QString, CondActParameters> out;
@@ -179,7 +203,8 @@ const FieldRange kFieldRanges[] = {
     {4, u"objattrn", 0, 3},       {6, u"estype", 0, adventure::HighestProcessTable},
     {6, u"w1num", 0, 255},        {6, u"w2num", 0, 255},         {15, u"pmsgnum", 0, adventure::HighestProcessTable},
     {33, u"charset", 0, 255},     {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
-    {34, u"locink", -1, 8},       {34, u"locpaper", -1, 8},
+    {34, u"locink", adventure::LowestPictureColour, adventure::HighestPictureColour},
+    {34, u"locpaper", adventure::LowestPictureColour, adventure::HighestPictureColour},
 };
 
 QString GlyphProblem(const QString &value)
@@ -198,6 +223,10 @@ QString GlyphProblem(const QString &value)
 QString ExportValueProblem(int table, const QString &field, const QString &value, const core::ColumnType &type)
 {
     const QString v = value.trimmed();
+    // Every picture has a type, the one the picture editor writes.
+    if (table == 34 && field.compare(u"loctype"_s, Qt::CaseInsensitive) == 0 && !adventure::IsPictureType(value))
+        return u"\""_s + core::QuotedStart(value) + u"\" is no picture type: a picture is a "_s
+               + adventure::PictureTypesText();
     if (v.isEmpty())
         return QString();
     const QString quoted = u"\""_s + core::QuotedStart(v) + u"\""_s;

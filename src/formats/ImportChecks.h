@@ -8,7 +8,10 @@
 #include "core/AdoTypes.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace orvix::verify {
 class SourceLines;
@@ -52,6 +55,19 @@ QString DrawstringProblem(const QString &drawstring, bool subroutine);
 // refuses: "Line N: the drawing of picture P is refused: ...". Empty when
 // every one passes.
 QString PicturesDrawingProblem(const QHash<qint64, int> &lines);
+
+// The first gap in the numbers of a table's rows (in any order, each once),
+// where the engine plays only numbers that run from 0 without a gap: the
+// number after the gap and the one before it (-1: the gap is at 0).
+struct NumberGap
+{
+    int before = -1;
+    int after = 0;
+};
+std::optional<NumberGap> FirstNumberGap(QList<int> numbers);
+// The refusal at the number after the gap, for rows called `kind`
+// ("Message"): "Message 12 follows Message 10: Message 11 is missing, ...".
+QString NumberGapProblem(const QString &kind, const NumberGap &gap);
 
 // Why `value` cannot stand in field `field` (any case) of an export file's
 // table `table`, whose column has type `type`: not a value of the type (a

@@ -4,6 +4,7 @@
 #include "ImportChecks.h"
 #include "OrvExtract.h"
 
+#include "adventure/TypeRanges.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -126,10 +127,12 @@ ReadRecord ReadOneRecord(ReadState &s, int number, int &gosubs, std::map<int, in
     ReadRecord r;
     r.source = number;
     r.type = f.value(4).remove(u'.');
-    if (r.type != u"Picture"_s && r.type != u"Subroutine"_s)
+    if (!adventure::IsPictureType(r.type))
         s.fail(u"the picture type \""_s + r.type + u"\" is neither Picture nor Subroutine"_s);
-    r.ink = s.numberIn(f.value(6), u"the ink"_s, -1, 8);
-    r.paper = s.numberIn(f.value(8), u"the paper"_s, -1, 8);
+    r.ink = s.numberIn(f.value(6), u"the ink"_s, adventure::LowestPictureColour,
+                          adventure::HighestPictureColour);
+    r.paper = s.numberIn(f.value(8), u"the paper"_s, adventure::LowestPictureColour,
+                            adventure::HighestPictureColour);
     r.drawstring = ReadDrawstring(s, gosubs, called, locations);
     if (const QString problem = DrawstringProblem(r.drawstring, r.type == u"Subroutine"_s); !problem.isEmpty())
         throw ExtractError(u"Line "_s + QString::number(recordLine) + u": the drawing of record "_s

@@ -15,6 +15,7 @@
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
 #include "adventure/StoredText.h"
+#include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
 #include "dbcreate/ImportAdditions.h"
 #include "repair/VersionText.h"
@@ -74,9 +75,11 @@ public:
 
 private:
     void finish();
+    // The line at fault is quoted as written (the abandoning keeps only what prints, and tabs).
     [[noreturn]] void fail(const QString &reason) const
     {
-        throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + reason};
+        throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + reason
+                          + (m_line.isEmpty() ? QString() : u": \""_s + core::QuotedStart(m_line) + u"\""_s)};
     }
     void changeTable(int table);
     void checkRowWhole() const;
@@ -90,6 +93,8 @@ private:
     void checkValue(const QString &field, const QString &value);
     // Every picture's drawstring held to the picture editor's check.
     void checkDrawstrings() const;
+    // Refuses a gap in the numbers of the rows the engine plays only without one, at the number after it.
+    void checkNumberGaps() const;
     // Refuses a text with a control character; a TAB becomes the tab tag, named.
     void checkText(QString &text);
     // Refuses a setting of the Adventure row outside what it may hold.
@@ -151,6 +156,7 @@ private:
     QList<int> m_tablesRead;
     bool m_sawEndMark = false;
     bool m_endMarkPromised = false;
+    QString m_line; // the line being read, as written
     // The line of each key read, by table: a key twice would make its
     // second row replace the first.
     QHash<int, QHash<qint64, int>> m_keyLines;
@@ -437,6 +443,33 @@ void Reader::checkText(QString &text)
     }
 }
 
+void Reader::checkNumberGaps() const
+{
+    // The rows the engine plays only when numbered from 0 without a gap, in the file's type.
+    const struct
+    {
+        int table;
+        const char16_t *kind;
+    } numbered[] = {{2, u"Message"}, {4, u"Object"}};
+    for (const auto &n : numbered) {
+        if (!adventure::NumberedWithoutGaps(m_adventureType, core::TableSlots(n.table).TableName))
+            continue;
+        const QHash<qint64, int> keys = m_keyLines.value(n.table);
+        QList<int> numbers;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            numbers << int(std::clamp<qint64>(it.key(), INT_MIN, INT_MAX));
+        const auto gap = FirstNumberGap(numbers);
+        if (!gap)
+            continue;
+        const int line = keys.value(gap->after);
+        const auto written =
+            m_lines.lineOf(core::TableSlots(n.table).TableName, gap->after, QString(), -1, QString());
+        throw ReadFailure{u"Line "_s + QString::number(line) + u": "_s
+                          + NumberGapProblem(QString::fromUtf16(n.kind), *gap) + u": \""_s
+                          + Quoted(written ? written->text : QString()) + u"\""_s};
+    }
+}
+
 void Reader::checkDrawstrings() const
 {
     if (const QString problem = PicturesDrawingProblem(m_drawstringLines); !problem.isEmpty())
@@ -447,6 +480,7 @@ void Reader::run()
 {
     while (!m_stream.atEnd()) {
         const QString line = m_stream.readLine();
+        m_line = line;
         m_stream.yieldNowAndThen();
         if (line.isEmpty())
             continue;
@@ -578,6 +612,7 @@ void Reader::finish()
                  + u" before the table(s) "_s + missing.join(u", "_s) + u": it may have been cut off"_s);
     }
     store();
+    checkNumberGaps();
     checkDrawstrings();
     if (!m_sawEndMark)
         m_reporter.addToStatusCR(u"The export file has no end mark (\""_s + ProgramExportEndMark()
@@ -666,7 +701,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         // A refusal quotes only what can be read: no NUL or other control.
         QString message;
         for (const QChar c : raw)
-            if (c == u'\r' || c == u'\n' || (c.isPrint() && c != QChar::ReplacementCharacter))
+            if (c == u'\r' || c == u'\n' || c == u'\t' || (c.isPrint() && c != QChar::ReplacementCharacter))
                 message += c;
         if (!shown)
             reporter.addToStatusCR(message);

@@ -89,26 +89,6 @@ void CheckEngineSystemMessages(core::Connection &db, const QString &adventureTyp
     }
 }
 
-void CheckTypedWords(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result)
-{
-    const int length = adventure::WordLengthOfType(adventureType);
-    add(u"Verifying Vocabulary for words the same in their first "_s + QString::number(length) + u" letters"_s,
-        false);
-    // In the order the engine reads them, which decides what a typed word is.
-    const core::QueryResult rows =
-        db.query(u"SELECT word, voctypen, vocnum, voctype FROM Vocabulary WHERE word IS NOT NULL AND word <> '' "
-                 "ORDER BY voctypen, vocnum, word"_s);
-    std::vector<StoredWord> words;
-    for (const auto &row : rows.rows)
-        words.push_back({core::FoldLetters(row[0].toString()), row[1].toInt(), row[2].toInt(), row[3].toString()});
-    for (const std::vector<StoredWord> &group : notToldApart(words, length)) {
-        result = false;
-        add(u"Table Vocabulary: "_s + listed(group) + u" are the same in their first "_s + QString::number(length)
-                + u" letters, all the engine reads of a typed word: the player cannot type them apart."_s,
-            false);
-    }
-}
-
 int ExportWordLength(const QString &sourceType, const QString &adventureType)
 {
     const int own = adventure::WordLengthOfType(adventureType);

@@ -21,11 +21,6 @@ namespace orvix::ide {
 void CheckEngineSystemMessages(core::Connection &db, const QString &adventureType, const StatusSink &add,
                                bool &result);
 
-// Words that read the same in the letters the engine reads of a typed word
-// (4 in Brenn adventures, 5 in ORV ones) but carry different numbers or
-// types: the player cannot type them apart. One finding for each such group.
-void CheckTypedWords(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result);
-
 // The letters of a word that an export to `sourceType` keeps: five in the
 // Orv extract and the PC Orv source (the ACE target's too), otherwise what
 // the adventure type reads.

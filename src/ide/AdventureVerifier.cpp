@@ -381,12 +381,12 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
-    CheckTypedWords(db, cs.AdventureType, add, result);
     CheckEntriesInReach(db, cs.AdventureType, add, result,
                         [&stored]() -> const verify::EntryRows & { return verify::ProcessEntries(stored); });
     // The last check that walks every entry: their rows go back before the next reads.
     stored.entries.reset();
-    // The rest of the checks every import makes too, references last.
+    // The rest of the checks every import makes too (the words the player
+    // cannot type apart among them), references last.
     verify::RunStoredRowChecks(stored, verify::CheckStage::Last);
     // Whatever the player would refuse to load (a gap in the numbering, a
     // number its store cannot hold), so that an adventure that passes starts.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace orvix::verify {
 
 // One thing a check names in one stored row.
@@ -27,6 +29,10 @@ struct Finding
     QString what;
     // The finding as Verify prints it (it may run over several lines).
     QString printed;
+    // Further rows of the same table the finding is as much about (the
+    // other words of a group the player cannot type apart): an import names
+    // the latest line of them all.
+    std::vector<qint64> alsoRows = {};
 };
 
 // Where a check sends what it finds, and the lines Verify writes as it goes.

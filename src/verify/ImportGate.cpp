@@ -52,26 +52,41 @@ private:
     QString m_type, m_lower;
 };
 
-SourceLine lineOfFinding(core::Connection &db, const SourceLines &lines, const Finding &f)
+SourceLine lineOfRow(core::Connection &db, const SourceLines &lines, const Finding &f, qint64 rowid,
+                     const QString &written)
 {
     const QString key = TableKey(f.table);
-    if (key.isEmpty() || f.rowid < 0)
+    if (key.isEmpty() || rowid < 0)
         return {};
     const QVariant value = db.scalar(u"SELECT "_s + core::QuoteIdentifier(key) + u" FROM "_s
                                          + core::QuoteIdentifier(f.table) + u" WHERE rowid = ?"_s,
-                                     {f.rowid});
+                                     {rowid});
     if (value.isNull())
         return {};
-    return lines.lineOf(f.table, value.toLongLong(), f.column, f.item, f.written).value_or(SourceLine{});
+    return lines.lineOf(f.table, value.toLongLong(), f.column, f.item, written).value_or(SourceLine{});
 }
 
-// Only the printable characters and TABs: a control from a damaged file
-// would spoil the message, and a line quoted keeps the TABs it was written with.
+// The finding's line; of a finding about several rows, the latest line
+// (the one that made the fault, in a file read in order).
+SourceLine lineOfFinding(core::Connection &db, const SourceLines &lines, const Finding &f)
+{
+    SourceLine line = lineOfRow(db, lines, f, f.rowid, f.written);
+    for (const qint64 rowid : f.alsoRows) {
+        const SourceLine other = lineOfRow(db, lines, f, rowid, QString());
+        if (other.number > 0
+            && (line.number <= 0 || other.file > line.file || (other.file == line.file && other.number > line.number)))
+            line = other;
+    }
+    return line;
+}
+
+// Only the printable characters and tabs (the line as written): a control
+// from a damaged file would spoil the message.
 QString printable(const QString &text)
 {
     QString out;
     for (const QChar c : text)
-        if (c == u'\t' || (c.isPrint() && c != QChar::ReplacementCharacter))
+        if ((c.isPrint() && c != QChar::ReplacementCharacter) || c == u'\t')
             out += c;
     return out;
 }

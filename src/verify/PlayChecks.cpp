@@ -2,6 +2,7 @@
 
 #include "ColumnRanges.h"
 #include "References.h"
+#include "WordAndPictureChecks.h"
 
 #include "adventure/CondActText.h"
 #include "adventure/StoredText.h"
@@ -370,10 +371,13 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
                                r.checker);
          }},
         {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
+        {u"typed words", CheckStage::Last, true,
+         [](CheckRun &r) { CheckTypedWords(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
         {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
+        {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},
         {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
     };
     return checks;

@@ -30,7 +30,7 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
         {Kind::Extract, "a font line duplicated", Duplicate(u"static char font_bits_0[] = {"_s, 17),
          u"the block ends here with \"};\", yet this line goes on"},
         {Kind::Extract, "a system message's header duplicated", Duplicate(u"System Message  18"_s),
-         u"the entry System Message 18 of line"},
+         u"the entry line of System Message 18 comes again"},
         {Kind::Extract, "a text line dropped", Drop(u"Message   2"_s, 1), u"the entry Message 2 of line"},
         {Kind::Extract, "a message twice",
          [](QStringList &l) {

@@ -71,9 +71,9 @@ QStringList orvix::test::SampleExtract()
     l << u""_s << u"RESPONSE TABLE"_s << u"--------------"_s << u"GET   LAMP       PRESENT        0"_s
       << u"                 NOUN2         12"_s << u"                 GET            0"_s
       << u"                 DONE"_s << u""_s << u"GET   _          PREP           9"_s
-      << u"                 EXTERN         1   2"_s << u"                 PLACE          0 NOTCR"_s << Dash;
+      << u"                 EXTERN         1"_s << u"                 PLACE          0 NOTCR"_s << Dash;
     l << u""_s << u"PROCESS   1"_s << u"-----------"_s << u"_     _          AT             1"_s
-      << u"                 EXTERN         3   4"_s << u"                 EXTERN         3   4 9"_s << u""_s << Dash;
+      << u"                 EXTERN         3"_s << u"                 EXTERN         3"_s << u""_s << Dash;
     l << u""_s << u"GRAPHICS DATA"_s << u"-------------"_s
       << u"Location   1 graphics flags: Picture.   Ink=7 Paper=0 Bit6=0"_s << u"     ABS MOVE    010  020"_s
       << u"     LINE     i  005 -012"_s << u"     END     "_s << u""_s
@@ -82,7 +82,7 @@ QStringList orvix::test::SampleExtract()
       << u"static char udg_bits[] = {"_s << Glyphs(19);
     l << u"static char shade_bits[] = {"_s << Glyphs(16, u" 0xFF, 0x0a, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,"_s);
     l << u"static char font_bits_3[] = {"_s << Glyphs(96);
-    l << u"static char font_bits[] = {"_s << Glyphs(96) << u"; trailing notes"_s;
+    l << u"; trailing notes"_s;
     return l;
 }
 
@@ -188,17 +188,6 @@ TEST_F(ExtractImport, ReadsEverySection)
     EXPECT_EQ(set3[0][1].toString(), u"SET 0003"_s);
     EXPECT_EQ(set3[0][2].toString(), u"Castle Set 3"_s);
     EXPECT_EQ(set3[0][3].toInt(), 3032);
-    // A block of another name is left out, the status naming its line; so
-    // are items after a condact's parameters.
-    const int block = int(SampleExtract().indexOf(u"static char font_bits[] = {"_s)) + 1;
-    EXPECT_TRUE(reporter.status.contains(u"castle.uno line "_s + QString::number(block)
-                                         + u": the block font_bits[] is none this program reads"_s))
-        << reporter.status.toStdString();
-    const int extra = int(SampleExtract().indexOf(u"                 EXTERN         3   4 9"_s)) + 1;
-    EXPECT_TRUE(reporter.status.contains(u"castle.uno line "_s + QString::number(extra)
-                                         + u": the condact EXTERN takes 1 parameter(s); \"4 9\" after them is left out."_s))
-        << reporter.status.toStdString();
-
     // General data and settings.
     const auto adv = rows(u"SELECT textcolor, BackColor, Font, adventype, graphics, charsets, source FROM Adventure"_s);
     EXPECT_EQ(adv[0][0].toLongLong(), core::SpectrumColor(2));

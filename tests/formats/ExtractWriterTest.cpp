@@ -69,6 +69,9 @@ protected:
             exec(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "
                  u"objweight, objattrn) VALUES (?, 'Dust', '_', 255, '_', 255, 252, 0, 0)"_s,
                  {o});
+        // LANTERN and LANTERNS, the same in the five letters an ORV player
+        // types, no reader takes: the player could not type them apart.
+        exec(u"DELETE FROM Vocabulary WHERE Word = 'LANTERN'"_s);
         exec(u"WITH RECURSIVE n(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM n WHERE v < 1000) "
              u"INSERT INTO Messages (msgnum, msgmsg) SELECT v, 'Far.' FROM n "
              u"WHERE v NOT IN (SELECT msgnum FROM Messages)"_s);

@@ -134,6 +134,16 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"the word QUICK is numbered 255, outside 2 to 254", true},
         {u"word numbers", Kind::ExportFile, "word 1", u"8|vocnum|2\n8|voctypen|1", u"8|vocnum|1",
          u"the word QUICK is numbered 1, outside 2 to 254", true},
+        // Words the player cannot type apart in the letters the type reads: named at the later word.
+        {u"typed words", Kind::ExportFile, "NORTHERN beside NORTH", u"8|Word|SOUTH", u"8|Word|NORTHERN",
+         u"the player cannot type them apart", true},
+        // A picture's type and colours: each reader refuses what the picture editor never stores.
+        {u"pictures", Kind::Extract, "a picture of type Location", u"Location   0 graphics flags:",
+         u"Location   0 graphics flags: Location.  Ink=0 Paper=7 Bit6=0", u"is neither Picture nor Subroutine", false},
+        {u"pictures", Kind::ExportFile, "a picture of type Location", u"34|LocType|", u"34|LocType|Location",
+         u"\"Location\" is no picture type", false},
+        {u"pictures", Kind::ExportFile, "a paper of 16", u"34|LocPaper|", u"34|LocPaper|16",
+         u"\"16\" is not a whole number from -1 to 15", false},
         // Tags the text check refuses.
         {u"text mark-up", Kind::Extract, "a character the file has none of", u"You cannot go that way.",
          u"You cannot go {999} that way.", u"Invalid value of 999for # tag", true},

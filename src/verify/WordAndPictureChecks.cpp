@@ -1,0 +1,120 @@
+#include "WordAndPictureChecks.h"
+
+#include "adventure/TypeRanges.h"
+#include "adventure/Words.h"
+#include "core/Connection.h"
+#include "core/Routines.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orvix::verify {
+
+namespace {
+
+struct StoredWord
+{
+    QString word; // upper case
+    int type = 0;
+    int number = 0;
+    QString typeName;
+    qint64 rowid = -1;
+    QString written; // as stored
+};
+
+QString describe(const StoredWord &w)
+{
+    const QString type = w.typeName.isEmpty() ? u"type "_s + QString::number(w.type) : w.typeName;
+    return w.word + u" ("_s + type + u' ' + QString::number(w.number) + u')';
+}
+
+QString listed(const std::vector<const StoredWord *> &group)
+{
+    QStringList names;
+    for (const StoredWord *w : group)
+        names << describe(*w);
+    const QString last = names.takeLast();
+    return names.join(u", "_s) + u" and "_s + last;
+}
+
+} // namespace
+
+void CheckTypedWords(core::Connection &db, const QString &adventureType, FindingSink &sink)
+{
+    const int length = adventure::WordLengthOfType(adventureType);
+    sink.progress(u"Verifying Vocabulary for words the same in their first "_s + QString::number(length)
+                      + u" letters"_s,
+                  false);
+    // In the order the engine reads them, which decides what a typed word is.
+    const core::QueryResult rows =
+        db.query(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
+                 u"word <> '' ORDER BY voctypen, vocnum, word"_s);
+    std::vector<StoredWord> words;
+    std::vector<adventure::WordMeaning> meanings;
+    for (const auto &row : rows.rows) {
+        words.push_back({core::FoldLetters(row[0].toString()), row[1].toInt(), row[2].toInt(), row[3].toString(),
+                         row[4].toLongLong(), row[0].toString()});
+        meanings.push_back({words.back().word, words.back().type, words.back().number});
+    }
+    for (const std::vector<size_t> &positions : adventure::WordsNotToldApart(meanings, length)) {
+        std::vector<const StoredWord *> group;
+        for (const size_t i : positions)
+            group.push_back(&words[i]);
+        // A reader stores words in the order of its file: the last stored
+        // is the one whose line makes the clash.
+        const StoredWord *last =
+            *std::max_element(group.begin(), group.end(), [](const StoredWord *a, const StoredWord *b) {
+                return a->rowid < b->rowid;
+            });
+        const QString said = listed(group) + u" are the same in their first "_s + QString::number(length)
+                             + u" letters, all the engine reads of a typed word: the player cannot type them apart"_s;
+        Finding finding{u"Vocabulary"_s, last->rowid, u"word"_s, -1, last->written, said,
+                        u"Table Vocabulary: "_s + said + u"."_s, {}};
+        for (const StoredWord *w : group)
+            if (w != last)
+                finding.alsoRows.push_back(w->rowid);
+        sink.found(finding);
+    }
+}
+
+void CheckPictures(core::Connection &db, FindingSink &sink)
+{
+    if (!db.hasTable(u"Pictures"_s))
+        return;
+    sink.progress(u"Verifying the type and colours of every picture"_s, false);
+    const core::QueryResult rows = db.query(u"SELECT locnum, loctype, locink, locpaper, rowid FROM Pictures "
+                                            u"ORDER BY locnum"_s);
+    for (const auto &row : rows.rows) {
+        const QString picture = u"picture "_s + row[0].toString();
+        const auto found = [&](const QString &column, const QString &written, const QString &said) {
+            sink.found({u"Pictures"_s, row[4].toLongLong(), column, -1, written, picture + u": "_s + said,
+                        u"Table Pictures: "_s + picture + u": "_s + said + u"."_s});
+        };
+        const QString type = row[1].toString();
+        if (!adventure::IsPictureType(type))
+            found(u"loctype"_s, type,
+                  u"its type \""_s + type + u"\" is none a picture has ("_s + adventure::PictureTypesText() + u")"_s);
+        const struct
+        {
+            int column;
+            const char16_t *name, *what;
+        } colours[] = {{2, u"locink", u"ink"}, {3, u"locpaper", u"paper"}};
+        for (const auto &c : colours) {
+            const QVariant &value = row[size_t(c.column)];
+            bool ok = !value.isNull();
+            const qint64 n = value.toLongLong(&ok);
+            if (ok && n >= adventure::LowestPictureColour && n <= adventure::HighestPictureColour)
+                continue;
+            found(QString::fromUtf16(c.name), value.toString(),
+                  u"its default "_s + QString::fromUtf16(c.what) + u" \""_s + value.toString()
+                      + u"\" is outside "_s + adventure::PictureColourRangeText()
+                      + u", the colours a picture has (-1 the adventure's own, 8 transparent)"_s);
+        }
+    }
+}
+
+} // namespace orvix::verify

@@ -1,0 +1,28 @@
+#pragma once
+
+// Checks of the words and pictures an adventure stores that Verify makes
+// and every import holds a file to (run with the others, PlayChecks.h).
+
+#include "Findings.h"
+
+#include <QString>
+
+namespace orvix::core {
+class Connection;
+}
+
+namespace orvix::verify {
+
+// Words that read the same in the letters the engine reads of a typed word
+// (4 in Brenn adventures, 5 in ORV ones, as `adventureType` reads them) but
+// carry different numbers or types: the player cannot type them apart. One
+// finding for each such group, at the group's word stored last (the later
+// line of a file that gave them).
+void CheckTypedWords(core::Connection &db, const QString &adventureType, FindingSink &sink);
+
+// Pictures whose type is not one the picture editor writes, or whose
+// default ink or paper is outside the colours a picture has (-1 to 15):
+// no export of the adventure could carry them.
+void CheckPictures(core::Connection &db, FindingSink &sink);
+
+} // namespace orvix::verify

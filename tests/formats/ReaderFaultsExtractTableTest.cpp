@@ -1,0 +1,365 @@
+// The Orv extract and the export file as authors write them (tabs, CRLF,
+// lower case): each row a fault or a freedom of the format, refused at its
+// own line quoted as written, or stored exactly and played. Nothing is
+// dropped or changed with "Loaded".
+
+#include "DamagedFilesFixture.h"
+
+#include "support/PlayHarness.h"
+
+#include "adventure/StoredText.h"
+#include "verify/WordAndPictureChecks.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+using namespace orvix::test::damaged;
+
+namespace {
+
+QString Unescaped(QString text)
+{
+    return text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s)
+        .replace(u"&amp;"_s, u"&"_s);
+}
+
+// The lines of the extract page's whole example, as an author copies them.
+QStringList PageExample()
+{
+    QFile file(QFileInfo(QString::fromUtf8(ORVIX_DEFINITIONS_FILE)).absolutePath()
+               + u"/help/format-extract.html"_s);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    const QString open = u"<pre class=\"file\">\n"_s;
+    const qsizetype from = page.indexOf(open) + open.size();
+    QString block = Unescaped(page.mid(from, page.indexOf(u"</pre>"_s, from) - from));
+    if (block.endsWith(u'\n'))
+        block.chop(1);
+    return block.split(u'\n');
+}
+
+// The line `text` of `lines` (its index), failing the test when there is none.
+qsizetype LineOf(const QStringList &lines, const QString &text)
+{
+    const qsizetype at = lines.indexOf(text);
+    EXPECT_GE(at, 0) << text.toStdString();
+    return at;
+}
+
+// An edit of a file and where its row stands: the line it puts `at` (its
+// text), or lines inserted after a line.
+struct Row
+{
+    const char *what;
+    Kind kind;
+    std::function<void(QStringList &)> edit;
+    QString faultLine = {}; // the line the file is refused at, as written (none: it is read)
+    QString said = {};      // what the refusal says
+    QString sql = {};       // read: a query of the new adventure
+    QString stored = {};    // and what it gives
+};
+
+Edit Insert(const QString &after, const QStringList &added)
+{
+    return [after, added](QStringList &lines) {
+        const qsizetype at = LineOf(lines, after);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            lines.insert(at + 1 + i, added.at(i));
+    };
+}
+
+// Lines after the header of the character sets.
+Edit AfterCharsets(const QStringList &added)
+{
+    return [added](QStringList &lines) {
+        const qsizetype at = LineOf(lines, u"Charset 0"_s) + 1;
+        for (qsizetype i = 0; i < added.size(); ++i)
+            lines.insert(at + 1 + i, added.at(i));
+    };
+}
+
+// Ninety-six glyph lines of a block, the last ending it.
+QStringList GlyphBlock(const QString &name)
+{
+    QStringList lines{u"static char "_s + name + u" = {"_s};
+    for (int i = 0; i < 96; ++i)
+        lines << (i == 95 ? u" 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};"_s
+                          : u" 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,"_s);
+    return lines;
+}
+
+class ReaderFaultsExtractTable : public DamagedFilesTest
+{
+protected:
+    // The file read: the new adventure's answer to `sql`, the adventure left open.
+    QString readAndQuery(const Row &row, const QStringList &lines, RecordingReporter &r)
+    {
+        const auto result = import(row.kind, lines, r);
+        if (!result.ok()) {
+            ADD_FAILURE() << "refused: " << result.message.toStdString();
+            return {};
+        }
+        QStringList values;
+        for (const auto &r2 : rows(row.sql))
+            for (const QVariant &v : r2)
+                values << v.toString();
+        takeImported();
+        return values.join(u'|');
+    }
+
+    void expectRow(const Row &row, const QStringList &good)
+    {
+        SCOPED_TRACE(row.what);
+        QStringList lines = good;
+        row.edit(lines);
+        // A line written with its own line break is two lines of the file.
+        lines = lines.join(u"\r\n"_s).split(u"\r\n"_s);
+        RecordingReporter r;
+        if (row.faultLine.isNull()) {
+            EXPECT_EQ(readAndQuery(row, lines, r), row.stored) << r.status.toStdString();
+            return;
+        }
+        const qsizetype at = lines.indexOf(row.faultLine);
+        ASSERT_GE(at, 0) << row.faultLine.toStdString();
+        const auto result = import(row.kind, lines, r);
+        if (result.ok()) {
+            ADD_FAILURE() << "read, where line " << at + 1 << " is at fault";
+            takeImported();
+            return;
+        }
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(at + 1) + u": "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(row.said)) << result.message.toStdString();
+        // Quoted as written, its tabs too.
+        EXPECT_TRUE(result.message.contains(core::QuotedStart(row.faultLine))) << result.message.toStdString();
+        expectAsItWas();
+    }
+};
+
+TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
+{
+    const QString nl = core::coreState().strCurChr;
+    const Row rows[] = {
+        // Vocabulary lines parted by tabs, in lower case, with the editor's name of a type.
+        {"a word line parted by tabs", Kind::Extract, Replace(u"LOOK    25 Verb"_s, u"LOOK\t25\tverb"_s), {}, {},
+         u"SELECT vocnum, voctypen, voctype FROM Vocabulary WHERE Word = 'LOOK'"_s, u"25|0|Verb"_s},
+        {"a conjunction written as the editor names it", Kind::Extract,
+         Insert(u"AXE     50 Noun"_s, {u"and\t2\tConjugation"_s}), {}, {},
+         u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary WHERE voctypen = 5"_s, u"and|2|5|Conjugation"_s},
+        {"a word line of tabs with a type that is none", Kind::Extract,
+         Replace(u"GET     20 Verb"_s, u"GET\t20\tVrb"_s), u"GET\t20\tVrb"_s, u"the word type \"Vrb\" is none of"_s},
+        {"a word line of tabs with a number written a column off", Kind::Extract,
+         Replace(u"GET     20 Verb"_s, u"GET\t020\tVerb"_s), u"GET\t020\tVerb"_s, u"begins with 0"_s},
+        // Words the player cannot type apart in the five letters an ORV game reads.
+        {"CHEST and CHESTNUT", Kind::Extract,
+         Insert(u"AXE     50 Noun"_s, {u"CHEST   51 Noun"_s, u"chestnut\t52\tnoun"_s}), u"chestnut\t52\tnoun"_s,
+         u"the player cannot type them apart"_s},
+        {"LIGHT the verb and LIGHTS the noun", Kind::Extract,
+         Insert(u"AXE     50 Noun"_s, {u"LIGHT   30 Verb"_s, u"LIGHTS  51 Noun"_s}), u"LIGHTS  51 Noun"_s,
+         u"the player cannot type them apart"_s},
+        // Texts over several lines, an empty line ending each.
+        {"a text over two lines", Kind::Extract,
+         Replace(u"The axe is too heavy to lift."_s, u"The axe is too heavy\tto lift.\r\nIt stays."_s), {}, {},
+         u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s,
+         u"The axe is too heavy"_s + adventure::TabTag() + u"to lift."_s + nl + u"It stays."_s},
+        {"a text that runs into the next entry", Kind::Extract,
+         Replace(u"You are in a dark forest. The hut is south."_s,
+                 u"You are in a dark forest.\r\nLocation   9\r\nThe hut is south."_s),
+         u"Location   9"_s, u"an entry line stands in the text of Location 1"_s},
+        // A gap in the numbers, refused at the entry after it.
+        {"a message left out", Kind::Extract, Insert(u"The axe is too heavy to lift."_s,
+                                                      {QString(), u"Message   2"_s, u"Far."_s}),
+         u"Message   2"_s, u"Message 2 follows Message 0: Message 1 is missing"_s},
+        {"an object numbered past a gap", Kind::Extract, Replace(u"Object   0"_s, u"Object   3"_s),
+         u"Object   3"_s, u"Object 3 comes first: Objects 0 to 2 are missing"_s},
+        // Locations may leave numbers out: the game plays them.
+        {"a location numbered past a gap", Kind::Extract,
+         [](QStringList &lines) {
+             for (QString &l : lines)
+                 l.replace(QRegularExpression(u"^Location   1"_s), u"Location   5"_s).replace(u"S      1"_s, u"S      5"_s)
+                     .replace(u"N      1"_s, u"N      5"_s);
+         },
+         {}, {}, u"SELECT locnum FROM Locations ORDER BY locnum"_s, u"0|5"_s},
+        // Exits: a further exit begins with a blank or a tab.
+        {"a further exit after a tab", Kind::Extract,
+         Insert(u"Location   0:  N      1"_s, {u"\tS\t1"_s}), {}, {},
+         u"SELECT exits FROM Locations WHERE locnum = 0"_s, u"N 1 S 1"_s},
+        {"attributes in lower case after tabs", Kind::Extract,
+         Replace(u"Object   0:  weights  1"_s, u"Object\t0:\tweights\t1\tc w"_s), {}, {},
+         u"SELECT objattr, objattrn FROM Objects WHERE objnum = 0"_s, u"CWR|3"_s},
+        // Condacts: lower case is the same condact; an item past the parameters is refused.
+        {"a condact in lower case", Kind::Extract,
+         Replace(u"GET   AXE        MESSAGE        0"_s, u"GET\tAXE\tmessage\t0"_s), {}, {},
+         u"SELECT upper(CondActs) FROM ProcessTables WHERE w1 = 'GET' AND w2 = 'AXE'"_s, u"MESSAGE 0 DONE"_s},
+        {"a parameter one too many", Kind::Extract,
+         Replace(u"LOOK  _          DESC"_s, u"LOOK\t_\tDESC\t4"_s), u"LOOK\t_\tDESC\t4"_s,
+         u"the condact DESC takes 0 parameter(s), yet \"4\" follows them"_s},
+        {"a condact that is none", Kind::Extract, Replace(u"GET   AXE        MESSAGE        0"_s,
+                                                           u"GET   AXE        MESAGE        0"_s),
+         u"GET   AXE        MESAGE        0"_s, u"the condact MESAGE is not known"_s},
+        // Pictures: the palette's bright colours are kept; a type or colour no picture has is refused.
+        {"a bright white paper", Kind::Extract,
+         Replace(u"Location   0 graphics flags: Picture.    Ink=0 Paper=7 Bit6=0"_s,
+                 u"Location   0 graphics flags: Picture.    Ink=0 Paper=15 Bit6=0"_s),
+         {}, {}, u"SELECT LocType, LocInk, LocPaper FROM Pictures WHERE LocNum = 0"_s, u"Picture|0|15"_s},
+        {"a paper past the palette", Kind::Extract,
+         Replace(u"Location   0 graphics flags: Picture.    Ink=0 Paper=7 Bit6=0"_s,
+                 u"Location   0 graphics flags: Picture.    Ink=0 Paper=16 Bit6=0"_s),
+         u"Location   0 graphics flags: Picture.    Ink=0 Paper=16 Bit6=0"_s, u"the paper 16 is outside -1 to 15"_s},
+        {"a picture of type Location", Kind::Extract,
+         Replace(u"Location   1 graphics flags: Picture.    Ink=0 Paper=7 Bit6=0"_s,
+                 u"Location   1 graphics flags: Location.   Ink=0 Paper=7 Bit6=0"_s),
+         u"Location   1 graphics flags: Location.   Ink=0 Paper=7 Bit6=0"_s,
+         u"the picture type \"Location\" is neither Picture nor Subroutine"_s},
+        // Glyphs and descriptions are taken whole or refused, never left out.
+        {"a block of glyphs of no set", Kind::Extract, AfterCharsets(GlyphBlock(u"font_bits[]"_s)),
+         u"static char font_bits[] = {"_s, u"the block font_bits[] is none this program reads"_s},
+        {"a description of a flag there is none of", Kind::Extract,
+         AfterCharsets({u"; FLAG DESCRIPTIONS"_s, u"; Flag  2000"_s, u"; A flag too far"_s, QString()}),
+         u"; Flag  2000"_s, u"there is no flag 2000 to describe"_s},
+    };
+    const QStringList page = PageExample();
+    for (const Row &row : rows)
+        expectRow(row, page);
+}
+
+TEST_F(ReaderFaultsExtractTable, ExportFileRowsAreRefusedAtTheirLineOrStoredExactly)
+{
+    const QStringList good = this->good(Kind::ExportFile);
+    // Picture 0's type and paper, and the last message's number, as the writer gives them.
+    const auto first = [&good](const QString &field) {
+        return good.filter(QRegularExpression(u"^"_s + field + u"\\|"_s, QRegularExpression::CaseInsensitiveOption));
+    };
+    const QString paper = first(u"34\\|LocPaper"_s).value(0);
+    const QString type = first(u"34\\|LocType"_s).value(0);
+    const QString lastMessage = first(u"2\\|MsgNum"_s).value(first(u"2\\|MsgNum"_s).size() - 1);
+    const QString text = first(u"2\\|MsgMsg"_s).value(0);
+    ASSERT_FALSE(paper.isEmpty() || type.isEmpty() || lastMessage.isEmpty() || text.isEmpty());
+    const auto field = [](const QString &line) { return line.section(u'|', 0, 1) + u'|'; };
+    const Row rows[] = {
+        {"a bright white paper", Kind::ExportFile, Replace(paper, field(paper) + u"15"_s), {}, {},
+         u"SELECT LocPaper FROM Pictures WHERE LocNum = 0"_s, u"15"_s},
+        {"a paper past the palette", Kind::ExportFile, Replace(paper, field(paper) + u"16"_s), field(paper) + u"16"_s,
+         u"\"16\" is not a whole number from -1 to 15"_s},
+        {"a picture of type Location", Kind::ExportFile, Replace(type, field(type) + u"Location"_s),
+         field(type) + u"Location"_s, u"\"Location\" is no picture type: a picture is a Picture or Subroutine"_s},
+        {"a message numbered past a gap", Kind::ExportFile, Replace(lastMessage, field(lastMessage) + u"900"_s),
+         field(lastMessage) + u"900"_s, u"Message 900 follows Message "_s},
+        {"a field in lower case and a tab in a text", Kind::ExportFile,
+         Replace(text, field(text).toLower() + u"A\tgap."_s), {}, {},
+         u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s, u"A"_s + adventure::TabTag() + u"gap."_s},
+    };
+    for (const Row &row : rows)
+        expectRow(row, good);
+}
+
+// The page's example rewritten as an author might: tabs between fields,
+// words and types in lower case, texts over two lines. It imports and plays.
+TEST_F(ReaderFaultsExtractTable, ThePageExampleWithTabsAndLongerTextsPlays)
+{
+    QStringList lines = PageExample();
+    Replace(u"GET     20 Verb"_s, u"get\t20\tverb"_s)(lines);
+    Replace(u"AXE     50 Noun"_s, u"AXE\t50\tnoun"_s)(lines);
+    Replace(u"The axe is too heavy to lift."_s, u"The axe is too heavy\r\nto lift."_s)(lines);
+    Replace(u"You are in a dark forest. The hut is south."_s, u"You are in a dark forest.\r\nThe hut is south."_s)(lines);
+    Replace(u"Location   0:  N      1"_s, u"Location\t0:\tN\t1"_s)(lines);
+    Replace(u"GET   AXE        MESSAGE        0"_s, u"get\tAXE\tmessage\t0"_s)(lines);
+    RecordingReporter r;
+    const auto result = import(Kind::Extract, lines, r);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+    const QString game = core::databaseState().DatabasePath;
+    core::CloseDatabase();
+    PlayHarness harness;
+    QString error;
+    ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+    const QString transcript = harness.play({u"GET AXE"_s, u"N"_s});
+    EXPECT_TRUE(transcript.contains(u"The axe is too heavy\nto lift."_s)) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(u"You are in a dark forest.\nThe hut is south."_s)) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(u"You are in a wooden hut.\nA door leads north."_s)) << transcript.toStdString();
+}
+
+// An ORV game with a bright white paper goes to every format its type
+// allows and back; one with CHEST and CHESTNUT is refused at CHESTNUT's line.
+TEST_F(ReaderFaultsExtractTable, APaperOf15TravelsToEveryFormatAndAWordClashIsRefused)
+{
+    QStringList lines = PageExample();
+    Replace(u"Location   0 graphics flags: Picture.    Ink=0 Paper=7 Bit6=0"_s,
+            u"Location   0 graphics flags: Picture.    Ink=15 Paper=15 Bit6=0"_s)(lines);
+    const QString game = tempPath(u"games/paper.tqx"_s);
+    RecordingReporter r;
+    ASSERT_TRUE(formats::ImportOrvExtract(writeExtract(u"paper.orx"_s, lines), game, r).ok()) << r.status.toStdString();
+    struct Format
+    {
+        const char *name;
+        Kind kind;
+        bool pictures;
+    } formats[] = {{"extract", Kind::Extract, true}, {"export file", Kind::ExportFile, true},
+                   {"PC Orv source", Kind::PcOrv, false}};
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.name);
+        core::CloseDatabase();
+        core::databaseState().DatabasePath = QFileInfo(game).absoluteFilePath();
+        core::OpenConnection();
+        const QString file = tempPath(u"src/out.txt"_s);
+        RecordingReporter written;
+        const bool ok = f.kind == Kind::Extract      ? formats::ExportOrvExtract(file, written)
+                        : f.kind == Kind::ExportFile ? formats::ExportProgramFile(file, written)
+                                                     : formats::ExportPcSource(file, written);
+        ASSERT_TRUE(ok) << written.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        RecordingReporter back;
+        const auto result = read(f.kind, file, back);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << back.status.toStdString();
+        if (f.pictures) {
+            EXPECT_EQ(scalar(u"SELECT LocInk || ' ' || LocPaper FROM Pictures WHERE LocNum = 0"_s).toString(),
+                      u"15 15"_s);
+        }
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/new.tqx"_s));
+    }
+    reopen();
+    QFile::remove(game);
+
+    QStringList clash = PageExample();
+    Insert(u"AXE     50 Noun"_s, {u"CHEST   51 Noun"_s, u"CHESTNUT 52 Noun"_s})(clash);
+    RecordingReporter refused;
+    const auto result = import(Kind::Extract, clash, refused);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(clash.indexOf(u"CHESTNUT 52 Noun"_s) + 1)))
+        << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(u"CHEST (Noun 51) and CHESTNUT (Noun 52) are the same in their first 5 "_s
+                                        u"letters"_s))
+        << result.message.toStdString();
+    expectAsItWas();
+}
+
+// Verify names a picture no export can carry, at its row and column, and
+// takes the palette's bright colours.
+TEST_F(ReaderFaultsExtractTable, VerifyNamesAPictureNoExportCarries)
+{
+    class Collected : public verify::FindingSink
+    {
+    public:
+        void found(const verify::Finding &f) override { findings << f.column + u": "_s + f.what; }
+        QStringList findings;
+    };
+    create(u"ORV"_s, u"Pictures.tqx"_s);
+    exec(u"UPDATE Pictures SET LocInk = 15, LocPaper = -1, LocType = 'Subroutine' WHERE LocNum = 0"_s);
+    Collected none;
+    verify::CheckPictures(core::AdventureConnection(), none);
+    EXPECT_EQ(none.findings, QStringList());
+    exec(u"UPDATE Pictures SET LocInk = 16, LocPaper = -2, LocType = 'Location' WHERE LocNum = 0"_s);
+    Collected found;
+    verify::CheckPictures(core::AdventureConnection(), found);
+    EXPECT_EQ(found.findings.join(u'\n').toStdString(),
+              QStringList({u"loctype: picture 0: its type \"Location\" is none a picture has (Picture or "_s
+                           u"Subroutine)"_s,
+                           u"locink: picture 0: its default ink \"16\" is outside -1 to 15, the colours a picture "_s
+                           u"has (-1 the adventure's own, 8 transparent)"_s,
+                           u"locpaper: picture 0: its default paper \"-2\" is outside -1 to 15, the colours a "_s
+                           u"picture has (-1 the adventure's own, 8 transparent)"_s})
+                  .join(u'\n')
+                  .toStdString());
+}
+
+} // namespace
