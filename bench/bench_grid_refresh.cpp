@@ -75,8 +75,7 @@ std::vector<std::vector<QVariant>> readBare(const QString &path, const QString &
     std::vector<std::vector<QVariant>> rows;
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray bytes = key.toUtf8();
-    sqlite3_key(db, bytes.constData(), int(bytes.size()));
+    bench::keyAsProgram(db, path, key);
     for (const std::string &sql : statements) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr);
