@@ -329,18 +329,17 @@ void CompareObjects(AdventureDifferences &out, core::Connection &written, core::
 }
 
 // The change of an entry that one adventure lacks, from its row (`first`
-// on, in the order of `columns`): removed from the written adventure, or
-// added to it as read back.
-core::RowChange EntryChange(const std::vector<core::ColumnInfo> &columns, const std::vector<QVariant> &row,
-                            size_t first, bool added)
+// on, its columns named `columns` in lower case): removed from the written
+// adventure, or added to it as read back.
+core::RowChange EntryChange(const QStringList &columns, const std::vector<QVariant> &row, size_t first, bool added)
 {
     core::RowChange change{u"processtables"_s, {}, {}, {}};
     QVariantMap &values = added ? change.after : change.before;
-    for (size_t i = 0; i < columns.size() && first + i < row.size(); ++i) {
-        if (columns[i].name.compare(u"canum"_s, Qt::CaseInsensitive) == 0)
-            change.key.insert(u"canum"_s, row[first + i]);
+    for (qsizetype i = 0; i < columns.size() && first + size_t(i) < row.size(); ++i) {
+        if (columns[i] == u"canum"_s)
+            change.key.insert(columns[i], row[first + size_t(i)]);
         else
-            values.insert(columns[i].name.toLower(), row[first + i]);
+            values.insert(columns[i], row[first + size_t(i)]);
     }
     if (values.isEmpty())
         values = change.key;
@@ -360,9 +359,9 @@ void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, 
     }
     if (!any)
         return;
-    // A copy: the columns' list is the connection's own, which a later
-    // statement may change.
-    const std::vector<core::ColumnInfo> columns = c.columns(u"ProcessTables"_s);
+    QStringList columns;
+    for (const core::ColumnInfo &column : c.columns(u"ProcessTables"_s))
+        columns << column.name.toLower();
     constexpr size_t first = 4;
     c.forEachRow(u"SELECT "_s + EntryKey() + u", estype, w1, w2, * FROM ProcessTables ORDER BY estype, canum"_s,
                  {}, [&](const std::vector<QVariant> &r) {

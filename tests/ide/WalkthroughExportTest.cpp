@@ -7,9 +7,13 @@
 
 #include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
+#include "ide/frmSrcImport.h"
 #include "walkthrough/Replay.h"
 
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -127,6 +131,59 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
         QFile::remove(walkthrough::WalkthroughPath(target, u"round"_s));
         core::CloseDatabase();
     }
+}
+
+// Cancel pressed in the export window while the proof replays the author's
+// walkthroughs on the read-back: the replays stop, the target keeps what it
+// held, no work file stays beside it, and the log says the export was
+// cancelled.
+TEST_F(WalkthroughExport, CancelDuringTheProofsReplaysLeavesTheTargetAndSaysTheExportWasCancelled)
+{
+    const QString game = create(u"Brenn"_s, u"Cancelled.tqx"_s);
+    open(game);
+    const QByteArray commands = "LOOK\nGET LAMP\nINVENTORY\nNORTH\nWEAR LAMP\nSOUTH\nDROP LAMP\nLOOK\n";
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"one"_s, commands));
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"two"_s, commands));
+    open(game);
+    const QString folder = tempPath(u"cancelled"_s);
+    QDir().mkpath(folder);
+    const QString target = folder + u"/Cancelled.sce"_s;
+    test::writeFile(target, "what the target held\n");
+
+    ide::SourceType() = u"PCORV"_s;
+    ide::frmSrcImport dialog(ide::SourceMode::Export);
+    dialog.verify = [](const QString &) { return true; };
+    dialog.lblSource->setText(target);
+    // The proof's bar counts the two walkthroughs by tens; Cancel is pressed
+    // at its first turn, while the read-back stands.
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pressed && dialog.running() && dialog.ProgressBar1->maximum() == 20
+            && dialog.statusText().contains(u"Reading the file back"_s)) {
+            pressed = true;
+            dialog.cmdCancel->click();
+        }
+    });
+    poll.start();
+    dialog.cmdImport->click();
+    poll.stop();
+
+    ASSERT_TRUE(pressed) << dialog.statusText().toStdString();
+    const QString status = dialog.statusText();
+    EXPECT_TRUE(status.contains(u"Export cancelled by the user"_s)) << status.toStdString();
+    EXPECT_FALSE(status.contains(u"Import cancelled"_s)) << status.toStdString();
+    EXPECT_FALSE(status.contains(u"The author's walkthroughs, replayed on the read-back:"_s)) << status.toStdString();
+    EXPECT_FALSE(status.contains(u"Export finished"_s)) << status.toStdString();
+    EXPECT_FALSE(dialog.running());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("what the target held\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"Cancelled.sce"_s});
+    // No error box: the user asked for it.
+    for (const QString &shown : test::prompts().messages())
+        EXPECT_FALSE(shown.startsWith(u"Error"_s)) << shown.toStdString();
 }
 
 } // namespace
