@@ -1,8 +1,8 @@
 // A Brenn game written under the Orv rules, as an author exports it: 255
-// objects with a DROP, a WEAR and a REMOVE entry on each, and EXAMINE
-// entries on them and entries begun with their nouns alone up to 5,000 and
-// 20,000 process entries (the PC ORV source holds none of the last kind:
-// the differences grow with the entries), exported to the PC ORV source, the Orv
+// objects with DROP, WEAR and REMOVE entries on each (an eighth of the
+// entries, at least one of each; the conversion writes each as several, so
+// the differences grow with the entries) and EXAMINE and LOOK entries on them
+// up to 5,000 and 20,000 process entries, exported to the PC ORV source, the Orv
 // extract and the ACE source, each export with Verify for its target first
 // (the target's own writer and reader) and its own read-back, as the dialog
 // runs them. The conversion to the Orv rules names many differences; their
@@ -52,8 +52,7 @@ int WordNumber(core::Connection &db, const QString &text)
 // A new adventure of `type` at `path` (left open): the starting adventure's
 // words and locations, 255 wearable objects named by nouns of their own
 // (as many as the free numbers hold, then again), and `entries` process
-// entries of the response table: DROP, WEAR and REMOVE of each object, then
-// in turn EXAMINE of them and their nouns alone.
+// entries of the response table.
 bool MakeObjectActionsGame(const QString &path, const QString &type, int entries)
 {
     auto &state = core::coreState();
@@ -85,7 +84,8 @@ bool MakeObjectActionsGame(const QString &path, const QString &type, int entries
     };
     const Verb verbs[] = {verb({u"DROP"_s}, u"DROP %1 OK"_s), verb({u"WEAR"_s}, u"WEAR %1 OK"_s),
                           verb({u"REMO"_s, u"REMOV"_s, u"REMOVE"_s}, u"REMOVE %1 OK"_s),
-                          verb({u"EXAM"_s, u"EXAMI"_s, u"EXAMINE"_s}, u"PRESENT %1 OK"_s)};
+                          verb({u"EXAM"_s, u"EXAMI"_s, u"EXAMINE"_s}, u"PRESENT %1 OK"_s),
+                          verb({u"LOOK"_s}, u"PRESENT %1 OK"_s)};
     for (const Verb &v : verbs) {
         if (v.number < 0) {
             std::fprintf(stderr, "the starting %s adventure has no word %s\n", qPrintable(type), qPrintable(v.word));
@@ -120,11 +120,13 @@ bool MakeObjectActionsGame(const QString &path, const QString &type, int entries
     adventure::CondActChecker checker;
     core::Connection::Statement entry(db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, "
                                           u"CondActs, numericcondacts) VALUES (?, 0, ?, ?, ?, ?, 2, ?, ?)"_s);
+    // DROP, WEAR and REMOVE on each object, an eighth of the entries once
+    // there are more (each is written as several entries under the Orv rules:
+    // the differences grow with the entries), then EXAMINE and LOOK entries.
+    const int actions = std::max(3 * ObjectCount, entries / 8 / 3 * 3);
     for (int i = 0; i < entries; ++i) {
-        // DROP, WEAR and REMOVE once on each object, then EXAMINE entries
-        // and entries of the nouns alone in turn.
-        const bool action = i < 3 * ObjectCount;
-        const Verb &v = action ? verbs[i % 3] : verbs[3];
+        const bool action = i < actions;
+        const Verb &v = action ? verbs[i % 3] : verbs[3 + i % 2];
         const int o = (action ? i / 3 : i) % ObjectCount, k = o % nounCount;
         const QString text = v.condact.arg(o);
         const std::optional<QString> numeric = bench::NumericCondActs(checker, text);
@@ -132,11 +134,8 @@ bool MakeObjectActionsGame(const QString &path, const QString &type, int entries
             std::fprintf(stderr, "no numeric form of %s\n", qPrintable(text));
             return false;
         }
-        const QString noun = u"TH"_s + QString(QChar(u'A' + k / 26 % 26)) + QChar(u'A' + k % 26);
-        if (!action && i % 2 == 1)
-            entry.run({i, noun, u"_"_s, free[size_t(k)], 255, text, *numeric});
-        else
-            entry.run({i, v.word, noun, v.number, free[size_t(k)], text, *numeric});
+        entry.run({i, v.word, u"TH"_s + QString(QChar(u'A' + k / 26 % 26)) + QChar(u'A' + k % 26), v.number,
+                   free[size_t(k)], text, *numeric});
     }
     transaction.commit();
     return true;
@@ -195,7 +194,8 @@ bool Checked(const QString &folder, const QString &game, int entries)
     const int actions = db.scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 IN ('DROP', 'WEAR', 'REMO', "
                                   u"'REMOV', 'REMOVE')"_s).toInt();
     const int all = db.scalar(u"SELECT count(*) FROM ProcessTables"_s).toInt();
-    bool ok = objects == ObjectCount && actions == std::min(entries, 3 * ObjectCount) && all == entries;
+    const int expected = std::min(entries, std::max(3 * ObjectCount, entries / 8 / 3 * 3));
+    bool ok = objects == ObjectCount && actions == expected && all == entries;
     int differences = 0;
     for (const QString &format : Formats) {
         const QString target = folder + u"/Checked."_s + format;
@@ -211,7 +211,7 @@ bool Checked(const QString &folder, const QString &game, int entries)
         std::printf("checked: %s export of %d entries, %d differences named\n", qPrintable(format), entries,
                     e.differences);
         if (qEnvironmentVariableIsSet("BENCH_SHOW_STATUS"))
-            for (const QString &line : e.status.split(u"\r\n"_s))
+            for (const QString &line : (e.verified + e.status).split(QRegularExpression(u"\r?\n"_s)))
                 std::printf("    %s\n", qPrintable(line.left(200)));
         QFile::remove(target);
     }
@@ -321,7 +321,7 @@ int main(int argc, char **argv)
     for (const auto &[entries, kib] : peaks) {
         const int size = entries;
         verdicts.judge({size}, bench::format("%d entries: peak in a fresh process under 100 MB", size), [&] {
-            // MB as the issue counts them: 10^6 bytes.
+            // MB of 10^6 bytes.
             return bench::Verdicts::Outcome{bench::format("%ld KiB", kib), kib > 0 && kib * 1024.0 < 100e6};
         });
     }
