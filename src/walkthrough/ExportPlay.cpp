@@ -35,7 +35,7 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
         const QString &walk = walks[index];
         const QString name = WalkthroughName(walk, base);
         const ReadResult read = ReadWalkthrough(walk);
-        const Judgement judged = read.walk ? proof.judge(*read.walk) : Judgement{read.error};
+        const Judgement judged = read.walk ? proof.judge(*read.walk) : Judgement{read.error, false, {}, {}, {}};
         if (judged.cancelled || proof.cancelled()) {
             out.cancelled = true;
             return out;
