@@ -11,21 +11,26 @@
 // of the two alternate. Targets: at 20,000 entries within 3 x the ORV
 // game's exports; from 5,000 to 20,000 entries within 5 x (it grows with
 // the entries and the differences, not faster); the peak of the three
-// exports in a fresh process under 100 MB. The exports open no window: the
-// peak is measured without one.
+// exports in a fresh process under 100 MB, that one with the main window
+// shown and each export run through the export window, on xcb (an Xvfb
+// display of its own) unless QT_QPA_PLATFORM names a platform.
 //
 //   bench_export_brenn_orv [rounds] [entries ...]   (default 3 rounds at 5,000
 //   and 20,000 entries; exit 2 when a target is missed)
-//   bench_export_brenn_orv --peak <adventure>       (the fresh process)
+//   bench_export_brenn_orv --peak <adventure>       (the fresh process, in
+//   the window)
 
 #include "ExportBench.h"
 #include "ImportBench.h"
+#include "MemorySession.h"
 
 #include "adventure/CondActText.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "ide/AdventureFiles.h"
 #include "ide/AdventureVerifier.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmSrcImport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -223,15 +228,39 @@ bool Checked(const QString &folder, const QString &game, int entries)
     return ok;
 }
 
-// The fresh process: the three exports of `game` once, and the peak.
+// The fresh process: the main window shown with `game` open, and the three
+// exports run once through the export window (Verify for the target first),
+// as the author runs them; then the process's peak.
 int PeakRun(const QString &game)
 {
     QTemporaryDir out;
+    bench::GoAhead answers;
+    core::setPromptService(&answers);
     if (!bench::OpenAdventure(game, core::DerivedPassword(game)))
         return 1;
     ide::ReadAdventureSettings();
-    if (ExportAll(out.path()) < 0)
-        return 1;
+    ide::frmOrvIDEMain window;
+    window.resize(1100, 700);
+    window.show();
+    QApplication::processEvents();
+    for (const QString &format : Formats) {
+        ide::SourceType() = format;
+        ide::frmSrcImport dialog(ide::SourceMode::Export, &window);
+        QString verified;
+        dialog.verify = [&](const QString &chosen) {
+            ide::verifyState().SourceType = chosen;
+            return ide::VerifyAdventure(u"Verifying"_s, [&](const QString &text, bool) { verified += text + u'\n'; },
+                                        [] { QApplication::processEvents(); });
+        };
+        dialog.lblSource->setText(out.filePath(u"Out."_s + format));
+        dialog.show();
+        dialog.cmdImport->click();
+        if (!dialog.statusText().contains(u"Export finished"_s)) {
+            std::fprintf(stderr, "the %s export in the window failed:\n%s\n%s\n", qPrintable(format),
+                         qPrintable(verified.right(2000)), qPrintable(dialog.statusText().right(2000)));
+            return 1;
+        }
+    }
     // The high-water mark of this process's own memory: the max RSS would
     // also count the parent's pages before the exec.
     std::printf("peak %ld\n", bench::peakSinceRestartKiB());
@@ -258,9 +287,15 @@ long FreshPeak(const QString &program, const QString &game)
 
 int main(int argc, char **argv)
 {
-    bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
-    if (argc == 3 && QByteArray(argv[1]) == "--peak")
+    if (argc == 3 && QByteArray(argv[1]) == "--peak") {
+        bench::DialogBenchStart<QApplication> start(argc, argv, ORVIX_DEFINITIONS_FILE);
         return PeakRun(QString::fromLocal8Bit(argv[2]));
+    }
+    bench::DialogBenchStart start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    // The fresh processes of the peak run on the author's platform: xcb on
+    // a display of their own, unless QT_QPA_PLATFORM names one.
+    const bench::Display display;
+    std::printf("the peak's process runs on %s\n", display.description.c_str());
     const bench::RunArgs run = bench::runArgs(argc, argv, {5000, 20000});
     const QString folder = start.temp.filePath(u"out"_s);
     QDir().mkpath(folder);
@@ -304,7 +339,7 @@ int main(int argc, char **argv)
         bench::report(what, p, "the same three exports of an ORV game of that shape");
         figures[entries] = p;
         peaks[entries] = FreshPeak(QCoreApplication::applicationFilePath(), brenn);
-        std::printf("  peak of the three exports in a fresh process (no window): %ld KiB\n", peaks[entries]);
+        std::printf("  peak of the three exports in the window, in a fresh process: %ld KiB\n", peaks[entries]);
     }
     bench::reportPeak();
     bench::Verdicts verdicts(run.sizes);
