@@ -26,6 +26,7 @@
 // the engine looks) stays the same.
 #pragma once
 
+#include "BenchSupport.h"
 #include "support/AdventureFixture.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -114,8 +115,7 @@ public:
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return false;
-        const QByteArray bytes = key.toUtf8();
-        sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
+        bench::keyAsProgram(m_db, path, key);
         sqlite3_exec(m_db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
         static const char *const sql[] = {"SELECT msgmsg FROM messages WHERE msgnum = ?",
                                           "SELECT smsgmsg FROM systemmessages WHERE smsgnum = ?",

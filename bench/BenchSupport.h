@@ -16,6 +16,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/Connection.h"
+#include "core/PageKeys.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -476,8 +477,31 @@ inline bool isTransactionControl(const std::string &sql)
            || starts("RELEASE");
 }
 
-// The bare SQLCipher API: opens `path` with `key` (the same key derivation as
-// the adventure files), runs the statements reading every value of every row,
+// Keys the bare handle `db` of `path` as the program's connections key
+// theirs: the page key derived from the password and the file's salt once a
+// run (core::RawPageKey keeps it) and handed to SQLCipher raw (the rounds
+// statement that follows is among the recorded ones); a file not yet written
+// gets a new salt,
+// as the program's new files do. A floor keyed with the password itself
+// would derive the key again on every open, work the program never does.
+inline bool keyAsProgram(sqlite3 *db, const QString &path, const QString &key)
+{
+    if (key.isEmpty())
+        return true;
+    const QByteArray bytes = key.toUtf8();
+    QByteArray salt;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        salt = file.read(orvix::core::PageKeySaltBytes);
+    if (salt.size() != orvix::core::PageKeySaltBytes)
+        salt = orvix::core::NewPageKeySalt();
+    const QByteArray raw = orvix::core::RawPageKey(bytes, salt, orvix::core::KeyDerivationIterations);
+    return raw.isEmpty() ? sqlite3_key(db, bytes.constData(), int(bytes.size())) == SQLITE_OK
+                         : sqlite3_key(db, raw.constData(), int(raw.size())) == SQLITE_OK;
+}
+
+// The bare SQLCipher API: opens `path` with `key` (keyed as the program
+// keys it, keyAsProgram), runs the statements reading every value of every row,
 // and closes. With `oneTransaction`, the statements' own transaction control
 // is left out and the whole replay is one transaction. Gives false (and
 // prints why) when a statement fails.
@@ -491,10 +515,7 @@ inline bool replay(const QString &path, const QString &key, const std::vector<st
         sqlite3_close(db);
         return false;
     }
-    if (!key.isEmpty()) {
-        const QByteArray bytes = key.toUtf8();
-        sqlite3_key(db, bytes.constData(), int(bytes.size()));
-    }
+    keyAsProgram(db, path, key);
     // The functions the statements call, as every connection of the program has them.
     orvix::core::RegisterStatementFunctions(db);
     bool ok = true;
@@ -547,15 +568,12 @@ inline bool replay(const QString &path, const QString &key, const std::vector<st
 // Opens a keyed file once more with the cipher settings a recording starts
 // with (among its leading PRAGMAs) and reads its first page, as a program
 // does that closes a new file and opens it again: the cost of the open and
-// of the key derivation, bare.
+// of the key as the program keys it, bare.
 inline bool openAgain(const QString &path, const QString &key, const std::vector<std::string> &recording)
 {
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    if (ok && !key.isEmpty()) {
-        const QByteArray bytes = key.toUtf8();
-        ok = sqlite3_key(db, bytes.constData(), int(bytes.size())) == SQLITE_OK;
-    }
+    ok = ok && keyAsProgram(db, path, key);
     for (const std::string &sql : recording) {
         if (!ok || sql.rfind("PRAGMA", 0) != 0)
             break;

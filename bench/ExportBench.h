@@ -217,9 +217,8 @@ inline long BareCompare(const QString &a, const QString &keyA, const QString &b,
     const auto open = [](const QString &path, const QString &key) {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        const QByteArray k = key.toUtf8();
-        if (!k.isEmpty()) {
-            sqlite3_key(db, k.constData(), int(k.size()));
+        if (!key.isEmpty()) {
+            bench::keyAsProgram(db, path, key);
             sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
         }
         return db;

@@ -250,8 +250,7 @@ inline double RunFloor(const FloorPlan &plan, const QString &path, const std::fu
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (!key.isEmpty()) {
-        const QByteArray k = key.toUtf8();
-        sqlite3_key(db, k.constData(), int(k.size()));
+        bench::keyAsProgram(db, path, key);
         sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -260,9 +260,8 @@ bool Measure(const QString &path, int entries, int rounds, double &median, doubl
     size_t statementCount = 0;
     const std::vector<std::string> reads = RecordedReads(statementCount);
     sqlite3 *db = nullptr;
-    const QByteArray key = core::DerivedPassword(path).toUtf8();
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_key(db, key.constData(), int(key.size()));
+    bench::keyAsProgram(db, path, core::DerivedPassword(path));
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     if (BareFloor(db, reads) <= 0) {
         std::fprintf(stderr, "floor check failed\n");

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,16 +68,20 @@ private:
     int m_columns = 0;
 };
 
-// The rows of the statements (the last one's columns), read through the bare
-// SQLCipher API with the adventure's key.
-std::vector<std::vector<QVariant>> readBare(const QString &path, const QString &key,
-                                            const std::vector<std::string> &statements, int &fields)
+// The adventure opened bare with its key, as the program keys it.
+sqlite3 *openBare(const QString &path, const QString &key)
 {
-    std::vector<std::vector<QVariant>> rows;
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray bytes = key.toUtf8();
-    sqlite3_key(db, bytes.constData(), int(bytes.size()));
+    bench::keyAsProgram(db, path, key);
+    return db;
+}
+
+// The rows of the statements (the last one's columns), read through the bare
+// SQLCipher API on `db`.
+std::vector<std::vector<QVariant>> readBare(sqlite3 *db, const std::vector<std::string> &statements, int &fields)
+{
+    std::vector<std::vector<QVariant>> rows;
     for (const std::string &sql : statements) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr);
@@ -99,7 +104,6 @@ std::vector<std::vector<QVariant>> readBare(const QString &path, const QString &
         }
         sqlite3_finalize(stmt);
     }
-    sqlite3_close_v2(db);
     return rows;
 }
 
@@ -196,6 +200,18 @@ int main(int argc, char *argv[])
     const QString key = core::databaseState().DatabasePassword;
     if (!bench::replay(path, key, viewQuery, false))
         return 1;
+    // A refresh after the first keeps the adventure open: so does the floor,
+    // unless the program's refresh opens it again too.
+    recorder.start();
+    work();
+    const std::vector<std::string> again = recorder.stop();
+    const bool reopens = std::any_of(again.begin(), again.end(),
+                                     [](const std::string &sql) { return sql.rfind("PRAGMA kdf_iter", 0) == 0; });
+    std::vector<std::string> floorQuery;
+    for (const std::string &sql : viewQuery)
+        if (reopens || sql.rfind("PRAGMA kdf_iter", 0) != 0)
+            floorQuery.push_back(sql);
+    sqlite3 *kept = reopens ? nullptr : openBare(path, key);
 
     // The floor: the rows read bare, measured, and shown in a bare model.
     BareModel bare;
@@ -206,7 +222,10 @@ int main(int argc, char *argv[])
     std::vector<int> longest;
     auto bareRefresh = [&] {
         int fields = 0;
-        std::vector<std::vector<QVariant>> rowsRead = readBare(path, key, viewQuery, fields);
+        sqlite3 *db = kept ? kept : openBare(path, key);
+        std::vector<std::vector<QVariant>> rowsRead = readBare(db, floorQuery, fields);
+        if (!kept)
+            sqlite3_close_v2(db);
         longest.assign(size_t(fields), 0);
         for (const auto &row : rowsRead)
             for (size_t c = 0; c < row.size(); ++c)
@@ -220,9 +239,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     const bench::Paired p = bench::timePaired(kRounds, work, bareRefresh);
+    if (kept)
+        sqlite3_close_v2(kept);
     std::printf("checked: the view shows all %d rows (%d columns) with their texts, captioned \"%s\"; "
-                "%zu statements a refresh\n",
-                rows, columns, qPrintable(window.gridCaption()), statements.size());
+                "%zu statements a refresh, the adventure %s\n",
+                rows, columns, qPrintable(window.gridCaption()), statements.size(),
+                reopens ? "opened again by each" : "kept open between them (so by the floor too)");
     bench::report("grid refresh of a 5,000-entry process view (target < 50 ms)", p,
                   "the view's query read bare, every row measured, shown in a bare table model");
     bench::reportPeak();

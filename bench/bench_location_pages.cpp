@@ -132,8 +132,7 @@ int main(int argc, char **argv)
 
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray key = core::DerivedPassword(path).toUtf8();
-    sqlite3_key(db, key.constData(), int(key.size()));
+    bench::keyAsProgram(db, path, core::DerivedPassword(path));
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     runBare(db, statements);
 

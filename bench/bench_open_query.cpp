@@ -68,13 +68,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "expected 999 rows, read %ld\n", rows);
         return 1;
     }
-    if (!bench::replay(path, DerivedPassword(path), statements, false))
+    // The key as the program holds it while the adventure is open.
+    const QString key = databaseState().DatabasePassword;
+    if (!bench::replay(path, key, statements, false))
         return 1;
 
     const int rounds = bench::sized(100, 1);
     rows = 0;
     const bench::Paired p = bench::timePaired(
-        rounds, work, [&] { bench::replay(path, DerivedPassword(path), statements, false); });
+        rounds, work, [&] { bench::replay(path, key, statements, false); });
     std::printf("checked: %ld rows read (999 a round); %zu statements a round\n", rows, statements.size());
     bench::report("open + query 999 rows + close", p, "the same statements through the bare SQLCipher API");
     bench::reportPeak();

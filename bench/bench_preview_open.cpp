@@ -108,12 +108,11 @@ sqlite3 *OpenBare(const QString &path)
 {
     sqlite3 *db = nullptr;
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray key = core::DerivedPassword(path).toUtf8();
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_key(db, key.constData(), key.size());
+    bench::keyAsProgram(db, path, core::DerivedPassword(path));
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     return db;
 }

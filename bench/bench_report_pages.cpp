@@ -119,9 +119,8 @@ int main(int argc, char **argv)
         return 1;
     }
     sqlite3 *db = nullptr;
-    const QByteArray key = core::DerivedPassword(path).toUtf8();
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_key(db, key.constData(), key.size());
+    bench::keyAsProgram(db, path, core::DerivedPassword(path));
     sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
     if (BareFloor(db) <= 0) {
         std::fprintf(stderr, "floor check failed\n");

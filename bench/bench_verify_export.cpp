@@ -264,8 +264,7 @@ int main(int argc, char **argv)
         }
         core::databaseState().DatabasePath = size.path;
         sqlite3_open_v2(size.path.toUtf8().constData(), &size.bare, SQLITE_OPEN_READONLY, nullptr);
-        const QByteArray key = core::DerivedPassword(size.path).toUtf8();
-        sqlite3_key(size.bare, key.constData(), int(key.size()));
+        bench::keyAsProgram(size.bare, size.path, core::DerivedPassword(size.path));
         sqlite3_exec(size.bare, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
         // Once: the check names exactly the condacts the entries use, in the
         // catalogue's order, and the floor finds as many.

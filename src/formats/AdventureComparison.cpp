@@ -328,23 +328,27 @@ void CompareObjects(AdventureDifferences &out, core::Connection &written, core::
     }
 }
 
-// The change of an entry of `c` that one adventure lacks: removed from the
-// written adventure, or added to it as read back.
-core::RowChange EntryChange(core::Connection &c, const QVariant &canum, bool added)
+// The change of an entry that one adventure lacks, from its row (`first`
+// on, its columns named `columns` in lower case): removed from the written
+// adventure, or added to it as read back.
+core::RowChange EntryChange(const QStringList &columns, const std::vector<QVariant> &row, size_t first, bool added)
 {
-    core::RowChange change{u"processtables"_s, {{u"canum"_s, canum}}, {}, {}};
+    core::RowChange change{u"processtables"_s, {}, {}, {}};
     QVariantMap &values = added ? change.after : change.before;
-    const core::QueryResult row = c.query(u"SELECT * FROM ProcessTables WHERE canum = ?"_s, {canum});
-    for (size_t i = 0; !row.rows.empty() && i < row.columns.size(); ++i)
-        if (row.columns[i].name.compare(u"canum"_s, Qt::CaseInsensitive) != 0)
-            values.insert(row.columns[i].name.toLower(), row.rows[0][i]);
+    for (qsizetype i = 0; i < columns.size() && first + size_t(i) < row.size(); ++i) {
+        if (columns[i] == u"canum"_s)
+            change.key.insert(columns[i], row[first + size_t(i)]);
+        else
+            values.insert(columns[i], row[first + size_t(i)]);
+    }
     if (values.isEmpty())
         values = change.key;
     return change;
 }
 
 // `unmatched` less each of `other`; what is left over is unmatched, and
-// `added` says of which adventure.
+// `added` says of which adventure. The table is read once, its rows in
+// entry order, and only the unmatched ones are kept.
 void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, int> unmatched,
                  const QHash<QString, int> &other, const QString &kind, bool added)
 {
@@ -355,19 +359,20 @@ void NameEntries(AdventureDifferences &out, core::Connection &c, QHash<QString, 
     }
     if (!any)
         return;
-    std::vector<std::pair<QString, QVariant>> named;
-    c.forEachRow(u"SELECT "_s + EntryKey() + u", estype, w1, w2, canum FROM ProcessTables ORDER BY estype, canum"_s,
+    QStringList columns;
+    for (const core::ColumnInfo &column : c.columns(u"ProcessTables"_s))
+        columns << column.name.toLower();
+    constexpr size_t first = 4;
+    c.forEachRow(u"SELECT "_s + EntryKey() + u", estype, w1, w2, * FROM ProcessTables ORDER BY estype, canum"_s,
                  {}, [&](const std::vector<QVariant> &r) {
                      int &left = unmatched[r[0].toString().simplified()];
                      if (left <= 0)
                          return;
                      --left;
-                     named.emplace_back(u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' '
-                                            + r[3].toString(),
-                                        r[4]);
+                     out.add(kind,
+                             u"Process "_s + r[1].toString() + u": "_s + r[2].toString() + u' ' + r[3].toString(),
+                             {EntryChange(columns, r, first, added)});
                  });
-    for (const auto &[item, canum] : named)
-        out.add(kind, item, {EntryChange(c, canum, added)});
 }
 
 // The entries as one text each, the numeric form with its blanks made

@@ -68,15 +68,30 @@ private:
 };
 
 // The reader's own lines stay out of the export's log; its reason for a
-// refusal comes back in its result.
+// refusal comes back in its result. Its progress bar goes on to `progress`.
 class QuietReporter : public ImportReporter
 {
+public:
+    explicit QuietReporter(ImportReporter *progress) : m_progress(progress) {}
+    void showProgress(bool visible) override
+    {
+        if (m_progress)
+            m_progress->showProgress(visible);
+    }
+    void setProgress(int minimum, int maximum, int value) override
+    {
+        if (m_progress)
+            m_progress->setProgress(minimum, maximum, value);
+    }
+
+private:
+    ImportReporter *m_progress;
 };
 
 ImportResult ReadWith(const QString &format, const QString &file, const QString &scratch,
-                      const std::function<void()> &finish)
+                      const std::function<void()> &finish, ImportReporter *progress)
 {
-    QuietReporter quiet;
+    QuietReporter quiet(progress);
     if (format == u"UnOrv"_s)
         return ImportOrvExtract(file, scratch, quiet, finish);
     if (format == u"Orvix"_s)
@@ -230,7 +245,8 @@ QString ReadBackAdventureType(const QString &format, const QString &adventureTyp
 }
 
 ReadBackResult ReadBackExport(const QString &format, const QString &file, const std::function<void()> &finish,
-                              const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead)
+                              const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead,
+                              ImportReporter *progress)
 {
     ReadBackResult result;
     // A work folder the next start removes when a kill ends the read-back: it holds a whole adventure.
@@ -246,7 +262,8 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
         // closed adventure's pages) goes back now: the reader builds a whole
         // adventure, which would otherwise come on top of those pages.
         core::ReturnFreeMemory();
-        const ImportResult read = ReadWith(format, file, scratchFolder.filePath(u"ReadBack.tqx"_s), finish);
+        const ImportResult read =
+            ReadWith(format, file, scratchFolder.filePath(u"ReadBack.tqx"_s), finish, progress);
         if (!read.ok()) {
             result.refusal = read.message.isEmpty() ? u"The reader did not take the file."_s : read.message;
             static const QRegularExpression lineOf(u"\\b[Ll]ine ([0-9]+)"_s);
@@ -260,6 +277,8 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             result.refusal = u"The adventure cannot be opened to compare: "_s + error;
             return result;
         }
+        if (progress)
+            progress->setProgress(0, 100, 100);
         result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format, written));
         RulesNotes(written, core::AdventureConnection(), result);
         result.readable = true;

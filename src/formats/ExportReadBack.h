@@ -15,6 +15,8 @@ class Connection;
 
 namespace orvix::formats {
 
+class ImportReporter;
+
 struct ReadBackResult
 {
     bool readable = false;
@@ -38,10 +40,13 @@ struct ReadBackResult
 // connection is closed and opens again on its next use). Never throws.
 // `whileRead`, when given, is run with the scratch adventure's path and the
 // result so far once it has read back and been compared, before it is
-// removed.
+// removed. `progress`, when given, is told the reader's progress bar (its
+// lines stay out of it) and a step as the comparison begins; what it raises
+// stops the read-back, which then is not readable.
 ReadBackResult ReadBackExport(
     const QString &format, const QString &file, const std::function<void()> &finish = {},
-    const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead = {});
+    const std::function<void(const QString &readBack, const ReadBackResult &result)> &whileRead = {},
+    ImportReporter *progress = nullptr);
 
 // The adventure type `format`'s reader reads a file of an `adventureType`
 // adventure as, whose ranges its checks hold the file to: the export file

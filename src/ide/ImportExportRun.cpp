@@ -308,10 +308,37 @@ public:
         : m_to(to), m_work(work), m_target(target)
     {
     }
-    void addToStatus(const QString &text) override { m_to.addToStatus(text); }
-    void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
-    void showProgress(bool visible) override { m_to.showProgress(visible); }
-    void setProgress(int minimum, int maximum, int value) override { m_to.setProgress(minimum, maximum, value); }
+    void addToStatus(const QString &text) override
+    {
+        passing([&] { m_to.addToStatus(text); });
+    }
+    void addToStatusCR(const QString &text) override
+    {
+        passing([&] { m_to.addToStatusCR(text); });
+    }
+    void showProgress(bool visible) override
+    {
+        passing([&] { m_to.showProgress(visible); });
+    }
+    void setProgress(int minimum, int maximum, int value) override
+    {
+        passing([&] { m_to.setProgress(minimum, maximum, value); });
+    }
+    // A turn of the proof's replays, on walkthrough `walk` of `walks`: the
+    // bar moves by walkthroughs, each turn a step the window may paint and
+    // the user cancel at. False once the export is cancelled.
+    bool turn(int walk, int walks)
+    {
+        try {
+            setProgress(0, walks * 10, walk * 10);
+        } catch (const core::OrvixError &) {
+        }
+        return !m_cancelled;
+    }
+    // What the dialog raised from a report: a Cancel, whichever step it
+    // stopped, the read-back's and the proof's included.
+    bool cancelled() const { return m_cancelled; }
+    const QString &cancelText() const { return m_cancelText; }
     void message(const QString &text, const QString &title) override
     {
         if (title.isEmpty())
@@ -334,10 +361,52 @@ public:
     }
 
 private:
+    // Once cancelled, every step that reports stops at once.
+    template<typename Report>
+    void passing(const Report &report)
+    {
+        if (m_cancelled)
+            throw core::OrvixError(m_cancelText);
+        try {
+            report();
+        } catch (const core::OrvixError &e) {
+            m_cancelled = true;
+            m_cancelText = e.message();
+            throw;
+        }
+    }
+
     formats::ImportReporter &m_to;
     QString m_work;
     QString m_target;
     QStringList m_held;
+    bool m_cancelled = false;
+    QString m_cancelText;
+};
+
+// The work file of an export, removed (and forgotten) however the export
+// ends unless it took the target's place.
+class WorkFileHeld
+{
+public:
+    explicit WorkFileHeld(const QString &work) : m_work(work) {}
+    ~WorkFileHeld()
+    {
+        if (!m_placed)
+            drop();
+    }
+    WorkFileHeld(const WorkFileHeld &) = delete;
+    WorkFileHeld &operator=(const WorkFileHeld &) = delete;
+    void drop()
+    {
+        QFile::remove(m_work);
+        core::ForgetPendingFile(m_work);
+    }
+    void placed() { m_placed = true; }
+
+private:
+    QString m_work;
+    bool m_placed = false;
 };
 
 // Why the export may not write `target`, in the user's words; empty when it
@@ -352,31 +421,23 @@ QString ExportTargetRefusal(const QString &target)
     return QString();
 }
 
-// The file is written as a work file beside the target and read back with
-// the program's own reader; only a file that reads back takes the target's
-// place, so a refused one leaves there what was there before.
-RunOutcome WriteAndReadBack(const QString &format, const QString &target, formats::ImportReporter &reporter)
+RunOutcome Cancelled(const QString &text)
 {
     RunOutcome outcome;
-    const QFileInfo info(target);
-    // Looked at again: the target may have changed while the user was asked.
-    if (const QString refusal = ExportTargetRefusal(target); !refusal.isEmpty()) {
-        outcome.message = refusal;
-        return outcome;
-    }
+    outcome.cancelled = true;
+    outcome.message = text;
+    return outcome;
+}
+
+// Writes `work`, reads it back and judges the walkthroughs on the read-back;
+// only a file that reads back takes `target`'s place.
+RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const QString &work,
+                             WorkFileHeld &workFile, HeldReporter &held, formats::ImportReporter &reporter)
+{
+    RunOutcome outcome;
     QString error;
-    const QString work = core::ReserveWorkFileFor(target, &error);
-    if (work.isEmpty()) {
-        outcome.message = u"Cannot write in the folder of "_s + target + u": "_s + error;
-        return outcome;
-    }
-    const auto dropWork = [&work] {
-        QFile::remove(work);
-        core::ForgetPendingFile(work);
-    };
-    HeldReporter held(reporter, work, target);
     if (!WriteExportFile(format, work, held, &error)) {
-        dropWork();
+        workFile.drop();
         error = NamedAsTarget(error, work, target);
         outcome.message = error.contains(target) ? error : u"Cannot write "_s + target + u": "_s + error;
         return outcome;
@@ -384,43 +445,83 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
     // The writer put its file in place of the reserved name: what stands
     // there now is what a start after a kill may remove.
     core::RecordPendingFile(work);
-    reporter.addToStatusCR(u"Reading the file back"_s);
+    held.addToStatusCR(u"Reading the file back"_s);
     // The author's walkthroughs are played on the read-back while it stands,
     // each turn it answers otherwise judged by the export's own differences.
     const QString written = core::databaseState().DatabasePath;
     const formats::OrvRulesConversion conversion = ConversionFor(format);
     walkthrough::ExportPlay played;
-    formats::ReadBackResult back =
-        ReadExportBack(format, work, [&](const QString &readBack, const formats::ReadBackResult &result) {
+    formats::ReadBackResult back = ReadExportBack(
+        format, work,
+        [&](const QString &readBack, const formats::ReadBackResult &result) {
             outcome.causes = ExportCauses(result, conversion);
-            played = walkthrough::JudgeWalkthroughsOnReadBack(written, readBack, outcome.causes);
-        });
+            played = walkthrough::JudgeWalkthroughsOnReadBack(
+                written, readBack, outcome.causes, [&](int walk, int walks) { return held.turn(walk, walks); });
+        },
+        &held);
+    if (held.cancelled())
+        return outcome; // said by the caller
     back.refusal = NamedAsTarget(back.refusal, work, target);
     for (const QString &line : formats::ReadBackReport(back))
         held.addToStatusCR(line);
     if (back.readable) {
         for (const QString &line : played.lines)
-            reporter.addToStatusCR(line);
+            held.addToStatusCR(line);
         outcome.unexplainedWalkthroughs = played.unexplained;
     }
     if (!back.readable) {
-        dropWork();
+        workFile.drop();
         outcome.message = u"The export failed: its own reader refuses the file. "_s + back.refusal
                           + (back.item.isEmpty() ? QString() : u" (in "_s + back.item + u")"_s)
-                          + (info.exists() ? u" "_s + target + u" is as it was."_s : QString());
+                          + (QFileInfo::exists(target) ? u" "_s + target + u" is as it was."_s : QString());
         reporter.message(outcome.message, u"Error"_s);
         return outcome;
     }
     if (!core::ReplaceWithWorkFile(work, target, &error)) {
-        dropWork();
+        workFile.drop();
         outcome.message = u"Cannot write "_s + target + u": "_s + error + u"."_s;
         reporter.message(outcome.message, u"Error"_s);
         return outcome;
     }
+    workFile.placed();
     outcome.differences = back.differences.itemCount();
     held.release(outcome.differences);
     outcome.done = true;
     return outcome;
+}
+
+// The file is written as a work file beside the target and read back with
+// the program's own reader; only a file that reads back takes the target's
+// place, so a refused one leaves there what was there before. A Cancel at
+// any step, the proof's replays included, leaves the target as it was and
+// no work file.
+RunOutcome WriteAndReadBack(const QString &format, const QString &target, formats::ImportReporter &reporter)
+{
+    // Looked at again: the target may have changed while the user was asked.
+    if (const QString refusal = ExportTargetRefusal(target); !refusal.isEmpty()) {
+        RunOutcome outcome;
+        outcome.message = refusal;
+        return outcome;
+    }
+    QString error;
+    const QString work = core::ReserveWorkFileFor(target, &error);
+    if (work.isEmpty()) {
+        RunOutcome outcome;
+        outcome.message = u"Cannot write in the folder of "_s + target + u": "_s + error;
+        return outcome;
+    }
+    WorkFileHeld workFile(work);
+    HeldReporter held(reporter, work, target);
+    try {
+        RunOutcome outcome = WriteReadAndPlace(format, target, work, workFile, held, reporter);
+        if (!outcome.done && held.cancelled())
+            return Cancelled(held.cancelText());
+        return outcome;
+    } catch (const core::OrvixError &) {
+        if (!held.cancelled())
+            throw;
+        return Cancelled(held.cancelText());
+    }
 }
 
 } // namespace

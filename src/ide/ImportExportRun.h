@@ -120,6 +120,7 @@ struct RunOutcome
     bool done = false;     // the import or export is complete
     bool declined = false; // the user said No to a question; nothing changed
     bool refused = false;  // the export's verification found errors; nothing was written
+    bool cancelled = false; // the user cancelled the export: the target is as it was (message says so)
     QString message;       // why it did not run or failed; empty when done
     int differences = 0;   // an export's: what its file reads back otherwise, each named in the log
     // An export's: the author's walkthroughs its read-back answers otherwise,

@@ -67,11 +67,12 @@ bool WriteExportFile(const QString &format, const QString &path, formats::Import
 }
 
 formats::ReadBackResult ReadExportBack(const QString &format, const QString &file,
-                                       const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead)
+                                       const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead,
+                                       formats::ImportReporter *progress)
 {
     // The ACE target holds a PC ORV source and is read back as one.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
-    return formats::ReadBackExport(readAs, file, [readAs] { WriteImportSettings(readAs); }, whileRead);
+    return formats::ReadBackExport(readAs, file, [readAs] { WriteImportSettings(readAs); }, whileRead, progress);
 }
 
 void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const std::function<void()> &yield,
@@ -102,7 +103,7 @@ void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const
         add(u"The "_s + format + u" export cannot write its file: "_s + OfTheFile(error, work), false);
         return;
     }
-    const formats::ReadBackResult back = ReadExportBack(format, work);
+    const formats::ReadBackResult back = ReadExportBack(format, work, {}, &quiet);
     if (!back.readable) {
         result = false;
         add(u"The "_s + format + u" export's own reader refuses its file: "_s + OfTheFile(back.refusal, work)

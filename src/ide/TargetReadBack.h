@@ -28,9 +28,11 @@ bool WriteExportFile(const QString &format, const QString &path, formats::Import
 // Reads `file`, which `format`'s writer made, back with the export's own
 // reader (the ACE target's as the PC ORV source it is) into a scratch
 // adventure with the settings an import of it writes, and compares it with
-// the open adventure (formats::ReadBackExport). `whileRead` as there.
+// the open adventure (formats::ReadBackExport). `whileRead` and `progress`
+// as there.
 formats::ReadBackResult ReadExportBack(const QString &format, const QString &file,
-                                       const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead = {});
+                                       const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead = {},
+                                       formats::ImportReporter *progress = nullptr);
 
 // Verify's last step for an export target: writes the target's file into a
 // work folder the start-up sweep knows and reads it back as the export
@@ -39,7 +41,7 @@ formats::ReadBackResult ReadExportBack(const QString &format, const QString &fil
 // otherwise is named in the export's own lines. Runs only when `result` is
 // still true: the findings before it stop the export first. Closes the
 // open adventure's connection, which opens again on its next use; never
-// throws. `yield` is called while the file is written.
+// throws. `yield` is called while the file is written and read back.
 void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const std::function<void()> &yield,
                          bool &result);
 

@@ -41,7 +41,6 @@ QString withExtension(QString path, const QString &extension)
     return path;
 }
 
-const QString kCancelled = u"Import cancelled by the user"_s;
 
 } // namespace
 
@@ -203,7 +202,8 @@ void frmSrcImport::raiseIfCancelled()
     // Raised once: the reader's own clean-up reports through here too.
     if (m_running && m_cancelRequested) {
         m_cancelRequested = false;
-        throw core::OrvixError(kCancelled);
+        throw core::OrvixError(m_mode == SourceMode::Export ? u"Export cancelled by the user"_s
+                                                            : u"Import cancelled by the user"_s);
     }
 }
 
@@ -366,6 +366,11 @@ void frmSrcImport::cmdImport_Click()
     }
     if (outcome.declined) {
         AddToStatusCR(importing ? u"Import cancelled"_s : u"Export cancelled"_s);
+        return;
+    }
+    if (outcome.cancelled) {
+        // The user's own doing: said in the log, no error box.
+        AddToStatusCR(outcome.message);
         return;
     }
     // A reader or writer has said why in the log or a box already; a

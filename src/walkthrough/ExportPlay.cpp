@@ -19,19 +19,27 @@ QString Quoted(const QString &answer)
 } // namespace
 
 ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString &readBackPath,
-                                      std::vector<Cause> causes)
+                                      std::vector<Cause> causes, const std::function<bool(int walk, int walks)> &going)
 {
     ExportPlay out;
     const QStringList walks = WalkthroughsOf(writtenPath);
     if (walks.isEmpty())
         return out;
     ReadBackProof proof(writtenPath, readBackPath, std::move(causes));
+    int index = 0;
+    if (going)
+        proof.going = [&] { return going(index, int(walks.size())); };
     out.lines << u"The author's walkthroughs, replayed on the read-back:"_s;
     const QString base = QFileInfo(writtenPath).completeBaseName();
-    for (const QString &walk : walks) {
+    for (; index < int(walks.size()); ++index) {
+        const QString &walk = walks[index];
         const QString name = WalkthroughName(walk, base);
         const ReadResult read = ReadWalkthrough(walk);
-        const Judgement judged = read.walk ? proof.judge(*read.walk) : Judgement{read.error, {}, {}, {}};
+        const Judgement judged = read.walk ? proof.judge(*read.walk) : Judgement{read.error, false, {}, {}, {}};
+        if (judged.cancelled || proof.cancelled()) {
+            out.cancelled = true;
+            return out;
+        }
         if (!judged.error.isEmpty()) {
             out.lines << u"  "_s + name + u": cannot be replayed: "_s + judged.error;
             ++out.unexplained;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace orvix::walkthrough {
@@ -19,14 +20,18 @@ struct ExportPlay
 {
     QStringList lines;   // the status lines; none when the adventure has no walkthroughs
     int unexplained = 0; // walkthroughs with a turn unexplained, or that could not be replayed
+    bool cancelled = false; // `going` stopped the replays: the lines are not the whole proof
 };
 
 // The walkthroughs of the adventure `writtenPath` judged on the read-back
 // adventure `readBackPath` (of any type: an export may convert the game to
 // other rules) by `causes`, the lines of the export's report as data. Run
-// while the read-back exists.
+// while the read-back exists. `going`, when given, is told before every turn
+// played (the walkthrough's index and how many there are); answering false
+// stops the replays.
 ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString &readBackPath,
-                                      std::vector<Cause> causes);
+                                      std::vector<Cause> causes,
+                                      const std::function<bool(int walk, int walks)> &going = {});
 
 // An import of `sourcePath` done into `newAdventure`: the walkthroughs beside
 // the source (of its base name) replayed on the new adventure, as status

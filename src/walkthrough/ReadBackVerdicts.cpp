@@ -271,7 +271,7 @@ private:
         ReplayOptions options;
         options.anyType = true;
         options.anyAdventure = true;
-        options.progress = [this](int done, int) { return done < m_lastTurn; };
+        options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
         if (!readBack)
             for (const int c : set)
                 options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
@@ -307,6 +307,12 @@ ReadBackProof::ReadBackProof(const QString &writtenPath, const QString &readBack
 }
 
 ReadBackProof::~ReadBackProof() = default;
+
+bool ReadBackProof::stillGoing()
+{
+    m_cancelled = m_cancelled || (going && !going());
+    return !m_cancelled;
+}
 
 const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &causes, bool readBack)
 {
@@ -347,16 +353,24 @@ const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &cause
 Judgement ReadBackProof::judge(const Walkthrough &walk)
 {
     Judgement out;
+    out.cancelled = !stillGoing();
+    if (out.cancelled)
+        return out;
     ReplayOptions own;
     own.states = true;
     own.stateFlags = m_namedFlags;
+    own.progress = [this](int, int) { return stillGoing(); };
     out.written = Replay(walk, m_written, own);
     // The read-back is this adventure's by how it was made; the file's
     // format may carry neither its name nor its rules.
     ReplayOptions read = own;
     read.anyType = true;
     read.anyAdventure = true;
-    out.readBack = Replay(walk, m_readBack, read);
+    if (!m_cancelled)
+        out.readBack = Replay(walk, m_readBack, read);
+    out.cancelled = m_cancelled;
+    if (out.cancelled)
+        return out;
     out.error = out.written.error.isEmpty() ? out.readBack.error : out.written.error;
     if (!out.error.isEmpty())
         return out;
@@ -384,6 +398,11 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
             continue;
         }
         out.verdicts[t] = prover.prove(t);
+        if (m_cancelled) {
+            out.cancelled = true;
+            out.verdicts.clear();
+            return out;
+        }
     }
     return out;
 }

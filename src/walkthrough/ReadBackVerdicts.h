@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -60,6 +61,7 @@ struct Verdict
 struct Judgement
 {
     QString error; // why it could not be played; empty when it was
+    bool cancelled = false; // the proof was stopped (ReadBackProof::going): no verdict stands
     ReplayOutcome written, readBack;
     std::vector<Verdict> verdicts; // one per turn both played
     // Whether a turn is judged unexplained.
@@ -82,7 +84,15 @@ public:
     const std::vector<Cause> &causes() const { return m_causes; }
     Judgement judge(const Walkthrough &walk);
 
+    // Told before each turn any game of the proof plays on; answering false
+    // stops the proof: that judgement and every later one are cancelled.
+    std::function<bool()> going;
+    bool cancelled() const { return m_cancelled; }
+
 private:
+    // False once `going` has answered false.
+    bool stillGoing();
+
     struct Copy
     {
         QString path;
@@ -98,6 +108,7 @@ private:
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     std::map<std::pair<bool, std::vector<int>>, Copy> m_copies;
     int m_made = 0;
+    bool m_cancelled = false;
 
     friend class TurnProver;
 };

@@ -7,6 +7,8 @@
 #include "formats/AdventureComparison.h"
 #include "formats/ExportReadBack.h"
 
+#include <sqlcipher/sqlite3.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 
@@ -139,6 +141,50 @@ TEST_F(AdventureComparison, EveryDifferenceIsNamedByKind)
         << d.lines().join(u'\n').toStdString();
     EXPECT_TRUE(d.lines(2).contains(u"5 texts lose their <ht> tag: Message 3, Message 9, \u2026"_s))
         << d.lines(2).join(u'\n').toStdString();
+}
+
+// The entries one adventure lacks are named from one read of each table,
+// however many there are, each with its whole row as the change that the
+// proof by play applies: as many statements for 80 as for 2.
+TEST_F(AdventureComparison, EntriesLackedAreListedFromOneReadOfTheirTable)
+{
+    const auto statementsFor = [this](int lacked) {
+        for (int i = 0; i < lacked; ++i) {
+            addEntryTo(true, 1000 + lacked * 10 + i, u"58 "_s + QString::number(i % 200) + u" 80"_s);
+            addEntryTo(false, 5000 + lacked * 10 + i, u"59 "_s + QString::number(i % 200) + u" 80"_s);
+        }
+        core::Connection a, b;
+        EXPECT_EQ(a.open(writtenPath, writtenKey), core::Connection::OpenStatus::Ok);
+        EXPECT_EQ(b.open(readPath, readKey), core::Connection::OpenStatus::Ok);
+        int statements = 0;
+        const auto count = [](unsigned, void *counter, void *, void *) {
+            ++*static_cast<int *>(counter);
+            return 0;
+        };
+        sqlite3_trace_v2(a.handle(), SQLITE_TRACE_STMT, count, &statements);
+        sqlite3_trace_v2(b.handle(), SQLITE_TRACE_STMT, count, &statements);
+        const formats::AdventureDifferences d = formats::CompareAdventures(a, b);
+        const formats::DifferenceGroup *lost = d.group(u"process entries not read back"_s);
+        const formats::DifferenceGroup *added = d.group(u"process entries the reading adds"_s);
+        EXPECT_TRUE(lost && added);
+        if (lost && added) {
+            EXPECT_EQ(lost->items.size(), lacked);
+            EXPECT_EQ(added->items.size(), lacked);
+            EXPECT_EQ(lost->changes.size(), size_t(lacked));
+            const core::RowChange &first = lost->changes.front();
+            EXPECT_EQ(first.table, u"processtables"_s);
+            EXPECT_EQ(first.key.value(u"canum"_s).toInt(), 1000 + lacked * 10);
+            EXPECT_EQ(first.before.value(u"numericcondacts"_s).toString(), u"58 0 80"_s);
+            EXPECT_EQ(first.before.value(u"condacts"_s).toString(), u"DONE"_s);
+            EXPECT_TRUE(first.after.isEmpty());
+            EXPECT_EQ(added->changes.back().after.value(u"numericcondacts"_s).toString(),
+                      u"59 "_s + QString::number(lacked - 1) + u" 80"_s);
+        }
+        both(u"DELETE FROM ProcessTables WHERE canum >= 1000"_s);
+        return statements;
+    };
+    const int few = statementsFor(2);
+    EXPECT_EQ(statementsFor(80), few);
 }
 
 // The texts beside the numbers of words are compared too: over the same

@@ -7,9 +7,16 @@
 
 #include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
+#include "ide/frmSrcImport.h"
 #include "walkthrough/Replay.h"
 
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -125,6 +132,82 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
                                              + u", replayed on the new adventure:\r\n  round: "_s))
             << imported.status.toStdString();
         QFile::remove(walkthrough::WalkthroughPath(target, u"round"_s));
+        core::CloseDatabase();
+    }
+}
+
+// Cancel pressed in the export window while the file is read back, or while
+// the proof replays the author's walkthroughs on the read-back: the export
+// stops there, the target keeps what it held, no work
+// file stays beside it, and the log says the export was cancelled.
+TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCancelled)
+{
+    const QString game = create(u"Brenn"_s, u"Cancelled.tqx"_s);
+    open(game);
+    const QByteArray commands = "LOOK\nGET LAMP\nINVENTORY\nNORTH\nWEAR LAMP\nSOUTH\nDROP LAMP\nLOOK\n";
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"one"_s, commands));
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"two"_s, commands));
+    const QString folder = tempPath(u"cancelled"_s);
+    QDir().mkpath(folder);
+    const QString target = folder + u"/Cancelled.sce"_s;
+    test::writeFile(target, "what the target held\n");
+
+    // When Cancel is pressed; the proof's bar counts the two walkthroughs by
+    // tens, the reader's counts its rows.
+    const struct
+    {
+        const char *step;
+        std::function<bool(const ide::frmSrcImport &)> now;
+    } steps[] = {
+        {"reading back",
+         [](const ide::frmSrcImport &d) {
+             return d.statusText().contains(u"Reading the file back"_s) && d.ProgressBar1->maximum() != 20;
+         }},
+        {"replaying",
+         [](const ide::frmSrcImport &d) {
+             return d.statusText().contains(u"Reading the file back"_s) && d.ProgressBar1->maximum() == 20;
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        open(game);
+        ide::SourceType() = u"PCORV"_s;
+        ide::frmSrcImport dialog(ide::SourceMode::Export);
+        dialog.verify = [](const QString &) { return true; };
+        dialog.lblSource->setText(target);
+        bool pressed = false;
+        int walkAfter = 0; // the proof's bar after the press
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (pressed && dialog.ProgressBar1->maximum() == 20)
+                walkAfter = std::max(walkAfter, dialog.ProgressBar1->value());
+            if (!pressed && dialog.running() && step.now(dialog)) {
+                pressed = true;
+                dialog.cmdCancel->click();
+            }
+        });
+        poll.start();
+        dialog.cmdImport->click();
+        poll.stop();
+
+        ASSERT_TRUE(pressed) << dialog.statusText().toStdString();
+        const QString status = dialog.statusText();
+        EXPECT_TRUE(status.contains(u"Export cancelled by the user"_s)) << status.toStdString();
+        EXPECT_FALSE(status.contains(u"Import cancelled"_s)) << status.toStdString();
+        EXPECT_FALSE(status.contains(u"The author's walkthroughs, replayed on the read-back:"_s))
+            << status.toStdString();
+        EXPECT_FALSE(status.contains(u"Export finished"_s)) << status.toStdString();
+        EXPECT_LT(walkAfter, 10) << "the replays went on to the second walkthrough";
+        EXPECT_FALSE(dialog.running());
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("what the target held\n"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{u"Cancelled.sce"_s});
+        // No error box: the user asked for it.
+        for (const QString &shown : test::prompts().messages())
+            EXPECT_FALSE(shown.startsWith(u"Error"_s)) << shown.toStdString();
         core::CloseDatabase();
     }
 }
