@@ -176,9 +176,11 @@ void SourceReader::noteRow(const QString &table, const QString &what, int n, con
 {
     auto &read = m_readAt[table];
     const auto before = read.constFind(n);
+    // Each number once: a second text or definition would replace what the
+    // author wrote first, so the file is refused where it comes again.
     if (before != read.constEnd())
-        report(at + u": ERROR: "_s + what + u" "_s + QString::number(n) + u" comes again (first at "_s
-                                 + *before + u"): the later one replaces the first"_s);
+        throw ReadFailure{at + u": "_s + what + u" "_s + QString::number(n) + u" comes again (first at "_s + *before
+                          + u"): the file gives each once"_s};
     read.insert(n, at);
 }
 

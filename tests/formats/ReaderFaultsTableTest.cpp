@@ -231,6 +231,9 @@ std::vector<Row> Table()
                                u"/1\t1\t1\t_\t_\tlamp\t_"_s, u"Noun lamp shown for object 1 is not a Noun"_s));
         rows.push_back(Refused(reader, "a text before its number", u"/MTX"_s, u"/MTX\r\nStray words."_s,
                                u"comes before the first Message number"_s, u"Stray words."_s, false));
+        // A number given again would replace what the author wrote first.
+        rows.push_back(Refused(reader, "a message twice", u"/1"_s, u"/00\r\nAgain.\r\n/1"_s,
+                               u"Message 0 comes again (first at "_s, u"/00"_s, false));
     }
     // Flags past the classic system's 256 in an ORV adventure; an Orvix one
     // has 0 to 999 and the engine's own.

@@ -97,8 +97,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         bool refused;
         const char16_t *said; // in the refusal or the status ("L" stands for the file name and " line ")
     } cases[] = {
-        {"a message number twice", InsertBefore(18, {u"/1"_s, u"Again."_s}), false,
-         u"L18: ERROR: Message 1 comes again (first at L16): the later one replaces the first"},
+        {"a message number twice", InsertBefore(18, {u"/1"_s, u"Again."_s}), true,
+         u"L18: Message 1 comes again (first at L16): the file gives each once"},
         {"SET above the flags", Replace(40, u"         SET 300"_s), true,
          u"L40: Condact (SET) has 300, outside the flags 0 to 255 and 1000 to 1024 that an ORV adventure has"},
         {"ZERO above the flags", Replace(39, u"OPEN _ ZERO 256"_s), true,
@@ -118,8 +118,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L30: location 0: the exit NORTH leads to location 1, which does not exist: \"NORTH 1\""},
         {"a location out of every range", Replace(26, u"/40000"_s), true,
          u"L26: Location number \"40000\" is not a whole number"},
-        {"an object twice", Replace(33, u"/0 1 1 _ _ KEY _"_s), false,
-         u"L33: ERROR: The definition of object 0 comes again (first at L32)"},
+        {"an object twice", Replace(33, u"/0 1 1 _ _ KEY _"_s), true,
+         u"L33: The definition of object 0 comes again (first at L32): the file gives each once"},
         {"a word twice", Replace(6, u"LAMP 51 noun"_s), true,
          u"L6: Duplicate Word: LAMP comes again (first at L5), and an ORV adventure holds each word once in its first 5 "
          u"letters: \"LAMP 51 noun\""},
