@@ -1,31 +1,18 @@
 #pragma once
 
+#include "adventure/EntryCodes.h"
+
 #include <QString>
 
 namespace orvix::engine {
 
-// The condact codes the engine knows (cc::PLUS and so on). Conditions are 101-128 and 150, actions
-// 201-294; every code below 200 is run as a condition, every other one as an
-// action. The number of parameters stored after a code in a process entry comes
-// from table CondActs; the engine checks it at load against what each handler
-// reads (the do-nothing condacts accept any count).
-namespace cc {
-enum Code : int {
-    AT = 101, NOTAT, ATGT, ATLT, PRESENT, ABSENT, WORN, NOTWORN, CARRIED, NOTCARR, ISAT, ISNOTAT, ZERO, NOTZERO,
-    EQ, NOTEQ, GT, LT, SAME, NOTSAME, ADJECT1, ADVERB, PREP, NOUN2, ADJECT2, CHANCE, TIMEOUT, YESNO,
-    QUIT = 150,
-    GET = 201, DROP, WEAR, REMOVE, CREATE, DESTROY, SWAP, PLACE, PUTO, PUTIN, TAKEOUT, DROPALL, AUTOG, AUTOD,
-    AUTOW, AUTOR, AUTOP, AUTOT, COPYOO, COPYOF, COPYFO, WHATO, WEIGH, SET, CLEAR, PLUS, MINUS, LET, ADD, SUB,
-    COPYFF, RANDOM, MOVE, GOTO, WEIGHT, ABILITY, MODE, LINE, GRAPHIC, PROMPT, INPUT, TIME, PROTECT, PRINT,
-    TURNS, SCORE, CLS, NEWLINE, MES, MESSAGE, SYSMESS, PICTURE, PAPER, INK, BORDER, CHARSET, SAVEAT, BACKAT,
-    PRINTAT, LISTOBJ, LISTAT, INVEN, DESC, END, DONE, NOTDONE, OK, SAVE, LOAD, RAMSAVE, RAMLOAD, ANYKEY, PAUSE,
-    PARSE, NEWTEXT, BEEP, PROCESS, DOALL, RESET, EXTERN, SCRIPT, SOUND, FNTSIZE, BRIGHT, FLASH, INVERSE, OVER,
-    AGAIN, OOPS, AUTODEC, AUTOINC, MESF, MESSGF, SYSMSGF
-};
-} // namespace cc
-
-inline constexpr int LowestCondact = 101;
-inline constexpr int HighestCondact = 294;
+// The condact codes the engine knows (cc::PLUS and so on), as the adventure
+// stores them. The number of parameters stored after a code in a process
+// entry comes from table CondActs; the engine checks it at load against what
+// each handler reads (the do-nothing condacts accept any count).
+namespace cc = adventure::cc;
+using adventure::HighestCondact;
+using adventure::LowestCondact;
 
 // How a condact writes itself into the trace log.
 enum class TraceStyle {

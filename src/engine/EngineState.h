@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adventure/EntryCodes.h"
 #include "adventure/SystemNumbers.h"
 
 #include <QHash>
@@ -109,16 +110,11 @@ struct Vocabulary
     static qint64 key(int type, int num) { return (qint64(type) << 32) | quint32(num); }
 };
 
+using adventure::EntryWordFits;
+
 // One process table: the start of each entry in the flat item store. An
 // entry's items are: 0 the table's last entry number, 1 verb, 2 noun,
 // 3 NumCAs, 4 onwards the condact numbers.
-// Whether an entry's verb or noun fits the sentence's word: 255 fits any
-// word, and by the Orv rules 1 does too.
-inline bool EntryWordFits(int entryWord, int word, bool brenn)
-{
-    return entryWord == 255 || entryWord == word || (!brenn && entryWord == 1);
-}
-
 struct ProcessTable
 {
     std::vector<int32_t> entryStart;

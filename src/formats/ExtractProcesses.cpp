@@ -113,7 +113,8 @@ void WriteEntry(ReadState &s, PendingEntry &entry, int process)
 
 // The first word of an entry. An extract this program wrote from a Brenn
 // adventure reads as an Orv game, yet its first words may be any nouns:
-// those are taken as they are, with one status line, rather than refused.
+// those are read as they are, with one status line, and kept where a
+// sentence can reach them (the import's gate refuses the others at their line).
 int FirstWordNumber(ReadState &s, const QString &word, const QString &condition)
 {
     if (s.brenn || s.hasWord(word, condition))
@@ -122,7 +123,7 @@ int FirstWordNumber(ReadState &s, const QString &word, const QString &condition)
     if (!s.nounFirstWordsNoted) {
         s.nounFirstWordsNoted = true;
         s.warn(u"The first word "_s + word + u" is a noun numbered 20 or above; this entry and any like it "_s
-               u"were kept as they are."_s);
+               u"are read as they are."_s);
     }
     return n;
 }

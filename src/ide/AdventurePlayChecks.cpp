@@ -188,20 +188,4 @@ void CheckExportWords(core::Connection &db, const QString &adventureType, int ex
     }
 }
 
-void CheckExportLetters(core::Connection &db, const StatusSink &add, bool &result)
-{
-    const core::QueryResult rows = db.query(
-        u"SELECT word, voctype, vocnum FROM Vocabulary WHERE word IS NOT NULL ORDER BY voctypen, vocnum, word"_s);
-    for (const auto &row : rows.rows) {
-        QString missing;
-        if (adventure::FitsCp1252(row[0].toString(), &missing))
-            continue;
-        result = false;
-        add(u"Table Vocabulary: the word "_s + row[0].toString() + u" ("_s + row[1].toString() + u' '
-                + row[2].toString() + u") holds the letter "_s + missing
-                + u", which the export's code page (Windows-1252) cannot hold: change the word before exporting."_s,
-            false);
-    }
-}
-
 } // namespace orvix::ide

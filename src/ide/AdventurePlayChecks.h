@@ -34,9 +34,4 @@ int ExportWordLength(const QString &sourceType, const QString &adventureType);
 // adventure type reads. These are notes: the export still goes ahead.
 void CheckExportWords(core::Connection &db, const QString &adventureType, int exportLength, const StatusSink &add);
 
-// Words with a letter the export's code page (Windows-1252) cannot hold,
-// each named with that letter: written, it would become '?' and the word
-// another word. Findings: the export does not go ahead.
-void CheckExportLetters(core::Connection &db, const StatusSink &add, bool &result);
-
 } // namespace orvix::ide

@@ -1,7 +1,6 @@
 #include "AdventureVerifier.h"
 
 #include "AdventurePlayChecks.h"
-#include "EntryReach.h"
 #include "TargetReadBack.h"
 #include "core/Article.h"
 #include "core/Connection.h"
@@ -374,15 +373,14 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
         checkExport(db, sourceType, add, yield, result);
         checkExportNumbers(db, sourceType, add, yield, result);
         CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
-        CheckExportLetters(db, add, result);
+        verify::RunStoredRowChecks(stored, verify::CheckStage::ForExport);
     } else {
         verify::RunStoredRowChecks(stored, verify::CheckStage::ForPlay);
     }
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
-    CheckEntriesInReach(db, cs.AdventureType, add, result,
-                        [&stored]() -> const verify::EntryRows & { return verify::ProcessEntries(stored); });
+    verify::RunStoredRowChecks(stored, verify::CheckStage::Sentences);
     // The last check that walks every entry: their rows go back before the next reads.
     stored.entries.reset();
     // The rest of the checks every import makes too (the words the player

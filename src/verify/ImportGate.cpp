@@ -99,7 +99,8 @@ std::vector<NamedFinding> StoredRowFindings(core::Connection &db, const SourceLi
     Collected collected;
     adventure::CondActChecker checker;
     CheckRun run{db, core::coreState().AdventureType, collected, checker, {}, {}};
-    for (const CheckStage stage : {CheckStage::First, CheckStage::ForPlay, CheckStage::Last})
+    for (const CheckStage stage : {CheckStage::First, CheckStage::ForPlay, CheckStage::ForExport,
+                                   CheckStage::Sentences, CheckStage::Last})
         RunStoredRowChecks(run, stage, true);
     std::vector<NamedFinding> named;
     named.reserve(collected.findings.size());

@@ -1,6 +1,7 @@
 #include "PlayChecks.h"
 
 #include "ColumnRanges.h"
+#include "EntryReach.h"
 #include "References.h"
 #include "WordAndPictureChecks.h"
 
@@ -371,6 +372,13 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
                                r.checker);
          }},
         {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
+        {u"export letters", CheckStage::ForExport, true, [](CheckRun &r) { CheckExportLetters(r.db, r.sink); }},
+        {u"entries in reach", CheckStage::Sentences, true,
+         [](CheckRun &r) {
+             CheckEntriesInReach(r.db, r.adventureType, ProcessEntries(r), r.sink);
+             if (!r.shareEntries)
+                 r.entries.reset();
+         }},
         {u"typed words", CheckStage::Last, true,
          [](CheckRun &r) { CheckTypedWords(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},

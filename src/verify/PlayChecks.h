@@ -86,8 +86,10 @@ struct CheckRun
 const EntryRows &ProcessEntries(CheckRun &run);
 
 // Where a check stands in Verify's order: first of all, in the checks made
-// for playing only (not before an export), or last.
-enum class CheckStage { First, ForPlay, Last };
+// for playing only (not before an export), in those made before an export
+// only, after the engine's own messages (the entries a sentence reaches), or
+// last. An import runs every stage: what it keeps, every export can write.
+enum class CheckStage { First, ForPlay, ForExport, Sentences, Last };
 
 struct StoredRowCheck
 {

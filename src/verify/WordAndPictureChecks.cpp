@@ -117,4 +117,21 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
     }
 }
 
+void CheckExportLetters(core::Connection &db, FindingSink &sink)
+{
+    const core::QueryResult rows = db.query(u"SELECT word, voctype, vocnum, rowid FROM Vocabulary WHERE word IS NOT "
+                                            u"NULL ORDER BY voctypen, vocnum, word"_s);
+    for (const auto &row : rows.rows) {
+        const QString word = row[0].toString();
+        QString missing;
+        if (adventure::FitsCp1252(word, &missing))
+            continue;
+        const QString said = u"the word "_s + word + u" ("_s + row[1].toString() + u' ' + row[2].toString()
+                             + u") holds the letter "_s + missing
+                             + u", which the export's code page (Windows-1252) cannot hold"_s;
+        sink.found({u"Vocabulary"_s, row[3].toLongLong(), u"word"_s, -1, word, said,
+                    u"Table Vocabulary: "_s + said + u": change the word before exporting."_s});
+    }
+}
+
 } // namespace orvix::verify

@@ -25,4 +25,9 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
 // no export of the adventure could carry them.
 void CheckPictures(core::Connection &db, FindingSink &sink);
 
+// Words with a letter the exports' code page (Windows-1252) cannot hold,
+// each named with that letter: every export writes its file in that code
+// page, where the letter would become '?' and the word another word.
+void CheckExportLetters(core::Connection &db, FindingSink &sink);
+
 } // namespace orvix::verify

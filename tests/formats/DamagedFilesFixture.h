@@ -12,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace orvix::test::damaged {
@@ -185,7 +187,10 @@ protected:
 
     formats::ImportResult import(Kind kind, const QStringList &lines, RecordingReporter &r)
     {
-        const QString file = writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        const QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
+        // UTF-8 where a letter is past Latin-1, as an author's editor saves it.
+        const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+        const QString file = writeFile(tempPath(u"src/damaged.txt"_s), latin1 ? text.toLatin1() : text.toUtf8());
         return read(kind, file, r);
     }
     formats::ImportResult read(Kind kind, const QString &file, RecordingReporter &r)

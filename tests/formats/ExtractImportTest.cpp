@@ -321,7 +321,9 @@ TEST_F(ExtractImport, ExtractWithoutPicturesOrCharacterSetsFails)
     EXPECT_TRUE(gamesFolder().isEmpty());
 }
 
-// A remark of the read names the file and line it is about.
+// A remark of the read names the file and line it is about. An entry whose
+// first word is a noun of 20 or more is read, and then refused at that line
+// when no sentence can reach it, as Verify would name it.
 TEST_F(ExtractImport, WarningsNameTheirLine)
 {
     QStringList lines = SampleExtract();
@@ -330,10 +332,15 @@ TEST_F(ExtractImport, WarningsNameTheirLine)
     ASSERT_GE(entry, 0);
     lines[entry] = u"ROPE  _          PREP           9"_s;
     const auto result = import(lines);
-    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_TRUE(reporter.status.contains(u"castle.uno line "_s + QString::number(entry + 1)
                                          + u": The first word ROPE is a noun numbered 20 or above"_s))
         << reporter.status.toStdString();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message, u"Line "_s + QString::number(entry + 1)
+                                  + u": the entry ROPE _ of process 0: No sentence reaches this entry: ROPE is a noun "_s
+                                    u"numbered 20 or more; under the Orv rules a sentence's verb is never a noun: "_s
+                                    u"\"ROPE  _          PREP           9\""_s);
+    EXPECT_TRUE(gamesFolder().isEmpty());
 }
 
 } // namespace

@@ -179,6 +179,25 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"location 0: the exit N leads to location 999, which does not exist", true},
         {u"references", Kind::Extract, "an exit to location 999", u"Location   0:  NORTH   1",
          u"Location   0:  NORTH 999", u"the exit leads to location 999, which the file does not hold", false},
+        // An entry no sentence reaches: a noun of 20 or more is never a sentence's verb.
+        {u"entries in reach", Kind::Extract, "NOTEB as an entry's verb", u"LOOK  _          DESC",
+         u"NOTEB _          DESC", u"No sentence reaches this entry: NOTEB is a noun numbered 20 or more", true},
+        // The sources' readers take no such word as an entry's verb.
+        {u"entries in reach", Kind::PcOrv, "NOTEB as an entry's verb", u"LOOK    _       DESC",
+         u"NOTEB\t_\tDESC", u"Word1 (NOTEB) not a verb", true},
+        {u"entries in reach", Kind::Ace, "NOTEB as an entry's verb", u"LOOK    _       DESC", u"noteb\t_\tdesc",
+         u"Word1 (noteb) not a verb", true},
+        {u"entries in reach", Kind::ExportFile, "NOTEB as an entry's verb", u"6|w1num|25", u"6|w1num|51",
+         u"No sentence reaches this entry: BOOK is a noun numbered 20 or more", true},
+        // A word with a letter the exports' code page cannot hold: no export could write it.
+        {u"export letters", Kind::Extract, "a Greek word", u"QUICK    2 Adverb", u"\u039b\u03a5\u03a1\u0391     2 Adverb",
+         u"holds the letter \u039b, which the export's code page (Windows-1252) cannot hold", true},
+        {u"export letters", Kind::PcOrv, "a Greek word", u"QUICK     2   Adverb", u"\u039b\u03a5\u03a1\u0391\t2\tAdverb",
+         u"holds the letter \u039b, which the export's code page (Windows-1252) cannot hold", true},
+        {u"export letters", Kind::Ace, "a Greek word", u"QUICK     2   Adverb", u"\u039b\u03a5\u03a1\u0391     2   Adverb",
+         u"holds the letter \u039b, which the export's code page (Windows-1252) cannot hold", true},
+        {u"export letters", Kind::ExportFile, "a Greek word", u"8|Word|QUICK", u"8|Word|\u039b\u03a5\u03a1\u0391",
+         u"holds the letter \u039b, which the export's code page (Windows-1252) cannot hold", true},
     };
     QSet<QString> covered;
     const QHash<Kind, QStringList> files = goodFiles();
@@ -206,3 +225,4 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
 }
 
 } // namespace
+

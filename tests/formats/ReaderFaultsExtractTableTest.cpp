@@ -157,6 +157,19 @@ TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
         {"LIGHT the verb and LIGHTS the noun", Kind::Extract,
          Insert(u"AXE     50 Noun"_s, {u"LIGHT   30 Verb"_s, u"LIGHTS  51 Noun"_s}), u"LIGHTS  51 Noun"_s,
          u"the player cannot type them apart"_s},
+        // A letter no export writes (each writes Windows-1252); one it holds is kept.
+        {"a word with a letter no export writes", Kind::Extract,
+         Insert(u"AXE     50 Noun"_s, {u"\u039b\u03a5\u03a1\u0391\t51\tNoun"_s}),
+         u"\u039b\u03a5\u03a1\u0391\t51\tNoun"_s,
+         u"holds the letter \u039b, which the export's code page (Windows-1252) cannot hold"_s},
+        {"a word with a letter Windows-1252 holds", Kind::Extract,
+         Insert(u"AXE     50 Noun"_s, {u"caf\u00e9\t51\tNoun"_s}), {}, {},
+         u"SELECT Word, vocnum FROM Vocabulary WHERE vocnum = 51"_s, u"caf\u00e9|51"_s},
+        // An entry no sentence reaches: a noun of 20 or more is never a sentence's verb.
+        {"an entry whose verb is a noun past 19", Kind::Extract,
+         Insert(u"                 DONE"_s, {QString(), u"axe\t_\tDESC"_s}), u"axe\t_\tDESC"_s,
+         u"No sentence reaches this entry: axe is a noun numbered 20 or more; under the Orv rules a sentence's "_s
+         u"verb is never a noun"_s},
         // Texts over several lines, an empty line ending each.
         {"a text over two lines", Kind::Extract,
          Replace(u"The axe is too heavy to lift."_s, u"The axe is too heavy\tto lift.\r\nIt stays."_s), {}, {},
@@ -245,6 +258,12 @@ TEST_F(ReaderFaultsExtractTable, ExportFileRowsAreRefusedAtTheirLineOrStoredExac
          field(type) + u"Location"_s, u"\"Location\" is no picture type: a picture is a Picture or Subroutine"_s},
         {"a message numbered past a gap", Kind::ExportFile, Replace(lastMessage, field(lastMessage) + u"900"_s),
          field(lastMessage) + u"900"_s, u"Message 900 follows Message "_s},
+        {"an entry whose verb is a noun past 19", Kind::ExportFile, Replace(u"6|w1num|25"_s, u"6|w1num|51"_s),
+         u"6|w1num|51"_s, u"No sentence reaches this entry: BOOK is a noun numbered 20 or more"_s},
+        {"a word with a letter no export writes", Kind::ExportFile,
+         Replace(u"8|Word|QUICK"_s, u"8|word|\u039b\u03a5\u03a1\u0391"_s), u"8|word|\u039b\u03a5\u03a1\u0391"_s,
+         u"the word \u039b\u03a5\u03a1\u0391 (Adverb 2) holds the letter \u039b, which the export's code page "_s
+         u"(Windows-1252) cannot hold"_s},
         {"a field in lower case and a tab in a text", Kind::ExportFile,
          Replace(text, field(text).toLower() + u"A\tgap."_s), {}, {},
          u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s, u"A"_s + adventure::TabTag() + u"gap."_s},

@@ -234,6 +234,21 @@ std::vector<Row> Table()
         // A number given again would replace what the author wrote first.
         rows.push_back(Refused(reader, "a message twice", u"/1"_s, u"/00\r\nAgain.\r\n/1"_s,
                                u"Message 0 comes again (first at "_s, u"/00"_s, false));
+        // A word with a letter no export writes (each writes Windows-1252), and one it holds.
+        rows.push_back(Refused(reader, "a letter no export writes", u"look\t25\tverb"_s,
+                               u"look\t25\tverb\r\n\u03bb\u03cd\u03c1\u03b1\t53\tnoun"_s,
+                               u"holds the letter \u03bb, which the export's code page (Windows-1252) cannot hold"_s,
+                               u"\u03bb\u03cd\u03c1\u03b1\t53\tnoun"_s));
+        rows.push_back(Taken(reader, "a letter Windows-1252 holds", u"look\t25\tverb"_s,
+                             u"look\t25\tverb\r\ncaf\u00e9\t53\tnoun"_s,
+                             Stored{u"SELECT Word FROM Vocabulary WHERE vocnum = 53 AND voctypen = 2"_s,
+                                    u"caf\u00e9"_s,
+                                    {u"LOOK"_s},
+                                    u"foot of the lighthouse"_s,
+                                    {}}));
+        // An entry no sentence reaches: the readers take no noun past 19 as its verb.
+        rows.push_back(Refused(reader, "a noun past 19 as an entry's verb", u"look\t_\tdesc"_s, u"key\t_\tdesc"_s,
+                               u"Word1 (key) not a verb"_s));
     }
     // Flags past the classic system's 256 in an ORV adventure; an Orvix one
     // has 0 to 999 and the engine's own.

@@ -208,6 +208,11 @@ TEST_F(BrennStrictLines, WhatVerifyWouldNameIsRefusedAtItsLine)
          u"words'): \"0000: Word   1: XYZZY\""},
         {"a word numbered 255", "0000: Word  60: INTO\r\n", "0000: Word  60: INTO\r\n0000: Word 255: XYZZY\r\n", 55,
          u"the word XYZZY is numbered 255, outside 2 to 254"},
+        // Every export writes Windows-1252, which holds no Greek letter.
+        {"a word no export writes", "0000: Word  60: INTO\r\n",
+         "0000: Word  60: INTO\r\n0000: Word  61: \xCE\x9B\xCE\xA5\xCE\xA1\xCE\x91\r\n", 55,
+         u"the word \u039b\u03a5\u03a1\u0391 (Noun 61) holds the letter \u039b, which the export's code page "
+         u"(Windows-1252) cannot hold: \"0000: Word  61: \u039b\u03a5\u03a1\u0391\""},
         {"a tag no adventure defines", "      xxxxxxKept &amp; as is\r\n", "      xxxxxxKept <ZZZ> as is\r\n", 106,
          u"system message 22, its text at \"<ZZZ>\": Invalid Tag: <ZZZ>."},
         {"a message the listing lacks", "    :               OK\r\n", "    :               MESSAGE 9\r\n", 9,

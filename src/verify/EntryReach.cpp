@@ -1,13 +1,12 @@
 #include "EntryReach.h"
 
-#include "verify/PlayChecks.h"
-#include "verify/References.h"
+#include "EntryRows.h"
+#include "References.h"
 
+#include "adventure/EntryCodes.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
 #include "core/Connection.h"
-#include "engine/CondactTable.h"
-#include "engine/EngineState.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,13 +19,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvix::ide {
+namespace orvix::verify {
 
 namespace {
 
 namespace Flag = adventure::Flag;
-namespace cc = engine::cc;
-using enum verify::EntryColumn;
+namespace cc = adventure::cc;
+using enum EntryColumn;
 
 constexpr int Lowest = std::numeric_limits<int>::min();
 constexpr int Highest = std::numeric_limits<int>::max();
@@ -184,7 +183,7 @@ bool passed(int code, int p1, int p2, KnownSpans &known)
         return true;
     }
     case cc::YESNO: case cc::QUIT: return false;
-    default: return code >= engine::LowestCondact && code < 200;
+    default: return code >= adventure::LowestCondact && code < 200;
     }
 }
 
@@ -218,12 +217,12 @@ struct ParsedEntries
 
 // The entries' numeric forms, each read up to its first item that is no
 // number, as the engine stops there.
-ParsedEntries parseEntries(const verify::EntryRows &rows, const QHash<int, int> &paramCounts)
+ParsedEntries parseEntries(const EntryRows &rows, const QHash<int, int> &paramCounts)
 {
     ParsedEntries out;
     out.entries.reserve(rows.size());
     for (size_t at = 0; at < rows.size(); ++at) {
-        const verify::EntryView row = rows[at];
+        const EntryView row = rows[at];
         ParsedEntry e{row.table, row.verbNumber, row.nounNumber, qsizetype(out.condacts.size()), 0};
         const QList<QStringView> items = row.text(EntryNumeric).split(u' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < items.size();) {
@@ -347,7 +346,7 @@ EntryWrites entryWrites(const ParsedEntries &parsed, const QSet<int> &wordTables
         KnownSpans known;
         if (wordTables.contains(e.table))
             for (const auto &[flag, number] : {std::pair{int(Flag::Verb), e.verb}, std::pair{int(Flag::Noun), e.noun}})
-                if (number && !engine::EntryWordFits(*number, -1, brenn))
+                if (number && !adventure::EntryWordFits(*number, -1, brenn))
                     known.insert(flag, Span::of(*number));
         walkEntry(parsed.of(e), known, out);
     }
@@ -397,10 +396,10 @@ QHash<QString, int> addParsedWords(core::Connection &db, bool brenn, int length,
 
 } // namespace
 
-void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result,
-                         const std::function<const verify::EntryRows &()> &readEntries)
+void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const EntryRows &entries,
+                         FindingSink &sink)
 {
-    add(u"Verifying that a sentence can reach every Process Entry"_s, false);
+    sink.progress(u"Verifying that a sentence can reach every Process Entry"_s, false);
     // The engine plays by the Brenn rules exactly when the type is "Brenn".
     const bool brenn = adventureType == u"Brenn"_s;
     const int length = adventure::WordLengthOfType(adventureType);
@@ -409,7 +408,6 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     for (const auto &row : db.query(u"SELECT canum, canumparam FROM CondActs"_s).rows)
         paramCounts.insert(row[0].toInt(), row[1].toInt());
 
-    const verify::EntryRows &entries = readEntries();
     const ParsedEntries parsed = parseEntries(entries, paramCounts);
     // Processes 1 and 2 and the tables they call run every entry, whatever
     // the words; the response table and those it calls match them.
@@ -437,21 +435,26 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         if (!matching.contains(e.table) || everyEntry.contains(e.table) || !e.verb || !e.noun)
             continue;
         const int verb = *e.verb, noun = *e.noun;
-        const verify::EntryView row = entries[at];
+        const EntryView row = entries[at];
         QStringList why;
         // A wild word fits any word; -1 is no word's number.
-        if (!engine::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb))
+        const bool verbOut = !adventure::EntryWordFits(verb, -1, brenn) && !reach.verbs.contains(verb);
+        if (verbOut)
             why << verbOutOfReach(wordOf(row.string(EntryVerb), row.string(EntryVerbNumber)), brenn);
-        if (!engine::EntryWordFits(noun, -1, brenn) && !reach.nouns.contains(noun))
+        if (!adventure::EntryWordFits(noun, -1, brenn) && !reach.nouns.contains(noun))
             why << nounOutOfReach(wordOf(row.string(EntryNoun), row.string(EntryNounNumber)), brenn);
         if (why.isEmpty())
             continue;
-        result = false;
-        add(verify::EntryFinding(row.string(EntryTable), row.string(EntryNumber), row.string(EntryVerb),
-                                 row.string(EntryNoun), row.string(EntryCondActs),
-                                 {u"No sentence reaches this entry: "_s + why.join(u"; and "_s) + u'.'}),
-            false);
+        const QString reason = u"No sentence reaches this entry: "_s + why.join(u"; and "_s);
+        const QString table = row.string(EntryTable), verbText = row.string(EntryVerb),
+                      nounText = row.string(EntryNoun);
+        // At the word out of reach: an import names the line that gave it
+        // (the entry's own where the reader noted no line for the word).
+        sink.found({u"ProcessTables"_s, row.rowid, verbOut ? u"w1"_s : u"w2"_s, -1, QString(),
+                    EntryNamed(table, verbText, nounText) + u": "_s + reason,
+                    EntryFinding(table, row.string(EntryNumber), verbText, nounText, row.string(EntryCondActs),
+                                 {reason + u'.'})});
     }
 }
 
-} // namespace orvix::ide
+} // namespace orvix::verify

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AdventureVerifier.h"
+#include "Findings.h"
+
+#include <QString>
 
 namespace orvix::core {
 class Connection;
 }
 
 namespace orvix::verify {
-class EntryRows;
-}
 
-namespace orvix::ide {
+class EntryRows;
 
 // Process entries whose words no sentence can bring to match under the rules
 // `adventureType` plays by (the Brenn rules for "Brenn", the Orv rules
@@ -22,8 +22,8 @@ namespace orvix::ide {
 // conditions an entry passes before a condact narrow what it can write: after
 // `LT 34 14`, COPYFF 34 33 brings only nouns below 14 within reach. What is
 // not known counts as any value.
-// `readEntries` gives the process entries as verify::ProcessEntries reads them.
-void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const StatusSink &add, bool &result,
-                         const std::function<const verify::EntryRows &()> &readEntries);
+// `entries` are the process entries as ProcessEntries reads them.
+void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const EntryRows &entries,
+                         FindingSink &sink);
 
-} // namespace orvix::ide
+} // namespace orvix::verify
