@@ -206,8 +206,11 @@ void SourceReader::reportGaps(const QString &table)
                 throw ReadFailure{read.value(n) + u": "_s + follows + u": "_s + m_textType + u" "_s + gap
                                   + (previous + 2 == n ? u" has"_s : u" have"_s) + u" no text in the file, and the "_s
                                   + m_textType.toLower() + u"s are numbered from 0 without gaps"_s};
-            report(read.value(n) + u": ERROR: "_s + follows + u": "_s + m_textType + u" "_s + gap
-                   + u" get(s) no text from the file"_s);
+            // Nothing the file holds is left out: a note, not an error.
+            const QString given = table == u"SystemMessages"_s ? u": a new adventure's text is taken"_s
+                                                                : u": the player finds none there"_s;
+            report(read.value(n) + u": "_s + follows + u": "_s + m_textType + u" "_s + gap
+                   + (previous + 2 == n ? u" has"_s : u" have"_s) + u" no text in the file"_s + given);
         }
         previous = n;
     }
