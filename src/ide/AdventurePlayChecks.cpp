@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/Routines.h"
 #include "dbcreate/ImportAdditions.h"
+#include "verify/WordAndPictureChecks.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,19 +21,7 @@ namespace orvix::ide {
 
 namespace {
 
-struct StoredWord
-{
-    QString word; // upper case
-    int type = 0;
-    int number = 0;
-    QString typeName;
-};
-
-QString describe(const StoredWord &w)
-{
-    const QString type = w.typeName.isEmpty() ? u"type "_s + QString::number(w.type) : w.typeName;
-    return w.word + u" ("_s + type + u' ' + QString::number(w.number) + u')';
-}
+using StoredWord = verify::NamedWord;
 
 // The groups of `words` the rule cannot tell apart in `length` letters.
 std::vector<std::vector<StoredWord>> notToldApart(const std::vector<StoredWord> &words, int length)
@@ -48,15 +37,6 @@ std::vector<std::vector<StoredWord>> notToldApart(const std::vector<StoredWord> 
             groups.back().push_back(words[i]);
     }
     return groups;
-}
-
-QString listed(const std::vector<StoredWord> &group)
-{
-    QStringList names;
-    for (const StoredWord &w : group)
-        names << describe(w);
-    const QString last = names.takeLast();
-    return names.join(u", "_s) + u" and "_s + last;
 }
 
 } // namespace
@@ -181,7 +161,7 @@ void CheckExportWords(core::Connection &db, const QString &adventureType, int ex
         QStringList changed;
         for (size_t i = 1; i < group.size(); ++i)
             changed << users.value(group[i].word);
-        add(u"Export: "_s + listed(group) + u" are the same in their first "_s + QString::number(exportLength)
+        add(u"Export: "_s + verify::ListedWords(group) + u" are the same in their first "_s + QString::number(exportLength)
                 + u" letters, all the export keeps: the game read back takes them all for "_s + group.front().word
                 + (changed.isEmpty() ? u"."_s : u", so these change: "_s + changed.join(u", "_s) + u"."_s),
             false);

@@ -26,22 +26,18 @@ struct StoredWord
     QString written; // as stored
 };
 
-QString describe(const StoredWord &w)
-{
-    const QString type = w.typeName.isEmpty() ? u"type "_s + QString::number(w.type) : w.typeName;
-    return w.word + u" ("_s + type + u' ' + QString::number(w.number) + u')';
-}
+} // namespace
 
-QString listed(const std::vector<const StoredWord *> &group)
+QString ListedWords(const std::vector<NamedWord> &words)
 {
     QStringList names;
-    for (const StoredWord *w : group)
-        names << describe(*w);
+    for (const NamedWord &w : words) {
+        const QString type = w.typeName.isEmpty() ? u"type "_s + QString::number(w.type) : w.typeName;
+        names << w.word + u" ("_s + type + u' ' + QString::number(w.number) + u')';
+    }
     const QString last = names.takeLast();
     return names.join(u", "_s) + u" and "_s + last;
 }
-
-} // namespace
 
 void CheckTypedWords(core::Connection &db, const QString &adventureType, FindingSink &sink)
 {
@@ -62,15 +58,18 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
     }
     for (const std::vector<size_t> &positions : adventure::WordsNotToldApart(meanings, length)) {
         std::vector<const StoredWord *> group;
-        for (const size_t i : positions)
+        std::vector<NamedWord> named;
+        for (const size_t i : positions) {
             group.push_back(&words[i]);
+            named.push_back({words[i].word, words[i].type, words[i].number, words[i].typeName});
+        }
         // A reader stores words in the order of its file: the last stored
         // is the one whose line makes the clash.
         const StoredWord *last =
             *std::max_element(group.begin(), group.end(), [](const StoredWord *a, const StoredWord *b) {
                 return a->rowid < b->rowid;
             });
-        const QString said = listed(group) + u" are the same in their first "_s + QString::number(length)
+        const QString said = ListedWords(named) + u" are the same in their first "_s + QString::number(length)
                              + u" letters, all the engine reads of a typed word: the player cannot type them apart"_s;
         Finding finding{u"Vocabulary"_s, last->rowid, u"word"_s, -1, last->written, said,
                         u"Table Vocabulary: "_s + said + u"."_s, {}};

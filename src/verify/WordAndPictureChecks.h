@@ -7,11 +7,25 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace orvix::core {
 class Connection;
 }
 
 namespace orvix::verify {
+
+struct NamedWord
+{
+    QString word; // upper case
+    int type = 0;
+    int number = 0;
+    QString typeName; // "" names the type by its number
+};
+
+// "CHEST (Noun 50) and CHESTNUT (Noun 51)": the words with their types and
+// numbers, as Verify names a group of words (at least two).
+QString ListedWords(const std::vector<NamedWord> &words);
 
 // Words that read the same in the letters the engine reads of a typed word
 // (4 in Brenn adventures, 5 in ORV ones, as `adventureType` reads them) but
