@@ -100,8 +100,13 @@ std::vector<NamedFinding> StoredRowFindings(core::Connection &db, const SourceLi
     adventure::CondActChecker checker;
     CheckRun run{db, core::coreState().AdventureType, collected, checker, {}, {}};
     for (const CheckStage stage : {CheckStage::First, CheckStage::ForPlay, CheckStage::ForExport,
-                                   CheckStage::Sentences, CheckStage::Last})
+                                   CheckStage::Sentences, CheckStage::Last}) {
         RunStoredRowChecks(run, stage, true);
+        // The reach check keeps the entries it read; nothing after it walks
+        // them, and an import's new adventure stands beside them.
+        if (stage == CheckStage::Sentences)
+            run.entries.reset();
+    }
     std::vector<NamedFinding> named;
     named.reserve(collected.findings.size());
     for (const Finding &f : collected.findings)
