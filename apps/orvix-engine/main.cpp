@@ -18,13 +18,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const orvix::core::CommandLineSpec &playerCommandLine()
+const orvix::core::ProgramOptions &playerCommandLine()
 {
-    static const orvix::core::CommandLineSpec spec{
+    static const orvix::core::ProgramOptions options{
         u"orvix-engine"_s,
         u"Orvix Engine: plays text adventures."_s,
         {QCommandLineOption(u"test"_s, u"Offer to save the games played as walkthroughs (an author's test)."_s)}};
-    return spec;
+    return options;
 }
 
 } // namespace

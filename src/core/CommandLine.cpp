@@ -12,10 +12,10 @@ namespace orvix::core {
 
 namespace {
 
-void describe(const CommandLineSpec &spec, QCommandLineParser &parser)
+void describe(const ProgramOptions &options, QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(spec.description);
-    for (const QCommandLineOption &option : spec.options)
+    parser.setApplicationDescription(options.description);
+    for (const QCommandLineOption &option : options.options)
         parser.addOption(option);
     parser.addOption(QCommandLineOption({u"h"_s, u"help"_s}, u"Displays help on commandline options."_s));
     // Qt's own options are not the programs' to list: "--help-all" is taken as "--help".
@@ -27,10 +27,10 @@ void describe(const CommandLineSpec &spec, QCommandLineParser &parser)
 
 } // namespace
 
-CommandLine ReadCommandLine(const CommandLineSpec &spec, const QStringList &arguments)
+CommandLine ReadCommandLine(const ProgramOptions &options, const QStringList &arguments)
 {
     QCommandLineParser parser;
-    describe(spec, parser);
+    describe(options, parser);
     CommandLine line;
     const bool read = parser.parse(arguments);
     // The parser goes on past an argument it does not know: a help asked for is answered all the same.
@@ -44,20 +44,20 @@ CommandLine ReadCommandLine(const CommandLineSpec &spec, const QStringList &argu
         line.error = u"Unexpected argument: "_s + parser.positionalArguments().constFirst();
         return line;
     }
-    for (const QCommandLineOption &option : spec.options)
+    for (const QCommandLineOption &option : options.options)
         if (parser.isSet(option))
             line.given << option.names().constFirst();
     return line;
 }
 
-QString CommandLineUsage(const CommandLineSpec &spec)
+QString CommandLineUsage(const ProgramOptions &options)
 {
     QCommandLineParser parser;
-    describe(spec, parser);
+    describe(options, parser);
     // Qt names the program by the running application, which need not exist yet.
     const QString text = parser.helpText();
     const qsizetype firstLineEnd = text.indexOf(u'\n');
-    return u"Usage: "_s + spec.program + u" [options]"_s + (firstLineEnd < 0 ? u"\n"_s : text.mid(firstLineEnd));
+    return u"Usage: "_s + options.program + u" [options]"_s + (firstLineEnd < 0 ? u"\n"_s : text.mid(firstLineEnd));
 }
 
 QString VersionLine(const QString &program)
@@ -65,15 +65,15 @@ QString VersionLine(const QString &program)
     return program + u' ' + ProgramVersionText() + u'\n';
 }
 
-bool AnsweredHelpOrVersion(const CommandLineSpec &spec, int argc, char *argv[])
+bool AnsweredHelpOrVersion(const ProgramOptions &options, int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine line = ReadCommandLine(spec, arguments);
+    const CommandLine line = ReadCommandLine(options, arguments);
     if (!line.helpOnly && !line.versionOnly)
         return false;
-    const QString text = line.helpOnly ? CommandLineUsage(spec) : VersionLine(spec.program);
+    const QString text = line.helpOnly ? CommandLineUsage(options) : VersionLine(options.program);
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
     return true;

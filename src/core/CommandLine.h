@@ -9,7 +9,7 @@ namespace orvix::core {
 
 // A program's command line: its own options, "--help" and "--version".
 
-struct CommandLineSpec
+struct ProgramOptions
 {
     QString program;     // the name the usage gives ("orvix-engine")
     QString description; // the line under the usage
@@ -31,10 +31,10 @@ struct CommandLine
 // Reads `arguments` (the program's name first, as in argv). "--help" and
 // "--version" are seen also among arguments that are no options of the
 // program (those the windowing system takes before the application reads them).
-CommandLine ReadCommandLine(const CommandLineSpec &spec, const QStringList &arguments);
+CommandLine ReadCommandLine(const ProgramOptions &options, const QStringList &arguments);
 
 // The usage text: "Usage: <program> [options]", the description and the options.
-QString CommandLineUsage(const CommandLineSpec &spec);
+QString CommandLineUsage(const ProgramOptions &options);
 
 // "<program> <version>" and a line break.
 QString VersionLine(const QString &program);
@@ -42,6 +42,6 @@ QString VersionLine(const QString &program);
 // Answers "--help" and "--version" on standard output before any application
 // (and so any window or display) exists; true when one was answered, and the
 // program then ends with 0.
-bool AnsweredHelpOrVersion(const CommandLineSpec &spec, int argc, char *argv[]);
+bool AnsweredHelpOrVersion(const ProgramOptions &options, int argc, char *argv[]);
 
 } // namespace orvix::core

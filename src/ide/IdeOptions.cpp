@@ -4,13 +4,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
 
-const core::CommandLineSpec &IdeCommandLine()
+const core::ProgramOptions &IdeCommandLine()
 {
-    static const core::CommandLineSpec spec{
+    static const core::ProgramOptions options{
         u"orvix"_s,
         u"Orvix IDE: authoring environment for text adventures."_s,
         {QCommandLineOption(u"developer"_s, u"Show the maintenance tables and columns of the adventure."_s)}};
-    return spec;
+    return options;
 }
 
 IdeOptions ParseIdeOptions(const QStringList &arguments)

@@ -21,7 +21,7 @@ struct IdeOptions
 };
 
 // The options of the authoring program's command line.
-const core::CommandLineSpec &IdeCommandLine();
+const core::ProgramOptions &IdeCommandLine();
 
 // Reads the arguments (the program's name first, as in argv).
 IdeOptions ParseIdeOptions(const QStringList &arguments);
