@@ -3,6 +3,7 @@
 // and it is only ever the regular file at its name, never read or written
 // through a link.
 
+#include "RecordedPlay.h"
 #include "TestSupport.h"
 #include "support/PlayHarness.h"
 #include "support/TinyAdventures.h"
@@ -152,12 +153,7 @@ TEST(AuthorsWalkthrough, AcceptAfterAChangeKeepsRecordedScriptCommands)
         f.word(42, u"REPLA"_s, 0);
         f.entry(0, u"REPLA"_s, u"_"_s, u"SCRIPT 2"_s);
         orvix::test::PlayHarness game;
-        game.host.listener.printed = [&](const QString &piece) { recorder.printed(piece); };
-        game.host.listener.lineEnded = [&] { recorder.lineEnded(); };
-        game.host.listener.screenCleared = [&] { recorder.screenCleared(); };
-        game.host.listener.inputTaken = [&](orvix::engine::TakenInput kind, const QString &text) {
-            recorder.inputTaken(kind, text);
-        };
+        orvix::test::FollowWithRecorder(game, recorder);
         orvix::core::setRandomStart(7);
         recorder.begin(7);
         QString error;

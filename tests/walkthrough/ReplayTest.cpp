@@ -1,3 +1,4 @@
+#include "RecordedPlay.h"
 #include "TestSupport.h"
 #include "support/TinyAdventures.h"
 #include "support/PlayHarness.h"
@@ -154,12 +155,7 @@ TEST(Replay, ScriptCommandsAreRecordedAsTypedAndReplay)
     Recorder recorder;
     {
         orvix::test::PlayHarness game;
-        game.host.listener.printed = [&](const QString &piece) { recorder.printed(piece); };
-        game.host.listener.lineEnded = [&] { recorder.lineEnded(); };
-        game.host.listener.screenCleared = [&] { recorder.screenCleared(); };
-        game.host.listener.inputTaken = [&](orvix::engine::TakenInput kind, const QString &text) {
-            recorder.inputTaken(kind, text);
-        };
+        orvix::test::FollowWithRecorder(game, recorder);
         orvix::core::setRandomStart(7);
         recorder.begin(7);
         QString error;
