@@ -6,6 +6,7 @@
 #include "core/Routines.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +31,27 @@ int WordLengthOfType(const QString &adventureType)
 QString CutWord(const QString &word, int length)
 {
     return core::FirstCharacters(word, length);
+}
+
+QStringList WordsOfText(const QString &stored)
+{
+    static const QRegularExpression markup(u"<[^<>]*>|&[#A-Za-z0-9]+;"_s);
+    QString plain = stored;
+    plain.replace(markup, u" "_s);
+    QStringList out;
+    QString word;
+    for (const QChar ch : std::as_const(plain)) {
+        if (core::IsWordLetter(ch)) {
+            word += ch;
+            continue;
+        }
+        if (!word.isEmpty())
+            out << word;
+        word.clear();
+    }
+    if (!word.isEmpty())
+        out << word;
+    return out;
 }
 
 QString WordKey(const QString &word, int length)

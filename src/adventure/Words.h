@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <vector>
@@ -22,6 +23,10 @@ QString StoredWordTypeName(int type);
 // HEADLAMP, headlight and HEADL are one word, and ÜBERCOAT is übercoat and
 // ÜBERC. Every reader, writer, editor and the engine look words up by this key.
 QString WordKey(const QString &word, int length);
+// The words a stored text spells, in order: runs of letters (core::IsWordLetter).
+// Its tags and entities are no words of it, and a blank, a stored newline mark
+// or any other character that is no letter parts words.
+QStringList WordsOfText(const QString &stored);
 // The word as a type stores and reads it: its first `length` characters.
 QString CutWord(const QString &word, int length);
 // Whether every letter of `word` is one an 8-bit format written in

@@ -161,6 +161,11 @@ QString StringFunctions(const QString &text, const QString &names)
     return result;
 }
 
+bool IsWordLetter(QChar ch)
+{
+    return ch.isLetter() && ch != QChar(StoredNewlineMark);
+}
+
 QString CompressText(const QString &text)
 {
     // Most texts are visible ASCII parted by single blanks already: they
@@ -177,7 +182,7 @@ QString CompressText(const QString &text)
     bool lastBlank = false;
     for (QChar ch : text) {
         int code = codeOf(ch);
-        const bool letter = ch.isLetter() && ch != QChar(StoredNewlineMark);
+        const bool letter = IsWordLetter(ch);
         if (code < 32 || (code > 126 && !letter)) {
             ch = u' ';
             code = 32;

@@ -34,6 +34,10 @@ int ItemIndex(const QString &item, const QString &separator, const QString &list
 // Applies a comma list of named functions ("compress,trim") to the text in order.
 QString StringFunctions(const QString &text, const QString &names);
 
+// Whether `ch` is a letter of a word of a stored text: a letter, but never
+// the stored newline mark (a letter to Unicode), which parts words like a
+// blank. The one rule wherever a stored text is split into words.
+bool IsWordLetter(QChar ch);
 // Control characters and characters above code 126 become blanks, runs of
 // blanks one blank; letters above 126 (but the stored newline mark) stay, so
 // that a word keeps its letters.

@@ -8,8 +8,10 @@
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "adventure/LaidOutBreaks.h"
 #include "adventure/Words.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 #include "core/Markup.h"
 
 #include <QHash>
@@ -204,6 +206,9 @@ void readObjects(core::Connection &db, EngineState &s, bool orvix)
     s.objectsReplaced();
     s.intRamObjects.assign(size_t(s.O), 0);
     s.strObjTexts.assign(orvix ? 0 : size_t(s.O), QString());
+    s.strObjWords.assign(orvix ? 0 : size_t(s.O), QString());
+    const adventure::LaidOutBreaks layout =
+        orvix ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
     static const QString kFields[ObjectAttributes] = {u"ObjLoc"_s, u"ObjWeight"_s, u"ObjAttrN"_s, u"ObjNumNoun"_s,
                                                       u"ObjNumAdject"_s};
     for (const auto &row : r.rows) {
@@ -211,8 +216,10 @@ void readObjects(core::Connection &db, EngineState &s, bool orvix)
         const QString where = u"Table Objects, object "_s + QString::number(n);
         for (int a = 0; a < ObjectAttributes; ++a)
             s.setObject(n, a, storedInt16(row[size_t(a) + 1], where, kFields[a]));
-        if (!orvix)
+        if (!orvix) {
             s.strObjTexts[size_t(n)] = textOf(row[6]);
+            s.strObjWords[size_t(n)] = layout.words(core::Slot::Objects, n, s.strObjTexts[size_t(n)]);
+        }
     }
 }
 

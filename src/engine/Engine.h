@@ -165,6 +165,8 @@ public:
     // An object's text, and its name; each stays as it is until the next
     // call for any object (a caller that keeps it makes a copy).
     const QString &objectText(int obj);
+    // Its text as its words (see EngineState::strObjWords); objectText but in a Brenn game.
+    const QString &objectWords(int obj);
     const QString &ObjectDescription(int obj, int keepArticle);
     void PrintObjectDescription(int obj, int keepArticle);
     // `text` as shown with each "_" the name of object `obj`.

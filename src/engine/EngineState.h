@@ -194,6 +194,8 @@ struct EngineState
     std::vector<QString> strMessages;
     std::vector<std::array<QString, 2>> strSysMessages; // text, text without tags
     std::vector<QString> strObjTexts;
+    // The same as their words: the breaks a listing's layout made joined (see adventure/LaidOutBreaks.h).
+    std::vector<QString> strObjWords;
 
     std::vector<ProcessTable> processTables; // 0..P
     std::vector<int16_t> processItems;

@@ -2,7 +2,6 @@
 
 #include "Engine.h"
 #include "EngineError.h"
-#include "adventure/ScreenLines.h"
 #include "text/Markup.h"
 #include "text/TextOutput.h"
 
@@ -25,16 +24,21 @@ const QString &Engine::objectText(int obj)
     return m_readObjectText;
 }
 
+const QString &Engine::objectWords(int obj)
+{
+    if (m_brenn && !m_orvix && size_t(obj) < m_s.strObjWords.size())
+        return m_s.strObjWords[size_t(obj)];
+    return objectText(obj);
+}
+
 namespace {
 
 // An object's text as a name: its newline marks as blanks, its leading
-// article dropped (or lower-cased), up to its first full stop. A Brenn
-// game's text laid out for its screen first has the breaks the screen made
-// joined again, so a word broken at the last column is whole.
-QString nameOf(QString text, int keepArticle, bool brenn)
+// article dropped (or lower-cased), up to its first full stop. `text` is
+// the object's words (a Brenn game's text with the breaks its listing's
+// layout made joined again, so a word broken at the last column is whole).
+QString nameOf(QString text, int keepArticle)
 {
-    if (brenn)
-        text = adventure::JoinScreenLines(text);
     text.replace(core::coreState().strCurChr, u" "_s);
     text = core::StringFunctions(text, u"compress"_s);
     if (text.isEmpty())
@@ -61,13 +65,13 @@ const QString &Engine::ObjectDescription(int obj, int keepArticle)
     // Worked out once for each text of the object: "_" asks for it in every
     // message of every object of a DOALL.
     const QString &text = objectText(obj);
-    return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(text, keepArticle, m_brenn); });
+    return m_shown.objectName(obj, keepArticle != 0, text, [&] { return nameOf(objectWords(obj), keepArticle); });
 }
 
 const PreparedText &Engine::shownWithName(const QString &text, int obj)
 {
     const QString &objectRaw = objectText(obj);
-    return m_shown.messageWithName(text, obj, objectRaw, [&] { return nameOf(objectRaw, 0, m_brenn); });
+    return m_shown.messageWithName(text, obj, objectRaw, [&] { return nameOf(objectWords(obj), 0); });
 }
 
 void Engine::PrintObjectDescription(int obj, int keepArticle)

@@ -154,10 +154,18 @@ struct OrvRulesConversion
     {
         if (items.isEmpty())
             return;
-        report << QStringLiteral("  - ") + what + items.join(QStringLiteral(", "));
+        note(what, items);
         for (ConversionChange &change : changes)
             if (change.kind == kind && change.line < 0)
                 change.line = report.size() - 1;
+    }
+
+    // Writes the report's line `what` + `items` (none when there are no
+    // items), which names what was kept: no change.
+    void note(const QString &what, const QStringList &items)
+    {
+        if (!items.isEmpty())
+            report << QStringLiteral("  - ") + what + items.join(QStringLiteral(", "));
     }
 
     // The text written for `stored`, the text `number` of `table` holds.

@@ -3,11 +3,12 @@
 
 #include "OrvRulesParts.h"
 
-#include "adventure/ScreenLines.h"
+#include "adventure/LaidOutBreaks.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
+#include "core/CoreState.h"
+#include "core/TableCatalogue.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -22,18 +23,19 @@ namespace {
 struct TextSource
 {
     TextTable table;
+    int slot;
     const char16_t *item; // as the report names one of its texts
     const char16_t *sql;
     const char16_t *name, *key, *column; // the table, its number column and its text column
 };
 const TextSource TextSources[] = {
-    {TextTable::Message, u"Message", u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum", u"Messages", u"msgnum",
+    {TextTable::Message, core::Slot::Messages, u"Message", u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum", u"Messages", u"msgnum",
      u"msgmsg"},
-    {TextTable::SystemMessage, u"System Message", u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum",
+    {TextTable::SystemMessage, core::Slot::SystemMessages, u"System Message", u"SELECT smsgnum, smsgmsg FROM SystemMessages ORDER BY smsgnum",
      u"SystemMessages", u"smsgnum", u"smsgmsg"},
-    {TextTable::Location, u"Location", u"SELECT locnum, locdesc FROM Locations ORDER BY locnum", u"Locations",
+    {TextTable::Location, core::Slot::Locations, u"Location", u"SELECT locnum, locdesc FROM Locations ORDER BY locnum", u"Locations",
      u"locnum", u"locdesc"},
-    {TextTable::Object, u"Object", u"SELECT objnum, objdesc FROM Objects ORDER BY objnum", u"Objects", u"objnum",
+    {TextTable::Object, core::Slot::Objects, u"Object", u"SELECT objnum, objdesc FROM Objects ORDER BY objnum", u"Objects", u"objnum",
      u"objdesc"},
 };
 
@@ -48,34 +50,19 @@ core::RowChange TextSet(const TextSource &source, int number, const QVariant &be
     return {QString::fromUtf16(source.name), key, {{column, before}}, {{column, after}}};
 }
 
-// The letters of the words a text spells: its tags and entities are no
-// words of it.
-QStringList SpelledWords(const QString &text)
+bool HoldsBreak(const QString &text)
 {
-    static const QRegularExpression markup(u"<[^<>]*>|&[#A-Za-z0-9]+;"_s);
-    QString plain = text;
-    plain.replace(markup, u" "_s);
-    QStringList out;
-    QString word;
-    for (const QChar ch : std::as_const(plain)) {
-        if (ch.isLetter()) {
-            word += ch;
-            continue;
-        }
-        if (!word.isEmpty())
-            out << word;
-        word.clear();
-    }
-    if (!word.isEmpty())
-        out << word;
-    return out;
+    return text.contains(core::coreState().strCurChr) || text.contains(u'\n') || text.contains(u'\r');
 }
 
 } // namespace
 
 void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c)
 {
-    QStringList joined;
+    // Only the import that laid a text out knows the breaks it made: the
+    // record speaks for a text while it is as the import stored it.
+    const adventure::LaidOutBreaks layout = adventure::LaidOutBreaks::Read(db);
+    QStringList joined, kept;
     for (const TextSource &source : TextSources) {
         const QString item = QString::fromUtf16(source.item) + u' ';
         for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows) {
@@ -83,7 +70,9 @@ void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c)
             const QString stored = r[1].toString();
             if (source.table == TextTable::SystemMessage && c.silenced.contains(number))
                 continue;
-            const QString words = adventure::JoinScreenLines(stored);
+            const QString words = layout.words(source.slot, number, stored);
+            if (HoldsBreak(words))
+                kept << item + QString::number(number);
             if (words == stored)
                 continue;
             c.texts[{source.table, number}] = words;
@@ -92,9 +81,18 @@ void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c)
                                  {TextSet(source, number, stored, words)}});
         }
     }
-    c.say(u"written as their words, the line breaks that the 32 columns of the Brenn screen made (where a line "_s
-          u"fills them, inside a word too) joined again, and a break the author wrote kept (texts): "_s,
+    c.say(u"written as their words, the line breaks that the 32 columns of the Brenn screen made when the listing "_s
+          u"was imported (where a line filled them, inside a word too) joined again (texts): "_s,
           joined, ConversionKind::TextJoined);
+    // An adventure imported from a listing before the program kept the
+    // record cannot tell the layout's breaks from the author's: all stay.
+    const bool unrecorded =
+        !layout.kept() && db.scalar(u"SELECT source FROM Adventure LIMIT 1"_s).toString() == u"UnBrenn"_s;
+    c.note(unrecorded ? u"written with every line break as stored, the adventure having been imported from a "_s
+                        u"listing before the program recorded which breaks the 32 columns of the Brenn screen made "_s
+                        u"(import the listing again to have those joined): every break kept (texts with breaks): "_s
+                      : u"written with the line breaks the author wrote kept (texts with breaks): "_s,
+           kept);
 }
 
 void SilenceSystemMessages(core::Connection &db, OrvRulesConversion &c)
@@ -143,7 +141,7 @@ void ReadSpellings(core::Connection &db, const OrvRulesConversion &c, std::map<Q
 {
     for (const TextSource &source : TextSources)
         for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows)
-            for (const QString &spelled : SpelledWords(c.text(source.table, r[0].toInt(), r[1].toString()))) {
+            for (const QString &spelled : adventure::WordsOfText(c.text(source.table, r[0].toInt(), r[1].toString()))) {
                 if (spelled.size() <= Cut)
                     continue;
                 const auto w = words.find(adventure::WordKey(spelled, Cut));

@@ -23,6 +23,12 @@ const QString &ProgramExportEndMark();
 // and lacks the end mark was cut off.
 const QString &ProgramExportEndMarkPromise();
 
+// The start of a line that names the breaks a listing's layout made in a
+// text (see adventure/LaidOutBreaks.h), after the tables: "0|laidout|" then
+// the text's table number, its number and the breaks ("2|4|0,3"). A file
+// without such lines holds texts with the author's breaks only.
+const QString &ProgramExportLayoutPrefix();
+
 // The lines of the export file of the open adventure, without line ends.
 // Raises core::OrvixError on a dictionary or value the format cannot take.
 QStringList ProgramExportLines();

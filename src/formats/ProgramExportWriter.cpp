@@ -3,6 +3,7 @@
 
 #include "ProgramExport.h"
 
+#include "adventure/LaidOutBreaks.h"
 #include "core/AdoTypes.h"
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -32,6 +33,12 @@ const QString &ProgramExportEndMark()
 {
     static const QString mark = u"END"_s;
     return mark;
+}
+
+const QString &ProgramExportLayoutPrefix()
+{
+    static const QString prefix = u"0|laidout|"_s;
+    return prefix;
 }
 
 const QString &ProgramExportEndMarkPromise()
@@ -135,6 +142,13 @@ void ForEachExportLine(const std::function<void(const QString &line)> &line)
             }
         });
     }
+    // No field holds the breaks a listing's layout made: a line for each
+    // text the record still speaks for.
+    const adventure::LaidOutBreaks layout = adventure::LaidOutBreaks::Read(db);
+    for (const auto &e : layout.entries())
+        if (const auto text = adventure::StoredTextOf(db, e.slot, e.number); text && *text == e.text->laid)
+            line(ProgramExportLayoutPrefix() + QString::number(e.slot) + u'|' + QString::number(e.number) + u'|'
+                 + adventure::BreaksText(e.text->breaks));
     line(ProgramExportEndMark());
 }
 

@@ -184,7 +184,7 @@ QString foldedAscii(QString text)
 bool partsCondActWords(QChar c)
 {
     const char16_t u = c.unicode();
-    return u <= 32 || (u >= 127 && (!c.isLetter() || u == core::StoredNewlineMark));
+    return u <= 32 || (u >= 127 && !core::IsWordLetter(c));
 }
 
 // A character that parts the words of a drawstring: everything but visible

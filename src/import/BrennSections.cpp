@@ -7,6 +7,7 @@
 #include "ListingText.h"
 
 #include "adventure/EntryNumbers.h"
+#include "adventure/LaidOutBreaks.h"
 #include "adventure/StoredText.h"
 #include "core/Error.h"
 #include "core/CoreState.h"
@@ -14,6 +15,7 @@
 #include "core/Markup.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -287,8 +289,13 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     const bool kept = kind == TextKind::SystemMessages && section.number == 22;
     ReadListingText read = ReadBrennText(gathered, m_version, !kept);
     noteTextTags(kind, section, read.tags);
+    const QString text = stored(read.stored);
+    // The breaks the layout made are known here alone: recorded with the
+    // text, so that its words can be joined again where it is written.
+    static const int slots[] = {core::Slot::Objects, core::Slot::Locations, core::Slot::Messages,
+                                core::Slot::SystemMessages};
+    adventure::RecordLaidOutBreaks(db, slots[int(kind)], section.number, {text, read.layoutBreaks});
     if (kind == TextKind::SystemMessages) {
-        const QString text = stored(read.stored);
         if (db.scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum = ?"_s, {section.number}).toInt() > 0)
             db.execute(u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = ?"_s, {text, section.number});
         else
@@ -296,7 +303,6 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
         section.text.clear();
         return;
     }
-    const QString text = stored(read.stored);
     if (kind == TextKind::Objects)
         db.execute(u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objloc, "_s
                    u"objlocdesc, objweight, objattr, objattrn) VALUES (?, ?, '_', 255, '_', 255, 252, ?, 0, '', 0)"_s,

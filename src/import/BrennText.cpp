@@ -235,22 +235,30 @@ QString Plain(const std::vector<Unit> &units, const QString &mark)
 // word too; a blank that comes at the last column starts the next line. A
 // line that fills the columns and ends where the author ends it is followed
 // by the screen's own break, so the author's break shows an empty line, as
-// on the screen. Nothing else is added.
-QString LaidOut(const std::vector<Unit> &units, const QString &mark)
+// on the screen. Nothing else is added. `made` gets the number of each
+// break the screen made, counted among the text's breaks from 0 (the new
+// line a print comma begins is the author's).
+QString LaidOut(const std::vector<Unit> &units, const QString &mark, std::vector<int> &made)
 {
     QString out;
     out.reserve(qsizetype(units.size()) + qsizetype(units.size()) / ScreenColumns + 8);
     int column = 0;
+    int breaks = 0;
+    const auto newLine = [&](bool screens) {
+        if (screens)
+            made.push_back(breaks);
+        ++breaks;
+        out += mark;
+        column = 0;
+    };
     for (const Unit &u : units) {
         switch (u.kind) {
         case Unit::Blank:
         case Unit::Char:
         case Unit::Tag: {
             const int width = u.kind == Unit::Tag ? u.width : 1;
-            if (width > 0 && column >= ScreenColumns) {
-                out += mark;
-                column = 0;
-            }
+            if (width > 0 && column >= ScreenColumns)
+                newLine(true);
             if (u.kind == Unit::Tag)
                 out += u.stored;
             else
@@ -263,15 +271,13 @@ QString LaidOut(const std::vector<Unit> &units, const QString &mark)
                 out += u"<TAB>"_s;
                 column = TabColumn;
             } else {
-                out += mark;
-                column = 0;
+                newLine(false);
             }
             break;
         case Unit::Break:
             if (column >= ScreenColumns)
-                out += mark;
-            out += mark;
-            column = 0;
+                newLine(true);
+            newLine(false);
             break;
         }
     }
@@ -302,7 +308,7 @@ ReadListingText Read(const QString &text, bool escapes, bool layout)
         units.push_back({Unit::Break, {}, {}, 0});
         start = end + mark.size();
     }
-    read.stored = layout ? LaidOut(units, mark) : Plain(units, mark);
+    read.stored = layout ? LaidOut(units, mark, read.layoutBreaks) : Plain(units, mark);
     return read;
 }
 
@@ -333,7 +339,12 @@ QString ConvertUnBrennDesc(const QString &text, const QString &listingVersion)
 
 QString ConvertTabs(const QString &text)
 {
-    return Read(text, true, true).stored;
+    return LayOut(text).stored;
+}
+
+ReadListingText LayOut(const QString &text)
+{
+    return Read(text, true, true);
 }
 
 } // namespace orvix::import

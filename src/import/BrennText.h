@@ -25,6 +25,10 @@ struct ReadListingText
 {
     QString stored;
     std::vector<HandedOnTag> tags;
+    // Which of the breaks of `stored` (its newline marks, counted from 0)
+    // are those the 32 columns of the layout made, in order: none when the
+    // text was not laid out. Every other break is the author's.
+    std::vector<int> layoutBreaks;
 };
 
 // A text of a Brenn listing read whole, in the program's marked-up form:
@@ -45,5 +49,7 @@ QString ConvertUnBrennDesc(const QString &text, const QString &listingVersion);
 // A text without a margin laid out in 32 columns (the stored newline mark
 // separates lines).
 QString ConvertTabs(const QString &text);
+// The same with the breaks the layout made.
+ReadListingText LayOut(const QString &text);
 
 } // namespace orvix::import

@@ -4,6 +4,7 @@
 #include "ImportReporter.h"
 #include "ListingText.h"
 
+#include "adventure/LaidOutBreaks.h"
 #include "core/CoreState.h"
 #include "core/DefinitionsReader.h"
 #include "core/Database.h"
@@ -91,6 +92,9 @@ void WriteSettings(const BrennListingReader &reader)
                u"source = ?"_s,
                {core::coreState().AdventureType, reader.UseGraphics(), reader.UseCharSets(), false, u"UnBrenn"_s});
     db.execute(u"UPDATE System SET flagchange = ?"_s, {true});
+    // The adventure holds the record of its layout breaks, none for a listing
+    // not laid out: a later reading knows every other break is the author's.
+    adventure::KeepLaidOutBreaks(db);
     core::coreState().UseGraphics = reader.UseGraphics();
     core::coreState().UseCharSets = reader.UseCharSets();
 }

@@ -1,6 +1,7 @@
 #include "AdventureGenerator.h"
 
 #include "adventure/CondActText.h"
+#include "adventure/LaidOutBreaks.h"
 #include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -546,6 +547,7 @@ void Generator::addListingShapes(SeededDice &dice)
         if (dice.chance(20))
             spelled << whole();
     }
+    // Laid out as the import lays a listing's text out, the breaks it made recorded as the import records them.
     const auto laidOut = [&](int words) {
         QStringList out;
         for (int i = 0; i < words; ++i) {
@@ -557,18 +559,27 @@ void Generator::addListingShapes(SeededDice &dice)
                 out << dice.pick(spelled);
         }
         out.first()[0] = out.first().at(0).toUpper();
-        return import::ConvertTabs(out.join(u' ') + u'.');
+        return import::LayOut(out.join(u' ') + u'.');
     };
+    const auto setText = [&](int slot, const QString &sql, int number, int words) {
+        const import::ReadListingText text = laidOut(words);
+        exec(sql, {text.stored, number});
+        adventure::RecordLaidOutBreaks(db(), slot, number, {text.stored, text.layoutBreaks});
+    };
+    adventure::KeepLaidOutBreaks(db());
     if (dice.chance(70)) {
         for (int location : m_newLocations)
             if (dice.chance(60))
-                exec(u"UPDATE Locations SET locdesc = ? WHERE locnum = ?"_s, {laidOut(dice.between(6, 24)), location});
+                setText(core::Slot::Locations, u"UPDATE Locations SET locdesc = ? WHERE locnum = ?"_s, location,
+                        dice.between(6, 24));
         for (int message : m_messages)
             if (dice.chance(30))
-                exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = ?"_s, {laidOut(dice.between(4, 16)), message});
+                setText(core::Slot::Messages, u"UPDATE Messages SET msgmsg = ? WHERE msgnum = ?"_s, message,
+                        dice.between(4, 16));
         for (int object : m_objects)
             if (dice.chance(20))
-                exec(u"UPDATE Objects SET objdesc = ? WHERE objnum = ?"_s, {laidOut(dice.between(2, 6)), object});
+                setText(core::Slot::Objects, u"UPDATE Objects SET objdesc = ? WHERE objnum = ?"_s, object,
+                        dice.between(2, 6));
     }
     if (dice.chance(50))
         exec(u"DELETE FROM SystemMessages WHERE smsgnum >= ?"_s, {dice.between(32, 36)});

@@ -2,13 +2,13 @@
 
 #include "AdventureGenerator.h"
 
-#include "adventure/ScreenLines.h"
+#include "adventure/LaidOutBreaks.h"
 #include "adventure/Words.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/TableCatalogue.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,13 +77,12 @@ QHash<QString, QStringList> WholeSpellings(int length)
     for (const auto &r : core::AdventureConnection().query(u"SELECT Word FROM Vocabulary WHERE voctypen IN (0, 2)"_s).rows)
         if (r[0].toString().size() == length)
             words.insert(adventure::WordKey(r[0].toString(), length));
-    static const QRegularExpression markup(u"<[^<>]*>|&[#A-Za-z0-9]+;"_s);
-    static const QRegularExpression notLetters(u"[^\\p{L}]+"_s);
-    for (const QString &sql : {u"SELECT msgmsg FROM Messages"_s, u"SELECT locdesc FROM Locations"_s,
-                               u"SELECT objdesc FROM Objects"_s})
+    const adventure::LaidOutBreaks layout = adventure::LaidOutBreaks::Read(core::AdventureConnection());
+    for (const auto &[slot, sql] : {std::pair{int(core::Slot::Messages), u"SELECT msgnum, msgmsg FROM Messages"_s},
+                                    std::pair{int(core::Slot::Locations), u"SELECT locnum, locdesc FROM Locations"_s},
+                                    std::pair{int(core::Slot::Objects), u"SELECT objnum, objdesc FROM Objects"_s}})
         for (const auto &r : core::AdventureConnection().query(sql).rows)
-            for (const QString &token :
-                 adventure::JoinScreenLines(r[0].toString()).replace(markup, u" "_s).split(notLetters, Qt::SkipEmptyParts))
+            for (const QString &token : adventure::WordsOfText(layout.words(slot, r[0].toInt(), r[1].toString())))
                 if (const QString key = adventure::WordKey(token, length); token.size() > length && words.contains(key)
                                                                           && !out[key].contains(token))
                     out[key] << token;

@@ -1,4 +1,4 @@
-#include "adventure/ScreenLines.h"
+#include "adventure/LaidOutBreaks.h"
 #include "core/CoreState.h"
 #include "import/BrennText.h"
 
@@ -129,6 +129,14 @@ TEST(BrennText, LongTextsTakeTimeInProportionToTheirLength)
     EXPECT_EQ(broken.count(u'z'), Size);
 }
 
+// The words of a laid-out text: its breaks that the layout made (as the
+// reading records them) joined again.
+QString Joined(const QString &listing, const QString &version = u"0.8.2"_s)
+{
+    const import::ReadListingText read = import::ReadBrennText(listing, version);
+    return adventure::JoinedAt(read.stored, read.layoutBreaks);
+}
+
 // A laid-out text joined again gives the words of the listing: the breaks
 // the 32 columns made go, those the author wrote and a tab's stay.
 TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
@@ -155,20 +163,27 @@ TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
         {u"      Score<,>is kept here, on the wall of the lighthouse."_s,
          u"Score<TAB>is kept here, on the wall of the lighthouse."_s},
         {u"      A long enough line<,>x"_s, u"A long enough line¶x"_s},
+        // The new line a print comma begins right after a full line is the author's too.
+        {u"      This line is 32 characters long.<,>comma word."_s, u"This line is 32 characters long.¶comma word."_s},
+        {u"      This line is 32 characters long.<BR><,>comma word."_s,
+         u"This line is 32 characters long.¶<TAB>comma word."_s},
         // Entities and character codes take a column each.
         {u"      A sign: &lt;&lt; TOLL &pound;5 &amp; more &gt;&gt; on the gate of the lighthouse."_s,
          u"A sign: &lt;&lt; TOLL <#=96>5 &amp; more &gt;&gt; on the gate of the lighthouse."_s},
         // A text that was never laid out is as it was.
         {u"      short"_s, u"short"_s},
     };
-    for (const auto &c : cases) {
-        const QString stored = import::ConvertUnBrennDesc(Marked(c.listing), u"0.8.2"_s);
-        EXPECT_EQ(adventure::JoinScreenLines(stored), Marked(c.joined)) << c.listing.toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(Joined(Marked(c.listing)), Marked(c.joined)) << c.listing.toStdString();
+    // A listing of another version is not laid out: every break is the
+    // author's, after a line of 32 characters too.
+    const QString full = u"Welcome to my little Brenn game!"_s;
+    for (const QString &version : {u"0.8.3"_s, u"0.8.1"_s, u"1.0"_s}) {
+        const import::ReadListingText read =
+            import::ReadBrennText(Marked(u"      "_s + full + u"¶      which I typed.<BR>Bye."_s), version);
+        EXPECT_EQ(read.stored, Marked(full + u"¶which I typed.¶Bye."_s)) << version.toStdString();
+        EXPECT_TRUE(read.layoutBreaks.empty()) << version.toStdString();
     }
-    // The program's own texts, never laid out, with a line shorter than the
-    // screen: unchanged, the same object.
-    const QString own = Marked(u"A short line.¶Another."_s);
-    EXPECT_EQ(adventure::JoinScreenLines(own), own);
 }
 
 // A break the author wrote stays wherever it falls: after a line of 30, 31,
@@ -191,8 +206,7 @@ TEST(BrennText, AnAuthorsBreakStaysAfterALineOfAnyLength)
         for (const auto &b : breaks) {
             const QString listing = u"      "_s + line + b.listing + u"Gears turn."_s;
             const QString stored = import::ConvertUnBrennDesc(Marked(listing), u"0.8.2"_s);
-            EXPECT_EQ(adventure::JoinScreenLines(stored), Marked(line + b.author + u"Gears turn."_s))
-                << listing.toStdString();
+            EXPECT_EQ(Joined(Marked(listing)), Marked(line + b.author + u"Gears turn."_s)) << listing.toStdString();
             const QString screen = line.size() == 32 ? line + u"¶"_s : line.size() == 33 ? line.left(32) + u"¶."_s : line;
             EXPECT_EQ(stored, Marked(screen + b.author + u"Gears turn."_s)) << listing.toStdString();
         }
@@ -219,7 +233,7 @@ TEST(BrennText, EveryLaidOutWordIsWholeAgain)
         words.replace(u"<BR>"_s, u" "_s);
         static const QRegularExpression tags(u"<[^>]*>"_s);
         const auto plain = [](QString text) { return text.remove(tags); };
-        const QString joined = adventure::JoinScreenLines(import::ConvertUnBrennDesc(listing, u"0.8.2"_s));
+        const QString joined = Joined(listing);
         EXPECT_EQ(plain(joined).split(apart, Qt::SkipEmptyParts), plain(words).split(apart, Qt::SkipEmptyParts))
             << listing.toStdString();
     }
