@@ -150,11 +150,16 @@ public:
     void description(const QString &label, qint64 number, const QString &text, bool asComment = false)
     {
         lines << Numbered(label, number, label.trimmed());
-        if (asComment)
-            lines << u"; "_s + core::NormalizeNewlines(text).replace(core::coreState().strCurChr, u"^{7}"_s);
-        else
-            lines << OrvTextFromStored(text);
-        lines << QString();
+        QString written = asComment
+                              ? u"; "_s + core::NormalizeNewlines(text).replace(core::coreState().strCurChr, u"^{7}"_s)
+                              : OrvTextFromStored(text);
+        // The one line a text cannot be: the dash line that ends a section.
+        if (written == kDash) {
+            m_reporter.addToStatusCR(label.trimmed() + u" "_s + QString::number(number)
+                                     + u" is left out: its text is the line of dashes that ends a section of the extract"_s);
+            written.clear();
+        }
+        lines << written << QString();
     }
 
     void generalData();

@@ -57,7 +57,8 @@ struct AceTagTable
 // table of the open database (or `tags`, read from it before); colour values
 // become colour indexes, "</color>" the program's "<ink>" (the ink the text
 // began in), and a tag whose colour is none of the format's is left out (the
-// source reader refuses such a text first: see AceTagFindings). The letters 229 and 230 become "<" and ">", as the format uses them.
+// source reader refuses such a text first: see AceTagFindings). Every other
+// character stays as it is: no letter becomes a bracket.
 QString ConvertACETags(const QString &text);
 QString ConvertACETags(const QString &text, const AceTagTable &tags);
 // What ConvertACETags cannot take in an ACE text, one item each: a tag
@@ -84,7 +85,8 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &parameters);
 // The stored text of one text entry from its source lines (comments cut):
 // lines joined with a blank, a blank line a new paragraph (the stored
 // newline mark) unless it is the text's only line, a TAB the tab tag "<tab>",
-// "&" "&amp;", a "<" or ">" that opens or closes no tag its entity, and for an ACE source its tags converted
+// the program's entities kept (see PcSourceNotation.h), any other "&"
+// "&amp;", a "<" or ">" that opens or closes no tag its entity, and for an ACE source its tags converted
 // (through `tags`, or the open database's Codes when none are given).
 QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags = nullptr);
 // `text` with each "<" that opens no tag and each ">" that closes none as

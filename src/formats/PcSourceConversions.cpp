@@ -107,7 +107,7 @@ QString ConvertACETags(const QString &source, const AceTagTable &tags)
         from = p2 + 1;
     }
     text += QStringView(source).sliced(from);
-    return text.replace(QChar(229), u'<').replace(QChar(230), u'>');
+    return text;
 }
 
 std::vector<AceTagFinding> AceTagFindings(const QString &text)

@@ -3,6 +3,7 @@
 
 #include "ImportTarget.h"
 #include "PcSource.h"
+#include "PcSourceNotation.h"
 #include "PcSourceReading.h"
 
 #include "core/Connection.h"
@@ -75,11 +76,12 @@ QString SourceReader::nextLine()
 
 void SourceReader::cutReadComment(QString &line)
 {
-    const qsizetype at = line.indexOf(m_comment);
+    // Inside a text section every line but a header is a line of a text,
+    // where the ";" that closes one of the program's entities is no comment.
+    const bool textLine = m_state >= 3 && m_state <= 6 && !line.startsWith(u'/');
+    const qsizetype at = textLine ? SourceCommentStart(line, m_comment.at(0)) : line.indexOf(m_comment);
     if (at < 0)
         return;
-    // Inside a text section every line but a header is a line of a text.
-    const bool textLine = m_state >= 3 && m_state <= 6 && !line.startsWith(u'/');
     if (textLine)
         report(QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
                + u": \""_s + m_comment + u"\" begins a comment in "_s + (m_ace ? u"an ACE"_s : u"a PC Orv"_s)

@@ -137,11 +137,6 @@ void SourceReader::storeText()
                                   + u": \""_s + core::QuotedStart(PrintableOnly(m_entryLines.at(k))) + u"\""_s};
             report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding.text);
         }
-        // The format keeps these two letters for the brackets of its tags.
-        const QString &line = m_entryLines.at(k);
-        if (line.contains(QChar(229)) || line.contains(QChar(230)))
-            report(at + m_textType + u" "_s + QString::number(n) + u": the letters "_s + QChar(229) + u" and "_s
-                   + QChar(230) + u" are read as \"<\" and \">\", as the ACE format uses them"_s);
     }
     if (const auto row = rowOf(t.table, t.key, n)) {
         QString set = t.field + u" = ?"_s;

@@ -2,6 +2,7 @@
 // source reader and by the writer's check of what will read back.
 
 #include "PcSource.h"
+#include "PcSourceNotation.h"
 
 #include "adventure/StoredText.h"
 #include "core/CoreState.h"
@@ -30,7 +31,7 @@ QString EscapeLoneBrackets(const QString &text)
                 nextOpen = text.indexOf(u'<', i + 1);
             sought = true;
             const QChar first = i + 1 < text.size() ? text.at(i + 1) : QChar();
-            const bool opensTag = first.isLetter() || first == u'/' || first == u'#';
+            const bool opensTag = OpensSourceTag(first);
             if (opensTag && close > i + 1 && (nextOpen < 0 || close < nextOpen)) {
                 out += QStringView(text).sliced(i, close - i + 1);
                 i = close;
@@ -73,7 +74,7 @@ QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags
         }
         ++lineCount;
         line.replace(u'\t', adventure::TabTag());
-        line.replace(u"&"_s, u"&amp;"_s);
+        line = SourceLineAsStored(line);
         if (lineCount >= 2)
             text += u' ';
         text += line;

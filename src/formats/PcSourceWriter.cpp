@@ -3,6 +3,7 @@
 
 #include "OrvRulesConversion.h"
 #include "PcSource.h"
+#include "PcSourceNotation.h"
 #include "PcSourceWords.h"
 
 #include "adventure/CondActLookup.h"
@@ -87,6 +88,7 @@ private:
     ReadBackWords m_words;
     int m_wordLength = 5; // the written adventure's
     QStringList m_changedTexts; // texts the reader will not give back as stored
+    QStringList m_leftOutTexts; // texts holding a character the source cannot hold, with it
     QStringList m_lostEntries;  // entries the reader will not give back
     QStringList m_changedExits, m_changedObjects, m_changedEntries; // a word of theirs reads back as another
     QStringList m_wordLostEntries; // not written: a word of theirs reads back as no word of its kind
@@ -106,27 +108,6 @@ QString WithoutTags(const QString &stored)
         text.remove(open, close - open + 1);
     }
     return text;
-}
-
-// The paragraph as the source writes it. The reader writes every "&" as
-// "&amp;" and every "<" or ">" outside a tag as its entity, so those are
-// written as plain characters; "&sp;" as the blank it shows.
-QString PlainParagraph(const QString &paragraph)
-{
-    QString plain = paragraph;
-    plain.replace(u"&amp;"_s, u"&"_s);
-    plain.replace(u"&sp;"_s, u" "_s);
-    QString characters = plain;
-    characters.replace(u"&lt;"_s, u"<"_s);
-    characters.replace(u"&gt;"_s, u">"_s);
-    // Where the characters would come back as a tag, the entities stay.
-    QString back = characters;
-    back.replace(u"&"_s, u"&amp;"_s);
-    QString expected = plain;
-    expected.replace(u"&"_s, u"&amp;"_s);
-    expected.replace(u"&amp;lt;"_s, u"&lt;"_s);
-    expected.replace(u"&amp;gt;"_s, u"&gt;"_s);
-    return EscapeLoneBrackets(back) == expected ? characters : plain;
 }
 
 // A text line that begins with "/" would start the next entry. A wrapped
@@ -217,8 +198,16 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
         return;
     const QStringList paragraphs = text.split(mark);
     QStringList written;
+    // The comment mark has no other form in a source: the text is left out,
+    // named with it, rather than written for the reader to cut.
+    const QChar comment = asComments ? QChar() : u';';
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const QString plain = PlainParagraph(paragraphs.at(i));
+        QChar unwritable;
+        const QString plain = SourceTextLine(paragraphs.at(i), comment, &unwritable);
+        if (!unwritable.isNull()) {
+            m_leftOutTexts << what + u" (\""_s + unwritable + u"\")"_s;
+            return;
+        }
         if (!plain.isEmpty()) {
             QStringList lines = WrapAtBlanks(plain, 60);
             std::vector<bool> cutInWord(size_t(lines.size()), false);
@@ -233,8 +222,8 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
         m_lines << (asComments ? u"; "_s + line : line);
     if (asComments)
         return;
-    // What the reader makes of these lines: each is cut at ";", and one
-    // that begins with "/" starts the next entry.
+    // What the reader makes of these lines: each is cut where a comment
+    // would begin, and one that begins with "/" starts the next entry.
     QStringList readBack;
     bool endsEarly = false;
     for (const QString &line : std::as_const(written)) {
@@ -242,7 +231,7 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
             endsEarly = true;
             break;
         }
-        readBack << line.section(u';', 0, 0);
+        readBack << line.left(SourceCommentStart(line, u';'));
     }
     QString expected = text;
     expected.replace(u'\t', adventure::TabTag());
@@ -575,8 +564,9 @@ void Writer::reportLosses()
         if (!items.isEmpty())
             m_reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
-    report(m_changedTexts, u"text(s) will read back changed (a \";\" ends a line of the source, a paragraph beginning "_s
-                           u"\"/\" is written after a blank, \"&sp;\" becomes a blank)"_s);
+    report(m_changedTexts, u"text(s) will read back changed (a paragraph beginning \"/\" is written after a blank)"_s);
+    report(m_leftOutTexts, u"text(s) left out, each holding a character a PC ORV source cannot hold (\";\" begins "_s
+                           u"a comment)"_s);
     report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
     report(m_words.cut, u"word(s) will read back cut to five letters"_s);
     ReportFiveLetterWordLosses(m_reporter,

@@ -208,6 +208,8 @@ private:
         HandedOnTag tag;
     };
     std::vector<TextTag> m_textTags;
+    // The program's tag names (lower case), read once from the new adventure.
+    std::optional<QSet<QString>> m_programTags;
     // Pictures written by this import, for the closing check.
     QList<int> m_pictures;
 };

@@ -287,7 +287,12 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     const auto stored = [](QString text) { return text.replace(u'\t', adventure::TabTag()); };
     // System message 22 keeps its percent signs and its lines as written.
     const bool kept = kind == TextKind::SystemMessages && section.number == 22;
-    ReadListingText read = ReadBrennText(gathered, m_version, !kept);
+    if (!m_programTags) {
+        m_programTags.emplace();
+        for (const auto &r : db.query(u"SELECT lower(OrvixTag) FROM Codes WHERE OrvixTag <> ''"_s).rows)
+            m_programTags->insert(r[0].toString());
+    }
+    ReadListingText read = ReadBrennText(gathered, m_version, !kept, *m_programTags);
     noteTextTags(kind, section, read.tags);
     const QString text = stored(read.stored);
     // The breaks the layout made are known here alone: recorded with the
@@ -336,6 +341,10 @@ void BrennListingReader::checkTextTags()
         QString reason;
         if (core::ValidateTag(t.tag.tag.mid(1, t.tag.tag.size() - 2), reason))
             continue;
+        // The brackets themselves are written as the notation's entities.
+        if (t.tag.written.startsWith(u'<') && t.tag.written.endsWith(u'>'))
+            reason += u" (to show the brackets themselves, write &lt;"_s + t.tag.written.mid(1, t.tag.written.size() - 2)
+                      + u"&gt;)"_s;
         throw ListingFault(t.line, t.text + u", its text at \""_s + t.tag.written + u"\": "_s + reason + u": \""_s
                                        + core::QuotedStart(m_stream->lineAt(t.line).trimmed()) + u"\""_s);
     }

@@ -6,6 +6,7 @@
 #include "repair/VersionText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,8 +71,9 @@ int TagWidth(const QString &tag)
 class NotationReader
 {
 public:
-    NotationReader(bool escapes, std::vector<Unit> &units, std::vector<HandedOnTag> &tags)
-        : m_escapes(escapes), m_units(units), m_tags(tags) {}
+    NotationReader(bool escapes, const QSet<QString> &programTags, std::vector<Unit> &units,
+                   std::vector<HandedOnTag> &tags)
+        : m_escapes(escapes), m_programTags(programTags), m_units(units), m_tags(tags) {}
 
     void readLine(QStringView line, int lineIndex);
 
@@ -79,6 +81,10 @@ private:
     qsizetype percent(QStringView line, qsizetype at);
     qsizetype entity(QStringView line, qsizetype at);
     qsizetype bracket(QStringView line, qsizetype at);
+    // True when the text between a "<" and its ">" is a tag: a name of the
+    // notation's or the program's follows the "<", or the whole of it is
+    // shaped as a tag ("ZZZ", "ZZZ=1"), which the checks of tags refuse.
+    bool isTag(QStringView body) const;
     void character(QChar c) { m_units.push_back({c == u' ' ? Unit::Blank : Unit::Char, c, {}, 0}); }
     void tag(const QString &stored, const QString &written)
     {
@@ -87,6 +93,7 @@ private:
     }
 
     bool m_escapes;
+    const QSet<QString> &m_programTags;
     std::vector<Unit> &m_units;
     std::vector<HandedOnTag> &m_tags;
     int m_line = 0;
@@ -162,8 +169,24 @@ qsizetype NotationReader::entity(QStringView line, qsizetype at)
     return at + 1;
 }
 
+bool NotationReader::isTag(QStringView body) const
+{
+    const qsizetype slash = body.startsWith(u'/') ? 1 : 0;
+    qsizetype end = slash;
+    if (end < body.size() && (body.at(end) == u'#' || body.at(end) == u','))
+        ++end;
+    else if (end < body.size() && body.at(end).isLetter())
+        while (end < body.size() && body.at(end).isLetterOrNumber())
+            ++end;
+    if (end == slash)
+        return false;
+    static const QSet<QString> notation{u"br"_s, u"blink"_s, u"/blink"_s, u"tab"_s, u","_s};
+    const QString name = body.first(end).toString().toLower();
+    return notation.contains(name) || m_programTags.contains(name) || end == body.size() || body.at(end) == u'=';
+}
+
 // A "<" opens a tag when a ">" closes it on the line, with no "<" between,
-// and a letter, "/", "#" or "," follows it; otherwise it is itself.
+// and what stands between them is a tag (see isTag); otherwise it is itself.
 qsizetype NotationReader::bracket(QStringView line, qsizetype at)
 {
     if (m_close != -2 && m_close < at)
@@ -174,14 +197,12 @@ qsizetype NotationReader::bracket(QStringView line, qsizetype at)
         m_open = line.indexOf(u'<', at + 1);
     if (m_open < 0)
         m_open = -2;
-    const QChar first = at + 1 < line.size() ? line.at(at + 1) : QChar();
-    const bool opens = m_close >= 0 && (m_open < 0 || m_open > m_close)
-                       && (first.isLetter() || first == u'/' || first == u'#' || first == u',');
-    if (!opens) {
+    const bool closed = m_close >= 0 && (m_open < 0 || m_open > m_close);
+    const QStringView body = closed ? line.mid(at + 1, m_close - at - 1) : QStringView();
+    if (!closed || !isTag(body)) {
         character(u'<');
         return at + 1;
     }
-    const QStringView body = line.mid(at + 1, m_close - at - 1);
     const QString name = body.toString().toUpper();
     const qsizetype next = m_close + 1;
     if (name == u"BR"_s) {
@@ -292,13 +313,13 @@ bool LaysOut(const QString &listingVersion)
     return numbers.match(version).hasMatch() && repair::CompareVersions(version, u"0.8.2"_s) == 0;
 }
 
-ReadListingText Read(const QString &text, bool escapes, bool layout)
+ReadListingText Read(const QString &text, bool escapes, bool layout, const QSet<QString> &programTags)
 {
     const QString mark = core::coreState().strCurChr;
     ReadListingText read;
     std::vector<Unit> units;
     units.reserve(size_t(text.size()));
-    NotationReader reader(escapes, units, read.tags);
+    NotationReader reader(escapes, programTags, units, read.tags);
     qsizetype start = 0;
     for (int index = 0;; ++index) {
         const qsizetype end = mark.isEmpty() ? -1 : text.indexOf(mark, start);
@@ -327,9 +348,11 @@ QString WithoutListingMargin(const QString &text)
     return lines.join(mark);
 }
 
-ReadListingText ReadBrennText(const QString &text, const QString &listingVersion, bool escapesAndLayout)
+ReadListingText ReadBrennText(const QString &text, const QString &listingVersion, bool escapesAndLayout,
+                              const QSet<QString> &programTags)
 {
-    return Read(WithoutListingMargin(text), escapesAndLayout, escapesAndLayout && LaysOut(listingVersion));
+    return Read(WithoutListingMargin(text), escapesAndLayout, escapesAndLayout && LaysOut(listingVersion),
+                programTags);
 }
 
 QString ConvertUnBrennDesc(const QString &text, const QString &listingVersion)
@@ -344,7 +367,7 @@ QString ConvertTabs(const QString &text)
 
 ReadListingText LayOut(const QString &text)
 {
-    return Read(text, true, true);
+    return Read(text, true, true, {});
 }
 
 } // namespace orvix::import

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -33,15 +34,19 @@ struct ReadListingText
 
 // A text of a Brenn listing read whole, in the program's marked-up form:
 // the margin taken from every line; the notation's entities the characters
-// they name and its tags the program's; a "<" or ">" that opens or closes no
-// tag, and an "&" that opens no entity, the character itself (written once
-// in the program's mark-up); tab counts and percent escapes resolved; and,
+// they name and its tags the program's; a "<" opens a tag only where a ">"
+// closes it on its line and a tag name follows it (the notation's, one of
+// `programTags`, lower case, or a name alone or before "=" that no tag has,
+// handed on for the checks of tags to refuse); any other "<", a ">" that
+// closes no tag, and an "&" that opens no entity, is the character itself
+// (written once in the program's mark-up); tab counts and percent escapes resolved; and,
 // for listings of version "0.8.2", the words laid out in the 32 columns of
 // the Spectrum screen. No blank is added, and every break the listing
 // holds stays where it stands. Without `escapesAndLayout` (a text the
 // listing keeps as written) a percent sign is itself and nothing is laid
 // out. Lines are separated by the stored newline mark on the way in and out.
-ReadListingText ReadBrennText(const QString &text, const QString &listingVersion, bool escapesAndLayout = true);
+ReadListingText ReadBrennText(const QString &text, const QString &listingVersion, bool escapesAndLayout = true,
+                              const QSet<QString> &programTags = {});
 
 // The stored text alone.
 QString ConvertUnBrennDesc(const QString &text, const QString &listingVersion);

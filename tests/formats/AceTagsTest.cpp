@@ -43,7 +43,8 @@ TEST_F(AceTagsTest, EachFormOfTagConverts)
         {u"<B>upper</B><FONT=2>"_s, u"<bright>upper</bright><set=2>"_s},
         {u"<COLOR=Bright Red>flame</COLOR> <color=yellow>x</color>"_s, u"<ink=10>flame<ink> <ink=6>x<ink>"_s},
         {u"<bgcolor=red>p</bgcolor>"_s, u"<paper=2>p"_s},
-        {u"Sm"_s + a + u"rg"_s + ae + u"s"_s, u"Sm<rg>s"_s},
+        // Letters are letters: å and æ (229 and 230) never become brackets.
+        {u"Sm"_s + a + u"rg"_s + ae + u"s"_s, u"Sm"_s + a + u"rg"_s + ae + u"s"_s},
         {u"<tab><center><size=3>"_s, u"<tab><center><size=3>"_s},
     };
     for (const auto &[in, out] : cases)

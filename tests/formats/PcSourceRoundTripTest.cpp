@@ -380,8 +380,7 @@ TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
 
 // The system messages of a starting adventure (the input mark, the blank
 // that stands for the cursor, the texts that begin or end with a blank) come
-// back as stored. A source has no entities: the report names those whose
-// "&sp;" come back as the blank it shows, and nothing else changes.
+// back as stored, their entities ("&sp;") too, and the report names none.
 TEST_F(PcSourceRoundTrip, StartingSystemMessagesComeBackAsStored)
 {
     for (const QString &type : {u"ORV"_s, u"Orvix"_s, u"Brenn"_s}) {
@@ -406,10 +405,8 @@ TEST_F(PcSourceRoundTrip, StartingSystemMessagesComeBackAsStored)
                 EXPECT_EQ(back.at(number), QString()) << number;
                 continue;
             }
-            const QString shown = QString(text).replace(u"&sp;"_s, u" "_s);
-            EXPECT_EQ(back.at(number).toStdString(), (isNamed ? shown : text).toStdString())
-                << number << (isNamed ? " (named)" : "");
-            EXPECT_EQ(isNamed, shown != text) << number;
+            EXPECT_EQ(back.at(number).toStdString(), text.toStdString()) << number;
+            EXPECT_FALSE(isNamed) << number;
         }
         core::CloseDatabase();
     }

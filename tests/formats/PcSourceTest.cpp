@@ -5,6 +5,7 @@
 
 #include "adventure/CondActText.h"
 #include "formats/PcSource.h"
+#include "formats/UnOrvText.h"
 
 #include <QRegularExpression>
 
@@ -411,9 +412,9 @@ TEST_F(PcSourceTest, WriterNamesWhatWillNotReadBack)
     create(u"ORV"_s, u"losses.tqx"_s);
     for (const QString &table : {u"Messages"_s, u"SystemMessages"_s, u"Objects"_s, u"Locations"_s, u"ProcessTables"_s})
         exec(u"DELETE FROM "_s + table);
-    // A ";" cuts the first; the second's entities come back as plain
-    // characters; the third's would come back as a tag, so they are
-    // written as entities, which a ";" cuts.
+    // The source cannot hold the first's ";": it is left out, named; the
+    // second's entities are written as plain characters; the third's "<"
+    // would open a tag, so it is written as its entity.
     exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (700, 'Saved; LOAD brings it back.'), "
          u"(701, '1 &lt; 2 &gt; 0'), (702, 'A &lt;b&gt; tag')"_s);
     exec(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, numericcondacts) VALUES "
@@ -421,8 +422,12 @@ TEST_F(PcSourceTest, WriterNamesWhatWillNotReadBack)
     RecordingReporter r;
     const QString file = tempPath(u"losses.sce"_s);
     ASSERT_TRUE(formats::ExportPcSource(file, r)) << r.messages.join(u'\n').toStdString();
-    EXPECT_TRUE(r.status.contains(u"2 text(s) will read back changed"_s)) << r.status.toStdString();
-    EXPECT_TRUE(r.status.contains(u": Message 700, Message 702\r\n"_s)) << r.status.toStdString();
+    EXPECT_FALSE(r.status.contains(u"will read back changed"_s)) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"1 text(s) left out, each holding a character a PC ORV source cannot hold "_s
+                                  u"(\";\" begins a comment): Message 700 (\";\")\r\n"_s))
+        << r.status.toStdString();
+    EXPECT_TRUE(readLines(file).contains(u"1 < 2 > 0"_s)) << readLines(file).join(u'\n').toStdString();
+    EXPECT_TRUE(readLines(file).contains(u"A &lt;b> tag"_s)) << readLines(file).join(u'\n').toStdString();
     EXPECT_TRUE(r.status.contains(u"2 process entr(ies) cannot be written so that they read back: "_s
                                   u"800 (_ _, no condacts), 801 (_ _, a value too wide)"_s))
         << r.status.toStdString();
@@ -448,14 +453,12 @@ Content Take(bool written)
             return t;
         t.replace(u"<tab>"_s, u"\t"_s);
         t.remove(QRegularExpression(u"<[^>]*>"_s));
-        t.replace(u"&amp;"_s, u"&"_s);
         QStringList paragraphs = t.split(mark);
         for (QString &p : paragraphs)
             p = p.trimmed().replace(QRegularExpression(u" +"_s), u" "_s);
         t = paragraphs.join(mark);
         t.replace(u"\t"_s, u"<tab>"_s);
-        t.replace(u"&"_s, u"&amp;"_s);
-        return t;
+        return formats::EscapeAmpersands(t);
     };
     const auto readBack = [&](QString t) {
         if (written)
@@ -480,8 +483,9 @@ Content Take(bool written)
                                   u"FROM Locations UNION ALL SELECT 'o' || objnum, objdesc FROM Objects UNION ALL "
                                   u"SELECT 's' || smsgnum, smsgmsg FROM SystemMessages WHERE smsgmsg NOT LIKE 'Script IS %'"_s)
                              .rows)
-        // The source's comment mark: texts that hold it as written are cut.
-        if (!r[1].toString().replace(u"&amp;"_s, u"&"_s).contains(u';'))
+        // The source's comment mark: texts that hold it, not as the end of
+        // an entity, are left out.
+        if (!r[1].toString().remove(QRegularExpression(u"&(amp|lt|gt|sp);"_s)).contains(u';'))
             c.texts.insert(r[0].toString() + u'|' + readBack(text(r[1].toString())));
         else
             c.cut.insert(r[0].toString());
@@ -536,10 +540,12 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
         const Content after = Take(false);
         // A Brenn game comes back as the Orv rules need it to play: the words
         // that begin its entries as verbs, the answers of its object actions
-        // (system messages 36 to 39) empty.
+        // (system messages 36 to 39), the input mark and the cursor (33, 34) empty.
         const bool brenn = type == u"Brenn"_s;
         const auto silenced = [brenn](const QString &t) {
-            return brenn && QStringList{u"s36"_s, u"s37"_s, u"s38"_s, u"s39"_s}.contains(t.section(u'|', 0, 0));
+            return brenn
+                   && QStringList{u"s33"_s, u"s34"_s, u"s36"_s, u"s37"_s, u"s38"_s, u"s39"_s}.contains(
+                       t.section(u'|', 0, 0));
         };
         // It gains the five-letter forms of its words of four letters that
         // its texts spell out whole, as the status names them.
@@ -563,9 +569,14 @@ TEST_F(PcSourceTest, StartingAdventuresComeBackEqual)
         std::copy_if(before.texts.begin(), before.texts.end(), std::inserter(textsBefore, textsBefore.end()),
                      [&](const QString &t) { return !silenced(t); });
         ExpectSame(texts, textsBefore, "texts");
-        // Texts holding ";" are counted in the status.
+        // Texts holding ";" are named in the status, and read back empty.
         if (!before.cut.empty()) {
-            EXPECT_TRUE(w.status.contains(u"will read back changed"_s)) << w.status.toStdString();
+            EXPECT_TRUE(w.status.contains(u"left out, each holding a character"_s)) << w.status.toStdString();
+        }
+        for (const QString &t : after.texts) {
+            if (before.cut.count(t.section(u'|', 0, 0))) {
+                EXPECT_EQ(t.section(u'|', 1), QString()) << t.toStdString();
+            }
         }
         ExpectSame(after.exits, before.exits, "exits");
         ExpectSame(after.objects, before.objects, "objects");

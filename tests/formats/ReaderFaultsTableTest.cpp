@@ -246,6 +246,32 @@ std::vector<Row> Table()
                                     {u"LOOK"_s},
                                     u"foot of the lighthouse"_s,
                                     {}}));
+        // The program's entities as its own texts show them, the ";" closing
+        // one no comment; the characters themselves anywhere on a line.
+        rows.push_back(Taken(reader, "the program's entities", u"You jump on the spot."_s,
+                             u"Lever 3 &amp; 4 &lt;DANGER&gt;. It holds:&sp;"_s,
+                             Stored{u"SELECT msgmsg FROM Messages WHERE msgnum = 1"_s,
+                                    u"Lever 3 &amp; 4 &lt;DANGER&gt;. It holds:&sp;"_s,
+                                    {u"JUMP"_s},
+                                    u"Lever 3 & 4 <DANGER>. It holds:"_s,
+                                    {}}));
+        // A "<" a letter follows opens a tag up to the next ">", the lines
+        // joined: the author writes its entity, as the refusal says.
+        rows.push_back(Taken(reader, "brackets and ampersands as characters", u"You jump on the spot."_s,
+                             u"<1 & 2> a&lt;b c\r\nx > y &&"_s,
+                             Stored{u"SELECT msgmsg FROM Messages WHERE msgnum = 1"_s,
+                                    u"&lt;1 &amp; 2&gt; a&lt;b c x &gt; y &amp;&amp;"_s,
+                                    {u"JUMP"_s},
+                                    u"<1 & 2> a<b c x > y &&"_s,
+                                    {}}));
+        // No letter becomes a bracket: å and æ are codes 229 and 230.
+        rows.push_back(Taken(reader, "Windows-1252 letters", u"a glass lens"_s,
+                             u"a bl\u00e5b\u00e6r lens \u20ac \u00f8\u00df\u0160\u00ff"_s,
+                             Stored{u"SELECT objdesc FROM Objects WHERE objnum = 1"_s,
+                                    u"a bl\u00e5b\u00e6r lens \u20ac \u00f8\u00df\u0160\u00ff"_s,
+                                    {u"NORTH"_s},
+                                    u"a bl\u00e5b\u00e6r lens"_s,
+                                    {}}));
         // An entry no sentence reaches: the readers take no noun past 19 as its verb.
         rows.push_back(Refused(reader, "a noun past 19 as an entry's verb", u"look\t_\tdesc"_s, u"key\t_\tdesc"_s,
                                u"Word1 (key) not a verb"_s));

@@ -197,20 +197,23 @@ TEST_F(RoundTrip, PcOrvSource)
                 continue;
             changed[c.table].insert(r.at(c.key));
             ++changedCount;
-            // Each has a reason the format gives: a ";" ends a source line,
-            // and an "&sp;" comes back as the blank it shows, nothing else.
+            // Each has the one reason the format gives: a ";" of its own,
+            // which the source cannot hold, so the text is left out.
             static const QRegularExpression entity(u"&(sp|amp|lt|gt);"_s);
-            if (!QString(stored).remove(entity).contains(u';')) {
-                EXPECT_EQ(back[r.at(c.key)].toStdString(), QString(stored).replace(u"&sp;"_s, u" "_s).toStdString());
-            }
+            EXPECT_TRUE(QString(stored).remove(entity).contains(u';')) << stored.toStdString();
+            EXPECT_EQ(back[r.at(c.key)].toStdString(), "");
         }
     }
     // The writer named every one of them in its status, and no other.
-    EXPECT_TRUE(status.contains(QString::number(changedCount) + u" text(s) will read back changed"_s))
-        << changedCount << '\n'
-        << status.toStdString();
-    EXPECT_TRUE(changed[u"messages"_s].contains(QString::number(firstMessage))); // &sp;
-    EXPECT_FALSE(changed[u"messages"_s].contains(QString::number(firstMessage + 1))); // &amp;, &lt; and &gt; come back
+    if (changedCount > 0) {
+        EXPECT_TRUE(status.contains(QString::number(changedCount) + u" text(s) left out"_s))
+            << changedCount << '\n'
+            << status.toStdString();
+    }
+    EXPECT_FALSE(status.contains(u"will read back changed"_s)) << status.toStdString();
+    // The entities come back as they are stored.
+    EXPECT_FALSE(changed[u"messages"_s].contains(QString::number(firstMessage))); // &sp;
+    EXPECT_FALSE(changed[u"messages"_s].contains(QString::number(firstMessage + 1))); // &amp;, &lt; and &gt;
     const auto textsChanged = [&changed](const QString &table, const QString &key) {
         return [&changed, table, key](const DumpRow &r) { return changed[table].contains(r.at(key)); };
     };

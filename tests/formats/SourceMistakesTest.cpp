@@ -268,21 +268,16 @@ TEST_F(SourceMistakesTest, WordsKeepTheirLetters)
     }
 }
 
-// The ACE format keeps two letters for its tags' brackets: each line where
-// they are read so is named.
-TEST_F(SourceMistakesTest, AceBracketLettersAreNamedWithTheirLine)
+// Letters are read as written: å and æ (codes 229 and 230) are no brackets.
+TEST_F(SourceMistakesTest, AceLettersAreReadAsWritten)
 {
     QStringList lines = PcSource.mid(2);
-    lines[12] = u"Bl\u00e5b\u00e6r p\u00e5 bordet, C\u00e6sar."_s; // message 0 (line 13)
+    const QString text = u"Bl\u00e5b\u00e6r p\u00e5 bordet, C\u00e6sar."_s;
+    lines[12] = text; // message 0 (line 13)
     RecordingReporter r;
-    // Read so, the text holds a tag the adventure lacks: refused at its line.
     const auto result = import(lines, SourceKind::Ace, r);
-    ASSERT_FALSE(result.ok()) << r.status.toStdString();
-    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 13: message 0, its text at \"Bl<b>r\": Invalid Tag: <B>."_s))
-        << result.message.toStdString();
-    EXPECT_TRUE(r.status.contains(u"adv.txt line 13: Message 0: the letters \u00e5 and \u00e6 are read as \"<\" and \">\""_s))
-        << r.status.toStdString();
-    EXPECT_EQ(r.status.count(u"are read as"_s), 1);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), text);
 }
 
 // The unchanged source reads without a finding; a flag of 255 is kept.

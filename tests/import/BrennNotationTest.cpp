@@ -185,6 +185,10 @@ TEST_F(BrennNotation, TextsKeepEveryCharacterTheListingNames)
         {u">"_s, u"&gt;"_s, u">"_s},
         {u"x &amp;gt; y"_s, u"x &amp;gt; y"_s, u"x &gt; y"_s},
         {u"a<b c"_s, u"a&lt;b c"_s, u"a<b c"_s},
+        // A "<" that no tag name follows is the character, a ">" after it too.
+        {u"a<b c and x > y"_s, u"a&lt;b c and x &gt; y"_s, u"a<b c and x > y"_s},
+        {u"<1> <> </> 1<2>0 <-x>"_s, u"&lt;1&gt; &lt;&gt; &lt;/&gt; 1&lt;2&gt;0 &lt;-x&gt;"_s,
+         u"<1> <> </> 1<2>0 <-x>"_s},
         {u"Fish & chips, 2 > 1 < 3."_s, u"Fish &amp; chips, 2 &gt; 1 &lt; 3."_s, u"Fish & chips, 2 > 1 < 3."_s},
         {u"Press &gt; to go on &amp; &lt;on&gt;."_s, u"Press &gt; to go on &amp; &lt;on&gt;."_s,
          u"Press > to go on & <on>."_s},
@@ -216,6 +220,10 @@ TEST_F(BrennNotation, ATagTheProgramCannotShowIsRefusedAtItsLine)
         QString badLine; // the line named
         QString said;
     } cases[] = {
+        {u"Kept <ZZZ> as is"_s, u"      Kept <ZZZ> as is"_s, u"message 0, its text at \"<ZZZ>\": Invalid Tag: <ZZZ>."_s},
+        // The program's tag name followed by no value it takes.
+        {u"A <bright x> door"_s, u"      A <bright x> door"_s,
+         u"message 0, its text at \"<bright x>\": Invalid Tag: <BRIGHT X>."_s},
         {u"The door is locked.<ZZZ>"_s, u"      The door is locked.<ZZZ>"_s,
          u"message 0, its text at \"<ZZZ>\": Invalid Tag: <ZZZ>."_s},
         {u"Kept <X> & as is"_s, u"      Kept <X> & as is"_s, u"message 0, its text at \"<X>\": Invalid Tag: <X>."_s},
@@ -236,6 +244,12 @@ TEST_F(BrennNotation, ATagTheProgramCannotShowIsRefusedAtItsLine)
         EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(line) + u": "_s + c.said))
             << result.message.toStdString();
         EXPECT_TRUE(result.message.endsWith(u": \""_s + c.badLine.trimmed() + u"\""_s)) << result.message.toStdString();
+        // The page's advice, when the tag is one written with brackets.
+        const QString tag = c.said.section(u'"', 1, 1);
+        if (tag.startsWith(u'<')) {
+            const QString advice = u"write &lt;"_s + tag.mid(1, tag.size() - 2) + u"&gt;"_s;
+            EXPECT_TRUE(result.message.contains(advice)) << advice.toStdString() << "\n" << result.message.toStdString();
+        }
         EXPECT_TRUE(gameFiles().isEmpty());
     }
 }

@@ -45,6 +45,8 @@ TEST(BrennText, Conversions)
         // A bracket or an ampersand that opens nothing is itself.
         {u"0.8.2"_s, u"      >"_s, u"&gt;"_s},
         {u"0.8.1"_s, u"      a<b c"_s, u"a&lt;b c"_s},
+        // A "<" opens a tag only where a tag name follows it.
+        {u"0.8.1"_s, u"      a<b c and x > y <1> <-> </>"_s, u"a&lt;b c and x &gt; y &lt;1&gt; &lt;-&gt; &lt;/&gt;"_s},
         {u"0.8.1"_s, u"      1 < 2 > 0 <> & &foo; &amp"_s, u"1 &lt; 2 &gt; 0 &lt;&gt; &amp; &amp;foo; &amp;amp"_s},
         {u"0.8.1"_s, u"      &lt;BR&gt;"_s, u"&lt;BR&gt;"_s},
         // The notation's tags become ours.
@@ -158,8 +160,8 @@ TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
         // past it the break it made stays.
         {u"      <INK=2>A brass lantern hangs here on its hook.<INK=7>"_s,
          u"<INK=2>A brass lantern hangs here on its hook.<INK=7>"_s},
-        {u"      <INK 2>A brass lantern hangs here on its hook."_s,
-         u"<INK 2>A brass lantern hangs here on its hook."_s},
+        {u"      <BLINK x>A brass lantern hangs here on its hook."_s,
+         u"<BLINK X>A brass lantern hangs here on its hook."_s},
         {u"      Score<,>is kept here, on the wall of the lighthouse."_s,
          u"Score<TAB>is kept here, on the wall of the lighthouse."_s},
         {u"      A long enough line<,>x"_s, u"A long enough line¶x"_s},
