@@ -114,20 +114,7 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedAtTheLineItStandsOn)
             takeImported();
             continue;
         }
-        const QString line = QString::number(at + 1);
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + line + u": "_s)
-                    || result.message.startsWith(u"damaged.txt line "_s + line + u": "_s))
-            << line.toStdString() << ": " << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(c.said)) << result.message.toStdString();
-        // Quoted as written: its TABs and inner blanks kept.
-        // (A control character is no character a message shows.)
-        QString written;
-        for (const QChar ch : lines.at(at).trimmed())
-            if (ch.isPrint() || ch == u'\t')
-                written += ch;
-        EXPECT_TRUE(result.message.contains(core::QuotedStart(written) + u'"'))
-            << "not quoted: " << written.toStdString() << "\n--\n" << result.message.toStdString();
-        expectAsItWas();
+        expectRefusedAt(result, lines, at, c.said);
     }
 }
 

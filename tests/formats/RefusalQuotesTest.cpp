@@ -95,8 +95,8 @@ protected:
         QStringList lines = good;
         row.edit(lines);
         qsizetype at = row.at.isEmpty() ? lines.size() - 1 : lines.lastIndexOf(row.at);
-        while (!row.at.isEmpty() && at < 0 && (at = lines.size() - 1) >= 0)
-            while (at >= 0 && !lines.at(at).startsWith(row.at))
+        if (at < 0)
+            for (at = lines.size() - 1; at >= 0 && !lines.at(at).startsWith(row.at);)
                 --at;
         ASSERT_GE(at, 0) << row.at.toStdString();
         RecordingReporter r;
@@ -112,16 +112,7 @@ protected:
             takeImported();
             return;
         }
-        const QString number = QString::number(at + 1);
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + number + u": "_s)
-                    || result.message.startsWith(u"damaged.txt line "_s + number + u": "_s))
-            << number.toStdString() << ": " << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(row.said)) << result.message.toStdString();
-        // As written, TABs kept; a NUL is no character a message shows.
-        const QString written = QString(lines.at(at)).remove(QChar(0)).trimmed();
-        EXPECT_TRUE(result.message.contains(u'"' + core::QuotedStart(written) + u'"'))
-            << "not quoted: " << written.toStdString() << "\n--\n" << result.message.toStdString();
-        expectAsItWas();
+        expectRefusedAt(result, lines, at, row.said);
     }
 };
 

@@ -281,7 +281,7 @@ TEST_F(BrennImport, FailureKeepsTheUsersFiles)
     const auto result = run(listing(bad));
     ASSERT_EQ(result.status, import::ImportResult::Status::Failed);
     EXPECT_EQ(result.line, 26);
-    EXPECT_EQ(result.message, u"Line 26: The entry number \"x1\" is not a whole number from 0 to 255."_s);
+    EXPECT_EQ(result.message, u"Line 26: The entry number \"x1\" is not a whole number from 0 to 255: \"0001: Object x1\"."_s);
     // The log says the file at the target is unchanged.
     EXPECT_TRUE(log.text.endsWith(u"\r\nDeleting bad database: the new database was removed; the existing adventure "_s
                                   + QFileInfo(gamePath()).absoluteFilePath() + u" is unchanged."_s))
@@ -444,7 +444,7 @@ TEST_F(BrennImport, ListingVariants)
                                         "0000: Message 0\r\n0005: Message 5\r\n      Nothing happens.\r\n");
         const auto refused = run(listing(bytes));
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.message, u"Line 36: Message 0 has no line of text: a line is missing."_s);
+        EXPECT_EQ(refused.message, u"Line 36: Message 0 has no line of text: a line is missing: \"0000: Message 0\"."_s);
     }
     // A text whose one line is empty is an empty text.
     {
