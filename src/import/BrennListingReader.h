@@ -134,6 +134,7 @@ private:
 
     // The word numbers and control entries.
     void LoadWordNums();
+    void addNullWord();
     void numberExits();
     void numberObjects();
     void numberProcessEntries();

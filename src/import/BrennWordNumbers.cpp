@@ -12,6 +12,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+#include "adventure/CondActLookup.h"
 #include "adventure/CondActText.h"
 #include "dbcreate/ImportAdditions.h"
 #include "adventure/EntryNumbers.h"
@@ -66,6 +67,7 @@ QString JoinedWithAnd(QStringList items)
 
 void BrennListingReader::LoadWordNums()
 {
+    addNullWord();
     numberExits();
     numberObjects();
     numberProcessEntries();
@@ -83,6 +85,21 @@ void BrennListingReader::LoadWordNums()
         m_reporter.AddToStatusCR(u"Check the R (REDE) command to be sure it "_s
                                  u"does a SET 29 before the DESC so the Room Graphic will show on a "_s
                                  u"REDESCRIBE."_s);
+}
+
+// The word "_" the listing writes for no word (an entry's, an object's
+// adjective), which every adventure's vocabulary holds as a reserved word:
+// the writers write it, and their readers find what it stands for.
+void BrennListingReader::addNullWord()
+{
+    core::Connection &db = core::AdventureConnection();
+    if (db.scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = '_'"_s).toInt() > 0)
+        return;
+    const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
+    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, '_', ?, ?)"_s,
+               {index, NoWord, adventure::detail::ReservedWordType, u"RESERVED"_s});
+    m_reporter.AddToStatusCR(u"The word _ (255), which the listing writes for no word, was added as the reserved "_s
+                             u"word every adventure holds."_s);
 }
 
 void BrennListingReader::numberExits()

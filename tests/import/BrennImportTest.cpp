@@ -96,12 +96,13 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
         << log.text.toStdString();
 
     // The vocabulary is the listing's, every word a noun, and then the
-    // words the control entries need, on numbers no word of the listing
-    // holds (I and PUT stand on 21 and 22), each named in the status.
+    // reserved word _ for no word, and the words the control entries need,
+    // on numbers no word of the listing holds (I and PUT stand on 21 and
+    // 22), each named in the status.
     EXPECT_EQ(Column(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY vocindex"_s),
               (QStringList{u"N|2|2|Noun"_s, u"S|3|2|Noun"_s, u"GET|20|2|Noun"_s, u"I|21|2|Noun"_s, u"PUT|22|2|Noun"_s,
                            u"LOAD|40|2|Noun"_s, u"LAMP|50|2|Noun"_s, u"KEY|51|2|Noun"_s, u"INTO|60|2|Noun"_s,
-                           u"SCRI|23|2|Noun"_s, u"ON|24|2|Noun"_s, u"OFF|25|2|Noun"_s, u"GRAP|26|2|Noun"_s,
+                           u"_|255|7|RESERVED"_s, u"SCRI|23|2|Noun"_s, u"ON|24|2|Noun"_s, u"OFF|25|2|Noun"_s, u"GRAP|26|2|Noun"_s,
                            u"NORM|27|2|Noun"_s}));
     for (const QString &line :
          {u"The word SCRI, which the listing does not hold, was added as noun 23, a number no word of the listing "_s
@@ -147,8 +148,9 @@ QByteArray HelpDoorListing()
 
 // The help's door.unb imported holds the words its listing gives, each a
 // noun of at most four letters, and besides only the words its status names
-// as added, each for an entry the import adds: no preposition, adverb,
-// pronoun or conjunction of a new adventure of another type, and no verb.
+// as added, each for an entry the import adds, and the reserved word _ for
+// no word: no preposition, adverb, pronoun or conjunction of a new adventure
+// of another type, and no verb.
 TEST_F(BrennImport, TheHelpsDoorListingKeepsItsOwnWords)
 {
     const QByteArray door = HelpDoorListing();
@@ -160,6 +162,9 @@ TEST_F(BrennImport, TheHelpsDoorListingKeepsItsOwnWords)
             expected << m.captured(2) + u'|' + m.captured(1) + u"|2"_s;
     }
     ASSERT_EQ(expected.size(), 10);
+    EXPECT_TRUE(log.text.contains(u"The word _ (255), which the listing writes for no word, was added as the reserved "_s
+                                  u"word every adventure holds.\r\n"_s));
+    expected << u"_|255|7"_s;
     static const QRegularExpression addedLine(
         u"The word (\\S+), which the listing does not hold, was added as noun (\\d+), a number no word of the "_s
         u"listing holds, for the entr(y|ies) .+? that controls? the script\\."_s);
