@@ -305,6 +305,7 @@ EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words)
         db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
                    {index, free.toInt(), needed.text, needed.addAs, adventure::StoredWordTypeName(needed.addAs)});
         out.numbers.emplace_back(needed.text.toUpper(), free.toInt());
+        out.added.emplace_back(needed.text.toUpper(), free.toInt());
     }
     return out;
 }

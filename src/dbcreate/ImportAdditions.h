@@ -113,6 +113,9 @@ struct EntryWords
     // none for a word that is not there.
     std::optional<int> number(const QString &text) const;
     std::vector<std::pair<QString, int>> numbers;
+    // The texts (in capitals) of those added, each with its number, in the
+    // order asked for: the adventure held no word of their text.
+    std::vector<std::pair<QString, int>> added;
     // Why a word is not there where the adventure holds its text as a word
     // that cannot stand at its place, or no number is free for it.
     QStringList notes;

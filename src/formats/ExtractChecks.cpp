@@ -116,7 +116,7 @@ void CheckEveryObjectListed(ReadState &s, const QString &kind, const QString &se
 
 void CheckExtractDrawstrings(ReadState &s)
 {
-    if (const QString problem = PicturesDrawingProblem(s.pictureLines); !problem.isEmpty())
+    if (const QString problem = PicturesDrawingProblem(s.pictureLines, *s.stream); !problem.isEmpty())
         throw ExtractError(problem);
 }
 

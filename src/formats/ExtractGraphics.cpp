@@ -354,9 +354,8 @@ void StoreProcessDescription(ReadState &s, int process, const QString &text, con
 void CheckWhole(ReadState &s)
 {
     if (s.endMarkPromised && !s.sawEndMark)
-        throw ExtractError(u"Line "_s + QString::number(s.stream->lineNumber()) + u": the file ends in the section "_s
-                           + s.section + u" before its end mark \""_s + ExtractEndMark()
-                           + u"\": it may have been cut off."_s);
+        s.fail(u"the file ends in the section "_s + s.section + u" before its end mark \""_s + ExtractEndMark()
+               + u"\": it may have been cut off."_s);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Error.h"
 #include "core/Routines.h"
+#include "verify/SourceLines.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -127,14 +128,7 @@ void ReadState::warn(const QString &text)
 
 void ReadState::failAt(int lineNumber, const QString &text, const QString &reason) const
 {
-    // Only the printable characters: a control from a damaged file would spoil the message.
-    // A tab stays: the line is quoted as written.
-    QString printable;
-    for (const QChar c : text)
-        if ((c.isPrint() && c != QChar::ReplacementCharacter) || c == u'\t')
-            printable += c;
-    throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + reason + u": '"_s
-                       + core::QuotedStart(printable) + u"'"_s);
+    throw ExtractError(u"Line "_s + QString::number(lineNumber) + u": "_s + verify::QuotingLine(reason, text));
 }
 
 int ReadState::number(const QString &text, const QString &what) const

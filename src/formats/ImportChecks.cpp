@@ -8,6 +8,7 @@
 #include "adventure/TypeRanges.h"
 #include "core/Article.h"
 #include "core/Database.h"
+#include "core/LineReader.h"
 #include "core/Routines.h"
 #include "picture/Drawstring.h"
 #include "picture/PictureData.h"
@@ -80,7 +81,7 @@ QString DrawstringProblem(const QString &drawstring, bool subroutine)
     return check.ok ? QString() : check.message;
 }
 
-QString PicturesDrawingProblem(const QHash<qint64, int> &lines)
+QString PicturesDrawingProblem(const QHash<qint64, int> &lines, const core::TextLineStream &file)
 {
     QList<qint64> pictures = lines.keys();
     std::sort(pictures.begin(), pictures.end());
@@ -92,8 +93,10 @@ QString PicturesDrawingProblem(const QHash<qint64, int> &lines)
         const QString problem =
             DrawstringProblem(rows.front().at(0).toString(), rows.front().at(1).toString() == u"Subroutine"_s);
         if (!problem.isEmpty())
-            return u"Line "_s + QString::number(lines.value(n)) + u": the drawing of picture "_s + QString::number(n)
-                   + u" is refused: "_s + problem;
+            return u"Line "_s + QString::number(lines.value(n)) + u": "_s
+                   + verify::QuotingLine(u"the drawing of picture "_s + QString::number(n) + u" is refused: "_s
+                                             + problem,
+                                         file.lineAt(lines.value(n)));
     }
     return QString();
 }

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace orvix::core {
+class TextLineStream;
+}
+
 namespace orvix::verify {
 class SourceLines;
 }
@@ -52,9 +56,9 @@ QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondAc
 QString DrawstringProblem(const QString &drawstring, bool subroutine);
 // The first picture of the open adventure, of those read at the lines
 // `lines` gives (picture number -> line), whose drawstring the check
-// refuses: "Line N: the drawing of picture P is refused: ...". Empty when
-// every one passes.
-QString PicturesDrawingProblem(const QHash<qint64, int> &lines);
+// refuses: "Line N: the drawing of picture P is refused: ...", quoting the
+// line of `file`. Empty when every one passes.
+QString PicturesDrawingProblem(const QHash<qint64, int> &lines, const core::TextLineStream &file);
 
 // The first gap in the numbers of a table's rows (in any order, each once),
 // where the engine plays only numbers that run from 0 without a gap: the

@@ -135,8 +135,8 @@ ReadRecord ReadOneRecord(ReadState &s, int number, int &gosubs, std::map<int, in
                             adventure::HighestPictureColour);
     r.drawstring = ReadDrawstring(s, gosubs, called, locations);
     if (const QString problem = DrawstringProblem(r.drawstring, r.type == u"Subroutine"_s); !problem.isEmpty())
-        throw ExtractError(u"Line "_s + QString::number(recordLine) + u": the drawing of record "_s
-                           + QString::number(number) + u" is refused: "_s + problem);
+        s.failAt(recordLine, s.stream->lineAt(recordLine),
+                 u"the drawing of record "_s + QString::number(number) + u" is refused: "_s + problem);
     return r;
 }
 

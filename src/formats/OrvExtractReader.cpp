@@ -15,6 +15,7 @@
 #include "adventure/CondActText.h"
 #include "dbcreate/ImportAdditions.h"
 #include "adventure/EntryNumbers.h"
+#include "verify/SourceLines.h"
 
 #include <QFileInfo>
 
@@ -396,8 +397,9 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
     // A NUL would be stored inside a text, where the engine's texts end.
     if (const int at = stream->firstLineWith(QChar(0)))
-        return failed(u"Line "_s + QString::number(at)
-                      + u": the line holds a NUL character, which no line of an extract may hold"_s);
+        return failed(u"Line "_s + QString::number(at) + u": "_s
+                      + verify::QuotingLine(u"the line holds a NUL character, which no line of an extract may hold"_s,
+                                            stream->lineAt(at)));
     reporter.showProgress(true);
     ReadState s(stream, reporter);
     try {
@@ -444,7 +446,8 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return ImportResult{ImportStatus::Failed, message};
     };
     const auto atLine = [&s](const QString &message) {
-        return u"Line "_s + QString::number(s.stream->lineNumber()) + u": "_s + message;
+        const int at = s.stream->lineNumber();
+        return u"Line "_s + QString::number(at) + u": "_s + verify::QuotingLine(message, s.stream->lineAt(at));
     };
     try {
         // Inside the trap: a reporter may raise (the dialog's Cancel does).

@@ -68,8 +68,7 @@ void SourceReader::refuseEntry(const QString &where, const QString &problem, con
 {
     // An entry is taken whole or the file is refused: one left out would
     // change the game the source describes.
-    const QString quoted = written.isEmpty() ? QString() : u": \""_s + core::QuotedStart(written) + u"\""_s;
-    throw ReadFailure{where + PrintableOnly(problem + quoted)};
+    throw ReadFailure{where + verify::QuotingLine(PrintableOnly(problem), written)};
 }
 
 void SourceReader::storePending()
@@ -78,7 +77,8 @@ void SourceReader::storePending()
     if (!p.inEntry)
         return;
     if (!p.valid)
-        refuseEntry(p.faultWhere.isEmpty() ? p.where : p.faultWhere, p.problem, p.faultWritten);
+        refuseEntry(p.faultWhere.isEmpty() ? p.where : p.faultWhere, p.problem,
+                    p.faultWhere.isEmpty() ? p.written : p.faultWritten);
     QString condacts, numeric;
     if (p.condacts.isEmpty())
         p.items = 0;
@@ -89,7 +89,7 @@ void SourceReader::storePending()
             if (const QString own = condactsProblem(line.condact, one, oneNumeric); !own.isEmpty())
                 refuseEntry(line.where, own, line.written);
         }
-        refuseEntry(p.where, problem, QString());
+        refuseEntry(p.where, problem, p.written);
     }
     auto &db = AdventureConnection();
     if (m_nextEntryNumber < 0)
@@ -100,7 +100,7 @@ void SourceReader::storePending()
                 u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     if (const QString refusal = adventure::EntryNumberRefusal(m_nextEntryNumber, p.verb, p.noun, m_procNum);
         !refusal.isEmpty())
-        throw ReadFailure{p.where + refusal};
+        refuseEntry(p.where, refusal, p.written);
     m_progress.step();
     const int canum = m_nextEntryNumber++;
     m_insertEntry->run({canum, m_procNum, p.verb, p.noun, p.verbNumber, p.nounNumber, p.items, condacts, numeric});
@@ -140,6 +140,7 @@ void SourceReader::process(QString &line)
         p = Pending{};
         p.inEntry = true;
         p.where = where();
+        p.written = written;
         p.header = here();
         p.headerFile = m_lines.currentFile();
         const auto word = [&](const QString &field) {
@@ -186,7 +187,7 @@ void SourceReader::process(QString &line)
              + u": the first line of its own entry was dropped or moved"_s);
     // A condact line of no entry belongs to nothing the game can hold.
     if (!p.inEntry)
-        fail(u"the condact line \""_s + core::QuotedStart(written) + u"\" comes before the first entry of process "_s
+        fail(u"the condact line comes before the first entry of process "_s
              + QString::number(m_procNum) + u": an entry begins with its verb and noun at the start of a line"_s);
     addCondact(f.mid(1), p.condacts.isEmpty(), written);
 }

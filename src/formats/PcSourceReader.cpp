@@ -124,8 +124,9 @@ void SourceReader::checkWhole(core::TextLineStream &stream) const
     const QString name = QFileInfo(stream.path()).fileName();
     // A NUL would be stored inside a text, where the engine's texts end.
     if (const int at = stream.firstLineWith(QChar(0)))
-        throw ReadFailure{name + u" line "_s + QString::number(at)
-                          + u": the line holds a NUL character, which no line of a source may hold"_s};
+        throw ReadFailure{name + u" line "_s + QString::number(at) + u": "_s
+                          + verify::QuotingLine(u"the line holds a NUL character, which no line of a source may hold"_s,
+                                                stream.lineAt(at).trimmed())};
     if (!stream.endsMidLine())
         return;
     QString last;
@@ -133,11 +134,13 @@ void SourceReader::checkWhole(core::TextLineStream &stream) const
         last = stream.readLine();
     const int lastNumber = stream.lineNumber();
     stream.rewind();
+    const QString written = last.trimmed();
     cutComment(last);
     if (!last.trimmed().isEmpty())
-        throw ReadFailure{name + u" line "_s + QString::number(lastNumber)
-                          + u": the file ends in the middle of this line (no line end follows it): "_s
-                          + u"it may have been cut off"_s};
+        throw ReadFailure{name + u" line "_s + QString::number(lastNumber) + u": "_s
+                          + verify::QuotingLine(u"the file ends in the middle of this line (no line end follows it): "_s
+                                                u"it may have been cut off"_s,
+                                                written)};
 }
 
 void SourceReader::noteEncoding(const core::TextLineStream &stream)
@@ -161,7 +164,8 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         if (line.startsWith(u"/LNK"_s))
             link(line);
         if (m_stream->atEnd() && m_state == 1) {
-            m_refusal = place() + u": the file ends here without its /VOC section"_s;
+            m_refusal = place() + u": "_s
+                        + verify::QuotingLine(u"the file ends here without its /VOC section"_s, lastWritten());
             m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                      + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
             return false;
@@ -169,13 +173,15 @@ bool SourceReader::run(std::shared_ptr<core::TextLineStream> stream, const QStri
         route(line);
     }
     if (m_state == 0) {
-        m_refusal = place() + u": the file ends here without its /CTL section"_s;
+        m_refusal = place() + u": "_s
+                    + verify::QuotingLine(u"the file ends here without its /CTL section"_s, lastWritten());
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /CTL keyword\r\n"_s
                                  + u"Add it at the start of your source\r\nImport aborted."_s);
         return false;
     }
     if (m_state < 2) {
-        m_refusal = place() + u": the file ends here without its /VOC section"_s;
+        m_refusal = place() + u": "_s
+                    + verify::QuotingLine(u"the file ends here without its /VOC section"_s, lastWritten());
         m_reporter.addToStatusCR(u"\r\n\r\nERROR: Invalid file.\r\nCannot find /VOC keyword\r\n"_s
                                  + u"Add it at the start of your vocabulary\r\nImport aborted."_s);
         return false;
@@ -231,10 +237,8 @@ void SourceReader::failIncomplete() const
     QStringList missing;
     for (int s = m_state; s < 9; ++s)
         missing << sections.at(s);
-    throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
-                      + u": the file ends in section "_s + sections.at(m_state - 1)
-                      + u" before the section(s) "_s + missing.join(u", "_s)
-                      + u": it may have been cut off"_s};
+    fail(u"the file ends in section "_s + sections.at(m_state - 1) + u" before the section(s) "_s
+         + missing.join(u", "_s) + u": it may have been cut off"_s);
 }
 
 void SourceReader::link(QString &line)

@@ -73,11 +73,13 @@ public:
     }
 
 private:
+    // The refusal at the line last read, quoting it.
     [[noreturn]] void fail(const QString &reason) const
     {
-        throw ReadFailure{QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber())
-                          + u": "_s + PrintableOnly(reason)};
+        throw ReadFailure{place() + u": "_s + verify::QuotingLine(PrintableOnly(reason), lastWritten())};
     }
+    // The line last read, as written (its margin aside).
+    QString lastWritten() const { return m_stream->lineAt(m_stream->lineNumber()).trimmed(); }
     // "name line N", naming the line last read.
     QString place() const
     {
@@ -100,9 +102,9 @@ private:
             fail(what + u" "_s + QString::number(n) + u" is outside 0 to "_s + QString::number(highest())
                  + u", what its table holds"_s);
     }
-    // Notes the row `n` of `table` as read here; one read before is named
-    // with both lines, the later replacing the earlier.
-    void noteRow(const QString &table, const QString &what, int n, const QString &at);
+    // Notes the row `n` of `table` as read at `at`, the line `written`; one
+    // read before is refused at the later line, naming both.
+    void noteRow(const QString &table, const QString &what, int n, const QString &at, const QString &written);
     // When `required` (a file this program wrote): refuses, at the end of
     // `section`, a row that has a text (noted as `texts`) and no line there
     // (noted as `lines`).
@@ -227,6 +229,7 @@ private:
         QString verb, noun;
         int verbNumber = 0, nounNumber = 0, items = 0;
         QString where; // the file and line of its first line
+        QString written; // that line as written
         int header = 0, headerFile = -1; // its first line, and the file (in m_lines) it stands in
         int condactCount = 0; // stored so far, BELL's BEEP too
         QString condacts, problem;
@@ -244,7 +247,9 @@ private:
     QHash<QString, int> m_params;
     QHash<QString, CondActParameters> m_ranges; // by upper-case condact name
     QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
+    QHash<QString, QHash<int, QString>> m_writtenAt; // the same -> that line as written
     QString m_entryPlace; // the line of the text entry in progress
+    QString m_entryWritten; // and its header as written
     QString m_entryFile;
     int m_entryFileId = -1; // in m_lines
     int m_entryLine = 0;

@@ -46,7 +46,6 @@ void SourceReader::vocabulary(QString &line)
         m_reporter.addToStatus(u"Loaded ORV source Vocabulary\r\n"_s);
         return;
     }
-    const QString written = line.trimmed();
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
@@ -65,7 +64,7 @@ void SourceReader::vocabulary(QString &line)
         const QString first = m_wordLines.value(adventure::WordKey(word, m_wordLength));
         fail(u"Duplicate Word: "_s + word + u" comes again"_s + (first.isEmpty() ? QString() : u" (first at "_s + first + u")"_s)
              + u", and an ORV adventure holds each word once in its first "_s + QString::number(m_wordLength)
-             + u" letters: \""_s + core::QuotedStart(written) + u"\""_s);
+             + u" letters"_s);
     }
     if (!m_ace)
         m_wordLines.insert(adventure::WordKey(word, m_wordLength), place());
@@ -121,7 +120,7 @@ void SourceReader::storeText()
         m_aceTags = AceTagTable::OfOpenAdventure();
     const QString text = PcSourceText(m_entryLines, m_ace, m_ace ? &*m_aceTags : nullptr);
     const int n = m_entryNumber;
-    noteRow(t.table, m_textType, n, m_entryPlace);
+    noteRow(t.table, m_textType, n, m_entryPlace, m_entryWritten);
     m_lines.noteRow(t.table, n, m_entryLine, m_entryFileId);
     for (qsizetype k = 0; k < m_entryLines.size(); ++k)
         m_lines.note(t.table, n, t.field, -1, m_entryLine + 1 + int(k), m_entryFileId);
@@ -133,8 +132,9 @@ void SourceReader::storeText()
         // checks of the program's own tags judge it.
         for (const AceTagFinding &finding : AceTagFindings(m_entryLines.at(k), *m_aceTags)) {
             if (!finding.kept)
-                throw ReadFailure{at + m_textType + u" "_s + QString::number(n) + u": "_s + PrintableOnly(finding.text)
-                                  + u": \""_s + core::QuotedStart(PrintableOnly(m_entryLines.at(k))) + u"\""_s};
+                throw ReadFailure{at + verify::QuotingLine(m_textType + u" "_s + QString::number(n) + u": "_s
+                                                               + PrintableOnly(finding.text),
+                                                           m_entryLines.at(k).trimmed())};
             report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding.text);
         }
     }
@@ -167,16 +167,20 @@ void SourceReader::requireEveryRow(const QString &texts, const QString &lines, c
                  + u" (its text is at "_s + given.value(n) + u"): a line was dropped"_s);
 }
 
-void SourceReader::noteRow(const QString &table, const QString &what, int n, const QString &at)
+void SourceReader::noteRow(const QString &table, const QString &what, int n, const QString &at,
+                           const QString &written)
 {
     auto &read = m_readAt[table];
     const auto before = read.constFind(n);
     // Each number once: a second text or definition would replace what the
     // author wrote first, so the file is refused where it comes again.
     if (before != read.constEnd())
-        throw ReadFailure{at + u": "_s + what + u" "_s + QString::number(n) + u" comes again (first at "_s + *before
-                          + u"): the file gives each once"_s};
+        throw ReadFailure{at + u": "_s
+                          + verify::QuotingLine(what + u" "_s + QString::number(n) + u" comes again (first at "_s
+                                                    + *before + u"): the file gives each once"_s,
+                                                written)};
     read.insert(n, at);
+    m_writtenAt[table].insert(n, written);
 }
 
 void SourceReader::reportGaps(const QString &table)
@@ -198,9 +202,12 @@ void SourceReader::reportGaps(const QString &table)
                                     + (previous < 0 ? u"no "_s + m_textType
                                                     : m_textType + u" "_s + QString::number(previous));
             if (refused)
-                throw ReadFailure{read.value(n) + u": "_s + follows + u": "_s + m_textType + u" "_s + gap
-                                  + (previous + 2 == n ? u" has"_s : u" have"_s) + u" no text in the file, and the "_s
-                                  + m_textType.toLower() + u"s are numbered from 0 without gaps"_s};
+                throw ReadFailure{read.value(n) + u": "_s
+                                  + verify::QuotingLine(follows + u": "_s + m_textType + u" "_s + gap
+                                                            + (previous + 2 == n ? u" has"_s : u" have"_s)
+                                                            + u" no text in the file, and the "_s + m_textType.toLower()
+                                                            + u"s are numbered from 0 without gaps"_s,
+                                                        m_writtenAt.value(table).value(n))};
             // Nothing the file holds is left out: a note, not an error.
             const QString given = table == u"SystemMessages"_s ? u": a new adventure's text is taken"_s
                                                                 : u": the player finds none there"_s;
@@ -296,6 +303,7 @@ void SourceReader::text(QString &line)
             fail(m_textType + u" number "_s + QString::number(m_entryNumber) + u" is below 0"_s);
         checkRange(m_entryNumber, m_textType + u" number"_s);
         m_entryPlace = place();
+        m_entryWritten = lastWritten();
         m_entryFile = m_fileName;
         m_entryFileId = m_lines.currentFile();
         m_entryLine = m_stream->lineNumber();
@@ -321,7 +329,7 @@ void SourceReader::textBeforeFirstEntry(const QString &line)
 {
     if (line.trimmed().isEmpty())
         return;
-    fail(u"the line \""_s + core::QuotedStart(line.trimmed()) + u"\" comes before the first "_s + m_textType
+    fail(u"the line comes before the first "_s + m_textType
          + u" number of its section: a text begins with a line \"/\" and its number"_s);
 }
 
@@ -370,20 +378,19 @@ void SourceReader::connections(QString &line)
         const QString header = core::CompressText(line).mid(1);
         m_location = number(header.section(u' ', 0, 0).section(u'/', 0, 0), u"the location number"_s);
         checkRange(m_location, u"The location number"_s);
-        noteRow(u"Connections"_s, u"The exits of location"_s, m_location, place());
+        noteRow(u"Connections"_s, u"The exits of location"_s, m_location, place(), lastWritten());
         m_numExits = 0;
         m_exits.clear();
         m_numericExits.clear();
         m_inLocation = true;
         return;
     }
-    const QString written = line.trimmed();
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
     // An exit before the first "/n" belongs to no location: its header was dropped.
     if (!m_inLocation)
-        fail(u"the exit \""_s + core::QuotedStart(line) + u"\" comes before the first location number of /CON "_s
+        fail(u"the exit comes before the first location number of /CON "_s
              u"(a line \"/n\"): the header it belongs to is missing"_s);
     const QStringList fields = line.split(u' ');
     const QString word = fields.at(0);
@@ -392,7 +399,7 @@ void SourceReader::connections(QString &line)
     const auto n = wordNumber(word, WordPlace::Exit);
     if (!n)
         fail(u"Exit word "_s + word + u" of location "_s + QString::number(m_location)
-             + u" is not a verb or a noun below 20: \""_s + core::QuotedStart(written) + u"\""_s);
+             + u" is not a verb or a noun below 20"_s);
     m_lines.note(u"Locations"_s, m_location, u"exits"_s, m_numExits / 2, here());
     m_numExits += 2;
     const QString sep = m_exits.isEmpty() ? QString() : u" "_s;
@@ -413,7 +420,7 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
             fail(u"the "_s + (k == 3 ? u"container"_s : u"wearable"_s) + u" field of object "_s + QString::number(obj)
                  + u" is \""_s + core::QuotedStart(yes) + u"\" where Y or "_s + m_nullWord + u" is needed"_s);
     }
-    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place());
+    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place(), lastWritten());
     // The player needs every object's text.
     if (!m_readAt.value(u"Objects"_s).contains(obj))
         fail(u"object "_s + QString::number(obj) + u" has no text in section /OTX"_s);
@@ -432,10 +439,9 @@ void SourceReader::objects(QString &line)
     if (!line.startsWith(u'/')) {
         // A line here the adventure cannot hold.
         if (!line.trimmed().isEmpty())
-            fail(u"\""_s + core::QuotedStart(line.trimmed()) + u"\" is not an object line (it must start with \"/\")"_s);
+            fail(u"the line is not an object line (it must start with \"/\")"_s);
         return;
     }
-    const QString written = line.trimmed();
     line = CompressTrim(line.mid(1));
     if (line.isEmpty())
         return;
@@ -485,14 +491,13 @@ void SourceReader::objects(QString &line)
     // A word the vocabulary lacks would leave the player no word for the object.
     const auto n = wordNumber(noun, WordPlace::Noun);
     if (!n)
-        fail(u"Noun "_s + noun + u" shown for object "_s + QString::number(obj) + u" is not a Noun: \""_s
-             + core::QuotedStart(written) + u"\""_s);
+        fail(u"Noun "_s + noun + u" shown for object "_s + QString::number(obj) + u" is not a Noun"_s);
     nounNumber = *n;
     adjective = wordAt(6);
     const auto a = wordNumber(adjective, WordPlace::Adjective);
     if (!a)
         fail(u"Adjective "_s + adjective + u" shown for object "_s + QString::number(obj)
-             + u" is not an Adjective: \""_s + core::QuotedStart(written) + u"\""_s);
+             + u" is not an Adjective"_s);
     adjectiveNumber = *a;
     m_progress.step();
     for (const QString &column : {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,

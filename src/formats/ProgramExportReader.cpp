@@ -79,8 +79,8 @@ private:
     // The line at fault is quoted as written (the abandoning keeps only what prints, and tabs).
     [[noreturn]] void fail(const QString &reason) const
     {
-        throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + reason
-                          + (m_line.isEmpty() ? QString() : u": \""_s + core::QuotedStart(m_line) + u"\""_s)};
+        throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s
+                          + verify::QuotingLine(reason, m_line)};
     }
     void changeTable(int table);
     void checkRowWhole() const;
@@ -508,14 +508,14 @@ void Reader::checkNumberGaps() const
         const auto written =
             m_lines.lineOf(core::TableSlots(n.table).TableName, gap->after, QString(), -1, QString());
         throw ReadFailure{u"Line "_s + QString::number(line) + u": "_s
-                          + NumberGapProblem(QString::fromUtf16(n.kind), *gap) + u": \""_s
-                          + Quoted(written ? written->text : QString()) + u"\""_s};
+                          + verify::QuotingLine(NumberGapProblem(QString::fromUtf16(n.kind), *gap),
+                                                written ? written->text : QString())};
     }
 }
 
 void Reader::checkDrawstrings() const
 {
-    if (const QString problem = PicturesDrawingProblem(m_drawstringLines); !problem.isEmpty())
+    if (const QString problem = PicturesDrawingProblem(m_drawstringLines, m_stream); !problem.isEmpty())
         throw ReadFailure{problem};
 }
 
@@ -599,9 +599,11 @@ void Reader::checkRowWhole() const
     if (missing.isEmpty())
         return;
     missing.sort();
-    throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": the row of table "_s + m_tableName
-                      + u" that starts here lacks the field(s) "_s + missing.join(u", "_s)
-                      + u": a line of the row was dropped, or the file cut off"_s};
+    throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": "_s
+                      + verify::QuotingLine(u"the row of table "_s + m_tableName
+                                                + u" that starts here lacks the field(s) "_s + missing.join(u", "_s)
+                                                + u": a line of the row was dropped, or the file cut off"_s,
+                                            m_stream.lineAt(m_rowLine))};
 }
 
 QString Reader::rowValue(const QString &name) const
@@ -615,7 +617,8 @@ QString Reader::rowValue(const QString &name) const
 void Reader::checkRowAgrees() const
 {
     const auto refuse = [this](const QString &reason) {
-        throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": "_s + reason};
+        throw ReadFailure{u"Line "_s + QString::number(m_rowLine) + u": "_s
+                          + verify::QuotingLine(reason, m_stream.lineAt(m_rowLine))};
     };
     if (m_table == 6 && (m_key < 0 || m_key > adventure::HighestEntryNumber))
         refuse(adventure::EntryNumberRefusal(int(std::clamp<qint64>(m_key, INT_MIN, INT_MAX)), rowValue(u"W1"_s),
@@ -762,17 +765,23 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     QString adventureType;
     verify::SourceLines lines;
     lines.readFrom(stream);
+    // A refusal at the line last read, quoting it.
+    const auto atLine = [&stream](const QString &problem) {
+        const int at = stream->lineNumber();
+        return u"Line "_s + QString::number(at) + u": "_s + verify::QuotingLine(problem, stream->lineAt(at));
+    };
     try {
         auto &db = AdventureConnection();
         if (const int at = stream->firstLineWith(QChar(0)))
-            return abandon(u"Line "_s + QString::number(at) + u": the line holds a NUL character, which no line "_s
-                           + u"of an export file may hold"_s);
+            return abandon(u"Line "_s + QString::number(at) + u": "_s
+                           + verify::QuotingLine(u"the line holds a NUL character, which no line of an export file "_s
+                                                 u"may hold"_s,
+                                                 stream->lineAt(at)));
         if (stream->endsMidLine()) {
             while (!stream->atEnd())
                 stream->readLine();
-            return abandon(u"Line "_s + QString::number(stream->lineNumber())
-                           + u": the file ends in the middle of this line (no line end follows it): it may have "_s
-                           + u"been cut off"_s);
+            return abandon(atLine(u"the file ends in the middle of this line (no line end follows it): it may "_s
+                                  u"have been cut off"_s));
         }
         const QString expected = db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString();
         const QString version = stream->atEnd() ? QString() : stream->readLine();
@@ -811,9 +820,9 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     } catch (const ReadFailure &e) {
         return abandon(e.message);
     } catch (const OrvixError &e) {
-        return abandon(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + e.message());
+        return abandon(atLine(e.message()));
     } catch (const std::exception &e) {
-        return abandon(u"Line "_s + QString::number(stream->lineNumber()) + u": "_s + QString::fromLocal8Bit(e.what()));
+        return abandon(atLine(QString::fromLocal8Bit(e.what())));
     }
     if (!adventureType.isEmpty()) {
         state.AdventureType = adventureType;

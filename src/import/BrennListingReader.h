@@ -134,7 +134,7 @@ private:
 
     // The word numbers and control entries.
     void LoadWordNums();
-    void loadDefaultVocabulary();
+    void addNullWord();
     void numberExits();
     void numberObjects();
     void numberProcessEntries();
@@ -142,11 +142,15 @@ private:
     void convertCondActs();
     void addControlNouns();
     void addControlEntries();
+    // Names in the status each word addControlNouns added, and why.
+    void reportAddedWords();
 
     ImportReporter &m_reporter;
     std::shared_ptr<core::TextLineStream> m_stream;
-    // The words the control entries take, once found or added.
+    // The words the control entries take, once found or added, and the
+    // entries added ("SCRI ON").
     dbcreate::EntryWords m_entryWords;
+    QStringList m_controlEntries;
     FlagAnalysis m_flags;
 
     int m_state = 0;

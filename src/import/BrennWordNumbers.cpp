@@ -1,16 +1,16 @@
-// The last step of a listing import: the default vocabulary, the word numbers
-// of exits, objects and process entries, the numeric condacts, and the
-// control nouns and entries for SCRIPT and the pictures.
+// The last step of a listing import: the word numbers of exits, objects and
+// process entries, the numeric condacts, and the control entries for SCRIPT
+// and the pictures with the words they need. The vocabulary is the listing's
+// own: every word a noun, as the Brenn rules read it; the only words added
+// are those the control entries need and the listing lacks, each named.
 #include "BrennListingReader.h"
 
 #include "ImportReporter.h"
 #include "ListingText.h"
 
-#include "core/Article.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
-#include "core/LineReader.h"
 #include "core/Routines.h"
 #include "adventure/CondActLookup.h"
 #include "adventure/CondActText.h"
@@ -48,31 +48,26 @@ int NumberOf(const QHash<QString, int> &numbers, const QString &word)
     return numbers.value(core::FoldLetters(word), NoWord);
 }
 
-// The nouns the control entries take.
+// The nouns the control entries take, the script's first: the pictures'
+// entries need GRAP and NORM besides.
 QStringList ControlNouns()
 {
     const QString script = core::coreState().AdventureType == u"Brenn"_s ? u"SCRI"_s : u"SCRIP"_s;
-    return {u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, script};
+    return {script, u"ON"_s, u"OFF"_s, u"GRAP"_s, u"NORM"_s};
 }
 
-// Whether the Brenn parser reads a word of VocTypeN `type` as a sentence's
-// first or second word: verbs, nouns and reserved words only.
-bool BrennParserReads(int type)
+// "A, B and C".
+QString JoinedWithAnd(QStringList items)
 {
-    return type == 0 || type == 2 || type == adventure::detail::ReservedWordType;
-}
-
-int NextVocIndex()
-{
-    const QVariant top = core::AdventureConnection().scalar(u"SELECT max(vocindex) FROM Vocabulary WHERE vocindex >= 0"_s);
-    return top.isNull() ? 0 : top.toInt() + 1;
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(u", "_s) + u" and "_s + last;
 }
 
 } // namespace
 
 void BrennListingReader::LoadWordNums()
 {
-    loadDefaultVocabulary();
+    addNullWord();
     numberExits();
     numberObjects();
     numberProcessEntries();
@@ -80,6 +75,7 @@ void BrennListingReader::LoadWordNums()
     convertCondActs();
     addControlNouns();
     addControlEntries();
+    reportAddedWords();
 
     m_reporter.AddToStatus(u"Commands have been added in the Status Table to control SCRIPT (SCRI)"_s);
     if (m_useGraphics)
@@ -91,105 +87,19 @@ void BrennListingReader::LoadWordNums()
                                  u"REDESCRIBE."_s);
 }
 
-// The words a Brenn game lacks (prepositions, conjunctions and the like)
-// come from the definitions file; game words that stand there take its type.
-void BrennListingReader::loadDefaultVocabulary()
+// The word "_" the listing writes for no word (an entry's, an object's
+// adjective), which every adventure's vocabulary holds as a reserved word:
+// the writers write it, and their readers find what it stands for.
+void BrennListingReader::addNullWord()
 {
-    core::CoreState &state = core::coreState();
-    QString error;
-    const auto definitions = core::TextLineStream::open(state.DefinitionsPath, &error);
-    if (!definitions)
-        throw ListingFault(0, u"The definitions file cannot be read: "_s + error);
-    const QString path = state.DefinitionsPath;
-    auto missing = [&path](const QString &what) {
-        return ListingFault(0, u"The definitions file "_s + path + u" has no "_s + what + u"."_s);
-    };
-    m_stream.reset();
-    state.SharedTextStream = definitions;
-    if (definitions->atEnd())
-        throw missing(u"lines"_s);
-    state.DefEncoding = core::ReadImportLine(QString()).trimmed();
-
-    QString delimiter;
-    while (delimiter.isEmpty()) {
-        if (definitions->atEnd())
-            throw missing(u"\"Delimiter=\" line"_s);
-        state.CurrentLine = core::ReadImportLine(state.DefEncoding);
-        if (state.CurrentLine.left(10) == u"Delimiter="_s)
-            delimiter = core::GetField(1, u"="_s, state.CurrentLine);
-    }
-    const QString header = u"::"_s + state.SectionPrefix + u"VOCABULARY"_s;
-    do {
-        if (definitions->atEnd())
-            throw missing(header + u" section"_s);
-        state.CurrentLine = core::ReadImportLine(state.DefEncoding);
-    } while (state.CurrentLine != header);
-
     core::Connection &db = core::AdventureConnection();
-    // Where the listing's entries use each word (bit 0 first, bit 1 second),
-    // and the types their condacts' word parameters need of it: a word the
-    // entries use keeps a type the Brenn parser reads there, unless a
-    // condact needs the definitions file's type of it.
-    QHash<QString, int> entryUses;
-    for (const auto &row : db.query(u"SELECT w1, w2 FROM ProcessTables"_s).rows) {
-        entryUses[core::FoldLetters(row.at(0).toString())] |= 1;
-        entryUses[core::FoldLetters(row.at(1).toString())] |= 2;
-    }
-    QSet<std::pair<QString, int>> parameterTypes;
-    adventure::detail::CondActLookup lookup;
-    for (const auto &[line, text] : m_condactLines) {
-        const QStringList fields = core::CompressText(text).split(u' ', Qt::SkipEmptyParts);
-        const adventure::detail::CondActDefinition *condact = fields.isEmpty() ? nullptr : lookup.condAct(fields.first());
-        if (condact && fields.size() > 1 && condact->kindOf(1) == adventure::detail::WordKind)
-            parameterTypes.insert({core::FoldLetters(fields.at(1)), adventure::detail::RequiredWordType(fields.first())});
-    }
-    while (true) {
-        if (definitions->atEnd())
-            throw missing(u"\"::END\" after its "_s + header + u" section"_s);
-        state.CurrentLine = core::ReadImportLine(state.DefEncoding);
-        const QString &line = state.CurrentLine;
-        if (line == u"::END"_s)
-            break;
-        const QString word = core::GetField(1, delimiter, line);
-        const auto type = ParseWhole(core::GetField(2, delimiter, line), 0, 7);
-        const auto number = ParseWhole(core::GetField(0, delimiter, line), 0, 255);
-        if (!type || !number)
-            throw ListingFault(0, u"The definitions file "_s + path + u" holds a word that is not understood: "_s
-                                      + core::QuotedStart(line));
-        const QString typeName = core::GetField(3, delimiter, line);
-        const core::QueryResult found = db.query(u"SELECT rowid, Word, vocnum, voctype FROM Vocabulary WHERE Word = ? ORDER BY "_s
-                                                     + core::VocabularyViewOrder() + u" LIMIT 1"_s,
-                                                 {word});
-        if (!found.rows.empty()) {
-            const auto &held = found.rows.front();
-            const QString folded = core::FoldLetters(word);
-            const int uses = entryUses.value(folded);
-            if (uses != 0 && !BrennParserReads(*type)) {
-                const QString place = uses == 3 ? u"first and second"_s : uses == 1 ? u"first"_s : u"second"_s;
-                const QString named = u"The word "_s + held.at(1).toString() + u" ("_s + held.at(2).toString() + u")"_s;
-                if (!parameterTypes.contains({folded, *type})) {
-                    m_reporter.AddToStatusCR(named + u" stays "_s + core::WithArticle(held.at(3).toString()) + u", not "_s + core::WithArticle(typeName)
-                                             + u" as in the definitions file: the listing's entries use it as their "_s
-                                             + place + u" word, which the Brenn parser reads only as a verb or a noun."_s);
-                    continue;
-                }
-                m_reporter.AddToStatusCR(named + u" is made "_s + core::WithArticle(typeName) + u" for the condacts that take it, and the "_s
-                                         + u"Brenn parser reads no "_s + typeName + u": the entries that use it as their "_s
-                                         + place + u" word are never matched."_s);
-            }
-            db.execute(u"UPDATE Vocabulary SET voctypen = ?, voctype = ? WHERE rowid = ?"_s,
-                       {*type, typeName, held.at(0)});
-            continue;
-        }
-        // Verbs, nouns and adjectives are the game's own; the control nouns
-        // come instead of a default word of their text, which the Brenn
-        // parser would not take anyway.
-        if (*type == 0 || *type == 2 || *type == 3 || word == u"*"_s || ControlNouns().contains(word.toUpper()))
-            continue;
-        db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
-                   {NextVocIndex(), *number, word, *type, typeName});
-    }
-    state.SharedTextStream.reset();
+    if (db.scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = '_'"_s).toInt() > 0)
+        return;
+    const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
+    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, '_', ?, ?)"_s,
+               {index, NoWord, adventure::detail::ReservedWordType, u"RESERVED"_s});
+    m_reporter.AddToStatusCR(u"The word _ (255), which the listing writes for no word, was added as the reserved "_s
+                             u"word every adventure holds."_s);
 }
 
 void BrennListingReader::numberExits()
@@ -313,12 +223,13 @@ void BrennListingReader::addControlNouns()
     // each word once.
     using dbcreate::EntryWordPlace;
     const QStringList nouns = ControlNouns();
-    const QString &script = nouns.last();
+    const QString &script = nouns.first();
     std::vector<dbcreate::NeededEntryWord> needed;
     for (const QString &noun : nouns) {
-        if (noun == u"GRAP"_s && !m_useGraphics)
+        // The pictures' entries are added only to a game with pictures.
+        if ((noun == u"GRAP"_s || noun == u"NORM"_s) && !m_useGraphics)
             continue;
-        const bool first = noun == u"GRAP"_s || noun == script || noun == u"TURN"_s;
+        const bool first = noun == u"GRAP"_s || noun == script;
         needed.push_back({noun, first ? EntryWordPlace::First : EntryWordPlace::Second, 2});
     }
     needed.push_back({u"LOAD"_s, EntryWordPlace::First, -1});
@@ -377,6 +288,34 @@ void BrennListingReader::addControlEntries()
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, CondActs, numericcondacts, numcas) "_s
                    u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
                    {next++, entry.w1, entry.w2, *w1, *w2, entry.condActs, numeric, numcas});
+        m_controlEntries << entry.w1 + u' ' + entry.w2;
+    }
+}
+
+// Each word the import added, the number it stands on and the entries that
+// use it: the game's own sentences never meet it, since no word of the
+// listing holds that number.
+void BrennListingReader::reportAddedWords()
+{
+    for (const auto &[word, number] : m_entryWords.added) {
+        QStringList users;
+        bool script = false, pictures = false;
+        for (const QString &entry : std::as_const(m_controlEntries)) {
+            if (!entry.split(u' ').contains(word))
+                continue;
+            users << entry;
+            (entry.startsWith(u"GRAP "_s) ? pictures : script) = true;
+        }
+        const QString controlled = script && pictures ? u"the script and the pictures"_s
+                                   : script           ? u"the script"_s
+                                                      : u"the pictures"_s;
+        const QString why = users.isEmpty() ? u", but no entry that needs it could be added"_s
+                            : users.size() == 1
+                                ? u" for the entry "_s + users.first() + u" that controls "_s + controlled
+                                : u" for the entries "_s + JoinedWithAnd(users) + u" that control "_s + controlled;
+        m_reporter.AddToStatusCR(u"The word "_s + word + u", which the listing does not hold, was added as noun "_s
+                                 + QString::number(number) + u", a number no word of the listing holds,"_s + why
+                                 + u"."_s);
     }
 }
 

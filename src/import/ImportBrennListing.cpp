@@ -122,6 +122,9 @@ private:
     // `shown`: the status holds the message already.
     ImportResult fail(const QString &message, int line, bool shown = false);
     ImportResult succeed();
+    // The refusal `problem` at line `line` of the listing, quoting that line
+    // as written; the problem alone for line 0.
+    QString atLine(int line, const QString &problem) const;
 
     QString m_listingPath;
     QString m_path;
@@ -167,8 +170,7 @@ std::optional<ImportResult> ImportRun::checkSource()
     const auto header = BrennListingReader::CheckHeader(m_stream, m_reporter);
     if (!header) {
         const int line = std::max(1, m_stream->lineNumber());
-        return Failure(u"Line "_s + QString::number(line) + u": this is not a listing of the Brenn decompiler."_s,
-                       line);
+        return Failure(atLine(line, u"this is not a listing of the Brenn decompiler."_s), line);
     }
     m_header = *header;
     return std::nullopt;
@@ -258,14 +260,23 @@ ImportResult ImportRun::run()
     } catch (const StoredRowsFault &fault) {
         return fail(fault.message(), fault.line(), true);
     } catch (const ListingFault &fault) {
-        return fail(fault.message(), fault.line());
+        return fail(atLine(fault.line(), fault.problem()), fault.line());
     } catch (const core::OrvixError &e) {
-        return fail(u"Line "_s + QString::number(m_reader.LineNumber()) + u": "_s + e.message(), m_reader.LineNumber());
+        return fail(atLine(m_reader.LineNumber(), e.message()), m_reader.LineNumber());
     } catch (const std::exception &e) {
-        return fail(u"Line "_s + QString::number(m_reader.LineNumber()) + u": "_s + QString::fromLocal8Bit(e.what()),
-                    m_reader.LineNumber());
+        return fail(atLine(m_reader.LineNumber(), QString::fromLocal8Bit(e.what())), m_reader.LineNumber());
     }
     return succeed();
+}
+
+QString ImportRun::atLine(int line, const QString &problem) const
+{
+    if (line <= 0)
+        return problem;
+    // The problem is a sentence: its full stop follows the quote.
+    const bool stop = problem.endsWith(u'.') && !problem.endsWith(u"..."_s);
+    const QString quoted = verify::QuotingLine(stop ? problem.chopped(1) : problem, m_stream->lineAt(line).trimmed());
+    return u"Line "_s + QString::number(line) + u": "_s + quoted + (stop ? u"."_s : QString());
 }
 
 ImportResult ImportRun::fail(const QString &message, int line, bool shown)

@@ -15,7 +15,7 @@ struct ImportResult
     enum class Status { Imported, Declined, Failed };
     Status status = Status::Failed;
     // For a failure: the reason in the program's words, starting "Line N: "
-    // when a line of the listing is at fault.
+    // and quoting that line as written when a line of the listing is at fault.
     QString message;
     int line = 0;
     // Remarks about the listing that did not stop the import.

@@ -80,17 +80,6 @@ SourceLine lineOfFinding(core::Connection &db, const SourceLines &lines, const F
     return line;
 }
 
-// Only the printable characters and tabs (the line as written): a control
-// from a damaged file would spoil the message.
-QString printable(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if ((c.isPrint() && c != QChar::ReplacementCharacter) || c == u'\t')
-            out += c;
-    return out;
-}
-
 } // namespace
 
 std::vector<NamedFinding> StoredRowFindings(core::Connection &db, const SourceLines &lines)
@@ -128,7 +117,7 @@ QString problemAtLine(const NamedFinding &named)
 {
     if (named.line.number <= 0)
         return named.finding.what + u" (in a row the import added itself, which no line of the file gives)"_s;
-    return named.finding.what + u": \""_s + core::QuotedStart(printable(named.line.text)) + u"\""_s;
+    return named.finding.what + u": "_s + QuotedLine(named.line.text);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SourceLines.h"
 
+#include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
 
@@ -16,6 +17,23 @@ QString comparable(const QString &text)
 }
 
 } // namespace
+
+QString QuotedLine(const QString &written)
+{
+    QString printable;
+    for (const QChar c : written)
+        if ((c.isPrint() && c != QChar::ReplacementCharacter) || c == u'\t')
+            printable += c;
+    return u'"' + core::QuotedStart(printable) + u'"';
+}
+
+QString QuotingLine(const QString &problem, const QString &written)
+{
+    if (written.trimmed().isEmpty())
+        return problem;
+    const QString quoted = QuotedLine(written);
+    return problem.contains(quoted) ? problem : problem + u": "_s + quoted;
+}
 
 void SourceLines::readFrom(std::shared_ptr<const core::TextLineStream> file, const QString &name)
 {

@@ -110,6 +110,17 @@ private:
     int m_lastLine = -1;
 };
 
+// A line of the file as every refusal and finding quotes it: in double
+// quotes, as written (its TABs kept), with only its printable characters,
+// since a control from a damaged file would spoil the message; cut as
+// core::QuotedStart cuts a quote.
+QString QuotedLine(const QString &written);
+
+// `problem` with the line it stands on quoted after it: `problem: "line"`.
+// The problem alone where the line is blank or the problem quotes it so
+// already: no line is quoted twice.
+QString QuotingLine(const QString &problem, const QString &written);
+
 // The column that keys a table's rows for SourceLines ("locnum" for
 // Locations), or empty for a table whose rows no reader names.
 QString TableKey(const QString &table);

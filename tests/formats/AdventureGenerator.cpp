@@ -167,9 +167,10 @@ void Generator::addWords()
     for (const auto &[text, type] : LookAlikes)
         if (text == u"OVER"_s || text == u"LINE"_s || m_dice.chance(60))
             addWord(text, brenn() ? Noun : type, freeNumber(brenn() ? Noun : type));
-    // A Brenn game's import from a listing makes DROP, WEAR and LOOK verbs on
-    // 21, 22 and 25: the lowest numbers no noun then holds, where words added
-    // by a rule that looked at nouns alone would stand.
+    // A Brenn game may hold verbs beside its nouns (an author's, or those an
+    // earlier listing import made of DROP, WEAR and LOOK on 21, 22 and 25):
+    // the lowest numbers no noun then holds, where words added by a rule
+    // that looked at nouns alone would stand.
     if (brenn() && m_dice.chance(70)) {
         exec(u"UPDATE Vocabulary SET voctypen = 0, voctype = 'Verb' WHERE voctypen = 2 AND vocnum IN (21, 22, 25)"_s);
         for (Word &w : m_words)
@@ -493,7 +494,8 @@ void Generator::addEntries()
 // their own so that the rest of the adventure stays as the seed made it:
 // timers set by a sentence and read by the table that runs every turn from
 // the first turn on, sentences that set the turn count (flag 31), and in a
-// Brenn adventure the pronoun and conjunctions its import adds.
+// Brenn adventure a pronoun and conjunctions, which its parser never reads
+// (an author's, or those an earlier listing import added).
 void Generator::addTurnShapes(SeededDice &dice)
 {
     const std::vector<Word> verbs = wordsOf(brenn() ? Noun : Verb);

@@ -1,5 +1,6 @@
-// What an import adds to a Brenn game of its own (the control words TURN,
-// NORM, SCRI, GRAP, ON and OFF, and the entries that take them) changes
+// What an import adds to a Brenn game of its own (the control words NORM,
+// SCRI, GRAP, ON and OFF, and the entries that take them; the extract's
+// reader TURN besides) changes
 // nothing the game does. Under the Brenn rules a word is its number,
 // whatever its type: an added word stands on a number no word of the game
 // holds, so every sentence of the game's own words answers as before, and
@@ -131,7 +132,9 @@ QStringList GameSentences()
     return out;
 }
 
-const QStringList ControlWords{u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, u"SCRI"_s};
+// The words the control entries of a listing's import take; the extract's
+// reader adds TURN besides.
+const QStringList ControlWords{u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, u"SCRI"_s};
 
 class BrennAdditions : public ExtractTest
 {
@@ -205,9 +208,9 @@ protected:
 
     // The added words (all of them, the game having pictures) stand on
     // numbers no word of the game holds.
-    static void expectFreeNumbers()
+    static void expectFreeNumbers(const QStringList &added)
     {
-        for (const QString &word : ControlWords) {
+        for (const QString &word : added) {
             const QVariant number = scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = ?"_s, {word});
             ASSERT_FALSE(number.isNull()) << word.toStdString();
             EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE vocnum = ?"_s, {number}).toInt(), 1)
@@ -261,7 +264,8 @@ TEST_F(BrennAdditions, AnImportChangesNoSentenceOfTheGame)
     for (const auto &[reader, import] : imports) {
         SCOPED_TRACE(reader);
         const QString game = import(u"dressing"_s);
-        expectFreeNumbers();
+        expectFreeNumbers(QString::fromUtf8(reader) == u"the extract"_s ? ControlWords + QStringList{u"TURN"_s}
+                                                                         : ControlWords);
         core::CloseDatabase();
         const QString authored = import(u"authored"_s);
         removeAdditions();

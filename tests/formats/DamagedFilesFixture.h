@@ -205,6 +205,27 @@ protected:
         return formats::ImportPcSource(file, target, formats::SourceKind::Ace, r);
     }
 
+    // A refusal of `lines` at line `at` (0 first): the message names that
+    // line, says `said` and quotes the line as written, its TABs and inner
+    // blanks kept (a control character is no character a message shows);
+    // nothing is left of the import.
+    void expectRefusedAt(const formats::ImportResult &result, const QStringList &lines, qsizetype at,
+                         const QString &said)
+    {
+        const QString number = QString::number(at + 1);
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + number + u": "_s)
+                    || result.message.startsWith(u"damaged.txt line "_s + number + u": "_s))
+            << number.toStdString() << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
+        QString written;
+        for (const QChar ch : lines.at(at).trimmed())
+            if (ch.isPrint() || ch == u'\t')
+                written += ch;
+        EXPECT_TRUE(result.message.contains(core::QuotedStart(written) + u'"'))
+            << "not quoted: " << written.toStdString() << "\n--\n" << result.message.toStdString();
+        expectAsItWas();
+    }
+
     // After a refusal: nothing at the target, the open adventure open and whole.
     void expectAsItWas()
     {

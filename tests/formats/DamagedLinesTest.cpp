@@ -76,7 +76,7 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedAtTheLineItStandsOn)
         {"a byte 0x01 in a text", Replace(cannotGo, u"You cannot\x01 go that way."_s), u"You cannot\x01 go that way.",
          u"the text holds the control character 0x01"},
         {"an exit after a dropped /0", Drop(u"/CON"_s, 1), u"NORTH   1",
-         u"the exit \"NORTH 1\" comes before the first location number of /CON"},
+         u"the exit comes before the first location number of /CON"},
         {"a stray line after the end mark", Append({u"GET LAMP DONE"_s}), u"GET LAMP DONE",
          u"a line follows the end mark"},
         {"the whole file twice", WrittenTwice, nullptr, u"a line follows the end mark"},
@@ -114,12 +114,7 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedAtTheLineItStandsOn)
             takeImported();
             continue;
         }
-        const QString line = QString::number(at + 1);
-        EXPECT_TRUE(result.message.startsWith(u"Line "_s + line + u": "_s)
-                    || result.message.startsWith(u"damaged.txt line "_s + line + u": "_s))
-            << line.toStdString() << ": " << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(c.said)) << result.message.toStdString();
-        expectAsItWas();
+        expectRefusedAt(result, lines, at, c.said);
     }
 }
 

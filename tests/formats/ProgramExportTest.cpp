@@ -219,7 +219,8 @@ TEST_F(ProgramExportTest, RefusalsLeaveNoDatabase)
 }
 
 // Binary junk, as the first line or after a good version line, is refused
-// with a message that quotes only characters a reader can see.
+// with a message that quotes only characters a reader can see (and the
+// TABs, which every refusal keeps as written).
 TEST_F(ProgramExportTest, JunkIsQuotedByItsPrintableCharactersOnly)
 {
     create(u"Orvix"_s, u"junk.tqx"_s);
@@ -234,8 +235,9 @@ TEST_F(ProgramExportTest, JunkIsQuotedByItsPrintableCharactersOnly)
         RecordingReporter r;
         const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
         ASSERT_FALSE(result.ok());
-        const auto unreadable = std::count_if(result.message.begin(), result.message.end(),
-                                              [](QChar c) { return !c.isPrint() && c != u'\r' && c != u'\n'; });
+        const auto unreadable = std::count_if(result.message.begin(), result.message.end(), [](QChar c) {
+            return !c.isPrint() && c != u'\r' && c != u'\n' && c != u'\t';
+        });
         EXPECT_EQ(unreadable, 0) << result.message.toStdString();
         EXPECT_TRUE(gamesFolder().isEmpty());
     }

@@ -158,7 +158,6 @@ struct Row
     // given), quoted as written, and what the refusal says of it.
     QString said;
     QString at;
-    bool quoted = true;
     // Stored: what must hold (a refused row leaves it empty).
     std::optional<Stored> stored;
 };
@@ -181,15 +180,15 @@ QStringList Rows(const Row &row)
 
 // A row refused at its line.
 Row Refused(const Reader &reader, const char *what, const QString &from, const QString &to, const QString &said,
-            const QString &at = {}, bool quoted = true)
+            const QString &at = {})
 {
-    return Row{reader, what, from, to, said, at, quoted, std::nullopt};
+    return Row{reader, what, from, to, said, at, std::nullopt};
 }
 
 // A row stored exactly.
 Row Taken(const Reader &reader, const char *what, const QString &from, const QString &to, const Stored &stored)
 {
-    return Row{reader, what, from, to, {}, {}, true, stored};
+    return Row{reader, what, from, to, {}, {}, stored};
 }
 
 std::vector<Row> Table()
@@ -222,18 +221,22 @@ std::vector<Row> Table()
         rows.push_back(Refused(reader, "a condact line before the first entry", u"look\t_\tdesc"_s,
                                u"\t\tmessage\t2\r\nlook\t_\tdesc"_s, u"comes before the first entry of process 0"_s));
         rows.push_back(Refused(reader, "a message left out", u"/1"_s, u""_s,
-                               u"Message 2 follows Message 0: Message 1 has no text in the file"_s, u"/2"_s, false));
+                               u"Message 2 follows Message 0: Message 1 has no text in the file"_s, u"/2"_s));
         rows.push_back(Refused(reader, "objects left out", u"/OTX"_s, u"/OTX\r\n/5\r\nan oil lamp"_s,
-                               u"Object 5 follows Object 1: Object 2 to 4 have no text in the file"_s, u"/5"_s, false));
+                               u"Object 5 follows Object 1: Object 2 to 4 have no text in the file"_s, u"/5"_s));
         rows.push_back(Refused(reader, "an exit word the file lacks", u"north\t1"_s, u"up\t1"_s,
                                u"Exit word up of location 0 is not a verb or a noun below 20"_s));
         rows.push_back(Refused(reader, "an object's noun the file lacks", u"/1\t1\t1\t_\t_\tlens\t_"_s,
                                u"/1\t1\t1\t_\t_\tlamp\t_"_s, u"Noun lamp shown for object 1 is not a Noun"_s));
         rows.push_back(Refused(reader, "a text before its number", u"/MTX"_s, u"/MTX\r\nStray words."_s,
-                               u"comes before the first Message number"_s, u"Stray words."_s, false));
+                               u"comes before the first Message number"_s, u"Stray words."_s));
+        // The definition of an object the file gives no text.
+        rows.push_back(Refused(reader, "an object without its text", u"/1\t1\t1\t_\t_\tlens\t_"_s,
+                               u"/1\t1\t1\t_\t_\tlens\t_\r\n/2\t0\t1\t_\t_\tkey\t_"_s,
+                               u"object 2 has no text in section /OTX"_s, u"/2\t0\t1\t_\t_\tkey\t_"_s));
         // A number given again would replace what the author wrote first.
         rows.push_back(Refused(reader, "a message twice", u"/1"_s, u"/00\r\nAgain.\r\n/1"_s,
-                               u"Message 0 comes again (first at "_s, u"/00"_s, false));
+                               u"Message 0 comes again (first at "_s, u"/00"_s));
         // A word with a letter no export writes (each writes Windows-1252), and one it holds.
         rows.push_back(Refused(reader, "a letter no export writes", u"look\t25\tverb"_s,
                                u"look\t25\tverb\r\n\u03bb\u03cd\u03c1\u03b1\t53\tnoun"_s,
@@ -403,10 +406,8 @@ TEST_F(ReaderFaultsTable, EachRowIsRefusedAtItsLineOrStoredExactly)
         EXPECT_TRUE(result.message.contains(row.said)) << row.said.toStdString() << "\n--\n"
                                                        << result.message.toStdString();
         // Quoted as written: its TABs kept.
-        if (row.quoted) {
-            EXPECT_TRUE(result.message.contains(u'"' + line.trimmed() + u'"')) << line.toStdString() << "\n--\n"
-                                                                               << result.message.toStdString();
-        }
+        EXPECT_TRUE(result.message.contains(u'"' + line.trimmed() + u'"')) << line.toStdString() << "\n--\n"
+                                                                           << result.message.toStdString();
         // Nothing is left behind.
         EXPECT_FALSE(QFile::exists(game()));
         core::CloseDatabase();

@@ -151,7 +151,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
          u"L39: process table 257 cannot be played"},
         // Lines that belong to nothing, and parameters no condact takes.
         {"a condact line before the first entry", InsertBefore(35, {u"         FROBNICATE 2"_s}), true,
-         u"L35: the condact line \"FROBNICATE 2\" comes before the first entry of process 0"},
+         u"L35: the condact line comes before the first entry of process 0: an entry begins with its verb and noun "
+         u"at the start of a line: \"FROBNICATE 2\""},
         {"a parameter DONE does not take", Replace(37, u"         DONE 5"_s), true,
          u"L37: Condact (DONE) takes 0 parameters and has 5: \"DONE 5\""},
         {"a third parameter", Replace(36, u"         GET 0 1"_s), true,
@@ -168,9 +169,11 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         // An exit of no location, a weight the object editor refuses, a
         // control byte in a text; a TAB is the tab tag, named.
         {"an exit before the first location", InsertBefore(29, {u"NORTH 1"_s}), true,
-         u"L29: the exit \"NORTH 1\" comes before the first location number of /CON"},
+         u"L29: the exit comes before the first location number of /CON (a line \"/n\"): the header it belongs to "
+         u"is missing: \"NORTH 1\""},
         {"an exit after a dropped /0", Replace(29, u""_s), true,
-         u"L30: the exit \"NORTH 1\" comes before the first location number of /CON"},
+         u"L30: the exit comes before the first location number of /CON (a line \"/n\"): the header it belongs to "
+         u"is missing: \"NORTH 1\""},
         {"a weight of 64", Replace(33, u"/1 1 64 _ _ KEY _"_s), true,
          u"L33: object 1: the weight 64 is outside 0 to 63 that an object may weigh"},
         {"a bell byte in a text", Replace(17, u"The door\x07 opens."_s), true,
@@ -180,7 +183,8 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         {"a TAB in a text", Replace(17, u"Lens:\tglass\tand brass."_s), false,
          u"L17: a TAB in the text is stored as the tag <tab>"},
         {"text before the first message", InsertBefore(14, {u"Stray words."_s}), true,
-         u"L14: the line \"Stray words.\" comes before the first Message number of its section"},
+         u"L14: the line comes before the first Message number of its section: a text begins with a line \"/\" "
+         u"and its number: \"Stray words.\""},
         // A text line that only looks like a keyword is a line of the text, named when doubled as any other.
         {"a text line \" /END\" written twice", InsertBefore(16, {u" /END"_s, u" /END"_s}), false,
          u"L17: the same as line "},

@@ -320,8 +320,9 @@ TEST_F(WholeFileTest, NulBytesAreRefusedWithTheirLine)
     RecordingReporter r;
     const auto result = importPc(writeLines(u"adv.txt"_s, lines), r, SourceKind::Ace);
     ASSERT_FALSE(result.ok()) << r.status.toStdString();
-    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 26: \"junk\" is not an object line"_s))
+    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 26: the line is not an object line"_s))
         << result.message.toStdString();
+    EXPECT_TRUE(result.message.endsWith(u": \"junk\""_s)) << result.message.toStdString();
 }
 
 // UTF-8 (with or without a byte-order mark) is read as UTF-8 and said so;

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,12 +58,12 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
                   u"2|0|PUT|INTO|22|60|MESSAGE 0 DONE |250 0 265|3"_s,
                   u"3|1|*|_|255|255|AT 0 PLUS 11 1 SET 11 |101 0 226 11 1 224 11|7"_s,
                   u"4|1|_|_|255|255|ZERO 12 |113 12|2"_s,
-                  u"5|0|SCRI|OFF|28|26|SCRIPT 0|281 0|2"_s,
-                  u"6|0|SCRI|ON|28|25|SCRIPT 1|281 1|2"_s,
-                  u"7|0|LOAD|SCRI|40|28|SCRIPT 2|281 2|2"_s,
-                  u"8|0|GRAP|OFF|24|26|LET 28 19 PAUSE 255 DESC|228 28 19 273 255 263|6"_s,
-                  u"9|0|GRAP|ON|24|25|LET 28 19 PAUSE 1 DESC|228 28 19 273 1 263|6"_s,
-                  u"10|0|GRAP|NORM|24|27|LET 28 19 PAUSE 0 DESC|228 28 19 273 0 263|6"_s,
+                  u"5|0|SCRI|OFF|23|25|SCRIPT 0|281 0|2"_s,
+                  u"6|0|SCRI|ON|23|24|SCRIPT 1|281 1|2"_s,
+                  u"7|0|LOAD|SCRI|40|23|SCRIPT 2|281 2|2"_s,
+                  u"8|0|GRAP|OFF|26|25|LET 28 19 PAUSE 255 DESC|228 28 19 273 255 263|6"_s,
+                  u"9|0|GRAP|ON|26|24|LET 28 19 PAUSE 1 DESC|228 28 19 273 1 263|6"_s,
+                  u"10|0|GRAP|NORM|26|27|LET 28 19 PAUSE 0 DESC|228 28 19 273 0 263|6"_s,
               }));
     EXPECT_EQ(Column(u"SELECT objnum, objdesc, objloc, objlocdesc, objnoun, objnumnoun, objadject, objweight "_s
                      u"FROM Objects ORDER BY objnum"_s),
@@ -94,16 +95,24 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
                                   u"not print under the Brenn rules.\r\n"_s))
         << log.text.toStdString();
 
-    // The game's words are nouns unless the default vocabulary types them;
-    // the control noun ON comes instead of the default preposition ON. The
-    // control nouns take numbers no word of the listing holds: its verbs I
-    // and PUT stand on 21 and 22.
-    EXPECT_EQ(Column(u"SELECT vocnum, voctypen, voctype FROM Vocabulary WHERE Word IN "_s
-                     u"('GET', 'INTO', 'N', 'LAMP', 'AND', 'QUICK', 'TURN', 'GRAP', 'ON', 'OFF', 'NORM', 'SCRI', '*') "_s
-                     u"ORDER BY vocindex"_s),
-              (QStringList{u"2|2|Noun"_s, u"20|0|Verb"_s, u"50|2|Noun"_s, u"60|2|Noun"_s,
-                           u"2|1|Adverb"_s, u"2|5|Conjugation"_s, u"23|2|Noun"_s, u"24|2|Noun"_s, u"25|2|Noun"_s,
-                           u"26|2|Noun"_s, u"27|2|Noun"_s, u"28|2|Noun"_s}));
+    // The vocabulary is the listing's, every word a noun, and then the
+    // reserved word _ for no word, and the words the control entries need,
+    // on numbers no word of the listing holds (I and PUT stand on 21 and
+    // 22), each named in the status.
+    EXPECT_EQ(Column(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary ORDER BY vocindex"_s),
+              (QStringList{u"N|2|2|Noun"_s, u"S|3|2|Noun"_s, u"GET|20|2|Noun"_s, u"I|21|2|Noun"_s, u"PUT|22|2|Noun"_s,
+                           u"LOAD|40|2|Noun"_s, u"LAMP|50|2|Noun"_s, u"KEY|51|2|Noun"_s, u"INTO|60|2|Noun"_s,
+                           u"_|255|7|RESERVED"_s, u"SCRI|23|2|Noun"_s, u"ON|24|2|Noun"_s, u"OFF|25|2|Noun"_s, u"GRAP|26|2|Noun"_s,
+                           u"NORM|27|2|Noun"_s}));
+    for (const QString &line :
+         {u"The word SCRI, which the listing does not hold, was added as noun 23, a number no word of the listing "_s
+          u"holds, for the entries SCRI OFF, SCRI ON and LOAD SCRI that control the script.\r\n"_s,
+          u"The word ON, which the listing does not hold, was added as noun 24, a number no word of the listing "_s
+          u"holds, for the entries SCRI ON and GRAP ON that control the script and the pictures.\r\n"_s,
+          u"The word NORM, which the listing does not hold, was added as noun 27, a number no word of the listing "_s
+          u"holds, for the entry GRAP NORM that controls the pictures.\r\n"_s})
+        EXPECT_TRUE(log.text.contains(line)) << line.toStdString() << "\n---\n" << log.text.toStdString();
+    EXPECT_EQ(log.text.count(u", which the listing does not hold, was added"_s), 5);
 
     // Character set 0: the bytes reversed, the rows top first.
     EXPECT_EQ(Column(u"SELECT charnum, charvals FROM Characters WHERE charset = 0 AND charnum IN (65, 144, 147, 150) "_s
@@ -119,6 +128,58 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
     EXPECT_EQ(Column(u"SELECT adventype, maxobj, graphics, charsets, unbrenned, defprintwidth, source FROM Adventure"_s),
               QStringList{u"Brenn|4|true|true|false|35|UnBrenn"_s});
     EXPECT_EQ(scalar(u"SELECT flagchange FROM System"_s).toBool(), true);
+}
+
+// The help's example listing, door.unb, as its page gives it.
+QByteArray HelpDoorListing()
+{
+    QFile file(QFileInfo(QStringLiteral(ORVIX_DEFINITIONS_FILE)).absolutePath() + u"/help/format-brenn-listing.html"_s);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    const QString open = u"<pre class=\"file\">\n"_s;
+    const qsizetype from = page.indexOf(open) + open.size();
+    EXPECT_GE(from, open.size());
+    return page.mid(from, page.indexOf(u"</pre>"_s, from) - from)
+        .replace(u"&lt;"_s, u"<"_s)
+        .replace(u"&gt;"_s, u">"_s)
+        .replace(u"&amp;"_s, u"&"_s)
+        .toUtf8();
+}
+
+// The help's door.unb imported holds the words its listing gives, each a
+// noun of at most four letters, and besides only the words its status names
+// as added, each for an entry the import adds, and the reserved word _ for
+// no word: no preposition, adverb, pronoun or conjunction of a new adventure
+// of another type, and no verb.
+TEST_F(BrennImport, TheHelpsDoorListingKeepsItsOwnWords)
+{
+    const QByteArray door = HelpDoorListing();
+    ASSERT_TRUE(run(listing(door, u"door.unb"_s), gamePath(u"door.tqx"_s)).ok()) << log.text.toStdString();
+    QStringList expected;
+    static const QRegularExpression wordLine(u"^\\d{4}: Word +(\\d+): (\\S+)$"_s);
+    for (const QString &line : QString::fromUtf8(door).split(u'\n')) {
+        if (const auto m = wordLine.match(line.trimmed()); m.hasMatch())
+            expected << m.captured(2) + u'|' + m.captured(1) + u"|2"_s;
+    }
+    ASSERT_EQ(expected.size(), 10);
+    EXPECT_TRUE(log.text.contains(u"The word _ (255), which the listing writes for no word, was added as the reserved "_s
+                                  u"word every adventure holds.\r\n"_s));
+    expected << u"_|255|7"_s;
+    static const QRegularExpression addedLine(
+        u"The word (\\S+), which the listing does not hold, was added as noun (\\d+), a number no word of the "_s
+        u"listing holds, for the entr(y|ies) .+? that controls? the script\\."_s);
+    QStringList added;
+    for (auto it = addedLine.globalMatch(log.text); it.hasNext();) {
+        const auto m = it.next();
+        added << m.captured(1);
+        expected << m.captured(1) + u'|' + m.captured(2) + u"|2"_s;
+    }
+    // The script's entries: door.unb has no LOAD, so no LOAD SCRI.
+    EXPECT_EQ(added, (QStringList{u"SCRI"_s, u"ON"_s, u"OFF"_s}));
+    EXPECT_EQ(Column(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocindex"_s), expected);
+    EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 FROM ProcessTables WHERE CondActs LIKE 'SCRIPT%' ORDER BY canum"_s),
+              (QStringList{u"SCRI OFF"_s, u"SCRI ON"_s}));
+    EXPECT_TRUE(log.text.contains(u"All words set to Nouns."_s));
 }
 
 // The IDE hears of the new database at its own path only, or of the old one
@@ -225,7 +286,7 @@ TEST_F(BrennImport, FailureKeepsTheUsersFiles)
     const auto result = run(listing(bad));
     ASSERT_EQ(result.status, import::ImportResult::Status::Failed);
     EXPECT_EQ(result.line, 26);
-    EXPECT_EQ(result.message, u"Line 26: The entry number \"x1\" is not a whole number from 0 to 255."_s);
+    EXPECT_EQ(result.message, u"Line 26: The entry number \"x1\" is not a whole number from 0 to 255: \"0001: Object x1\"."_s);
     // The log says the file at the target is unchanged.
     EXPECT_TRUE(log.text.endsWith(u"\r\nDeleting bad database: the new database was removed; the existing adventure "_s
                                   + QFileInfo(gamePath()).absoluteFilePath() + u" is unchanged."_s))
@@ -388,7 +449,7 @@ TEST_F(BrennImport, ListingVariants)
                                         "0000: Message 0\r\n0005: Message 5\r\n      Nothing happens.\r\n");
         const auto refused = run(listing(bytes));
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.message, u"Line 36: Message 0 has no line of text: a line is missing."_s);
+        EXPECT_EQ(refused.message, u"Line 36: Message 0 has no line of text: a line is missing: \"0000: Message 0\"."_s);
     }
     // A text whose one line is empty is an empty text.
     {

@@ -103,9 +103,9 @@ TEST_F(GardenPlay, TextsPlayAsTheListingWritesThem)
     EXPECT_TRUE(transcript.contains(u"You have scored 0%."_s)) << transcript.toStdString();
 }
 
-// A word the listing's entries use keeps a type the Brenn parser reads
-// there: ON (word 40, a preposition in the definitions file) as the second
-// word of TURN ON runs its entry, and the status says so once.
+// The listing's ON (word 40) stays the noun it gives, which the Brenn
+// parser reads: TURN ON runs its entry, the script's entries take that ON,
+// and the import adds no ON of its own.
 TEST_F(BrennPlay, TurnOnRunsItsEntry)
 {
     QByteArray bytes = Edited(fixture(), "0001: I    _\r\n    :               INVEN\r\n",
@@ -115,11 +115,9 @@ TEST_F(BrennPlay, TurnOnRunsItsEntry)
     bytes = Edited(bytes, "0000: Word  21: I\r\n", "0000: Word  21: TURN\r\n");
     bytes = Edited(bytes, "0000: Word  40: LOAD\r\n", "0000: Word  40: ON\r\n");
     ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
-    EXPECT_EQ(log.text.count(u"The word ON"_s), 1) << log.text.toStdString();
-    EXPECT_TRUE(log.text.contains(u"The word ON (40) stays a Noun, not a Preposition as in the definitions file: the "_s
-                                  u"listing's entries use it as their second word, which the Brenn parser reads only "_s
-                                  u"as a verb or a noun.\r\n"_s))
-        << log.text.toStdString();
+    EXPECT_EQ(log.text.count(u"The word ON"_s), 0) << log.text.toStdString();
+    EXPECT_EQ(scalar(u"SELECT group_concat(vocnum || ' ' || voctypen) FROM Vocabulary WHERE Word = 'ON'"_s).toString(),
+              u"40 2"_s);
     // The script entry takes the listing's ON.
     EXPECT_EQ(scalar(u"SELECT w2num FROM ProcessTables WHERE w1 = 'SCRI' AND w2 = 'ON'"_s).toInt(), 40);
     PlayHarness harness;

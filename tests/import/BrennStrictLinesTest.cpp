@@ -21,7 +21,9 @@ struct DamagedLine
 class BrennStrictLines : public ImportTest
 {
 protected:
-    // The listing is refused naming `line`, saying `said`, and leaves no file.
+    // The listing is refused naming `line`, saying `said` (the quote of the
+    // line comes before its full stop), quoting the line as written, and
+    // leaves no file.
     void expectRefusal(const QByteArray &bytes, int line, const QString &said)
     {
         const auto result = run(listing(bytes));
@@ -29,7 +31,15 @@ protected:
         EXPECT_EQ(result.line, line) << result.message.toStdString();
         EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(line) + u": "_s))
             << result.message.toStdString();
-        EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(said.endsWith(u'.') ? said.chopped(1) : said))
+            << result.message.toStdString();
+        // (A control byte is no character a message shows.)
+        QString written;
+        for (const QChar c : QString::fromUtf8(bytes).split(u'\n').value(line - 1).trimmed())
+            if ((c.isPrint() && c != QChar::ReplacementCharacter) || c == u'\t')
+                written += c;
+        if (!written.isEmpty())
+            EXPECT_TRUE(result.message.contains(core::QuotedStart(written) + u'"')) << result.message.toStdString();
         EXPECT_TRUE(gameFiles().isEmpty());
     }
 };
