@@ -78,14 +78,9 @@ QString NumericForms::condacts(const QString &numeric, const QString &adventureT
         for (int p = 0; p < c.parameters && p < 2 && i < tokens.size(); ++p, ++i) {
             const QString &token = tokens.at(i);
             const int kind = p == 0 ? c.kind1 : c.kind2;
-            if (kind == 1) {
-                const QString n = token.trimmed();
-                text += n == u"252"_s   ? u"NOTCR"_s
-                        : n == u"253"_s ? u"WORN"_s
-                        : n == u"254"_s ? u"CARRIED"_s
-                        : n == u"255"_s ? u"HERE"_s
-                                        : token;
-            } else if (kind == 8) {
+            // A location stays its number, 252 to 255 too, as the editors
+            // store the text.
+            if (kind == 8) {
                 const QString name = c.name.toUpper();
                 const QString type = name == u"ADJECT1"_s || name == u"ADJECT2"_s ? u"3"_s
                                      : name == u"ADVERB"_s                       ? u"1"_s
