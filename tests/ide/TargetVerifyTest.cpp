@@ -58,13 +58,14 @@ protected:
              u"VALUES ((SELECT max(vocindex) + 1 FROM Vocabulary), ?, ?, ?, ?)"_s,
              {word, number, type, adventure::StoredWordTypeName(type)});
     }
-    // The text and numeric form of the entries of the verb MUSE, in order, each on a line.
+    // The text and numeric form of the entries of the verb MUSE, in order,
+    // each on a line; a place as its number, whichever way the text names it.
     static QString addedEntries()
     {
         QStringList out;
         for (const auto &r : rows(u"SELECT condacts, numericcondacts FROM ProcessTables WHERE upper(w1) = 'MUSE' "
                                   u"ORDER BY canum"_s))
-            out << r[0].toString() + u" = "_s + r[1].toString();
+            out << adventure::LocationWordsToNumbers(r[0].toString()) + u" = "_s + r[1].toString();
         return out.join(u'\n');
     }
     struct Exported
