@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -134,8 +135,12 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
             const std::vector<detail::WordRow> &rows = lookup.wordRows(parameter);
             if (rows.empty())
                 return refuse(message, parameter + u" is an invalid word"_s);
-            // The first row decides; a reserved word is none of the four kinds.
-            if (requiredWordType != 0 && rows.front().type != requiredWordType)
+            // The word of the type the condition asks for, as the numeric
+            // form takes it: a word spelled alike with other types too is
+            // found as each. A reserved word is none of the four kinds.
+            if (requiredWordType != 0
+                && std::none_of(rows.begin(), rows.end(),
+                                [requiredWordType](const detail::WordRow &row) { return row.type == requiredWordType; }))
                 return refuse(message, parameter + u" is not "_s + wordKindName(requiredWordType));
             continue;
         }
@@ -151,6 +156,11 @@ bool checkLine(detail::CondActLookup &lookup, const QStringList &fields, QString
         switch (kind) {
         case LocationKind:
         case ObjectKind: {
+            // A place code is never a location's number: a parameter that
+            // takes no place (GOTO, AT) cannot name one.
+            if (kind == LocationKind && limit == -1 && IsPlaceCode(v))
+                return refuse(message, invalidNumber() + u": "_s + vText() + u" is a place ("_s + PlaceCodesText()
+                                           + u"), never a location"_s);
             if (rows == Rows::Possible)
                 break;
             const int highest = kind == LocationKind ? lookup.highestLocation() : lookup.rowCount(kind) - 1;

@@ -22,6 +22,16 @@ int HighestAuthorFlag(const QString &adventureType)
     return 999;
 }
 
+int HighestLocation(const QString &adventureType)
+{
+    return isType(adventureType, u"Brenn") || isType(adventureType, u"ORV") ? 251 : 999;
+}
+
+QString PlaceCodesText()
+{
+    return u"252 not created, 253 worn, 254 carried, 255 here"_s;
+}
+
 bool FlagInRange(const QString &adventureType, int flag)
 {
     if (flag >= 0 && flag <= HighestAuthorFlag(adventureType))

@@ -23,6 +23,16 @@ bool FlagInRange(const QString &adventureType, int flag);
 // "0 to 255 and 1000 to 1024".
 QString FlagRangeText(const QString &adventureType);
 
+// The locations: in every type no location takes a number of the four
+// places 252 to 255 (not created, worn, carried, here; SystemNumbers.h),
+// which a location parameter names as those places or not at all; the
+// editors number a new location 256 where it would take one. An ORV or
+// Brenn adventure has locations 0 to 251, an Orvix adventure (and any
+// other type) 0 to 999.
+int HighestLocation(const QString &adventureType);
+// "252 not created, 253 worn, 254 carried, 255 here", as a finding names them.
+QString PlaceCodesText();
+
 // A word's number (VocNum) as the vocabulary editor takes it, in every type:
 // 0 and 1 are the reserved words', 255 is "no word".
 inline constexpr int LowestWordNumber = 2;

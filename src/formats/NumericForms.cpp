@@ -18,6 +18,18 @@ namespace {
     throw NumericFormRefusal{reason};
 }
 
+// The word of a place (252 NOTCR, 253 WORN, 254 CARRIED, 255 HERE), or
+// the token as it stands.
+QString LocationWordOf(const QString &token)
+{
+    const QString n = token.trimmed();
+    return n == u"252"_s   ? u"NOTCR"_s
+           : n == u"253"_s ? u"WORN"_s
+           : n == u"254"_s ? u"CARRIED"_s
+           : n == u"255"_s ? u"HERE"_s
+                           : token;
+}
+
 } // namespace
 
 QString Quoted(const QString &value)
@@ -59,9 +71,10 @@ QString NumericForms::condacts(const QString &numeric, const QString &adventureT
 {
     if (m_condacts.isEmpty()) {
         for (const auto &r : AdventureConnection()
-                                 .query(u"SELECT canum, CaName, CaNumParam, CaParam1, CaParam2 FROM CondActs"_s)
+                                 .query(u"SELECT canum, CaName, CaNumParam, CaParam1, CaParam2, CaMaxVal1, CaMaxVal2 FROM CondActs"_s)
                                  .rows)
-            m_condacts.insert(r[0].toInt(), {r[1].toString(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
+            m_condacts.insert(r[0].toInt(), {r[1].toString(), r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt(),
+                                             r[6].toInt()});
     }
     const QStringList tokens = core::StringFunctions(numeric, u"compress,trim"_s).split(u' ', Qt::SkipEmptyParts);
     QString text;
@@ -78,13 +91,10 @@ QString NumericForms::condacts(const QString &numeric, const QString &adventureT
         for (int p = 0; p < c.parameters && p < 2 && i < tokens.size(); ++p, ++i) {
             const QString &token = tokens.at(i);
             const int kind = p == 0 ? c.kind1 : c.kind2;
-            if (kind == 1) {
-                const QString n = token.trimmed();
-                text += n == u"252"_s   ? u"NOTCR"_s
-                        : n == u"253"_s ? u"WORN"_s
-                        : n == u"254"_s ? u"CARRIED"_s
-                        : n == u"255"_s ? u"HERE"_s
-                                        : token;
+            // Only a parameter that takes the places names one by its word;
+            // elsewhere 252 to 255 stay numbers, which the check refuses.
+            if (kind == 1 && (p == 0 ? c.limit1 : c.limit2) == 255) {
+                text += LocationWordOf(token);
             } else if (kind == 8) {
                 const QString name = c.name.toUpper();
                 const QString type = name == u"ADJECT1"_s || name == u"ADJECT2"_s ? u"3"_s

@@ -47,6 +47,7 @@ private:
         QString name;
         int parameters = 0;
         int kind1 = 0, kind2 = 0;
+        int limit1 = 0, limit2 = 0;
     };
     QHash<int, Condact> m_condacts;
     QHash<QString, CondActParameters> m_ranges;

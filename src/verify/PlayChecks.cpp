@@ -342,6 +342,60 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
     }
 }
 
+void CheckTextControls(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying every text for control characters"_s, false);
+    // The characters no reader takes back: C0 but TAB, CR and LF (the
+    // writers write those as a tab tag and as line ends), DEL, C1. The old
+    // line-break mark (DEL) is a break every writer writes as one.
+    QString pattern = u"*["_s;
+    for (char16_t c = 1; c < 0x20; ++c)
+        if (c != u'\t' && c != u'\r' && c != u'\n')
+            pattern += QChar(c);
+    for (char16_t c = 0x80; c <= 0x9F; ++c)
+        pattern += QChar(c);
+    pattern += u"]*"_s;
+    for (const int slot : core::DescriptionSlots()) {
+        const core::SlotInfo &s = core::SlotCatalogue(slot);
+        const QString table = QString::fromUtf16(s.table), key = QString::fromUtf16(s.keyColumn);
+        for (const char16_t *c : s.textColumns) {
+            if (!c)
+                continue;
+            const QString column = QString::fromUtf16(c);
+            const core::QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table
+                                                        + u" WHERE "_s + column + u" GLOB ? ORDER BY "_s + key,
+                                                    {pattern});
+            for (const auto &row : rows.rows) {
+                sink.yield();
+                QString text = textOf(row[1]);
+                text.remove(u'\r').remove(u'\n').remove(core::coreState().strOldChr);
+                const std::optional<QChar> control = adventure::ControlCharacterIn(text);
+                if (!control)
+                    continue;
+                const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
+                const QString reason = adventure::ControlCharacterRefusal(*control);
+                sink.found({table, row[2].toLongLong(), column.toLower(), -1, QString(*control), named + u": "_s + reason,
+                            u"Table "_s + table + u", "_s + named + u": "_s + reason
+                                + u": no export can write it."_s});
+            }
+        }
+    }
+}
+
+void CheckLocationNumbers(core::Connection &db, FindingSink &sink)
+{
+    const core::QueryResult rows = db.query(u"SELECT locnum, rowid FROM Locations WHERE locnum BETWEEN ? AND ? "
+                                            u"ORDER BY locnum"_s,
+                                            {adventure::LocNotCreated, adventure::LocHere});
+    for (const auto &row : rows.rows) {
+        const QString said = u"location "_s + row[0].toString() + u" takes a number that stands for a place ("_s
+                             + adventure::PlaceCodesText()
+                             + u"), so no condact can name it and an object there would be taken for that place"_s;
+        sink.found({u"Locations"_s, row[1].toLongLong(), u"locnum"_s, -1, row[0].toString(), said,
+                    u"Table Locations: "_s + said + u": give it another number with Key Change."_s});
+    }
+}
+
 void CheckProcessTableNumbers(core::Connection &db, FindingSink &sink)
 {
     const core::QueryResult rows = db.query(u"SELECT canum, estype, w1, w2, rowid FROM ProcessTables WHERE estype < 0 "
@@ -384,6 +438,8 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
+        {u"text controls", CheckStage::Last, true, [](CheckRun &r) { CheckTextControls(r.db, r.sink); }},
+        {u"location numbers", CheckStage::Last, true, [](CheckRun &r) { CheckLocationNumbers(r.db, r.sink); }},
         {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
         {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},
         {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},

@@ -57,6 +57,14 @@ void CheckWordNumbers(core::Connection &db, FindingSink &sink);
 // refuse as well plays as written: it is left to the open's check.)
 void CheckTextMarkup(core::Connection &db, FindingSink &sink);
 
+// Texts holding a control character (C0 but TAB, CR and LF; DEL; C1),
+// which no reader takes back: no export can write them.
+void CheckTextControls(core::Connection &db, FindingSink &sink);
+
+// Locations numbered 252 to 255, the numbers of the places not created,
+// worn, carried and here: no condact can name them as locations.
+void CheckLocationNumbers(core::Connection &db, FindingSink &sink);
+
 // Process-table entries in a table the engine does not play (numbered
 // outside 0 to 256), each named by its entry number and words.
 void CheckProcessTableNumbers(core::Connection &db, FindingSink &sink);

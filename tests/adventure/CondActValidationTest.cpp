@@ -233,13 +233,15 @@ TEST_F(CondActValidation, LinesFollowTheChecksOfEachParameterKind)
               {kBrenn, u"SET 32"_s, QString()},
               {kBrenn, u"SET 33"_s, u"Invalid number for parameter 1: a Brenn adventure has flags 0 to 32"_s},
               {kBrenn, u"SET 1003"_s, u"Invalid number for parameter 1: a Brenn adventure has flags 0 to 32"_s},
-              // words: the first row in the vocabulary's order decides
+              // words: the word of the type the condition asks for; STONE is
+              // a noun and an adjective, and found as each
               {kOrvix, u"ADJECT1 RED"_s, QString()},
               {kOrvix, u"adject2 red"_s, QString()},
               {kOrvix, u"ADVERB QUICKLY"_s, QString()},
               {kOrvix, u"PREP IN"_s, QString()},
               {kOrvix, u"NOUN2 STONE"_s, QString()},
-              {kOrvix, u"ADJECT1 STONE"_s, u"STONE is not an adjective"_s},
+              {kOrvix, u"ADJECT1 STONE"_s, QString()},
+              {kOrvix, u"ADVERB STONE"_s, u"STONE is not an adverb"_s},
               {kOrvix, u"ADVERB LAMP"_s, u"LAMP is not an adverb"_s},
               {kOrvix, u"PREP LAMP"_s, u"LAMP is not a preposition"_s},
               {kOrvix, u"NOUN2 *"_s, u"* is not a noun"_s},
@@ -287,6 +289,16 @@ TEST_F(CondActValidation, LocationsPastThePlaceCodesAreInTheTable)
               {kOrvix, u"PLACE 1 257"_s, u"Invalid number for parameter 2"_s},
           },
           true);
+    // A location numbered as a place is none: GOTO and AT refuse it, where
+    // PLACE takes it as the place.
+    AdventureConnection().execute(u"INSERT INTO Locations (locnum, numexits) VALUES (252, 0)"_s);
+    const QString place = u"252 is a place (252 not created, 253 worn, 254 carried, 255 here), never a location"_s;
+    check({
+              {kOrvix, u"GOTO 252"_s, u"Invalid number for parameter 1: "_s + place},
+              {kOrvix, u"AT 252"_s, u"Invalid number for parameter 1: "_s + place},
+              {kOrvix, u"PLACE 1 252"_s, QString()},
+          },
+          true);
 }
 
 // A reader holds a file's condacts to the same checks, but takes a number
@@ -322,13 +334,16 @@ TEST_F(CondActValidation, ImportedCondactsAreCheckedButMayNameMissingRows)
     }, [&checker](const QString &text, QString &message) { return checker.ValidateImportedCondAct(text, message); });
 }
 
-TEST_F(CondActValidation, VocabularyOrderDecidesWhichRowOfAWordCounts)
+// A word of several types is found as each whatever the vocabulary's order.
+TEST_F(CondActValidation, AWordOfSeveralTypesIsFoundAsEachInAnyOrder)
 {
-    databaseState().VocabularyOrder = u"voctypen desc"_s;
-    check({{kOrvix, u"ADJECT1 STONE"_s, QString()}, {kOrvix, u"NOUN2 STONE"_s, u"STONE is not a noun"_s}}, true);
-    // An order that is no sort order of the table falls back to the default.
-    databaseState().VocabularyOrder = u"1; DROP TABLE vocabulary"_s;
-    check({{kOrvix, u"ADJECT1 STONE"_s, u"STONE is not an adjective"_s}}, true);
+    for (const QString order : {u"voctypen desc"_s, u"voctypen"_s, u"1; DROP TABLE vocabulary"_s}) {
+        databaseState().VocabularyOrder = order;
+        check({{kOrvix, u"ADJECT1 STONE"_s, QString()},
+               {kOrvix, u"NOUN2 STONE"_s, QString()},
+               {kOrvix, u"PREP STONE"_s, u"STONE is not a preposition"_s}},
+              true);
+    }
 }
 
 // The checks read the adventure without moving any table slot, so a walk

@@ -83,6 +83,7 @@ private:
     void addTurnShapes(SeededDice &dice);
     void addListingShapes(SeededDice &dice);
     void addExportShapes(SeededDice &dice);
+    void addSeveralTypes(SeededDice &dice);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();
@@ -745,6 +746,56 @@ void Generator::addGlyphs()
         m_glyphs.push_back({r[0].toInt(), r[1].toInt()});
 }
 
+// Words of two and three types, as authors make them (CHANCE a verb and a
+// preposition, LIGHT a verb and an adjective): a verb's text given the type
+// a word condition asks for, and now and then a third, each tested by its
+// condition. Only verbs no other word shares five letters with: a format
+// of five letters tells them apart.
+void Generator::addSeveralTypes(SeededDice &dice)
+{
+    const std::vector<Word> entryVerbs = wordsOf(Verb);
+    if (brenn() || m_messages.empty() || entryVerbs.empty())
+        return;
+    std::vector<Word> verbs;
+    for (const Word &v : entryVerbs)
+        if (std::count_if(m_words.begin(), m_words.end(), [&v](const Word &w) {
+                return adventure::SameWord(w.text, v.text, 5);
+            }) == 1)
+            verbs.push_back(v);
+    if (verbs.empty())
+        return;
+    const auto give = [&](const Word &verb, int type) {
+        int number = 0;
+        do
+            number = dice.between(type == Noun ? 60 : 20, 250);
+        while (std::any_of(m_words.begin(), m_words.end(),
+                           [&](const Word &w) { return w.type == type && w.number == number; }));
+        exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) "
+             u"VALUES ((SELECT max(vocindex) + 1 FROM Vocabulary), ?, ?, ?, ?)"_s,
+             {number, verb.text, type, TypeNames[type]});
+        m_words.push_back({verb.text, number, type});
+        ++m_result.wordsAdded;
+    };
+    const Word none{u"_"_s, 255, Noun};
+    const std::pair<QString, int> conditions[] = {{u"PREP"_s, Preposition}, {u"ADJECT1"_s, Adjective},
+                                                  {u"ADJECT2"_s, Adjective}, {u"ADVERB"_s, Adverb},
+                                                  {u"NOUN2"_s, Noun}};
+    for (const auto &[name, type] : conditions) {
+        if (!dice.chance(60))
+            continue;
+        const size_t at = size_t(dice.below(int(verbs.size())));
+        const Word verb = verbs[at];
+        verbs.erase(verbs.begin() + std::ptrdiff_t(at));
+        give(verb, type);
+        if (dice.chance(40))
+            give(verb, type == Adverb ? Preposition : Adverb);
+        addEntry(0, dice.pick(entryVerbs), none,
+                 name + u' ' + verb.text + u" MESSAGE "_s + QString::number(dice.pick(m_messages)) + u" DONE"_s);
+        if (verbs.empty())
+            break;
+    }
+}
+
 GeneratedAdventure Generator::run(const QString &path)
 {
     auto &cs = core::coreState();
@@ -775,6 +826,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addListingShapes(listingDice);
     SeededDice exportDice(m_result.seed ^ 0x71u);
     addExportShapes(exportDice);
+    SeededDice typesDice(m_result.seed ^ 0x3Bu);
+    addSeveralTypes(typesDice);
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);

@@ -6,8 +6,9 @@
 // machine and every run.
 //
 // What it adds: words of every type the adventure type has, with synonyms,
-// words spelled like condacts and drawing commands and words with accented
-// letters; messages with mark-up, entities, paragraphs and long texts;
+// words spelled like condacts and drawing commands, words with accented
+// letters and verbs that are also words of the types the word conditions
+// ask for (each tested by its condition); messages with mark-up, entities, paragraphs and long texts;
 // locations with exits and short descriptions; objects with adjectives,
 // containers, wearables and weights; process entries whose condacts take
 // word, flag, object, message, location and value parameters; a picture for

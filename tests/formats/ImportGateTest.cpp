@@ -155,6 +155,11 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"Invalid Tag: <ZZZ>", true},
         {u"text mark-up", Kind::PcOrv, "a character the file has none of", u"You cannot go that way.",
          u"You cannot go <#=999> that way.", u"Invalid value of 999for # tag", true},
+        // A text with a control character, and a location numbered as a place.
+        {u"text controls", Kind::ExportFile, "a bell in a message", u"2|msgmsg|You cannot go that way.",
+         u"2|msgmsg|You cannot go \u0007 that way.", u"the control character 0x07", false},
+        {u"location numbers", Kind::ExportFile, "location 252", u"1|locnum|2", u"1|locnum|252",
+         u"location 252 takes a number that stands for a place", true},
         // Process tables the engine cannot play: each reader refuses the number.
         {u"process tables", Kind::PcOrv, "process 300", u"/PRO 2", u"/PRO 300",
          u"process table 300 cannot be played", false},

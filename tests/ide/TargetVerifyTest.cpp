@@ -10,6 +10,8 @@
 #include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 
+#include "adventure/Words.h"
+
 #include "engine/EngineState.h"
 #include "support/PlayHarness.h"
 
@@ -52,10 +54,19 @@ protected:
     }
     static void addWord(const QString &word, int number, int type)
     {
-        static const QString names[] = {u"Verb"_s, u"Adverb"_s, u"Noun"_s};
         exec(u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen, voctype) "
              u"VALUES ((SELECT max(vocindex) + 1 FROM Vocabulary), ?, ?, ?, ?)"_s,
-             {word, number, type, names[type]});
+             {word, number, type, adventure::StoredWordTypeName(type)});
+    }
+    // The text and numeric form of the entries of the verb MUSE, in order,
+    // each on a line; a place as its number, whichever way the text names it.
+    static QString addedEntries()
+    {
+        QStringList out;
+        for (const auto &r : rows(u"SELECT condacts, numericcondacts FROM ProcessTables WHERE upper(w1) = 'MUSE' "
+                                  u"ORDER BY canum"_s))
+            out << adventure::LocationWordsToNumbers(r[0].toString()) + u" = "_s + r[1].toString();
+        return out.join(u'\n');
     }
     struct Exported
     {
@@ -89,8 +100,8 @@ protected:
 };
 
 // A text with a control character, which no reader takes: Verify for each
-// target names it as that export's refusal, word for word, and leaves no
-// work file behind; the export, let past its verification, fails so.
+// target names it and leaves no work file behind; the export, let past its
+// verification, fails at its own reader.
 TEST_F(TargetVerify, WhatTheReaderRefusesIsAFindingAsTheExportSaysIt)
 {
     // Work folders go to a temporary folder of this test's own: tests run
@@ -111,8 +122,8 @@ TEST_F(TargetVerify, WhatTheReaderRefusesIsAFindingAsTheExportSaysIt)
             ASSERT_TRUE(e.outcome.message.startsWith(refused)) << e.outcome.message.toStdString();
             const QString reason = e.outcome.message.mid(refused.size());
             EXPECT_TRUE(reason.contains(u"the control character 0x07"_s)) << reason.toStdString();
-            EXPECT_TRUE(e.findings.contains(u"\r\nThe "_s + format + u" export's own reader refuses its file: "_s + reason
-                                            + u"\r\nVerify Completed\r\n"_s))
+            // Verify names the text before any file is written.
+            EXPECT_TRUE(e.findings.contains(u", message 0: the text holds the control character 0x07"_s))
                 << e.findings.toStdString() << "\nthe export: " << reason.toStdString();
             EXPECT_TRUE(QDir::temp().entryList({u".orvix-readback-*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
             EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/"_s + file)));
@@ -210,6 +221,167 @@ TEST_F(TargetVerify, WordsTheExtractCannotTellApartExport)
     EXPECT_EQ(engine::engineState().flag(engine::Flag::Verb), 34);
     harness.type(u"CHEST"_s);
     EXPECT_EQ(engine::engineState().flag(engine::Flag::Verb), 65);
+}
+
+// A word spelled alike with several types is found, in a condition, as the
+// word of the type the condition asks for: CHANC a verb and a preposition,
+// PLUS a verb, an adverb and a noun, GOTO and LINE spelled like condacts. The
+// entry editor's check and Verify take each entry; the extract and the
+// program's own file write it so that their readers give back the same text
+// and numeric form, and the PC Orv source, which holds a word once, leaves
+// each out and names it.
+TEST_F(TargetVerify, AConditionFindsTheWordOfTheTypeItAsks)
+{
+    struct Word
+    {
+        const char16_t *text;
+        std::vector<std::pair<int, int>> types; // type, number
+    };
+    const Word words[] = {
+        {u"CHANC", {{0, 69}, {4, 12}}},          {u"GOTO", {{2, 61}, {4, 13}}},
+        {u"LIGHT", {{0, 70}, {3, 12}}},          {u"PAUSE", {{0, 73}, {2, 63}, {3, 14}}},
+        {u"PLUS", {{0, 71}, {1, 12}, {2, 60}}},  {u"LINE", {{0, 72}, {2, 62}, {3, 13}}},
+        {u"MINUS", {{0, 74}, {1, 13}, {4, 14}}},
+    };
+    const QString conditions[] = {u"PREP CHANC"_s,    u"PREP GOTO"_s,   u"PREP MINUS"_s,    u"ADJECT1 LIGHT"_s,
+                                  u"ADJECT2 LIGHT"_s, u"ADJECT1 LINE"_s, u"ADJECT2 PAUSE"_s, u"ADVERB PLUS"_s,
+                                  u"ADVERB MINUS"_s,  u"NOUN2 LINE"_s,   u"NOUN2 PAUSE"_s,   u"NOUN2 PLUS"_s};
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        createPortable(type, u"Words"_s + type);
+        for (const Word &w : words)
+            for (const auto &[wordType, number] : w.types)
+                addWord(QString::fromUtf16(w.text), number, wordType);
+        addWord(u"MUSE"_s, 91, 0);
+        int canum = 900;
+        for (const QString &condition : conditions) {
+            const QString text = condition + u" MESSAGE 0 DONE"_s;
+            QString refusal;
+            EXPECT_FALSE(adventure::ValidateCondAct(text, refusal)) << refusal.toStdString();
+            addEntry(canum++, 0, u"MUSE"_s, u"_"_s, 91, 255, text);
+        }
+        const QString written = addedEntries();
+        EXPECT_TRUE(written.contains(u"PREP CHANC MESSAGE 0 DONE = 123 12 250 0 265"_s)) << written.toStdString();
+        EXPECT_TRUE(written.contains(u"ADVERB PLUS MESSAGE 0 DONE = 122 12 250 0 265"_s)) << written.toStdString();
+        const auto [playable, findings] = test::VerifierText(QString());
+        EXPECT_TRUE(playable) << findings.toStdString();
+        const QString game = core::databaseState().DatabasePath;
+        for (const Target &t : Targets) {
+            const QString format = QString::fromUtf16(t.format);
+            SCOPED_TRACE(format.toStdString());
+            const QString file = u"Words"_s + type + u'.' + QString::fromUtf16(t.extension);
+            const Exported e = exportAs(format, file);
+            ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n' << e.findings.toStdString();
+            importBack(format, file);
+            // A PC Orv source holds each word once: the entries that need
+            // a word's later types are left out, and the export names them.
+            if (format == u"PCORV"_s || format == u"ACE"_s)
+                EXPECT_TRUE(e.status.contains(QString::number(std::size(conditions))
+                                              + u" process entr(ies) cannot be written so that they read back"_s))
+                    << e.status.toStdString();
+            else
+                EXPECT_EQ(addedEntries().toStdString(), written.toStdString()) << e.status.toStdString();
+            core::CloseDatabase();
+            core::databaseState().DatabasePath = game;
+            core::coreState().AdventureType = type;
+        }
+        core::CloseDatabase();
+    }
+}
+
+// The places a location parameter holds, alike in the entry editor's check,
+// Verify, every writer and every reader: the locations from 0 to the type's
+// last (251 where the classic rules read a location in a byte, 999 in an
+// Orvix adventure) in GOTO, AT and PLACE, and 252 to 255 only as the places
+// they stand for (not created, worn, carried, here), where the condact
+// takes a place. No location takes those four numbers: Verify names one
+// that does, and an export of it is refused by its own reader at its line.
+TEST_F(TargetVerify, APlaceIsOneNumberInTheEditorVerifyAndEveryFormat)
+{
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        createPortable(type, u"Places"_s + type);
+        const QString last = type == u"Orvix"_s ? u"999"_s : u"251"_s;
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+             u"VALUES (?, 'The far end.', 'Far end', 0, '', '')"_s,
+             {last.toInt()});
+        exec(u"INSERT INTO Pictures (locnum, locpaper, locink, loctype, drawstring, roompicnum) "
+             u"VALUES (?, 0, 7, 'Subroutine', 'END', -1)"_s,
+             {last.toInt()});
+        addWord(u"MUSE"_s, 91, type == u"Brenn"_s ? 2 : 0);
+        const QString entries[] = {u"AT 0 GOTO "_s + last + u" DESC"_s, u"AT "_s + last + u" GOTO 0 DESC"_s,
+                                   u"PLACE 1 "_s + last + u" PLACE 1 0 PLACE 1 252 PLACE 1 253 PLACE 1 254 "
+                                                           u"PLACE 1 255 DONE"_s};
+        int canum = 900;
+        for (const QString &text : entries) {
+            QString refusal;
+            EXPECT_FALSE(adventure::ValidateCondAct(text, refusal)) << text.toStdString() << ": " << refusal.toStdString();
+            addEntry(canum++, 0, u"MUSE"_s, u"_"_s, 91, 255, text);
+        }
+        const QString written = addedEntries();
+        {
+            const auto [playable, findings] = test::VerifierText(QString());
+            EXPECT_TRUE(playable) << findings.toStdString();
+        }
+        const QString game = core::databaseState().DatabasePath;
+        for (const Target &t : Targets) {
+            const QString format = QString::fromUtf16(t.format);
+            SCOPED_TRACE(format.toStdString());
+            const QString file = u"Places"_s + type + u'.' + QString::fromUtf16(t.extension);
+            const Exported e = exportAs(format, file);
+            ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n' << e.findings.toStdString();
+            importBack(format, file);
+            EXPECT_EQ(addedEntries().toStdString(), written.toStdString()) << e.status.toStdString();
+            EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {last.toInt()}).toInt(), 1);
+            core::CloseDatabase();
+            core::databaseState().DatabasePath = game;
+            core::coreState().AdventureType = type;
+        }
+
+        // The place codes as locations: refused by the check even where a
+        // location takes the number, named by Verify with that location.
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+             u"VALUES (252, 'A lost room.', 'Lost', 0, '', '')"_s);
+        for (const QString &line : {u"GOTO 252"_s, u"AT 253"_s, u"GOTO 254"_s, u"AT 255"_s, u"GOTO NOTCR"_s}) {
+            QString refusal;
+            EXPECT_TRUE(adventure::ValidateCondActLine(line, refusal)) << line.toStdString();
+            EXPECT_TRUE(refusal.startsWith(u"Invalid number for parameter 1"_s)) << refusal.toStdString();
+        }
+        exec(u"UPDATE ProcessTables SET condacts = 'AT 0 GOTO 252 DESC', numericcondacts = '101 0 234 252 263' "
+             u"WHERE canum = 900"_s);
+        const auto [passed, findings] = test::VerifierText(QString());
+        EXPECT_FALSE(passed);
+        EXPECT_TRUE(findings.contains(u"location 252 takes a number that stands for a place"_s)) << findings.toStdString();
+        EXPECT_TRUE(findings.contains(u"GOTO 252: Invalid number for parameter 1"_s)) << findings.toStdString();
+        // Written all the same, each export's reader refuses it at its line.
+        for (const Target &t : Targets) {
+            const QString format = QString::fromUtf16(t.format);
+            SCOPED_TRACE(format.toStdString());
+            const Exported e = exportAs(format, u"Lost"_s + type + u'.' + QString::fromUtf16(t.extension), false);
+            EXPECT_FALSE(e.outcome.done);
+            EXPECT_TRUE(e.outcome.message.contains(u"252"_s)) << e.outcome.message.toStdString();
+        }
+        core::CloseDatabase();
+    }
+}
+
+// A text holding a control character passes no export: Verify names it, at
+// the text that holds it. A TAB, which every writer writes as the tab tag,
+// is no finding.
+TEST_F(TargetVerify, VerifyNamesATextHoldingAControlCharacter)
+{
+    createPortable(u"Orvix"_s, u"Controls"_s);
+    for (const char16_t control : {u'\x01', u'\x07', u'\x1B', u'\u0081', u'\u008D'}) {
+        exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 1"_s, {u"A bell"_s + QChar(control) + u" rings."_s});
+        const auto [passed, findings] = test::VerifierText(QString());
+        EXPECT_FALSE(passed);
+        const QString hex = QString::number(int(control), 16).toUpper().rightJustified(2, u'0');
+        EXPECT_TRUE(findings.contains(u", message 1: the text holds the control character 0x"_s + hex + u", which no text may hold"_s))
+            << findings.toStdString();
+    }
+    exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 1"_s, {u"A bell\trings."_s});
+    const auto [passed, findings] = test::VerifierText(QString());
+    EXPECT_TRUE(passed) << findings.toStdString();
 }
 
 } // namespace
