@@ -128,11 +128,12 @@ QString pathOfEntry(const QString &entry)
 // Whether `name` is one the programs give their own hidden work files,
 // folders and locks (".Castle.tqx-Ab12Cd.tmp", ".Castle.tqx-new-Ab12Cd",
 // ".Castle.tqx-import-Ab12Cd", ".Castle.tqx-upgrade-1f2e3d", ".Castle.tqx.lock",
-// ".Castle.tqx.lock-0a1b2c3d", ".orvix-readback-Ab12Cd", ".orvix-replay-Ab12Cd").
+// ".Castle.tqx.lock-0a1b2c3d", ".orvix-readback-Ab12Cd", ".orvix-replay-Ab12Cd"),
+// or a library writes beside such a work file (".Game.zip-Ab12Cd.tmp.Qw12Er").
 bool ownWorkName(const QString &name)
 {
     static const QRegularExpression own(
-        uR"(^\..+(-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s
+        uR"(^\..+(-[A-Za-z0-9]{6}\.tmp(\.[A-Za-z0-9]{6})?|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s
         uR"(|^\.orvix-(readback|replay)-[A-Za-z0-9]{6}$)"_s);
     return own.match(name).hasMatch();
 }
@@ -148,7 +149,7 @@ bool targetlessFolderName(const QString &name)
 QString targetOfWorkName(const QString &name)
 {
     static const QRegularExpression suffix(
-        uR"((-[A-Za-z0-9]{6}\.tmp|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s);
+        uR"((-[A-Za-z0-9]{6}\.tmp(\.[A-Za-z0-9]{6})?|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s);
     if (!ownWorkName(name) || targetlessFolderName(name))
         return QString();
     QString target = name.mid(1);
@@ -584,10 +585,63 @@ void RegisterPendingTempFiles(const QString &path)
     });
 }
 
+namespace {
+
+// The library's files beside `path` that this process recorded as made.
+QStringList recordedTempsOf(const QString &path)
+{
+    const QFileInfo target(tempEntryPath(path));
+    const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
+    QStringList out;
+    for (const QString &entry : ReadWorkList(WorkList::Pending)) {
+        if (!entry.startsWith(mine))
+            continue;
+        const QFileInfo file(pathOfEntry(entry.mid(mine.size())));
+        if (file.absolutePath() == target.absolutePath() && isTempNameOf(file.fileName(), target.fileName()))
+            out << file.filePath();
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList RecordPendingTempFiles(const QString &path)
+{
+    const QString entryPath = tempEntryPath(path);
+    const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
+    qint64 since = -1;
+    for (const QString &entry : ReadWorkList(WorkList::PendingTemps))
+        if (entry.startsWith(mine) && entry.endsWith(u'|' + entryPath))
+            since = entry.section(u'|', 1, 1).toLongLong();
+    if (since < 0)
+        return {};
+    const QFileInfo target(entryPath);
+    const QStringList known = recordedTempsOf(path);
+    QStringList recorded;
+    for (const QFileInfo &file : QDir(target.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString found = file.absoluteFilePath();
+        // Only a file the library made since the registration is the program's.
+        const QDateTime made = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
+        if (!isTempNameOf(file.fileName(), target.fileName()) || known.contains(found)
+            || made.toMSecsSinceEpoch() < since - kClockSlackMs)
+            continue;
+        RecordPendingFile(found);
+        recorded << found;
+    }
+    return recorded;
+}
+
 void ForgetPendingTempFiles(const QString &path)
 {
     const QString mine = QString::number(QCoreApplication::applicationPid()) + u'|';
     const QString tail = u'|' + tempEntryPath(path);
+    // What the library left of its own goes now: still the file recorded as made.
+    for (const QString &file : recordedTempsOf(path)) {
+        if (RecordedAsMade(file))
+            QFile::remove(file);
+        if (!QFileInfo::exists(file))
+            ForgetPendingFile(file);
+    }
     ChangeWorkList(WorkList::PendingTemps, [&](QStringList &list) {
         return list.removeIf([&](const QString &e) { return e.startsWith(mine) && e.endsWith(tail); }) > 0;
     });

@@ -55,6 +55,13 @@ QString ReservePendingName(const QString &templatePath, QString *error);
 // registered by `path` for the time the library may write them. Only such
 // files changed since the registration are ever removed for it.
 void RegisterPendingTempFiles(const QString &path);
+// Records the identity of each such file made since the registration of
+// `path` and standing now (RecordPendingFile), once: what a kill leaves of it
+// then goes at the next start even where the file it was written for never
+// came to be. Gives the files newly recorded.
+QStringList RecordPendingTempFiles(const QString &path);
+// Forgets the registration, and the library's files recorded for it, each
+// removed first if it still stands as it was made.
 void ForgetPendingTempFiles(const QString &path);
 
 // Removes, in `folder` (every folder when empty), the registered hidden files

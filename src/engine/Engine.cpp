@@ -201,8 +201,7 @@ bool Engine::keyTyped(QChar key)
         return false; // keys typed while a turn runs are lost
     if (m_s.TimeOutEnabled && m_s.TimeOutInterval > 0)
         m_host.startTimeoutTimer(m_s.TimeOutInterval); // counts from the last key
-    if (key >= u'a' && key <= u'z')
-        key = QChar(key.unicode() - 32);
+    key = TypedKey(key);
     if (m_s.flag(Flag::KeyPending) != 0) {
         enter(); // the key ANYKEY waits for: neither shown nor stored
         return false;

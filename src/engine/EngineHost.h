@@ -15,6 +15,21 @@ using namespace orvix::text;
 // a key typed beyond them is not taken. A walkthrough holds no longer command.
 inline constexpr qsizetype LongestInputLine = 255;
 
+// A key as the engine takes it from the keyboard: the letters a to z as
+// capitals, every other character as it is.
+inline QChar TypedKey(QChar key)
+{
+    return key >= u'a' && key <= u'z' ? QChar(key.unicode() - 32) : key;
+}
+// A line as the engine takes it when it is typed key by key: a script's line
+// and a walkthrough's input are the keys a player types, under one rule.
+inline QString TypedLine(QString line)
+{
+    for (QChar &c : line)
+        c = TypedKey(c);
+    return line;
+}
+
 // What the engine waits for after a turn.
 enum class InputKind { Command, Answer, AnyKey };
 // What the engine took from the player: a command, an answer to a question,

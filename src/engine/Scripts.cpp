@@ -182,8 +182,10 @@ void Engine::nextScriptCommand()
             closeInputScript();
             return;
         }
-        // A line takes no more than the input line would.
-        command = m_scriptLines[m_scriptLine++].mid(2, LongestInputLine);
+        // The line is what a player types: no more than the input line
+        // takes, its letters as the keyboard gives them, for a command and an
+        // answer alike (a script's "y" is a typed "Y", in play and in replay).
+        command = TypedLine(m_scriptLines[m_scriptLine++].mid(2, LongestInputLine));
         if (!command.isEmpty())
             break;
     }

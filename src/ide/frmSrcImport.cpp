@@ -269,12 +269,13 @@ void frmSrcImport::optOption_Click(int member)
         SourceType() = format;
 }
 
-void frmSrcImport::exportChosenAgain()
+void frmSrcImport::fileChosenAgain()
 {
-    // An export done leaves the button off, so Enter cannot run it twice by
+    // A run done leaves the button off, so Enter cannot run it twice by
     // mistake, nor write another format over the file just written; a file
-    // chosen since is a new export to run.
-    if (m_mode == SourceMode::Export && !m_running)
+    // chosen since (the source, or the database an import makes) is a new
+    // run.
+    if (!m_running)
         cmdImport->setEnabled(true);
 }
 
@@ -289,7 +290,7 @@ void frmSrcImport::cmdBrowse_Click()
     if (path.isEmpty())
         return;
     lblSource->setText(QFileInfo(setup.save ? withExtension(path, setup.defaultExtension) : path).absoluteFilePath());
-    exportChosenAgain();
+    fileChosenAgain();
 }
 
 void frmSrcImport::cmdBrowse1_Click()
@@ -303,6 +304,7 @@ void frmSrcImport::cmdBrowse1_Click()
     if (path.isEmpty())
         return;
     lblDataBase->setText(QFileInfo(withExtension(path, u"tqx"_s)).absoluteFilePath());
+    fileChosenAgain();
 }
 
 void frmSrcImport::setRunning(bool on)

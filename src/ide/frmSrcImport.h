@@ -96,7 +96,7 @@ private:
     void yieldOnce();
     void raiseIfCancelled();
     void setRunning(bool on);
-    void exportChosenAgain();
+    void fileChosenAgain();
 
     SourceMode m_mode;
     StatusLog m_log;

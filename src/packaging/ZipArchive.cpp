@@ -79,13 +79,6 @@ ZipResult closeFailure(const QString &archive, bool existed, zip_error_t *error)
                 + (existed ? u"The file is as it was."_s : u"No archive was made."_s)};
 }
 
-void progressCallback(zip_t *, double, void *state)
-{
-    const auto *job = static_cast<const ZipJob *>(state);
-    if (job->progress)
-        job->progress();
-}
-
 } // namespace
 
 QString ZipEntryName(const QString &root, const QString &name)
@@ -122,7 +115,26 @@ struct ArchiveWorkFile
     ArchiveWorkFile(const ArchiveWorkFile &) = delete;
     ArchiveWorkFile &operator=(const ArchiveWorkFile &) = delete;
     QString path;
+    bool libraryFileRecorded = false;
 };
+
+struct ProgressState
+{
+    const ZipJob &job;
+    ArchiveWorkFile &work;
+};
+
+void progressCallback(zip_t *, double, void *state)
+{
+    auto *s = static_cast<ProgressState *>(state);
+    // libzip reports from the moment its own work file stands: recorded as
+    // the program's at once, a kill leaves nothing the next start keeps, even
+    // where the archive never came to be.
+    if (!s->work.libraryFileRecorded)
+        s->work.libraryFileRecorded = !core::RecordPendingTempFiles(s->work.path).isEmpty();
+    if (s->job.progress)
+        s->job.progress();
+}
 
 } // namespace
 
@@ -172,7 +184,8 @@ ZipResult ZipFiles(const ZipJob &job)
     const QString work = core::ReserveWorkFileFor(job.archivePath, &reserveError);
     if (work.isEmpty())
         return {15, reserveError};
-    const ArchiveWorkFile registration(work);
+    ArchiveWorkFile registration(work);
+    ProgressState progress{job, registration};
 
     int openError = 0;
     // TRUNCATE starts an empty archive; libzip writes it into a work file of
@@ -185,8 +198,7 @@ ZipResult ZipFiles(const ZipJob &job)
         zip_error_fini(&error);
         return {15, text};
     }
-    zip_register_progress_callback_with_state(za, 0.01, progressCallback, nullptr,
-                                              const_cast<ZipJob *>(&job));
+    zip_register_progress_callback_with_state(za, 0.01, progressCallback, nullptr, &progress);
 
     auto fail = [za](const QString &what) {
         const int code = codeFor(zip_error_code_zip(zip_get_error(za)));

@@ -188,7 +188,9 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
         answer.clear();
         answerOpen = false;
     };
-    if (lines.lastCut)
+    // A last line the file ends inside may be an answer or an input cut
+    // short; a note is the author's own, whole as an editor leaves it.
+    if (lines.lastCut && !IsNote(lines.lines.last()))
         return {std::nullopt, LineRefusal(name, lines.lines.size() - 1,
                                           u"the line is cut short: the file ends inside it."_s)};
     for (qsizetype i = 1; i < lines.lines.size(); ++i) {

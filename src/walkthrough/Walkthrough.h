@@ -100,10 +100,10 @@ bool HoldsFullForm(const QByteArray &bytes);
 QByteArray WalkthroughDigest(const QByteArray &bytes);
 
 // Reads the walkthrough at `path` (ReadWalkthroughBytes; its digest set). A
-// damaged file is refused naming its line: a line cut short (the file ends
-// inside it), a command or answer longer than LongestCommand, bytes that are
-// not UTF-8, a line of no known form, a header that is missing or not a
-// number where one belongs.
+// damaged file is refused naming its line: a line of the full form cut short
+// (the file ends inside it, unless it is a note), a command or answer longer
+// than LongestCommand, bytes that are not UTF-8, a line of no known form, a
+// header that is missing or not a number where one belongs.
 ReadResult ReadWalkthrough(const QString &path);
 // The same for the bytes of a file named `name` (no digest).
 ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name);

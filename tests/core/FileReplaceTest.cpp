@@ -3,6 +3,7 @@
 // look at the file the write lands on.
 
 #include "FileTargets.h"
+#include "LeftoverFiles.h"
 #include "TestSupport.h"
 #include "core/BoundedFile.h"
 #include "core/FileReplace.h"
@@ -15,10 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -187,34 +185,18 @@ TEST(FileReplace, TheWorkFileOfAWriterKilledGoesAtTheNextStart)
     const QString folder = QFileInfo(tempPath(u"walks"_s)).absoluteFilePath();
     const QString target = writeFile(folder + u"/Castle - win.walk"_s, "recorded\n");
     const QString users = writeFile(folder + u"/.Castle - win.walk-Us3rs0.tmp"_s, "");
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    std::fflush(nullptr);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        ::alarm(60); // a writer that hangs ends, and the test fails
-        ::close(channel[0]);
-        ReplacingFile file(target);
-        const char opened = file.open(QIODevice::WriteOnly) ? '1' : '0';
-        (void)::write(channel[1], &opened, 1);
-        for (;;)
-            ::pause();
+    QStringList removed;
+    {
+        const KilledChild writer([&](const std::function<void()> &killHere) {
+            ReplacingFile file(target);
+            if (file.open(QIODevice::WriteOnly))
+                killHere();
+        });
+        ASSERT_TRUE(writer.killedThere());
+        const QStringList left = QDir(folder).entryList({u".Castle - win.walk-*.tmp"_s}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(left.size(), 2) << left.join(u", "_s).toStdString();
+        removed = RemoveStalePendingFiles();
     }
-    ::close(channel[1]);
-    char opened = 0;
-    const bool told = ::read(channel[0], &opened, 1) == 1;
-    ::close(channel[0]);
-    ::kill(writer, SIGKILL);
-    // Ended, and left uncollected: its number still stands for a while.
-    siginfo_t ended{};
-    ASSERT_EQ(::waitid(P_PID, id_t(writer), &ended, WEXITED | WNOWAIT), 0);
-    ASSERT_TRUE(told && opened == '1');
-    const QStringList left = QDir(folder).entryList({u".Castle - win.walk-*.tmp"_s}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(left.size(), 2) << left.join(u", "_s).toStdString();
-
-    QStringList removed = RemoveStalePendingFiles();
-    ::waitpid(writer, nullptr, 0);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(QFileInfo(removed.first()).absolutePath(), folder);
     EXPECT_NE(removed.first(), users);

@@ -5,6 +5,7 @@
 #include "ExtractFixture.h"
 #include "TestScope.h"
 #include "core/Settings.h"
+#include "core/gui/WidgetPromptService.h"
 #include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 #include "ide/RunAndTest.h"
@@ -19,11 +20,13 @@
 #include "adventure/SystemNumbers.h"
 #include "engine/ui/frmOrvEngMain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -511,8 +514,8 @@ TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
         test::prompts().verifyAllMet();
         EXPECT_FALSE(d.cmdImport->isEnabled());
     }
-    // An import stays one per dialog: a format chosen after it does not
-    // turn its button on again.
+    // An import done leaves its button off too, and a format chosen after it
+    // does not turn it on; a file chosen again does, for a second import.
     core::CloseDatabase();
     ide::frmSrcImport in(ide::SourceMode::Import);
     in.show();
@@ -527,6 +530,19 @@ TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
     test::prompts().allowAnyMessage(false);
     ASSERT_TRUE(in.imported()) << in.statusText().toStdString();
     QTest::mouseClick(in.optOption[3], Qt::LeftButton);
+    EXPECT_FALSE(in.cmdImport->isEnabled());
+    QTest::mouseClick(in.optOption[2], Qt::LeftButton);
+    test::prompts()
+        .expectOpenFile(u"Load a PC ORV source file"_s, tempPath(u"out/Other.sce"_s))
+        .expectNewFile(u"Create an Orvix Database"_s, tempPath(u"games/Again.tqx"_s));
+    QTest::mouseClick(in.cmdBrowse, Qt::LeftButton);
+    EXPECT_TRUE(in.cmdImport->isEnabled()) << "a source chosen again";
+    QTest::mouseClick(in.cmdBrowse1, Qt::LeftButton);
+    test::prompts().allowAnyMessage();
+    QTest::mouseClick(in.cmdImport, Qt::LeftButton);
+    test::prompts().allowAnyMessage(false);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(core::databaseState().DatabasePath, tempPath(u"games/Again.tqx"_s)) << in.statusText().toStdString();
     EXPECT_FALSE(in.cmdImport->isEnabled());
     core::CloseDatabase();
 }
@@ -1022,3 +1038,52 @@ TEST_F(ImportExportDialog, ReachableFromTheMenus)
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader reads of a label: the text the user sees, HTML read
+// as the label reads it.
+QString ShownText(QLabel *label)
+{
+    QAccessibleInterface *shown = label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+    return shown ? shown->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+// A refusal quotes the author's line: its box shows the quote as written,
+// "<b" and all, never read as HTML (which made "a<b c x > y" a tag and the
+// rest bold).
+TEST_F(ImportExportDialog, ARefusalBoxShowsTheAuthorsTextAsWritten)
+{
+    const QString source = test::writeFile(
+        tempPath(u"src/bold.txt"_s),
+        "/VOC\r\nLAMP 50 noun\r\n/STX\r\n/MTX\r\n/0\r\na<b c and x > y\r\n/OTX\r\n/LTX\r\n/CON\r\n/OBJ\r\n/PRO 0\r\n");
+    core::PromptService &before = core::prompts();
+    core::WidgetPromptService boxes;
+    core::setPromptService(&boxes);
+    QStringList said, shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        said << box->text();
+        shown << ShownText(box->findChild<QLabel *>(u"qt_msgbox_label"_s));
+        box->done(QMessageBox::Ok);
+    });
+    poll.start();
+    ide::frmSrcImport d(ide::SourceMode::Import);
+    d.show();
+    d.optOption[4]->click();
+    d.lblSource->setText(source);
+    d.lblDataBase->setText(tempPath(u"games/Bold.tqx"_s));
+    d.cmdImport->click();
+    poll.stop();
+    core::setPromptService(&before);
+    ASSERT_FALSE(d.imported());
+    ASSERT_FALSE(said.isEmpty()) << d.statusText().toStdString();
+    EXPECT_TRUE(said.last().contains(u"a<b c and x > y"_s)) << said.last().toStdString();
+    EXPECT_EQ(shown, said);
+}

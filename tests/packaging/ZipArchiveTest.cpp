@@ -5,6 +5,7 @@
 #include "LeftoverFiles.h"
 #include "PackagingFixture.h"
 #include "packaging/ZipArchive.h"
+#include "core/WorkFiles.h"
 #include "core/WorkLists.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,33 @@ TEST_F(ZipArchive, TheWorkFileOfAKilledPackagingGoesWithTheNextOne)
     EXPECT_TRUE(whileWriting.at(1).contains(u"/out/.t.zip-"_s) && whileWriting.at(1).endsWith(u".tmp"_s))
         << whileWriting.at(1).toStdString();
     EXPECT_EQ(orvix::core::ReadWorkList(orvix::core::WorkList::PendingTemps).size(), 1);
+}
+
+// A packaging to a new name killed while libzip writes leaves libzip's work
+// file beside no archive; the program recorded it as made when libzip began
+// it, so the next start removes it, and nothing else.
+TEST_F(ZipArchive, WhatAPackagingToANewNameKilledWhileWritingLeftGoesAtTheNextStart)
+{
+    const QString folder = QFileInfo(tempPath(u"new"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    const QString users = writeFile(folder + u"/.Pkg1.zip-Us3rs0.tmp.Us3rs1"_s, "the user's");
+    ZipJob zip = job({u"a.txt"_s, u"sub/b.txt"_s}, folder + u"/Pkg1.zip"_s);
+    const orvix::test::KilledChild packer([&](const std::function<void()> &killHere) {
+        // The moment libzip reports, it is writing: the kill falls there.
+        zip.progress = killHere;
+        ZipFiles(zip);
+    });
+    ASSERT_TRUE(packer.killedThere());
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QFileInfo(users).fileName());
+    ASSERT_EQ(left.size(), 1) << left.join(u", "_s).toStdString();
+    EXPECT_TRUE(left.at(0).startsWith(u".Pkg1.zip-"_s) && left.at(0).contains(u".tmp."_s))
+        << left.at(0).toStdString();
+
+    const QStringList removed = orvix::core::RemoveStalePendingFiles();
+    EXPECT_EQ(removed, QStringList{folder + u'/' + left.at(0)});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(users).fileName()});
+    EXPECT_EQ(orvix::core::RemoveStalePendingFiles(), QStringList());
 }
 
 TEST_F(ZipArchive, AReadOnlyTargetFolderIsReportedAndLeavesNothing)

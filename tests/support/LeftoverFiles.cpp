@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
@@ -49,6 +55,46 @@ RunningProcess::~RunningProcess()
 {
     m_process.kill();
     m_process.waitForFinished();
+}
+
+KilledChild::KilledChild(const std::function<void(const std::function<void()> &killHere)> &work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    std::fflush(nullptr);
+    m_child = ::fork();
+    if (m_child == 0) {
+        ::alarm(60); // a child that hangs ends, and the test fails
+        ::close(channel[0]);
+        work([&] {
+            (void)::write(channel[1], "k", 1);
+            for (;;)
+                ::pause();
+        });
+        _exit(1); // the work ended before the moment of the kill
+    }
+    ::close(channel[1]);
+    char mark = 0;
+    const bool reached = m_child > 0 && ::read(channel[0], &mark, 1) == 1;
+    ::close(channel[0]);
+    if (m_child <= 0) {
+        ADD_FAILURE() << "no child process";
+        return;
+    }
+    ::kill(m_child, SIGKILL);
+    // Ended, and left uncollected: its number still stands for a while.
+    siginfo_t ended{};
+    m_killedThere = ::waitid(P_PID, id_t(m_child), &ended, WEXITED | WNOWAIT) == 0 && reached
+                    && ended.si_code == CLD_KILLED;
+}
+
+KilledChild::~KilledChild()
+{
+    if (m_child > 0)
+        ::waitpid(m_child, nullptr, 0);
 }
 
 void RegisterLeftover(qint64 pid, const QString &path)

@@ -138,42 +138,40 @@ TEST(AuthorsWalkthrough, AcceptKeepsAHandWrittenFileAsTyped)
     ExpectOnlyTheDifferingAnswerChanges(walk, WriteTiny(tempPath(u"Tiny.tqx"_s), u"The lid flies off."_s), "\r\n");
 }
 
-// Recorded in play with commands a script gave in lower case, the file's
-// heading lines given CRLF ends by the author's editor: after a change, Accept
-// rewrites the one answer that differs, and neither the script's commands nor
-// any line end.
+// A hand-written file whose last line is a note its editor left without a
+// line end is accepted, and the note stays as the author wrote it.
+TEST(AuthorsWalkthrough, AcceptTakesAFileEndingInANoteWithNoLineEnd)
+{
+    const QString adventure = WriteTiny(tempPath(u"Tiny.tqx"_s));
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - note.walk"_s), "light lamp\n# lit, the end");
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, adventure), &error)) << error.toStdString();
+    const QByteArray accepted = ReadAll(walk);
+    EXPECT_TRUE(accepted.startsWith("Orvix walkthrough\n")) << accepted.toStdString();
+    EXPECT_TRUE(accepted.endsWith("\n> light lamp\n|\n| The lamp glows brightly.\n| [SM5]\n| [SM33][SM34]\n"
+                                  "# lit, the end"))
+        << accepted.toStdString();
+    EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+}
+
+// Recorded in play with commands a script gave in lower case (taken, as
+// typed keys are, in capitals), the file's heading lines given CRLF ends by
+// the author's editor: after a change, Accept rewrites the one answer that
+// differs, and neither the recorded commands nor any line end.
 TEST(AuthorsWalkthrough, AcceptAfterAChangeKeepsRecordedScriptCommands)
 {
     const QString adventure = WriteTiny(tempPath(u"games/Tiny.tqx"_s));
     orvix::test::writeFile(tempPath(u"games/in.scr"_s), ">>light lamp\r\n>>open box\r\n>>Y\r\n>>get ball\r\n");
-    Recorder recorder;
-    {
-        orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
-        f.setting(u"advname"_s, u"Tiny"_s);
-        f.word(42, u"REPLA"_s, 0);
-        f.entry(0, u"REPLA"_s, u"_"_s, u"SCRIPT 2"_s);
-        orvix::test::PlayHarness game;
-        orvix::test::FollowWithRecorder(game, recorder);
-        orvix::core::setRandomStart(7);
-        recorder.begin(7);
-        QString error;
-        ASSERT_TRUE(game.start(f, adventure, &error)) << error.toStdString();
-        orvix::test::prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"games/in.scr"_s));
-        game.type(u"REPLAY"_s);
-        for (int i = 0; i < 4; ++i) {
-            game.engine.nextScriptCommand();
-            game.host.runWaits();
-        }
-        game.type(u"INVENTORY"_s);
-    }
-    const Walkthrough played = recorder.walkthrough(LoadedAdventure(adventure));
-    orvix::core::CloseDatabase();
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    const Walkthrough played =
+        orvix::test::RecordScriptPlay(f, adventure, tempPath(u"games/in.scr"_s), 4, {u"INVENTORY"_s}).walk;
     const QString walk = tempPath(u"games/Tiny - script.walk"_s);
     QString error;
     ASSERT_TRUE(WriteWalkthrough(walk, played, &error)) << error.toStdString();
     QByteArray recorded = ReadAll(walk);
-    // The commands stand as the script gave them.
-    for (const char *line : {"\n> light lamp\n", "\n> open box\n", "\n>> Y\n", "\n> get ball\n"})
+    // The commands stand as the game took them: as the keys typed would give them.
+    for (const char *line : {"\n> LIGHT LAMP\n", "\n> OPEN BOX\n", "\n>> Y\n", "\n> GET BALL\n"})
         EXPECT_TRUE(recorded.contains(line)) << line << recorded.toStdString();
     recorded.replace("Orvix walkthrough\n", "Orvix walkthrough\r\n").replace("type: ORV\n", "type: ORV\r\n");
     orvix::test::writeFile(walk, recorded);
@@ -183,7 +181,7 @@ TEST(AuthorsWalkthrough, AcceptAfterAChangeKeepsRecordedScriptCommands)
     const QByteArray after = ReadAll(walk);
     EXPECT_TRUE(after.startsWith("Orvix walkthrough\r\n"));
     EXPECT_TRUE(after.contains("\ntype: ORV\r\n"));
-    for (const char *line : {"\n> light lamp\n", "\n> open box\n", "\n>> Y\n", "\n> get ball\n"})
+    for (const char *line : {"\n> LIGHT LAMP\n", "\n> OPEN BOX\n", "\n>> Y\n", "\n> GET BALL\n"})
         EXPECT_TRUE(after.contains(line)) << line << after.toStdString();
 }
 
@@ -246,12 +244,20 @@ TEST(AcceptedText, WritesOnlyTheAnswersOfTheTurnsNamed)
          "\xEF\xBB\xBFlook\n# n\ngo",
          {{0, u"Hi"_s}, {1, u"Room"_s}, {2, u"There"_s}},
          "\xEF\xBB\xBF" + heading + "| Hi\n> look\n| Room\n# n\n> go\n| There\n"},
+        {"by hand, ending in a note with no end", "look\r\n# the end",
+         {{0, u"Hi"_s}, {1, u"Room"_s}},
+         "Orvix walkthrough\r\nadventure: T\r\ntitle: T\r\ntype: ORV\r\nrandom start: 1\r\n| Hi\r\n> look\r\n"
+         "| Room\r\n# the end"},
+        {"recorded, ending in a note with no end", heading + "| Hi\n> look\n| a room\n# the end",
+         {{1, u"Room"_s}}, heading + "| Hi\n> look\n| Room\n# the end"},
     };
     for (const auto &c : cases) {
         QString error;
         const std::optional<QByteArray> text = AcceptedText(c.bytes, OutcomeOf(c.bytes, c.present), &error);
         ASSERT_TRUE(text) << c.what << ": " << error.toStdString();
         EXPECT_EQ(*text, c.expected) << c.what;
+        // What Accept writes, its reader takes.
+        EXPECT_EQ(WrittenRefusal(*text, u"T - x.walk"_s), QString()) << c.what;
     }
     // Bytes other than those replayed are not written onto.
     QString error;

@@ -142,39 +142,9 @@ TEST(Replay, AcceptRewritesOnlyTheTurnsThatDiffer)
     EXPECT_TRUE(ReplayFile(walk, adventure).clean());
 }
 
-// Commands a script replayed in the player are recorded as typed ones, and
-// the screen's echo of them is no answer: the saved play replays as recorded.
-TEST(Replay, ScriptCommandsAreRecordedAsTypedAndReplay)
+// `played`, saved beside `adventure`, replays turn for turn as recorded.
+void ExpectReplaysAsRecorded(const Walkthrough &played, const QString &adventure)
 {
-    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
-    f.setting(u"advname"_s, u"Tiny"_s);
-    f.word(42, u"REPLA"_s, 0);
-    f.entry(0, u"REPLA"_s, u"_"_s, u"SCRIPT 2"_s);
-    const QString adventure = tempPath(u"Tiny.tqx"_s);
-    orvix::test::writeFile(tempPath(u"in.scr"_s), ">>GET LAMP\r\n>>N\r\n");
-    Recorder recorder;
-    {
-        orvix::test::PlayHarness game;
-        orvix::test::FollowWithRecorder(game, recorder);
-        orvix::core::setRandomStart(7);
-        recorder.begin(7);
-        QString error;
-        ASSERT_TRUE(game.start(f, adventure, &error)) << error.toStdString();
-        orvix::test::prompts().expectOpenFile(u"Input SCRIPT Name"_s, tempPath(u"in.scr"_s));
-        game.type(u"REPLAY"_s);
-        for (int i = 0; i < 2; ++i) {
-            game.engine.nextScriptCommand();
-            game.host.runWaits();
-        }
-        game.type(u"INVENTORY"_s);
-        EXPECT_EQ(orvix::engine::engineState().object(0, 0), 254);
-    }
-    const Walkthrough played = recorder.walkthrough(LoadedAdventure(adventure));
-    orvix::core::CloseDatabase();
-    ASSERT_EQ(played.steps.size(), 4u);
-    EXPECT_EQ(played.steps[1].input, u"GET LAMP"_s);
-    EXPECT_EQ(played.steps[2].input, u"N"_s);
-    EXPECT_FALSE(played.steps[0].answer.contains(u"Read:"_s)) << played.steps[0].answer.toStdString();
     const QString walk = tempPath(u"Tiny - script.walk"_s);
     QString error;
     ASSERT_TRUE(WriteWalkthrough(walk, played, &error)) << error.toStdString();
@@ -183,6 +153,57 @@ TEST(Replay, ScriptCommandsAreRecordedAsTypedAndReplay)
     for (const Turn &t : again.turns)
         if (t.differs)
             ADD_FAILURE() << t.number << ": " << t.recorded.toStdString() << " | " << t.present.toStdString();
+}
+
+// Commands a script replayed in the player are recorded as typed ones, and
+// the screen's echo of them is no answer: the saved play replays as recorded.
+TEST(Replay, ScriptCommandsAreRecordedAsTypedAndReplay)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    const QString adventure = tempPath(u"Tiny.tqx"_s);
+    orvix::test::writeFile(tempPath(u"in.scr"_s), ">>GET LAMP\r\n>>N\r\n");
+    const Walkthrough played =
+        orvix::test::RecordScriptPlay(f, adventure, tempPath(u"in.scr"_s), 2, {u"INVENTORY"_s}).walk;
+    EXPECT_EQ(orvix::engine::engineState().object(0, 0), 254);
+    ASSERT_EQ(played.steps.size(), 4u);
+    EXPECT_EQ(played.steps[1].input, u"GET LAMP"_s);
+    EXPECT_EQ(played.steps[2].input, u"N"_s);
+    EXPECT_FALSE(played.steps[0].answer.contains(u"Read:"_s)) << played.steps[0].answer.toStdString();
+    ExpectReplaysAsRecorded(played, adventure);
+}
+
+// A script's line is what a player types: its "y" at QUIT's question and its
+// "n" at END's are a typed Y and N while the play is recorded, as they are
+// when the recording is replayed, and the game ends, goes on or starts again
+// alike.
+TEST(Replay, AScriptsAnswersAtQuitAndEndAreTakenAsTyped)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    const QString adventure = tempPath(u"Tiny.tqx"_s);
+    const struct
+    {
+        const char *what;
+        QByteArray script;
+        bool ended;         // the game is over
+        QStringList inputs; // what the recording holds after REPLAY
+    } cases[] = {
+        {"yes, then no more", ">>quit\r\n>>y\r\n>>n\r\n", true, {u"QUIT"_s, u"Y"_s, u"N"_s}},
+        {"no", ">>quit\r\n>>n\r\n>>get lamp\r\n", false, {u"QUIT"_s, u"N"_s, u"GET LAMP"_s}},
+        {"yes, then again", ">>quit\r\n>>y\r\n>>y\r\n", false, {u"QUIT"_s, u"Y"_s, u"Y"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        orvix::test::writeFile(tempPath(u"answers.scr"_s), c.script);
+        const orvix::test::ScriptedPlay play = orvix::test::RecordScriptPlay(f, adventure, tempPath(u"answers.scr"_s), 3);
+        EXPECT_EQ(play.ended, c.ended);
+        QStringList inputs;
+        for (std::size_t i = 1; i < play.walk.steps.size(); ++i)
+            inputs << play.walk.steps[i].input;
+        EXPECT_EQ(inputs, c.inputs);
+        ExpectReplaysAsRecorded(play.walk, adventure);
+    }
 }
 
 TEST(Replay, RefusesAnotherAdventureAndLeavesEverythingAsItWas)

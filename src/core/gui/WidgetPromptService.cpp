@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -67,6 +68,9 @@ PromptAnswer WidgetPromptService::message(const QString &text, const QString &ti
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOrProgram(title));
+    // A box quotes what the author wrote ("a<b c ... x > y"): shown as written,
+    // never read as HTML. No caller builds rich text for a box.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -97,12 +101,17 @@ PromptAnswer WidgetPromptService::message(const QString &text, const QString &ti
 std::optional<QString> WidgetPromptService::input(const QString &prompt, const QString &title,
                                                   const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), titleOrProgram(title), prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(titleOrProgram(title));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The question may quote a name the user gave: shown as written, as in a message box.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString WidgetPromptService::openFile(const QString &title, const QString &filter, const QString &folder)

@@ -218,8 +218,7 @@ void frmOrvEngMain::screenKeyTyped(QChar key)
 {
     if (!m_engine->loaded())
         return;
-    if (key >= u'a' && key <= u'z')
-        key = key.toUpper();
+    key = TypedKey(key);
     const bool charSets = charSetScreenInUse();
     if (charSets) {
         // Keys typed while a turn runs are lost on the character-set screen.
