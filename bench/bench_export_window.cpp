@@ -17,9 +17,11 @@
 // benchmark's own with openbox when it is installed, unless QT_QPA_PLATFORM
 // names a platform; offscreen when no display can be started.
 //
-// Target: each export in the window within 1.3 x its floor (the medians) at
-// 20,000 entries: what the window adds (its progress, status and paints) is
-// small beside the work.
+// Target: each export in the window within 1.3 x its floor at 20,000
+// entries, judged by the median of the ratios of the rounds taken in turns
+// (each pair sees the same load; the ratio of the medians is printed too):
+// what the window adds (its progress, status and paints) is small beside
+// the work.
 //
 //   bench_export_window [rounds] [entries ...]   (default 3 rounds at 20,000
 //   entries; exit 2 when a target is missed)
@@ -323,8 +325,9 @@ int main(int argc, char **argv)
         any = true;
         const bench::Paired &paired = p;
         verdicts.judge({20000}, key.second + bench::format(" in the window within %.1f x its floor", kMaxRatio), [&] {
-            const double ratio = bench::figuresOf(paired.work).median / bench::figuresOf(paired.floor).median;
-            return bench::Verdicts::Outcome{bench::format("%.2f x", ratio), ratio <= kMaxRatio};
+            const double ratio = bench::medianPairRatio(paired);
+            return bench::Verdicts::Outcome{bench::format("%.2f x (median of the pairs)", ratio),
+                                            ratio > 0 && ratio <= kMaxRatio};
         });
     }
     if (!any)
