@@ -11,6 +11,7 @@
 
 #include "core/Database.h"
 #include "engine/Engine.h"
+#include "formats/PcSource.h"
 #include "engine/ui/RichTextScreen.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "ide/RunAndTest.h"
@@ -82,6 +83,48 @@ inline QString SessionCommand(int walk, int turn)
     case 4: return u"GET O"_s + QString::number((walk * 11 + turn * 3) % Objects);
     default: return u"LOOK"_s;
     }
+}
+
+// The locations an ORV game can play (Run & Test refuses more).
+constexpr int kPlayableLocations = 252;
+
+// Nouns up to `count` words in all, synonyms of the objects' nouns.
+inline void AddWords(int count)
+{
+    using namespace orvix;
+    auto &db = core::AdventureConnection();
+    core::Connection::Transaction transaction(db);
+    int index = db.scalar(u"SELECT coalesce(max(vocindex), 0) + 1 FROM Vocabulary"_s).toInt();
+    const int have = db.scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
+    core::Connection::Statement word(db, u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) "
+                                         u"VALUES (?, ?, ?, 2, 'Noun')"_s);
+    for (int i = have; i < count; ++i)
+        word.run({index++, 22 + i % bench::Objects, u"W"_s + QString::number(i, 36).toUpper()});
+    transaction.commit();
+}
+
+// The adventure of the session, made at `made` and written as the PC ORV
+// source `source`: every entry in process 0, as the session's grid shows
+// them, and the locations an ORV game can play (Run & Test refuses more),
+// their exits kept among them. True when it was written.
+inline bool MakeSource(const QString &made, const QString &source, int entries, int words)
+{
+    using namespace orvix;
+    if (!bench::MakeAdventure(made, u"ORV"_s, entries))
+        return false;
+    auto &db = core::AdventureConnection();
+    db.execute(u"UPDATE ProcessTables SET estype = 0"_s);
+    db.execute(u"DELETE FROM Locations WHERE locnum >= ?"_s, {kPlayableLocations});
+    for (int i = 0; i < kPlayableLocations; ++i) {
+        const int n = (i + 1) % kPlayableLocations, s = (i + kPlayableLocations - 1) % kPlayableLocations,
+                  e = (i * 7) % kPlayableLocations;
+        db.execute(u"UPDATE Locations SET exits = ?, numericexits = ? WHERE locnum = ?"_s,
+                   {u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e), i});
+    }
+    AddWords(words);
+    const bool ok = formats::ExportPcSource(source, formats::silentReporter());
+    core::CloseDatabase();
+    return ok;
 }
 
 // The session's walkthroughs, recorded on an import of its source made as

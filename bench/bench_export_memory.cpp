@@ -67,45 +67,6 @@ constexpr int kWordCounts[] = {2000, 8000};
 constexpr long kTargetKiB = 100 * 1024;
 // How much more than the first of the repeated exports the last may take.
 constexpr long kRepeatSlackKiB = 2 * 1024;
-constexpr int kPlayableLocations = 252;
-
-// Nouns up to `count` words in all, synonyms of the objects' nouns.
-void AddWords(int count)
-{
-    auto &db = core::AdventureConnection();
-    core::Connection::Transaction transaction(db);
-    int index = db.scalar(u"SELECT coalesce(max(vocindex), 0) + 1 FROM Vocabulary"_s).toInt();
-    const int have = db.scalar(u"SELECT count(*) FROM Vocabulary"_s).toInt();
-    core::Connection::Statement word(db, u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) "
-                                         u"VALUES (?, ?, ?, 2, 'Noun')"_s);
-    for (int i = have; i < count; ++i)
-        word.run({index++, 22 + i % bench::Objects, u"W"_s + QString::number(i, 36).toUpper()});
-    transaction.commit();
-}
-
-// The adventure of the session, made at `made` and written as the PC ORV
-// source `source`: every entry in process 0, as the session's grid shows
-// them, and the locations an ORV game can play (Run & Test refuses more),
-// their exits kept among them. True when it was written.
-bool MakeSource(const QString &made, const QString &source, int entries, int words)
-{
-    if (!bench::MakeAdventure(made, u"ORV"_s, entries))
-        return false;
-    auto &db = core::AdventureConnection();
-    db.execute(u"UPDATE ProcessTables SET estype = 0"_s);
-    db.execute(u"DELETE FROM Locations WHERE locnum >= ?"_s, {kPlayableLocations});
-    for (int i = 0; i < kPlayableLocations; ++i) {
-        const int n = (i + 1) % kPlayableLocations, s = (i + kPlayableLocations - 1) % kPlayableLocations,
-                  e = (i * 7) % kPlayableLocations;
-        db.execute(u"UPDATE Locations SET exits = ?, numericexits = ? WHERE locnum = ?"_s,
-                   {u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e), i});
-    }
-    AddWords(words);
-    const bool ok = formats::ExportPcSource(source, formats::silentReporter());
-    core::CloseDatabase();
-    return ok;
-}
-
 // The source and the walkthroughs of the session, written by a process of
 // its own so that nothing it held counts in a session's peak. True when
 // both were written.
@@ -119,7 +80,7 @@ bool WriteSourceApart(int argc, char **argv, const bench::MemorySession &s, int 
         QCoreApplication app(argc, argv);
         core::coreState().DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
         const QString folder = QFileInfo(s.source).absolutePath();
-        const bool ok = MakeSource(folder + u"/Made.tqx"_s, s.source, s.entries, words)
+        const bool ok = bench::MakeSource(folder + u"/Made.tqx"_s, s.source, s.entries, words)
                         && bench::RecordWalkthroughs(s);
         core::CloseDatabase();
         std::fflush(nullptr);

@@ -161,13 +161,6 @@ QStringList StatusLog::printLines() const
     return lines;
 }
 
-bool ProgressValue::add(float amount)
-{
-    m_value += amount;
-    const long rounded = std::lround(m_value);
-    return rounded % 10 == 0;
-}
-
 void ReporterBridge::SetBar(int minimum, int maximum, int value)
 {
     m_minimum = minimum;

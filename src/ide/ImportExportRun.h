@@ -82,12 +82,11 @@ private:
 };
 
 // The progress bar's value as IncBar moves it: a single-precision value
-// that is not clamped; add() answers true when the window should repaint
-// (the new value, rounded, is a multiple of 10).
+// that is not clamped.
 class ProgressValue
 {
 public:
-    bool add(float amount);
+    void add(float amount) { m_value += amount; }
     void set(float value) { m_value = value; }
     float value() const { return m_value; }
 

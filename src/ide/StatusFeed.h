@@ -13,8 +13,9 @@ class StatusLogView;
 class StatusFeed
 {
 public:
-    // `intervalMs`: how often a running import lets the window paint.
-    explicit StatusFeed(StatusLogView *box, int intervalMs = 50) : m_box(box), m_intervalMs(intervalMs) {}
+    // `intervalMs`: how often a running import lets the window paint; ten
+    // times a second reads as steady to the eye.
+    explicit StatusFeed(StatusLogView *box, int intervalMs = 100) : m_box(box), m_intervalMs(intervalMs) {}
 
     // Brings the box up to date with its log.
     void show();

@@ -40,6 +40,8 @@ public:
     QString plainText() const { return linesText(0, lineCount() - 1); }
     // The line with the most bytes (the first of equals).
     qsizetype longestLine() const { return m_longest; }
+    // The bytes of line `index` as held (UTF-8), without decoding it.
+    qsizetype lineSize(qsizetype index) const { return lineBytes(index).size(); }
     // Counts the times the log was emptied, so a box knows its lines are new.
     quint64 clears() const { return m_clears; }
 

@@ -46,6 +46,38 @@ struct LaidOutLine
     }
 };
 
+// A line of more characters than this is laid out in pieces of about this
+// many, each measured once: a paint lays out only the pieces in view, so a
+// line of a hundred thousand characters costs a paint what a short one does.
+constexpr qsizetype kPieceChars = 256;
+
+// Where the pieces of `text` start, and its end. A tab stands alone (it
+// reaches the next stop from where it stands); a piece ends after a space
+// near its end when there is one, never inside a character of two code
+// units nor before a mark that goes with the character before it.
+std::vector<qsizetype> PieceStarts(QStringView text)
+{
+    std::vector<qsizetype> starts{0};
+    const qsizetype n = text.size();
+    for (qsizetype from = 0; from < n; from = starts.back()) {
+        qsizetype end = from + 1;
+        if (text[from] != u'\t') {
+            end = std::min(n, from + kPieceChars);
+            const QStringView piece = text.sliced(from, end - from);
+            if (const qsizetype tab = piece.indexOf(u'\t'); tab > 0) {
+                end = from + tab;
+            } else if (end < n) {
+                if (const qsizetype space = piece.lastIndexOf(u' '); space >= kPieceChars * 3 / 4)
+                    end = from + space + 1;
+                while (end < n && (text[end].isLowSurrogate() || text[end].isMark()))
+                    ++end;
+            }
+        }
+        starts.push_back(end);
+    }
+    return starts;
+}
+
 enum class Step { Line, Page, Document };
 
 struct KeyMove
@@ -102,7 +134,8 @@ void StatusLogView::refresh()
         m_anchor = m_current = -1;
         m_dragging = false;
         m_contentWidth = 0;
-        m_measuredChars = -1;
+        m_measuredBytes = -1;
+        m_pieces.clear();
         horizontalScrollBar()->setValue(0);
         follow = true;
     }
@@ -202,12 +235,13 @@ void StatusLogView::updateScrollBars()
     QScrollBar *vertical = verticalScrollBar();
     vertical->setPageStep(shown);
     vertical->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, m_lines->lineCount() - shown))));
-    // The longest line by characters is measured whenever it grows; the
-    // others as they come into view (a line of wide characters may be wider).
-    const QString longest = m_lines->line(m_lines->longestLine());
-    if (longest.size() > m_measuredChars) {
-        m_measuredChars = longest.size();
-        m_contentWidth = std::max(m_contentWidth, LaidOutLine(longest, font(), viewport()).width);
+    // The longest line by size is measured whenever it grows (and only
+    // then decoded); the others as they come into view (a line of wide
+    // characters may be wider).
+    const qsizetype longest = m_lines->longestLine();
+    if (const qsizetype bytes = m_lines->lineSize(longest); bytes > m_measuredBytes) {
+        m_measuredBytes = bytes;
+        m_contentWidth = std::max(m_contentWidth, lineWidth(longest));
     }
     QScrollBar *horizontal = horizontalScrollBar();
     const int width = viewport()->width();
@@ -286,10 +320,15 @@ void StatusLogView::paintLine(QPainter &painter, qsizetype index, int y, bool se
     const QRect row(0, y, viewport()->width(), lineHeight());
     if (selected)
         painter.fillRect(row, palette().brush(QPalette::Highlight));
-    LaidOutLine line(m_lines->line(index), font(), viewport());
-    widen(line.width);
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    line.layout.draw(&painter, QPointF(kMargin - horizontalScrollBar()->value(), y));
+    const QString text = m_lines->line(index);
+    if (text.size() > 2 * kPieceChars) {
+        drawPieces(painter, index, text, y);
+    } else {
+        LaidOutLine line(text, font(), viewport());
+        widen(line.width);
+        line.layout.draw(&painter, QPointF(kMargin - horizontalScrollBar()->value(), y));
+    }
     if (hasFocus() && index == m_current) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
@@ -297,6 +336,64 @@ void StatusLogView::paintLine(QPainter &painter, qsizetype index, int y, bool se
         option.backgroundColor = palette().color(selected ? QPalette::Highlight : QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
+}
+
+StatusLogView::Pieces &StatusLogView::piecesOf(qsizetype index, QStringView text)
+{
+    // Few long lines are kept: a log of many is measured again as it is read.
+    if (m_pieces.size() > 256 && !m_pieces.contains(index))
+        m_pieces.clear();
+    Pieces &pieces = m_pieces[index];
+    const qsizetype bytes = m_lines->lineSize(index);
+    if (pieces.bytes != bytes) {
+        // A last line that grew keeps the pieces measured before its old last one.
+        std::vector<qsizetype> starts = PieceStarts(text);
+        size_t same = 0;
+        while (same + 1 < pieces.starts.size() && same < starts.size() && starts[same] == pieces.starts[same])
+            ++same;
+        pieces.x.resize(std::clamp<size_t>(same, 1, pieces.x.size()));
+        pieces.starts = std::move(starts);
+        pieces.bytes = bytes;
+    }
+    return pieces;
+}
+
+qreal StatusLogView::pieceX(Pieces &pieces, QStringView text, size_t piece)
+{
+    while (pieces.x.size() <= piece) {
+        const size_t k = pieces.x.size() - 1;
+        const qreal from = pieces.x.back();
+        const qsizetype start = pieces.starts[k];
+        const qreal width = text[start] == u'\t'
+                                ? (std::floor(from / kTabStop) + 1) * kTabStop - from
+                                : LaidOutLine(text.sliced(start, pieces.starts[k + 1] - start), font(), viewport()).width;
+        pieces.x.push_back(from + width);
+    }
+    return pieces.x[piece];
+}
+
+qreal StatusLogView::lineWidth(qsizetype index)
+{
+    const QString text = m_lines->line(index);
+    if (text.size() <= 2 * kPieceChars)
+        return LaidOutLine(text, font(), viewport()).width;
+    Pieces &pieces = piecesOf(index, text);
+    return pieceX(pieces, text, pieces.starts.size() - 1);
+}
+
+void StatusLogView::drawPieces(QPainter &painter, qsizetype index, QStringView text, int y)
+{
+    Pieces &pieces = piecesOf(index, text);
+    const qreal left = horizontalScrollBar()->value(), right = left + viewport()->width();
+    const size_t count = pieces.starts.size() - 1;
+    for (size_t k = 0; k < count && pieceX(pieces, text, k) < right; ++k) {
+        const qsizetype start = pieces.starts[k];
+        if (pieceX(pieces, text, k + 1) <= left || text[start] == u'\t')
+            continue;
+        const LaidOutLine piece(text.sliced(start, pieces.starts[k + 1] - start), font(), viewport());
+        piece.layout.draw(&painter, QPointF(kMargin - left + pieces.x[k], y));
+    }
+    widen(pieces.x.back());
 }
 
 void StatusLogView::resizeEvent(QResizeEvent *event)
@@ -393,7 +490,8 @@ void StatusLogView::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_contentWidth = 0;
-        m_measuredChars = -1;
+        m_measuredBytes = -1;
+        m_pieces.clear();
         updateScrollBars();
         viewport()->update();
     }

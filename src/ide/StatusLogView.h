@@ -3,6 +3,9 @@
 #include "StatusLines.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
+
+#include <vector>
 
 class QMenu;
 
@@ -12,7 +15,8 @@ namespace orvix::ide {
 // a laid-out block per line, which an import of tens of thousands of lines
 // pays for in memory and time; this shows the lines of a log kept in one
 // string (StatusLines, the window's own log or the box's) and lays out only
-// the lines in view, each time it paints.
+// the lines in view, each time it paints; of a line longer than the view,
+// only the pieces in view.
 //
 // Lines do not wrap; a horizontal scroll bar reaches the ends of long lines.
 // The view follows the end as lines arrive unless the user has scrolled up.
@@ -73,6 +77,19 @@ private:
     bool moveByKey(QKeyEvent *event);
     void ensureVisible(qsizetype line);
     void paintLine(QPainter &painter, qsizetype index, int y, bool selected);
+    // A long line in pieces, each laid out alone: where each starts in the
+    // line (the last entry its end) and, for the pieces measured so far,
+    // where each starts across.
+    struct Pieces
+    {
+        qsizetype bytes = -1; // the line's size when cut (a last line may grow)
+        std::vector<qsizetype> starts;
+        std::vector<qreal> x{0};
+    };
+    Pieces &piecesOf(qsizetype index, QStringView text);
+    qreal pieceX(Pieces &pieces, QStringView text, size_t piece);
+    qreal lineWidth(qsizetype index);
+    void drawPieces(QPainter &painter, qsizetype index, QStringView text, int y);
 
     StatusLines m_own; // the lines shown when no others are given
     StatusLines *m_lines = &m_own;
@@ -81,7 +98,8 @@ private:
     qsizetype m_current = -1; // the line the keys move; -1 before any is chosen
     bool m_dragging = false;
     qreal m_contentWidth = 0;       // the widest line measured so far
-    qsizetype m_measuredChars = -1; // the length of the longest line when last measured
+    qsizetype m_measuredBytes = -1; // the size of the longest line when last measured
+    QHash<qsizetype, Pieces> m_pieces; // the long lines laid out so far, by number
     bool m_rangePending = false;    // the scroll bars wait for a wider line
 };
 

@@ -166,16 +166,29 @@ void frmSrcImport::yieldOnce()
 {
     ++m_yields;
     m_feed->show();
+    showBar();
     QCoreApplication::processEvents();
+}
+
+void frmSrcImport::yieldWhenDue()
+{
+    // While a run goes on, what it reports reaches the window at a human
+    // pace, not at each report: a reader may write thousands of lines and
+    // move the bar at every item, and each drawing costs more than the item.
+    if (!m_running || m_feed->due())
+        yieldOnce();
+}
+
+void frmSrcImport::showBar()
+{
+    ProgressBar1->setRange(m_progress.minimum, m_progress.maximum);
+    ProgressBar1->setValue(m_progress.value);
 }
 
 void frmSrcImport::AddToStatus(const QString &text)
 {
     m_log.add(text);
-    // While a run goes on, its lines reach the box each time the window may
-    // paint, not one by one: a reader may write thousands of them.
-    if (!m_running || m_feed->due())
-        yieldOnce();
+    yieldWhenDue();
 }
 
 void frmSrcImport::AddToStatusCR(const QString &text)
@@ -189,10 +202,9 @@ void frmSrcImport::AddToStatusCR(const QString &text)
 
 void frmSrcImport::IncBar(float amount)
 {
-    const bool repaint = m_bar.add(amount);
-    ProgressBar1->setValue(int(std::lround(m_bar.value())));
-    if (repaint)
-        yieldOnce();
+    m_bar.add(amount);
+    m_progress.value = int(std::lround(m_bar.value()));
+    yieldWhenDue();
 }
 
 // A Cancel pressed while a run yields ends it from inside: the reader's
@@ -221,6 +233,7 @@ void frmSrcImport::addToStatusCR(const QString &text)
 
 void frmSrcImport::showProgress(bool visible)
 {
+    showBar();
     ProgressBar1->setVisible(visible);
 }
 
@@ -228,11 +241,9 @@ void frmSrcImport::setProgress(int minimum, int maximum, int value)
 {
     if (maximum < minimum)
         maximum = minimum;
-    ProgressBar1->setRange(minimum, maximum);
-    ProgressBar1->setValue(std::clamp(value, minimum, maximum));
+    m_progress = {minimum, maximum, std::clamp(value, minimum, maximum)};
     m_bar.set(float(value));
-    if (value % 10 == 0)
-        yieldOnce();
+    yieldWhenDue();
     raiseIfCancelled();
 }
 
@@ -309,7 +320,9 @@ void frmSrcImport::cmdBrowse1_Click()
 
 void frmSrcImport::setRunning(bool on)
 {
+    // The run's last lines and the bar as it left it are shown.
     m_feed->show();
+    showBar();
     m_running = on;
     m_cancelRequested = false;
     for (QWidget *w : {static_cast<QWidget *>(cmdImport), static_cast<QWidget *>(cmdBrowse),

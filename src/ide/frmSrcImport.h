@@ -49,7 +49,8 @@ public:
     // True after an import that made a new current adventure.
     bool imported() const { return m_imported; }
     bool running() const { return m_running; }
-    // Yields to the window while a run goes on (counted, for tests).
+    // Yields to the window while a run goes on, at most once each
+    // StatusFeed interval (counted, for tests).
     int yields() const { return m_yields; }
 
     // The verifier an export runs first: the verifier window by default.
@@ -94,6 +95,8 @@ protected:
 
 private:
     void yieldOnce();
+    void yieldWhenDue();
+    void showBar();
     void raiseIfCancelled();
     void setRunning(bool on);
     void fileChosenAgain();
@@ -102,6 +105,11 @@ private:
     StatusLog m_log;
     std::optional<StatusFeed> m_feed; // the log's way into txtStatus
     ProgressValue m_bar;
+    // The bar as the run last set it; drawn when the window paints.
+    struct Progress
+    {
+        int minimum = 0, maximum = 100, value = 0;
+    } m_progress;
     QButtonGroup *m_group = nullptr;
     bool m_running = false;
     bool m_cancelRequested = false;

@@ -9,6 +9,7 @@
 #include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 #include "ide/RunAndTest.h"
+#include "ide/StatusLogView.h"
 #include "ide/frmVerify.h"
 #include "ide/frmOrvIDEMain.h"
 #include "ide/frmSrcImport.h"
@@ -23,6 +24,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,10 +177,9 @@ TEST_F(ImportExportDialog, StatusLogAndProgressBar)
     d.AddToStatusCR(u"Cls"_s);
     EXPECT_EQ(d.statusText(), QString());
 
-    const int before = d.yields();
+    // Outside a run the bar shows each value at once.
     for (int i = 0; i < 25; ++i)
         d.IncBar(1);
-    EXPECT_EQ(d.yields() - before, 2);
     EXPECT_EQ(d.ProgressBar1->value(), 25);
 
     // An empty log prints no line and still makes the document.
@@ -194,6 +195,42 @@ TEST_F(ImportExportDialog, StatusLogAndProgressBar)
     d.cmdPrint_Click();
     EXPECT_TRUE(test::prompts().lastPrinterOffer().proposedFile.endsWith(u"Import of source file - castle.sce.pdf"_s))
         << test::prompts().lastPrinterOffer().proposedFile.toStdString();
+}
+
+// A run that moves the bar at every item and writes many lines lets the
+// window draw them at its own pace, not at each report: drawing costs more
+// than an item. The box and the bar end showing the run's last report.
+TEST_F(ImportExportDialog, ARunReportsToTheWindowAtItsOwnPace)
+{
+    create(u"ORV"_s, u"Game.tqx"_s);
+    ide::frmSrcImport d(ide::SourceMode::Export);
+    d.show();
+    d.optOption[1]->click();
+    d.lblSource->setText(tempPath(u"out/Game.sce"_s));
+    constexpr int kItems = 20000, kLines = 2000;
+    int yields = -1;
+    qint64 ms = 0;
+    // The verifier's step of the run reports as a reader does.
+    d.verify = [&](const QString &) {
+        QElapsedTimer clock;
+        clock.start();
+        const int before = d.yields();
+        for (int i = 0; i <= kItems; ++i) {
+            d.setProgress(0, kItems, i);
+            if (i % (kItems / kLines) == 0)
+                d.addToStatusCR(u"item "_s + QString::number(i));
+        }
+        yields = d.yields() - before;
+        ms = clock.elapsed();
+        return false; // nothing is written
+    };
+    d.cmdImport->click();
+    // The window paints about ten times a second; each report alone did not.
+    EXPECT_LE(yields, ms / 100 + 2) << ms << " ms";
+    EXPECT_EQ(d.ProgressBar1->value(), kItems);
+    const QStringList shown = d.txtStatus->toPlainText().split(u'\n');
+    EXPECT_EQ(shown.count(u"item 0"_s) + shown.count(u"item 20000"_s), 2);
+    EXPECT_TRUE(shown.contains(u"The adventure did not pass verification: nothing was written."_s));
 }
 
 // A new adventure exported through the dialog and imported again into a new

@@ -1,0 +1,337 @@
+// The exports of a long run in the authoring program's window, as the author
+// runs them (File > Open, then File > Export Adventure in the main window:
+// the format chosen, the file named, Export), against the same exports with
+// no window (ExportIt, as the export window calls it): a Brenn game of
+// 20,000 entries to PC ORV, the Orv extract and ACE (the conversion to the
+// Orv rules names thousands of differences, which the status lists), and an
+// ORV game of 20,000 entries to PC ORV with ten walkthroughs of 1,000 turns
+// beside it, which the export replays on its read-back. Every export runs
+// Verify for its target first: in the verifier's window in the work (its
+// check started as soon as it is shown, not after its start timer's second),
+// with no window in the floor. The timed region is the click on Export to
+// the end of its run, ExportIt's call in the floor: both write the file,
+// read it back and compare it, and replay the walkthroughs. Rounds of the
+// window and of the floor alternate.
+//
+// The windows run on the author's platform: xcb, on an Xvfb display of the
+// benchmark's own with openbox when it is installed, unless QT_QPA_PLATFORM
+// names a platform; offscreen when no display can be started.
+//
+// Target: each export in the window within 1.3 x its floor at 20,000
+// entries, judged by the median of the ratios of the rounds taken in turns
+// (each pair sees the same load; the ratio of the medians is printed too):
+// what the window adds (its progress, status and paints) is small beside
+// the work.
+//
+//   bench_export_window [rounds] [entries ...]   (default 3 rounds at 20,000
+//   entries; exit 2 when a target is missed)
+
+#include "ExportBench.h"
+#include "MemorySession.h"
+#include "ObjectActionsGame.h"
+
+#include "core/PromptService.h"
+#include "ide/AdventureFiles.h"
+#include "ide/ImportExportRun.h"
+#include "ide/RunAndTest.h"
+#include "ide/StatusLogView.h"
+#include "ide/frmOrvIDEMain.h"
+#include "ide/frmSrcImport.h"
+#include "ide/frmVerify.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QWindow>
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+
+namespace {
+
+constexpr double kMaxRatio = 1.3;
+constexpr int kWords = 2000;
+
+// Counts the paints of a widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *watched) : m_watched(watched) { watched->installEventFilter(this); }
+    ~PaintCount() override
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_watched;
+};
+
+// One export in the window: its milliseconds from the click on Export, what
+// its status says and what its box shows at the end, and how often the box
+// and the bar were painted meanwhile.
+struct WindowExport
+{
+    double ms = -1;
+    QString status, shown;
+    int statusPaints = 0, barPaints = 0;
+    bool barShown = false;
+};
+
+// File > Export Adventure in the main window, `format` chosen and `target`
+// named, then Export, once the window is on the screen; closed after.
+WindowExport ExportInTheWindow(ide::frmOrvIDEMain &w, const QString &format, const QString &target)
+{
+    WindowExport out;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<ide::frmSrcImport *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        // Driven from an event of its own, as RunPortDialog drives it.
+        QMetaObject::invokeMethod(
+            d,
+            [&, d] {
+                QElapsedTimer shown;
+                shown.start();
+                while (!(d->windowHandle() && d->windowHandle()->isExposed()) && shown.elapsed() < 5000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 20);
+                d->optOption[ide::OptionOfFormat(ide::SourceMode::Export, format)]->click();
+                d->lblSource->setText(target);
+                QApplication::processEvents();
+                const PaintCount box(d->txtStatus->viewport()), bar(d->ProgressBar1);
+                bool barShown = false;
+                QObject::connect(d->ProgressBar1, &QProgressBar::valueChanged, d,
+                                 [&barShown, d] { barShown = barShown || d->ProgressBar1->isVisible(); });
+                out.ms = bench::timed([&] { d->cmdImport->click(); });
+                QApplication::processEvents();
+                out.status = d->statusText();
+                out.shown = d->txtStatus->toPlainText();
+                out.statusPaints = box.count;
+                out.barPaints = bar.count;
+                out.barShown = barShown;
+                d->close();
+            },
+            Qt::QueuedConnection);
+    });
+    poll.start();
+    w.action(u"mnuFileExport"_s)->trigger();
+    return out;
+}
+
+// One export of the benchmark: the adventure it runs on and its format.
+struct Case
+{
+    std::string what;
+    QString game, format;
+    int walks = 0; // the walkthroughs beside the adventure, replayed on the read-back
+};
+
+// File > Open of `game` in the main window, as the user opens it; false
+// when it did not open.
+bool OpenInTheWindow(ide::frmOrvIDEMain &w, bench::GoAhead &answers, const QString &game)
+{
+    if (core::databaseState().DatabasePath == game)
+        return true;
+    answers.path = game;
+    w.mnuFileLoadAdv_Click();
+    if (core::databaseState().DatabasePath != game) {
+        std::fprintf(stderr, "File > Open did not open %s:\n%s\n", qPrintable(game),
+                     qPrintable(answers.said.join(u'\n').right(2000)));
+        return false;
+    }
+    return true;
+}
+
+// The workload does what it claims, once: the export in the window and the
+// one without wrote the same file and said the same, line for line (the
+// window's status then says it finished); the box shows the whole status
+// and was painted while the export ran, the bar shown; the Brenn game's
+// exports name differences, the ORV game's replays its walkthroughs on the
+// read-back, every one as recorded.
+bool Checked(const Case &c, const WindowExport &shown, const bench::Exported &bare, const QByteArray &windowFile,
+             const QByteArray &bareFile)
+{
+    const QString finished = u"Export finished"_s;
+    const QString bareStatus = bare.status;
+    const QString walkHeading = u"The author's walkthroughs, replayed on the read-back:"_s;
+    bool ok = bare.done && shown.status.startsWith(bareStatus)
+              && shown.status.mid(bareStatus.size()).startsWith(finished)
+              && shown.shown == QString(shown.status).replace(u"\r\n"_s, u"\n"_s) && shown.statusPaints > 0
+              && shown.barPaints > 0 && shown.barShown && !windowFile.isEmpty() && windowFile == bareFile;
+    if (c.walks > 0) {
+        const qsizetype at = bareStatus.indexOf(walkHeading);
+        const QString walks = at < 0 ? QString() : bareStatus.mid(at);
+        ok = ok && walks.count(u": answers on the read-back as on the adventure\r\n"_s) == c.walks
+             && !bareStatus.contains(u"answers otherwise"_s);
+    } else {
+        ok = ok && bare.differences > 0 && !bareStatus.contains(walkHeading);
+    }
+    std::printf("checked: %s: %d differences named; the window's status %lld lines, its box painted %d times, "
+                "the bar %d times\n",
+                c.what.c_str(), bare.differences, static_cast<long long>(shown.status.count(u"\r\n"_s)),
+                shown.statusPaints, shown.barPaints);
+    if (!ok)
+        std::fprintf(stderr, "the %s export does not do what it claims:\nin the window:\n%s\nwithout:\n%s\n",
+                     c.what.c_str(), qPrintable(shown.status.right(3000)), qPrintable(bareStatus.right(3000)));
+    return ok;
+}
+
+// "3, 4, 5".
+std::string Listed(const std::vector<int> &counts)
+{
+    std::string text;
+    for (const int n : counts)
+        text += (text.empty() ? "" : ", ") + std::to_string(n);
+    return text;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The ORV game of `entries` entries in `folder` with its walkthroughs
+// beside it: its PC ORV source imported as the dialog imports it, and the
+// walkthroughs recorded on another import of that source. Its path, or
+// empty when it could not be made.
+QString MakeGameWithWalkthroughs(const QString &folder, int entries, int &walks)
+{
+    QDir().mkpath(folder);
+    const bench::MemorySession s = bench::MemorySession::In(folder, entries);
+    walks = s.walks;
+    if (!bench::MakeSource(folder + u"/Made.tqx"_s, s.source, entries, kWords)
+        || !bench::ImportAsTheDialog(u"PCORV"_s, s.source, s.adventure))
+        return {};
+    core::CloseDatabase();
+    if (!bench::RecordWalkthroughs(s) || !bench::PlaceWalkthroughs(s, true))
+        return {};
+    return s.adventure;
+}
+
+// A Brenn game of `entries` entries at `path`, closed; false when it could
+// not be made.
+bool MakeBrennGame(const QString &path, int entries)
+{
+    const bool ok = bench::MakeObjectActionsGame(path, u"Brenn"_s, entries);
+    core::CloseDatabase();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The display first: the application takes the platform it names.
+    const bench::Display display;
+    std::printf("platform: %s\n", display.description.c_str());
+    bench::DialogBenchStart<QApplication> start(argc, argv, ORVIX_DEFINITIONS_FILE);
+    const bench::RunArgs run = bench::runArgs(argc, argv, {20000});
+    bench::GoAhead answers;
+    core::setPromptService(&answers);
+    // The verifier each export shows checks at once, as its start timer
+    // would a second later, and closes itself when the check passes.
+    ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+        auto &verifier = static_cast<ide::frmVerify &>(window);
+        verifier.Timer1_Timer();
+        if (verifier.isVisible())
+            verifier.close();
+    };
+    ide::frmOrvIDEMain window;
+    window.resize(1100, 700);
+    window.show();
+    QApplication::processEvents();
+
+    const QString out = start.temp.filePath(u"out"_s);
+    QDir().mkpath(out);
+    std::map<std::pair<int, std::string>, bench::Paired> figures;
+    bool ok = true;
+    for (const int entries : run.sizes) {
+        const QString brenn = start.temp.filePath(u"brenn%1/Brenn.tqx"_s.arg(entries));
+        QDir().mkpath(QFileInfo(brenn).absolutePath());
+        int walks = 0;
+        if (!MakeBrennGame(brenn, entries))
+            return 1;
+        const QString orv = MakeGameWithWalkthroughs(start.temp.filePath(u"orv%1"_s.arg(entries)), entries, walks);
+        if (orv.isEmpty())
+            return 1;
+        const std::vector<Case> cases = {
+            {bench::format("a Brenn game of %d entries to PC ORV", entries), brenn, u"PCORV"_s},
+            {bench::format("a Brenn game of %d entries to the Orv extract", entries), brenn, u"UnOrv"_s},
+            {bench::format("a Brenn game of %d entries to ACE", entries), brenn, u"ACE"_s},
+            {bench::format("an ORV game of %d entries to PC ORV, %d walkthroughs beside", entries, walks), orv,
+             u"PCORV"_s, walks},
+        };
+        for (const Case &c : cases) {
+            if (!OpenInTheWindow(window, answers, c.game))
+                return 1;
+            const QString inWindow = out + u"/Window."_s + c.format, bare = out + u"/Bare."_s + c.format;
+            QFile::remove(inWindow);
+            QFile::remove(bare);
+            const WindowExport shown = ExportInTheWindow(window, c.format, inWindow);
+            const bench::Exported once = bench::ExportWithVerify(c.format, bare);
+            if (!Checked(c, shown, once, FileBytes(inWindow), FileBytes(bare)))
+                return 1;
+            bench::restartPeak();
+            std::vector<int> statusPaints, barPaints;
+            const bench::Paired p = bench::timePairedParts(
+                run.rounds,
+                [&] {
+                    QFile::remove(inWindow);
+                    const WindowExport e = ExportInTheWindow(window, c.format, inWindow);
+                    ok = ok && e.ms >= 0 && e.status.contains(u"Export finished"_s);
+                    statusPaints.push_back(e.statusPaints);
+                    barPaints.push_back(e.barPaints);
+                    return e.ms;
+                },
+                [&] {
+                    QFile::remove(bare);
+                    bench::Exported e;
+                    const double ms = bench::timed([&] { e = bench::ExportWithVerify(c.format, bare); });
+                    ok = ok && e.done;
+                    return ms;
+                });
+            if (!ok) {
+                std::fprintf(stderr, "an export of %s failed in a timed round\n", c.what.c_str());
+                return 1;
+            }
+            bench::report((c.what + ", Verify and read-back: in the window").c_str(), p,
+                          "the same export without a window");
+            std::printf("  the window's paints in each round: the status box %s; the bar %s\n",
+                        Listed(statusPaints).c_str(), Listed(barPaints).c_str());
+            std::printf("  peak memory (VmHWM) over these rounds: %ld KiB\n", bench::peakSinceRestartKiB());
+            figures[{entries, c.what}] = p;
+        }
+    }
+    bench::reportPeak();
+    bench::Verdicts verdicts(run.sizes);
+    bool any = false;
+    for (const auto &[key, p] : figures) {
+        if (key.first != 20000)
+            continue;
+        any = true;
+        const bench::Paired &paired = p;
+        verdicts.judge({20000}, key.second + bench::format(" in the window within %.1f x its floor", kMaxRatio), [&] {
+            const double ratio = bench::medianPairRatio(paired);
+            return bench::Verdicts::Outcome{bench::format("%.2f x (median of the pairs)", ratio),
+                                            ratio > 0 && ratio <= kMaxRatio};
+        });
+    }
+    if (!any)
+        verdicts.judge({20000}, bench::format("every export in the window within %.1f x its floor", kMaxRatio),
+                       [] { return bench::Verdicts::Outcome{}; });
+    return verdicts.finish();
+}
