@@ -78,6 +78,13 @@ bool IsHeaderLine(const QString &line)
     return !HeaderSection(line).isEmpty() || underline.match(line).hasMatch();
 }
 
+bool ReadsAsUnderline(const QString &line)
+{
+    // "MESSAGES" and "UDG data", the shortest headers.
+    constexpr qsizetype ShortestHeader = 8;
+    return line.size() >= ShortestHeader && line.count(u'-') == line.size();
+}
+
 void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected)
 {
     const QString other = HeaderSection(s.line);

@@ -275,9 +275,9 @@ TextEnd ReadEntryText(ReadState &s, const TextSection &sec, const QString &entry
             s.fail(u"an entry line stands in the text of "_s + entry + u" (line "_s + QString::number(entryLine)
                    + u"): an empty line ends each text"_s);
         // A header or its underline out of place is no line of a text; the
-        // first line is the text's whatever it reads (a text "-" or
-        // "RESPONSE TABLE"): a header there is caught by the line after it.
-        if (!parts.isEmpty() && IsHeaderLine(s.line))
+        // first line is the text's unless it reads as an underline (a text
+        // "-" or "RESPONSE TABLE"): a header there is caught by the line after it.
+        if (parts.isEmpty() ? ReadsAsUnderline(s.line) : IsHeaderLine(s.line))
             s.fail(u"a section header or a line of dashes stands in the text of "_s + entry + u" (line "_s
                    + QString::number(entryLine) + u"): a text holds no such line"_s);
         parts << StoredTextOfLine(s);

@@ -196,6 +196,10 @@ void LoadUnOrvDocumentation(ReadState &s);
 int ReadSectionHeader(ReadState &s, const QStringList &headers);
 // A section's header or an underline of dashes: never an entry.
 bool IsHeaderLine(const QString &line);
+// A line of dashes as long as the shortest header's underline or longer:
+// never the first line of a text, which may read as anything else ("-",
+// "RESPONSE TABLE"), since the line after a header shows it for one.
+bool ReadsAsUnderline(const QString &line);
 // Refuses a line that is no line of the section being read.
 [[noreturn]] void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected);
 // After an empty text (its empty line): the next line must be empty or the

@@ -153,10 +153,11 @@ public:
         QString written = asComment
                               ? u"; "_s + core::NormalizeNewlines(text).replace(core::coreState().strCurChr, u"^{7}"_s)
                               : OrvTextFromStored(text);
-        // The one line a text cannot be: the dash line that ends a section.
-        if (written == kDash) {
+        // The one line a text cannot be: a line of dashes, read as a header's underline.
+        if (!asComment && extract::ReadsAsUnderline(written)) {
             m_reporter.addToStatusCR(label.trimmed() + u" "_s + QString::number(number)
-                                     + u" is left out: its text is the line of dashes that ends a section of the extract"_s);
+                                     + u" is left out: its text is a line of dashes, which the extract reads as "_s
+                                       u"a header's underline"_s);
             written.clear();
         }
         lines << written << QString();
