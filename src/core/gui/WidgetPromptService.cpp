@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 
 #include <algorithm>
@@ -45,6 +46,30 @@ void widenForTitle(QMessageBox &box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The window the user worked in when a dialog opened, and the control that
+// had the keys: both given back when the dialog closes, whatever window the
+// window manager activates then, so that typed keys go on reaching it (the
+// game's screen after a box the engine window shows).
+class FocusReturn
+{
+public:
+    FocusReturn() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+    ~FocusReturn()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->activateWindow();
+        if (m_focus && m_focus->isVisible() && m_focus->window() == m_window)
+            m_focus->setFocus(Qt::OtherFocusReason);
+    }
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
 } // namespace
 
 QString toQtFileFilter(const QString &filter)
@@ -66,6 +91,7 @@ QString toQtFileFilter(const QString &filter)
 PromptAnswer WidgetPromptService::message(const QString &text, const QString &title,
                                           PromptButtons buttons, PromptIcon icon)
 {
+    const FocusReturn focusBack;
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOrProgram(title));
     // A box quotes what the author wrote ("a<b c ... x > y"): shown as written,
@@ -101,6 +127,7 @@ PromptAnswer WidgetPromptService::message(const QString &text, const QString &ti
 std::optional<QString> WidgetPromptService::input(const QString &prompt, const QString &title,
                                                   const QString &defaultText)
 {
+    const FocusReturn focusBack;
     QInputDialog dialog(parentWindow());
     dialog.setWindowTitle(titleOrProgram(title));
     dialog.setInputMode(QInputDialog::TextInput);
@@ -116,12 +143,14 @@ std::optional<QString> WidgetPromptService::input(const QString &prompt, const Q
 
 QString WidgetPromptService::openFile(const QString &title, const QString &filter, const QString &folder)
 {
+    const FocusReturn focusBack;
     return QFileDialog::getOpenFileName(parentWindow(), title, folder, toQtFileFilter(filter));
 }
 
 QString WidgetPromptService::saveFile(const QString &title, const QString &filter, const QString &folder,
                                       const QString &suggestedName)
 {
+    const FocusReturn focusBack;
     QString start = folder;
     if (!suggestedName.isEmpty())
         start = folder.isEmpty() ? suggestedName : folder + u'/' + suggestedName;
@@ -132,6 +161,7 @@ QString WidgetPromptService::saveFile(const QString &title, const QString &filte
 
 QString WidgetPromptService::newFile(const QString &title, const QString &filter, const QString &folder)
 {
+    const FocusReturn focusBack;
     // An open dialog that takes names of files not there yet.
     QFileDialog dialog(parentWindow(), title, folder, toQtFileFilter(filter));
     dialog.setObjectName(u"newFileDialog"_s);
@@ -147,11 +177,13 @@ QString WidgetPromptService::newFile(const QString &title, const QString &filter
 
 QString WidgetPromptService::chooseFolder(const QString &title, const QString &folder)
 {
+    const FocusReturn focusBack;
     return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
 }
 
 std::optional<unsigned int> WidgetPromptService::chooseColour(const QString &title, unsigned int initial)
 {
+    const FocusReturn focusBack;
     const QColor chosen = QColorDialog::getColor(QColor::fromRgb(initial), parentWindow(), title);
     if (!chosen.isValid())
         return std::nullopt;
@@ -160,6 +192,7 @@ std::optional<unsigned int> WidgetPromptService::chooseColour(const QString &tit
 
 bool WidgetPromptService::choosePrinter(PrinterChoice &choice)
 {
+    const FocusReturn focusBack;
     QPrinter printer;
     ApplyPrinterChoice(printer, choice);
     QPrintDialog dialog(&printer, parentWindow());

@@ -211,6 +211,8 @@ void frmOrvEngMain::buildMenus()
     MnuFileLoad->setObjectName(u"MnuFileLoad"_s);
     mnuFileSaveWalk = file->addAction(u"Save &Walkthrough..."_s, this, [this] {
         walkthrough::AskAndSaveRecording(m_recorder, core::databaseState().DatabasePath);
+        // The keys go to the game again, not to whatever the boxes left with them.
+        focusInput();
     });
     mnuFileSaveWalk->setObjectName(u"mnuFileSaveWalk"_s);
     setWalkthroughsOffered(m_startedFromIde);
