@@ -171,13 +171,9 @@ std::optional<QString> ExtractWords::wordIn(Place place, const QString &word, in
 std::optional<int> ExtractWords::parameterNumber(const QString &word, int type, int number, QStringList &changes) const
 {
     static const char16_t *const kinds[] = {u"verb", u"adverb", u"noun", u"adjective", u"preposition"};
+    // A noun written in a verb's spelling keeps its number: a condition
+    // finds the word of the type it asks for.
     const int row = m_any ? rowOf(word, number, {type}) : -1;
-    // A condact's word is the first row of its spelling: the verb.
-    if (row >= 0 && m_rows[size_t(row)].spelledAs >= 0) {
-        changes << word + u" as none: written as "_s + m_rows[size_t(m_rows[size_t(row)].spelledAs)].text
-                       + u", which a condact reads as the verb"_s;
-        return std::nullopt;
-    }
     const Row *as = unwrittenAs(row);
     if (as && as->type != type) {
         changes << word + u" as none: "_s + as->text + u" is no "_s

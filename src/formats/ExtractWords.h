@@ -57,8 +57,7 @@ public:
     std::optional<QString> wordIn(Place place, const QString &word, int number, QStringList &changes) const;
     // numberFor for a condact's word parameter, or nothing when `word`
     // reads back as no word of `type` (the reader finds no word of the
-    // number for it) or is written in a verb's spelling (a condact takes
-    // the first row of a spelling); `changes` then names why.
+    // number for it); `changes` then names why.
     std::optional<int> parameterNumber(const QString &word, int type, int number, QStringList &changes) const;
 
     // "NORTHEAST (NORTH is an earlier word)", in the vocabulary's order.

@@ -168,8 +168,8 @@ TEST_F(TargetVerify, AFullObjectTextWithABraceExportsAsWritten)
 // apart from an earlier word of another kind. CHESTNUT, a verb, beside the
 // starting noun CHEST (object 2, the entry EXAMINE CHEST): the noun is
 // written in the verb's spelling with its own number, and after a verb the
-// game read back reads it as that noun; an entry testing NOUN2 CHEST, which
-// a condact would read as the verb, is left out. CRAWLWAY, a noun, beside
+// game read back reads it as that noun; an entry testing NOUN2 CHEST keeps
+// it, as a condition finds the word of the type it asks for. CRAWLWAY, a noun, beside
 // the adverb CRAWLINGLY: the object it names keeps no noun, and the exit
 // and the entry that need it are left out. The export names each, and the
 // game read back verifies.
@@ -194,16 +194,16 @@ TEST_F(TargetVerify, WordsTheExtractCannotTellApartExport)
     for (const QString &named : {u"CHEST as CHESTNUT (noun 52)"_s,
                                  u"object 1 (CRAWLWAY as none: CRAWLINGLY is no noun)"_s,
                                  u"entry 901 EXAMINE CRAWLWAY (CRAWLWAY as none: CRAWLINGLY is no noun)"_s,
-                                 u"location 0 (CRAWLWAY as none: CRAWLINGLY is no exit word)"_s,
-                                 u"entry 900 EXAMINE _ (CHEST as none: written as CHESTNUT, which a condact reads as "
-                                 u"the verb)"_s})
+                                 u"location 0 (CRAWLWAY as none: CRAWLINGLY is no exit word)"_s})
         EXPECT_TRUE(e.status.contains(named)) << named.toStdString() << '\n' << e.status.toStdString();
 
     importBack(u"UnOrv"_s, u"Chest.orx"_s);
     EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 2"_s).toInt(), 52);
     EXPECT_EQ(scalar(u"SELECT objnumnoun FROM Objects WHERE objnum = 1"_s).toInt(), 255);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2num = 52"_s).toInt(), 1);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE condacts LIKE 'NOUN2%'"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT numericcondacts FROM ProcessTables WHERE condacts LIKE 'NOUN2%'"_s).toString(),
+              u"124 52 250 0 265"_s);
+    EXPECT_FALSE(e.status.contains(u"which a condact reads as the verb"_s)) << e.status.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w2num = 19"_s).toInt(), 0);
     EXPECT_FALSE(scalar(u"SELECT exits FROM Locations WHERE locnum = 0"_s).toString().contains(u"CRAWL"_s));
     const auto [playable, findings] = test::VerifierText(QString());
