@@ -57,6 +57,14 @@ inline Figures figuresOf(std::vector<double> ms)
     return {median, ms.front(), ms.back()};
 }
 
+// A megabyte as every benchmark's memory target counts it: 1,024 KiB (as the
+// program counts a walkthrough's size). "100 MB" is 102,400 KiB everywhere.
+inline constexpr long KiBPerMB = 1024;
+inline constexpr long KiBOfMB(long mb)
+{
+    return mb * KiBPerMB;
+}
+
 inline long peakKiB()
 {
     rusage usage{};

@@ -295,7 +295,7 @@ struct ImportRun
     int locations = Locations; // named in the figures' title; below 0 not named
     // The sizes run, smallest first; the targets compare the last two.
     std::vector<int> sizes{std::begin(EntrySizes), std::end(EntrySizes)};
-    double limitMs = 2000; // the largest size's median must stay under it
+    double limitMs = 2000; // the largest size's median must stay under it; 0: not judged
     double maxGrowth = 5;  // the largest size's median over the one before it
     double maxFloorRatio = 0; // the largest size's median over its floor's; 0: not judged
     const char *unit = "entries";
@@ -401,9 +401,10 @@ inline int RunImportSizes(const ImportRun &run, QTemporaryDir &temp)
     // Every size ran (a failed one ends the run above).
     Verdicts verdicts(sizes);
     const int large = sizes.back();
-    verdicts.judge({large}, format("%d %s under %.0f ms", large, run.unit, run.limitMs), [&] {
-        return Verdicts::Outcome{format("%.0f ms", medians[large]), medians[large] < run.limitMs};
-    });
+    if (run.limitMs > 0)
+        verdicts.judge({large}, format("%d %s under %.0f ms", large, run.unit, run.limitMs), [&] {
+            return Verdicts::Outcome{format("%.0f ms", medians[large]), medians[large] < run.limitMs};
+        });
     if (sizes.size() > 1) {
         const int small = sizes[sizes.size() - 2];
         verdicts.judge({small, large}, format("%d / %d within %g", large, small, run.maxGrowth), [&] {

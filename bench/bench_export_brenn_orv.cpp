@@ -231,9 +231,9 @@ int main(int argc, char **argv)
     });
     for (const auto &[entries, kib] : peaks) {
         const int size = entries;
-        verdicts.judge({size}, bench::format("%d entries: peak in a fresh process under 100 MB", size), [&] {
-            // MB of 10^6 bytes.
-            return bench::Verdicts::Outcome{bench::format("%ld KiB", kib), kib > 0 && kib * 1024.0 < 100e6};
+        verdicts.judge({size}, bench::format("%d entries: peak in a fresh process under 100 MB (%ld KiB)", size,
+                                             bench::KiBOfMB(100)), [&] {
+            return bench::Verdicts::Outcome{bench::format("%ld KiB", kib), kib > 0 && kib < bench::KiBOfMB(100)};
         });
     }
     return verdicts.finish();

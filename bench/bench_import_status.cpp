@@ -10,6 +10,7 @@
 // twice its usual time, and the median of three then follows the load.
 //
 //   bench_import_status [rounds] [lines ...]   (default 7 rounds of 20,000 lines;
+//                                               each size named is run and judged;
 //                                               exit 2 when a target is missed)
 
 #include "ExportBench.h"
@@ -77,75 +78,78 @@ int main(int argc, char **argv)
     bench::RunArgs args = bench::runArgs(argc, argv, {bench::sized(20000, 200)});
     if (argc < 2)
         args.rounds = bench::sized(7, 1);
-    const int lines = args.sizes.back();
-    const QString source = WriteSource(temp.filePath(u"Tags%1.txt"_s.arg(lines)), lines);
-    if (source.isEmpty()) {
-        std::fprintf(stderr, "cannot write the source\n");
-        return 1;
-    }
     bench::GoAhead answers;
     core::setPromptService(&answers);
+    bench::Verdicts verdicts(args.sizes);
     int round = 0;
-    bool sound = true;
-    QString shownOnce, logOnce;
-
-    // The work: the main button of the import window, shown.
-    const auto work = [&] {
-        auto d = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
-        d->show();
-        QApplication::processEvents();
-        d->optOption[4]->click();
-        d->lblSource->setText(source);
-        d->lblDataBase->setText(temp.filePath(u"Window%1.tqx"_s.arg(round++)));
-        const double ms = bench::timed([&] { d->cmdImport->click(); });
-        if (d->imported() || !RefusedAtTheMessage(d->statusText())) {
-            std::fprintf(stderr, "the import through the window did not end refused at the message:\n%s\n",
-                         qPrintable(d->statusText().right(2000)));
-            sound = false;
-        } else if (shownOnce.isEmpty()) {
-            shownOnce = d->txtStatus->toPlainText();
-            logOnce = d->statusText();
+    // Every size asked for, in the order given: each its own source, rounds and judgement.
+    for (const int lines : args.sizes) {
+        const QString source = WriteSource(temp.filePath(u"Tags%1.txt"_s.arg(lines)), lines);
+        if (source.isEmpty()) {
+            std::fprintf(stderr, "cannot write the source\n");
+            return 1;
         }
-        core::CloseDatabase();
-        return ms;
-    };
-    // The floor: the same import without the window, its lines kept in a string.
-    const auto floor = [&] {
-        const QString target = temp.filePath(u"Bare%1.tqx"_s.arg(round++));
-        bench::ExportLog log;
-        ide::RunOutcome out;
-        const double ms = bench::timed([&] { out = ide::ImportIt(u"ACE"_s, source, target, log); });
-        if (out.done || !RefusedAtTheMessage(out.message + log.status)) {
-            std::fprintf(stderr, "the import without the window did not end refused at the message: %s\n",
-                         qPrintable(out.message));
-            sound = false;
-        }
-        core::CloseDatabase();
-        return ms;
-    };
+        bool sound = true;
+        QString shownOnce, logOnce;
 
-    bench::Paired paired;
-    for (int r = 0; r < args.rounds && sound; ++r) {
-        paired.work.push_back(work());
-        paired.floor.push_back(floor());
-        if (r == 0 && sound) {
-            // The workload does what it claims: every line, once and in order, in the log and in the box.
-            const int inLog = TagLinesInOrder(QString(logOnce).replace(u"\r\n"_s, u"\n"_s));
-            const int inBox = TagLinesInOrder(shownOnce);
-            std::printf("status lines naming a tag: %d in the log, %d in the box\n", inLog, inBox);
-            if (inLog != lines || inBox != lines || shownOnce != QString(logOnce).replace(u"\r\n"_s, u"\n"_s)) {
-                std::fprintf(stderr, "the window does not show the %d status lines in order\n", lines);
-                return 1;
+        // The work: the main button of the import window, shown.
+        const auto work = [&] {
+            auto d = std::make_unique<ide::frmSrcImport>(ide::SourceMode::Import);
+            d->show();
+            QApplication::processEvents();
+            d->optOption[4]->click();
+            d->lblSource->setText(source);
+            d->lblDataBase->setText(temp.filePath(u"Window%1.tqx"_s.arg(round++)));
+            const double ms = bench::timed([&] { d->cmdImport->click(); });
+            if (d->imported() || !RefusedAtTheMessage(d->statusText())) {
+                std::fprintf(stderr, "the import through the window did not end refused at the message:\n%s\n",
+                             qPrintable(d->statusText().right(2000)));
+                sound = false;
+            } else if (shownOnce.isEmpty()) {
+                shownOnce = d->txtStatus->toPlainText();
+                logOnce = d->statusText();
+            }
+            core::CloseDatabase();
+            return ms;
+        };
+        // The floor: the same import without the window, its lines kept in a string.
+        const auto floor = [&] {
+            const QString target = temp.filePath(u"Bare%1.tqx"_s.arg(round++));
+            bench::ExportLog log;
+            ide::RunOutcome out;
+            const double ms = bench::timed([&] { out = ide::ImportIt(u"ACE"_s, source, target, log); });
+            if (out.done || !RefusedAtTheMessage(out.message + log.status)) {
+                std::fprintf(stderr, "the import without the window did not end refused at the message: %s\n",
+                             qPrintable(out.message));
+                sound = false;
+            }
+            core::CloseDatabase();
+            return ms;
+        };
+
+        bench::Paired paired;
+        for (int r = 0; r < args.rounds && sound; ++r) {
+            paired.work.push_back(work());
+            paired.floor.push_back(floor());
+            if (r == 0 && sound) {
+                // The workload does what it claims: every line, once and in order, in the log and in the box.
+                const int inLog = TagLinesInOrder(QString(logOnce).replace(u"\r\n"_s, u"\n"_s));
+                const int inBox = TagLinesInOrder(shownOnce);
+                std::printf("%d status lines asked for, naming a tag: %d in the log, %d in the box\n", lines, inLog,
+                            inBox);
+                if (inLog != lines || inBox != lines || shownOnce != QString(logOnce).replace(u"\r\n"_s, u"\n"_s)) {
+                    std::fprintf(stderr, "the window does not show the %d status lines in order\n", lines);
+                    return 1;
+                }
             }
         }
+        if (!sound)
+            return 1;
+        bench::report(bench::format("ACE import of %d status lines through the import window", lines).c_str(), paired,
+                      "the same import without the window");
+        bench::judgeWork(verdicts, bench::format("%d status lines", lines), paired, 10000, 2);
     }
     core::setPromptService(nullptr);
-    if (!sound)
-        return 1;
-    bench::report(bench::format("ACE import of %d status lines through the import window", lines).c_str(), paired,
-                  "the same import without the window");
     bench::reportPeak();
-    bench::Verdicts verdicts(args.sizes);
-    bench::judgeWork(verdicts, bench::format("%d status lines", lines), paired, 10000, 2);
     return verdicts.finish();
 }

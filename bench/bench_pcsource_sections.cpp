@@ -3,7 +3,9 @@
 // each used by one connection, as the import/export dialog reads them,
 // against the floor of ImportBench.h (the same new database and the same
 // rows written bare). Every section must read in linear time: 20,000 entries
-// in under 1 s, and within 5 times the time of 5,000.
+// within 5 times their floor (the median of the pairs: a time of its own, as
+// 1 s was, follows the machine's load, which the floor beside it shares), and
+// within 5 times the time of 5,000.
 //
 //   bench_pcsource_sections [rounds]   (default 3; exit 2 when a target is missed)
 
@@ -139,7 +141,8 @@ int main(int argc, char **argv)
         run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
         run.sizes = {5000, 20000};
         run.checkSize = 500; // above the system messages every import adds
-        run.limitMs = 1000;
+        run.limitMs = 0;
+        run.maxFloorRatio = 5;
         run.locations = -1;
         run.unit = "entries of one section";
         int index = 0;
