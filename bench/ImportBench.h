@@ -34,7 +34,14 @@ namespace bench {
 
 using namespace Qt::Literals::StringLiterals;
 
-constexpr int Locations = 999;
+// Locations made: every number from 0 to 998 but 252-255, which stand for
+// places (not created, worn, carried, here) and so are no location.
+constexpr int Locations = 995;
+// The number of the i-th location made.
+constexpr int LocationNumber(int i)
+{
+    return i < 252 ? i : i + 4;
+}
 constexpr int Objects = 200;
 constexpr int Messages = 200;
 inline const int EntrySizes[] = {1000, 5000, 20000};
@@ -87,8 +94,9 @@ inline bool MakeAdventure(const QString &path, const QString &type, int entries)
                                              u"numericexits, picloc, pickey, picgraphic, oldpicloc) "
                                              u"VALUES (?, ?, '', 6, ?, ?, '', '', 1, ' ')"_s);
     for (int i = 0; i < Locations; ++i) {
-        const int n = (i + 1) % Locations, s = (i + Locations - 1) % Locations, e = (i * 7) % Locations;
-        location.run({i, u"You are in room number "_s + QString::number(i) + u". It is <FLASH>dark</FLASH> here."_s
+        const int n = LocationNumber((i + 1) % Locations), s = LocationNumber((i + Locations - 1) % Locations),
+                  e = LocationNumber((i * 7) % Locations);
+        location.run({LocationNumber(i), u"You are in room number "_s + QString::number(LocationNumber(i)) + u". It is <FLASH>dark</FLASH> here."_s
                              + mark + u"Exits lead away."_s,
                       u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e)});
     }

@@ -20,7 +20,7 @@ using namespace orvix;
 
 namespace {
 
-constexpr int Rooms = 255;
+constexpr int Rooms = 252; // 252-255 stand for places, never a location
 constexpr int Things = 200;
 constexpr int Words = 200;
 

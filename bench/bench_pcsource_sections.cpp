@@ -42,6 +42,13 @@ struct Section
     int extraRows; // rows of countSql beyond the n entries
 };
 
+// The number of the i-th location: 252-255 stand for places, never a
+// location.
+int Room(int i)
+{
+    return i < 252 ? i : i + 4;
+}
+
 QStringList Entries(int n, const std::function<QStringList(int)> &entry)
 {
     QStringList lines;
@@ -91,14 +98,14 @@ const std::vector<Section> &Sections()
         {"location texts",
          [](int n) {
              return QStringList{u"/LTX"_s} + Entries(n, [](int i) {
-                        return QStringList{u"/%1"_s.arg(i), u"You are in room %1."_s.arg(i)};
+                        return QStringList{u"/%1"_s.arg(Room(i)), u"You are in room %1."_s.arg(Room(i))};
                     });
          },
          {}, "SELECT count(*) FROM Locations", 0},
         {"connections",
          [](int n) {
              return QStringList{u"/CON"_s} + Entries(n, [n](int i) {
-                        return QStringList{u"/%1"_s.arg(i), u"N     %1"_s.arg((i + 1) % n)};
+                        return QStringList{u"/%1"_s.arg(Room(i)), u"N     %1"_s.arg(Room((i + 1) % n))};
                     });
          },
          {}, "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
@@ -116,7 +123,7 @@ const std::vector<Section> &Sections()
         {"words, each the exit of one connection",
          [](int n) {
              return QStringList{u"/CON"_s} + Entries(n, [n](int i) {
-                        return QStringList{u"/%1"_s.arg(i), WordOf(i) + u"   %1"_s.arg((i + 1) % n)};
+                        return QStringList{u"/%1"_s.arg(Room(i)), WordOf(i) + u"   %1"_s.arg(Room((i + 1) % n))};
                     });
          },
          // Numbered 2 to 254, as a word is.

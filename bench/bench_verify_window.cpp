@@ -44,6 +44,17 @@ using namespace orvix;
 namespace {
 
 constexpr int kRows = 999;    // locations, objects and messages 0-998
+// The location a row or entry names: 252-255 stand for places, never a
+// location, so those four numbers name the four rooms before them.
+constexpr int Room(int n)
+{
+    n %= kRows;
+    return n >= 252 && n <= 255 ? n - 4 : n;
+}
+constexpr bool IsRoom(int n)
+{
+    return Room(n) == n;
+}
 constexpr int kFindingEvery = 10; // with findings: 3 entries in 10 name a message that is not there
 // Fifteen rounds: a step of a few ms at 5,000 entries is judged by its
 // median, which a handful of rounds leaves to the machine's other work.
@@ -59,18 +70,18 @@ QString entryText(int i, bool finding)
     const int o = (i * 7) % kRows;
     const int f = 40 + i % 200;
     QStringList parts;
-    parts << u"AT "_s + QString::number(l);
+    parts << u"AT "_s + QString::number(Room(l));
     switch (i % 4) {
     case 0: parts << u"PRESENT "_s + QString::number(o); break;
     case 1: parts << u"ZERO "_s + QString::number(f); break;
     case 2: parts << u"EQ "_s + QString::number(f) + u" 10"_s << u"CHANCE 50"_s; break;
     default: parts << u"CARRIED "_s + QString::number(o); break;
     }
-    parts << u"PLACE "_s + QString::number(o) + (i % 2 ? u" CARRIED"_s : u" "_s + QString::number((l + 1) % kRows));
+    parts << u"PLACE "_s + QString::number(o) + (i % 2 ? u" CARRIED"_s : u" "_s + QString::number(Room(l + 1)));
     parts << u"PLUS "_s + QString::number(f) + u" 3"_s;
     parts << u"MESSAGE "_s + QString::number(finding ? 5000 : (i * 13) % kRows);
     if (i % 3 == 0)
-        parts << u"GOTO "_s + QString::number((l + 2) % kRows) << u"DESC"_s;
+        parts << u"GOTO "_s + QString::number(Room(l + 2)) << u"DESC"_s;
     else
         parts << u"DONE"_s;
     return parts.join(u' ');
@@ -98,14 +109,15 @@ void buildAdventure(const QString &path, int entries, bool withFindings)
     db.execute(u"DELETE FROM Messages"_s);
     db.execute(u"DELETE FROM ProcessTables"_s);
     for (int n = 0; n < kRows; ++n) {
-        const int north = (n + 1) % kRows;
-        const int south = (n + kRows - 1) % kRows;
-        db.execute(u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits) VALUES (?, ?, 4, ?, ?)"_s,
-                   {n, u"You are in room "_s + QString::number(n) + u"."_s,
-                    u"NORTH "_s + QString::number(north) + u" SOUTH "_s + QString::number(south),
-                    u"2 "_s + QString::number(north) + u" 3 "_s + QString::number(south)});
+        const int north = Room(n + 1);
+        const int south = Room(n + kRows - 1);
+        if (IsRoom(n))
+            db.execute(u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits) VALUES (?, ?, 4, ?, ?)"_s,
+                       {n, u"You are in room "_s + QString::number(n) + u"."_s,
+                        u"NORTH "_s + QString::number(north) + u" SOUTH "_s + QString::number(south),
+                        u"2 "_s + QString::number(north) + u" 3 "_s + QString::number(south)});
         db.execute(u"INSERT INTO Objects (objnum, objdesc, objloc, objweight, objattrn) VALUES (?, ?, ?, 1, 0)"_s,
-                   {n, u"Thing "_s + QString::number(n), n % 3 == 0 ? 252 : n});
+                   {n, u"Thing "_s + QString::number(n), n % 3 == 0 ? 252 : Room(n)});
         db.execute(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s,
                    {n, u"Message number "_s + QString::number(n) + u"."_s});
     }

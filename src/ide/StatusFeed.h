@@ -20,6 +20,8 @@ public:
     // Brings the box up to date with its log.
     void show();
     // True when the last show() is `intervalMs` or more ago.
+    // How often a running import lets the window paint (0: at every report).
+    void setInterval(int intervalMs) { m_intervalMs = intervalMs; }
     bool due() const { return !m_shown.isValid() || m_shown.elapsed() >= m_intervalMs; }
 
 private:

@@ -52,6 +52,9 @@ public:
     // Yields to the window while a run goes on, at most once each
     // StatusFeed interval (counted, for tests).
     int yields() const { return m_yields; }
+    // How often a run lets the window update; a test that acts at a given
+    // step of a short run sets 0, to see every step.
+    void setPaintInterval(int intervalMs) { m_feed->setInterval(intervalMs); }
 
     // The verifier an export runs first: the verifier window by default.
     Verifier verify;

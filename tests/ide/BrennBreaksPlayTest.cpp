@@ -67,6 +67,21 @@ std::string Lines(const QStringList &texts)
     return out.join(u'\n').toStdString();
 }
 
+// The messages a writer left out, each holding a character its format
+// cannot hold, as the report names them ("Message 0").
+QStringList LeftOut(const QString &report)
+{
+    QStringList out;
+    const qsizetype at = report.indexOf(u"text(s) left out"_s);
+    if (at < 0)
+        return out;
+    const QString line = report.mid(at).section(u'\n', 0, 0);
+    for (const QString &item : line.section(u"): "_s, 1).split(u", "_s))
+        if (item.startsWith(u"Message "_s))
+            out << item.section(u' ', 0, 1);
+    return out;
+}
+
 // What the report says of the messages against what the read-back holds:
 // a message is listed as kept exactly when its text there holds a break,
 // and as joined exactly when a break of it went.
@@ -74,8 +89,14 @@ void ExpectReportIsFile(const QString &report, const QStringList &stored, const 
 {
     ASSERT_EQ(stored.size(), readBack.size());
     const QStringList kept = Listed(report, KeptLine), joined = Listed(report, JoinedLine);
+    const QStringList leftOut = LeftOut(report);
     for (qsizetype n = 0; n < stored.size(); ++n) {
         const QString item = u"Message "_s + QString::number(n);
+        if (leftOut.contains(item)) {
+            // Named as left out: the file holds nothing of it to keep or join.
+            EXPECT_TRUE(readBack.at(n).isEmpty()) << item.toStdString();
+            continue;
+        }
         EXPECT_EQ(kept.contains(item), readBack.at(n).contains(u'|')) << item.toStdString() << "\n"
                                                                       << report.toStdString();
         EXPECT_EQ(joined.contains(item), stored.at(n).count(u'|') > readBack.at(n).count(u'|'))
@@ -174,7 +195,10 @@ TEST_F(BrennRulesPlay, AListingJoinsOnlyTheBreaksItsLayoutMade)
             ASSERT_TRUE(ide::OpenAdventure(back.path).ok);
             const QStringList texts = MessageTexts();
             core::CloseDatabase();
-            EXPECT_EQ(Lines(texts), Lines({lines, lantern, comma}));
+            QStringList expected{lines, lantern, comma};
+            for (const QString &item : LeftOut(back.report))
+                expected[item.section(u' ', 1).toInt()].clear();
+            EXPECT_EQ(Lines(texts), Lines(expected));
             ExpectReportIsFile(back.report, stored, texts);
             const test::PlayComparison compared = test::ComparePlay(game, back.path, commands, back.causes, back.report);
             EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
@@ -227,7 +251,10 @@ TEST_F(BrennRulesPlay, ATextEditedAfterImportKeepsItsBreaks)
     ASSERT_TRUE(ide::OpenAdventure(back.path).ok);
     texts = MessageTexts();
     core::CloseDatabase();
-    EXPECT_EQ(Lines(texts), Lines(stored));
+    QStringList expected = stored;
+    for (const QString &item : LeftOut(back.report))
+        expected[item.section(u' ', 1).toInt()].clear();
+    EXPECT_EQ(Lines(texts), Lines(expected));
     ExpectReportIsFile(back.report, stored, texts);
     EXPECT_TRUE(back.report.contains(u"before the program recorded which breaks"_s)) << back.report.toStdString();
 }

@@ -377,6 +377,7 @@ TEST_F(ImportExportDialog, FailedDeclinedAndCancelledImportsChangeNothing)
     // Cancel pressed while the extract is read.
     test::prompts().allowAnyMessage();
     auto cancelled = importWith(extract, tempPath(u"games/New.tqx"_s));
+    cancelled->setPaintInterval(0);
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {

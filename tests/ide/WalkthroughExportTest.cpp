@@ -175,6 +175,7 @@ TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCanc
         ide::frmSrcImport dialog(ide::SourceMode::Export);
         dialog.verify = [](const QString &) { return true; };
         dialog.lblSource->setText(target);
+        dialog.setPaintInterval(0);
         bool pressed = false;
         int walkAfter = 0; // the proof's bar after the press
         QTimer poll;
