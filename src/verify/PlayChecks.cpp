@@ -307,11 +307,12 @@ void CheckWordNumbers(core::Connection &db, FindingSink &sink)
     }
 }
 
-void CheckTextMarkup(core::Connection &db, FindingSink &sink)
+// The rows of every text column whose text matches `glob` (the program's
+// own pattern, or "?" bound to `values`), as key, text and rowid, each with
+// its slot, table and column.
+template <typename Each>
+void ForEachTextMatching(core::Connection &db, const QString &glob, const QVariantList &values, Each &&each)
 {
-    sink.progress(u"Verifying the mark-up of every text"_s, false);
-    // Tags are asked of tables Codes and Characters once each, not per text.
-    const core::TagCheckMemo memo;
     for (const int slot : core::DescriptionSlots()) {
         const core::SlotInfo &s = core::SlotCatalogue(slot);
         const QString table = QString::fromUtf16(s.table), key = QString::fromUtf16(s.keyColumn);
@@ -319,27 +320,39 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
             if (!c)
                 continue;
             const QString column = QString::fromUtf16(c);
-            // Only a text with "<", ">" or "&" can break a rule.
             const core::QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table
-                                                    + u" WHERE "_s + column + u" GLOB '*[<>&]*' ORDER BY "_s + key);
-            for (const auto &row : rows.rows) {
-                sink.yield();
-                QString flat = core::NormalizeNewlines(textOf(row[1]));
-                flat.replace(core::StoredNewlineMark, u' ');
-                for (const QString &word : flat.split(u' ')) {
-                    const QString reason = core::MarkupProblem(word, s.tagsAllowed);
-                    if (reason.isEmpty())
-                        continue;
-                    const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
-                    sink.found({table, row[2].toLongLong(), column.toLower(), -1, word,
-                                named + u", its text at \""_s + core::QuotedStart(word) + u"\": "_s + reason,
-                                u"Table "_s + table + u", "_s + named + u", the word \""_s
-                                    + core::QuotedStart(word) + u"\" of its text: "_s + reason});
-                    break;
-                }
-            }
+                                                        + u" WHERE "_s + column + u" GLOB "_s + glob + u" ORDER BY "_s
+                                                        + key,
+                                                    values);
+            for (const auto &row : rows.rows)
+                each(s, table, column, row);
         }
     }
+}
+
+void CheckTextMarkup(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying the mark-up of every text"_s, false);
+    // Tags are asked of tables Codes and Characters once each, not per text.
+    const core::TagCheckMemo memo;
+    // Only a text with "<", ">" or "&" can break a rule.
+    ForEachTextMatching(db, u"'*[<>&]*'"_s, {}, [&](const core::SlotInfo &s, const QString &table,
+                                                     const QString &column, const auto &row) {
+        sink.yield();
+        QString flat = core::NormalizeNewlines(textOf(row[1]));
+        flat.replace(core::StoredNewlineMark, u' ');
+        for (const QString &word : flat.split(u' ')) {
+            const QString reason = core::MarkupProblem(word, s.tagsAllowed);
+            if (reason.isEmpty())
+                continue;
+            const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
+            sink.found({table, row[2].toLongLong(), column.toLower(), -1, word,
+                        named + u", its text at \""_s + core::QuotedStart(word) + u"\": "_s + reason,
+                        u"Table "_s + table + u", "_s + named + u", the word \""_s + core::QuotedStart(word)
+                            + u"\" of its text: "_s + reason});
+            break;
+        }
+    });
 }
 
 void CheckTextControls(core::Connection &db, FindingSink &sink)
@@ -355,31 +368,19 @@ void CheckTextControls(core::Connection &db, FindingSink &sink)
     for (char16_t c = 0x80; c <= 0x9F; ++c)
         pattern += QChar(c);
     pattern += u"]*"_s;
-    for (const int slot : core::DescriptionSlots()) {
-        const core::SlotInfo &s = core::SlotCatalogue(slot);
-        const QString table = QString::fromUtf16(s.table), key = QString::fromUtf16(s.keyColumn);
-        for (const char16_t *c : s.textColumns) {
-            if (!c)
-                continue;
-            const QString column = QString::fromUtf16(c);
-            const core::QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table
-                                                        + u" WHERE "_s + column + u" GLOB ? ORDER BY "_s + key,
-                                                    {pattern});
-            for (const auto &row : rows.rows) {
-                sink.yield();
-                QString text = textOf(row[1]);
-                text.remove(u'\r').remove(u'\n').remove(core::coreState().strOldChr);
-                const std::optional<QChar> control = adventure::ControlCharacterIn(text);
-                if (!control)
-                    continue;
-                const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
-                const QString reason = adventure::ControlCharacterRefusal(*control);
-                sink.found({table, row[2].toLongLong(), column.toLower(), -1, QString(*control), named + u": "_s + reason,
-                            u"Table "_s + table + u", "_s + named + u": "_s + reason
-                                + u": no export can write it."_s});
-            }
-        }
-    }
+    ForEachTextMatching(db, u"?"_s, {pattern}, [&](const core::SlotInfo &s, const QString &table,
+                                                 const QString &column, const auto &row) {
+        sink.yield();
+        QString text = textOf(row[1]);
+        text.remove(u'\r').remove(u'\n').remove(core::coreState().strOldChr);
+        const std::optional<QChar> control = adventure::ControlCharacterIn(text);
+        if (!control)
+            return;
+        const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
+        const QString reason = adventure::ControlCharacterRefusal(*control);
+        sink.found({table, row[2].toLongLong(), column.toLower(), -1, QString(*control), named + u": "_s + reason,
+                    u"Table "_s + table + u", "_s + named + u": "_s + reason + u": no export can write it."_s});
+    });
 }
 
 void CheckLocationNumbers(core::Connection &db, FindingSink &sink)
