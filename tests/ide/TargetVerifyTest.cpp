@@ -97,6 +97,26 @@ protected:
                                                        tempPath(u"games/Back"_s + file + u".tqx"_s), reporter);
         ASSERT_TRUE(imported.done) << imported.message.toStdString() << reporter.status.toStdString();
     }
+    // The open adventure (of `type`) exported to every target as
+    // `stem`<type>, each read back and open while `check` looks at it; the
+    // adventure is the current one again after each.
+    template <typename Check>
+    static void eachReadBack(const QString &stem, const QString &type, Check &&check)
+    {
+        const QString game = core::databaseState().DatabasePath;
+        for (const Target &t : Targets) {
+            const QString format = QString::fromUtf16(t.format);
+            SCOPED_TRACE(format.toStdString());
+            const QString file = stem + type + u'.' + QString::fromUtf16(t.extension);
+            const Exported e = exportAs(format, file);
+            ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n' << e.findings.toStdString();
+            importBack(format, file);
+            check(format, e);
+            core::CloseDatabase();
+            core::databaseState().DatabasePath = game;
+            core::coreState().AdventureType = type;
+        }
+    }
 };
 
 // A text with a control character, which no reader takes: Verify for each
@@ -265,14 +285,7 @@ TEST_F(TargetVerify, AConditionFindsTheWordOfTheTypeItAsks)
         EXPECT_TRUE(written.contains(u"ADVERB PLUS MESSAGE 0 DONE = 122 12 250 0 265"_s)) << written.toStdString();
         const auto [playable, findings] = test::VerifierText(QString());
         EXPECT_TRUE(playable) << findings.toStdString();
-        const QString game = core::databaseState().DatabasePath;
-        for (const Target &t : Targets) {
-            const QString format = QString::fromUtf16(t.format);
-            SCOPED_TRACE(format.toStdString());
-            const QString file = u"Words"_s + type + u'.' + QString::fromUtf16(t.extension);
-            const Exported e = exportAs(format, file);
-            ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n' << e.findings.toStdString();
-            importBack(format, file);
+        eachReadBack(u"Words"_s, type, [&](const QString &format, const Exported &e) {
             // A PC Orv source holds each word once: the entries that need
             // a word's later types are left out, and the export names them.
             if (format == u"PCORV"_s || format == u"ACE"_s)
@@ -281,10 +294,7 @@ TEST_F(TargetVerify, AConditionFindsTheWordOfTheTypeItAsks)
                     << e.status.toStdString();
             else
                 EXPECT_EQ(addedEntries().toStdString(), written.toStdString()) << e.status.toStdString();
-            core::CloseDatabase();
-            core::databaseState().DatabasePath = game;
-            core::coreState().AdventureType = type;
-        }
+        });
         core::CloseDatabase();
     }
 }
@@ -323,20 +333,10 @@ TEST_F(TargetVerify, APlaceIsOneNumberInTheEditorVerifyAndEveryFormat)
             const auto [playable, findings] = test::VerifierText(QString());
             EXPECT_TRUE(playable) << findings.toStdString();
         }
-        const QString game = core::databaseState().DatabasePath;
-        for (const Target &t : Targets) {
-            const QString format = QString::fromUtf16(t.format);
-            SCOPED_TRACE(format.toStdString());
-            const QString file = u"Places"_s + type + u'.' + QString::fromUtf16(t.extension);
-            const Exported e = exportAs(format, file);
-            ASSERT_TRUE(e.outcome.done) << e.outcome.message.toStdString() << '\n' << e.findings.toStdString();
-            importBack(format, file);
+        eachReadBack(u"Places"_s, type, [&](const QString &, const Exported &e) {
             EXPECT_EQ(addedEntries().toStdString(), written.toStdString()) << e.status.toStdString();
             EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {last.toInt()}).toInt(), 1);
-            core::CloseDatabase();
-            core::databaseState().DatabasePath = game;
-            core::coreState().AdventureType = type;
-        }
+        });
 
         // The place codes as locations: refused by the check even where a
         // location takes the number, named by Verify with that location.
