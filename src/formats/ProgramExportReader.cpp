@@ -6,6 +6,7 @@
 #include "ImportTarget.h"
 #include "NumericForms.h"
 #include "ProgramExport.h"
+#include "ProgramExportLayouts.h"
 
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -14,7 +15,6 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
-#include "adventure/LaidOutBreaks.h"
 #include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
@@ -98,10 +98,6 @@ private:
     void checkNumberGaps() const;
     // Refuses a text with a control character; a TAB becomes the tab tag, named.
     void checkText(QString &text);
-    // A line naming a text's layout breaks, kept until the texts are read.
-    void layoutLine(const QString &fields);
-    // Records them, each checked against its text.
-    void recordLayouts() const;
     // Refuses a setting of the Adventure row outside what it may hold.
     void checkSetting(const QString &field, const QString &value) const;
     void store();
@@ -165,12 +161,7 @@ private:
     // The line of each key read, by table: a key twice would make its
     // second row replace the first.
     QHash<int, QHash<qint64, int>> m_keyLines;
-    struct Layout
-    {
-        int slot, number, line;
-        QString breaks;
-    };
-    std::vector<Layout> m_layouts;
+    ProgramExportLayouts m_layouts; // the texts' layout breaks, recorded once the texts are read
 };
 
 QString Reader::wordOf(const QString &types, const QString &number)
@@ -454,38 +445,6 @@ void Reader::checkText(QString &text)
     }
 }
 
-void Reader::layoutLine(const QString &fields)
-{
-    const QStringList f = fields.split(u'|');
-    const auto slot = f.size() == 3 ? WholeNumber(f.at(0)) : std::nullopt;
-    const auto number = f.size() == 3 ? WholeNumber(f.at(1)) : std::nullopt;
-    if (!slot || !number || !adventure::IsLaidOutSlot(int(*slot)) || *number < 0)
-        fail(u"not a line of the form 0|laidout|table|number|breaks naming a table of texts (1, 2, 4 or 7)"_s);
-    const int line = m_stream.lineNumber();
-    for (const Layout &before : m_layouts)
-        if (before.slot == *slot && before.number == *number)
-            fail(u"the layout breaks of this text come again (first at line "_s + QString::number(before.line)
-                 + u")"_s);
-    m_layouts.push_back({int(*slot), int(*number), line, f.at(2)});
-}
-
-void Reader::recordLayouts() const
-{
-    auto &db = AdventureConnection();
-    for (const Layout &l : m_layouts) {
-        const auto text = adventure::StoredTextOf(db, l.slot, l.number);
-        const auto breaks = text ? adventure::BreaksOf(*text, l.breaks) : std::nullopt;
-        if (!breaks)
-            throw ReadFailure{u"Line "_s + QString::number(l.line) + u": "_s
-                              + (text ? u"the layout breaks \""_s + Quoted(l.breaks) + u"\" are not breaks its text holds"_s
-                                      : u"the layout breaks name a text the file does not hold"_s)
-                              + u": \""_s + Quoted(ProgramExportLayoutPrefix() + QString::number(l.slot) + u'|'
-                                                  + QString::number(l.number) + u'|' + l.breaks)
-                              + u"\""_s};
-        adventure::RecordLaidOutBreaks(db, l.slot, l.number, {*text, *breaks});
-    }
-}
-
 void Reader::checkNumberGaps() const
 {
     // The rows the engine plays only when numbered from 0 without a gap, in the file's type.
@@ -538,7 +497,10 @@ void Reader::run()
             continue;
         }
         if (line.startsWith(ProgramExportLayoutPrefix())) {
-            layoutLine(line.mid(ProgramExportLayoutPrefix().size()));
+            if (const QString refusal = m_layouts.take(line.mid(ProgramExportLayoutPrefix().size()),
+                                                       m_stream.lineNumber());
+                !refusal.isEmpty())
+                fail(refusal);
             continue;
         }
         // The value is everything after the second "|": texts may hold "|" themselves.
@@ -664,7 +626,8 @@ void Reader::finish()
     store();
     checkNumberGaps();
     checkDrawstrings();
-    recordLayouts();
+    if (const QString refusal = m_layouts.record(); !refusal.isEmpty())
+        throw ReadFailure{refusal};
     if (!m_sawEndMark)
         m_reporter.addToStatusCR(u"The export file has no end mark (\""_s + ProgramExportEndMark()
                                  + u"\"): it cannot be checked for completeness."_s);
