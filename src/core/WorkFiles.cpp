@@ -31,6 +31,9 @@ namespace {
 
 // A file's time may lag the clock that stamps its registration a little.
 constexpr qint64 kClockSlackMs = 2000;
+// A folder is made at once after its name is registered; a slow disk may
+// hold the registration's write up for a while.
+constexpr qint64 kFolderMadeWithinMs = 60000;
 
 QString canonicalOrAbsolute(const QString &path)
 {
@@ -455,11 +458,43 @@ bool stillTheOneMade(const QString &path, const QString &identity)
 // made, which no file made since shares; where the file system keeps no such
 // time, only what stands beside its target goes (see besideItsTarget), and
 // the rest stays listed. False when something stays that should go.
+// Removes the empty work folder a program made at `path` right after it
+// registered the name at `since` and was killed before it could record the
+// folder's identity. Only an empty folder of our own name, owned by this
+// user and made within moments of the registration goes: rmdir takes
+// nothing else, and nothing of anyone's is lost with an empty folder.
+void removeFolderMadeAtRegistration(const QString &path, qint64 since, QStringList &removed)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct statx made{};
+    if (since <= 0 || !ownWorkName(QFileInfo(path).fileName())
+        || ::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID | STATX_BTIME | STATX_MTIME,
+                   &made)
+               != 0)
+        return;
+    struct stat status{};
+    status.st_mode = made.stx_mode;
+    if (!S_ISDIR(made.stx_mode) || made.stx_uid != ::geteuid() || !ownKindThere(path, status))
+        return;
+    // Its birth where the file system keeps it; else its last change, which
+    // for a folder nothing was put in is its making.
+    const statx_timestamp &at = (made.stx_mask & STATX_BTIME) ? made.stx_btime : made.stx_mtime;
+    const qint64 madeMs = qint64(at.tv_sec) * 1000 + at.tv_nsec / 1000000;
+    if (madeMs < since - kClockSlackMs || madeMs > since + kFolderMadeWithinMs)
+        return;
+    if (::rmdir(name.constData()) == 0)
+        removed.append(path);
+}
+
 bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &writing)
 {
     QString identity;
     const QString path = splitIdentity(rest, &identity);
     const QFileInfo info(path);
+    if (identity.startsWith(u'~')) {
+        removeFolderMadeAtRegistration(path, identity.mid(1).toLongLong(), removed);
+        return true;
+    }
     if (identity.isEmpty() || !ownWorkName(info.fileName()) || !stillTheOneMade(path, identity))
         return true;
     if (!identity.contains(u'@') && !besideItsTarget(path, writing))

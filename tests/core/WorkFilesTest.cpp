@@ -459,6 +459,37 @@ TEST(PendingFiles, ANameRegisteredWithItsTimeAloneDeletesNothing)
     EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
 }
 
+// A program killed between making its work folder and recording it: the
+// folder stands empty, made at the moment its name was registered, and
+// the next start takes it. A folder of that name holding anything, made
+// long before or after the registration, or a file stays.
+TEST(PendingFiles, AnEmptyWorkFolderMadeAsItsNameWasRegisteredGoes)
+{
+    const QString folder = QFileInfo(tempPath(u"made"_s)).absoluteFilePath();
+    writeFile(folder + u"/Castle.tqx"_s, "the adventure");
+    const QString readBack = folder + u"/.orvix-readback-Ab12Cd"_s, import = folder + u"/.Castle.tqx-import-Cd34Ef"_s;
+    const QString full = folder + u"/.orvix-readback-Ef56Gh"_s, file = folder + u"/.orvix-replay-Gh78Ij"_s;
+    const QString early = folder + u"/.orvix-replay-Ij90Kl"_s;
+    for (const QString &made : {readBack, import, full, early})
+        ASSERT_TRUE(QDir().mkpath(made));
+    writeFile(full + u"/part"_s, "the user's");
+    writeFile(file, "");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString ended = QString::number(EndedProcessId()) + u'|';
+    const QString at = u'~' + QString::number(now) + u'|';
+    ChangeWorkList(WorkList::Pending, [&](QStringList &entries) {
+        entries = {ended + at + readBack, ended + at + import, ended + at + full, ended + at + file,
+                   ended + u'~' + QString::number(now + 3600000) + u'|' + early};
+        return true;
+    });
+    QStringList removed = RemoveStalePendingFiles();
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{import, readBack}));
+    for (const QString &kept : {full + u"/part"_s, file, early})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    EXPECT_TRUE(ReadWorkList(WorkList::Pending).isEmpty());
+}
+
 // Entries with the real identity of what they name, under the names the
 // program gives its locks and work files: a lock goes only as a regular
 // file beside the adventure it is the lock of. A folder named as a lock (or
