@@ -15,6 +15,8 @@
 #include "ide/IdeMenus.h"
 #include "core/gui/WidgetSharedWindows.h"
 #include "ide/frmOrvIDEMain.h"
+#include "ide/frmSrcImport.h"
+#include "ide/frmWalkthroughs.h"
 #include "core/gui/frmSetup.h"
 #include "core/StartupSettings.h"
 #include "orvix/Version.h"
@@ -28,6 +30,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -342,6 +347,38 @@ TEST_F(IdeOpenAndClose, TheCaptionIsExactlyTheWindowsOwn)
     const QString path = tempPath(u"Caption.tqx"_s);
     newAdventure(w, path, path);
     EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + path);
+}
+
+// A folder named "<b>Games</b>": the import window names the adventure as
+// written, and every label of the windows that name it shows plain text.
+TEST_F(IdeOpenAndClose, LabelsShowTheAuthorsNamesAsWritten)
+{
+    EXPECT_TRUE(core::StartProgram(u"orvix ide"_s, u"Orvix IDE"_s));
+    core::setPromptService(&test::prompts());
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    const QString folder = tempPath(u"<b>Games</b>"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + u"/A &lt; B.tqx"_s;
+    newAdventure(w, path, path);
+    w.show();
+    ide::frmSrcImport exportWindow(ide::SourceMode::Export, &w);
+    exportWindow.optOption[0]->click();
+    test::prompts().expectSaveFile(u"Save as an UnORV Extract"_s, folder + u"/A &lt; B"_s);
+    exportWindow.cmdBrowse->click();
+    ide::frmWalkthroughs walkthroughs(path, &w);
+    exportWindow.show();
+    walkthroughs.show();
+    const auto labels = w.findChildren<QLabel *>() + exportWindow.findChildren<QLabel *>()
+                        + walkthroughs.findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    bool named = false;
+    for (const QLabel *label : labels) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString() << ": "
+                                                      << label->text().toStdString();
+        named = named || label->text().endsWith(u"<b>Games</b>/A &lt; B.orx"_s);
+    }
+    EXPECT_TRUE(named) << "no label names the adventure";
 }
 
 TEST_F(IdeOpenAndClose, FilesThatAreNotAdventuresAreRefusedOnceAndLeftAlone)

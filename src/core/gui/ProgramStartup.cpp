@@ -1,5 +1,6 @@
 #include "ProgramStartup.h"
 
+#include "PlainLabels.h"
 #include "WidgetPromptService.h"
 #include "WindowPlacement.h"
 #include "core/CoreState.h"
@@ -46,6 +47,8 @@ bool StartProgram(const QString &programTitle, const QString &displayName)
     setPromptService(&service);
     // Every window opens whole on the screen, at the size the user gave it last.
     InstallWindowPlacement();
+    // A label shows a file's or a game's name as written, never as markup.
+    InstallPlainLabels();
 
     return CheckAtStart();
 }
