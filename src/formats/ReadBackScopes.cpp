@@ -181,10 +181,11 @@ ComparisonScope ExtractScope(core::Connection &written)
     return scope;
 }
 
-ComparisonScope PcSourceScope()
+ComparisonScope PcSourceScope(const QString &format)
 {
     ComparisonScope scope;
-    scope.formatName = u"the PC Orv source"_s;
+    // ACE is written by the same writer, but the report names what the author chose.
+    scope.formatName = format == u"ACE"_s ? u"the ACE source"_s : u"the PC Orv source"_s;
     // Its sections: the vocabulary, the texts, the exits, the objects and
     // the processes; the flags' and processes' notes are comments.
     scope.carriedTables = {u"adventure"_s, u"vocabulary"_s, u"messages"_s,     u"systemmessages"_s,
@@ -230,7 +231,7 @@ ComparisonScope ReadBackScope(const QString &format, core::Connection &written)
     if (format == u"UnOrv"_s)
         return ExtractScope(written);
     if (format == u"PCORV"_s || format == u"ACE"_s)
-        return PcSourceScope();
+        return PcSourceScope(format);
     return ExportFileScope(written);
 }
 

@@ -70,9 +70,10 @@ formats::ReadBackResult ReadExportBack(const QString &format, const QString &fil
                                        const std::function<void(const QString &readBack, const formats::ReadBackResult &result)> &whileRead,
                                        formats::ImportReporter *progress)
 {
-    // The ACE target holds a PC ORV source and is read back as one.
+    // The ACE target is read back by the PC ORV reader, with its settings;
+    // its report names the ACE source the author chose.
     const QString readAs = format == u"ACE"_s ? u"PCORV"_s : format;
-    return formats::ReadBackExport(readAs, file, [readAs] { WriteImportSettings(readAs); }, whileRead, progress);
+    return formats::ReadBackExport(format, file, [readAs] { WriteImportSettings(readAs); }, whileRead, progress);
 }
 
 void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const std::function<void()> &yield,

@@ -354,6 +354,9 @@ void frmSrcImport::cmdImport_Click()
     m_errorShown = false;
     m_flags.Clear();
     m_flagsBuilt = false;
+    // Each run has a log of its own: what the window shows and prints is the
+    // report of the run just made, not the one before it appended to.
+    m_log.add(u"CLS"_s);
     setRunning(true);
     try {
         outcome = importing ? ImportIt(SourceType(), lblSource->text(), lblDataBase->text(), *this)

@@ -246,7 +246,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             const ide::RunOutcome imported = ide::ImportIt(route.readAs, target, back, again);
             ASSERT_TRUE(imported.done) << imported.message.toStdString() << '\n' << again.status.toStdString();
             const QString backKey = core::databaseState().DatabasePassword;
-            const formats::AdventureDifferences d = differencesFrom(game, key, route.readAs);
+            const formats::AdventureDifferences d = differencesFrom(game, key, route.format);
             core::CloseDatabase();
             // Every item of every group, and the count the export ends with.
             for (const QString &line : d.lines())
@@ -298,8 +298,10 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             }
             EXPECT_TRUE(d.itemsOfKind(u"settings"_s).contains(u"most objects carried 42 as 6"_s))
                 << d.lines().join(u'\n').toStdString();
-            const QString carried = source ? u" are not carried by the PC Orv source"_s
-                                           : u" are not carried by the Orv extract"_s;
+            // Each source is named as the author chose it.
+            const QString carried = route.format == u"ACE"_s ? u" are not carried by the ACE source"_s
+                                    : source                 ? u" are not carried by the PC Orv source"_s
+                                                             : u" are not carried by the Orv extract"_s;
             EXPECT_TRUE(named(u"location short descriptions"_s + carried, u"Location 0"_s)) << d.lines().join(u'\n').toStdString();
             const formats::DifferenceGroup *settings = d.group(u"settings"_s + carried);
             EXPECT_TRUE(settings && settings->items.contains(u"name"_s)

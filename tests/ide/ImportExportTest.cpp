@@ -530,7 +530,9 @@ TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
         {2, u"Save as an Orvix Extract"_s, u"out/Game.ext"_s, u"Orvix Export completed"_s},
         {1, u"Save as a PC ORV source"_s, u"out/Game.sce"_s, u"PC ORV Export completed"_s},
         {1, u"Save as a PC ORV source"_s, u"out/Other.sce"_s, u"PC ORV Export completed"_s},
+        {4, u"Save as an ACE source"_s, u"out/Game.txt"_s, u"ACE Export completed"_s},
     };
+    QString before;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.file.toStdString());
         if (!d.optOption[step.member]->isChecked()) {
@@ -547,6 +549,12 @@ TEST_F(ImportExportDialog, AFileChosenAgainExportsAgainInTheSameDialog)
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_FALSE(d.cmdImport->isEnabled());
         EXPECT_TRUE(d.cmdPrint->isEnabled());
+        // The log shown (and printed) is this run's alone.
+        const QString log = d.statusText();
+        EXPECT_EQ(log.count(u"Export finished"_s), 1) << log.toStdString();
+        if (!before.isEmpty())
+            EXPECT_FALSE(log.contains(before)) << log.toStdString();
+        before = QFileInfo(file).fileName();
         // Enter on the default button runs nothing a second time.
         QTest::keyClick(&d, Qt::Key_Return);
         test::prompts().verifyAllMet();
