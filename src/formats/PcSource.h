@@ -29,9 +29,10 @@ enum class SourceKind { PcOrv, Ace };
 ImportResult ImportPcSource(const QString &sourcePath, const QString &targetDatabase, SourceKind kind,
                             ImportReporter &reporter, const std::function<void()> &finish = {});
 
-// The open adventure as a PC Orv source, the bytes of its file. Raises
-// core::OrvixError on data the format cannot take.
-EncodedLines PcSourceLines(ImportReporter &reporter);
+// The open adventure as a PC Orv source, the bytes of its file; its report
+// names the source `target` the author chose. Raises core::OrvixError on
+// data the format cannot take.
+EncodedLines PcSourceLines(ImportReporter &reporter, SourceKind target = SourceKind::PcOrv);
 
 // Writes the open adventure as a PC Orv source at `targetPath` (through
 // the one replace); the ACE target gets the same file. Refuses the open

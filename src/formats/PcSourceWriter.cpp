@@ -49,7 +49,8 @@ using pcsource::WordPlace;
 class Writer
 {
 public:
-    explicit Writer(ImportReporter &reporter) : m_reporter(reporter), m_rules(ConvertToOrvRules(false))
+    Writer(ImportReporter &reporter, SourceKind target)
+        : m_reporter(reporter), m_target(target), m_rules(ConvertToOrvRules(false))
     {
         for (const QString &line : std::as_const(m_rules.report))
             m_reporter.addToStatusCR(line);
@@ -82,6 +83,7 @@ private:
     void reportLosses();
 
     ImportReporter &m_reporter;
+    const SourceKind m_target; // the source the author chose, named in the report
     const OrvRulesConversion m_rules; // what a Brenn game needs to play under the Orv rules
     EncodedLines m_lines; // the file's bytes as they are made
     QHash<QString, int> m_params;
@@ -565,8 +567,9 @@ void Writer::reportLosses()
             m_reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
     report(m_changedTexts, u"text(s) will read back changed (a paragraph beginning \"/\" is written after a blank)"_s);
-    report(m_leftOutTexts, u"text(s) left out, each holding a character a PC ORV source cannot hold (\";\" begins "_s
-                           u"a comment)"_s);
+    report(m_leftOutTexts, u"text(s) left out, each holding a character "_s
+                               + (m_target == SourceKind::Ace ? u"an ACE source"_s : u"a PC ORV source"_s)
+                               + u" cannot hold (\";\" begins a comment)"_s);
     report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
     report(m_words.cut, u"word(s) will read back cut to five letters"_s);
     ReportFiveLetterWordLosses(m_reporter,
@@ -575,9 +578,9 @@ void Writer::reportLosses()
 
 } // namespace
 
-EncodedLines PcSourceLines(ImportReporter &reporter)
+EncodedLines PcSourceLines(ImportReporter &reporter, SourceKind target)
 {
-    Writer writer(reporter);
+    Writer writer(reporter, target);
     return writer.run();
 }
 
@@ -587,7 +590,7 @@ bool ExportPcSource(const QString &targetPath, ImportReporter &reporter, QString
     QString &message = error ? *error : dummy;
     message.clear();
     const QString completed = target == SourceKind::Ace ? u"ACE Export completed"_s : u"PC ORV Export completed"_s;
-    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter); }, u"the source"_s, completed,
+    return WriteEncodedLinesFile(targetPath, [&] { return PcSourceLines(reporter, target); }, u"the source"_s, completed,
                                  reporter, message);
 }
 

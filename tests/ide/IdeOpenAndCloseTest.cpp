@@ -349,7 +349,7 @@ TEST_F(IdeOpenAndClose, TheCaptionIsExactlyTheWindowsOwn)
     EXPECT_EQ(w.windowTitle(), u"Orvix IDE - "_s + path);
 }
 
-// A folder named "<b>Games</b>": the import window names the adventure as
+// A folder named "<b>Games": the export window names its target as
 // written, and every label of the windows that name it shows plain text.
 TEST_F(IdeOpenAndClose, LabelsShowTheAuthorsNamesAsWritten)
 {
@@ -357,7 +357,7 @@ TEST_F(IdeOpenAndClose, LabelsShowTheAuthorsNamesAsWritten)
     core::setPromptService(&test::prompts());
     ide::frmOrvIDEMain w;
     ASSERT_TRUE(w.Form_Load());
-    const QString folder = tempPath(u"<b>Games</b>"_s);
+    const QString folder = tempPath(u"<b>Games"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + u"/A &lt; B.tqx"_s;
     newAdventure(w, path, path);
@@ -376,7 +376,7 @@ TEST_F(IdeOpenAndClose, LabelsShowTheAuthorsNamesAsWritten)
     for (const QLabel *label : labels) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString() << ": "
                                                       << label->text().toStdString();
-        named = named || label->text().endsWith(u"<b>Games</b>/A &lt; B.orx"_s);
+        named = named || label->text().endsWith(u"<b>Games/A &lt; B.orx"_s);
     }
     EXPECT_TRUE(named) << "no label names the adventure";
 }
