@@ -126,7 +126,16 @@ void frmWalkthroughs::showChosen()
     grdTurns->setRowCount(0);
     const int row = lstWalks->currentRow();
     const walkthrough::WalkthroughSet::ListedTurns listed = m_set.listedTurns(size_t(std::max(row, 0)));
-    if (row >= 0 && !listed.turns.empty()) {
+    const bool chosen = row >= 0 && size_t(row) < m_set.entries().size();
+    const walkthrough::ReplayOutcome *outcome =
+        chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
+    if (outcome && !outcome->error.isEmpty()) {
+        // Why it cannot be played, whole and wrapped: the list shows only its start.
+        grdTurns->setRowCount(1);
+        grdTurns->setItem(0, 0, cell(outcome->error));
+        grdTurns->setSpan(0, 0, 1, grdTurns->columnCount());
+        grdTurns->resizeRowsToContents();
+    } else if (row >= 0 && !listed.turns.empty()) {
         grdTurns->setRowCount(int(listed.turns.size()) + (listed.more > 0 ? 1 : 0));
         int r = 0;
         for (const walkthrough::Turn *t : listed.turns) {

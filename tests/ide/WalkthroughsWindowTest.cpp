@@ -286,6 +286,9 @@ TEST_F(Walkthroughs, ALinkAtAWalkthroughsNameIsListedAsRefused)
                                                   "read or written through a link."_s);
             walks.lstWalks->setCurrentRow(l.row);
             EXPECT_FALSE(walks.cmdAccept->isEnabled()) << l.name;
+            // The list shows the start of the reason; the turns' place shows it whole.
+            ASSERT_EQ(walks.grdTurns->rowCount(), 1) << l.name;
+            EXPECT_EQ(walks.grdTurns->item(0, 0)->text(), listed(walks, l.row).mid(name.size() + 3)) << l.name;
         }
     };
     bool shown = false;
