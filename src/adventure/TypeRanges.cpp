@@ -1,5 +1,7 @@
 #include "TypeRanges.h"
 
+#include "SystemNumbers.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
@@ -30,6 +32,12 @@ int HighestLocation(const QString &adventureType)
 QString PlaceCodesText()
 {
     return u"252 not created, 253 worn, 254 carried, 255 here"_s;
+}
+
+QString PlaceNumbersReason()
+{
+    return QString::number(LocNotCreated) + u" to "_s + QString::number(LocHere) + u" stand for places ("_s
+           + PlaceCodesText() + u")"_s;
 }
 
 bool FlagInRange(const QString &adventureType, int flag)

@@ -32,6 +32,9 @@ QString FlagRangeText(const QString &adventureType);
 int HighestLocation(const QString &adventureType);
 // "252 not created, 253 worn, 254 carried, 255 here", as a finding names them.
 QString PlaceCodesText();
+// "252 to 255 stand for places (252 not created, ...)", the reason every
+// path that numbers a location gives when it refuses one of them.
+QString PlaceNumbersReason();
 
 // A word's number (VocNum) as the vocabulary editor takes it, in every type:
 // 0 and 1 are the reserved words', 255 is "no word".

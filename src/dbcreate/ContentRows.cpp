@@ -2,6 +2,9 @@
 
 #include "BuildSteps.h"
 
+#include "adventure/SystemNumbers.h"
+#include "adventure/TypeRanges.h"
+
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,6 +36,10 @@ void LoadLocations(BuildContext &context)
     RowWriter writer(context.connection, u"Locations"_s);
     for (bool more = true; more;) {
         const int number = reader.headerNumber(line);
+        // A new adventure holds no location an object's place would be taken for.
+        if (adventure::IsPlaceCode(number))
+            reader.fail(u"Location "_s + QString::number(number) + u" cannot be made: "_s
+                        + adventure::PlaceNumbersReason() + u"."_s);
         RowValues values{{u"locnum"_s, number}};
         values.append(FieldsOfLine(reader.readRowLine(u"the location's field line"_s),
                                    {u"numexits", u"exits", u"numericexits", u"picloc", u"pickey", u"locshortdesc"}));

@@ -11,6 +11,8 @@
 #include "core/TableCatalogue.h"
 #include "editors/AdventureSettings.h"
 #include "adventure/CondActLookup.h"
+#include "adventure/SystemNumbers.h"
+#include "adventure/TypeRanges.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -196,9 +198,19 @@ void LocationEditing::clearPicture()
     changed = true;
 }
 
+bool LocationEditing::checkNumber() const
+{
+    // An object's location 252 to 255 is a place: a location numbered so
+    // would be taken for it. One stored so already may still be edited.
+    if (!isNew || !adventure::IsPlaceCode(number))
+        return false;
+    return RefuseEntry(u"Location "_s + QString::number(number) + u" cannot be added: "_s
+                       + adventure::PlaceNumbersReason() + u"."_s);
+}
+
 bool LocationEditing::check()
 {
-    return !checkDescription() && !checkShortDescription() && !checkExits();
+    return !checkNumber() && !checkDescription() && !checkShortDescription() && !checkExits();
 }
 
 bool LocationEditing::update()

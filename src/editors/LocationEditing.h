@@ -56,6 +56,8 @@ public:
     bool checkExits();
     bool checkDescription();
     bool checkShortDescription();
+    // A new location numbered as a place (252 to 255) is refused.
+    bool checkNumber() const;
     // The picture command: the open dialog, the copy question when the file
     // lies outside the adventure folder. Errors are shown; the picture path
     // changes only when a picture was taken.

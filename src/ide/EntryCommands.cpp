@@ -13,6 +13,8 @@
 #include "core/Routines.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "adventure/EntryNumbers.h"
+#include "adventure/SystemNumbers.h"
+#include "adventure/TypeRanges.h"
 #include "picture/ui/frmGraphics.h"
 
 #include <QTableView>
@@ -105,12 +107,14 @@ struct Limited
     const char16_t *editor;
 };
 
-bool addWithinLimit(int n, const QString &what)
+// `why`, when given, follows the refusal on a line of its own.
+bool addWithinLimit(int n, const QString &what, const QString &why = {})
 {
     const int max = orvix() ? 999 : 255;
     if (n <= max)
         return true;
-    refuse(u"You have reached the maximum of "_s + QString::number(max) + u" "_s + what);
+    refuse(u"You have reached the maximum of "_s + QString::number(max) + u" "_s + what
+           + (why.isEmpty() ? QString() : kCrLf + why));
     return false;
 }
 
@@ -130,9 +134,17 @@ bool addLocation(frmOrvIDEMain &window)
     core::CoreState &cs = core::coreState();
     cs.CurrentCaNum = currentValue(window, u"locnum"_s).toInt();
     int n = NextKey(u"Locations"_s, u"locnum"_s, u"locnum>=0"_s);
-    if (n >= 252 && n <= 255)
-        n = 256; // the object-location codes are never locations
-    if (!addWithinLimit(n, u"locations"_s))
+    if (adventure::IsPlaceCode(n))
+        n = adventure::LocHere + 1; // the places' numbers are never locations
+    // In the types whose locations end below the places' numbers, the
+    // refusal says why the last location is 251.
+    const int last = adventure::HighestLocation(cs.AdventureType);
+    const QString why = last >= adventure::LocNotCreated
+                            ? QString()
+                            : u"No more locations can be added: "_s + adventure::PlaceNumbersReason() + u", so "_s
+                                  + QString::number(last) + u" is the last location "_s
+                                  + core::WithArticle(cs.AdventureType) + u" adventure can have."_s;
+    if (!addWithinLimit(n, u"locations"_s, why))
         return false;
     cs.CurrentRecord = n;
     core::CloseDatabase();

@@ -8,6 +8,8 @@
 #include "core/PromptService.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
+#include "adventure/SystemNumbers.h"
+#include "adventure/TypeRanges.h"
 
 #include <QRegularExpression>
 
@@ -204,6 +206,34 @@ int KeyChangeSession::checkChangedCaNums()
     return -1;
 }
 
+// An object's location 252 to 255 is a place, never a location: a location
+// moved there would be taken for that place.
+bool KeyChangeSession::placeKeyRefused(const QVariant &key) const
+{
+    bool whole = false;
+    const qint64 n = key.toLongLong(&whole);
+    if (m_table->slot != Slot::Locations || !whole || !adventure::IsPlaceCode(int(n)))
+        return false;
+    ShowError(u"No location can have a key of "_s + valueToText(key) + u": "_s + adventure::PlaceNumbersReason()
+              + u". Give it another key."_s);
+    return true;
+}
+
+int KeyChangeSession::checkChangedKeys()
+{
+    if (!m_table)
+        return -1;
+    if (isProcessTable())
+        return checkChangedCaNums();
+    for (int i = 0; i < int(m_saved.size()); ++i) {
+        m_rows->moveTo(i);
+        const QVariant key = m_rows->value(m_table->keyColumn);
+        if (key.toLongLong() != m_saved[size_t(i)].key && placeKeyRefused(key))
+            return i;
+    }
+    return -1;
+}
+
 bool KeyChangeSession::newKeyInUse(const QVariant &key) const
 {
     if (isProcessTable()) {
@@ -238,7 +268,7 @@ int KeyChangeSession::doUpdate()
     for (int i = 0; i < int(m_saved.size()); ++i) {
         m_rows->moveTo(i);
         const QVariant key = m_rows->value(m_table->keyColumn);
-        if (key.toLongLong() == m_saved[size_t(i)].key)
+        if (key.toLongLong() == m_saved[size_t(i)].key || placeKeyRefused(key))
             continue;
         if (newKeyInUse(key)) {
             prompts().message(u"Already a record with a key of "_s + valueToText(key), QString());

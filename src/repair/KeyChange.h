@@ -79,10 +79,16 @@ public:
     // N is already used" (and, from the third refusal, the free numbers);
     // -1 when every changed number is free. Other tables always pass.
     int checkChangedCaNums();
+    // The checks of the changed keys before Finish writes: for locations, the
+    // first row given the number of a place (252 to 255), after saying why
+    // no location takes it; for process entries, checkChangedCaNums(); -1
+    // when the rows may be written.
+    int checkChangedKeys();
     // Moves every row whose key was changed: the row is stored under its new
     // key with every column as the grid holds it, and the row it came from
     // is deleted by its row id. A key already in use is refused with "Already
-    // a record with a key of " + key and that row stays. All in one
+    // a record with a key of " + key and that row stays, as does a location
+    // given the number of a place, with its refusal. All in one
     // transaction: a failure leaves the database as it was and raises
     // core::OrvixError. Returns the number of rows moved.
     int doUpdate();
@@ -94,6 +100,8 @@ private:
         qint64 rowId;
     };
     bool newKeyInUse(const QVariant &key) const;
+    // Whether `key` is a place's number given to a location, after its refusal.
+    bool placeKeyRefused(const QVariant &key) const;
     void moveRow(int position);
 
     core::RecordsetPtr m_rows;

@@ -86,6 +86,9 @@ std::vector<Fault> Faults()
          {u"::ORVMESSAGES"_s}},
         {"catalogue entry outside the slots", u"ORV"_s,
          [](QString t) { return t.replace(u"/34\r\nPictures"_s, u"/40\r\nPictures"_s); }, {u"40"_s, u"::ORVDATABASE"_s}},
+        {"location numbered as a place", u"ORV"_s,
+         [](QString t) { return t.replace(u"::ORVLOCATIONS\r\n/0"_s, u"::ORVLOCATIONS\r\n/253"_s); },
+         {u"Location 253 cannot be made: 252 to 255 stand for places"_s, u"::ORVLOCATIONS"_s}},
         {"unknown condact in a default entry", u"ORV"_s,
          [](QString t) { return t.replace(u"|1|DONE"_s, u"|1|DONNE"_s); }, {u"DONNE"_s}},
     };

@@ -310,4 +310,34 @@ TEST_F(LocationEditingTest, UnchangedOrExitedNothingIsWritten)
     EXPECT_EQ(value(u"SELECT count(*) FROM Locations"_s).toInt(), before);
 }
 
+// 252 to 255 stand for places: the editor adds no location numbered so,
+// and the numbers around them are added as before. A location stored so
+// already may still be edited until it is given another number.
+TEST_F(LocationEditingTest, ANewLocationNeverTakesAPlacesNumber)
+{
+    create(u"Orvix"_s);
+    db().execute(u"INSERT INTO Locations (locnum, locdesc) VALUES (253, 'Stored so.')"_s);
+    for (const int number : {251, 252, 253, 254, 255, 256}) {
+        SCOPED_TRACE(number);
+        const bool stored = number == 253;
+        const bool refused = !stored && number >= 252 && number <= 255;
+        EntryRow row;
+        LocationEditing editor(row);
+        editor.load(number);
+        EXPECT_EQ(editor.isNew, !stored);
+        editor.description = u"Typed."_s;
+        editor.changed = true;
+        if (refused)
+            test::prompts().expectMessage(u"Location "_s + QString::number(number)
+                                          + u" cannot be added: 252 to 255 stand for places (252 not created, "
+                                            u"253 worn, 254 carried, 255 here)."_s);
+        EXPECT_EQ(editor.update(), !refused);
+        if (refused)
+            editor.exit();
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(value(u"SELECT count(*) FROM Locations WHERE locnum=?"_s, {number}).toInt(), refused ? 0 : 1);
+    }
+    EXPECT_EQ(field(253, u"locdesc"_s).toString(), u"Typed."_s);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "IdeWindowFixture.h"
 #include "TestSupport.h"
+#include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Settings.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -85,22 +87,51 @@ TEST_F(EntryCommands, AddKeepsToTheLimitsOfTheType)
         opened = core::coreState().CurrentRecord;
         db().execute(u"INSERT INTO Locations (locnum) VALUES (?)"_s, {opened});
     };
-    db().execute(u"INSERT INTO Locations (locnum) VALUES (251)"_s);
-    run(u"mnuViewLocs");
-    run(u"mnufileAddEntry");
-    EXPECT_EQ(opened, 256) << "252-255 are object-location codes";
+    // 252 to 255 stand for places: the next location after 251 is 256 where
+    // the type holds it, else no more can be added.
+    const QString placesEnd = u"You have reached the maximum of 255 locations\r\nNo more locations can be added: "
+                              u"252 to 255 stand for places (252 not created, 253 worn, 254 carried, 255 here), "
+                              u"so 251 is the last location "_s;
+    struct Case
+    {
+        const char16_t *type;
+        int highest;
+        int opened;      // -1: refused
+        QString message; // the refusal
+    };
+    const Case cases[] = {
+        {u"Orvix", 251, 256, {}},
+        {u"Orvix", 999, -1, u"You have reached the maximum of 999 locations"_s},
+        {u"ORV", 250, 251, {}},
+        {u"ORV", 251, -1, placesEnd + u"an ORV adventure can have."_s},
+        {u"Brenn", 251, -1, placesEnd + u"a Brenn adventure can have."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.type).toStdString() + " " + std::to_string(c.highest));
+        core::coreState().AdventureType = QString::fromUtf16(c.type);
+        {
+            core::Connection::Transaction t(db());
+            db().execute(u"DELETE FROM Locations WHERE locnum>0"_s);
+            for (int n = 1; n <= std::min(c.highest, 251); ++n)
+                db().execute(u"INSERT INTO Locations (locnum) VALUES (?)"_s, {n});
+            if (c.highest > 251)
+                db().execute(u"INSERT INTO Locations (locnum) VALUES (?)"_s, {c.highest});
+            t.commit();
+        }
+        opened = -1;
+        run(u"mnuViewLocs");
+        if (!c.message.isEmpty())
+            test::prompts().expectMessage(c.message);
+        run(u"mnufileAddEntry");
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(opened, c.opened);
+        if (c.opened < 0)
+            EXPECT_EQ(lastTitle(), u"Error"_s);
+    }
     EXPECT_EQ(count(u"SELECT count(*) FROM Pictures WHERE locnum=256 AND drawstring='END'"_s), 1);
-
-    db().execute(u"INSERT INTO Locations (locnum) VALUES (999)"_s);
-    test::prompts().expectMessage(u"You have reached the maximum of 999 locations"_s);
-    run(u"mnufileAddEntry");
-    EXPECT_EQ(lastTitle(), u"Error"_s);
+    EXPECT_EQ(count(u"SELECT count(*) FROM Locations WHERE locnum BETWEEN 252 AND 255"_s), 0);
 
     core::coreState().AdventureType = u"ORV"_s;
-    db().execute(u"DELETE FROM Locations WHERE locnum>251"_s);
-    test::prompts().expectMessage(u"You have reached the maximum of 255 locations"_s);
-    run(u"mnufileAddEntry");
-
     // Messages 0-255 in ORV: refused; a gap never hands out a key in use.
     db().execute(u"DELETE FROM Messages"_s);
     for (int i = 0; i <= 255; ++i)

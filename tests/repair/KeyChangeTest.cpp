@@ -156,6 +156,48 @@ TEST_F(RepairTest, KeyInUseIsRefusedWhileOtherRowsMove)
     EXPECT_EQ(DbCount(u"SELECT count(*) FROM objects WHERE objnum=7"_s), 2);
 }
 
+// The numbers 252 to 255 stand for places: no location is moved onto one,
+// whatever the adventure's type; the numbers around them move as before.
+TEST_F(RepairTest, ALocationIsNeverMovedOntoAPlacesNumber)
+{
+    for (const int key : {251, 252, 253, 254, 255, 256}) {
+        SCOPED_TRACE(key);
+        Sql(u"DELETE FROM locations WHERE locnum=5 or locnum>250"_s);
+        addLocation(5, u"The troll's cave"_s);
+        addLocation(5, u"A yard"_s);
+        const auto before = rowsOf(u"locations"_s, u"locnum"_s, 5);
+        repair::KeyChangeSession session = open({u"Locations"_s, u"5"_s, {}, {}, {}});
+        session.rows().moveTo(1);
+        session.rows().setValue(u"locnum"_s, key);
+        session.rows().update();
+        const bool place = key >= 252 && key <= 255;
+        if (place) {
+            const QString refusal = u"No location can have a key of "_s + QString::number(key)
+                                    + u": 252 to 255 stand for places (252 not created, 253 worn, 254 carried, "
+                                      u"255 here). Give it another key."_s;
+            prompts().expectMessage(refusal); // the check before Finish
+            prompts().expectMessage(refusal); // the move itself, had the check been passed over
+        }
+        EXPECT_EQ(session.checkChangedKeys(), place ? 1 : -1);
+        EXPECT_EQ(session.doUpdate(), place ? 0 : 1);
+        EXPECT_EQ(DbCount(u"SELECT count(*) FROM locations WHERE locnum=? AND locdesc='A yard'"_s, {key}),
+                  place ? 0 : 1);
+        if (place)
+            EXPECT_EQ(rowsOf(u"locations"_s, u"locnum"_s, 5), before);
+        else
+            EXPECT_EQ(rowsOf(u"locations"_s, u"locnum"_s, 5).size(), 1u);
+        prompts().verifyAllMet();
+    }
+    // A picture is no location: its number 252 moves.
+    Sql(u"INSERT INTO pictures (locnum, drawstring) VALUES (9, 'END'), (9, 'CLS END')"_s);
+    repair::KeyChangeSession pictures = open({u"Pictures"_s, u"9"_s, {}, {}, {}});
+    pictures.rows().moveTo(1);
+    pictures.rows().setValue(u"locnum"_s, 252);
+    pictures.rows().update();
+    EXPECT_EQ(pictures.checkChangedKeys(), -1);
+    EXPECT_EQ(pictures.doUpdate(), 1);
+}
+
 TEST_F(RepairTest, FailureInTheMiddleOfAMoveLeavesTheDatabaseAsItWas)
 {
     Sql(u"INSERT INTO messages (msgnum, msgmsg) VALUES (30, 'A'), (30, 'B'), (30, 'C')"_s);

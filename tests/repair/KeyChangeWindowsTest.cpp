@@ -187,23 +187,42 @@ TEST_F(RepairTest, ExitAfterEditingWritesNothing)
     EXPECT_EQ(DbCount(u"SELECT count(*) FROM locations WHERE locnum=8 or locnum=9"_s), 0);
 }
 
-TEST_F(RepairTest, ProcessEntryNumberInUseKeepsTheAuthorInTheGrid)
+// A refused key keeps the author in the grid on its row, and nothing is written.
+TEST_F(RepairTest, ARefusedKeyKeepsTheAuthorInTheGrid)
 {
     Sql(u"INSERT INTO processtables (canum, estype, w1, w2, condacts) VALUES (40, 2, 'GET', 'LAMP', 'A'), "
         u"(40, 2, 'GET', 'LAMP', 'B')"_s);
-    repair::CaNumTries() = 0;
-    const core::RecordsetPtr rows = repair::FindKeyRows({u"ProcessTables"_s, {}, u"2"_s, u"GET"_s, u"LAMP"_s});
-    ASSERT_TRUE(rows);
-    frmKeyChange w(*rows, u"ProcessTables"_s);
-    EXPECT_TRUE(w.Label1->isVisibleTo(&w));
-    w.DataGrid1->model()->setData(w.DataGrid1->model()->index(1, 0), 1);
-    prompts().expectMessage(u"The value 1 is already used"_s);
-    w.show();
-    w.cmdFinish->click();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.DataGrid1->currentIndex().row(), 1);
-    screenshot(w, u"frmKeyChange-process"_s);
-    EXPECT_EQ(DbCount(u"SELECT count(*) FROM processtables WHERE canum=40"_s), 2);
+    addLocations();
+    struct Case
+    {
+        repair::KeySelection selection;
+        int newKey;
+        QString message;
+        QString left; // the rows still at the old key
+    };
+    const Case cases[] = {
+        {{u"ProcessTables"_s, {}, u"2"_s, u"GET"_s, u"LAMP"_s}, 1, u"The value 1 is already used"_s,
+         u"SELECT count(*) FROM processtables WHERE canum=40"_s},
+        {{u"Locations"_s, u"5"_s, {}, {}, {}}, 254, u"No location can have a key of 254: 252 to 255 stand for places"_s,
+         u"SELECT count(*) FROM locations WHERE locnum=5"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selection.table.toStdString());
+        repair::CaNumTries() = 0;
+        const core::RecordsetPtr rows = repair::FindKeyRows(c.selection);
+        ASSERT_TRUE(rows);
+        frmKeyChange w(*rows, c.selection.table);
+        EXPECT_EQ(w.Label1->isVisibleTo(&w), c.selection.table == u"ProcessTables"_s);
+        w.DataGrid1->model()->setData(w.DataGrid1->model()->index(1, 0), c.newKey);
+        prompts().expectMessage(c.message);
+        w.show();
+        w.cmdFinish->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.DataGrid1->currentIndex().row(), 1);
+        screenshot(w, u"frmKeyChange-"_s + c.selection.table);
+        EXPECT_EQ(DbCount(c.left), 2);
+        prompts().verifyAllMet();
+    }
 }
 
 } // namespace orvix::test

@@ -315,6 +315,8 @@ void frmOrvLocation::cmdClearPic_Click()
 bool frmOrvLocation::checkEntry()
 {
     take();
+    if (m_edit.checkNumber())
+        return false;
     if (!txtDEscription_Validate()) {
         txtDEscription->setFocus();
         return false;

@@ -70,7 +70,7 @@ void frmKeyChange::commitGridEdit()
 bool frmKeyChange::DataGrid1_Validate()
 {
     commitGridEdit();
-    const int refused = m_session.checkChangedCaNums();
+    const int refused = m_session.checkChangedKeys();
     if (refused < 0)
         return true;
     DataGrid1->setCurrentIndex(m_model->index(refused, 0));

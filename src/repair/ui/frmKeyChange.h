@@ -28,13 +28,14 @@ public:
 
     KeyChangeSession &session() { return m_session; }
 
-    // The work of Finish: the process-entry number check, then the moves.
-    // False when the check kept the author in the grid.
+    // The work of Finish: the checks of the changed keys, then the moves.
+    // False when a check kept the author in the grid.
     bool DoUpdate();
     void cmdFinish_Click();
     void cmdExit_Click();
-    // For process entries, true when every changed number is free; otherwise
-    // the refused row becomes current and the grid keeps the focus.
+    // True when every changed key may be written (a process entry's number
+    // free, a location's no place's); otherwise the refused row becomes
+    // current and the grid keeps the focus.
     bool DataGrid1_Validate();
 
     QTableView *DataGrid1;
