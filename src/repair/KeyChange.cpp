@@ -3,6 +3,7 @@
 #include "core/SharedWindows.h"
 #include "RepairSql.h"
 
+#include "core/Article.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
@@ -207,15 +208,24 @@ int KeyChangeSession::checkChangedCaNums()
 }
 
 // An object's location 252 to 255 is a place, never a location: a location
-// moved there would be taken for that place.
+// moved there would be taken for that place. Nor does a location leave the
+// numbers its adventure's type holds, which every editor keeps to.
 bool KeyChangeSession::placeKeyRefused(const QVariant &key) const
 {
     bool whole = false;
     const qint64 n = key.toLongLong(&whole);
-    if (m_table->slot != Slot::Locations || !whole || !adventure::IsPlaceCode(int(n)))
+    if (m_table->slot != Slot::Locations || !whole)
         return false;
-    ShowError(u"No location can have a key of "_s + valueToText(key) + u": "_s + adventure::PlaceNumbersReason()
-              + u". Give it another key."_s);
+    const QString type = core::coreState().AdventureType;
+    const int highest = adventure::HighestLocation(type);
+    QString reason;
+    if (n >= 0 && n <= highest && adventure::IsPlaceCode(int(n)))
+        reason = adventure::PlaceNumbersReason();
+    else if (n < 0 || n > highest)
+        reason = core::WithArticle(type) + u" adventure has locations 0 to "_s + QString::number(highest);
+    else
+        return false;
+    ShowError(u"No location can have a key of "_s + valueToText(key) + u": "_s + reason + u". Give it another key."_s);
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include "repair/KeyChange.h"
 
+#include "adventure/TypeRanges.h"
+#include "core/Article.h"
+#include "core/CoreState.h"
 #include "core/PromptService.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -160,7 +163,9 @@ TEST_F(RepairTest, KeyInUseIsRefusedWhileOtherRowsMove)
 // whatever the adventure's type; the numbers around them move as before.
 TEST_F(RepairTest, ALocationIsNeverMovedOntoAPlacesNumber)
 {
-    for (const int key : {251, 252, 253, 254, 255, 256}) {
+    const QString type = orvix::core::coreState().AdventureType;
+    const int highest = orvix::adventure::HighestLocation(type);
+    for (const int key : {-1, 251, 252, 253, 254, 255, 256, highest, highest + 1}) {
         SCOPED_TRACE(key);
         Sql(u"DELETE FROM locations WHERE locnum=5 or locnum>250"_s);
         addLocation(5, u"The troll's cave"_s);
@@ -170,11 +175,15 @@ TEST_F(RepairTest, ALocationIsNeverMovedOntoAPlacesNumber)
         session.rows().moveTo(1);
         session.rows().setValue(u"locnum"_s, key);
         session.rows().update();
-        const bool place = key >= 252 && key <= 255;
+        const bool outside = key < 0 || key > highest;
+        const bool place = outside || (key >= 252 && key <= 255);
         if (place) {
             const QString refusal = u"No location can have a key of "_s + QString::number(key)
-                                    + u": 252 to 255 stand for places (252 not created, 253 worn, 254 carried, "
-                                      u"255 here). Give it another key."_s;
+                                    + (outside ? u": "_s + orvix::core::WithArticle(type) + u" adventure has locations 0 to "_s
+                                                     + QString::number(highest)
+                                               : u": 252 to 255 stand for places (252 not created, 253 worn, 254 carried, "
+                                                 u"255 here)"_s)
+                                    + u". Give it another key."_s;
             prompts().expectMessage(refusal); // the check before Finish
             prompts().expectMessage(refusal); // the move itself, had the check been passed over
         }
