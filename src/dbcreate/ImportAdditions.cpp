@@ -2,6 +2,7 @@
 
 #include "CreateNewDatabase.h"
 
+#include "adventure/CondActLookup.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/Words.h"
 #include "core/CoreState.h"
@@ -308,6 +309,80 @@ EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words)
         out.added.emplace_back(needed.text.toUpper(), free.toInt());
     }
     return out;
+}
+
+const std::vector<ControlEntry> &BrennControlEntries()
+{
+    static const std::vector<ControlEntry> entries{
+        {u"SCRI"_s, u"OFF"_s, u"SCRIPT 0"_s, false},
+        {u"SCRI"_s, u"ON"_s, u"SCRIPT 1"_s, false},
+        {u"LOAD"_s, u"SCRI"_s, u"SCRIPT 2"_s, false},
+        {u"GRAP"_s, u"OFF"_s, u"LET 28 19 PAUSE 255 DESC"_s, true},
+        {u"GRAP"_s, u"ON"_s, u"LET 28 19 PAUSE 1 DESC"_s, true},
+        {u"GRAP"_s, u"NORM"_s, u"LET 28 19 PAUSE 0 DESC"_s, true},
+    };
+    return entries;
+}
+
+std::vector<NeededEntryWord> BrennControlWords(bool pictures)
+{
+    constexpr int Noun = 2;
+    std::vector<NeededEntryWord> words{{u"SCRI"_s, EntryWordPlace::First, Noun},
+                                       {u"ON"_s, EntryWordPlace::Second, Noun},
+                                       {u"OFF"_s, EntryWordPlace::Second, Noun}};
+    if (pictures) {
+        words.push_back({u"GRAP"_s, EntryWordPlace::First, Noun});
+        words.push_back({u"NORM"_s, EntryWordPlace::Second, Noun});
+    }
+    words.push_back({u"LOAD"_s, EntryWordPlace::First, -1});
+    return words;
+}
+
+QString AddNullWord(const QString &why)
+{
+    core::Connection &db = core::AdventureConnection();
+    if (db.scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = '_'"_s).toInt() > 0)
+        return QString();
+    const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
+    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, 255, '_', ?, ?)"_s,
+               {index, adventure::detail::ReservedWordType, u"RESERVED"_s});
+    return u"The word _ (255), "_s + why + u", was added as the reserved word every adventure holds."_s;
+}
+
+namespace {
+
+// "A, B and C".
+QString JoinedWithAnd(QStringList items)
+{
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(u", "_s) + u" and "_s + last;
+}
+
+} // namespace
+
+QStringList AddedControlWordNotes(const EntryWords &words, const QStringList &entries, const QString &source)
+{
+    QStringList notes;
+    for (const auto &[word, number] : words.added) {
+        QStringList users;
+        bool script = false, pictures = false;
+        for (const QString &entry : entries) {
+            if (!entry.split(u' ').contains(word))
+                continue;
+            users << entry;
+            (entry.startsWith(u"GRAP "_s) ? pictures : script) = true;
+        }
+        const QString controlled = script && pictures ? u"the script and the pictures"_s
+                                   : script           ? u"the script"_s
+                                                      : u"the pictures"_s;
+        const QString why = users.isEmpty() ? u", but no entry that needs it could be added"_s
+                            : users.size() == 1
+                                ? u" for the entry "_s + users.first() + u" that controls "_s + controlled
+                                : u" for the entries "_s + JoinedWithAnd(users) + u" that control "_s + controlled;
+        notes << u"The word "_s + word + u", which "_s + source + u" does not hold, was added as noun "_s
+                     + QString::number(number) + u", a number no word of "_s + source + u" holds,"_s + why + u"."_s;
+    }
+    return notes;
 }
 
 } // namespace orvix::dbcreate

@@ -129,4 +129,37 @@ struct EntryWords
 // word is not added and a note says so.
 EntryWords ProvideEntryWords(const std::vector<NeededEntryWord> &words);
 
+// ---- What an import adds to a Brenn game ----
+//
+// A Brenn game keeps its own words: an import adds only the words of the
+// entries that control the script and the pictures, and the reserved word
+// "_", each where the game lacks it and each named in the status.
+
+// One entry that controls the script or, in a game with pictures, the pictures.
+struct ControlEntry
+{
+    QString w1;
+    QString w2;
+    QString condActs;
+    bool pictures = false;
+};
+
+// The entries a Brenn game's import adds, in the order they are added.
+const std::vector<ControlEntry> &BrennControlEntries();
+
+// The words those entries take (the pictures' only with `pictures`), each
+// added as a noun where the game lacks it; LOAD is the game's own or none.
+std::vector<NeededEntryWord> BrennControlWords(bool pictures);
+
+// Adds the reserved word "_" (255), which the writers write for no word, to
+// the open adventure when its vocabulary lacks it. Returns the status line
+// that names it, saying why as `why` does ("which the listing writes for no
+// word"), or an empty text when the vocabulary held it.
+QString AddNullWord(const QString &why);
+
+// The status lines naming each word ProvideEntryWords added to a Brenn game:
+// its number, which no word of `source` ("the listing") holds, and the
+// entries of `entries` ("SCRI ON") that use it.
+QStringList AddedControlWordNotes(const EntryWords &words, const QStringList &entries, const QString &source);
+
 } // namespace orvix::dbcreate

@@ -173,141 +173,90 @@ void RunSections(ReadState &s)
     }
 }
 
-// The default words of a Brenn game: adverbs, prepositions, conjunctions,
-// pronouns and reserved words of the definitions file's Orv vocabulary.
-// The nouns a Brenn game's control entries take.
-const QStringList &BrennControlNouns()
+// The words of the entries that control the script and the pictures: a
+// Brenn game takes those of a listing's import, each added as a noun where
+// the game lacks it, an Orv game TURN and the prepositions of PREP.
+std::vector<dbcreate::NeededEntryWord> ControlWords(const ReadState &s)
 {
-    static const QStringList nouns{u"TURN"_s, u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, u"SCRI"_s};
-    return nouns;
+    if (s.brenn)
+        return dbcreate::BrennControlWords(s.useGraphics);
+    using dbcreate::EntryWordPlace;
+    std::vector<dbcreate::NeededEntryWord> needed = {
+        {u"TURN"_s, EntryWordPlace::First, 0},
+        {u"ON"_s, EntryWordPlace::Preposition, 4},
+        {u"OFF"_s, EntryWordPlace::Preposition, 4},
+        {u"NORMA"_s, EntryWordPlace::Preposition, 4},
+        {u"SCRIP"_s, EntryWordPlace::Second, 2},
+        {u"LOAD"_s, EntryWordPlace::First, -1},
+    };
+    if (s.useGraphics)
+        needed.push_back({u"GRAPH"_s, EntryWordPlace::Second, 2});
+    return needed;
 }
 
-void AddBrennDefaultWords(ReadState &s)
+struct ExtractControlEntry
 {
-    auto &core = core::coreState();
-    QString error;
-    auto stream = core::TextLineStream::open(core.DefinitionsPath, &error);
-    if (!stream)
-        throw ExtractError(u"Cannot read the definitions file "_s + core.DefinitionsPath + u": "_s + error);
-    core.SharedTextStream = stream;
-    const QString encoding = stream->atEnd() ? QString() : stream->readLine().trimmed();
-    core.DefEncoding = encoding;
-    QString line;
-    do {
-        line = core::ReadImportLine(encoding);
-    } while (!line.startsWith(u"Delimiter="_s));
-    core.DefDelimiter = line.mid(line.indexOf(u'=') + 1);
-    do {
-        line = core::ReadImportLine(encoding);
-    } while (line != u"::ORVVOCABULARY"_s);
-    auto &db = AdventureConnection();
-    int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) FROM Vocabulary"_s).toInt() + 1;
-    QStringList kept;
-    for (line = core::ReadImportLine(encoding); line != u"::END"_s; line = core::ReadImportLine(encoding)) {
-        const QStringList f = line.split(core.DefDelimiter);
-        if (f.size() < 4)
-            continue;
-        const int type = f.at(2).toInt();
-        if ((type == 1 || (type >= 4 && type <= 7)) && f.at(1) != u"*"_s) {
-            // The control nouns the import adds come instead of a default word
-            // of their text, which the Brenn parser would not take anyway.
-            if (BrennControlNouns().contains(f.at(1).toUpper()))
-                continue;
-            // The extract's own word of that text stands: a second would
-            // make the next export leave one of them out.
-            if (SameWordNumber(f.at(1), u"1 = 1"_s)) {
-                kept << f.at(1);
-                continue;
-            }
-            db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
-                       {index++, f.at(0).toInt(), f.at(1), type, f.at(3)});
-        }
-    }
-    if (!kept.isEmpty())
-        s.reporter.addToStatusCR(u"The extract has words of its own for "_s + kept.join(u", "_s)
-                                 + u": the game's default words of those texts are not added."_s);
-}
-
-struct ControlEntry
-{
-    QString w1, w2, condacts;
-    bool picture;
+    dbcreate::ControlEntry entry;
     QString existing; // the LIKE pattern of an entry that makes this one unneeded
 };
+
+std::vector<ExtractControlEntry> ControlEntries(const ReadState &s)
+{
+    std::vector<ExtractControlEntry> entries;
+    if (s.brenn) {
+        for (const dbcreate::ControlEntry &e : dbcreate::BrennControlEntries())
+            entries.push_back({e, e.pictures ? u"%"_s : QString()});
+        return entries;
+    }
+    const QString turn = u"TURN"_s, script = u"SCRIP"_s, graph = u"GRAPH"_s;
+    return {
+        {{turn, script, u"PREP OFF SCRIPT 0"_s, false}, {}},
+        {{turn, script, u"PREP ON SCRIPT 1"_s, false}, {}},
+        {{u"LOAD"_s, script, u"SCRIPT 2"_s, false}, {}},
+        {{turn, graph, u"PREP ON GRAPHIC 1 DESC"_s, true}, u"%PREP ON%"_s},
+        {{turn, graph, u"PREP OFF GRAPHIC 2 OK"_s, true}, u"%PREP OFF%"_s},
+        {{turn, graph, u"PREP NORMA GRAPHIC 0 OK"_s, true}, u"%PREP NORMA%"_s},
+    };
+}
 
 void AddControlEntries(ReadState &s)
 {
     const bool pictures = s.useGraphics;
-    const QString turn = u"TURN"_s;
-    const QString graph = s.brenn ? u"GRAP"_s : u"GRAPH"_s;
-    const QString script = s.brenn ? u"SCRI"_s : u"SCRIP"_s;
-    const QString norma = s.brenn ? u"NORM"_s : u"NORMA"_s;
     // The entries take the extract's own words; a word is added only where
     // the extract has none of its text, so an export read again holds each
     // word once.
-    using dbcreate::EntryWordPlace;
-    const EntryWordPlace small = s.brenn ? EntryWordPlace::Second : EntryWordPlace::Preposition;
-    std::vector<dbcreate::NeededEntryWord> needed = {
-        {turn, EntryWordPlace::First, s.brenn ? 2 : 0},
-        {u"ON"_s, small, s.brenn ? 2 : 4},
-        {u"OFF"_s, small, s.brenn ? 2 : 4},
-        {norma, small, s.brenn ? 2 : 4},
-        {script, s.brenn ? EntryWordPlace::First : EntryWordPlace::Second, 2},
-        {u"LOAD"_s, EntryWordPlace::First, -1},
-    };
-    if (pictures)
-        needed.push_back({graph, s.brenn ? EntryWordPlace::First : EntryWordPlace::Second, 2});
-    const dbcreate::EntryWords words = dbcreate::ProvideEntryWords(needed);
+    const dbcreate::EntryWords words = dbcreate::ProvideEntryWords(ControlWords(s));
     for (const QString &note : words.notes)
         s.reporter.addToStatusCR(s.inFile() + note);
 
-    std::vector<ControlEntry> entries;
-    if (s.brenn) {
-        entries = {
-            {script, u"OFF"_s, u"SCRIPT 0"_s, false, {}},
-            {script, u"ON"_s, u"SCRIPT 1"_s, false, {}},
-            {u"LOAD"_s, script, u"SCRIPT 2"_s, false, {}},
-            {graph, u"OFF"_s, u"LET 28 19 PAUSE 255 DESC"_s, true, u"%"_s},
-            {graph, u"ON"_s, u"LET 28 19 PAUSE 1 DESC"_s, true, u"%"_s},
-            {graph, norma, u"LET 28 19 PAUSE 0 DESC"_s, true, u"%"_s},
-        };
-    } else {
-        entries = {
-            {turn, script, u"PREP OFF SCRIPT 0"_s, false, {}},
-            {turn, script, u"PREP ON SCRIPT 1"_s, false, {}},
-            {u"LOAD"_s, script, u"SCRIPT 2"_s, false, {}},
-            {turn, graph, u"PREP ON GRAPHIC 1 DESC"_s, true, u"%PREP ON%"_s},
-            {turn, graph, u"PREP OFF GRAPHIC 2 OK"_s, true, u"%PREP OFF%"_s},
-            {turn, graph, u"PREP NORMA GRAPHIC 0 OK"_s, true, u"%PREP NORMA%"_s},
-        };
-    }
+    QStringList added;
     auto &db = AdventureConnection();
-    for (const ControlEntry &e : entries) {
-        if (e.picture && !pictures)
+    for (const auto &[e, existing] : ControlEntries(s)) {
+        if (e.pictures && !pictures)
             continue;
-        if (e.picture
+        if (e.pictures
             && !db.scalar(u"SELECT 1 FROM ProcessTables WHERE w1 = ? AND w2 = ? AND CondActs LIKE ?"_s,
-                          {e.w1, e.w2, e.existing})
+                          {e.w1, e.w2, existing})
                     .isNull())
             continue;
         const auto w1 = words.number(e.w1);
         const auto w2 = words.number(e.w2);
         if (!w1 || !w2) {
             s.reporter.addToStatusCR(s.inFile() + u"No word "_s + (w1 ? e.w2 : e.w1) + u": the entry "_s + e.w1
-                                     + u" "_s + e.w2 + u" "_s + e.condacts + u" is not added."_s);
+                                     + u" "_s + e.w2 + u" "_s + e.condActs + u" is not added."_s);
             continue;
         }
         bool ok = true;
         QString message;
         QString numeric;
         try {
-            numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(e.condacts), ok, message);
+            numeric = adventure::CondActsToNumeric(adventure::LocationWordsToNumbers(e.condActs), ok, message);
         } catch (const core::OrvixError &error) {
-            throw ExtractError(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts + u": "_s
+            throw ExtractError(u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condActs + u": "_s
                                + error.message());
         }
         if (!ok) {
-            s.reporter.addToStatusCR(s.inFile() + u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condacts
+            s.reporter.addToStatusCR(s.inFile() + u"The entry "_s + e.w1 + u" "_s + e.w2 + u" "_s + e.condActs
                                      + u" is not added: "_s + message + u"."_s);
             continue;
         }
@@ -318,8 +267,13 @@ void AddControlEntries(ReadState &s)
             throw ExtractError(s.inFile() + refusal);
         db.execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, CondActs, "
                    u"numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
-                   {canum, e.w1, e.w2, *w1, *w2, int(e.condacts.count(u' ') + 1), e.condacts, numeric});
+                   {canum, e.w1, e.w2, *w1, *w2, int(e.condActs.count(u' ') + 1), e.condActs, numeric});
+        added << e.w1 + u' ' + e.w2;
     }
+    // A Brenn game holds the words its author gave it: each added is named.
+    if (s.brenn)
+        for (const QString &note : dbcreate::AddedControlWordNotes(words, added, u"the extract"_s))
+            s.reporter.addToStatusCR(note);
 }
 
 void AddProcessDescriptions()
@@ -353,8 +307,12 @@ void ReadBody(ReadState &s)
     RunSections(s);
     CheckExtractDrawstrings(s);
     s.dropCaches();
-    if (s.brenn)
-        AddBrennDefaultWords(s);
+    // The writers write "_" for no word, and their readers find it there.
+    if (s.brenn) {
+        if (const QString note = dbcreate::AddNullWord(u"which the extract lacks and the writers write for no word"_s);
+            !note.isEmpty())
+            s.reporter.addToStatusCR(note);
+    }
     AddControlEntries(s);
     AddProcessDescriptions();
     CompleteSystemMessages(s);

@@ -335,8 +335,10 @@ void Writer::objectWords()
     QStringList changes;
     const auto part = [this, &changes](const QString &stored, int number, int type) {
         const Place place = type == 2 ? Place::ObjectNoun : Place::ObjectAdjective;
-        const auto word =
-            number == 255 || stored == u"_"_s ? std::nullopt : m_kept.wordIn(place, stored, number, changes);
+        // An empty word is none: a Brenn game's object has no adjective.
+        const auto word = number == 255 || stored == u"_"_s || stored.trimmed().isEmpty()
+                              ? std::nullopt
+                              : m_kept.wordIn(place, stored, number, changes);
         if (!word)
             return u"_    "_s;
         // The number of the word the reader finds by the letters written (a

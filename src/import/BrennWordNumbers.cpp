@@ -48,21 +48,6 @@ int NumberOf(const QHash<QString, int> &numbers, const QString &word)
     return numbers.value(core::FoldLetters(word), NoWord);
 }
 
-// The nouns the control entries take, the script's first: the pictures'
-// entries need GRAP and NORM besides.
-QStringList ControlNouns()
-{
-    const QString script = core::coreState().AdventureType == u"Brenn"_s ? u"SCRI"_s : u"SCRIP"_s;
-    return {script, u"ON"_s, u"OFF"_s, u"GRAP"_s, u"NORM"_s};
-}
-
-// "A, B and C".
-QString JoinedWithAnd(QStringList items)
-{
-    const QString last = items.takeLast();
-    return items.isEmpty() ? last : items.join(u", "_s) + u" and "_s + last;
-}
-
 } // namespace
 
 void BrennListingReader::LoadWordNums()
@@ -92,14 +77,8 @@ void BrennListingReader::LoadWordNums()
 // the writers write it, and their readers find what it stands for.
 void BrennListingReader::addNullWord()
 {
-    core::Connection &db = core::AdventureConnection();
-    if (db.scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = '_'"_s).toInt() > 0)
-        return;
-    const int index = db.scalar(u"SELECT coalesce(max(vocindex), -1) + 1 FROM Vocabulary"_s).toInt();
-    db.execute(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, '_', ?, ?)"_s,
-               {index, NoWord, adventure::detail::ReservedWordType, u"RESERVED"_s});
-    m_reporter.AddToStatusCR(u"The word _ (255), which the listing writes for no word, was added as the reserved "_s
-                             u"word every adventure holds."_s);
+    if (const QString note = dbcreate::AddNullWord(u"which the listing writes for no word"_s); !note.isEmpty())
+        m_reporter.AddToStatusCR(note);
 }
 
 void BrennListingReader::numberExits()
@@ -221,45 +200,18 @@ void BrennListingReader::addControlNouns()
     // The entries take the listing's own words; a noun is added only where
     // the listing has no word of its text, so an export read again holds
     // each word once.
-    using dbcreate::EntryWordPlace;
-    const QStringList nouns = ControlNouns();
-    const QString &script = nouns.first();
-    std::vector<dbcreate::NeededEntryWord> needed;
-    for (const QString &noun : nouns) {
-        // The pictures' entries are added only to a game with pictures.
-        if ((noun == u"GRAP"_s || noun == u"NORM"_s) && !m_useGraphics)
-            continue;
-        const bool first = noun == u"GRAP"_s || noun == script;
-        needed.push_back({noun, first ? EntryWordPlace::First : EntryWordPlace::Second, 2});
-    }
-    needed.push_back({u"LOAD"_s, EntryWordPlace::First, -1});
-    m_entryWords = dbcreate::ProvideEntryWords(needed);
+    m_entryWords = dbcreate::ProvideEntryWords(dbcreate::BrennControlWords(m_useGraphics));
     for (const QString &note : m_entryWords.notes)
         m_reporter.AddToStatusCR(note);
 }
 
 void BrennListingReader::addControlEntries()
 {
-    struct Entry
-    {
-        QString w1;
-        QString w2;
-        QString condActs;
-        bool pictures;
-    };
-    const Entry entries[] = {
-        {u"SCRI"_s, u"OFF"_s, u"SCRIPT 0"_s, false},
-        {u"SCRI"_s, u"ON"_s, u"SCRIPT 1"_s, false},
-        {u"LOAD"_s, u"SCRI"_s, u"SCRIPT 2"_s, false},
-        {u"GRAP"_s, u"OFF"_s, u"LET 28 19 PAUSE 255 DESC"_s, true},
-        {u"GRAP"_s, u"ON"_s, u"LET 28 19 PAUSE 1 DESC"_s, true},
-        {u"GRAP"_s, u"NORM"_s, u"LET 28 19 PAUSE 0 DESC"_s, true},
-    };
     core::Connection &db = core::AdventureConnection();
     const QHash<QString, int> held = WordNumbers();
     const QVariant top = db.scalar(u"SELECT max(canum) FROM ProcessTables WHERE canum >= 0"_s);
     int next = top.isNull() ? 0 : top.toInt() + 1;
-    for (const Entry &entry : entries) {
+    for (const dbcreate::ControlEntry &entry : dbcreate::BrennControlEntries()) {
         if (entry.pictures && !m_useGraphics)
             continue;
         const auto w1 = m_entryWords.number(entry.w1);
@@ -297,26 +249,8 @@ void BrennListingReader::addControlEntries()
 // listing holds that number.
 void BrennListingReader::reportAddedWords()
 {
-    for (const auto &[word, number] : m_entryWords.added) {
-        QStringList users;
-        bool script = false, pictures = false;
-        for (const QString &entry : std::as_const(m_controlEntries)) {
-            if (!entry.split(u' ').contains(word))
-                continue;
-            users << entry;
-            (entry.startsWith(u"GRAP "_s) ? pictures : script) = true;
-        }
-        const QString controlled = script && pictures ? u"the script and the pictures"_s
-                                   : script           ? u"the script"_s
-                                                      : u"the pictures"_s;
-        const QString why = users.isEmpty() ? u", but no entry that needs it could be added"_s
-                            : users.size() == 1
-                                ? u" for the entry "_s + users.first() + u" that controls "_s + controlled
-                                : u" for the entries "_s + JoinedWithAnd(users) + u" that control "_s + controlled;
-        m_reporter.AddToStatusCR(u"The word "_s + word + u", which the listing does not hold, was added as noun "_s
-                                 + QString::number(number) + u", a number no word of the listing holds,"_s + why
-                                 + u"."_s);
-    }
+    for (const QString &note : dbcreate::AddedControlWordNotes(m_entryWords, m_controlEntries, u"the listing"_s))
+        m_reporter.AddToStatusCR(note);
 }
 
 } // namespace orvix::import

@@ -1,7 +1,6 @@
 // What an import adds to a Brenn game of its own (the control words NORM,
-// SCRI, GRAP, ON and OFF, and the entries that take them; the extract's
-// reader TURN besides) changes
-// nothing the game does. Under the Brenn rules a word is its number,
+// SCRI, GRAP, ON and OFF, and the entries that take them) changes nothing
+// the game does, and it adds no other word. Under the Brenn rules a word is its number,
 // whatever its type: an added word stands on a number no word of the game
 // holds, so every sentence of the game's own words answers as before, and
 // an export of the game to the Orv rules keeps the game's entries.
@@ -15,6 +14,8 @@
 #include "formats/PcSource.h"
 #include "import/ImportBrennListing.h"
 #include "import/ImportReporter.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -116,6 +117,10 @@ QStringList DressingExtract()
     return l;
 }
 
+// The words of the game as its author wrote them (the extract holds "_" besides).
+const QStringList AuthorWords{u"BOOK"_s, u"CLOA"_s, u"DROP"_s, u"GET"_s, u"I"_s,    u"KEY"_s,
+                              u"LAMP"_s, u"LOAD"_s, u"LOOK"_s, u"N"_s,   u"S"_s,    u"WEAR"_s};
+
 // The words of the listing, as a player types them.
 const QStringList GameWords{u"N"_s,    u"S"_s,   u"GET"_s, u"DROP"_s, u"WEAR"_s, u"I"_s,
                             u"LOOK"_s, u"LOAD"_s, u"LAMP"_s, u"KEY"_s, u"BOOK"_s, u"CLOAK"_s};
@@ -132,9 +137,32 @@ QStringList GameSentences()
     return out;
 }
 
-// The words the control entries of a listing's import take; the extract's
-// reader adds TURN besides.
-const QStringList ControlWords{u"GRAP"_s, u"ON"_s, u"OFF"_s, u"NORM"_s, u"SCRI"_s};
+// The words the control entries of a Brenn game's import take, in the
+// order either reader adds them.
+const QStringList ControlWords{u"SCRI"_s, u"ON"_s, u"OFF"_s, u"GRAP"_s, u"NORM"_s};
+
+// The words the status names as added.
+QStringList NamedAdditions(const QString &status)
+{
+    static const QRegularExpression added(u"The word (\\S+?)(?: \\(\\d+\\))?, which [^\\r\\n]*?, was added as"_s);
+    QStringList words;
+    for (auto it = added.globalMatch(status); it.hasNext();)
+        words << it.next().captured(1);
+    return words;
+}
+
+// The texts of the open game's words in capitals, in order; with `once`,
+// each text once.
+QStringList WordTexts(bool once = false)
+{
+    QStringList texts;
+    for (const auto &r : core::AdventureConnection()
+                             .query(u"SELECT "_s + (once ? u"DISTINCT "_s : QString())
+                                    + u"upper(Word) FROM Vocabulary ORDER BY 1"_s)
+                             .rows)
+        texts << r[0].toString();
+    return texts;
+}
 
 class BrennAdditions : public ExtractTest
 {
@@ -170,7 +198,7 @@ protected:
     static void removeAdditions()
     {
         exec(u"DELETE FROM ProcessTables WHERE w1 IN ('SCRI', 'GRAP') OR (w1 = 'LOAD' AND w2 = 'SCRI')"_s);
-        exec(u"DELETE FROM Vocabulary WHERE Word IN ('TURN', 'GRAP', 'ON', 'OFF', 'NORM', 'SCRI')"_s);
+        exec(u"DELETE FROM Vocabulary WHERE Word IN ('GRAP', 'ON', 'OFF', 'NORM', 'SCRI')"_s);
     }
 
     // The answers of the game at `path` to `commands`, each without the
@@ -249,27 +277,77 @@ protected:
         EXPECT_TRUE(a.at(11).contains(u"The book falls open."_s)) << a.at(11).toStdString();
     }
 
+    // The two readers of a Brenn game, each importing the dressing game into
+    // games/<prefix>-`name`, which is then open.
+    using Import = std::function<QString(const QString &)>;
+    std::vector<std::pair<const char *, Import>> readers()
+    {
+        return {
+            {"the listing", [this](const QString &name) { return importListing(DressingListing(), u"unb-"_s + name); }},
+            {"the extract", [this](const QString &name) { return importExtract(DressingExtract(), u"uno-"_s + name); }},
+        };
+    }
+
     QString status;
 };
 
 // The listing's import adds the control words on numbers its words leave
 // free, and the game plays as its author wrote it; the Orv extract's reader
-// adds the same words to a Brenn game by the same rule.
+// adds the same words to a Brenn game by the same rule. Neither adds a word
+// its status does not name: no default word of another type's adventure.
 TEST_F(BrennAdditions, AnImportChangesNoSentenceOfTheGame)
 {
-    const std::pair<const char *, std::function<QString(const QString &)>> imports[] = {
-        {"the listing", [this](const QString &name) { return importListing(DressingListing(), u"unb-"_s + name); }},
-        {"the extract", [this](const QString &name) { return importExtract(DressingExtract(), u"uno-"_s + name); }},
-    };
-    for (const auto &[reader, import] : imports) {
+    for (const auto &[reader, import] : readers()) {
         SCOPED_TRACE(reader);
         const QString game = import(u"dressing"_s);
-        expectFreeNumbers(QString::fromUtf8(reader) == u"the extract"_s ? ControlWords + QStringList{u"TURN"_s}
-                                                                         : ControlWords);
+        const bool listing = QString::fromUtf8(reader) == u"the listing"_s;
+        // The listing lacks "_", the extract holds it.
+        const QStringList named = NamedAdditions(status);
+        EXPECT_EQ(named, (listing ? QStringList{u"_"_s} : QStringList()) + ControlWords) << status.toStdString();
+        QStringList expected = AuthorWords + named + (listing ? QStringList() : QStringList{u"_"_s});
+        expected.sort();
+        EXPECT_EQ(WordTexts(), expected) << status.toStdString();
+        expectFreeNumbers(ControlWords);
         core::CloseDatabase();
         const QString authored = import(u"authored"_s);
         removeAdditions();
         expectPlaysAsWritten(game, authored);
+        core::CloseDatabase();
+    }
+}
+
+// The imported game written to the extract by the program's own writer
+// (under the Orv rules, as it writes every game) and read back holds the
+// game's words, and besides only the five-letter forms the writer names, the
+// reserved word * of the entries it adds, and the words of the Orv rules'
+// control entries that the reader adds to every Orv game lacking them.
+TEST_F(BrennAdditions, TheExtractReadBackHoldsTheGamesWords)
+{
+    const QStringList orvRules{u"*"_s, u"TURN"_s, u"ON"_s, u"OFF"_s, u"NORMA"_s, u"SCRIP"_s, u"GRAPH"_s};
+    for (const auto &[reader, import] : readers()) {
+        SCOPED_TRACE(reader);
+        const QString name = import(u"trip"_s).section(u'/', -1).section(u'.', 0, 0);
+        const QStringList game = WordTexts(true);
+        QDir().mkpath(tempPath(u"out"_s));
+        const QString file = tempPath(u"out/"_s + name + u".orx"_s);
+        RecordingReporter written;
+        ASSERT_TRUE(formats::ExportOrvExtract(file, written)) << written.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        RecordingReporter read;
+        const auto result = formats::ImportOrvExtract(file, tempPath(u"games/"_s + name + u"-back.tqx"_s), read);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << read.status.toStdString();
+        QStringList forms;
+        static const QRegularExpression form(u"([A-Z]+) \\([A-Z]+\\)"_s);
+        const QString formsLine = written.status.section(u"five-letter forms"_s, 1).section(u'\n', 0, 0);
+        for (auto it = form.globalMatch(formsLine); it.hasNext();)
+            forms << it.next().captured(1);
+        EXPECT_EQ(forms, (QStringList{u"CLOAK"_s, u"SCRIP"_s, u"WEARI"_s})) << written.status.toStdString();
+        const QStringList back = WordTexts(true);
+        for (const QString &word : game)
+            EXPECT_TRUE(back.contains(word)) << "lost " << word.toStdString();
+        for (const QString &word : back)
+            EXPECT_TRUE(game.contains(word) || forms.contains(word) || orvRules.contains(word))
+                << "gained " << word.toStdString() << '\n' << written.status.toStdString();
         core::CloseDatabase();
     }
 }

@@ -61,16 +61,61 @@ TEST_F(ExtractTest, ReadsABrennGame)
                      u"AND CharVals = '1 2 3 4 5 6 7 8'"_s)
                   .toInt(),
               21);
-    // Default words of the definitions file, then the control words and entries.
-    EXPECT_GT(scalar(u"SELECT count(*) FROM Vocabulary WHERE voctypen IN (1, 4, 5, 6, 7)"_s).toInt(), 0);
+    // The control entries, and the words they need that the extract lacks.
     QStringList control;
     for (const auto &r : rows(u"SELECT w1, w2, numcas, CondActs FROM ProcessTables WHERE canum > 1 ORDER BY canum"_s))
         control << r[0].toString() + u' ' + r[1].toString() + u' ' + r[2].toString() + u' ' + r[3].toString();
     EXPECT_EQ(control, (QStringList{u"SCRI OFF 2 SCRIPT 0"_s, u"SCRI ON 2 SCRIPT 1"_s, u"LOAD SCRI 2 SCRIPT 2"_s,
                                     u"GRAP OFF 6 LET 28 19 PAUSE 255 DESC"_s, u"GRAP ON 6 LET 28 19 PAUSE 1 DESC"_s,
                                     u"GRAP NORM 6 LET 28 19 PAUSE 0 DESC"_s}));
-    EXPECT_EQ(scalar(u"SELECT voctypen FROM Vocabulary WHERE Word = 'TURN'"_s).toInt(), 2);
     EXPECT_TRUE(reporter.status.contains(u"SCRIPT (SCRI) and GRAPHICS (GRAP)."_s));
+}
+
+// A Brenn game keeps the extract's words: besides them it holds only the
+// words its control entries need (on numbers no word of the extract holds)
+// and the reserved word _ the writers write for no word, each named, and no
+// default word of another type's adventure.
+TEST_F(ExtractTest, ABrennGameHoldsOnlyTheExtractsWordsAndThoseNamed)
+{
+    const QStringList all = BrennExtract();
+    QStringList withoutNull = all;
+    // No word "_", and no entry that uses it.
+    withoutNull.removeOne(u"_     255  RESERVED"_s);
+    const qsizetype entry = withoutNull.indexOf(u"_     _          AT             1"_s);
+    ASSERT_EQ(withoutNull.size(), all.size() - 1);
+    ASSERT_GT(entry, 0);
+    withoutNull[entry] = u"N     S          AT             1"_s;
+    const QString nullNote = u"The word _ (255), which the extract lacks and the writers write for no word, was "_s
+                             u"added as the reserved word every adventure holds.\r\n"_s;
+    const QStringList controlWords{u"SCRI|22|2"_s, u"ON|23|2"_s, u"OFF|24|2"_s, u"GRAP|25|2"_s, u"NORM|26|2"_s};
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QStringList words; // in the order they are stored
+        bool nullAdded;
+    } cases[] = {
+        {"with _", all, QStringList{u"N|2|2"_s, u"S|3|2"_s, u"GET|20|2"_s, u"LOAD|21|2"_s, u"CASE|50|2"_s, u"_|255|7"_s} + controlWords, false},
+        {"without _", withoutNull, QStringList{u"N|2|2"_s, u"S|3|2"_s, u"GET|20|2"_s, u"LOAD|21|2"_s, u"CASE|50|2"_s, u"_|255|7"_s} + controlWords, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingReporter reporter;
+        const QString source = writeExtract(u"spy.uno"_s, c.lines);
+        const auto result = formats::ImportOrvExtract(source, tempPath(u"games/Spy "_s + QString::fromUtf8(c.name) + u".tqx"_s), reporter);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << reporter.status.toStdString();
+        QStringList words;
+        for (const auto &r : rows(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocindex"_s))
+            words << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
+        EXPECT_EQ(words, c.words) << reporter.status.toStdString();
+        EXPECT_EQ(reporter.status.contains(nullNote), c.nullAdded) << reporter.status.toStdString();
+        EXPECT_TRUE(reporter.status.contains(
+            u"The word ON, which the extract does not hold, was added as noun 23, a number no word of the extract "_s
+            u"holds, for the entries SCRI ON and GRAP ON that control the script and the pictures.\r\n"_s))
+            << reporter.status.toStdString();
+        EXPECT_EQ(reporter.status.count(u", which the extract does not hold, was added as noun "_s), 5);
+        core::CloseDatabase();
+    }
 }
 
 TEST_F(ExtractTest, ReadsALevelTwoExtract)
