@@ -102,7 +102,7 @@ WELCOME = {
            'INVENTORY, LOOK, SAVE, LOAD and QUIT. Type HELP to see this again.',
     'ORVIX': 'Welcome to a new Orvix adventure. Try GET, DROP, WEAR and REMOVE with the lamp, '
              'GO NORTH and SOUTH, EXAMINE the chest and PUT things in it, '
-             'INVENTORY, LOOK, SAVE, LOAD and QUIT; AGAIN repeats a command and UNDO takes '
+             'INVENTORY, LOOK, SAVE, LOAD and QUIT. AGAIN repeats a command and UNDO takes '
              'the last one back. Type HELP to see this again.',
 }
 
@@ -112,7 +112,7 @@ MSG_SAVED = 2
 MSG_NOT_SAVED = 3
 MESSAGES_COMMON = [
     'You cannot go that way.',
-    'Your game is saved; LOAD brings you back to this point.',
+    'Your game is saved. LOAD brings you back to this point.',
     'Nothing was saved.',
 ]
 # ORV and Orvix: containers are built in.

@@ -68,6 +68,7 @@ TEST_F(StartingAdventureExport, EachPassesTheVerifierExportsImportsAndPlays)
     const FormatCase cases[] = {
         {"ORV", u"UnOrv"_s, u"Game.orx"_s},
         {"ORV", u"PCORV"_s, u"Game.sce"_s},
+        {"ORV", u"ACE"_s, u"Game.txt"_s},
         {"Orvix", u"Orvix"_s, u"Game.ext"_s},
     };
     for (const FormatCase &c : cases) {
@@ -92,13 +93,17 @@ TEST_F(StartingAdventureExport, EachPassesTheVerifierExportsImportsAndPlays)
             ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString()
                                        << reporter.status.toStdString();
             EXPECT_TRUE(findings.contains(u"No Errors Found"_s)) << findings.toStdString();
+            // The program's own texts all go out: none holds what a format cannot.
+            EXPECT_FALSE(reporter.status.contains(u"text(s) left out"_s)) << reporter.status.toStdString();
             if (!charSets) {
                 EXPECT_FALSE(findings.contains(u"UDGs"_s)) << findings.toStdString();
             }
             core::CloseDatabase();
 
+            // The ACE target holds a PC Orv source, imported as one.
             const ide::RunOutcome imported =
-                ide::ImportIt(c.format, target, tempPath(u"games/"_s + name + u"Again.tqx"_s), reporter);
+                ide::ImportIt(c.format == u"ACE"_s ? u"PCORV"_s : c.format, target,
+                              tempPath(u"games/"_s + name + u"Again.tqx"_s), reporter);
             ASSERT_TRUE(imported.done) << imported.message.toStdString() << reporter.status.toStdString();
             const QString screen = firstScreen();
             EXPECT_TRUE(screen.contains(u"workshop"_s)) << screen.toStdString();
@@ -313,6 +318,7 @@ void StartingAdventureExport::playsAsItDidThroughThreeRounds(const QString &form
         });
         ASSERT_TRUE(exported.done) << findings.toStdString() << exported.message.toStdString()
                                    << reporter.status.toStdString();
+        EXPECT_FALSE(reporter.status.contains(u"text(s) left out"_s)) << reporter.status.toStdString();
         if (round == 1) {
             // The extract holds a word as a verb and a noun; the sources one type a word.
             const QString asVerbs =
