@@ -2,6 +2,7 @@
 
 #include "LockFiles.h"
 #include "UnnamedFile.h"
+#include "WorkFileNames.h"
 #include "WorkLists.h"
 
 #include <QDir>
@@ -35,19 +36,12 @@ constexpr qint64 kClockSlackMs = 2000;
 // hold the registration's write up for a while.
 constexpr qint64 kFolderMadeWithinMs = 60000;
 
-QString canonicalOrAbsolute(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 // "pid|path" of each registered pending file.
 QString pendingEntry(const QString &path)
 {
     // The folder exists before and after the file does: the entry stays the same.
     const QFileInfo info(path);
-    return QString::number(QCoreApplication::applicationPid()) + u'|' + canonicalOrAbsolute(info.absolutePath())
+    return QString::number(QCoreApplication::applicationPid()) + u'|' + CanonicalOrAbsolute(info.absolutePath())
            + u'/' + info.fileName();
 }
 
@@ -128,38 +122,6 @@ QString pathOfEntry(const QString &entry)
     return splitIdentity(entry, &identity);
 }
 
-// Whether `name` is one the programs give their own hidden work files,
-// folders and locks (".Castle.tqx-Ab12Cd.tmp", ".Castle.tqx-new-Ab12Cd",
-// ".Castle.tqx-import-Ab12Cd", ".Castle.tqx-upgrade-1f2e3d", ".Castle.tqx.lock",
-// ".Castle.tqx.lock-0a1b2c3d", ".orvix-readback-Ab12Cd", ".orvix-replay-Ab12Cd"),
-// or a library writes beside such a work file (".Game.zip-Ab12Cd.tmp.Qw12Er").
-bool ownWorkName(const QString &name)
-{
-    static const QRegularExpression own(
-        uR"(^\..+(-[A-Za-z0-9]{6}\.tmp(\.[A-Za-z0-9]{6})?|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s
-        uR"(|^\.orvix-(readback|replay)-[A-Za-z0-9]{6}$)"_s);
-    return own.match(name).hasMatch();
-}
-
-// A work folder of no target: a read-back's, or a replay's for the games it saves.
-bool targetlessFolderName(const QString &name)
-{
-    return name.startsWith(u".orvix-readback-"_s) || name.startsWith(u".orvix-replay-"_s);
-}
-
-// The file a work name stands beside ("Castle.tqx" for ".Castle.tqx-new-Ab12Cd"
-// and the others above); empty for a name of no target (a read-back's, a replay's).
-QString targetOfWorkName(const QString &name)
-{
-    static const QRegularExpression suffix(
-        uR"((-[A-Za-z0-9]{6}\.tmp(\.[A-Za-z0-9]{6})?|-(new|import)-[A-Za-z0-9]{6}|-upgrade-[0-9a-f]{1,8}|\.lock(-[0-9a-f]{8})?)$)"_s);
-    if (!ownWorkName(name) || targetlessFolderName(name))
-        return QString();
-    QString target = name.mid(1);
-    target.remove(suffix);
-    return target;
-}
-
 // Whether the work file or folder at `path` stands where the program makes
 // it: beside the file its name is made from, or the file `writing` the sweep
 // is made for (an import into a new adventure). A name of ours anywhere else,
@@ -169,11 +131,11 @@ QString targetOfWorkName(const QString &name)
 bool besideItsTarget(const QString &path, const QString &writing)
 {
     const QFileInfo info(path);
-    QString target = targetOfWorkName(info.fileName());
+    QString target = TargetOfWorkName(info.fileName());
     if (target.isEmpty())
         return true;
-    const QString folder = canonicalOrAbsolute(info.absolutePath()) + u'/';
-    const QString written = writing.isEmpty() ? QString() : canonicalOrAbsolute(writing);
+    const QString folder = CanonicalOrAbsolute(info.absolutePath()) + u'/';
+    const QString written = writing.isEmpty() ? QString() : CanonicalOrAbsolute(writing);
     // A work file made for a work file (a replace of the replacing file) is
     // beside its target while either stands: a kill after the inner one was
     // renamed over the outer leaves it beside the user's file alone.
@@ -181,7 +143,7 @@ bool besideItsTarget(const QString &path, const QString &writing)
         const QString beside = folder + target;
         if (QFileInfo::exists(beside) || beside == written)
             return true;
-        target = targetOfWorkName(target);
+        target = TargetOfWorkName(target);
     }
     return false;
 }
@@ -204,7 +166,7 @@ bool ownKindThere(const QString &path, const struct stat &status)
         return false;
     if (!lockName.match(name).hasMatch())
         return true;
-    const QString adventure = info.absolutePath() + u'/' + targetOfWorkName(name);
+    const QString adventure = info.absolutePath() + u'/' + TargetOfWorkName(name);
     struct stat beside{};
     return QFileInfo(adventure).suffix().compare(u"tqx"_s, Qt::CaseInsensitive) == 0
            && ::lstat(QFile::encodeName(adventure).constData(), &beside) == 0 && S_ISREG(beside.st_mode);
@@ -467,7 +429,7 @@ void removeFolderMadeAtRegistration(const QString &path, qint64 since, QStringLi
 {
     const QByteArray name = QFile::encodeName(path);
     struct statx made{};
-    if (since <= 0 || !ownWorkName(QFileInfo(path).fileName())
+    if (since <= 0 || !IsOwnWorkName(QFileInfo(path).fileName())
         || ::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID | STATX_BTIME | STATX_MTIME,
                    &made)
                != 0)
@@ -495,7 +457,7 @@ bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &
         removeFolderMadeAtRegistration(path, identity.mid(1).toLongLong(), removed);
         return true;
     }
-    if (identity.isEmpty() || !ownWorkName(info.fileName()) || !stillTheOneMade(path, identity))
+    if (identity.isEmpty() || !IsOwnWorkName(info.fileName()) || !stillTheOneMade(path, identity))
         return true;
     if (!identity.contains(u'@') && !besideItsTarget(path, writing))
         return false;
@@ -526,7 +488,7 @@ bool removeStaleEntry(const QString &rest, QStringList &removed, const QString &
 bool RecordedAsMade(const QString &path)
 {
     const QFileInfo info(path);
-    const QString named = canonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
+    const QString named = CanonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
     const QStringList list = ReadWorkList(WorkList::Pending);
     return std::any_of(list.cbegin(), list.cend(), [&](const QString &entry) {
         const qsizetype bar = entry.indexOf(u'|');
@@ -555,7 +517,7 @@ bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed, c
 {
     const QFileInfo target(path);
     // Only the library's files beside a work file of ours, itself beside its target: never the user's.
-    if (!ownWorkName(target.fileName()) || !besideItsTarget(path, writing))
+    if (!IsOwnWorkName(target.fileName()) || !besideItsTarget(path, writing))
         return true;
     const QDir dir(target.absolutePath());
     bool gone = true;
@@ -589,7 +551,7 @@ QStringList removeStale(WorkList key, const QString &inFolder, PathOf pathOf, Re
             done.insert(entry);
             continue;
         }
-        if ((!inFolder.isEmpty() && canonicalOrAbsolute(QFileInfo(path).absolutePath()) != inFolder)
+        if ((!inFolder.isEmpty() && CanonicalOrAbsolute(QFileInfo(path).absolutePath()) != inFolder)
             || processRuns(entry.left(bar).toLongLong()))
             continue;
         if (remove(rest, removed))
@@ -605,7 +567,7 @@ QStringList removeStale(WorkList key, const QString &inFolder, PathOf pathOf, Re
 QString tempEntryPath(const QString &path)
 {
     const QFileInfo info(path);
-    return canonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
+    return CanonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
 }
 
 } // namespace
@@ -684,7 +646,7 @@ void ForgetPendingTempFiles(const QString &path)
 
 QStringList RemoveStalePendingFiles(const QString &folder, const QString &writing)
 {
-    const QString inFolder = folder.isEmpty() ? QString() : canonicalOrAbsolute(folder);
+    const QString inFolder = folder.isEmpty() ? QString() : CanonicalOrAbsolute(folder);
     QStringList removed =
         removeStale(WorkList::Pending, inFolder, pathOfEntry, [&](const QString &rest, QStringList &out) {
             return removeStaleEntry(rest, out, writing);
@@ -753,54 +715,6 @@ QString PendingWorkFolder::path() const
 QString PendingWorkFolder::filePath(const QString &name) const
 {
     return m_path + u'/' + name;
-}
-
-QString DeletedWorkFolderHolding(const QString &path)
-{
-    // Looked at by name: what lies in such a folder goes with it, registered or not.
-    QString folder = QFileInfo(canonicalOrAbsolute(path)).absolutePath();
-    for (;;) {
-        const QFileInfo info(folder);
-        const QString name = info.fileName();
-        if (ownWorkName(name) && (name.contains(u"-import-"_s) || targetlessFolderName(name)))
-            return folder;
-        const QString parent = info.absolutePath();
-        if (name.isEmpty() || parent == folder)
-            return QString();
-        folder = parent;
-    }
-}
-
-QString WorkFolderTarget(const QString &path)
-{
-    const QString folder = DeletedWorkFolderHolding(path);
-    const QString target = folder.isEmpty() ? QString() : targetOfWorkName(QFileInfo(folder).fileName());
-    return target.isEmpty() ? QString() : QFileInfo(folder).absolutePath() + u'/' + target;
-}
-
-QString NamedForUser(const QString &path)
-{
-    const QString folderTarget = WorkFolderTarget(path);
-    const QFileInfo info(folderTarget.isEmpty() ? path : folderTarget);
-    QString name = info.fileName();
-    // A work file of a work file names the file the outer one was made for.
-    for (int depth = 0; depth < 4; ++depth) {
-        const QString target = targetOfWorkName(name);
-        if (target.isEmpty())
-            break;
-        name = target;
-    }
-    if (folderTarget.isEmpty() && name == info.fileName())
-        return path;
-    return info.absolutePath() + u'/' + name;
-}
-
-QString DiscardedImportNote(const QString &target, bool targetExisted)
-{
-    if (!targetExisted)
-        return u"Deleting bad database"_s;
-    return u"Deleting bad database: the new database was removed; the existing adventure "_s + target
-           + u" is unchanged."_s;
 }
 
 } // namespace orvix::core

@@ -210,7 +210,7 @@ int KeyChangeSession::checkChangedCaNums()
 // An object's location 252 to 255 is a place, never a location: a location
 // moved there would be taken for that place. Nor does a location leave the
 // numbers its adventure's type holds, which every editor keeps to.
-bool KeyChangeSession::placeKeyRefused(const QVariant &key) const
+bool KeyChangeSession::locationKeyRefused(const QVariant &key) const
 {
     bool whole = false;
     const qint64 n = key.toLongLong(&whole);
@@ -238,7 +238,7 @@ int KeyChangeSession::checkChangedKeys()
     for (int i = 0; i < int(m_saved.size()); ++i) {
         m_rows->moveTo(i);
         const QVariant key = m_rows->value(m_table->keyColumn);
-        if (key.toLongLong() != m_saved[size_t(i)].key && placeKeyRefused(key))
+        if (key.toLongLong() != m_saved[size_t(i)].key && locationKeyRefused(key))
             return i;
     }
     return -1;
@@ -278,7 +278,7 @@ int KeyChangeSession::doUpdate()
     for (int i = 0; i < int(m_saved.size()); ++i) {
         m_rows->moveTo(i);
         const QVariant key = m_rows->value(m_table->keyColumn);
-        if (key.toLongLong() == m_saved[size_t(i)].key || placeKeyRefused(key))
+        if (key.toLongLong() == m_saved[size_t(i)].key || locationKeyRefused(key))
             continue;
         if (newKeyInUse(key)) {
             prompts().message(u"Already a record with a key of "_s + valueToText(key), QString());

@@ -100,8 +100,9 @@ private:
         qint64 rowId;
     };
     bool newKeyInUse(const QVariant &key) const;
-    // Whether `key` is a place's number given to a location, after its refusal.
-    bool placeKeyRefused(const QVariant &key) const;
+    // Whether `key` is refused for a location (a place's number 252-255, or
+    // outside the numbers its adventure type holds), after its refusal.
+    bool locationKeyRefused(const QVariant &key) const;
     void moveRow(int position);
 
     core::RecordsetPtr m_rows;

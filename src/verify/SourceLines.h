@@ -62,9 +62,9 @@ private:
         qint64 key = 0;
         bool operator==(const Cell &) const = default;
     };
-    friend size_t qHash(const Cell &cell, size_t seed) noexcept
+    friend size_t qHash(const Cell &cell, size_t base) noexcept
     {
-        return qHashMulti(seed, cell.table, cell.column, cell.key);
+        return qHashMulti(base, cell.table, cell.column, cell.key);
     }
     struct Noted
     {
