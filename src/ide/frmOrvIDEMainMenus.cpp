@@ -18,6 +18,7 @@
 #include "core/TableCatalogue.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "repair/KeyChange.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -221,7 +222,8 @@ void frmOrvIDEMain::ActivateMenus()
         if (entry.show)
             a->setVisible(true);
     }
-    if (cs.DuplicateKeysFound) {
+    // Key Change mends repeated keys, and a location Verify says to renumber.
+    if (cs.DuplicateKeysFound || repair::LocationNeedsKeyChange()) {
         m_actions.value(u"mnuUToolKeyChg"_s)->setEnabled(true);
         m_actions.value(u"mnuUToolKeyChg"_s)->setVisible(true);
     }

@@ -207,6 +207,16 @@ int KeyChangeSession::checkChangedCaNums()
     return -1;
 }
 
+bool LocationNeedsKeyChange()
+{
+    const int highest = adventure::HighestLocation(coreState().AdventureType);
+    return !sql::Db()
+                .scalar(u"SELECT 1 FROM Locations WHERE locnum BETWEEN 252 AND 255 OR locnum < 0 OR locnum > ? "
+                        u"LIMIT 1"_s,
+                        {highest})
+                .isNull();
+}
+
 // An object's location 252 to 255 is a place, never a location: a location
 // moved there would be taken for that place. Nor does a location leave the
 // numbers its adventure's type holds, which every editor keeps to.

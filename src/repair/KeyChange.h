@@ -27,6 +27,10 @@ struct KeyTable
 const KeyTable *FindKeyTable(const QString &tableName);
 // The dictionary's names of the tables that allow a key change, by table number.
 QStringList KeyChangeTableNames();
+// Whether a location of the open adventure has a number no location may
+// have (252 to 255, or outside its type's numbers): Verify says to renumber
+// it with Key Change, so Key Change is offered for it.
+bool LocationNeedsKeyChange();
 
 // What the selection window asks for.
 struct KeySelection

@@ -305,4 +305,23 @@ TEST_F(IdeWindow, DuplicateKeysOfferKeyChange)
     EXPECT_TRUE(core::databaseState().AdventureConnection->isOpen()); // the table is shown again
 }
 
+// A location numbered as a place (an older file, an import of an earlier
+// version): Verify says to renumber it with Key Change, which is offered
+// for it though no key repeats.
+TEST_F(IdeWindow, ALocationNumberedAsAPlaceOffersKeyChange)
+{
+    ide::frmOrvIDEMain w;
+    ASSERT_TRUE(w.Form_Load());
+    const QString path = tempPath(u"Place.tqx"_s);
+    newAdventure(w, path, u"ORV"_s);
+    core::AdventureConnection().execute(u"INSERT INTO Locations (locnum, locdesc) VALUES (253, 'A loft')"_s);
+    test::prompts().expectOpenFile(u"Open Existing Orvix Database"_s, path);
+    test::prompts().allowAnyMessage();
+    w.action(u"mnuFileLoadAdv"_s)->trigger();
+    test::prompts().allowAnyMessage(false);
+    EXPECT_FALSE(core::coreState().DuplicateKeysFound);
+    EXPECT_TRUE(w.action(u"mnuUToolKeyChg"_s)->isVisible());
+    EXPECT_TRUE(w.action(u"mnuUToolKeyChg"_s)->isEnabled());
+}
+
 } // namespace
