@@ -82,7 +82,7 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     WalkthroughSet set(newAdventure);
     if (beside)
         set.replayAll({});
-    QStringList replayed, other;
+    QStringList replayed, refused, other;
     const QString base = source.completeBaseName();
     for (const QString &walk : walks) {
         const QString name = u"  "_s + WalkthroughName(walk, base) + u": "_s;
@@ -99,6 +99,11 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
             other << name + outcome.error;
             continue;
         }
+        // Damaged, or no regular file: the window lists it refused, as here.
+        if (!outcome.error.isEmpty()) {
+            refused << name + outcome.error;
+            continue;
+        }
         replayed << name + outcome.summary();
         for (const Turn &t : outcome.turns)
             if (t.differs)
@@ -108,6 +113,10 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     QStringList out;
     if (!replayed.isEmpty())
         out << u"The walkthroughs beside "_s + source.fileName() + u", replayed on the new adventure:"_s << replayed;
+    if (!refused.isEmpty())
+        out << u"The walkthroughs beside "_s + source.fileName() + u" that are the new adventure's and cannot be "
+                                                                     u"replayed:"_s
+            << refused;
     if (!other.isEmpty())
         out << u"The walkthroughs beside "_s + source.fileName()
                    + u" that are another adventure's, not replayed on the new adventure:"_s

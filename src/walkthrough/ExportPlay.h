@@ -37,9 +37,10 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
 // the source (of its base name), as status lines; none when no walkthrough
 // stands there. Whose walkthrough each is follows the one rule of Tools >
 // Walkthroughs (WalkthroughSet on the new adventure): those the window lists
-// and replays on it are replayed ("  name: plays as recorded"); the others
-// (beside no file of the new adventure's name, or refused by IdentityRefusal)
-// are named as another adventure's and not replayed.
+// and replays on it are replayed ("  name: plays as recorded"), those it
+// refuses as damaged or no regular file are named so, and the others (beside
+// no file of the new adventure's name, or refused by IdentityRefusal) are
+// named as another adventure's and not replayed.
 QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure);
 
 // The part of an export's finishing line about its walkthroughs: "" when none

@@ -80,18 +80,21 @@ void ExpectEveryTurnNamed(const QString &status)
 // What an import of `source` into `adventure` says of the walkthroughs beside
 // the source, against Tools > Walkthroughs on the new adventure: each the
 // import says it replayed, the window replays and Accept keeps; each it names
-// another adventure's, the window does not replay. Every one is named once.
+// another adventure's, the window does not replay; each it says cannot be
+// replayed, the window lists refused. Every one is named once.
 void ExpectTheWindowsRule(const QString &status, const QString &source, const QString &adventure)
 {
     const QString file = QFileInfo(source).fileName();
     const QString replayedHead = u"The walkthroughs beside "_s + file + u", replayed on the new adventure:"_s;
+    const QString refusedHead =
+        u"The walkthroughs beside "_s + file + u" that are the new adventure's and cannot be replayed:"_s;
     const QString otherHead =
         u"The walkthroughs beside "_s + file + u" that are another adventure's, not replayed on the new adventure:"_s;
-    QStringList replayed, other;
+    QStringList replayed, refused, other;
     QStringList *now = nullptr;
     for (const QString &line : status.split(u"\r\n"_s)) {
-        if (line == replayedHead || line == otherHead) {
-            now = line == replayedHead ? &replayed : &other;
+        if (line == replayedHead || line == refusedHead || line == otherHead) {
+            now = line == replayedHead ? &replayed : line == refusedHead ? &refused : &other;
             continue;
         }
         if (now && line.startsWith(u"  "_s) && !line.startsWith(u"    "_s))
@@ -100,7 +103,7 @@ void ExpectTheWindowsRule(const QString &status, const QString &source, const QS
             now = nullptr;
     }
     const QStringList beside = walkthrough::WalkthroughsOf(source);
-    EXPECT_EQ(replayed.size() + other.size(), beside.size()) << status.toStdString();
+    EXPECT_EQ(replayed.size() + refused.size() + other.size(), beside.size()) << status.toStdString();
     walkthrough::WalkthroughSet set(adventure);
     set.replayAll({});
     for (std::size_t i = 0; i < set.entries().size(); ++i) {
@@ -113,6 +116,9 @@ void ExpectTheWindowsRule(const QString &status, const QString &source, const QS
             EXPECT_TRUE(e.outcome->error.isEmpty()) << e.outcome->error.toStdString();
             QString error;
             EXPECT_TRUE(set.accept(i, &error)) << error.toStdString();
+        } else if (refused.contains(e.name)) {
+            EXPECT_FALSE(e.outcome->error.isEmpty());
+            EXPECT_FALSE(e.outcome->otherAdventure);
         } else {
             EXPECT_TRUE(other.contains(e.name)) << status.toStdString();
             EXPECT_FALSE(e.outcome->error.isEmpty());
@@ -176,6 +182,8 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
         core::CloseDatabase();
         ASSERT_TRUE(QFile::copy(walkthrough::WalkthroughPath(game, u"round"_s),
                                 walkthrough::WalkthroughPath(target, u"round"_s)));
+        // And one the reader refuses: the new adventure's, but never replayed.
+        const QString broken = test::writeFile(walkthrough::WalkthroughPath(target, u"broken"_s), "LOOK\n\xff\n");
         test::RecordingReporter imported;
         const QString again =
             QFileInfo(target).absolutePath() + u'/' + QFileInfo(target).completeBaseName() + u".tqx"_s;
@@ -192,6 +200,9 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
             << imported.status.toStdString();
         EXPECT_EQ(imported.status.contains(u", replayed on the new adventure:\r\n  round: "_s), !brenn)
             << imported.status.toStdString();
+        EXPECT_TRUE(imported.status.contains(u" cannot be replayed:\r\n  broken: Line 2 of "_s))
+            << imported.status.toStdString();
+        QFile::remove(broken);
         QFile::remove(walkthrough::WalkthroughPath(target, u"round"_s));
         core::CloseDatabase();
     }
