@@ -114,8 +114,8 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     if (!replayed.isEmpty())
         out << u"The walkthroughs beside "_s + source.fileName() + u", replayed on the new adventure:"_s << replayed;
     if (!refused.isEmpty())
-        out << u"The walkthroughs beside "_s + source.fileName() + u" that are the new adventure's and cannot be "
-                                                                     u"replayed:"_s
+        out << u"The walkthroughs beside "_s + source.fileName()
+                   + u" that are the new adventure's and cannot be replayed:"_s
             << refused;
     if (!other.isEmpty())
         out << u"The walkthroughs beside "_s + source.fileName()
