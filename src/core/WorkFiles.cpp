@@ -278,6 +278,12 @@ void RecordPendingFile(const QString &path)
         recordIdentity(path, identity, false);
 }
 
+void RecordPendingFileAs(const QString &path, const QString &madeAt)
+{
+    if (const QString identity = identityOf(madeAt); !identity.isEmpty())
+        recordIdentity(path, identity, false);
+}
+
 int MakePendingFile(const QString &path)
 {
     const QFileInfo info(path);

@@ -28,6 +28,11 @@ void RecordPendingFile(const QString &path);
 // with errno. (Where the file system makes no unnamed files, it is named
 // first and recorded at once: a kill between the two leaves it.)
 int MakePendingFile(const QString &path);
+// Records for the registered work file `path`, before anything stands
+// there, the identity of the file at `madeAt`: one the program made that a
+// library is to rename onto `path` (libzip's own work file onto ours). A kill
+// just after that rename leaves a file the next start knows for the program's.
+void RecordPendingFileAs(const QString &path, const QString &madeAt);
 // What RecordPendingFile records of the file or folder at `path`
 // ("#device:inode@made"); empty when nothing stands there.
 QString FileIdentity(const QString &path);

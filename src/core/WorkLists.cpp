@@ -133,9 +133,16 @@ std::optional<QByteArray> listsKey(bool make)
     return key;
 }
 
-QByteArray signatureOf(const QByteArray &line, const QByteArray &key)
+// A line is signed with the name of the list it belongs to: copied into
+// another list, its signature is no longer right there, and nothing acts on
+// it (the lists read their entries differently: a pending file's line read
+// as a library's would delete the user's files). Lines of earlier versions,
+// signed without it, are no entry in any list: which list they came from is
+// not known, and what they name stays.
+QByteArray signatureOf(const QString &listPath, const QByteArray &line, const QByteArray &key)
 {
-    return QMessageAuthenticationCode::hash(line, key, QCryptographicHash::Sha256).toHex().left(kTagSize);
+    const QByteArray signedText = QFileInfo(listPath).fileName().toUtf8() + '\n' + line;
+    return QMessageAuthenticationCode::hash(signedText, key, QCryptographicHash::Sha256).toHex().left(kTagSize);
 }
 
 // A line holds one entry: its own line breaks (a file name may have them) and
@@ -184,7 +191,7 @@ QStringList readListFile(const QString &path)
         if (line.size() <= kTagSize + 1 || line.size() > kTagSize + 1 + kLongestEntry || line.at(kTagSize) != ' ')
             continue;
         const QByteArray body = line.mid(kTagSize + 1);
-        if (line.left(kTagSize) == signatureOf(body, *key))
+        if (line.left(kTagSize) == signatureOf(path, body, *key))
             entries.append(QString::fromUtf8(QByteArray::fromPercentEncoding(body)));
     }
     return entries;
@@ -226,7 +233,7 @@ bool writeListFile(const QString &path, const QStringList &entries, const QByteA
         QByteArray line = encodeEntry(entry);
         if (line.isEmpty() || line.size() > kLongestEntry)
             continue;
-        line = signatureOf(line, key) + ' ' + line;
+        line = signatureOf(path, line, key) + ' ' + line;
         total += line.size() + 1;
         lines.append(std::move(line));
     }

@@ -14,9 +14,9 @@ namespace orvix::core {
 // the list as the last program left it. (The settings are no place for them:
 // a program keeps its own copy of the settings and may take a copy read
 // while another program was writing for the file as it stands.) Each entry
-// is signed with a key of the user's programs kept beside them: a line that
-// no program wrote (by hand, by another tool) is no entry, and nothing acts
-// on it.
+// is signed with a key of the user's programs kept beside them and the name
+// of its list: a line that no program wrote (by hand, by another tool), or
+// that was written for another list, is no entry, and nothing acts on it.
 enum class WorkList {
     Pending,      // pending hidden files and folders: "pid|path"
     PendingTemps, // a library's temporary files: "pid|msecs|path"

@@ -130,8 +130,14 @@ void progressCallback(zip_t *, double, void *state)
     // libzip reports from the moment its own work file stands: recorded as
     // the program's at once, a kill leaves nothing the next start keeps, even
     // where the archive never came to be.
-    if (!s->work.libraryFileRecorded)
-        s->work.libraryFileRecorded = !core::RecordPendingTempFiles(s->work.path).isEmpty();
+    if (!s->work.libraryFileRecorded) {
+        const QStringList made = core::RecordPendingTempFiles(s->work.path);
+        s->work.libraryFileRecorded = !made.isEmpty();
+        // zip_close renames libzip's file onto ours: ours is recorded as that
+        // file from now, so a kill just after the rename leaves nothing either.
+        if (made.size() == 1)
+            core::RecordPendingFileAs(s->work.path, made.front());
+    }
     if (s->job.progress)
         s->job.progress();
 }

@@ -1,6 +1,10 @@
 #include "ExportPlay.h"
 
+#include "WalkthroughSet.h"
+
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,20 +72,55 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     const QStringList walks = WalkthroughsOf(sourcePath);
     if (walks.isEmpty())
         return {};
-    QStringList out{u"The walkthroughs beside "_s + QFileInfo(sourcePath).fileName()
-                    + u", replayed on the new adventure:"_s};
-    ReplayOptions options;
-    options.anyType = true;
-    options.anyAdventure = true;
-    const QString base = QFileInfo(sourcePath).completeBaseName();
+    const QFileInfo source(sourcePath);
+    const QFileInfo adventure(newAdventure);
+    // The walkthroughs beside the source are the new adventure's only when it
+    // stands in their folder under their base name: then they are the very
+    // files Tools > Walkthroughs lists, and its own replay judges them.
+    const bool beside = source.absolutePath() == adventure.absolutePath()
+                        && source.completeBaseName() == adventure.completeBaseName();
+    WalkthroughSet set(newAdventure);
+    if (beside)
+        set.replayAll({});
+    QStringList replayed, refused, other;
+    const QString base = source.completeBaseName();
     for (const QString &walk : walks) {
-        const ReplayOutcome outcome = ReplayFile(walk, newAdventure, options);
-        out << u"  "_s + WalkthroughName(walk, base) + u": "_s + outcome.summary();
+        const QString name = u"  "_s + WalkthroughName(walk, base) + u": "_s;
+        const auto entry = std::find_if(set.entries().begin(), set.entries().end(), [&](const auto &e) {
+            return QFileInfo(e.path).absoluteFilePath() == QFileInfo(walk).absoluteFilePath();
+        });
+        if (!beside || entry == set.entries().end() || !entry->outcome) {
+            other << name + u"it does not stand beside the new adventure "_s + adventure.fileName()
+                             + u" under its name."_s;
+            continue;
+        }
+        const ReplayOutcome &outcome = *entry->outcome;
+        if (outcome.otherAdventure) {
+            other << name + outcome.error;
+            continue;
+        }
+        // Damaged, or no regular file: the window lists it refused, as here.
+        if (!outcome.error.isEmpty()) {
+            refused << name + outcome.error;
+            continue;
+        }
+        replayed << name + outcome.summary();
         for (const Turn &t : outcome.turns)
             if (t.differs)
-                out << u"    turn "_s + QString::number(t.number) + u" ("_s + InputText(t) + u"): recorded "_s
-                           + Quoted(t.recorded) + u", now "_s + Quoted(t.present);
+                replayed << u"    turn "_s + QString::number(t.number) + u" ("_s + InputText(t) + u"): recorded "_s
+                                + Quoted(t.recorded) + u", now "_s + Quoted(t.present);
     }
+    QStringList out;
+    if (!replayed.isEmpty())
+        out << u"The walkthroughs beside "_s + source.fileName() + u", replayed on the new adventure:"_s << replayed;
+    if (!refused.isEmpty())
+        out << u"The walkthroughs beside "_s + source.fileName()
+                   + u" that are the new adventure's and cannot be replayed:"_s
+            << refused;
+    if (!other.isEmpty())
+        out << u"The walkthroughs beside "_s + source.fileName()
+                   + u" that are another adventure's, not replayed on the new adventure:"_s
+            << other;
     return out;
 }
 

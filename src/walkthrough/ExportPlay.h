@@ -34,8 +34,13 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
                                       const std::function<bool(int walk, int walks)> &going = {});
 
 // An import of `sourcePath` done into `newAdventure`: the walkthroughs beside
-// the source (of its base name) replayed on the new adventure, as status
-// lines ("  name: plays as recorded"); none when no walkthrough stands there.
+// the source (of its base name), as status lines; none when no walkthrough
+// stands there. Whose walkthrough each is follows the one rule of Tools >
+// Walkthroughs (WalkthroughSet on the new adventure): those the window lists
+// and replays on it are replayed ("  name: plays as recorded"), those it
+// refuses as damaged or no regular file are named so, and the others (beside
+// no file of the new adventure's name, or refused by IdentityRefusal) are
+// named as another adventure's and not replayed.
 QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure);
 
 // The part of an export's finishing line about its walkthroughs: "" when none

@@ -331,6 +331,7 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     const AdventureIdentity who = LoadedAdventure(adventurePath);
     if (!options.anyAdventure)
         out.error = IdentityRefusal(walk, who, options.anyType);
+    out.otherAdventure = !out.error.isEmpty();
     if (out.error.isEmpty())
         PlaySteps(walk, engine, host, recorder, options, who, out);
     engine.abort();

@@ -29,6 +29,9 @@ struct ReplayOutcome
 {
     QString error;          // why the walkthrough could not be replayed ("" when it was)
     bool cancelled = false; // the replay was cancelled: the turns are those played
+    // Refused as another adventure's walkthrough (IdentityRefusal, in error):
+    // of another adventure type, or of another adventure.
+    bool otherAdventure = false;
     std::vector<Turn> turns;
     Walkthrough present;    // the walkthrough with the present answers, for Accept
 

@@ -9,6 +9,7 @@
 #include "ide/ImportExportRun.h"
 #include "ide/frmSrcImport.h"
 #include "walkthrough/Replay.h"
+#include "walkthrough/WalkthroughSet.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,6 +77,60 @@ void ExpectEveryTurnNamed(const QString &status)
     }
 }
 
+// What an import of `source` into `adventure` says of the walkthroughs beside
+// the source, against Tools > Walkthroughs on the new adventure: each the
+// import says it replayed, the window replays and Accept keeps; each it names
+// another adventure's, the window does not replay; each it says cannot be
+// replayed, the window lists refused. Every one is named once.
+void ExpectTheWindowsRule(const QString &status, const QString &source, const QString &adventure)
+{
+    const QString file = QFileInfo(source).fileName();
+    const QString replayedHead = u"The walkthroughs beside "_s + file + u", replayed on the new adventure:"_s;
+    const QString refusedHead =
+        u"The walkthroughs beside "_s + file + u" that are the new adventure's and cannot be replayed:"_s;
+    const QString otherHead =
+        u"The walkthroughs beside "_s + file + u" that are another adventure's, not replayed on the new adventure:"_s;
+    QStringList replayed, refused, other;
+    QStringList *now = nullptr;
+    for (const QString &line : status.split(u"\r\n"_s)) {
+        if (line == replayedHead || line == refusedHead || line == otherHead) {
+            now = line == replayedHead ? &replayed : line == refusedHead ? &refused : &other;
+            continue;
+        }
+        if (now && line.startsWith(u"  "_s) && !line.startsWith(u"    "_s))
+            *now << line.mid(2, line.indexOf(u": "_s) - 2);
+        else if (!line.startsWith(u"    "_s))
+            now = nullptr;
+    }
+    const QStringList beside = walkthrough::WalkthroughsOf(source);
+    EXPECT_EQ(replayed.size() + refused.size() + other.size(), beside.size()) << status.toStdString();
+    walkthrough::WalkthroughSet set(adventure);
+    set.replayAll({});
+    for (std::size_t i = 0; i < set.entries().size(); ++i) {
+        const auto &e = set.entries()[i];
+        if (!beside.contains(e.path))
+            continue; // the new adventure's own, not beside the file imported
+        SCOPED_TRACE(e.name.toStdString());
+        ASSERT_TRUE(e.outcome);
+        if (replayed.contains(e.name)) {
+            EXPECT_TRUE(e.outcome->error.isEmpty()) << e.outcome->error.toStdString();
+            QString error;
+            EXPECT_TRUE(set.accept(i, &error)) << error.toStdString();
+        } else if (refused.contains(e.name)) {
+            EXPECT_FALSE(e.outcome->error.isEmpty());
+            EXPECT_FALSE(e.outcome->otherAdventure);
+        } else {
+            EXPECT_TRUE(other.contains(e.name)) << status.toStdString();
+            EXPECT_FALSE(e.outcome->error.isEmpty());
+        }
+    }
+    // Named the new adventure's only when the window lists it.
+    for (const QString &name : replayed)
+        EXPECT_TRUE(std::any_of(set.entries().begin(), set.entries().end(),
+                                [&](const auto &e) { return e.name == name; }))
+            << name.toStdString();
+}
+
 TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBack)
 {
     const struct
@@ -96,7 +151,10 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
         open(game);
         ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"round"_s, commands));
         open(game);
-        const QString target = tempPath(u"out/"_s + c.file);
+        QDir().mkpath(tempPath(u"out/"_s + c.type + c.format));
+        // Named as the adventure, as the export proposes.
+        const QString target =
+            tempPath(u"out/"_s + c.type + c.format + u'/' + c.type + c.format + u'.' + QFileInfo(c.file).suffix());
         test::RecordingReporter reporter;
         QString findings;
         const ide::RunOutcome exported = ide::ExportIt(c.format, target, reporter, [&](const QString &format) {
@@ -119,21 +177,62 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
                   unexplained);
         EXPECT_FALSE(unexplained) << status.toStdString();
 
-        // The file imported again, beside a copy of the walkthrough by its name.
+        // The file imported again beside itself, a copy of the walkthrough beside it by its name:
+        // the import replays it or names it another adventure's, as Tools > Walkthroughs does.
         core::CloseDatabase();
         ASSERT_TRUE(QFile::copy(walkthrough::WalkthroughPath(game, u"round"_s),
                                 walkthrough::WalkthroughPath(target, u"round"_s)));
+        // And one the reader refuses: the new adventure's, but never replayed.
+        const QString broken = test::writeFile(walkthrough::WalkthroughPath(target, u"broken"_s), "LOOK\n\xff\n");
         test::RecordingReporter imported;
-        const ide::RunOutcome again = ide::ImportIt(c.format == u"ACE"_s ? u"PCORV"_s : c.format, target,
-                                                    tempPath(u"games/Again"_s + c.type + c.format + u".tqx"_s),
-                                                    imported);
-        ASSERT_TRUE(again.done) << again.message.toStdString() << imported.status.toStdString();
-        EXPECT_TRUE(imported.status.contains(u"The walkthroughs beside "_s + c.file
-                                             + u", replayed on the new adventure:\r\n  round: "_s))
+        const QString again =
+            QFileInfo(target).absolutePath() + u'/' + QFileInfo(target).completeBaseName() + u".tqx"_s;
+        const ide::RunOutcome done =
+            ide::ImportIt(c.format == u"ACE"_s ? u"PCORV"_s : c.format, target, again, imported);
+        ASSERT_TRUE(done.done) << done.message.toStdString() << imported.status.toStdString();
+        ExpectTheWindowsRule(imported.status, target, again);
+        // A Brenn game's walkthrough is of a Brenn adventure, and the new one is an ORV adventure;
+        // the others are the new adventure's, of its name.
+        const bool brenn = c.type == u"Brenn"_s;
+        EXPECT_EQ(imported.status.contains(u"  round: The walkthrough is of a Brenn adventure, and this adventure "
+                                           u"is of the type ORV."_s),
+                  brenn)
             << imported.status.toStdString();
+        EXPECT_EQ(imported.status.contains(u", replayed on the new adventure:\r\n  round: "_s), !brenn)
+            << imported.status.toStdString();
+        EXPECT_TRUE(imported.status.contains(u" cannot be replayed:\r\n  broken: Line 2 of "_s))
+            << imported.status.toStdString();
+        QFile::remove(broken);
         QFile::remove(walkthrough::WalkthroughPath(target, u"round"_s));
         core::CloseDatabase();
     }
+}
+
+// An import kept in another folder than its file: the walkthroughs beside the
+// file are not the new adventure's (Tools > Walkthroughs does not list them),
+// and the import says so instead of replaying them.
+TEST_F(WalkthroughExport, AnImportElsewhereNamesTheWalkthroughsBesideItsFileAnotherAdventures)
+{
+    const QString game = create(u"ORV"_s, u"Elsewhere.tqx"_s);
+    open(game);
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"win"_s, "LOOK\nGET LAMP\nNORTH\n"));
+    open(game);
+    const QString target = tempPath(u"out/Elsewhere.sce"_s);
+    test::RecordingReporter reporter;
+    ASSERT_TRUE(ide::ExportIt(u"PCORV"_s, target, reporter, [](const QString &) { return true; }).done)
+        << reporter.status.toStdString();
+    core::CloseDatabase();
+    ASSERT_TRUE(QFile::copy(walkthrough::WalkthroughPath(game, u"win"_s), walkthrough::WalkthroughPath(target, u"win"_s)));
+    QDir().mkpath(tempPath(u"elsewhere"_s));
+    const QString again = tempPath(u"elsewhere/Elsewhere.tqx"_s);
+    test::RecordingReporter imported;
+    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, target, again, imported).done) << imported.status.toStdString();
+    EXPECT_FALSE(imported.status.contains(u"Elsewhere.sce, replayed on the new adventure:"_s))
+        << imported.status.toStdString();
+    EXPECT_TRUE(imported.status.contains(u"  win: it does not stand beside the new adventure Elsewhere.tqx"_s))
+        << imported.status.toStdString();
+    ExpectTheWindowsRule(imported.status, target, again);
+    core::CloseDatabase();
 }
 
 // Cancel pressed in the export window while the file is read back, or while

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <unistd.h>
@@ -180,6 +181,40 @@ TEST_F(ZipArchive, WhatAPackagingToANewNameKilledWhileWritingLeftGoesAtTheNextSt
 
     const QStringList removed = orvix::core::RemoveStalePendingFiles();
     EXPECT_EQ(removed, QStringList{folder + u'/' + left.at(0)});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(users).fileName()});
+    EXPECT_EQ(orvix::core::RemoveStalePendingFiles(), QStringList());
+}
+
+// libzip's last report comes once it has renamed its own work file onto the
+// archive's: a packaging killed there leaves that whole archive under the
+// work file's name. The program recorded it as libzip's file it made, so the
+// next start removes it; a file of the user's named like it stays.
+TEST_F(ZipArchive, APackagingKilledJustAfterLibzipsRenameLeavesNothingAfterTheNextStart)
+{
+    const QString folder = QFileInfo(tempPath(u"renamed"_s)).absoluteFilePath();
+    QDir().mkpath(folder);
+    const QString users = writeFile(folder + u"/.Pkg2.zip-Us3rs0.tmp"_s, "the user's");
+    static const QRegularExpression workName(u"^\\.Pkg2\\.zip-[A-Za-z0-9]{6}\\.tmp$"_s);
+    const auto left = [&] {
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QFileInfo(users).fileName());
+        return files;
+    };
+    ZipJob zip = job({u"a.txt"_s, u"sub/b.txt"_s}, folder + u"/Pkg2.zip"_s);
+    const orvix::test::KilledChild packer([&](const std::function<void()> &killHere) {
+        zip.progress = [&] {
+            const QStringList now = left();
+            if (now.size() == 1 && workName.match(now.at(0)).hasMatch())
+                killHere();
+        };
+        ZipFiles(zip);
+    });
+    ASSERT_TRUE(packer.killedThere());
+    ASSERT_EQ(left().size(), 1);
+    const QString archive = folder + u'/' + left().at(0);
+    ASSERT_TRUE(workName.match(left().at(0)).hasMatch()) << archive.toStdString();
+
+    EXPECT_EQ(orvix::core::RemoveStalePendingFiles(), QStringList{archive});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(users).fileName()});
     EXPECT_EQ(orvix::core::RemoveStalePendingFiles(), QStringList());
 }
