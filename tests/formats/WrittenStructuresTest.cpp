@@ -132,21 +132,25 @@ protected:
 // entry yet: every format writes it so that the call reads back.
 TEST_F(WrittenStructures, AnEmptyCalledProcessReadsBackAndPlays)
 {
-    for (const Format &format : Formats()) {
-        SCOPED_TRACE(format.name);
-        const QString game = create(u"ORV"_s, u"called-"_s + QString::fromLatin1(format.name) + u".tqx"_s);
-        exec(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (3, 'Checks the lamp')"_s);
-        addEntry(nextCanum(), 2, u"_"_s, u"_"_s, 255, 255, u"PROCESS 3"_s);
-        core::CloseDatabase();
-        open(game);
-        const QString back = round(format, 1);
-        if (back.isEmpty())
-            continue;
-        open(back);
-        EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcDesc WHERE PMsgNum = 3"_s).toInt(), 1);
-        EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE '%PROCESS 3%'"_s).toInt(), 1);
-        core::CloseDatabase();
-        expectPlaysAlike(game, back, {u"LOOK"_s, u"I"_s, u"N"_s});
+    int made = 0;
+    // Named by the author, or as the editor makes a new process: a blank.
+    for (const QString &description : {u"Checks the lamp"_s, u" "_s}) {
+        for (const Format &format : Formats()) {
+            SCOPED_TRACE(std::string(format.name) + ", described \"" + description.toStdString() + "\"");
+            const QString game = create(u"ORV"_s, u"called"_s + QString::number(++made) + u".tqx"_s);
+            exec(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (3, ?)"_s, {description});
+            addEntry(nextCanum(), 2, u"_"_s, u"_"_s, 255, 255, u"PROCESS 3"_s);
+            core::CloseDatabase();
+            open(game);
+            const QString back = round(format, made);
+            if (back.isEmpty())
+                continue;
+            open(back);
+            EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcDesc WHERE PMsgNum = 3"_s).toInt(), 1);
+            EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE CondActs LIKE '%PROCESS 3%'"_s).toInt(), 1);
+            core::CloseDatabase();
+            expectPlaysAlike(game, back, {u"LOOK"_s, u"I"_s, u"N"_s});
+        }
     }
 }
 
