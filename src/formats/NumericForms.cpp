@@ -3,6 +3,7 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TableCatalogue.h"
 
 #include <algorithm>
 
@@ -139,6 +140,11 @@ QString NumericForms::exits(const QString &numeric)
     for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
         text += word(u"0, 2"_s, tokens.at(i)) + u' ' + tokens.at(i + 1) + u' ';
     return text.trimmed();
+}
+
+bool TextTakesTags(int slot)
+{
+    return slot >= 0 && slot <= core::SlotCount && core::SlotCatalogue(slot).tagsAllowed;
 }
 
 } // namespace orvix::formats

@@ -15,6 +15,10 @@ namespace orvix::formats {
 QString Quoted(const QString &value);
 // The whole number `text` holds (blanks aside), or none.
 std::optional<int> WholeNumber(const QString &text);
+// True when the texts of table `slot` take mark-up tags: a TAB in one is
+// the tab tag, while one that takes none (a process's or a flag's
+// description) keeps its TAB as the editors stored it.
+bool TextTakesTags(int slot);
 
 // Why a numeric form names nothing; the reader names the line.
 struct NumericFormRefusal

@@ -184,12 +184,16 @@ QString ConvertCAs(const QString &text, const QHash<QString, int> &params)
         if (found == params.constEnd())
             throw OrvixError(u"Condact ("_s + core::QuotedStart(name) + u") is not known"_s);
         const int n = *found;
+        // A word parameter is a word, whatever place its letters spell.
+        const bool wordParameter = wordCondacts.contains(name.toUpper());
         for (int k = 1; k <= n && i + k < tokens.size(); ++k) {
             const QString &p = tokens.at(i + k);
             const QString up = p.toUpper();
             QString replacement = p;
-            if (up == u"_"_s)
-                replacement = wordCondacts.contains(name.toUpper()) ? p : u"252"_s;
+            if (wordParameter)
+                replacement = p;
+            else if (up == u"_"_s)
+                replacement = u"252"_s;
             else if (up == u"CARRIED"_s)
                 replacement = u"254"_s;
             else if (up == u"HERE"_s)

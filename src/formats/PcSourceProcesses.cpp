@@ -134,6 +134,7 @@ void SourceReader::process(QString &line)
         // A new process section is the layout, not a change worth a status line.
         if (line.startsWith(u"/PRO"_s)) {
             m_procNum = processNumber(FieldOf(f, 1));
+            m_highestSection = std::max(m_highestSection, m_procNum);
             p.inEntry = false;
             return;
         }
@@ -305,7 +306,9 @@ void SourceReader::closingSteps()
                    u"VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s,
                    {++base, e.w1, script, *e.n1, *scrip, e.numcas, e.condacts, numeric});
     }
-    const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
+    // A section without entries is a process all the same: an entry may call it.
+    const int highest =
+        std::max(m_highestSection, db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt());
     for (int n = 3; n <= highest; ++n)
         db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ' ')"_s, {n});
     completeSystemMessages();

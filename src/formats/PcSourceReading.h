@@ -194,6 +194,7 @@ private:
     int m_previousLineNumber = 0;
     QString m_textType;
     int m_procNum = 0;
+    int m_highestSection = 0; // the highest /PRO section, empty or not
     int m_bellCount = 0;
     // The text entry in progress: its lines as the source gives them.
     bool m_inEntry = false;

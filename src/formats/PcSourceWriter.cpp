@@ -9,6 +9,7 @@
 #include "adventure/CondActLookup.h"
 #include "adventure/CondActText.h"
 #include "adventure/StoredText.h"
+#include "adventure/SystemNumbers.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -94,6 +95,7 @@ private:
     QStringList m_lostEntries;  // entries the reader will not give back
     QStringList m_changedExits, m_changedObjects, m_changedEntries; // a word of theirs reads back as another
     QStringList m_wordLostEntries; // not written: a word of theirs reads back as no word of its kind
+    int m_highestCalled = 0; // the highest process a written entry calls
 };
 
 // The text without its tags, as the source can carry it: a TAB for the tab
@@ -418,10 +420,17 @@ void Writer::objects(const QString &objectOrder)
 void Writer::processes()
 {
     auto &db = AdventureConnection();
-    const int highest = std::max(
-        {0,
-         m_rules.processOf(db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt()),
-         m_rules.added.empty() ? 0 : m_rules.added.back().process});
+    // Every described process gets its section, entries or none: an entry
+    // may call it, and the reader knows a process by its section. (A game
+    // under the Brenn rules has its processes where its entries put them.)
+    const int described =
+        m_rules.active ? 0 : db.scalar(u"SELECT coalesce(max(PMsgNum), 0) FROM ProcDesc"_s).toInt();
+    const int highest = std::clamp(
+        std::max({described,
+                  m_rules.processOf(
+                      db.scalar(u"SELECT coalesce(max(estype), 0) FROM ProcessTables WHERE canum >= 0"_s).toInt()),
+                  m_rules.added.empty() ? 0 : m_rules.added.back().process}),
+        0, adventure::HighestProcessTable);
     // The entries one at a time, none held once written: a process of
     // many entries is never in memory whole beside its lines.
     int h = 0;
@@ -461,7 +470,9 @@ void Writer::processes()
                               entry({f->w1, f->w2, f->w1num, f->w2num, f->condacts, u"(new)"_s, f->process});
                       }
                   });
-    while (h < highest)
+    // A process called that holds no entry is written empty, as the
+    // processes before it are.
+    while (h < std::max(highest, m_highestCalled))
         closeProcess();
     writeAdded(256, 256);
     m_lines << DashLine << QString();
@@ -515,6 +526,7 @@ void Writer::entry(const std::vector<QVariant> &row)
         cut = cut || counts;
         return value.left(width - 1) + u' ';
     };
+    int calls = 0;
     for (qsizetype i = 0; i < tokens.size();) {
         const QString &name = tokens.at(i);
         const auto found = m_params.constFind(name.toUpper());
@@ -525,6 +537,9 @@ void Writer::entry(const std::vector<QVariant> &row)
             throw OrvixError(u"Entry "_s + number + u": the condact "_s + name + u" lacks parameters."_s);
         QString p1 = n >= 1 ? tokens.at(i + 1) : QString();
         const QString p2 = n >= 2 ? tokens.at(i + 2) : QString();
+        if (name.compare(u"PROCESS"_s, Qt::CaseInsensitive) == 0)
+            if (const int called = p1.toInt(); called <= adventure::HighestProcessTable)
+                calls = std::max(calls, called);
         // A word parameter, read back by its first five letters like the entry's words.
         const auto place = pcsource::WordParameterPlace(adventure::detail::RequiredWordType(name));
         if (n >= 1 && place && p1 != u"_"_s)
@@ -549,6 +564,7 @@ void Writer::entry(const std::vector<QVariant> &row)
     }
     for (const QString &line : std::as_const(lines))
         m_lines << line;
+    m_highestCalled = std::max(m_highestCalled, calls);
     if (cut)
         m_lostEntries << number + u" ("_s + row[0].toString() + u" "_s + row[1].toString() + u", a value too wide)"_s;
     else if (!changes.isEmpty() && !tokens.isEmpty())

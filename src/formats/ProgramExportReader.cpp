@@ -31,7 +31,6 @@
 #include <climits>
 #include <map>
 #include <memory>
-
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -439,7 +438,7 @@ void Reader::checkText(QString &text)
     // The old line break mark (DEL) is a line break the corrections mend.
     if (const auto control = adventure::ControlCharacterIn(QString(text).remove(core::coreState().strOldChr)))
         fail(adventure::ControlCharacterRefusal(*control));
-    if (text.contains(u'\t')) {
+    if (text.contains(u'\t') && TextTakesTags(m_table)) {
         text.replace(u'\t', adventure::TabTag());
         m_reporter.addToStatusCR(u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + adventure::TabNote());
     }

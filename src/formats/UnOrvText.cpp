@@ -1,5 +1,6 @@
 #include "UnOrvText.h"
 
+#include "adventure/StoredText.h"
 #include "core/CoreState.h"
 #include "core/LineReader.h"
 
@@ -88,7 +89,9 @@ QString UnOrvText(const QString &input, QString *problem)
         QString replacement;
         qsizetype length = token.size();
         if (token == u"{6}"_s) {
-            replacement = u"<TAB>"_s;
+            // The tab tag as every reader makes it of a TAB: a text written
+            // again reads back the same.
+            replacement = adventure::TabTag();
         } else if (token == u"{16}"_s || token == u"{17}"_s) {
             const QString name = token == u"{16}"_s ? u"INK"_s : u"PAPER"_s;
             const auto [n, taken] = braceParameter(text, end);

@@ -1,4 +1,5 @@
 #include "AdventureGenerator.h"
+#include "AdventureGeneratorParts.h"
 
 #include "adventure/CondActText.h"
 #include "adventure/LaidOutBreaks.h"
@@ -21,18 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::test {
 
+namespace generation {
+
 namespace {
-
-enum WordType { Verb = 0, Adverb = 1, Noun = 2, Adjective = 3, Preposition = 4, Conjugation = 5, Pronoun = 6 };
-const QString TypeNames[] = {u"Verb"_s,        u"Adverb"_s,      u"Noun"_s,   u"Adjective"_s,
-                             u"Preposition"_s, u"Conjugation"_s, u"Pronoun"_s};
-
-struct Word
-{
-    QString text;
-    int number = 0;
-    int type = 0;
-};
 
 // Words an author may well choose that are also the names of condacts and
 // drawing commands, by the type they are given.
@@ -46,62 +38,8 @@ const std::vector<std::pair<QString, int>> LookAlikes{
 const QString Plain = u"ABCDEFGHIJKLMNOPRSTUVWY"_s;
 const QString Accented = u"ÁÉÍÓÚÑÜÇÀÈÖÄ"_s;
 
-class Generator
-{
-public:
-    Generator(const QString &type, std::uint32_t seed)
-        : m_dice(seed)
-        , m_type(type)
-        , m_length(adventure::WordLengthOfType(type))
-    {
-        m_result.type = type;
-        m_result.seed = seed;
-    }
-    GeneratedAdventure run(const QString &path);
+} // namespace
 
-private:
-    core::Connection &db() { return core::AdventureConnection(); }
-    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
-    void exec(const QString &sql, const QVariantList &params = {}) { db().execute(sql, params); }
-    bool brenn() const { return m_type == u"Brenn"_s; }
-
-    void readWords();
-    QString newWordText(int longest);
-    bool addWord(const QString &text, int type, int number);
-    int freeNumber(int type);
-    void addWords();
-    QString sentence(int words);
-    QString markedUp(QString text, bool longAllowed = false);
-    QString text(int slot, int words, bool longAllowed = false);
-    void addMessages();
-    void addDescriptions();
-    void addLocations();
-    void addObjects();
-    void addEntries();
-    void dropUnportableEntries();
-    void addEntry(int process, const Word &w1, const Word &w2, const QString &text);
-    void addTurnShapes(SeededDice &dice);
-    void addListingShapes(SeededDice &dice);
-    void addExportShapes(SeededDice &dice);
-    void addSeveralTypes(SeededDice &dice);
-    QString condacts();
-    QString parameter(const std::vector<QVariant> &condact, int which);
-    void addPictures();
-    QString drawstring();
-    QString nextIo();
-    void addGlyphs();
-    std::vector<Word> wordsOf(int type) const;
-
-    SeededDice m_dice;
-    QString m_type;
-    int m_length;
-    GeneratedAdventure m_result;
-    std::vector<Word> m_words;
-    QSet<QString> m_keys;
-    std::vector<std::pair<int, int>> m_glyphs;
-    int m_ioTurn = 0;
-    std::vector<int> m_processes, m_messages, m_locations, m_newLocations, m_containers, m_flags, m_objects, m_pictures;
-};
 
 void Generator::readWords()
 {
@@ -746,56 +684,6 @@ void Generator::addGlyphs()
         m_glyphs.push_back({r[0].toInt(), r[1].toInt()});
 }
 
-// Words of two and three types, as authors make them (CHANCE a verb and a
-// preposition, LIGHT a verb and an adjective): a verb's text given the type
-// a word condition asks for, and now and then a third, each tested by its
-// condition. Only verbs no other word shares five letters with: a format
-// of five letters tells them apart.
-void Generator::addSeveralTypes(SeededDice &dice)
-{
-    const std::vector<Word> entryVerbs = wordsOf(Verb);
-    if (brenn() || m_messages.empty() || entryVerbs.empty())
-        return;
-    std::vector<Word> verbs;
-    for (const Word &v : entryVerbs)
-        if (std::count_if(m_words.begin(), m_words.end(), [&v](const Word &w) {
-                return adventure::SameWord(w.text, v.text, 5);
-            }) == 1)
-            verbs.push_back(v);
-    if (verbs.empty())
-        return;
-    const auto give = [&](const Word &verb, int type) {
-        int number = 0;
-        do
-            number = dice.between(type == Noun ? 60 : 20, 250);
-        while (std::any_of(m_words.begin(), m_words.end(),
-                           [&](const Word &w) { return w.type == type && w.number == number; }));
-        exec(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) "
-             u"VALUES ((SELECT max(vocindex) + 1 FROM Vocabulary), ?, ?, ?, ?)"_s,
-             {number, verb.text, type, TypeNames[type]});
-        m_words.push_back({verb.text, number, type});
-        ++m_result.wordsAdded;
-    };
-    const Word none{u"_"_s, 255, Noun};
-    const std::pair<QString, int> conditions[] = {{u"PREP"_s, Preposition}, {u"ADJECT1"_s, Adjective},
-                                                  {u"ADJECT2"_s, Adjective}, {u"ADVERB"_s, Adverb},
-                                                  {u"NOUN2"_s, Noun}};
-    for (const auto &[name, type] : conditions) {
-        if (!dice.chance(60))
-            continue;
-        const size_t at = size_t(dice.below(int(verbs.size())));
-        const Word verb = verbs[at];
-        verbs.erase(verbs.begin() + std::ptrdiff_t(at));
-        give(verb, type);
-        if (dice.chance(40))
-            give(verb, type == Adverb ? Preposition : Adverb);
-        addEntry(0, dice.pick(entryVerbs), none,
-                 name + u' ' + verb.text + u" MESSAGE "_s + QString::number(dice.pick(m_messages)) + u" DONE"_s);
-        if (verbs.empty())
-            break;
-    }
-}
-
 GeneratedAdventure Generator::run(const QString &path)
 {
     auto &cs = core::coreState();
@@ -828,6 +716,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addExportShapes(exportDice);
     SeededDice typesDice(m_result.seed ^ 0x3Bu);
     addSeveralTypes(typesDice);
+    SeededDice readBackDice(m_result.seed ^ 0x2Du);
+    addReadBackShapes(readBackDice);
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);
@@ -836,11 +726,11 @@ GeneratedAdventure Generator::run(const QString &path)
     return m_result;
 }
 
-} // namespace
+} // namespace generation
 
 GeneratedAdventure GenerateAdventure(const QString &type, std::uint32_t seed, const QString &path)
 {
-    return Generator(type, seed).run(path);
+    return generation::Generator(type, seed).run(path);
 }
 
 QStringList WordsOfOpenAdventure(int wordLength)

@@ -32,7 +32,7 @@ TEST(UnOrvText, ConvertsSpectrumCodesToMarkup)
         {u"&nbsp; &sp &"_s, u"&amp;nbsp; &amp;sp &amp;"_s},
         {u"a < b > c"_s, u"a &lt; b &gt; c"_s},
         {u"one^{7}two{13}three"_s, u"one"_s + NL + u"two"_s + NL + u"three"_s},
-        {u"{17}{5}x{6}y"_s, u"<PAPER=5>x<TAB>y"_s},
+        {u"{17}{5}x{6}y"_s, u"<PAPER=5>x<tab>y"_s}, // the tab tag as every reader spells it
         {u"{19}{1}b{19}{0}{20}{1}i{20}{0}{21}{1}o{21}{0}"_s,
          u"<BRIGHT>b</BRIGHT><INVERSE>i</INVERSE><OVER>o</OVER>"_s},
         {u""_s, u""_s},
@@ -61,7 +61,7 @@ TEST(UnOrvText, WriterProducesWhatTheReaderTakesBack)
         // Texts are written as stored: entities stay.
         {u"A &amp; B <FLASH>x</FLASH>"_s, u"A &amp; B {18}{1}x{18}{0}"_s},
         {u"It holds:&sp;"_s + NL + u"&gt; "_s, u"It holds:&sp;^{7}&gt; "_s},
-        {u"<INVERSE>i</INVERSE><OVER>o</OVER><TAB><#=127>"_s, u"{20}{1}i{20}{0}{21}{1}o{21}{0}{6}{127}"_s},
+        {u"<INVERSE>i</INVERSE><OVER>o</OVER><tab><#=127>"_s, u"{20}{1}i{20}{0}{21}{1}o{21}{0}{6}{127}"_s},
         {u"<CENTER>mid</CENTER> 1 &lt; 2"_s, u"mid 1 &lt; 2"_s},
         {u"raw\r\nbreak\nand\rmore"_s, u"raw^{7}break^{7}and^{7}more"_s},
         {u"{x} {123} <#=5>{"_s, u"{123}x} {123}123} {5}{123}"_s},
