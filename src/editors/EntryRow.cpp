@@ -1,5 +1,6 @@
 #include "EntryRow.h"
 
+#include "adventure/StoredText.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
@@ -87,7 +88,10 @@ void EntryRow::setValue(const QString &field, const QVariant &value)
 
 void EntryRow::setText(const QString &field, const QString &shown)
 {
-    setValue(field, core::NormalizeNewlines(shown));
+    // A typed letter Œ of a marked-up text is stored apart from the line
+    // break whose mark it is.
+    setValue(field, core::NormalizeNewlines(adventure::IsMarkedUpText(m_table, field) ? adventure::WithLetterOeAsTag(shown)
+                                                                                       : shown));
 }
 
 void EntryRow::store()
@@ -175,6 +179,11 @@ QString StoredToBox(const QString &stored)
 QString BoxToStored(const QString &boxText)
 {
     return core::NormalizeNewlines(boxText);
+}
+
+QString BoxToMarkedUp(const QString &boxText)
+{
+    return core::NormalizeNewlines(adventure::WithLetterOeAsTag(boxText));
 }
 
 QString BoxToCrLf(const QString &boxText)

@@ -83,6 +83,8 @@ QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags
     text = EscapeLoneBrackets(text);
     if (ace)
         text = tags ? ConvertACETags(text, *tags) : ConvertACETags(text);
+    // The letter Œ is stored apart from the line break whose mark it is.
+    text = adventure::WithLetterOeAsTag(text);
     text.replace(u"\r\n"_s, core::coreState().strCurChr);
     return text;
 }

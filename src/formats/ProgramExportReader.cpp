@@ -538,6 +538,10 @@ void Reader::run()
             const QString text = derived(field, value, name);
             setValue(name, text);
         } else if (f.code == 4) {
+            // The letter Œ of a marked-up text is stored apart from the line
+            // break whose mark it is (the writer writes a break as <CR>).
+            if (adventure::IsMarkedUpText(m_tableName, f.name))
+                value = adventure::WithLetterOeAsTag(value);
             value.replace(u"<CR>"_s, core::coreState().strCurChr);
             checkText(value);
         }
