@@ -193,6 +193,13 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         takeTextHeader(kind, section, line);
         return;
     }
+    // The character set and the pictures follow the system messages after
+    // their own line: one of their lines here, where the listing may end,
+    // shows that line is missing (a text line stands after its margin).
+    if (kind == TextKind::SystemMessages
+        && (line.startsWith(u"static char "_s) || (line.startsWith(u"There are "_s) && line.contains(u" graphics records."_s))))
+        throw ListingFault(m_lineNo, u"a line of the character set or the pictures among the system messages: the "_s
+                                     u"line \"User-defined graphics\" before it is missing."_s);
     if (section.headerLine == 0)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
