@@ -64,6 +64,13 @@ QString WithLetterOeAsTag(const QString &line)
     return out;
 }
 
+QString LinesAsStored(const QString &text, QStringView lineEnd, bool markedUp)
+{
+    QString out = markedUp ? WithLetterOeAsTag(text) : text;
+    out.replace(lineEnd.toString(), core::coreState().strCurChr);
+    return out;
+}
+
 bool IsMarkedUpText(QStringView table, QStringView column)
 {
     static const struct

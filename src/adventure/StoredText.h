@@ -44,6 +44,9 @@ QString LetterOeTag();
 // A line of a text as read from a file or typed, its every letter Œ the tag
 // (before its lines are joined with the stored mark).
 QString WithLetterOeAsTag(const QString &line);
+// `text` with each `lineEnd` the stored line-break mark; in a marked-up
+// text each letter Œ becomes its tag first, apart from the breaks.
+QString LinesAsStored(const QString &text, QStringView lineEnd, bool markedUp);
 // Whether `column` of `table` (names in any letter case) holds a marked-up
 // text: the descriptions, messages and the adventure's own texts.
 bool IsMarkedUpText(QStringView table, QStringView column);

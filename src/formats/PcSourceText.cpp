@@ -5,7 +5,6 @@
 #include "PcSourceNotation.h"
 
 #include "adventure/StoredText.h"
-#include "core/CoreState.h"
 
 #include <algorithm>
 
@@ -84,9 +83,7 @@ QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags
     if (ace)
         text = tags ? ConvertACETags(text, *tags) : ConvertACETags(text);
     // The letter Œ is stored apart from the line break whose mark it is.
-    text = adventure::WithLetterOeAsTag(text);
-    text.replace(u"\r\n"_s, core::coreState().strCurChr);
-    return text;
+    return adventure::LinesAsStored(text, u"\r\n", true);
 }
 
 } // namespace orvix::formats
