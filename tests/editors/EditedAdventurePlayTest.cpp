@@ -97,6 +97,22 @@ TEST_F(TypedLetterTest, ATypedLetterOeIsNoLineBreak)
     EXPECT_TRUE(shown.contains(u"The \u0152uvre of a master.\nA door."_s)) << shown.toStdString();
 }
 
+// A description that takes no tags cannot hold the letter apart from a
+// line break: typed there, it is refused, and the row keeps its text.
+TEST_F(TypedLetterTest, ATextWithoutTagsRefusesTheLetterOe)
+{
+    create(u"ORV"_s);
+    const QString before =
+        core::AdventureConnection().scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 0"_s).toString();
+    test::prompts().expectMessage(u"The letter \u0152 cannot be kept in this description"_s);
+    EntryRow row;
+    row.open(u"flags"_s, u"flgnum"_s, 0);
+    EXPECT_FALSE(StoreEntry(row, true, [&] { row.setText(u"flgdesc"_s, u"\u0152uvre count"_s); }));
+    test::prompts().verifyAllMet();
+    row.close();
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 0"_s).toString(), before);
+}
+
 // An ORV adventure keeps five letters of its words (EXAMI, NOTEB): the
 // entry editor takes its words typed in full, in its word boxes and in the
 // condacts, and the game plays the entry.
