@@ -1,5 +1,7 @@
 #include "StoredText.h"
 
+#include "core/CoreState.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
@@ -36,6 +38,60 @@ QString TabTag()
 QString TabNote()
 {
     return u"a TAB in the text is stored as the tag "_s + TabTag() + u" (the next tab stop)"_s;
+}
+
+QString PrintCommaTag()
+{
+    return u"<half>"_s;
+}
+
+QString WithPrintCommasAsBlanks(const QString &text)
+{
+    QString out = text;
+    out.replace(PrintCommaTag(), u" "_s, Qt::CaseInsensitive);
+    return out;
+}
+
+QString LetterOeTag()
+{
+    return u"<#=140>"_s;
+}
+
+QString WithLetterOeAsTag(const QString &line)
+{
+    QString out = line;
+    out.replace(QChar(core::StoredNewlineMark), LetterOeTag());
+    return out;
+}
+
+QString LinesAsStored(const QString &text, QStringView lineEnd, bool markedUp)
+{
+    QString out = markedUp ? WithLetterOeAsTag(text) : text;
+    out.replace(lineEnd.toString(), core::coreState().strCurChr);
+    return out;
+}
+
+bool IsMarkedUpText(QStringView table, QStringView column)
+{
+    static const struct
+    {
+        QStringView table, column;
+    } texts[] = {
+        {u"Locations", u"locdesc"},       {u"Locations", u"locshortdesc"}, {u"Messages", u"msgmsg"},
+        {u"Objects", u"objdesc"},         {u"SystemMessages", u"smsgmsg"}, {u"Adventure", u"advdesc"},
+        {u"Adventure", u"advcontactinfo"}, {u"Adventure", u"author"},
+    };
+    for (const auto &t : texts)
+        if (table.compare(t.table, Qt::CaseInsensitive) == 0 && column.compare(t.column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString WithLetterOe(const QString &line)
+{
+    QString out = line;
+    out.replace(LetterOeTag(), QString(QChar(core::StoredNewlineMark)));
+    return out;
 }
 
 } // namespace orvix::adventure

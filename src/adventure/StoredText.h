@@ -30,4 +30,28 @@ QString TabTag();
 // The status note of a line whose TABs became the tab tag.
 QString TabNote();
 
+// The tag of the print comma: the printer moves on to column 16, or to a new
+// line when the line is past it.
+QString PrintCommaTag();
+// `text` with each print comma tag (in any letter case) a blank, for a
+// format that cannot hold the tag: the words it parted stay apart.
+QString WithPrintCommasAsBlanks(const QString &text);
+
+// The letter Œ (Windows-1252 code 140) is the character of the stored
+// line-break mark, so a text stores the letter as the character code tag,
+// which the printer shows as the letter.
+QString LetterOeTag();
+// A line of a text as read from a file or typed, its every letter Œ the tag
+// (before its lines are joined with the stored mark).
+QString WithLetterOeAsTag(const QString &line);
+// `text` with each `lineEnd` the stored line-break mark; in a marked-up
+// text each letter Œ becomes its tag first, apart from the breaks.
+QString LinesAsStored(const QString &text, QStringView lineEnd, bool markedUp);
+// Whether `column` of `table` (names in any letter case) holds a marked-up
+// text: the descriptions, messages and the adventure's own texts.
+bool IsMarkedUpText(QStringView table, QStringView column);
+// A line of a stored text (no stored mark in it) with the tag of the letter
+// Œ the letter again, for a file that holds the letter.
+QString WithLetterOe(const QString &line);
+
 } // namespace orvix::adventure

@@ -1,5 +1,7 @@
 #include "EntryRow.h"
 
+#include "adventure/StoredText.h"
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
@@ -87,7 +89,14 @@ void EntryRow::setValue(const QString &field, const QVariant &value)
 
 void EntryRow::setText(const QString &field, const QString &shown)
 {
-    setValue(field, core::NormalizeNewlines(shown));
+    // A typed letter Œ is stored apart from the line break whose mark it
+    // is: as its tag where the text takes tags, and refused elsewhere.
+    const bool markedUp = adventure::IsMarkedUpText(m_table, field);
+    if (!markedUp && shown.contains(QChar(core::StoredNewlineMark)))
+        throw core::OrvixError(u"The letter \u0152 cannot be kept in this description: its character is the "_s
+                               u"program's line-break mark. Messages and the descriptions of locations and objects "_s
+                               u"hold it."_s);
+    setValue(field, core::NormalizeNewlines(markedUp ? adventure::WithLetterOeAsTag(shown) : shown));
 }
 
 void EntryRow::store()
@@ -175,6 +184,11 @@ QString StoredToBox(const QString &stored)
 QString BoxToStored(const QString &boxText)
 {
     return core::NormalizeNewlines(boxText);
+}
+
+QString BoxToMarkedUp(const QString &boxText)
+{
+    return core::NormalizeNewlines(adventure::WithLetterOeAsTag(boxText));
 }
 
 QString BoxToCrLf(const QString &boxText)

@@ -79,6 +79,8 @@ bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)
 QString StoredToBox(const QString &stored);
 // The text to store for a box's text: every line end becomes the stored mark.
 QString BoxToStored(const QString &boxText);
+// The same for a marked-up text, whose letter Œ is stored as its tag.
+QString BoxToMarkedUp(const QString &boxText);
 // A box's text with its line breaks as CR LF, as the editing logic keeps texts.
 QString BoxToCrLf(const QString &boxText);
 

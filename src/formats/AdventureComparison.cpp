@@ -3,6 +3,7 @@
 #include "TableComparison.h"
 #include "WordTextComparison.h"
 
+#include "adventure/StoredText.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/LineReader.h"
@@ -129,15 +130,26 @@ QHash<QString, int> TagCounts(const QString &text, QHash<QString, QString> *spel
     return counts;
 }
 
+// The print comma's tag, which a writer that cannot hold it writes as a
+// blank: the words it parts stay apart.
+bool IsPrintComma(const QString &lowerName)
+{
+    return u'<' + lowerName + u'>' == adventure::PrintCommaTag();
+}
+
+// `text` without the tags of `lowerNames`, the print comma's a blank.
 QString WithoutTags(const QString &text, const QStringList &lowerNames)
 {
     QString out;
     qsizetype from = 0;
     for (auto it = TagPattern().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (!lowerNames.contains(m.captured(2).toLower()))
+        const QString name = m.captured(2).toLower();
+        if (!lowerNames.contains(name))
             continue;
         out += QStringView(text).sliced(from, m.capturedStart() - from);
+        if (IsPrintComma(name))
+            out += u' ';
         from = m.capturedEnd();
     }
     out += QStringView(text).sliced(from);
@@ -190,7 +202,9 @@ void CompareText(AdventureDifferences &out, const QString &item, const TextPlace
     for (const QString &name : std::as_const(names)) {
         if (after.value(name) < before.value(name)) {
             lost << name;
-            out.add(u"texts lose their <"_s + spelling.value(name) + u"> tag"_s, item,
+            out.add(u"texts lose their <"_s + spelling.value(name)
+                        + (IsPrintComma(name) ? u"> tag (the print comma), a blank in its place"_s : u"> tag"_s),
+                    item,
                     {place.change(writtenText, WithoutTags(a, {name}))});
         }
     }

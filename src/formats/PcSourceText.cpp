@@ -5,7 +5,6 @@
 #include "PcSourceNotation.h"
 
 #include "adventure/StoredText.h"
-#include "core/CoreState.h"
 
 #include <algorithm>
 
@@ -83,8 +82,8 @@ QString PcSourceText(const QStringList &lines, bool ace, const AceTagTable *tags
     text = EscapeLoneBrackets(text);
     if (ace)
         text = tags ? ConvertACETags(text, *tags) : ConvertACETags(text);
-    text.replace(u"\r\n"_s, core::coreState().strCurChr);
-    return text;
+    // The letter Œ is stored apart from the line break whose mark it is.
+    return adventure::LinesAsStored(text, u"\r\n", true);
 }
 
 } // namespace orvix::formats

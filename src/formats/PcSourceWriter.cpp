@@ -99,17 +99,25 @@ private:
 };
 
 // The text without its tags, as the source can carry it: a TAB for the tab
-// tag (the reader's form of a TAB), the other tags dropped.
+// tag (the reader's form of a TAB), a blank for the print comma's (the
+// words it parts stay apart), the tag of the letter Œ kept (written as the
+// letter line by line), the other tags dropped.
 QString WithoutTags(const QString &stored)
 {
-    QString text = stored;
+    QString text = adventure::WithPrintCommasAsBlanks(stored);
     text.replace(adventure::TabTag(), u"\t"_s, Qt::CaseInsensitive);
-    for (;;) {
-        const qsizetype open = text.indexOf(u'<');
+    const QString oe = adventure::LetterOeTag();
+    for (qsizetype from = 0;;) {
+        const qsizetype open = text.indexOf(u'<', from);
         const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
         if (close < 0)
             break;
+        if (QStringView(text).sliced(open, close - open + 1) == oe) {
+            from = close + 1;
+            continue;
+        }
         text.remove(open, close - open + 1);
+        from = open;
     }
     return text;
 }
@@ -207,7 +215,7 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
     const QChar comment = asComments ? QChar() : u';';
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         QChar unwritable;
-        const QString plain = SourceTextLine(paragraphs.at(i), comment, &unwritable);
+        const QString plain = SourceTextLine(adventure::WithLetterOe(paragraphs.at(i)), comment, &unwritable);
         if (!unwritable.isNull()) {
             m_leftOutTexts << what + u" (\""_s + unwritable + u"\")"_s;
             return;

@@ -95,8 +95,8 @@ private:
     void checkDrawstrings() const;
     // Refuses a gap in the numbers of the rows the engine plays only without one, at the number after it.
     void checkNumberGaps() const;
-    // Refuses a text with a control character; a TAB becomes the tab tag, named.
-    void checkText(QString &text);
+    // Stores a text (<CR> a break, its letter Œ apart); refuses a control character; a TAB is the tab tag, named.
+    void storeText(const QString &field, QString &text);
     // Refuses a setting of the Adventure row outside what it may hold.
     void checkSetting(const QString &field, const QString &value) const;
     void store();
@@ -433,8 +433,9 @@ void Reader::checkValue(const QString &field, const QString &value)
         m_drawstringLines.insert(m_key, m_stream.lineNumber());
 }
 
-void Reader::checkText(QString &text)
+void Reader::storeText(const QString &field, QString &text)
 {
+    text = adventure::LinesAsStored(text, u"<CR>", adventure::IsMarkedUpText(m_tableName, field));
     // The old line break mark (DEL) is a line break the corrections mend.
     if (const auto control = adventure::ControlCharacterIn(QString(text).remove(core::coreState().strOldChr)))
         fail(adventure::ControlCharacterRefusal(*control));
@@ -537,8 +538,7 @@ void Reader::run()
             const QString text = derived(field, value, name);
             setValue(name, text);
         } else if (f.code == 4) {
-            value.replace(u"<CR>"_s, core::coreState().strCurChr);
-            checkText(value);
+            storeText(f.name, value);
         }
         // An entry number past the column's limit is refused once its row
         // names the entry (store); the column could not even hold it.

@@ -57,7 +57,10 @@ QString UnOrvText(const QString &input)
 
 QString UnOrvText(const QString &input, QString *problem)
 {
+    // The letter Œ is the character code 140, as the writer writes it: its
+    // character is the stored line-break mark.
     QString text = input;
+    text.replace(QChar(core::StoredNewlineMark), u"{140}"_s);
     // A code's number is read whole: {07} is the code {7}.
     static const QRegularExpression padded(u"\\{0+(?=[0-9])"_s);
     text.replace(padded, u"{"_s);
@@ -157,7 +160,8 @@ QString codeOfTag(const QString &tag)
 
 QString OrvTextFromStored(const QString &stored)
 {
-    QString text = stored;
+    // The extract has no print comma: a blank keeps apart the words it parts.
+    QString text = adventure::WithPrintCommasAsBlanks(stored);
     text.replace(u"{"_s, u"{123}"_s);
     qsizetype from = 0;
     for (;;) {

@@ -165,8 +165,15 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
             throw;
         throwPartLine();
     }
-    // A whole listing reaches its character set; one that stops before, or
-    // whose last line stops partway, was cut short and is refused whole.
+    // A listing may end after its system messages, its last line whole: the
+    // character set and the pictures may be left out.
+    if (m_state == 11 && !m_stream->endsMidLine()) {
+        endAfterSystemMessages();
+        m_state = 13;
+    }
+    // A whole listing reaches its character set or ends after its system
+    // messages; one that stops before, or whose last line stops partway, was
+    // cut short and is refused whole.
     if (m_state < 13)
         cutShort();
     // A listing may end with its character set: a game without pictures.

@@ -124,6 +124,9 @@ private:
     void LoadObjLoc(const QString &line);
     void LoadObjWord(const QString &line);
     bool endsWithoutSystemMessages(const QString &line);
+    // At the listing's end in its system messages: the last entry written
+    // and the entries counted, or the listing refused as cut short.
+    void endAfterSystemMessages();
     int countOnLine(const QString &line, const QString &before, const QString &after);
 
     // Character set and pictures.

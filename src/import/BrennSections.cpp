@@ -193,6 +193,13 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         takeTextHeader(kind, section, line);
         return;
     }
+    // The character set and the pictures follow the system messages after
+    // their own line: one of their lines here, where the listing may end,
+    // shows that line is missing (a text line stands after its margin).
+    if (kind == TextKind::SystemMessages
+        && (line.startsWith(u"static char "_s) || (line.startsWith(u"There are "_s) && line.contains(u" graphics records."_s))))
+        throw ListingFault(m_lineNo, u"a line of the character set or the pictures among the system messages: the "_s
+                                     u"line \"User-defined graphics\" before it is missing."_s);
     if (section.headerLine == 0)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
                                          u"the header it belongs to is missing."_s);
@@ -210,8 +217,9 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
     if (line.contains(u'\t'))
         warn(adventure::TabNote() + u"."_s); // the entry's text makes it the tag
     // A blank at the end of a line is the text's, as the game printed it
-    // ("You have scored " before the score).
-    section.text += line + core::coreState().strCurChr;
+    // ("You have scored " before the score). The letter Œ is stored apart
+    // from the line break whose mark it is.
+    section.text += adventure::WithLetterOeAsTag(line) + core::coreState().strCurChr;
     section.textLines.push_back(m_lineNo);
 }
 
@@ -531,6 +539,21 @@ bool BrennListingReader::endsWithoutSystemMessages(const QString &line)
     m_refeed = false;
     m_reporter.AddToStatusCR(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s);
     return true;
+}
+
+void BrennListingReader::endAfterSystemMessages()
+{
+    TextSection &section = m_systemMessages;
+    if (section.headerLine > 0)
+        writeTextEntry(TextKind::SystemMessages, section);
+    const int held = int(section.headers.size());
+    if (section.announced >= 0 && held != section.announced)
+        cutShort(u"the rest of it (line "_s + QString::number(section.announcedLine) + u" announces "_s
+                 + QString::number(section.announced) + u" system messages, and it holds "_s + QString::number(held)
+                 + u")"_s);
+    m_reporter.AddToStatus(RuleOf(int(TextKind::SystemMessages)).status);
+    m_reporter.AddToStatusCR(u"The listing ends after its system messages: the character set of a new Brenn "_s
+                             u"adventure is taken."_s);
 }
 
 void BrennListingReader::LoadObjLoc(const QString &line)

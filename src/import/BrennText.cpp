@@ -2,6 +2,7 @@
 
 #include "ListingText.h"
 
+#include "adventure/StoredText.h"
 #include "core/CoreState.h"
 #include "repair/VersionText.h"
 
@@ -245,7 +246,7 @@ QString Plain(const std::vector<Unit> &units, const QString &mark)
         case Unit::Char:
         case Unit::Blank: AppendChar(out, u); break;
         case Unit::Tag: out += u.stored; break;
-        case Unit::Tab: out += u"<TAB>"_s; break;
+        case Unit::Tab: out += adventure::PrintCommaTag(); break;
         case Unit::Break: out += mark; break;
         }
     }
@@ -289,7 +290,7 @@ QString LaidOut(const std::vector<Unit> &units, const QString &mark, std::vector
         }
         case Unit::Tab:
             if (column < TabColumn) {
-                out += u"<TAB>"_s;
+                out += adventure::PrintCommaTag();
                 column = TabColumn;
             } else {
                 newLine(false);

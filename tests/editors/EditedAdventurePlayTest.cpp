@@ -68,6 +68,51 @@ TEST_P(EditedAdventurePlayTest, ANewExitLeadsToTheNewLocationAndItsObject)
 
 INSTANTIATE_TEST_SUITE_P(EachType, EditedAdventurePlayTest, ::testing::Values("ORV", "Brenn", "Orvix"));
 
+// The letter Œ typed in a description is stored apart from the line break
+// whose mark is the same character, and the game shows the letter.
+using TypedLetterTest = test::EditingTest;
+
+TEST_F(TypedLetterTest, ATypedLetterOeIsNoLineBreak)
+{
+    create(u"ORV"_s);
+    {
+        EntryRow row;
+        LocationEditing gallery(row);
+        gallery.load(0);
+        gallery.description = u"A gallery. The \u0152uvre of a master.\r\nA door."_s;
+        gallery.changed = true;
+        ASSERT_TRUE(gallery.update());
+    }
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString().toStdString(),
+              (u"A gallery. The <#=140>uvre of a master."_s + QChar(core::StoredNewlineMark) + u"A door."_s)
+                  .toStdString());
+    const QString path = core::databaseState().DatabasePath;
+    core::CloseDatabase();
+    test::PlayHarness harness;
+    core::databaseState().DatabasePath = path;
+    core::databaseState().DatabasePassword = core::DerivedPassword(path);
+    ASSERT_TRUE(harness.engine.start());
+    harness.host.runWaits();
+    const QString shown = harness.output();
+    EXPECT_TRUE(shown.contains(u"The \u0152uvre of a master.\nA door."_s)) << shown.toStdString();
+}
+
+// A description that takes no tags cannot hold the letter apart from a
+// line break: typed there, it is refused, and the row keeps its text.
+TEST_F(TypedLetterTest, ATextWithoutTagsRefusesTheLetterOe)
+{
+    create(u"ORV"_s);
+    const QString before =
+        core::AdventureConnection().scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 0"_s).toString();
+    test::prompts().expectMessage(u"The letter \u0152 cannot be kept in this description"_s);
+    EntryRow row;
+    row.open(u"flags"_s, u"flgnum"_s, 0);
+    EXPECT_FALSE(StoreEntry(row, true, [&] { row.setText(u"flgdesc"_s, u"\u0152uvre count"_s); }));
+    test::prompts().verifyAllMet();
+    row.close();
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 0"_s).toString(), before);
+}
+
 // An ORV adventure keeps five letters of its words (EXAMI, NOTEB): the
 // entry editor takes its words typed in full, in its word boxes and in the
 // condacts, and the game plays the entry.

@@ -105,6 +105,10 @@ std::vector<Case> Cases()
         {"the program's hard blank", {u"It holds:&sp;"_s, u"&sp;&sp;two"_s}, u"It holds:"_s, {}},
         {"every Windows-1252 letter", {Cp1252Letters(), u"You are in a bl\u00e5b\u00e6r lane."_s},
          u"\u20ac"_s, {}},
+        // The letter Œ is stored as its character code, apart from the line
+        // break whose mark is the same character.
+        {"the letter \u0152 beside a line break", {u"The <#=140>uvre"_s + Mark() + u"of a master."_s},
+         u"The \u0152uvre\nof a master."_s, {}},
         {"texts that read as a section's header", {u"RESPONSE TABLE"_s, u"-"_s, u"PROCESS   1"_s}, {}, {}},
         {"a text that is the end mark", {u"; /END"_s, u"after it"_s}, {}, pcNames},
         // A source's text line cannot begin with "/": it is written after a blank, named.

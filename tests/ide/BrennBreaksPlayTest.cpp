@@ -181,8 +181,9 @@ TEST_F(BrennRulesPlay, AListingJoinsOnlyTheBreaksItsLayoutMade)
 {
     const QString lines = Welcome + u"|which I wrote; in a listing.|Bye."_s;
     const QString lantern = u"You strike a match and the lantern flares into life."_s;
+    // No format of the Orv rules holds the print comma: a blank parts its words.
     for (const auto &[version, comma] : {std::pair{u"0.8.2"_s, u"This line is 32 characters long.|comma word."_s},
-                                         std::pair{u"0.8.3"_s, u"This line is 32 characters long.<TAB>comma word."_s}}) {
+                                         std::pair{u"0.8.3"_s, u"This line is 32 characters long. comma word."_s}}) {
         SCOPED_TRACE(version.toStdString());
         const QString game = imported(BreaksListing(version), u"breaks"_s + version.right(1));
         ASSERT_TRUE(ide::OpenAdventure(game).ok);
@@ -216,6 +217,53 @@ TEST_F(BrennRulesPlay, AListingJoinsOnlyTheBreaksItsLayoutMade)
         EXPECT_EQ(Listed(again.report, JoinedLine), (QStringList{u"Message 0"_s, u"Message 1"_s}))
             << again.report.toStdString();
     }
+}
+
+// The print comma through the formats of the Orv rules, none of which holds
+// it: a blank keeps apart the words it parted, the new line it began past
+// column 16 stays, the report names each text, and the read-back plays as
+// the report says; the program's own file keeps the tag.
+TEST_F(BrennRulesPlay, APrintCommaLeavesItsWordsApartInEveryFormat)
+{
+    test::Listing l;
+    test::Entries response;
+    for (const auto &[word, message] : {std::pair{u"KEYS"_s, 0}, std::pair{u"UP"_s, 1}})
+        response.add(word, u"_"_s, {u"MESSAGE "_s + QString::number(message), u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A lamp."_s};
+    l.nouns = {u"LAMP"_s};
+    l.starts = {0};
+    l.locations = {u"A cloakroom."_s};
+    l.connections = {QString()};
+    l.messages = {u"Keys<,>Lamp"_s, u"Up<,>Down<,>Left"_s};
+    l.words = {{u"KEYS"_s, 20}, {u"UP"_s, 21}, {u"LAMP"_s, 50}};
+    const QString game = imported(l.text(), u"comma"_s);
+    ASSERT_TRUE(ide::OpenAdventure(game).ok);
+    const QStringList stored = MessageTexts();
+    core::CloseDatabase();
+    ASSERT_EQ(stored, (QStringList{u"Keys<half>Lamp"_s, u"Up<half>Down|Left"_s}));
+    const QStringList commands{u"keys"_s, u"up"_s};
+    for (const auto &[format, extension, readAs] : OrvFormats) {
+        SCOPED_TRACE(format.toStdString());
+        const ReadBack back = readBack(game, format, u"comma"_s + extension, readAs);
+        ASSERT_TRUE(ide::OpenAdventure(back.path).ok);
+        EXPECT_EQ(MessageTexts(), (QStringList{u"Keys Lamp"_s, u"Up Down|Left"_s}));
+        core::CloseDatabase();
+        EXPECT_TRUE(back.report.contains(u"<half> tag (the print comma), a blank in its place"_s))
+            << back.report.toStdString();
+        const test::PlayComparison compared = test::ComparePlay(game, back.path, commands, back.causes, back.report);
+        EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
+        const walkthrough::ReplayOutcome played = walkthrough::Replay(Typed(commands), back.path);
+        ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        ASSERT_EQ(played.turns.size(), size_t(commands.size() + 1));
+        EXPECT_TRUE(played.turns.at(1).present.contains(u"Keys Lamp"_s)) << played.turns.at(1).present.toStdString();
+        EXPECT_TRUE(played.turns.at(2).present.contains(u"Up Down\nLeft"_s))
+            << played.turns.at(2).present.toStdString();
+    }
+    const ReadBack own = readBack(game, u"Orvix"_s, u"comma.ext"_s);
+    ASSERT_TRUE(ide::OpenAdventure(own.path).ok);
+    EXPECT_EQ(MessageTexts(), stored);
+    core::CloseDatabase();
 }
 
 // A text edited after import holds the author's breaks only: the break the

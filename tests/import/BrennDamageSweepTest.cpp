@@ -307,6 +307,18 @@ TEST_P(BrennDamageSweep, EachLineDamagedIsRefusedOrTheSameGame)
             const Dump read = takeImported();
             if (Unseen(damage, lines, kinds, size_t(at)))
                 continue;
+            // A listing may end after its system messages: cut there, it is
+            // the same game's texts on a new adventure's character set,
+            // without pictures (nor the words and entries that show them),
+            // and the status says so.
+            if (damage == Damage::Cut && lines.value(at + 1) == u"User-defined graphics"_s) {
+                EXPECT_TRUE(log.text.contains(u"The listing ends after its system messages"_s)) << log.text.toStdString();
+                for (const char *table : {"messages", "systemmessages", "locations", "objects"})
+                    EXPECT_EQ(read.count(QString::fromLatin1(table)) ? read.at(QString::fromLatin1(table)) : QStringList(),
+                              game.count(QString::fromLatin1(table)) ? game.at(QString::fromLatin1(table)) : QStringList())
+                        << table;
+                continue;
+            }
             // A line that repeats the one before may be meant: it is read and
             // named in the status (the whole listing draws no warning).
             if (damage == Damage::Double && !result.warnings.isEmpty()

@@ -73,7 +73,7 @@ TEST_F(BrennImport, FixtureFillsEveryTable)
               (QStringList{u"0|You are in a dark cave. A passag"_s + Mark + u"e leads north.|N 1|2 1|2"_s,
                            u"1|A narrow passage."_s + Mark + u"Light comes from the south.|S 0|3 0|2"_s}));
     EXPECT_EQ(Column(u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s),
-              (QStringList{u"0|Nothing happens."_s, u"1|<#=127> <#=65>BC &lt;x"_s, u"2|Two<TAB>cols   x"_s}));
+              (QStringList{u"0|Nothing happens."_s, u"1|<#=127> <#=65>BC &lt;x"_s, u"2|Two<half>cols   x"_s}));
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum < 3 ORDER BY smsgnum"_s),
               (QStringList{u"0|It is too dark to see."_s, u"1|I can also see:"_s, u"2|System text number 2."_s}));
     EXPECT_EQ(Column(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum >= 21 ORDER BY smsgnum"_s),

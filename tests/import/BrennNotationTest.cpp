@@ -67,6 +67,7 @@ struct GameListing
     QString workshop = u"You are in a workshop."_s;
     std::optional<QStringList> systemMessages = RealSystemMessages;
     bool objectWords = true;
+    bool characterSet = true; // and the pictures after it
 
     QByteArray text(const QByteArray &fixture) const
     {
@@ -106,6 +107,8 @@ struct GameListing
             out += u"0000: Object   0 named LANT\r\n0001: Object   1 named KEY\r\n"_s;
         if (systemMessages)
             section(u"System message"_s, u"System messages"_s, *systemMessages);
+        if (!characterSet)
+            return out.toUtf8();
         return out.toUtf8() + fixture.mid(fixture.indexOf("User-defined graphics"));
     }
 };
@@ -196,6 +199,8 @@ TEST_F(BrennNotation, TextsKeepEveryCharacterTheListingNames)
          u"<BRIGHT>Bold</BRIGHT> and <FLASH>bright</FLASH>."_s + QChar(core::StoredNewlineMark) + u"Done"_s,
          u"Bold and bright.\nDone"_s},
         {u"R&amp;D costs &pound;5."_s, u"R&amp;D costs <#=96>5."_s, u"R&D costs "_s},
+        // The letter whose character is the stored line-break mark.
+        {u"The \u0152uvre of a master"_s, u"The <#=140>uvre of a master"_s, u"The \u0152uvre of a master"_s},
     };
     int made = 0;
     for (const auto &c : cases) {
@@ -207,6 +212,36 @@ TEST_F(BrennNotation, TextsKeepEveryCharacterTheListingNames)
         EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), c.stored);
         const QString transcript = played({u"READ"_s}, name);
         EXPECT_TRUE(transcript.contains(u"> READ\n"_s + c.shown)) << transcript.toStdString();
+    }
+}
+
+// The print comma moves on to column 16, or to a new line when the line is
+// past it, as the Spectrum's does: laid out on the 32 columns and not.
+TEST_F(BrennNotation, ThePrintCommaMovesToColumnSixteenOrANewLine)
+{
+    const QString mark = QChar(core::StoredNewlineMark);
+    const struct
+    {
+        QString version, listing, stored, shown;
+    } cases[] = {
+        {u"0.8.2"_s, u"Keys<,>Lamp"_s, u"Keys<half>Lamp"_s, u"Keys"_s + QString(12, u' ') + u"Lamp"_s},
+        {u"0.8.2"_s, u"Up<,>Down<,>Left"_s, u"Up<half>Down"_s + mark + u"Left"_s,
+         u"Up"_s + QString(14, u' ') + u"Down\nLeft"_s},
+        {u"0.8.3"_s, u"Up<,>Down<,>Left"_s, u"Up<half>Down<half>Left"_s,
+         u"Up"_s + QString(14, u' ') + u"Down\nLeft"_s},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.version + u' ' + c.listing).toStdString());
+        GameListing game;
+        game.messages = {c.listing};
+        const QString name = u"Comma%1.tqx"_s.arg(++made);
+        QByteArray bytes = game.text(fixture());
+        bytes.replace("UnBrenn 0.8.2", "UnBrenn " + c.version.toLatin1());
+        ASSERT_TRUE(imported(bytes, name));
+        EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), c.stored);
+        const QString transcript = played({u"READ"_s}, name);
+        EXPECT_TRUE(transcript.contains(u"> READ\n"_s + c.shown + u'\n')) << transcript.toStdString();
     }
 }
 
@@ -285,6 +320,33 @@ TEST_F(BrennNotation, AListingWithoutSystemMessagesImports)
         EXPECT_TRUE(QRegularExpression(u"You have played \\d+ turns\\."_s).match(transcript).hasMatch())
             << transcript.toStdString();
     }
+}
+
+// A listing may end after its system messages: the character set of a new
+// Brenn adventure is taken, and the status says so. One that ends with fewer
+// system messages than it announces was cut short, and is refused.
+TEST_F(BrennNotation, AListingMayEndAfterItsSystemMessages)
+{
+    GameListing game;
+    game.characterSet = false;
+    const QByteArray bytes = game.text(fixture());
+    ASSERT_TRUE(imported(bytes, u"Short.tqx"_s));
+    EXPECT_TRUE(log.text.contains(u"The listing ends after its system messages: the character set of a new Brenn "_s
+                                  u"adventure is taken."_s))
+        << log.text.toStdString();
+    EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 34"_s).toString(), u"_"_s);
+    EXPECT_GT(scalar(u"SELECT count(*) FROM Characters"_s).toInt(), 0);
+    const QString transcript = played({u"WAIT"_s, u"TURN"_s}, u"Short.tqx"_s);
+    EXPECT_TRUE(QRegularExpression(u"You have played \\d+ turns\\."_s).match(transcript).hasMatch())
+        << transcript.toStdString();
+
+    // The last system message gone, its header and text: cut short.
+    const QByteArray cut = bytes.left(bytes.indexOf("0034: System message"));
+    const auto result = run(listing(cut, u"Cut.unb"_s));
+    ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
+    EXPECT_TRUE(result.message.contains(u"The listing ends in its system messages section, without the rest of it"_s))
+        << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(u"cut short"_s)) << result.message.toStdString();
 }
 
 } // namespace

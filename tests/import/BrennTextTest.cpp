@@ -60,7 +60,7 @@ TEST(BrennText, Conversions)
         {u"0.8.1"_s, u"      <TAB x>50% off; %zz;"_s, u"<TAB X>50% off; %zz;"_s},
         {u"0.8.2"_s, u"      The door is locked.<ZZZ>"_s, u"The door is locked.<ZZZ>"_s},
         // The print comma: a tab stop at 16 before column 16, a new line after it.
-        {u"0.8.2"_s, u"      Two<,>cols"_s, u"Two<TAB>cols"_s},
+        {u"0.8.2"_s, u"      Two<,>cols"_s, u"Two<half>cols"_s},
         {u"0.8.2"_s, u"      A long enough line<,>x"_s, u"A long enough line¶x"_s},
         // The 32-column layout breaks words where the screen does, and adds
         // no blank.
@@ -96,7 +96,7 @@ TEST(BrennText, HandedOnTagsNameTheirLines)
         tags.emplace_back(t.line, t.tag, t.written);
     EXPECT_EQ(tags, (std::vector<std::tuple<int, QString, QString>>{
                         {1, u"<X>"_s, u"<X>"_s}, {2, u"<#=20>"_s, u"%14;"_s}, {2, u"<INK=2>"_s, u"<ink=2>"_s}}));
-    EXPECT_EQ(read.stored, Marked(u"¶<#=96><TAB><FLASH>x¶Kept <X> &amp; as is¶<#=20><INK=2>"_s));
+    EXPECT_EQ(read.stored, Marked(u"¶<#=96><half><FLASH>x¶Kept <X> &amp; as is¶<#=20><INK=2>"_s));
     // A text kept as written: its percent signs are themselves, not laid out.
     EXPECT_EQ(import::ReadBrennText(Marked(u"      %25; &amp; "_s + QString(40, u'a')), u"0.8.2"_s, false).stored,
               Marked(u"%25; &amp; "_s + QString(40, u'a')));
@@ -163,19 +163,19 @@ TEST(BrennText, LaidOutTextsJoinAgainAsTheirWords)
         {u"      You are inside the lighthouse.<BR>Stairs climb north to the lantern room."_s,
          u"You are inside the lighthouse.¶Stairs climb north to the lantern room."_s},
         {u"      one¶¶      two"_s, u"one¶¶two"_s},
-        // Tags take no column; a tab sets a short line to column 16, and
-        // past it the break it made stays.
+        // Tags take no column; a print comma sets a short line to column 16,
+        // and past it the break it made stays.
         {u"      <INK=2>A brass lantern hangs here on its hook.<INK=7>"_s,
          u"<INK=2>A brass lantern hangs here on its hook.<INK=7>"_s},
         {u"      <BLINK x>A brass lantern hangs here on its hook."_s,
          u"<BLINK X>A brass lantern hangs here on its hook."_s},
         {u"      Score<,>is kept here, on the wall of the lighthouse."_s,
-         u"Score<TAB>is kept here, on the wall of the lighthouse."_s},
+         u"Score<half>is kept here, on the wall of the lighthouse."_s},
         {u"      A long enough line<,>x"_s, u"A long enough line¶x"_s},
         // The new line a print comma begins right after a full line is the author's too.
         {u"      This line is 32 characters long.<,>comma word."_s, u"This line is 32 characters long.¶comma word."_s},
         {u"      This line is 32 characters long.<BR><,>comma word."_s,
-         u"This line is 32 characters long.¶<TAB>comma word."_s},
+         u"This line is 32 characters long.¶<half>comma word."_s},
         // Entities and character codes take a column each.
         {u"      A sign: &lt;&lt; TOLL &pound;5 &amp; more &gt;&gt; on the gate of the lighthouse."_s,
          u"A sign: &lt;&lt; TOLL <#=96>5 &amp; more &gt;&gt; on the gate of the lighthouse."_s},

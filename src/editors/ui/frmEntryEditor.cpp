@@ -246,7 +246,7 @@ void frmEntryEditor::drawPreview(const QString &boxText, const QString &caption)
         return;
     if (!caption.isEmpty())
         m_preview->setCaption(caption);
-    m_preview->draw(BoxToStored(boxText));
+    m_preview->draw(BoxToMarkedUp(boxText));
 }
 
 QLabel *frmEntryEditor::lineFeedHint()
