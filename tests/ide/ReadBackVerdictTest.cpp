@@ -121,6 +121,11 @@ TEST_F(ReadBackVerdicts, TextsCutAtASemicolonExplainTheTurnsThatShowThem)
     }
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     EXPECT_FALSE(out.status.contains(u"unexplained"_s)) << out.status.toStdString();
+    // Left out for the ";", they are in no list of the texts the file holds.
+    for (const QString &line : out.status.split(u"\r\n"_s)) {
+        const bool holds = line.contains(u"joined again (texts)"_s) || line.contains(u"(texts with breaks)"_s);
+        EXPECT_FALSE(holds && (line.contains(u"Location 0"_s) || line.contains(u"Message 0"_s))) << line.toStdString();
+    }
 }
 
 // The Brenn starter game through both formats of the Orv rules: GET BOOKS
