@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,6 +91,56 @@ QStringList AdventureDifferences::lines(bool notCarried, int shown) const
         if (g.notCarried == notCarried)
             out << GroupLine(g, shown);
     return out;
+}
+
+namespace {
+
+// Keys compared by column name in any case and by value as text: a number
+// may be held as an int on one side and a 64-bit one on the other.
+bool SameKey(const QVariantMap &a, const QVariantMap &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        bool found = false;
+        for (auto jt = b.cbegin(); jt != b.cend(); ++jt)
+            found = found
+                    || (jt.key().compare(it.key(), Qt::CaseInsensitive) == 0 && jt.value().toString() == it.value().toString());
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+bool HoldsColumn(const QVariantMap &columns, const QString &column)
+{
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool AdventureDifferences::removeItem(const QString &item, const QString &table, const QVariantMap &key,
+                                      const QString &column)
+{
+    bool named = false;
+    for (auto g = m_groups.begin(); g != m_groups.end();) {
+        const auto of = [&](const core::RowChange &c) {
+            return c.table.compare(table, Qt::CaseInsensitive) == 0 && SameKey(c.key, key)
+                   && (HoldsColumn(c.before, column) || HoldsColumn(c.after, column));
+        };
+        if (!g->items.contains(item) || std::none_of(g->changes.begin(), g->changes.end(), of)) {
+            ++g;
+            continue;
+        }
+        named = true;
+        g->items.removeAll(item);
+        g->changes.erase(std::remove_if(g->changes.begin(), g->changes.end(), of), g->changes.end());
+        g = g->items.isEmpty() ? m_groups.erase(g) : g + 1;
+    }
+    return named;
 }
 
 QString detail::EntryKey()

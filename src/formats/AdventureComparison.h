@@ -58,6 +58,10 @@ public:
     QStringList lines(int shown = -1) const;
     // The lines of the changes alone, or of what the format cannot carry alone.
     QStringList lines(bool notCarried, int shown) const;
+    // Drops `item` from every group that names it by a change of `column`
+    // of the row `key` finds in `table`, with those changes; a group left
+    // empty goes. True when a group named it.
+    bool removeItem(const QString &item, const QString &table, const QVariantMap &key, const QString &column);
 
 private:
     void addTo(const QString &kind, const QString &item, bool notCarried, std::vector<core::RowChange> &&changes);

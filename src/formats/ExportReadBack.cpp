@@ -277,8 +277,11 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
             result.refusal = u"The adventure cannot be opened to compare: "_s + error;
             return result;
         }
-        if (progress)
+        // The reader hid its bar as it ended; the comparison is waited on too.
+        if (progress) {
             progress->setProgress(0, 100, 100);
+            progress->showProgress(true);
+        }
         result.differences = CompareAdventures(written, core::AdventureConnection(), ReadBackScope(format, written));
         RulesNotes(written, core::AdventureConnection(), result);
         result.readable = true;
@@ -302,7 +305,8 @@ QStringList ReadBackReport(const ReadBackResult &result)
         return {u"The file does not read back: "_s + result.refusal
                 + (result.item.isEmpty() ? QString() : u" (in "_s + result.item + u")"_s)};
     if (result.differences.isEmpty() && result.notes.isEmpty())
-        return {u"Read back, the file gives the same adventure."_s};
+        return {result.leftOut > 0 ? u"Read back, the file gives the same adventure but for the text(s) left out, named above."_s
+                                   : u"Read back, the file gives the same adventure."_s};
     const QStringList changes = result.differences.lines(false, -1);
     const QStringList notCarried = result.differences.lines(true, -1);
     QStringList lines;

@@ -23,6 +23,9 @@ struct ReadBackResult
     QString refusal; // why the reader refused the file, naming the line; empty when readable
     QString item;    // the text or row of the file that line belongs to ("Message 3"), when known
     AdventureDifferences differences;
+    // The texts the writer left out that read back otherwise: named in the
+    // writer's lines, not among the differences (see WithoutLeftOutTexts).
+    int leftOut = 0;
     // What the report says of the game read back beyond its differences:
     // the rules it plays under when they are not the written adventure's.
     QStringList notes;

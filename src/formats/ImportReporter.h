@@ -15,6 +15,8 @@ class TextLineStream;
 
 namespace orvix::formats {
 
+struct LeftOutLine;
+
 // What a reader or writer tells the window that runs it: status lines, the
 // progress bar and the occasional message box. The import/export dialog
 // implements it; tests record the calls. Nothing here may block for input
@@ -38,6 +40,9 @@ public:
     // analysis of the flags noted.
     virtual void checkForFlags(const QString &condactLine) {}
     virtual void printFlagAnalysis() {}
+    // A writer's line, written to the status as it stands, that names the
+    // texts it leaves out of its file, with those texts as data.
+    virtual void textsLeftOut(const LeftOutLine &line) {}
 };
 
 // A reporter that drops everything, for callers without a window.

@@ -41,6 +41,11 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
 // database's own path. False with *error on failure. Never throws.
 bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error = nullptr);
 
+struct OrvRulesConversion;
+// What the extract writer converts of the open adventure to play under the
+// Orv rules: a text it leaves out (a line of dashes) is in none of its lines.
+OrvRulesConversion OrvExtractConversion();
+
 // Copies picture records of the extract into pictures of the open
 // adventure: sourceRecords[i] into targetPictures[i] (lists of equal length;
 // every target must exist). Records load in ascending source order; a

@@ -3,7 +3,10 @@
 
 #include "OrvExtractWriter.h"
 #include "ImportReporter.h"
+#include "ExtractSupport.h"
 #include "OrvExtract.h"
+#include "OrvRulesConversion.h"
+#include "UnOrvText.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 
@@ -12,6 +15,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::formats {
+
+OrvRulesConversion OrvExtractConversion()
+{
+    return ConvertToOrvRules(true, [](TextTable, int, const QString &written) {
+        return extract::ReadsAsUnderline(OrvTextFromStored(written));
+    });
+}
 
 bool ExportOrvExtract(const QString &targetPath, ImportReporter &reporter, QString *error)
 {

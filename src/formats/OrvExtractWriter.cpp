@@ -6,6 +6,7 @@
 #include "ExtractSupport.h"
 #include "ExtractWords.h"
 #include "ImportReporter.h"
+#include "LeftOutTexts.h"
 #include "OrvExtractDrawing.h"
 #include "OrvExtract.h"
 #include "OrvRulesConversion.h"
@@ -23,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using orvix::core::AdventureConnection;
@@ -128,7 +130,7 @@ class Writer
 {
 public:
     Writer(int level, ImportReporter &reporter, QIODevice *file)
-        : lines(file), m_level(level), m_reporter(reporter), m_rules(ConvertToOrvRules(true))
+        : lines(file), m_level(level), m_reporter(reporter), m_rules(OrvExtractConversion())
     {
         for (const QString &line : std::as_const(m_rules.report))
             m_reporter.addToStatusCR(line);
@@ -147,17 +149,22 @@ public:
             lines << text << dashes;
     }
     void separator() { lines << QString() << kDash << QString(); }
-    void description(const QString &label, qint64 number, const QString &text, bool asComment = false)
+    // Text `number` of `table` (none: a comment's, of a flag or a process).
+    void description(const QString &label, qint64 number, const QString &text,
+                     std::optional<TextTable> table = std::nullopt)
     {
+        const bool asComment = !table;
         lines << Numbered(label, number, label.trimmed());
         QString written = asComment
                               ? u"; "_s + core::NormalizeNewlines(text).replace(core::coreState().strCurChr, u"^{7}"_s)
                               : OrvTextFromStored(text);
         // The one line a text cannot be: a line of dashes, read as a header's underline.
         if (!asComment && extract::ReadsAsUnderline(written)) {
-            m_reporter.addToStatusCR(label.trimmed() + u" "_s + QString::number(number)
-                                     + u" is left out: its text is a line of dashes, which the extract reads as "_s
-                                       u"a header's underline"_s);
+            const QString line = label.trimmed() + u" "_s + QString::number(number)
+                                 + u" is left out: its text is a line of dashes, which the extract reads as "_s
+                                   u"a header's underline"_s;
+            m_reporter.addToStatusCR(line);
+            m_reporter.textsLeftOut({line, {TextLeftOut(*table, int(number))}});
             written.clear();
         }
         lines << written << QString();
@@ -295,11 +302,12 @@ void Writer::texts(const QString &title, const QString &label, const QString &sq
     header(title);
     if (table == TextTable::SystemMessage) {
         for (const auto &[number, text] : WrittenSystemMessages(m_rules))
-            description(label, number, text);
+            description(label, number, text, table);
         return;
     }
     for (const auto &row : Query(sql))
-        description(label, row.at(0).toLongLong(), m_rules.text(table, row.at(0).toInt(), row.at(1).toString()));
+        description(label, row.at(0).toLongLong(), m_rules.text(table, row.at(0).toInt(), row.at(1).toString()),
+                    table);
 }
 
 void Writer::connections()
@@ -661,13 +669,13 @@ void Writer::documentation()
     lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Flags"_s << u":"_s;
     for (const auto &row : Query(u"SELECT flgnum, "_s + QString::fromUtf16(ExtractFlagColumn) + u" FROM Flags WHERE "_s
                                  + QString::fromUtf16(ExtractDescribedFlags) + u" ORDER BY flgnum"_s))
-        description(u"; Flag  "_s, row.at(0).toInt(), row.at(1).toString(), true);
+        description(u"; Flag  "_s, row.at(0).toInt(), row.at(1).toString());
     separator();
     header(u"PROCESS TABLE DESCRIPTIONS"_s, true);
     lines << u":"_s << u"; This section was added to give documentation "_s + u"on the Processes"_s << u":"_s;
     for (const auto &row : Query(u"SELECT PMsgNum, PMsgMsg FROM ProcDesc WHERE PMsgNum >= ? ORDER BY PMsgNum"_s,
                                  {ExtractFirstNamedProcess}))
-        description(u"; Process"_s, row.at(0).toInt(), row.at(1).toString(), true);
+        description(u"; Process"_s, row.at(0).toInt(), row.at(1).toString());
 }
 
 } // namespace

@@ -228,9 +228,10 @@ void AlsoVerbs(core::Connection &db, OrvRulesConversion &c, const QStringList &w
 
 } // namespace
 
-OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes)
+OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes, const TextLeftOutRule &textLeftOut)
 {
     OrvRulesConversion c;
+    c.textLeftOut = textLeftOut;
     core::Connection &db = core::AdventureConnection();
     if (db.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s)
             .toString()

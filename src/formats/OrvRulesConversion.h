@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -44,6 +45,10 @@ struct ConvertedEntry
 
 // A table of texts, as the conversion names its texts.
 enum class TextTable { Message, SystemMessage, Location, Object };
+
+// Whether a writer leaves text `number` of `table` out of its file, given
+// the text it would write (`written`, as the conversion writes it).
+using TextLeftOutRule = std::function<bool(TextTable table, int number, const QString &written)>;
 
 // What the conversion changed or left out, as data: its kind, the item it
 // touches, and the value before and after. The report's lines say the same.
@@ -145,6 +150,12 @@ struct OrvRulesConversion
     QHash<QString, AddedWord> forms;
     // What the conversion changed and left out, as data.
     std::vector<ConversionChange> changes;
+    // The texts the writer leaves out (see ConvertToOrvRules).
+    TextLeftOutRule textLeftOut;
+    bool leavesOut(TextTable table, int number, const QString &written) const
+    {
+        return textLeftOut && textLeftOut(table, number, written);
+    }
     // The same for the export's status.
     QStringList report;
 
@@ -241,7 +252,9 @@ struct OrvRulesConversion
 };
 
 // The conversion of the open adventure; inactive unless it is a Brenn game.
-OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes);
+// Its lines name no text `leftOut` says the writer leaves out: the file
+// holds nothing of it to join or keep.
+OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes, const TextLeftOutRule &leftOut = {});
 
 // The system messages a writer writes, in number order: the open
 // adventure's, each as the conversion writes it, and the empty ones it

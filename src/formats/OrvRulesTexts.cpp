@@ -71,6 +71,9 @@ void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c)
             if (source.table == TextTable::SystemMessage && c.silenced.contains(number))
                 continue;
             const QString words = layout.words(source.slot, number, stored);
+            // A text the writer leaves out is named by the writer alone.
+            if (c.leavesOut(source.table, number, words))
+                continue;
             if (HoldsBreak(words))
                 kept << item + QString::number(number);
             if (words == stored)
@@ -140,8 +143,12 @@ constexpr int Cut = 4, Read = 5;
 void ReadSpellings(core::Connection &db, const OrvRulesConversion &c, std::map<QString, FourLetterWord> &words)
 {
     for (const TextSource &source : TextSources)
-        for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows)
-            for (const QString &spelled : adventure::WordsOfText(c.text(source.table, r[0].toInt(), r[1].toString()))) {
+        for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows) {
+            const QString written = c.text(source.table, r[0].toInt(), r[1].toString());
+            // The words of a text the writer leaves out are in no text of the file.
+            if (c.leavesOut(source.table, r[0].toInt(), written))
+                continue;
+            for (const QString &spelled : adventure::WordsOfText(written)) {
                 if (spelled.size() <= Cut)
                     continue;
                 const auto w = words.find(adventure::WordKey(spelled, Cut));
@@ -150,6 +157,7 @@ void ReadSpellings(core::Connection &db, const OrvRulesConversion &c, std::map<Q
                 if (w->second.forms.insert(adventure::WordKey(spelled, Read)).second)
                     w->second.spellings << spelled.toUpper();
             }
+        }
 }
 
 } // namespace

@@ -29,6 +29,10 @@ enum class SourceKind { PcOrv, Ace };
 ImportResult ImportPcSource(const QString &sourcePath, const QString &targetDatabase, SourceKind kind,
                             ImportReporter &reporter, const std::function<void()> &finish = {});
 
+// What the source writer converts of the open adventure to play under the
+// Orv rules: a text it leaves out (holding a ";") is in none of its lines.
+OrvRulesConversion PcSourceConversion();
+
 // The open adventure as a PC Orv source, the bytes of its file; its report
 // names the source `target` the author chose. Raises core::OrvixError on
 // data the format cannot take.

@@ -1,6 +1,7 @@
 // The PC Orv source writer: the open adventure in the layout the source
 // reader takes, for the PC Orv and the ACE target alike.
 
+#include "LeftOutTexts.h"
 #include "OrvRulesConversion.h"
 #include "PcSource.h"
 #include "PcSourceNotation.h"
@@ -51,7 +52,7 @@ class Writer
 {
 public:
     Writer(ImportReporter &reporter, SourceKind target)
-        : m_reporter(reporter), m_target(target), m_rules(ConvertToOrvRules(false))
+        : m_reporter(reporter), m_target(target), m_rules(PcSourceConversion())
     {
         for (const QString &line : std::as_const(m_rules.report))
             m_reporter.addToStatusCR(line);
@@ -72,7 +73,9 @@ private:
     // One stored text: its tags removed, each paragraph wrapped to 60
     // columns, an empty line between paragraphs. `what` names it in the
     // list of texts that will not read back as stored.
-    void showDesc(const QString &stored, bool asComments, const QString &what);
+    // False when the text is left out, holding a character the source
+    // cannot hold (named with it in the report).
+    bool showDesc(const QString &stored, bool asComments, const QString &what);
     void entry(const std::vector<QVariant> &row);
     // The word to write for a word of the adventure (see ReadBackWords);
     // what will not read back is added to `changes`.
@@ -92,6 +95,7 @@ private:
     int m_wordLength = 5; // the written adventure's
     QStringList m_changedTexts; // texts the reader will not give back as stored
     QStringList m_leftOutTexts; // texts holding a character the source cannot hold, with it
+    std::vector<LeftOutText> m_leftOut; // the same as data
     QStringList m_lostEntries;  // entries the reader will not give back
     QStringList m_changedExits, m_changedObjects, m_changedEntries; // a word of theirs reads back as another
     QStringList m_wordLostEntries; // not written: a word of theirs reads back as no word of its kind
@@ -200,26 +204,44 @@ QStringList WrapAtBlanks(const QString &paragraph, int width)
     return lines;
 }
 
-void Writer::showDesc(const QString &stored, bool asComments, const QString &what)
+// A raw line break (a pasted or imported text) is the break it stands
+// for: written as is it would start a line of the file of its own.
+QString AsWritten(const QString &stored)
 {
-    // A raw line break (a pasted or imported text) is the break it stands
-    // for: written as is it would start a line of the file of its own.
     const QString mark = core::coreState().strCurChr;
-    const QString text = core::NormalizeNewlines(WithoutTags(stored)).replace(core::coreState().strOldChr, mark);
+    return core::NormalizeNewlines(WithoutTags(stored)).replace(core::coreState().strOldChr, mark);
+}
+
+// The first character of `stored` a text of the source cannot hold, or
+// none: the comment mark has no other form there.
+QChar UnwritableInText(const QString &stored)
+{
+    for (const QString &paragraph : AsWritten(stored).split(core::coreState().strCurChr)) {
+        QChar unwritable;
+        SourceTextLine(adventure::WithLetterOe(paragraph), u';', &unwritable);
+        if (!unwritable.isNull())
+            return unwritable;
+    }
+    return QChar();
+}
+
+bool Writer::showDesc(const QString &stored, bool asComments, const QString &what)
+{
+    const QString mark = core::coreState().strCurChr;
+    const QString text = AsWritten(stored);
     if (text.isEmpty())
-        return;
+        return true;
+    // The text is left out, named with the character, rather than written
+    // for the reader to cut.
+    if (const QChar unwritable = asComments ? QChar() : UnwritableInText(stored); !unwritable.isNull()) {
+        m_leftOutTexts << what + u" (\""_s + unwritable + u"\")"_s;
+        return false;
+    }
     const QStringList paragraphs = text.split(mark);
     QStringList written;
-    // The comment mark has no other form in a source: the text is left out,
-    // named with it, rather than written for the reader to cut.
     const QChar comment = asComments ? QChar() : u';';
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        QChar unwritable;
-        const QString plain = SourceTextLine(adventure::WithLetterOe(paragraphs.at(i)), comment, &unwritable);
-        if (!unwritable.isNull()) {
-            m_leftOutTexts << what + u" (\""_s + unwritable + u"\")"_s;
-            return;
-        }
+        const QString plain = SourceTextLine(adventure::WithLetterOe(paragraphs.at(i)), comment, nullptr);
         if (!plain.isEmpty()) {
             QStringList lines = WrapAtBlanks(plain, 60);
             std::vector<bool> cutInWord(size_t(lines.size()), false);
@@ -233,7 +255,7 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
     for (const QString &line : std::as_const(written))
         m_lines << (asComments ? u"; "_s + line : line);
     if (asComments)
-        return;
+        return true;
     // What the reader makes of these lines: each is cut where a comment
     // would begin, and one that begins with "/" starts the next entry.
     QStringList readBack;
@@ -249,6 +271,7 @@ void Writer::showDesc(const QString &stored, bool asComments, const QString &wha
     expected.replace(u'\t', adventure::TabTag());
     if (endsEarly || PcSourceText(readBack, false) != expected)
         m_changedTexts << what;
+    return true;
 }
 
 EncodedLines Writer::run()
@@ -336,17 +359,18 @@ void Writer::word(const QString &text, int number, int storedType, const QString
 void Writer::texts(const QString &objectOrder)
 {
     auto &db = AdventureConnection();
-    const auto write = [&](int number, const QString &text, const QString &what) {
+    const auto write = [&](int number, const QString &text, const QString &what, TextTable table) {
         m_lines << u"/"_s + QString::number(number);
-        showDesc(text, false, what + u" "_s + QString::number(number));
+        if (!showDesc(text, false, what + u" "_s + QString::number(number)))
+            m_leftOut.push_back(TextLeftOut(table, number));
     };
     section(u"/STX"_s, false);
     for (const auto &[number, text] : WrittenSystemMessages(m_rules))
-        write(number, text, u"System Message"_s);
+        write(number, text, u"System Message"_s, TextTable::SystemMessage);
     const auto texts = [&](const QString &header, const QString &sql, const QString &what, TextTable table) {
         section(header, true);
         for (const auto &r : db.query(sql).rows)
-            write(r[0].toInt(), m_rules.text(table, r[0].toInt(), r[1].toString()), what);
+            write(r[0].toInt(), m_rules.text(table, r[0].toInt(), r[1].toString()), what, table);
     };
     texts(u"/MTX"_s, u"SELECT msgnum, msgmsg FROM Messages ORDER BY msgnum"_s, u"Message"_s, TextTable::Message);
     texts(u"/OTX"_s, u"SELECT objnum, objdesc FROM Objects ORDER BY "_s + objectOrder, u"Object"_s,
@@ -591,9 +615,14 @@ void Writer::reportLosses()
             m_reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
     report(m_changedTexts, u"text(s) will read back changed (a paragraph beginning \"/\" is written after a blank)"_s);
-    report(m_leftOutTexts, u"text(s) left out, each holding a character "_s
-                               + (m_target == SourceKind::Ace ? u"an ACE source"_s : u"a PC ORV source"_s)
-                               + u" cannot hold (\";\" begins a comment)"_s);
+    const QString leftOut = u"text(s) left out, each holding a character "_s
+                            + (m_target == SourceKind::Ace ? u"an ACE source"_s : u"a PC ORV source"_s)
+                            + u" cannot hold (\";\" begins a comment)"_s;
+    report(m_leftOutTexts, leftOut);
+    if (!m_leftOut.empty())
+        m_reporter.textsLeftOut({QString::number(m_leftOutTexts.size()) + u" "_s + leftOut + u": "_s
+                                     + m_leftOutTexts.join(u", "_s),
+                                 m_leftOut});
     report(m_lostEntries, u"process entr(ies) cannot be written so that they read back"_s);
     report(m_words.cut, u"word(s) will read back cut to five letters"_s);
     ReportFiveLetterWordLosses(m_reporter,
@@ -601,6 +630,13 @@ void Writer::reportLosses()
 }
 
 } // namespace
+
+OrvRulesConversion PcSourceConversion()
+{
+    return ConvertToOrvRules(false, [](TextTable, int, const QString &written) {
+        return !UnwritableInText(written).isNull();
+    });
+}
 
 EncodedLines PcSourceLines(ImportReporter &reporter, SourceKind target)
 {

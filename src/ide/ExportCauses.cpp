@@ -1,7 +1,10 @@
 #include "ExportCauses.h"
 
 #include "formats/ExportReadBack.h"
+#include "formats/LeftOutTexts.h"
+#include "formats/OrvExtract.h"
 #include "formats/OrvRulesConversion.h"
+#include "formats/PcSource.h"
 
 #include <map>
 
@@ -14,14 +17,15 @@ formats::OrvRulesConversion ConversionFor(const QString &format)
     // The extract holds a word of several types; the PC Orv source (and the
     // ACE target, which gets one) does not; the export file keeps the rules.
     if (format == u"UnOrv"_s)
-        return formats::ConvertToOrvRules(true);
+        return formats::OrvExtractConversion();
     if (format == u"PCORV"_s || format == u"ACE"_s)
-        return formats::ConvertToOrvRules(false);
+        return formats::PcSourceConversion();
     return {};
 }
 
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
-                                             const formats::OrvRulesConversion &conversion)
+                                             const formats::OrvRulesConversion &conversion,
+                                             const std::vector<formats::LeftOutLine> &leftOut)
 {
     std::vector<walkthrough::Cause> out;
     // A line of the conversion for the changes it names that can be
@@ -37,6 +41,16 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     }
     for (auto &[line, cause] : lines)
         out.push_back(std::move(cause));
+    // The writer's lines of the texts it leaves out, as it wrote them after
+    // the conversion's: each text set to the empty one the reader gives.
+    for (const formats::LeftOutLine &line : leftOut) {
+        walkthrough::Cause cause;
+        cause.line = line.line.trimmed();
+        for (const formats::LeftOutText &text : line.texts)
+            cause.onAdventure.push_back(text.change);
+        cause.undoOnReadBack = core::Inverse(cause.onAdventure);
+        out.push_back(std::move(cause));
+    }
     // As the report prints them: the changes first.
     for (const bool notCarried : {false, true})
         for (const formats::DifferenceGroup &g : back.differences.groups())

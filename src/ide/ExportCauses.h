@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace orvix::formats {
+struct LeftOutLine;
 struct OrvRulesConversion;
 struct ReadBackResult;
 } // namespace orvix::formats
@@ -22,10 +23,12 @@ namespace orvix::ide {
 formats::OrvRulesConversion ConversionFor(const QString &format);
 
 // The causes the report of an export names, in its order: the lines of the
-// conversion, one line per group of the read-back's differences (the
-// changes, then what the format cannot carry) and the note of the letters
-// of a typed word the read-back reads.
+// conversion, the writer's lines of the texts it left out (`leftOut`), one
+// line per group of the read-back's differences (the changes, then what the
+// format cannot carry; without the texts left out) and the note of the
+// letters of a typed word the read-back reads.
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
-                                             const formats::OrvRulesConversion &conversion);
+                                             const formats::OrvRulesConversion &conversion,
+                                             const std::vector<formats::LeftOutLine> &leftOut = {});
 
 } // namespace orvix::ide

@@ -18,6 +18,7 @@
 #include "core/WorkFiles.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "formats/ExportReadBack.h"
+#include "formats/LeftOutTexts.h"
 #include "formats/OrvRulesConversion.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
@@ -319,10 +320,17 @@ public:
     }
     // A turn of the proof's replays, on walkthrough `walk` of `walks`: the
     // bar moves by walkthroughs, each turn a step the window may paint and
-    // the user cancel at. False once the export is cancelled.
+    // the user cancel at. The reader hid its bar when it ended: the proof's
+    // is shown again, the author waiting on it. False once the export is
+    // cancelled.
     bool turn(int walk, int walks)
     {
         try {
+            if (!m_proofShown) {
+                m_proofShown = true;
+                setProgress(0, walks * 10, walk * 10);
+                showProgress(true);
+            }
             setProgress(0, walks * 10, walk * 10);
         } catch (const core::OrvixError &) {
         }
@@ -341,6 +349,9 @@ public:
     }
     void checkForFlags(const QString &line) override { m_to.checkForFlags(line); }
     void printFlagAnalysis() override { m_to.printFlagAnalysis(); }
+    void textsLeftOut(const formats::LeftOutLine &line) override { m_leftOut.push_back(line); }
+    // The writer's lines of the texts it left out of the file.
+    const std::vector<formats::LeftOutLine> &leftOut() const { return m_leftOut; }
     // The held boxes; with differences, each says how many there are.
     void release(int differences)
     {
@@ -375,6 +386,8 @@ private:
     QStringList m_held;
     bool m_cancelled = false;
     QString m_cancelText;
+    bool m_proofShown = false; // the bar shown for the proof's replays
+    std::vector<formats::LeftOutLine> m_leftOut;
 };
 
 // The work file of an export, removed (and forgotten) however the export
@@ -447,7 +460,10 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
     formats::ReadBackResult back = ReadExportBack(
         format, work,
         [&](const QString &readBack, const formats::ReadBackResult &result) {
-            outcome.causes = ExportCauses(result, conversion);
+            // A text the writer left out is named by its line alone.
+            formats::ReadBackResult named = result;
+            formats::WithoutLeftOutTexts(named, held.leftOut());
+            outcome.causes = ExportCauses(named, conversion, held.leftOut());
             played = walkthrough::JudgeWalkthroughsOnReadBack(
                 written, readBack, outcome.causes, [&](int walk, int walks) { return held.turn(walk, walks); });
         },
@@ -455,6 +471,8 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
     if (held.cancelled())
         return outcome; // said by the caller
     back.refusal = NamedAsTarget(back.refusal, work, target);
+    // Each text left out counts once, named in the writer's line above.
+    const int leftOut = formats::WithoutLeftOutTexts(back, held.leftOut());
     for (const QString &line : formats::ReadBackReport(back))
         held.addToStatusCR(line);
     if (back.readable) {
@@ -477,7 +495,7 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
         return outcome;
     }
     workFile.placed();
-    outcome.differences = back.differences.itemCount();
+    outcome.differences = back.differences.itemCount() + leftOut;
     held.release(outcome.differences);
     outcome.done = true;
     return outcome;

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/WorkFiles.h"
+#include "formats/LeftOutTexts.h"
 #include "formats/OrvExtract.h"
 #include "formats/PcSource.h"
 #include "formats/ProgramExport.h"
@@ -29,6 +30,9 @@ public:
     void setProgress(int, int, int) override { tick(); }
     void addToStatus(const QString &) override { tick(); }
     void message(const QString &, const QString &) override {}
+    // The texts the writer leaves out: no check names them.
+    void textsLeftOut(const formats::LeftOutLine &line) override { leftOut.push_back(line); }
+    std::vector<formats::LeftOutLine> leftOut;
 
 private:
     void tick()
@@ -104,7 +108,7 @@ void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const
         add(u"The "_s + format + u" export cannot write its file: "_s + OfTheFile(error, work), false);
         return;
     }
-    const formats::ReadBackResult back = ReadExportBack(format, work, {}, &quiet);
+    formats::ReadBackResult back = ReadExportBack(format, work, {}, &quiet);
     if (!back.readable) {
         result = false;
         add(u"The "_s + format + u" export's own reader refuses its file: "_s + OfTheFile(back.refusal, work)
@@ -112,6 +116,10 @@ void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const
             false);
         return;
     }
+    // Each text left out is named once, by the writer's line.
+    formats::WithoutLeftOutTexts(back, quiet.leftOut);
+    for (const formats::LeftOutLine &line : quiet.leftOut)
+        add(line.line, false);
     for (const QString &line : formats::ReadBackReport(back))
         add(line, false);
 }

@@ -108,9 +108,15 @@ QString WalkthroughSet::printFile() const
 
 QString WalkthroughSet::summary() const
 {
-    int clean = 0, other = 0, open = 0, refused = 0;
+    // A replay cancelled says nothing of whether the walkthrough plays as
+    // recorded: it is counted apart.
+    int clean = 0, other = 0, open = 0, refused = 0, cancelled = 0;
     for (const Entry &e : m_entries)
-        (!e.outcome ? open : !e.outcome->error.isEmpty() ? refused : e.outcome->clean() ? clean : other)++;
+        (!e.outcome                  ? open
+         : !e.outcome->error.isEmpty() ? refused
+         : e.outcome->cancelled        ? cancelled
+         : e.outcome->clean()          ? clean
+                                       : other)++;
     if (m_entries.empty())
         return u"The adventure has no walkthroughs."_s;
     QStringList parts;
@@ -121,6 +127,8 @@ QString WalkthroughSet::summary() const
         parts << QString::number(other) + (other == 1 ? u" does not"_s : u" do not"_s);
     if (refused > 0)
         parts << QString::number(refused) + u" refused"_s;
+    if (cancelled > 0)
+        parts << QString::number(cancelled) + u" cancelled"_s;
     if (open > 0)
         parts << QString::number(open) + u" not replayed"_s;
     return parts.join(u"; "_s) + u'.';

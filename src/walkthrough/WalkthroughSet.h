@@ -57,7 +57,8 @@ public:
     // "<folder>/<adventure> - Walkthroughs.pdf", as every print is named.
     QString printFile() const;
 
-    // "2 walkthroughs play as recorded; 1 does not; 1 refused" (after a replay).
+    // "2 walkthroughs play as recorded; 1 does not; 1 refused; 1 cancelled;
+    // 1 not replayed" (after a replay).
     QString summary() const;
     // The results as printed: per walkthrough its summary, then each turn
     // that differs or has no recorded answer, recorded and present answer.

@@ -9,6 +9,8 @@
 
 #include "editors/EntryRow.h"
 
+#include <QRegularExpression>
+
 #include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
@@ -93,8 +95,13 @@ void ExpectReportIsFile(const QString &report, const QStringList &stored, const 
     for (qsizetype n = 0; n < stored.size(); ++n) {
         const QString item = u"Message "_s + QString::number(n);
         if (leftOut.contains(item)) {
-            // Named as left out: the file holds nothing of it to keep or join.
+            // Named as left out, and only so: the file holds nothing of it to
+            // keep or join, and no other line lists it.
             EXPECT_TRUE(readBack.at(n).isEmpty()) << item.toStdString();
+            const QRegularExpression named(u"(?<!System )\\b"_s + item + u"\\b"_s);
+            for (const QString &line : report.split(u"\r\n"_s))
+                EXPECT_FALSE(!line.contains(u"text(s) left out"_s) && line.contains(named))
+                    << item.toStdString() << " in: " << line.toStdString();
             continue;
         }
         EXPECT_EQ(kept.contains(item), readBack.at(n).contains(u'|')) << item.toStdString() << "\n"
@@ -214,8 +221,9 @@ TEST_F(BrennRulesPlay, AListingJoinsOnlyTheBreaksItsLayoutMade)
         const QString copy = test::tempPath(u"games/breaksOwn.tqx"_s);
         ASSERT_TRUE(QFile::copy(own.path, copy));
         const ReadBack again = readBack(copy, u"PCORV"_s, u"again.sce"_s);
-        EXPECT_EQ(Listed(again.report, JoinedLine), (QStringList{u"Message 0"_s, u"Message 1"_s}))
-            << again.report.toStdString();
+        // Message 0 holds a ";": the source leaves it out, and names it so alone.
+        EXPECT_EQ(Listed(again.report, JoinedLine), (QStringList{u"Message 1"_s})) << again.report.toStdString();
+        EXPECT_EQ(LeftOut(again.report), (QStringList{u"Message 0"_s})) << again.report.toStdString();
     }
 }
 
@@ -289,7 +297,12 @@ TEST_F(BrennRulesPlay, ATextEditedAfterImportKeepsItsBreaks)
     core::CloseDatabase();
     EXPECT_EQ(texts.value(1), u"You strike a match and the lante|rn flares into life. It burns."_s);
     ExpectReportIsFile(back.report, stored, texts);
-    EXPECT_EQ(Listed(back.report, JoinedLine), QStringList{u"Message 0"_s}) << back.report.toStdString();
+    // The joined message 0 holds a ";": the source leaves it out, named so alone.
+    EXPECT_TRUE(Listed(back.report, JoinedLine).isEmpty()) << back.report.toStdString();
+    EXPECT_EQ(LeftOut(back.report), QStringList{u"Message 0"_s}) << back.report.toStdString();
+    // The extract holds it, joined; the edited message 1 keeps its break.
+    const ReadBack extract = readBack(game, u"UnOrv"_s, u"edited.orx"_s);
+    EXPECT_EQ(Listed(extract.report, JoinedLine), QStringList{u"Message 0"_s}) << extract.report.toStdString();
 
     // The record gone, as in an adventure imported by an earlier program.
     ASSERT_TRUE(ide::OpenAdventure(game).ok);

@@ -259,11 +259,17 @@ void GeneratedRoundTrip::checkReport(const Round &r, const QString &writtenPath,
                                      const QString &readAs)
 {
     static const QRegularExpression counted(u"^  ([0-9]+) ([^:]*): (.*)$"_s);
+    // A text the writer leaves out is listed in the writer's line alone.
+    static const QRegularExpression leftOut(u"^([0-9]+) text\\(s\\) left out, "_s);
     int listed = 0, ofTheFile = 0;
     for (const QString &line : r.report.split(u"\r\n"_s)) {
         if (const auto m = counted.match(line); m.hasMatch()) {
             listed += m.captured(1).toInt();
             ofTheFile += NewFileItems(m.captured(2), m.captured(3).split(u", "_s));
+        } else if (const auto l = leftOut.match(line); l.hasMatch()) {
+            listed += l.captured(1).toInt();
+        } else if (line.contains(u" is left out: its text is a line of dashes"_s)) {
+            ++listed;
         }
     }
     EXPECT_EQ(listed, r.differences) << r.report.toStdString();

@@ -60,10 +60,11 @@ protected:
     }
 };
 
-// The line an "explained by" verdict quotes first.
+// The line(s) an "explained by" verdict quotes (a line may hold quotes:
+// "(";")").
 QString ExplainingLine(const QString &verdict)
 {
-    static const QRegularExpression line(u"^explained by \"([^\"]*)\""_s);
+    static const QRegularExpression line(u"^explained by \"(.*)\"$"_s);
     const auto m = line.match(verdict);
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -120,6 +121,11 @@ TEST_F(ReadBackVerdicts, TextsCutAtASemicolonExplainTheTurnsThatShowThem)
     }
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     EXPECT_FALSE(out.status.contains(u"unexplained"_s)) << out.status.toStdString();
+    // Left out for the ";", they are in no list of the texts the file holds.
+    for (const QString &line : out.status.split(u"\r\n"_s)) {
+        const bool holds = line.contains(u"joined again (texts)"_s) || line.contains(u"(texts with breaks)"_s);
+        EXPECT_FALSE(holds && (line.contains(u"Location 0"_s) || line.contains(u"Message 0"_s))) << line.toStdString();
+    }
 }
 
 // The Brenn starter game through both formats of the Orv rules: GET BOOKS
@@ -173,6 +179,29 @@ TEST_F(ReadBackVerdicts, AnOrvixGameThroughThePcOrvSource)
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
+// A message the ACE source leaves out for its ";" (a tag of it lost too):
+// the turn that shows it is explained by the writer's own line that leaves
+// it out, and no other line of the report names it (losing a tag cannot
+// empty a text).
+TEST_F(ReadBackVerdicts, ATurnShowingATextLeftOutIsExplainedByTheWritersLine)
+{
+    const QString game = imported(u"ACE"_s, u"shout.txt"_s, AceSource(), u"shout.tqx"_s);
+    ASSERT_TRUE(ide::OpenAdventure(game).ok);
+    core::AdventureConnection().execute(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s,
+                                        {u"<ink=2>You shout; nobody answers.<ink>"_s});
+    core::CloseDatabase();
+    ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nunlock door\n"));
+    const Exported out = exported(game, u"ACE"_s, u"shout.txt"_s);
+    const QString writers = u"1 text(s) left out, each holding a character an ACE source cannot hold (\";\" begins "_s
+                            u"a comment): Message 0 (\";\")"_s;
+    EXPECT_EQ(out.verdicts.value(2), u"explained by \""_s + writers + u"\""_s) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    for (const QString &line : out.status.split(u"\r\n"_s)) {
+        const bool other = !line.startsWith(writers) && !line.startsWith(u"    turn "_s);
+        EXPECT_FALSE(other && line.contains(u"Message 0"_s)) << line.toStdString();
+    }
+}
+
 // A text the read-back shows otherwise that no line of the report names is
 // unexplained, and the finishing line counts the walkthrough.
 TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
@@ -192,8 +221,10 @@ TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
     const QString lines = played.lines.join(u'\n');
     EXPECT_TRUE(lines.contains(u"turn 3 (> NORTH): unexplained: the adventure answers \"[CLS] A yard."_s))
         << lines.toStdString();
-    // The command stands as the author wrote it.
-    EXPECT_TRUE(lines.contains(u"turn 2 (> unlock door): explained by \"1 texts read back changed: Message 0\""_s))
+    // The command stands as the author wrote it; the message the source
+    // leaves out for its ";" is explained by the writer's line.
+    EXPECT_TRUE(lines.contains(u"turn 2 (> unlock door): explained by \"1 text(s) left out, each holding a character "_s
+                               u"a PC ORV source cannot hold (\";\" begins a comment): Message 0 (\";\")\""_s))
         << lines.toStdString();
     EXPECT_EQ(ide::ExportFinishedLine(0, played.unexplained),
               u"Export finished; 1 walkthrough answers otherwise on the read-back, unexplained, listed above"_s);

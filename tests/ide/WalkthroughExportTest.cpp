@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -232,6 +233,48 @@ TEST_F(WalkthroughExport, AnImportElsewhereNamesTheWalkthroughsBesideItsFileAnot
     EXPECT_TRUE(imported.status.contains(u"  win: it does not stand beside the new adventure Elsewhere.tqx"_s))
         << imported.status.toStdString();
     ExpectTheWindowsRule(imported.status, target, again);
+    core::CloseDatabase();
+}
+
+// The bar in the export window while the proof replays the author's three
+// walkthroughs: shown, and moving by walkthrough, read back from the window
+// at every step it paints.
+TEST_F(WalkthroughExport, TheBarIsShownAndMovesWhileTheWalkthroughsReplay)
+{
+    const QString game = create(u"ORV"_s, u"Shown.tqx"_s);
+    open(game);
+    const QByteArray commands = "LOOK\nGET LAMP\nINVENTORY\nNORTH\nSOUTH\nDROP LAMP\nLOOK\n";
+    for (const QString &name : {u"one"_s, u"two"_s, u"three"_s})
+        ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, name, commands));
+    open(game);
+    ide::SourceType() = u"PCORV"_s;
+    ide::frmSrcImport dialog(ide::SourceMode::Export);
+    dialog.verify = [](const QString &) { return true; };
+    dialog.lblSource->setText(tempPath(u"out/Shown.sce"_s));
+    dialog.setPaintInterval(0);
+    dialog.show();
+    std::set<int> shownValues;
+    int hiddenPolls = 0, proofPolls = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The proof's bar counts the walkthroughs by tens.
+        if (!dialog.running() || !dialog.statusText().contains(u"Reading the file back"_s)
+            || dialog.ProgressBar1->maximum() != 30)
+            return;
+        ++proofPolls;
+        if (dialog.ProgressBar1->isVisible())
+            shownValues.insert(dialog.ProgressBar1->value());
+        else
+            ++hiddenPolls;
+    });
+    poll.start();
+    dialog.cmdImport->click();
+    poll.stop();
+    ASSERT_TRUE(dialog.statusText().contains(u"Export finished"_s)) << dialog.statusText().toStdString();
+    EXPECT_GT(proofPolls, 0);
+    EXPECT_EQ(hiddenPolls, 0);
+    EXPECT_EQ(shownValues, (std::set<int>{0, 10, 20}));
     core::CloseDatabase();
 }
 

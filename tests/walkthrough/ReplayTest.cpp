@@ -10,6 +10,7 @@
 #include "walkthrough/ExportPlay.h"
 #include "walkthrough/Recorder.h"
 #include "walkthrough/Replay.h"
+#include "walkthrough/WalkthroughSet.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -247,6 +248,22 @@ TEST(Replay, CancelStopsAndLeavesNothingToAccept)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     QString error;
     EXPECT_FALSE(AcceptReplay(walk, out, &error));
+}
+
+// A replay of the whole set cancelled in its first walkthrough: that one is
+// counted as cancelled, not as a walkthrough that does not play as recorded,
+// and the one after it as not replayed.
+TEST(Replay, ASetCancelledCountsTheWalkthroughCancelledAsSuch)
+{
+    const QString adventure = WriteTiny();
+    orvix::test::writeFile(tempPath(u"Tiny - a garden.walk"_s), kHandWritten);
+    orvix::test::writeFile(tempPath(u"Tiny - b garden.walk"_s), kHandWritten);
+    WalkthroughSet set(adventure);
+    ASSERT_EQ(set.entries().size(), 2u);
+    EXPECT_FALSE(set.replayAll([](int done, int) { return done < 3; }));
+    ASSERT_TRUE(set.entries()[0].outcome);
+    EXPECT_TRUE(set.entries()[0].outcome->cancelled);
+    EXPECT_EQ(set.summary(), u"1 cancelled; 1 not replayed."_s);
 }
 
 // Files of `folder`, hidden ones too, with their contents' hashes.
