@@ -256,7 +256,7 @@ private:
     // Counted here rather than asked of the tables for every row.
     int m_nextVocIndex = -1;
     QSet<QString> m_words; // upper case, for the duplicate test
-    QHash<QString, QString> m_wordLines; // an ACE word and its type -> the line that gave it
+    QHash<QString, ReadPlace> m_wordLines; // a word (an ACE word and its type) -> the line that gave it
     int m_nextEntryNumber = -1;
     // The vocabulary by upper-case word, each word's rows in the view's
     // order, read once the vocabulary is complete; the closing steps, which

@@ -97,14 +97,18 @@ void SourceReader::vocabulary(QString &line)
              + u" and Reserved"_s);
     // An ORV adventure reads five letters of a word and holds each word
     // once: a second line of the same word would be left out, changing the game.
-    if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
-        const QString first = m_wordLines.value(adventure::WordKey(word, m_wordLength));
+    const QString wordKey = adventure::WordKey(word, m_wordLength);
+    if (!m_ace && m_words.contains(wordKey)) {
+        const auto found = m_wordLines.constFind(wordKey);
+        const QString first = found == m_wordLines.constEnd() ? QString() : found->text();
         fail(u"Duplicate Word: "_s + word + u" comes again"_s + (first.isEmpty() ? QString() : u" (first at "_s + first + u")"_s)
              + u", and an ORV adventure holds each word once in its first "_s + QString::number(m_wordLength)
              + u" letters"_s);
     }
+    // Where the word was read, put into words only for a refusal.
+    const ReadPlace wordRead{fileName(), m_stream->lineNumber(), {}};
     if (!m_ace)
-        m_wordLines.insert(adventure::WordKey(word, m_wordLength), place());
+        m_wordLines.insert(wordKey, wordRead);
     const QString &typeField = v.typeField;
     const int type = v.type;
     // An ACE source may give a word of several types, each once: the same
@@ -112,9 +116,9 @@ void SourceReader::vocabulary(QString &line)
     if (m_ace) {
         const QString key = core::FoldLetters(word) + u'|' + QString::number(type);
         if (const auto first = m_wordLines.constFind(key); first != m_wordLines.constEnd())
-            fail(u"the word "_s + word + u" of type "_s + ProperCase(typeField) + u" comes again (first at "_s + *first
-                 + u"): each word has one line"_s);
-        m_wordLines.insert(key, place());
+            fail(u"the word "_s + word + u" of type "_s + ProperCase(typeField) + u" comes again (first at "_s
+                 + first->text() + u"): each word has one line"_s);
+        m_wordLines.insert(key, wordRead);
     }
     if (type == 0 && typeField.toLower() == u"reserved"_s)
         report(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
@@ -126,7 +130,7 @@ void SourceReader::vocabulary(QString &line)
     run(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
         {n, vocnum, word, type, ProperCase(typeField)});
     ++m_nextVocIndex;
-    m_words.insert(adventure::WordKey(word, m_wordLength));
+    m_words.insert(wordKey);
 }
 
 void SourceReader::storeText()
@@ -374,12 +378,16 @@ void SourceReader::connections(QString &line)
 {
     if (line.startsWith(u'/')) {
         if (m_inLocation) {
-            const qint64 row = rowFor(u"Locations"_s, u"locnum"_s, m_location,
-                                      u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, "
-                                      u"pickey, locshortdesc, picgraphic, oldpicloc) "
-                                      u"VALUES (?, '', 0, '', '', '', '', '', 1, ' ')"_s);
-            run(u"UPDATE Locations SET numexits = ?, exits = ?, numericexits = ? WHERE rowid = ?"_s,
-                {m_numExits, m_exits, m_numericExits, row});
+            // A location with no text yet is written whole, its exits in it.
+            if (const auto row = rowOf(u"Locations"_s, u"locnum"_s, m_location))
+                run(u"UPDATE Locations SET numexits = ?, exits = ?, numericexits = ? WHERE rowid = ?"_s,
+                    {m_numExits, m_exits, m_numericExits, *row});
+            else
+                addRow(u"Locations"_s, m_location,
+                       u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, "
+                       u"pickey, locshortdesc, picgraphic, oldpicloc) "
+                       u"VALUES (?, '', ?, ?, ?, '', '', '', 1, ' ')"_s,
+                       {m_location, m_numExits, m_exits, m_numericExits});
             m_progress.step();
         }
         if (line.startsWith(u"/OBJ"_s)) {
