@@ -36,8 +36,8 @@ void ReturnFreeMemory() {}
 #endif
 
 namespace {
-// Commands in progress, on the program's one thread of windows.
-int g_commands = 0;
+// Commands in progress (a reader may run one on a thread of its own).
+std::atomic<int> g_commands{0};
 } // namespace
 
 void CommandStarted()
@@ -47,7 +47,7 @@ void CommandStarted()
 
 void CommandEnded()
 {
-    if (g_commands > 0 && --g_commands == 0)
+    if (--g_commands == 0)
         ReturnFreeMemoryWhenIdle();
 }
 
