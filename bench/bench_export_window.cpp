@@ -6,12 +6,14 @@
 // Orv rules names thousands of differences, which the status lists), and an
 // ORV game of 20,000 entries to PC ORV with ten walkthroughs of 1,000 turns
 // beside it, which the export replays on its read-back. Every export runs
-// Verify for its target first: in the verifier's window in the work (its
-// check started as soon as it is shown, not after its start timer's second),
-// with no window in the floor. The timed region is the click on Export to
-// the end of its run, ExportIt's call in the floor: both write the file,
-// read it back and compare it, and replay the walkthroughs. Rounds of the
-// window and of the floor alternate.
+// Verify for its target first: in the verifier's window in the work, which
+// starts its check on its own once it is on the screen, as the author sees
+// it (nothing here calls it), with no window in the floor. The timed region
+// is what the author waits for: the click on Export, through the verifier's
+// window and its check, to the written file and its status on the screen;
+// ExportIt's call in the floor. Both write the file, read it back and
+// compare it, and replay the walkthroughs. Rounds of the window and of the
+// floor alternate.
 //
 // The windows run on the author's platform: xcb, on an Xvfb display of the
 // benchmark's own with openbox when it is installed, unless QT_QPA_PLATFORM
@@ -20,8 +22,8 @@
 // Target: each export in the window within 1.3 x its floor at 20,000
 // entries, judged by the median of the ratios of the rounds taken in turns
 // (each pair sees the same load; the ratio of the medians is printed too):
-// what the window adds (its progress, status and paints) is small beside
-// the work.
+// what the windows add (the verifier's, the progress, status and paints)
+// is small beside the work.
 //
 //   bench_export_window [rounds] [entries ...]   (default 3 rounds at 20,000
 //   entries; exit 2 when a target is missed)
@@ -42,6 +44,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <map>
@@ -115,6 +119,9 @@ WindowExport ExportInTheWindow(ide::frmOrvIDEMain &w, const QString &format, con
                 bool barShown = false;
                 QObject::connect(d->ProgressBar1, &QProgressBar::valueChanged, d,
                                  [&barShown, d] { barShown = barShown || d->ProgressBar1->isVisible(); });
+                // The click returns once the file is written and its last
+                // status line is on the screen (the window paints it before
+                // the click ends); the idle work after it is not waited for.
                 out.ms = bench::timed([&] { d->cmdImport->click(); });
                 QApplication::processEvents();
                 out.status = d->statusText();
@@ -242,13 +249,23 @@ int main(int argc, char **argv)
     const bench::RunArgs run = bench::runArgs(argc, argv, {20000});
     bench::GoAhead answers;
     core::setPromptService(&answers);
-    // The verifier each export shows checks at once, as its start timer
-    // would a second later, and closes itself when the check passes.
-    ide::runTestHooks().onVerifierShown = [](QWidget &window) {
+    // The verifier each export shows starts its check on its own and closes
+    // itself when the check passes; one that stays with findings open would
+    // wait for the author, so it is closed, and the export then fails the
+    // run. Its check is never started from here.
+    int verifiersLeftOpen = 0;
+    ide::runTestHooks().onVerifierShown = [&verifiersLeftOpen](QWidget &window) {
         auto &verifier = static_cast<ide::frmVerify &>(window);
-        verifier.Timer1_Timer();
-        if (verifier.isVisible())
-            verifier.close();
+        auto *watch = new QTimer(&verifier);
+        QObject::connect(watch, &QTimer::timeout, &verifier, [&verifiersLeftOpen, &verifier, watch] {
+            // Its OK is off while the check runs; on again, with lines, once it ended.
+            if (verifier.isVisible() && !verifier.statusText().isEmpty() && verifier.cmdOK->isEnabled()) {
+                watch->stop();
+                ++verifiersLeftOpen;
+                verifier.close();
+            }
+        });
+        watch->start(50);
     };
     ide::frmOrvIDEMain window;
     window.resize(1100, 700);
@@ -304,8 +321,9 @@ int main(int argc, char **argv)
                     ok = ok && e.done;
                     return ms;
                 });
-            if (!ok) {
-                std::fprintf(stderr, "an export of %s failed in a timed round\n", c.what.c_str());
+            if (!ok || verifiersLeftOpen > 0) {
+                std::fprintf(stderr, "an export of %s failed in a timed round (verifiers left open with findings: %d)\n",
+                             c.what.c_str(), verifiersLeftOpen);
                 return 1;
             }
             bench::report((c.what + ", Verify and read-back: in the window").c_str(), p,

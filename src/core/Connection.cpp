@@ -118,6 +118,24 @@ void upperWordFunction(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// hascontrol(text): 1 when the text holds a C0 character other than TAB,
+// CR and LF, or a C1 character (U+0080 to U+009F), up to its first NUL:
+// what a GLOB with that class finds, in one pass over the bytes rather than
+// one pass over the class at every character.
+void hasControlFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const auto *text = sqlite3_value_text(values[0]);
+    const int size = sqlite3_value_bytes(values[0]);
+    int found = 0;
+    for (int i = 0; text && i < size && text[i] && !found; ++i) {
+        const unsigned char c = text[i];
+        // In UTF-8, U+0080 to U+009F are C2 80 to C2 9F.
+        found = (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
+                || (c == 0xC2 && i + 1 < size && text[i + 1] >= 0x80 && text[i + 1] <= 0x9F);
+    }
+    sqlite3_result_int(context, found);
+}
+
 // Room for every page of any adventure in reach: 64 MiB, where SQLite's
 // own default is 2 MiB. A table larger than the cache is read from the file
 // and decrypted again, page by page, on every pass over it, so a check making
@@ -137,6 +155,8 @@ void setPageCache(sqlite3 *db)
 void RegisterStatementFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "upperword", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperWordFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "hascontrol", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, hasControlFunction,
                                nullptr, nullptr, nullptr);
 }
 

@@ -35,6 +35,22 @@ void KeepLargeBlocksApart() {}
 void ReturnFreeMemory() {}
 #endif
 
+namespace {
+// Commands in progress (a reader may run one on a thread of its own).
+std::atomic<int> g_commands{0};
+} // namespace
+
+void CommandStarted()
+{
+    ++g_commands;
+}
+
+void CommandEnded()
+{
+    if (--g_commands == 0)
+        ReturnFreeMemoryWhenIdle();
+}
+
 void ReturnFreeMemoryWhenIdle()
 {
     // One give-back waits at a time; none without an event loop to run it.
@@ -44,7 +60,10 @@ void ReturnFreeMemoryWhenIdle()
         return;
     QTimer::singleShot(0, app, [] {
         waiting = false;
-        ReturnFreeMemory();
+        // A command that started meanwhile (its window yielding to paint
+        // runs this) gives back when it ends.
+        if (g_commands == 0)
+            ReturnFreeMemory();
     });
 }
 

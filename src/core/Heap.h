@@ -20,13 +20,22 @@ void ReturnFreeMemory();
 // author need not wait for before seeing the command's outcome.
 void ReturnFreeMemoryWhenIdle();
 
-// ReturnFreeMemoryWhenIdle when the command it stands in ends, whichever way.
+// A command in progress (one of them may run inside another: the Verify
+// an export starts): the give-back waits until the last has ended, so that
+// a window painting its progress midway does not give back, at that moment,
+// the pages the rest of the command is about to take again.
+void CommandStarted();
+// Its end; the last one ending calls ReturnFreeMemoryWhenIdle.
+void CommandEnded();
+
+// Stands in a command from its start to its end, whichever way it ends:
+// its memory is given back once the program is idle after it.
 struct ReturnFreeMemoryAtEnd
 {
-    ReturnFreeMemoryAtEnd() = default;
+    ReturnFreeMemoryAtEnd() { CommandStarted(); }
     ReturnFreeMemoryAtEnd(const ReturnFreeMemoryAtEnd &) = delete;
     ReturnFreeMemoryAtEnd &operator=(const ReturnFreeMemoryAtEnd &) = delete;
-    ~ReturnFreeMemoryAtEnd() { ReturnFreeMemoryWhenIdle(); }
+    ~ReturnFreeMemoryAtEnd() { CommandEnded(); }
 };
 
 } // namespace orvix::core

@@ -33,10 +33,14 @@ QString RulesName(bool brenn)
     return brenn ? u"the Brenn rules"_s : u"the Orv rules"_s;
 }
 
+// What a system message's text is to the script texts: none, or on or off.
+constexpr int NoScript = 0;
+int ScriptKind(const QString &text);
+
 // The lowest number above the highest in use that is neither in use nor
 // printed by the engine; when none is left above, the lowest free one
 // above every number the engine prints. -1: none at all.
-int FreeScriptNumber(const std::map<int, QString> &present, const QSet<int> &printed)
+int FreeScriptNumber(const std::map<int, int> &present, const QSet<int> &printed)
 {
     const int highest = present.empty() ? -1 : present.rbegin()->first;
     int highestPrinted = -1;
@@ -78,7 +82,7 @@ QString Numbers(const QList<int> &numbers, bool ranges = false)
 // text of a new adventure of the type: the engine plays system messages
 // only when their numbers run without gaps.
 template<typename NewTexts>
-void FillGaps(std::map<int, QString> &present, const NewTexts &newTexts, SystemMessageAdditions &added)
+void FillGaps(std::map<int, int> &present, const NewTexts &newTexts, SystemMessageAdditions &added)
 {
     core::Connection &db = core::AdventureConnection();
     const int highest = present.empty() ? -1 : present.rbegin()->first;
@@ -92,7 +96,7 @@ void FillGaps(std::map<int, QString> &present, const NewTexts &newTexts, SystemM
             continue;
         }
         db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, text->second});
-        present[n] = text->second;
+        present[n] = ScriptKind(text->second);
         added.gapTexts << n;
     }
 }
@@ -114,14 +118,27 @@ bool IsScriptText(const QString &text)
     return text == ScriptOnText() || text == ScriptOffText();
 }
 
+namespace {
+
+int ScriptKind(const QString &text)
+{
+    return text == ScriptOnText() ? 1 : text == ScriptOffText() ? 2 : NoScript;
+}
+
+} // namespace
+
 SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion completion,
                                                       const std::function<QString(const QString &)> &asCarried)
 {
     core::Connection &db = core::AdventureConnection();
     const bool brenn = BrennRules();
-    std::map<int, QString> present;
-    for (const auto &row : db.query(u"SELECT smsgnum, smsgmsg FROM SystemMessages WHERE smsgnum IS NOT NULL"_s).rows)
-        present.emplace(row.at(0).toInt(), row.at(1).toString());
+    // Each number in use and whether its text is a script text: the texts
+    // themselves are not needed, and a long source holds thousands.
+    std::map<int, int> present;
+    db.forEachRow(u"SELECT smsgnum, CASE smsgmsg WHEN ? THEN 1 WHEN ? THEN 2 ELSE 0 END FROM SystemMessages "
+                  u"WHERE smsgnum IS NOT NULL"_s,
+                  {ScriptOnText(), ScriptOffText()},
+                  [&present](const std::vector<QVariant> &row) { present.emplace(row[0].toInt(), row[1].toInt()); });
     SystemMessageAdditions added;
     std::optional<std::map<int, QString>> defaults;
     const auto newTexts = [&defaults, &asCarried]() -> const std::map<int, QString> & {
@@ -140,7 +157,7 @@ SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion co
                 continue;
             printed.insert(m.number);
             const auto held = present.find(m.number);
-            const bool script = held != present.end() && IsScriptText(held->second);
+            const bool script = held != present.end() && held->second != NoScript;
             if (held != present.end() && !script)
                 continue;
             const auto text = newTexts().find(m.number);
@@ -153,12 +170,13 @@ SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion co
                 db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {m.number, text->second});
                 added.engineTexts << m.number;
             }
-            present[m.number] = text->second;
+            present[m.number] = ScriptKind(text->second);
         }
         for (const QString &script : {ScriptOnText(), ScriptOffText()}) {
+            const int kind = ScriptKind(script);
             bool held = false;
-            for (const auto &[number, text] : present)
-                held = held || (text == script && !printed.contains(number));
+            for (const auto &[number, heldKind] : present)
+                held = held || (heldKind == kind && !printed.contains(number));
             if (held)
                 continue;
             const int n = FreeScriptNumber(present, printed);
@@ -167,7 +185,7 @@ SystemMessageAdditions CompleteImportedSystemMessages(SystemMessageCompletion co
                 continue;
             }
             db.execute(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (?, ?)"_s, {n, script});
-            present[n] = script;
+            present[n] = kind;
             added.scriptTexts << n;
         }
     }

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvix::formats::pcsource {
 
@@ -80,10 +81,61 @@ private:
     }
     // The line last read, as written (its margin aside).
     QString lastWritten() const { return m_stream->lineAt(m_stream->lineNumber()).trimmed(); }
-    // "name line N", naming the line last read.
-    QString place() const
+    // The name of the file being read, found once per file: a long source
+    // asks it at every entry.
+    const QString &fileName() const
     {
-        return QFileInfo(m_stream->path()).fileName() + u" line "_s + QString::number(m_stream->lineNumber());
+        if (m_stream->path() != m_namedPath) {
+            m_namedPath = m_stream->path();
+            m_name = QFileInfo(m_namedPath).fileName();
+        }
+        return m_name;
+    }
+    // "name line N", naming the line last read.
+    QString place() const { return fileName() + u" line "_s + QString::number(m_stream->lineNumber()); }
+    // Where a row was read, kept for a message that may never be written:
+    // put into words only then.
+    struct ReadPlace
+    {
+        QString file; // shared with the reader's, not copied per row
+        int line = 0;
+        QString written; // the line as written
+        QString text() const { return file + QStringLiteral(" line ") + QString::number(line); }
+    };
+    ReadPlace readPlace() const { return {fileName(), m_stream->lineNumber(), lastWritten()}; }
+    // The rows of one table read so far, by number: numbers run from 0 to
+    // highest(), so a list indexed by number holds them in their order.
+    class RowsRead
+    {
+    public:
+        bool contains(int n) const { return n >= 0 && size_t(n) < m_at.size() && m_at[size_t(n)]; }
+        const ReadPlace &at(int n) const { return *m_at[size_t(n)]; }
+        void insert(int n, const ReadPlace &place)
+        {
+            if (n < 0)
+                return; // the readers refuse such a number before they note it
+            if (size_t(n) >= m_at.size())
+                m_at.resize(size_t(n) + 1);
+            m_at[size_t(n)] = place;
+        }
+        // Every number read, lowest first.
+        template <typename Each>
+        void forEach(Each &&each) const
+        {
+            for (size_t n = 0; n < m_at.size(); ++n)
+                if (m_at[n])
+                    each(int(n), *m_at[n]);
+        }
+
+    private:
+        std::vector<std::optional<ReadPlace>> m_at;
+    };
+    // The rows of `table` read so far (none when it has none).
+    const RowsRead &rowsRead(const QString &table) const
+    {
+        static const RowsRead none;
+        const auto found = m_readAt.constFind(table);
+        return found == m_readAt.cend() ? none : *found;
     }
     // The same as the start of a finding.
     QString where() const { return place() + u": "_s; }
@@ -104,7 +156,7 @@ private:
     }
     // Notes the row `n` of `table` as read at `at`, the line `written`; one
     // read before is refused at the later line, naming both.
-    void noteRow(const QString &table, const QString &what, int n, const QString &at, const QString &written);
+    void noteRow(const QString &table, const QString &what, int n, const ReadPlace &at);
     // When `required` (a file this program wrote): refuses, at the end of
     // `section`, a row that has a text (noted as `texts`) and no line there
     // (noted as `lines`).
@@ -170,6 +222,8 @@ private:
     // The rowid of that row, added by `insertSql` (its one value the key) when none has the key.
     qint64 rowFor(const QString &table, const QString &key, int n, const QString &insertSql);
     void run(const QString &sql, const QVariantList &values);
+    // Writes the objects whose text and definition wait (see m_pendingObjects).
+    void writePendingObjects();
     void closingSteps();
     void completeSystemMessages();
 
@@ -203,7 +257,7 @@ private:
     // Counted here rather than asked of the tables for every row.
     int m_nextVocIndex = -1;
     QSet<QString> m_words; // upper case, for the duplicate test
-    QHash<QString, QString> m_wordLines; // an ACE word and its type -> the line that gave it
+    QHash<QString, ReadPlace> m_wordLines; // a word (an ACE word and its type) -> the line that gave it
     int m_nextEntryNumber = -1;
     // The vocabulary by upper-case word, each word's rows in the view's
     // order, read once the vocabulary is complete; the closing steps, which
@@ -217,6 +271,16 @@ private:
     // Each entry's key is looked up here, not in the table, so that a long
     // section reads in linear time.
     QHash<QString, QHash<int, qint64>> m_keys; // table -> key -> rowid
+    // A new object's row is written once, whole, at the end of /OBJ, in the
+    // order of the texts: not its text first and its definition over it.
+    struct PendingObject
+    {
+        int number = 0;
+        QString text;
+        QVariantList definition; // objnoun to objattrn; empty: none was given
+    };
+    std::vector<PendingObject> m_pendingObjects;
+    std::vector<int> m_pendingObjectAt; // by object number: its place in m_pendingObjects, or -1
     std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, std::shared_ptr<core::Connection::Statement>> m_statements; // by their SQL
     // The location in progress.
@@ -247,10 +311,9 @@ private:
     } m_pending;
     QHash<QString, int> m_params;
     QHash<QString, CondActParameters> m_ranges; // by upper-case condact name
-    QHash<QString, QHash<int, QString>> m_readAt; // table -> number -> the line that gave it
-    QHash<QString, QHash<int, QString>> m_writtenAt; // the same -> that line as written
-    QString m_entryPlace; // the line of the text entry in progress
-    QString m_entryWritten; // and its header as written
+    QHash<QString, RowsRead> m_readAt; // table -> number -> the line that gave it
+    ReadPlace m_entryPlace; // the header line of the text entry in progress
+    mutable QString m_namedPath, m_name; // the file fileName() last named
     QString m_entryFile;
     int m_entryFileId = -1; // in m_lines
     int m_entryLine = 0;

@@ -25,6 +25,43 @@ const QStringList &TextKeywords()
     return k;
 }
 
+// The text, and for objects and locations the fields that hold until
+// /OBJ and /CON, over an existing row or in a new one.
+struct TextTable
+{
+    QString table, key, field;
+    std::vector<std::pair<QString, QString>> defaults; // column and its value as SQL
+};
+
+// By section: /STX, /MTX, /OTX, /LTX.
+const TextTable *TextTables()
+{
+    static const TextTable tables[] = {
+        {u"SystemMessages"_s, u"smsgnum"_s, u"smsgmsg"_s, {}},
+        {u"Messages"_s, u"msgnum"_s, u"msgmsg"_s, {}},
+        {u"Objects"_s, u"objnum"_s, u"objdesc"_s,
+         {{u"objnoun"_s, u"'_'"_s}, {u"objnumnoun"_s, u"255"_s}, {u"objadject"_s, u"'_'"_s},
+          {u"objnumadject"_s, u"255"_s}, {u"objlocdesc"_s, u"'Not Created'"_s}, {u"objloc"_s, u"252"_s},
+          {u"objweight"_s, u"0"_s}, {u"objattr"_s, u"''"_s}, {u"objattrn"_s, u"0"_s}}},
+        {u"Locations"_s, u"locnum"_s, u"locdesc"_s,
+         {{u"numexits"_s, u"0"_s}, {u"exits"_s, u"''"_s}, {u"numericexits"_s, u"''"_s}, {u"picloc"_s, u"''"_s},
+          {u"pickey"_s, u"''"_s}, {u"locshortdesc"_s, u"''"_s}, {u"picgraphic"_s, u"1"_s},
+          {u"oldpicloc"_s, u"' '"_s}}},
+    };
+    return tables;
+}
+
+// The new row of a text, its key and text bound, the rest as the table's defaults.
+QString InsertWithDefaults(const TextTable &t)
+{
+    QString columns = t.key + u", "_s + t.field, values = u"?, ?"_s;
+    for (const auto &[column, value] : t.defaults) {
+        columns += u", "_s + column;
+        values += u", "_s + value;
+    }
+    return u"INSERT INTO "_s + t.table + u" ("_s + columns + u") VALUES ("_s + values + u")"_s;
+}
+
 } // namespace
 
 void SourceReader::vocabulary(QString &line)
@@ -60,14 +97,18 @@ void SourceReader::vocabulary(QString &line)
              + u" and Reserved"_s);
     // An ORV adventure reads five letters of a word and holds each word
     // once: a second line of the same word would be left out, changing the game.
-    if (!m_ace && m_words.contains(adventure::WordKey(word, m_wordLength))) {
-        const QString first = m_wordLines.value(adventure::WordKey(word, m_wordLength));
+    const QString wordKey = adventure::WordKey(word, m_wordLength);
+    if (!m_ace && m_words.contains(wordKey)) {
+        const auto found = m_wordLines.constFind(wordKey);
+        const QString first = found == m_wordLines.constEnd() ? QString() : found->text();
         fail(u"Duplicate Word: "_s + word + u" comes again"_s + (first.isEmpty() ? QString() : u" (first at "_s + first + u")"_s)
              + u", and an ORV adventure holds each word once in its first "_s + QString::number(m_wordLength)
              + u" letters"_s);
     }
+    // Where the word was read, put into words only for a refusal.
+    const ReadPlace wordRead{fileName(), m_stream->lineNumber(), {}};
     if (!m_ace)
-        m_wordLines.insert(adventure::WordKey(word, m_wordLength), place());
+        m_wordLines.insert(wordKey, wordRead);
     const QString &typeField = v.typeField;
     const int type = v.type;
     // An ACE source may give a word of several types, each once: the same
@@ -75,9 +116,9 @@ void SourceReader::vocabulary(QString &line)
     if (m_ace) {
         const QString key = core::FoldLetters(word) + u'|' + QString::number(type);
         if (const auto first = m_wordLines.constFind(key); first != m_wordLines.constEnd())
-            fail(u"the word "_s + word + u" of type "_s + ProperCase(typeField) + u" comes again (first at "_s + *first
-                 + u"): each word has one line"_s);
-        m_wordLines.insert(key, place());
+            fail(u"the word "_s + word + u" of type "_s + ProperCase(typeField) + u" comes again (first at "_s
+                 + first->text() + u"): each word has one line"_s);
+        m_wordLines.insert(key, wordRead);
     }
     if (type == 0 && typeField.toLower() == u"reserved"_s)
         report(where() + u"The word "_s + word + u" of type Reserved is stored as a verb."_s);
@@ -89,38 +130,19 @@ void SourceReader::vocabulary(QString &line)
     run(u"INSERT INTO Vocabulary (vocindex, vocnum, Word, voctypen, voctype) VALUES (?, ?, ?, ?, ?)"_s,
         {n, vocnum, word, type, ProperCase(typeField)});
     ++m_nextVocIndex;
-    m_words.insert(adventure::WordKey(word, m_wordLength));
+    m_words.insert(wordKey);
 }
 
 void SourceReader::storeText()
 {
-    // The text, and for objects and locations the fields that hold until
-    // /OBJ and /CON, over an existing row or in a new one.
-    struct TextTable
-    {
-        QString table, key, field;
-        std::vector<std::pair<QString, QString>> defaults; // column and its value as SQL
-    };
-    static const TextTable tables[] = {
-        {u"SystemMessages"_s, u"smsgnum"_s, u"smsgmsg"_s, {}},
-        {u"Messages"_s, u"msgnum"_s, u"msgmsg"_s, {}},
-        {u"Objects"_s, u"objnum"_s, u"objdesc"_s,
-         {{u"objnoun"_s, u"'_'"_s}, {u"objnumnoun"_s, u"255"_s}, {u"objadject"_s, u"'_'"_s},
-          {u"objnumadject"_s, u"255"_s}, {u"objlocdesc"_s, u"'Not Created'"_s}, {u"objloc"_s, u"252"_s},
-          {u"objweight"_s, u"0"_s}, {u"objattr"_s, u"''"_s}, {u"objattrn"_s, u"0"_s}}},
-        {u"Locations"_s, u"locnum"_s, u"locdesc"_s,
-         {{u"numexits"_s, u"0"_s}, {u"exits"_s, u"''"_s}, {u"numericexits"_s, u"''"_s}, {u"picloc"_s, u"''"_s},
-          {u"pickey"_s, u"''"_s}, {u"locshortdesc"_s, u"''"_s}, {u"picgraphic"_s, u"1"_s},
-          {u"oldpicloc"_s, u"' '"_s}}},
-    };
     if (m_state < 3 || m_state > 6)
         return;
-    const TextTable &t = tables[m_state - 3];
+    const TextTable &t = TextTables()[m_state - 3];
     if (m_ace && !m_aceTags)
         m_aceTags = AceTagTable::OfOpenAdventure();
     const QString text = PcSourceText(m_entryLines, m_ace, m_ace ? &*m_aceTags : nullptr);
     const int n = m_entryNumber;
-    noteRow(t.table, m_textType, n, m_entryPlace, m_entryWritten);
+    noteRow(t.table, m_textType, n, m_entryPlace);
     m_lines.noteRow(t.table, n, m_entryLine, m_entryFileId);
     for (qsizetype k = 0; k < m_entryLines.size(); ++k)
         m_lines.note(t.table, n, t.field, -1, m_entryLine + 1 + int(k), m_entryFileId);
@@ -138,19 +160,24 @@ void SourceReader::storeText()
             report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding.text);
         }
     }
-    if (const auto row = rowOf(t.table, t.key, n)) {
+    const auto row = rowOf(t.table, t.key, n);
+    if (!row && m_state == 5) {
+        if (size_t(n) >= m_pendingObjectAt.size())
+            m_pendingObjectAt.resize(size_t(n) + 1, -1);
+        m_pendingObjectAt[size_t(n)] = int(m_pendingObjects.size());
+        m_pendingObjects.push_back({n, text, {}});
+        return;
+    }
+    if (row) {
         QString set = t.field + u" = ?"_s;
         for (const auto &[column, value] : t.defaults)
             set += u", "_s + column + u" = "_s + value;
         run(u"UPDATE "_s + t.table + u" SET "_s + set + u" WHERE rowid = ?"_s, {text, *row});
         return;
     }
-    QString columns = t.key + u", "_s + t.field, values = u"?, ?"_s;
-    for (const auto &[column, value] : t.defaults) {
-        columns += u", "_s + column;
-        values += u", "_s + value;
-    }
-    addRow(t.table, n, u"INSERT INTO "_s + t.table + u" ("_s + columns + u") VALUES ("_s + values + u")"_s, {n, text});
+    static const QString inserts[] = {InsertWithDefaults(TextTables()[0]), InsertWithDefaults(TextTables()[1]),
+                                      InsertWithDefaults(TextTables()[2]), InsertWithDefaults(TextTables()[3])};
+    addRow(t.table, n, inserts[m_state - 3], {n, text});
 }
 
 void SourceReader::requireEveryRow(const QString &texts, const QString &lines, const QString &section,
@@ -158,29 +185,25 @@ void SourceReader::requireEveryRow(const QString &texts, const QString &lines, c
 {
     if (!required)
         return;
-    const QHash<int, QString> &given = m_readAt.value(texts), &listed = m_readAt.value(lines);
-    QList<int> numbers = given.keys();
-    std::sort(numbers.begin(), numbers.end());
-    for (const int n : std::as_const(numbers))
+    const RowsRead &given = rowsRead(texts), &listed = rowsRead(lines);
+    given.forEach([&](int n, const ReadPlace &at) {
         if (!listed.contains(n))
             fail(u"the section "_s + section + u" ends without a line for "_s + what + u' ' + QString::number(n)
-                 + u" (its text is at "_s + given.value(n) + u"): a line was dropped"_s);
+                 + u" (its text is at "_s + at.text() + u"): a line was dropped"_s);
+    });
 }
 
-void SourceReader::noteRow(const QString &table, const QString &what, int n, const QString &at,
-                           const QString &written)
+void SourceReader::noteRow(const QString &table, const QString &what, int n, const ReadPlace &at)
 {
-    auto &read = m_readAt[table];
-    const auto before = read.constFind(n);
+    RowsRead &read = m_readAt[table];
     // Each number once: a second text or definition would replace what the
     // author wrote first, so the file is refused where it comes again.
-    if (before != read.constEnd())
-        throw ReadFailure{at + u": "_s
+    if (read.contains(n))
+        throw ReadFailure{at.text() + u": "_s
                           + verify::QuotingLine(what + u" "_s + QString::number(n) + u" comes again (first at "_s
-                                                    + *before + u"): the file gives each once"_s,
-                                                written)};
+                                                    + read.at(n).text() + u"): the file gives each once"_s,
+                                                at.written)};
     read.insert(n, at);
-    m_writtenAt[table].insert(n, written);
 }
 
 void SourceReader::reportGaps(const QString &table)
@@ -190,11 +213,9 @@ void SourceReader::reportGaps(const QString &table)
     // and a system message left out gets a new adventure's text: those are
     // named.
     const bool refused = table == u"Messages"_s || table == u"Objects"_s;
-    const QHash<int, QString> &read = m_readAt.value(table);
-    QList<int> numbers = read.keys();
-    std::sort(numbers.begin(), numbers.end());
+    const RowsRead &read = rowsRead(table);
     int previous = -1;
-    for (const int n : std::as_const(numbers)) {
+    read.forEach([&](int n, const ReadPlace &at) {
         if (n > previous + 1) {
             const QString gap = previous + 2 == n ? QString::number(n - 1)
                                                   : QString::number(previous + 1) + u" to "_s + QString::number(n - 1);
@@ -202,20 +223,20 @@ void SourceReader::reportGaps(const QString &table)
                                     + (previous < 0 ? u"no "_s + m_textType
                                                     : m_textType + u" "_s + QString::number(previous));
             if (refused)
-                throw ReadFailure{read.value(n) + u": "_s
+                throw ReadFailure{at.text() + u": "_s
                                   + verify::QuotingLine(follows + u": "_s + m_textType + u" "_s + gap
                                                             + (previous + 2 == n ? u" has"_s : u" have"_s)
                                                             + u" no text in the file, and the "_s + m_textType.toLower()
                                                             + u"s are numbered from 0 without gaps"_s,
-                                                        m_writtenAt.value(table).value(n))};
+                                                        at.written)};
             // Nothing the file holds is left out: a note, not an error.
             const QString given = table == u"SystemMessages"_s ? u": a new adventure's text is taken"_s
                                                                 : u": the player finds none there"_s;
-            report(read.value(n) + u": "_s + follows + u": "_s + m_textType + u" "_s + gap
+            report(at.text() + u": "_s + follows + u": "_s + m_textType + u" "_s + gap
                    + (previous + 2 == n ? u" has"_s : u" have"_s) + u" no text in the file"_s + given);
         }
         previous = n;
-    }
+    });
 }
 
 std::optional<qint64> SourceReader::rowOf(const QString &table, const QString &key, int n)
@@ -302,8 +323,7 @@ void SourceReader::text(QString &line)
         if (m_entryNumber < 0)
             fail(m_textType + u" number "_s + QString::number(m_entryNumber) + u" is below 0"_s);
         checkRange(m_entryNumber, m_textType + u" number"_s);
-        m_entryPlace = place();
-        m_entryWritten = lastWritten();
+        m_entryPlace = readPlace();
         m_entryFile = m_fileName;
         m_entryFileId = m_lines.currentFile();
         m_entryLine = m_stream->lineNumber();
@@ -358,12 +378,16 @@ void SourceReader::connections(QString &line)
 {
     if (line.startsWith(u'/')) {
         if (m_inLocation) {
-            const qint64 row = rowFor(u"Locations"_s, u"locnum"_s, m_location,
-                                      u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, "
-                                      u"pickey, locshortdesc, picgraphic, oldpicloc) "
-                                      u"VALUES (?, '', 0, '', '', '', '', '', 1, ' ')"_s);
-            run(u"UPDATE Locations SET numexits = ?, exits = ?, numericexits = ? WHERE rowid = ?"_s,
-                {m_numExits, m_exits, m_numericExits, row});
+            // A location with no text yet is written whole, its exits in it.
+            if (const auto row = rowOf(u"Locations"_s, u"locnum"_s, m_location))
+                run(u"UPDATE Locations SET numexits = ?, exits = ?, numericexits = ? WHERE rowid = ?"_s,
+                    {m_numExits, m_exits, m_numericExits, *row});
+            else
+                addRow(u"Locations"_s, m_location,
+                       u"INSERT INTO Locations (locnum, locdesc, numexits, exits, numericexits, picloc, "
+                       u"pickey, locshortdesc, picgraphic, oldpicloc) "
+                       u"VALUES (?, '', ?, ?, ?, '', '', '', 1, ' ')"_s,
+                       {m_location, m_numExits, m_exits, m_numericExits});
             m_progress.step();
         }
         if (line.startsWith(u"/OBJ"_s)) {
@@ -378,7 +402,7 @@ void SourceReader::connections(QString &line)
         const QString header = core::CompressText(line).mid(1);
         m_location = number(header.section(u' ', 0, 0).section(u'/', 0, 0), u"the location number"_s);
         checkRange(m_location, u"The location number"_s);
-        noteRow(u"Connections"_s, u"The exits of location"_s, m_location, place(), lastWritten());
+        noteRow(u"Connections"_s, u"The exits of location"_s, m_location, readPlace());
         m_numExits = 0;
         m_exits.clear();
         m_numericExits.clear();
@@ -420,15 +444,16 @@ void SourceReader::checkObjectFields(const QStringList &f, int obj)
             fail(u"the "_s + (k == 3 ? u"container"_s : u"wearable"_s) + u" field of object "_s + QString::number(obj)
                  + u" is \""_s + core::QuotedStart(yes) + u"\" where Y or "_s + m_nullWord + u" is needed"_s);
     }
-    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, place(), lastWritten());
+    noteRow(u"ObjectLines"_s, u"The definition of object"_s, obj, readPlace());
     // The player needs every object's text.
-    if (!m_readAt.value(u"Objects"_s).contains(obj))
+    if (!rowsRead(u"Objects"_s).contains(obj))
         fail(u"object "_s + QString::number(obj) + u" has no text in section /OTX"_s);
 }
 
 void SourceReader::objects(QString &line)
 {
     if (line.startsWith(u"/PRO"_s)) {
+        writePendingObjects();
         requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s, m_endMarkPromised);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
         m_state = 9;
@@ -503,10 +528,35 @@ void SourceReader::objects(QString &line)
     for (const QString &column : {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
                                   u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s})
         m_lines.note(u"Objects"_s, obj, column, -1, here());
+    QVariantList definition{noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
+    if (size_t(obj) < m_pendingObjectAt.size() && m_pendingObjectAt[size_t(obj)] >= 0) {
+        m_pendingObjects[size_t(m_pendingObjectAt[size_t(obj)])].definition = std::move(definition);
+        return;
+    }
     const qint64 row = rowFor(u"Objects"_s, u"objnum"_s, obj, u"INSERT INTO Objects (objnum, objdesc) VALUES (?, '')"_s);
+    definition << row;
     run(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ?, objlocdesc = ?, "
         u"objloc = ?, objweight = ?, objattr = ?, objattrn = ? WHERE rowid = ?"_s,
-        {noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN, row});
+        definition);
+}
+
+void SourceReader::writePendingObjects()
+{
+    for (PendingObject &o : m_pendingObjects) {
+        if (o.definition.isEmpty()) {
+            // What a text alone gives: an object /OBJ leaves out.
+            addRow(u"Objects"_s, o.number, InsertWithDefaults(TextTables()[2]), {o.number, o.text});
+            continue;
+        }
+        QVariantList values{o.number, o.text};
+        values << o.definition;
+        addRow(u"Objects"_s, o.number,
+               u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
+               u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+               values);
+    }
+    m_pendingObjects.clear();
+    m_pendingObjectAt.clear();
 }
 
 } // namespace orvix::formats::pcsource

@@ -5,6 +5,7 @@
 #include "frmNewLocs.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
+#include "core/Heap.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
 #include "core/RunAndWait.h"
@@ -344,6 +345,9 @@ void frmSrcImport::cmdImport_Click()
         LoadGraphic();
         return;
     }
+    // The whole click is the command, its closing lines too: what it freed
+    // is given back once it has ended.
+    const core::ReturnFreeMemoryAtEnd command;
     // The run takes SourceType, the format shown chosen when the dialog
     // opened or clicked since; with none the run says so.
     const bool importing = m_mode == SourceMode::Import;

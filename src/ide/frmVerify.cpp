@@ -44,11 +44,21 @@ frmVerify::frmVerify(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmVerify::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmVerify::cmdPrint_Click);
 
+    // Armed by the first paint: the author sees the window before the check
+    // holds the event loop, and waits for nothing else.
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
+    Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, &frmVerify::Timer1_Timer);
-    Timer1->start();
+}
+
+void frmVerify::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // Started from the event loop, not from inside the paint; once only, and
+    // not at all when the check was started directly.
+    if (!m_checkBegun && !Timer1->isActive())
+        Timer1->start();
 }
 
 void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
@@ -62,6 +72,7 @@ void frmVerify::AddToStatus(const QString &Mess, bool NoCR)
 void frmVerify::Timer1_Timer()
 {
     Timer1->stop();
+    m_checkBegun = true;
     cmdOK->setEnabled(false);
     cmdPrint->setEnabled(false);
     m_text.clear();

@@ -14,10 +14,11 @@ namespace orvix::ide {
 
 class StatusLogView;
 
-// The verifier window: one second after it opens it checks the open
-// adventure (VerifyAdventure), lists the findings, and records the outcome
-// in verifyState(). With RunTestMode it closes itself when the check passes.
-// However it closes, VerifyDone is set, so a caller waiting on it goes on.
+// The verifier window: as soon as it is on the screen (its first paint) it
+// checks the open adventure (VerifyAdventure), lists the findings, and
+// records the outcome in verifyState(). With RunTestMode it closes itself
+// when the check passes. However it closes, VerifyDone is set, so a caller
+// waiting on it goes on.
 class frmVerify : public QDialog
 {
     Q_OBJECT
@@ -40,11 +41,13 @@ public:
 
 protected:
     void done(int result) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     StatusLines m_text; // the lines as written, shown in txtStatus
     std::optional<StatusFeed> m_feed; // the lines' way into txtStatus
     bool m_holding = false; // a check is running: lines wait for the next chance to paint
+    bool m_checkBegun = false; // the check started once: later paints start nothing
 };
 
 } // namespace orvix::ide

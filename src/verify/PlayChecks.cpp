@@ -307,11 +307,11 @@ void CheckWordNumbers(core::Connection &db, FindingSink &sink)
     }
 }
 
-// The rows of every text column whose text matches `glob` (the program's
-// own pattern, or "?" bound to `values`), as key, text and rowid, each with
-// its slot, table and column.
+// The rows of every text column that `condition` holds for (an SQL
+// condition of the program's own, "%1" standing for the column), as key,
+// text and rowid, each with its slot, table and column.
 template <typename Each>
-void ForEachTextMatching(core::Connection &db, const QString &glob, const QVariantList &values, Each &&each)
+void ForEachTextMatching(core::Connection &db, const QString &condition, Each &&each)
 {
     for (const int slot : core::DescriptionSlots()) {
         const core::SlotInfo &s = core::SlotCatalogue(slot);
@@ -321,9 +321,7 @@ void ForEachTextMatching(core::Connection &db, const QString &glob, const QVaria
                 continue;
             const QString column = QString::fromUtf16(c);
             const core::QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + column + u", rowid FROM "_s + table
-                                                        + u" WHERE "_s + column + u" GLOB "_s + glob + u" ORDER BY "_s
-                                                        + key,
-                                                    values);
+                                                    + u" WHERE "_s + condition.arg(column) + u" ORDER BY "_s + key);
             for (const auto &row : rows.rows)
                 each(s, table, column, row);
         }
@@ -336,7 +334,7 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
     // Tags are asked of tables Codes and Characters once each, not per text.
     const core::TagCheckMemo memo;
     // Only a text with "<", ">" or "&" can break a rule.
-    ForEachTextMatching(db, u"'*[<>&]*'"_s, {}, [&](const core::SlotInfo &s, const QString &table,
+    ForEachTextMatching(db, u"%1 GLOB '*[<>&]*'"_s, [&](const core::SlotInfo &s, const QString &table,
                                                      const QString &column, const auto &row) {
         sink.yield();
         QString flat = core::NormalizeNewlines(textOf(row[1]));
@@ -359,17 +357,11 @@ void CheckTextControls(core::Connection &db, FindingSink &sink)
 {
     sink.progress(u"Verifying every text for control characters"_s, false);
     // The characters no reader takes back: C0 but TAB, CR and LF (the
-    // writers write those as a tab tag and as line ends), DEL, C1. The old
-    // line-break mark (DEL) is a break every writer writes as one.
-    QString pattern = u"*["_s;
-    for (char16_t c = 1; c < 0x20; ++c)
-        if (c != u'\t' && c != u'\r' && c != u'\n')
-            pattern += QChar(c);
-    for (char16_t c = 0x80; c <= 0x9F; ++c)
-        pattern += QChar(c);
-    pattern += u"]*"_s;
-    ForEachTextMatching(db, u"?"_s, {pattern}, [&](const core::SlotInfo &s, const QString &table,
-                                                 const QString &column, const auto &row) {
+    // writers write those as a tab tag and as line ends), DEL, C1: only a
+    // text hascontrol() finds can hold one. The old line-break mark (DEL) is
+    // a break every writer writes as one.
+    ForEachTextMatching(db, u"hascontrol(%1)"_s, [&](const core::SlotInfo &s, const QString &table,
+                                                   const QString &column, const auto &row) {
         sink.yield();
         QString text = textOf(row[1]);
         text.remove(u'\r').remove(u'\n').remove(core::coreState().strOldChr);

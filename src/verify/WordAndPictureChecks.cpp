@@ -118,8 +118,11 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
 
 void CheckExportLetters(core::Connection &db, FindingSink &sink)
 {
+    // Every character below 128 is in the code page: only a word with one
+    // above (more bytes than characters) is read to be looked at.
     const core::QueryResult rows = db.query(u"SELECT word, voctype, vocnum, rowid FROM Vocabulary WHERE word IS NOT "
-                                            u"NULL ORDER BY voctypen, vocnum, word"_s);
+                                            u"NULL AND length(word) <> length(CAST(word AS BLOB)) "
+                                            u"ORDER BY voctypen, vocnum, word"_s);
     for (const auto &row : rows.rows) {
         const QString word = row[0].toString();
         QString missing;
