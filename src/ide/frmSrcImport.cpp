@@ -252,6 +252,10 @@ void frmSrcImport::message(const QString &text, const QString &title)
 {
     m_lastShown = text;
     m_errorShown = m_errorShown || title == u"Error"_s;
+    // A box speaks of what the status holds ("listed in the status"): the
+    // lines and the bar held for the next paint are shown before it.
+    m_feed->show();
+    showBar();
     core::prompts().message(text, title);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
+#include "ide/StatusLogView.h"
 #include "ide/frmSrcImport.h"
 #include "walkthrough/Replay.h"
 #include "walkthrough/WalkthroughSet.h"
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -275,6 +277,40 @@ TEST_F(WalkthroughExport, TheBarIsShownAndMovesWhileTheWalkthroughsReplay)
     EXPECT_GT(proofPolls, 0);
     EXPECT_EQ(hiddenPolls, 0);
     EXPECT_EQ(shownValues, (std::set<int>{0, 10, 20}));
+    core::CloseDatabase();
+}
+
+// The box that ends an export says its differences are "listed in the
+// status": when it shows, the status box shows every line written so far,
+// however long the window waits between paints.
+TEST_F(WalkthroughExport, TheOutcomesBoxComesWithTheStatusItSpeaksOf)
+{
+    const QString game = create(u"ORV"_s, u"Listed.tqx"_s);
+    open(game);
+    ide::SourceType() = u"PCORV"_s;
+    ide::frmSrcImport dialog(ide::SourceMode::Export);
+    dialog.verify = [](const QString &) { return true; };
+    dialog.lblSource->setText(tempPath(u"out/Listed.sce"_s));
+    dialog.setPaintInterval(3600 * 1000);
+    // A box of a few lines, so that the report's lines scroll it.
+    dialog.txtStatus->setFixedHeight(4 * dialog.fontMetrics().height());
+    dialog.show();
+    int boxes = 0;
+    test::prompts().whileShown([&](const test::ScriptedPromptService::Shown &shown) {
+        if (!shown.text.contains(u"listed in the status"_s))
+            return;
+        ++boxes;
+        const qsizetype lines = dialog.txtStatus->lines().lineCount();
+        ASSERT_GT(lines, dialog.txtStatus->visibleLines());
+        const QScrollBar *bar = dialog.txtStatus->verticalScrollBar();
+        EXPECT_EQ(bar->maximum(), std::max<qsizetype>(0, lines - dialog.txtStatus->visibleLines()));
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_TRUE(dialog.statusText().contains(u"Read back, the file gives another adventure"_s))
+            << dialog.statusText().toStdString();
+    });
+    dialog.cmdImport->click();
+    test::prompts().whileShown({});
+    EXPECT_EQ(boxes, 1) << dialog.statusText().toStdString();
     core::CloseDatabase();
 }
 
