@@ -332,9 +332,20 @@ public:
                 showProgress(true);
             }
             setProgress(0, walks * 10, walk * 10);
+            m_walks = walks;
         } catch (const core::OrvixError &) {
         }
         return !m_cancelled;
+    }
+    // The replays have ended: the proof's bar stands full while its outcome
+    // is read.
+    void proofEnded()
+    {
+        try {
+            if (m_proofShown)
+                setProgress(0, m_walks * 10, m_walks * 10);
+        } catch (const core::OrvixError &) {
+        }
     }
     // What the dialog raised from a report: a Cancel, whichever step it
     // stopped, the read-back's and the proof's included.
@@ -387,6 +398,7 @@ private:
     bool m_cancelled = false;
     QString m_cancelText;
     bool m_proofShown = false; // the bar shown for the proof's replays
+    int m_walks = 0;           // how many walkthroughs the proof replays
     std::vector<formats::LeftOutLine> m_leftOut;
 };
 
@@ -466,6 +478,7 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
             outcome.causes = ExportCauses(named, conversion, held.leftOut());
             played = walkthrough::JudgeWalkthroughsOnReadBack(
                 written, readBack, outcome.causes, [&](int walk, int walks) { return held.turn(walk, walks); });
+            held.proofEnded();
         },
         &held);
     if (held.cancelled())

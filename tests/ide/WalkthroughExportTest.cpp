@@ -276,16 +276,18 @@ TEST_F(WalkthroughExport, TheBarIsShownAndMovesWhileTheWalkthroughsReplay)
     ASSERT_TRUE(dialog.statusText().contains(u"Export finished"_s)) << dialog.statusText().toStdString();
     EXPECT_GT(proofPolls, 0);
     EXPECT_EQ(hiddenPolls, 0);
-    EXPECT_EQ(shownValues, (std::set<int>{0, 10, 20}));
+    EXPECT_EQ(shownValues, (std::set<int>{0, 10, 20, 30}));
     core::CloseDatabase();
 }
 
 // The box that ends an export says its differences are "listed in the
 // status": when it shows, the status box shows every line written so far,
-// however long the window waits between paints.
+// however long the window waits between paints, and the proof's bar its end.
 TEST_F(WalkthroughExport, TheOutcomesBoxComesWithTheStatusItSpeaksOf)
 {
     const QString game = create(u"ORV"_s, u"Listed.tqx"_s);
+    open(game);
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"one"_s, "LOOK\nGET LAMP\nNORTH\n"));
     open(game);
     ide::SourceType() = u"PCORV"_s;
     ide::frmSrcImport dialog(ide::SourceMode::Export);
@@ -307,6 +309,9 @@ TEST_F(WalkthroughExport, TheOutcomesBoxComesWithTheStatusItSpeaksOf)
         EXPECT_EQ(bar->value(), bar->maximum());
         EXPECT_TRUE(dialog.statusText().contains(u"Read back, the file gives another adventure"_s))
             << dialog.statusText().toStdString();
+        // The proof of the one walkthrough has ended: its bar stands full.
+        EXPECT_TRUE(dialog.ProgressBar1->isVisible());
+        EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
     });
     dialog.cmdImport->click();
     test::prompts().whileShown({});
