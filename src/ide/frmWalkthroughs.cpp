@@ -197,6 +197,10 @@ void frmWalkthroughs::cmdReplay_Click()
     m_set.refresh();
     const bool finished =
         whileBusy([this] { return m_set.replayAll([this](int done, int total) { return followProgress(done, total); }); });
+    // Every walkthrough was gone through, refused ones too (they have no
+    // turns to move the bar): the bar stands at its end.
+    if (finished)
+        prgReplay->setValue(prgReplay->maximum());
     const int row = std::max(0, lstWalks->currentRow());
     fillList();
     if (size_t(row) < m_set.entries().size())

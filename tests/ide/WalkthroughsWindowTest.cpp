@@ -259,6 +259,25 @@ TEST_F(Walkthroughs, AcceptKeepsNotesAndBlankLines)
 // outside it, to a system file) is listed as refused, naming where it leads,
 // as soon as the window opens and after a Replay; Accept is never offered for
 // it, Save Walkthrough refuses the name, and nothing behind a link is written.
+// A replay whose walkthroughs are all refused has gone through them all:
+// its bar ends full, as after any replay.
+TEST_F(Walkthroughs, AReplayOfRefusedWalkthroughsEndsWithItsBarFull)
+{
+    const QString games = QFileInfo(test::writeFile(tempPath(u"games/placeholder.txt"_s), "x\n")).absolutePath();
+    ASSERT_EQ(::symlink("/etc/hostname", QFile::encodeName(games + u"/Walk - linked.walk"_s).constData()), 0);
+    bool shown = false;
+    whenShown<ide::frmWalkthroughs>([&](ide::frmWalkthroughs &walks) {
+        ASSERT_EQ(walks.lstWalks->count(), 1);
+        QTest::mouseClick(walks.cmdReplay, Qt::LeftButton);
+        EXPECT_EQ(walks.lblResult->text(), u"1 refused."_s);
+        EXPECT_EQ(walks.prgReplay->value(), walks.prgReplay->maximum());
+        shown = true;
+        QTest::mouseClick(walks.cmdClose, Qt::LeftButton);
+    });
+    w.action(u"mnuUToolWalks"_s)->trigger();
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(Walkthroughs, ALinkAtAWalkthroughsNameIsListedAsRefused)
 {
     const QByteArray byHand = "LOOK\nINVENTORY\n";
