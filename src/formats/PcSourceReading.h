@@ -55,6 +55,16 @@ public:
         m_folder = info.absoluteDir();
         m_extension = info.suffix();
         m_state = m_ace ? 1 : 0;
+        m_lines.shareLines(u"Objects"_s,
+                           {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
+                            u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s},
+                           ObjectDefinition());
+    }
+    // The name an object line's columns are noted under.
+    static const QString &ObjectDefinition()
+    {
+        static const QString name = QStringLiteral("definition");
+        return name;
     }
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
@@ -277,7 +287,9 @@ private:
     {
         int number = 0;
         QString text;
-        QVariantList definition; // objnoun to objattrn; empty: none was given
+        // The whole row's values, objnum to objattrn, made once the
+        // definition is read; empty: none was given.
+        QVariantList row;
     };
     std::vector<PendingObject> m_pendingObjects;
     std::vector<int> m_pendingObjectAt; // by object number: its place in m_pendingObjects, or -1

@@ -359,10 +359,11 @@ std::optional<int> SourceReader::wordNumber(const QString &word, WordPlace place
     // steps, which add words, have it read again.
     if (!m_wordsIndexed) {
         m_wordIndex.clear();
-        for (const auto &r : AdventureConnection()
-                                 .query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder())
-                                 .rows)
-            m_wordIndex[adventure::WordKey(r[0].toString(), m_wordLength)].push_back(WordRow{r[1].toInt(), r[2].toInt()});
+        AdventureConnection().forEachRow(
+            u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder(), {},
+            [this](const std::vector<QVariant> &r) {
+                m_wordIndex[adventure::WordKey(r[0].toString(), m_wordLength)].push_back(WordRow{r[1].toInt(), r[2].toInt()});
+            });
         m_wordsIndexed = true;
     }
     // Words that are the same in the letters the source keeps are one word.
@@ -525,14 +526,14 @@ void SourceReader::objects(QString &line)
              + u" is not an Adjective"_s);
     adjectiveNumber = *a;
     m_progress.step();
-    for (const QString &column : {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
-                                  u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s})
-        m_lines.note(u"Objects"_s, obj, column, -1, here());
-    QVariantList definition{noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
+    // One note for the columns the line gives (shareLines names them).
+    m_lines.note(u"Objects"_s, obj, ObjectDefinition(), -1, here());
     if (size_t(obj) < m_pendingObjectAt.size() && m_pendingObjectAt[size_t(obj)] >= 0) {
-        m_pendingObjects[size_t(m_pendingObjectAt[size_t(obj)])].definition = std::move(definition);
+        PendingObject &o = m_pendingObjects[size_t(m_pendingObjectAt[size_t(obj)])];
+        o.row = {o.number, o.text, noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
         return;
     }
+    QVariantList definition{noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
     const qint64 row = rowFor(u"Objects"_s, u"objnum"_s, obj, u"INSERT INTO Objects (objnum, objdesc) VALUES (?, '')"_s);
     definition << row;
     run(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ?, objlocdesc = ?, "
@@ -543,17 +544,15 @@ void SourceReader::objects(QString &line)
 void SourceReader::writePendingObjects()
 {
     for (PendingObject &o : m_pendingObjects) {
-        if (o.definition.isEmpty()) {
+        if (o.row.isEmpty()) {
             // What a text alone gives: an object /OBJ leaves out.
             addRow(u"Objects"_s, o.number, InsertWithDefaults(TextTables()[2]), {o.number, o.text});
             continue;
         }
-        QVariantList values{o.number, o.text};
-        values << o.definition;
         addRow(u"Objects"_s, o.number,
                u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
                u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               values);
+               o.row);
     }
     m_pendingObjects.clear();
     m_pendingObjectAt.clear();
