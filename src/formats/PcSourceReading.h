@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -138,7 +139,8 @@ private:
         }
 
     private:
-        std::vector<std::optional<ReadPlace>> m_at;
+        // A deque: a long section's rows are added without moving those before.
+        std::deque<std::optional<ReadPlace>> m_at;
     };
     // The rows of `table` read so far (none when it has none).
     const RowsRead &rowsRead(const QString &table) const
@@ -287,9 +289,11 @@ private:
     {
         int number = 0;
         QString text;
-        // The whole row's values, objnum to objattrn, made once the
-        // definition is read; empty: none was given.
-        QVariantList row;
+        // What the definition gives (objnoun to objattrn), held as it is
+        // read: the row's values are made once, as it is written.
+        bool defined = false;
+        QString noun, adjective, locDesc, attr;
+        int nounNumber = 0, adjectiveNumber = 0, loc = 0, weight = 0, attrN = 0;
     };
     std::vector<PendingObject> m_pendingObjects;
     std::vector<int> m_pendingObjectAt; // by object number: its place in m_pendingObjects, or -1

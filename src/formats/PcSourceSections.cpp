@@ -165,7 +165,10 @@ void SourceReader::storeText()
         if (size_t(n) >= m_pendingObjectAt.size())
             m_pendingObjectAt.resize(size_t(n) + 1, -1);
         m_pendingObjectAt[size_t(n)] = int(m_pendingObjects.size());
-        m_pendingObjects.push_back({n, text, {}});
+        PendingObject pending;
+        pending.number = n;
+        pending.text = text;
+        m_pendingObjects.push_back(std::move(pending));
         return;
     }
     if (row) {
@@ -530,7 +533,16 @@ void SourceReader::objects(QString &line)
     m_lines.note(u"Objects"_s, obj, ObjectDefinition(), -1, here());
     if (size_t(obj) < m_pendingObjectAt.size() && m_pendingObjectAt[size_t(obj)] >= 0) {
         PendingObject &o = m_pendingObjects[size_t(m_pendingObjectAt[size_t(obj)])];
-        o.row = {o.number, o.text, noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
+        o.defined = true;
+        o.noun = noun;
+        o.nounNumber = nounNumber;
+        o.adjective = adjective;
+        o.adjectiveNumber = adjectiveNumber;
+        o.locDesc = locDesc;
+        o.loc = loc;
+        o.weight = weight;
+        o.attr = attr;
+        o.attrN = attrN;
         return;
     }
     QVariantList definition{noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
@@ -543,16 +555,23 @@ void SourceReader::objects(QString &line)
 
 void SourceReader::writePendingObjects()
 {
+    // One list of values for every row, filled afresh for each.
+    QVariantList values(11);
     for (PendingObject &o : m_pendingObjects) {
-        if (o.row.isEmpty()) {
+        if (!o.defined) {
             // What a text alone gives: an object /OBJ leaves out.
             addRow(u"Objects"_s, o.number, InsertWithDefaults(TextTables()[2]), {o.number, o.text});
             continue;
         }
+        int k = 0;
+        for (QVariant value : {QVariant(o.number), QVariant(o.text), QVariant(o.noun), QVariant(o.nounNumber),
+                               QVariant(o.adjective), QVariant(o.adjectiveNumber), QVariant(o.locDesc),
+                               QVariant(o.loc), QVariant(o.weight), QVariant(o.attr), QVariant(o.attrN)})
+            values[k++] = std::move(value);
         addRow(u"Objects"_s, o.number,
                u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
                u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               o.row);
+               values);
     }
     m_pendingObjects.clear();
     m_pendingObjectAt.clear();
