@@ -295,7 +295,7 @@ private:
         QString noun, adjective, locDesc, attr;
         int nounNumber = 0, adjectiveNumber = 0, loc = 0, weight = 0, attrN = 0;
     };
-    std::vector<PendingObject> m_pendingObjects;
+    std::deque<PendingObject> m_pendingObjects; // added without moving those before
     std::vector<int> m_pendingObjectAt; // by object number: its place in m_pendingObjects, or -1
     std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, std::shared_ptr<core::Connection::Statement>> m_statements; // by their SQL

@@ -555,6 +555,9 @@ void SourceReader::objects(QString &line)
 
 void SourceReader::writePendingObjects()
 {
+    // Room for every row's key at once, not grown row by row.
+    if (const auto keys = m_keys.find(u"Objects"_s); keys != m_keys.end())
+        keys->reserve(keys->size() + qsizetype(m_pendingObjects.size()));
     // One list of values for every row, filled afresh for each.
     QVariantList values(11);
     for (PendingObject &o : m_pendingObjects) {
