@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,16 @@ public:
         m_folder = info.absoluteDir();
         m_extension = info.suffix();
         m_state = m_ace ? 1 : 0;
+        m_lines.shareLines(u"Objects"_s,
+                           {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
+                            u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s},
+                           ObjectDefinition());
+    }
+    // The name an object line's columns are noted under.
+    static const QString &ObjectDefinition()
+    {
+        static const QString name = QStringLiteral("definition");
+        return name;
     }
     // False when the file has no /VOC (the reporter has the refusal).
     bool run(std::shared_ptr<core::TextLineStream> stream, const QString &path);
@@ -128,7 +139,8 @@ private:
         }
 
     private:
-        std::vector<std::optional<ReadPlace>> m_at;
+        // A deque: a long section's rows are added without moving those before.
+        std::deque<std::optional<ReadPlace>> m_at;
     };
     // The rows of `table` read so far (none when it has none).
     const RowsRead &rowsRead(const QString &table) const
@@ -277,9 +289,13 @@ private:
     {
         int number = 0;
         QString text;
-        QVariantList definition; // objnoun to objattrn; empty: none was given
+        // What the definition gives (objnoun to objattrn), held as it is
+        // read: the row's values are made once, as it is written.
+        bool defined = false;
+        QString noun, adjective, locDesc, attr;
+        int nounNumber = 0, adjectiveNumber = 0, loc = 0, weight = 0, attrN = 0;
     };
-    std::vector<PendingObject> m_pendingObjects;
+    std::deque<PendingObject> m_pendingObjects; // added without moving those before
     std::vector<int> m_pendingObjectAt; // by object number: its place in m_pendingObjects, or -1
     std::unique_ptr<core::Connection::Statement> m_insertEntry;
     QHash<QString, std::shared_ptr<core::Connection::Statement>> m_statements; // by their SQL

@@ -165,7 +165,10 @@ void SourceReader::storeText()
         if (size_t(n) >= m_pendingObjectAt.size())
             m_pendingObjectAt.resize(size_t(n) + 1, -1);
         m_pendingObjectAt[size_t(n)] = int(m_pendingObjects.size());
-        m_pendingObjects.push_back({n, text, {}});
+        PendingObject pending;
+        pending.number = n;
+        pending.text = text;
+        m_pendingObjects.push_back(std::move(pending));
         return;
     }
     if (row) {
@@ -359,10 +362,11 @@ std::optional<int> SourceReader::wordNumber(const QString &word, WordPlace place
     // steps, which add words, have it read again.
     if (!m_wordsIndexed) {
         m_wordIndex.clear();
-        for (const auto &r : AdventureConnection()
-                                 .query(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder())
-                                 .rows)
-            m_wordIndex[adventure::WordKey(r[0].toString(), m_wordLength)].push_back(WordRow{r[1].toInt(), r[2].toInt()});
+        AdventureConnection().forEachRow(
+            u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY "_s + core::VocabularyViewOrder(), {},
+            [this](const std::vector<QVariant> &r) {
+                m_wordIndex[adventure::WordKey(r[0].toString(), m_wordLength)].push_back(WordRow{r[1].toInt(), r[2].toInt()});
+            });
         m_wordsIndexed = true;
     }
     // Words that are the same in the letters the source keeps are one word.
@@ -525,14 +529,23 @@ void SourceReader::objects(QString &line)
              + u" is not an Adjective"_s);
     adjectiveNumber = *a;
     m_progress.step();
-    for (const QString &column : {u"objloc"_s, u"objweight"_s, u"objattr"_s, u"objattrn"_s, u"objnoun"_s,
-                                  u"objnumnoun"_s, u"objadject"_s, u"objnumadject"_s})
-        m_lines.note(u"Objects"_s, obj, column, -1, here());
-    QVariantList definition{noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
+    // One note for the columns the line gives (shareLines names them).
+    m_lines.note(u"Objects"_s, obj, ObjectDefinition(), -1, here());
     if (size_t(obj) < m_pendingObjectAt.size() && m_pendingObjectAt[size_t(obj)] >= 0) {
-        m_pendingObjects[size_t(m_pendingObjectAt[size_t(obj)])].definition = std::move(definition);
+        PendingObject &o = m_pendingObjects[size_t(m_pendingObjectAt[size_t(obj)])];
+        o.defined = true;
+        o.noun = noun;
+        o.nounNumber = nounNumber;
+        o.adjective = adjective;
+        o.adjectiveNumber = adjectiveNumber;
+        o.locDesc = locDesc;
+        o.loc = loc;
+        o.weight = weight;
+        o.attr = attr;
+        o.attrN = attrN;
         return;
     }
+    QVariantList definition{noun, nounNumber, adjective, adjectiveNumber, locDesc, loc, weight, attr, attrN};
     const qint64 row = rowFor(u"Objects"_s, u"objnum"_s, obj, u"INSERT INTO Objects (objnum, objdesc) VALUES (?, '')"_s);
     definition << row;
     run(u"UPDATE Objects SET objnoun = ?, objnumnoun = ?, objadject = ?, objnumadject = ?, objlocdesc = ?, "
@@ -542,14 +555,22 @@ void SourceReader::objects(QString &line)
 
 void SourceReader::writePendingObjects()
 {
+    // Room for every row's key at once, not grown row by row.
+    if (const auto keys = m_keys.find(u"Objects"_s); keys != m_keys.end())
+        keys->reserve(keys->size() + qsizetype(m_pendingObjects.size()));
+    // One list of values for every row, filled afresh for each.
+    QVariantList values(11);
     for (PendingObject &o : m_pendingObjects) {
-        if (o.definition.isEmpty()) {
+        if (!o.defined) {
             // What a text alone gives: an object /OBJ leaves out.
             addRow(u"Objects"_s, o.number, InsertWithDefaults(TextTables()[2]), {o.number, o.text});
             continue;
         }
-        QVariantList values{o.number, o.text};
-        values << o.definition;
+        int k = 0;
+        for (QVariant value : {QVariant(o.number), QVariant(o.text), QVariant(o.noun), QVariant(o.nounNumber),
+                               QVariant(o.adjective), QVariant(o.adjectiveNumber), QVariant(o.locDesc),
+                               QVariant(o.loc), QVariant(o.weight), QVariant(o.attr), QVariant(o.attrN)})
+            values[k++] = std::move(value);
         addRow(u"Objects"_s, o.number,
                u"INSERT INTO Objects (objnum, objdesc, objnoun, objnumnoun, objadject, objnumadject, objlocdesc, "
                u"objloc, objweight, objattr, objattrn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,

@@ -367,30 +367,41 @@ void followCopies(WordsInReach &reach, const QList<WordCopy> &copies)
     }
 }
 
-// Adds the words the parser puts in the flags, under each type's rules;
-// returns each word's first type by its key and number ("LAMP|50").
-QHash<QString, int> addParsedWords(core::Connection &db, bool brenn, int length, WordsInReach &reach)
+// Adds the words the parser puts in the flags, under each type's rules:
+// each type and number once, as only the numbers count.
+void addParsedWords(core::Connection &db, bool brenn, WordsInReach &reach)
+{
+    db.forEachRow(u"SELECT DISTINCT voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL"_s, {},
+                  [&](const std::vector<QVariant> &row) {
+                      const int type = row[0].toInt(), number = row[1].toInt();
+                      if (brenn) {
+                          if (type == 0 || type == 2 || type == 7) {
+                              reach.verbs.values.insert(number);
+                              reach.nouns.values.insert(number);
+                          }
+                      } else if (type == 0) {
+                          reach.verbs.values.insert(number);
+                      } else if (type != 1 && type != 3 && type != 4 && type != 6) {
+                          // Nouns and the other types take the noun's place.
+                          reach.nouns.values.insert(number);
+                          if (number < 20)
+                              reach.verbs.values.insert(number);
+                      }
+                  });
+}
+
+// Each word's type by its key and number ("LAMP|50"), the last in the
+// vocabulary's order where several share them.
+QHash<QString, int> wordTypes(core::Connection &db, int length)
 {
     QHash<QString, int> typeOf;
-    for (const auto &row : db.query(u"SELECT word, voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL "
-                                    "ORDER BY voctypen, vocnum, word"_s)
-                               .rows) {
-        const int type = row[1].toInt(), number = row[2].toInt();
-        typeOf.insert(adventure::WordKey(row[0].toString(), length) + u'|' + QString::number(number), type);
-        if (brenn) {
-            if (type == 0 || type == 2 || type == 7) {
-                reach.verbs.values.insert(number);
-                reach.nouns.values.insert(number);
-            }
-        } else if (type == 0) {
-            reach.verbs.values.insert(number);
-        } else if (type != 1 && type != 3 && type != 4 && type != 6) {
-            // Nouns and the other types take the noun's place.
-            reach.nouns.values.insert(number);
-            if (number < 20)
-                reach.verbs.values.insert(number);
-        }
-    }
+    db.forEachRow(u"SELECT word, voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL "
+                  "ORDER BY voctypen, vocnum, word"_s,
+                  {}, [&](const std::vector<QVariant> &row) {
+                      typeOf.insert(adventure::WordKey(row[0].toString(), length) + u'|'
+                                        + QString::number(row[2].toInt()),
+                                    row[1].toInt());
+                  });
     return typeOf;
 }
 
@@ -417,7 +428,7 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     EntryWrites writes = entryWrites(parsed, QSet<int>(matching).subtract(everyEntry), brenn);
     WordsInReach &reach = writes.reach;
 
-    const QHash<QString, int> typeOf = addParsedWords(db, brenn, length, reach);
+    addParsedWords(db, brenn, reach);
     // DOALL puts each object's noun in the noun flag.
     if (writes.doAll)
         for (const auto &row : db.query(u"SELECT objnumnoun FROM Objects WHERE objnumnoun IS NOT NULL"_s).rows)
@@ -426,9 +437,13 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
     if (reach.verbs.any() && reach.nouns.any())
         return;
 
+    // Read at the first finding only: most adventures reach every entry.
+    std::optional<QHash<QString, int>> typeOf;
     const auto wordOf = [&](const QString &text, const QString &number) {
+        if (!typeOf)
+            typeOf = wordTypes(db, length);
         const QString key = adventure::WordKey(text, length) + u'|' + number;
-        return EntryWord{text, number.toInt(), typeOf.value(key, -1)};
+        return EntryWord{text, number.toInt(), typeOf->value(key, -1)};
     };
     for (size_t at = 0; at < parsed.entries.size(); ++at) {
         const ParsedEntry &e = parsed.entries[at];

@@ -29,10 +29,10 @@ QString textOf(const QVariant &v)
 QSet<int> numbersOf(core::Connection &db, const QString &sql)
 {
     QSet<int> numbers;
-    for (const auto &row : db.query(sql).rows) {
+    db.forEachRow(sql, {}, [&numbers](const std::vector<QVariant> &row) {
         if (!row.front().isNull())
             numbers.insert(row.front().toInt());
-    }
+    });
     return numbers;
 }
 
@@ -65,31 +65,36 @@ int compareStored(const QVariant &a, const QVariant &b)
 
 void checkExits(core::Connection &db, const AdventureReferences &refs, FindingSink &sink)
 {
-    const core::QueryResult rows =
-        db.query(u"SELECT locnum, numexits, exits, numericexits, rowid FROM Locations ORDER BY locnum"_s);
-    for (const auto &row : rows.rows) {
-        // The engine follows the numbers, as many items as the count says.
-        const QStringList numbers = textOf(row[3]).split(u' ', Qt::SkipEmptyParts);
-        const QStringList words = textOf(row[2]).split(u' ', Qt::SkipEmptyParts);
-        const qsizetype items = std::min<qsizetype>(row[1].toInt(), numbers.size());
-        for (qsizetype k = 0; k + 1 < items; k += 2) {
-            bool ok = false;
-            const int target = numbers[k + 1].toInt(&ok);
-            if (!ok || refs.hasLocation(target))
-                continue;
-            const QString word = k < words.size() ? words[k] : u"word "_s + numbers[k];
-            const QString said = u"the exit "_s + word + u" leads to location "_s + QString::number(target)
-                                 + u", which does not exist"_s;
-            sink.found({u"Locations"_s, row[4].toLongLong(), u"exits"_s, int(k / 2),
-                        word + u' ' + QString::number(target), u"location "_s + textOf(row[0]) + u": "_s + said,
-                        u"Table Locations, location "_s + textOf(row[0]) + u": "_s + said + u"."_s});
-        }
-    }
+    db.forEachRow(u"SELECT locnum, numexits, exits, numericexits, rowid FROM Locations ORDER BY locnum"_s, {},
+                  [&](const std::vector<QVariant> &row) {
+                      // The engine follows the numbers, as many items as the count says.
+                      const QStringList numbers = textOf(row[3]).split(u' ', Qt::SkipEmptyParts);
+                      const QStringList words = textOf(row[2]).split(u' ', Qt::SkipEmptyParts);
+                      const qsizetype items = std::min<qsizetype>(row[1].toInt(), numbers.size());
+                      for (qsizetype k = 0; k + 1 < items; k += 2) {
+                          bool ok = false;
+                          const int target = numbers[k + 1].toInt(&ok);
+                          if (!ok || refs.hasLocation(target))
+                              continue;
+                          const QString word = k < words.size() ? words[k] : u"word "_s + numbers[k];
+                          const QString said = u"the exit "_s + word + u" leads to location "_s + QString::number(target)
+                                               + u", which does not exist"_s;
+                          sink.found({u"Locations"_s, row[4].toLongLong(), u"exits"_s, int(k / 2),
+                                      word + u' ' + QString::number(target), u"location "_s + textOf(row[0]) + u": "_s + said,
+                                      u"Table Locations, location "_s + textOf(row[0]) + u": "_s + said + u"."_s});
+                      }
+                  });
 }
 
 void checkObjects(core::Connection &db, const AdventureReferences &refs, FindingSink &sink)
 {
-    for (const auto &row : db.query(u"SELECT objnum, objloc, rowid FROM Objects ORDER BY objnum"_s).rows) {
+    // An object at a place or at a location the table holds, by the same
+    // whole number, is read no further: the rest are looked at here.
+    const core::QueryResult rows = db.query(
+        u"SELECT objnum, objloc, rowid FROM Objects WHERE NOT (typeof(objloc) = 'integer' AND (objloc BETWEEN ? AND ? "
+        u"OR objloc IN (SELECT locnum FROM Locations WHERE typeof(locnum) = 'integer'))) ORDER BY objnum"_s,
+        {adventure::LocNotCreated, adventure::LocCarried});
+    for (const auto &row : rows.rows) {
         const int place = row[1].toInt();
         if ((place >= adventure::LocNotCreated && place <= adventure::LocCarried) || refs.hasLocation(place))
             continue;

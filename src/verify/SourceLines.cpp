@@ -64,6 +64,20 @@ int SourceLines::columnId(const QString &column)
     return *m_columns.insert(column, int(m_columns.size()));
 }
 
+void SourceLines::shareLines(const QString &table, const QStringList &columns, const QString &group)
+{
+    const int t = tableId(table), g = columnId(group);
+    if (size_t(t) >= m_shared.size())
+        m_shared.resize(size_t(t) + 1);
+    for (const QString &column : columns) {
+        const int c = columnId(column);
+        std::vector<int> &groups = m_shared[size_t(t)];
+        if (size_t(c) >= groups.size())
+            groups.resize(size_t(c) + 1, -1);
+        groups[size_t(c)] = g;
+    }
+}
+
 namespace {
 
 // A column's list reaches no further than this many keys beyond the lines
@@ -152,8 +166,12 @@ std::optional<SourceLine> SourceLines::lineOf(const QString &table, qint64 key, 
     const int t = m_lowerTables.value(table.toLower(), -1);
     if (t < 0)
         return std::nullopt;
-    const int c = m_columns.value(column, -1);
-    if (const Noted *n = c >= 0 && !column.isEmpty() ? first(t, c, key) : nullptr) {
+    const int c = column.isEmpty() ? -1 : m_columns.value(column, -1);
+    const Noted *n = c >= 0 ? first(t, c, key) : nullptr;
+    if (!n && c >= 0 && size_t(t) < m_shared.size() && size_t(c) < m_shared[size_t(t)].size()
+        && m_shared[size_t(t)][size_t(c)] >= 0)
+        n = first(t, m_shared[size_t(t)][size_t(c)], key);
+    if (n) {
         for (const Noted *l = n; item >= 0 && l; l = after(*l))
             if (l->item == item)
                 return lineOf(*l);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ public:
     // cell (the lines of a text) are all kept.
     void note(const QString &table, qint64 key, const QString &column, int item, int line, int file = -1);
     void noteRow(const QString &table, qint64 key, int line, int file = -1) { note(table, key, {}, -1, line, file); }
+    // Columns of `table` one line gives together (an object's definition):
+    // noted once under `group`, which a look-up of any of them takes where
+    // the column has no line of its own.
+    void shareLines(const QString &table, const QStringList &columns, const QString &group);
 
     // The line that stands for what is found at that cell of the row: the
     // item's own, else of the column's lines the first that holds `written`
@@ -93,6 +98,9 @@ private:
     QHash<QString, int> m_tables;      // as callers spell them -> id
     QHash<QString, int> m_lowerTables; // in lower case -> id
     QHash<QString, int> m_columns;
+    // The group a column's lines are noted under: [table][column] -> group's
+    // column, -1 for none.
+    std::vector<std::vector<int>> m_shared;
     // The first and the last line of each cell (but m_lastCell's). Rows are
     // keyed by small numbers that come in order: a column's cells stand in
     // a list indexed by key, [table][column], as far as the keys are dense;

@@ -46,16 +46,17 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
                       + u" letters"_s,
                   false);
     // In the order the engine reads them, which decides what a typed word is.
-    const core::QueryResult rows =
-        db.query(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
-                 u"word <> '' ORDER BY voctypen, vocnum, word"_s);
     std::vector<StoredWord> words;
     std::vector<adventure::WordMeaning> meanings;
-    for (const auto &row : rows.rows) {
-        words.push_back({core::FoldLetters(row[0].toString()), row[1].toInt(), row[2].toInt(), row[3].toString(),
-                         row[4].toLongLong(), row[0].toString()});
-        meanings.push_back({words.back().word, words.back().type, words.back().number});
-    }
+    // One row at a time: the words are kept as StoredWord alone.
+    db.forEachRow(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
+                  u"word <> '' ORDER BY voctypen, vocnum, word"_s,
+                  {}, [&](const std::vector<QVariant> &row) {
+                      const QString written = row[0].toString();
+                      words.push_back({core::FoldLetters(written), row[1].toInt(), row[2].toInt(), row[3].toString(),
+                                       row[4].toLongLong(), written});
+                      meanings.push_back({words.back().word, words.back().type, words.back().number});
+                  });
     for (const std::vector<size_t> &positions : adventure::WordsNotToldApart(meanings, length)) {
         std::vector<const StoredWord *> group;
         std::vector<NamedWord> named;

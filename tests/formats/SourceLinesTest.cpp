@@ -56,3 +56,23 @@ TEST(SourceLines, EachCellIsNamedAtItsOwnLineWhateverItsKey)
     EXPECT_EQ(lineOf(lines, 6000, u"w1"_s), 0); // nothing noted
     EXPECT_EQ(lineOf(lines, 123456, u"condacts"_s), 0);
 }
+
+TEST(SourceLines, ColumnsOfOneLineShareItsNote)
+{
+    SourceLines lines;
+    lines.shareLines(u"Objects"_s, {u"objloc"_s, u"objweight"_s}, u"definition"_s);
+    lines.noteRow(u"Objects"_s, 3, 5); // its text
+    lines.note(u"Objects"_s, 3, u"definition"_s, -1, 40);
+    lines.note(u"Objects"_s, 4, u"objweight"_s, -1, 41); // a column's own line
+    lines.note(u"Objects"_s, 4, u"definition"_s, -1, 42);
+    const auto at = [&](qint64 key, const QString &column) {
+        const auto line = lines.lineOf(u"objects"_s, key, column, -1, QString());
+        return line ? line->number : 0;
+    };
+    EXPECT_EQ(at(3, u"objloc"_s), 40);
+    EXPECT_EQ(at(3, u"objweight"_s), 40);
+    EXPECT_EQ(at(4, u"objweight"_s), 41);
+    EXPECT_EQ(at(4, u"objloc"_s), 42);
+    EXPECT_EQ(at(3, u"objdesc"_s), 5); // outside the group: the row's line
+    EXPECT_EQ(at(5, u"objloc"_s), 0);
+}
