@@ -343,6 +343,30 @@ TEST_F(HandWrittenRounds, ABrennListingPlaysAlikeThroughEveryFormat)
     ASSERT_EQ(said.size(), Commands.size() + 1);
     // The author's texts as written, and the author's prompt.
     EXPECT_TRUE(said.at(0).contains(u"\u00c5lesund quay."_s)) << said.at(0).toStdString();
+    {
+        // What the import adds leaves the author's game as written: each number
+        // of the author's words holds those words alone, and the prompt is the
+        // author's (">" in the program's mark-up).
+        const ide::FileResult opened = ide::OpenAdventure(game);
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        const auto words = [](int number) {
+            QStringList out;
+            for (const auto &r : rows(u"SELECT word FROM Vocabulary WHERE vocnum = ?"_s, {number}))
+                out << r[0].toString();
+            out.sort();
+            return out.join(u' ');
+        };
+        const std::pair<int, const char16_t *> authors[] = {
+            {2, u"N NORT"}, {3, u"S SOUT"}, {20, u"GET TAKE"}, {21, u"DROP"}, {22, u"READ"}, {23, u"RUB"},
+            {24, u"I INVE"}, {25, u"LOOK"}, {26, u"WAIT"}, {27, u"LIST"}, {50, u"KEY"}, {51, u"CRYS"}, {52, u"SIGN"}};
+        for (const auto &[number, held] : authors)
+            EXPECT_EQ(words(number), QString::fromUtf16(held)) << number;
+        for (int n = 2; n <= 5; ++n)
+            EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = ?"_s, {n}).toString(), u"&gt;"_s) << n;
+        core::CloseDatabase();
+    }
+    for (qsizetype t = 0; t < said.size(); ++t)
+        EXPECT_TRUE(said.at(t).trimmed().endsWith(u'>')) << t << ": " << said.at(t).toStdString();
     // The word the letter Oe begins is one word to the wrap of the screen.
     EXPECT_TRUE(said.at(2).contains(u"Stra\u00dfe <north> & "_s)) << said.at(2).toStdString();
     EXPECT_TRUE(said.at(2).contains(Oe + u"uvre > all."_s)) << said.at(2).toStdString();
