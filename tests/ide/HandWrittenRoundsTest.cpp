@@ -269,7 +269,8 @@ protected:
     // `game` through `format` three rounds, played with `commands`: round 1
     // as the game but where its report names why, rounds 2 and 3 as round 1.
     // The author's walkthrough beside `game` replays on round 1's read-back.
-    static void threeRounds(const QString &game, const Format &format, const QStringList &commands)
+    static void threeRounds(const QString &game, const Format &format, const QStringList &commands,
+                            bool sameType = false)
     {
         SCOPED_TRACE(format.code.toStdString());
         std::vector<Round> rounds;
@@ -282,6 +283,10 @@ protected:
         }
         EXPECT_TRUE(rounds[0].report.contains(u"The author's walkthroughs, replayed on the read-back:\r\n  author: "_s))
             << rounds[0].report.toStdString();
+        // A game of the format's own rules changes no setting the file
+        // carries.
+        if (sameType)
+            EXPECT_FALSE(rounds[0].report.contains(u"settings change"_s)) << rounds[0].report.toStdString();
         const test::PlayComparison first =
             test::ComparePlay(game, rounds[0].path, commands, rounds[0].causes, rounds[0].report);
         EXPECT_TRUE(first.failure.isEmpty()) << "round 1: " << first.failure.toStdString();
@@ -388,7 +393,7 @@ TEST_F(HandWrittenRounds, APcOrvSourcePlaysAlikeThroughEveryFormat)
     drawn(game);
     record(game, Commands);
     for (const Format &format : {Extract, PcOrv, Ace})
-        threeRounds(game, format, Commands);
+        threeRounds(game, format, Commands, true);
 }
 
 TEST_F(HandWrittenRounds, AnAceSourcePlaysAlikeThroughEveryFormat)
