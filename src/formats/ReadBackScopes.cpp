@@ -6,11 +6,13 @@
 
 #include "ExportReadBack.h"
 
+#include "OrvExtractDrawing.h"
 #include "OrvExtractWriter.h"
 #include "ProgramExport.h"
 
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/Palette.h"
 #include "core/TableCatalogue.h"
 
 #include <QHash>
@@ -154,7 +156,16 @@ ComparisonScope ExtractScope(core::Connection &written)
     ComparisonScope scope;
     scope.formatName = u"the Orv extract"_s;
     scope.carriedTables = ExtractTables();
-    scope.carriedSettings = {u"adventype"_s, u"textcolor"_s, u"backcolor"_s, u"font"_s};
+    scope.carriedSettings = {u"adventype"_s, u"font"_s};
+    // The extract names a colour by one of the eight the Spectrum shows
+    // without BRIGHT: any other (a bright one, one of no palette) comes back
+    // as the one it is written as, which the file does not carry.
+    const core::QueryResult colours = written.query(u"SELECT textcolor, BackColor FROM Adventure LIMIT 1"_s);
+    for (const int kind : {1, 2}) {
+        const unsigned int colour = colours.rows.empty() ? 0 : colours.rows.front().at(kind - 1).toUInt();
+        if (core::SpectrumColor(ExtractColourNumber(colour, kind)) == colour)
+            scope.carriedSettings << (kind == 1 ? u"textcolor"_s : u"backcolor"_s);
+    }
     scope.rebuiltTexts = ObjectNumbersOnly();
     scope.notCarried.push_back(Column(u"Locations"_s, u"locshortdesc"_s));
     for (const QString &column : {u"picname"_s, u"roompicnum"_s})

@@ -104,21 +104,38 @@ void copyToTranscript(const QString &text)
 // screen by its pen), before the piece reaches the transcript, so that the
 // transcript breaks its line where the screen does. An owed break starts the
 // new line itself.
-void breakTest(const QString &piece)
+// The break test for `length` letters (as the screen takes them) printed
+// next.
+void breakTestLength(qsizetype length, qsizetype written)
 {
     OutputState &o = instance();
-    if (o.BreakOwed && !piece.isEmpty())
-        return settleOwedBreak(piece);
     if (useCharSets()) {
-        const qsizetype length = FindChar(piece, u'&') < 0 ? piece.size() : DecodeEntities(piece).size();
         if (o.Surface && o.Surface->breaksBefore(int(length))) {
             ScreenNewLine();
             o.OutputColumn = 0;
         }
         return;
     }
-    if (o.OutputColumn + piece.size() > o.PrintWidth)
+    if (o.OutputColumn + written > o.PrintWidth)
         print(u"\r\n"_s);
+}
+
+void breakTest(const QString &piece)
+{
+    OutputState &o = instance();
+    if (o.BreakOwed && !piece.isEmpty())
+        return settleOwedBreak(piece);
+    const bool charSets = useCharSets();
+    breakTestLength(charSets && FindChar(piece, u'&') >= 0 ? DecodeEntities(piece).size() : piece.size(),
+                    piece.size());
+}
+
+// The break test of a word that holds a character tag, at its first piece.
+void wordBreakTest(quint32 wordFit)
+{
+    if (wordFit == 0 || instance().BreakOwed)
+        return;
+    breakTestLength(wordFit, wordFit);
 }
 
 void printBlanks(int n)
@@ -189,6 +206,15 @@ static_assert(sizeof(Piece) <= 64, "a piece printed is one cache line");
 void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vector<Piece> &pieces,
                      std::vector<QString> &decoded)
 {
+    const size_t firstPiece = pieces.size();
+    // A character tag ("<#=140>", the letter Oe as stored) is a letter of the
+    // word: the letters of the word are those of its texts and characters.
+    bool character = false;
+    quint32 letters = 0;
+    const auto finish = [&] {
+        if (character && firstPiece < pieces.size())
+            pieces[firstPiece].wordFit = letters;
+    };
     for (;;) {
         const qsizetype open = FindChar(word, u'<');
         if (open != 0) {
@@ -196,10 +222,11 @@ void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vec
             text.word = open < 0 ? word : word.left(open);
             if (!text.word.isEmpty()) {
                 decoded.push_back(DecodeEntities(text.word));
+                letters += quint32(decoded.back().size());
                 pieces.push_back(std::move(text));
             }
             if (open < 0)
-                return;
+                return finish();
             word = word.mid(open);
             continue;
         }
@@ -209,9 +236,15 @@ void splitTaggedWord(QString word, quint32 lineStart, quint32 lineSize, std::vec
         word = close < 0 ? QString() : word.mid(close + 1);
         tag.eq = qint32(tag.word.indexOf(u'='));
         decoded.push_back(tag.eq < 0 ? tag.word : tag.word.left(tag.eq));
+        if (decoded.back() == u"#"_s && tag.eq > 0) {
+            character = true;
+            ++letters;
+        }
         tag.lineStart = lineStart;
         tag.lineSize = lineSize;
         pieces.push_back(std::move(tag));
+        if (word.isEmpty())
+            return finish();
     }
 }
 
@@ -576,7 +609,10 @@ PreparedText::PreparedText(const QString &text) : m_text(text), m_oneWord(IsPlai
 // its word, is the word of a piece after all those.
 void PreparedText::addPieces(std::vector<Piece> &&pieces, std::vector<QString> &&decoded)
 {
-    const auto joinable = [](const Piece &p) { return p.kind == Kind::Word || p.kind == Kind::Blank; };
+    // A word that holds a character tag takes its own break test.
+    const auto joinable = [](const Piece &p) {
+        return (p.kind == Kind::Word && p.wordFit == 0) || p.kind == Kind::Blank;
+    };
     std::vector<Piece> printed, members;
     std::vector<QString> printedDecoded, membersDecoded;
     for (size_t first = 0; first < pieces.size();) {
@@ -679,6 +715,7 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
     const auto printOne = [&](const Piece &piece) {
         switch (piece.kind) {
         case Kind::Word:
+            wordBreakTest(piece.wordFit);
             breakTest(piece.word);
             copyToTranscript(piece.word);
             printDecodedPiece(prepared.decoded(piece));
@@ -691,6 +728,7 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
             printDecodedPiece(lineEnd);
             break;
         case Kind::Tag:
+            wordBreakTest(piece.wordFit);
             applyWordTag(piece, prepared.decoded(piece), saved, all.sliced(piece.lineStart, piece.lineSize));
             break;
         case Kind::Run:

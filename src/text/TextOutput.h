@@ -146,6 +146,10 @@ public:
         // tag's name) is kept when it is not the word: the word of that
         // piece. Kept apart, a piece takes one cache line.
         quint32 decodedAt = 0;
+        // The first piece of a word that holds a character tag: the letters
+        // of the whole word, which the break test takes as one, so that the
+        // word never parts at its character.
+        quint32 wordFit = 0;
         QString word; // as written, which the break test and the transcript take; a
                       // tag lower-cased without its brackets
     };

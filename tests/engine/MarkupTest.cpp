@@ -85,6 +85,23 @@ TEST_F(EngineMarkupTest, LinesBreakBeforeAWordThatDoesNotFit)
     }
 }
 
+// A character tag (the letter Oe is stored as one) is a letter of its word:
+// the word goes to the next line whole, never parted at the character.
+TEST_F(EngineMarkupTest, AWordWithACharacterTagBreaksWhole)
+{
+    const QString oe(QChar(0x152)), sharpS(QChar(0xDF));
+    for (const bool kept : {false, true}) {
+        prepared = kept;
+        engine::outputState().OutputColumn = 0;
+        EXPECT_EQ(print(u"abcdefghijklmno <#=140>uvre"_s), u"abcdefghijklmno \n"_s + oe + u"uvre"_s);
+        print(u"\r\n"_s);
+        EXPECT_EQ(print(u"abcdefghijklmn Stra<#=223>e ok"_s), u"abcdefghijklmn \nStra"_s + sharpS + u"e ok"_s);
+        print(u"\r\n"_s);
+        EXPECT_EQ(print(u"one <#=140>uvre two"_s), u"one "_s + oe + u"uvre two"_s);
+        print(u"\r\n"_s);
+    }
+}
+
 TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
 {
     print(u"\r\n"_s);
