@@ -250,16 +250,18 @@ void CompareText(AdventureDifferences &out, const QString &item, const TextPlace
     // By name: a hash's order changes from one run of the program to the next.
     QStringList names = before.keys();
     names.sort();
-    for (const QString &name : std::as_const(names)) {
-        if (after.value(name) < before.value(name)) {
+    for (const QString &name : std::as_const(names))
+        if (after.value(name) < before.value(name))
             lost << name;
-            out.add(u"texts lose their <"_s + spelling.value(name)
-                        + (IsPrintComma(name) ? u"> tag (the print comma), a blank in its place"_s : u"> tag"_s),
-                    item,
-                    {place.change(writtenText, WithoutTags(a, {name}))});
-        }
-    }
     const QString rest = WithoutTags(a, lost);
+    for (const QString &name : std::as_const(lost)) {
+        // The change names the text the read-back holds where this tag is
+        // all it lost: a proof undoes it only on a row holding that.
+        const QString without = lost.size() == 1 && rest == b ? readText : WithoutTags(a, {name});
+        out.add(u"texts lose their <"_s + spelling.value(name)
+                    + (IsPrintComma(name) ? u"> tag (the print comma), a blank in its place"_s : u"> tag"_s),
+                item, {place.change(writtenText, without)});
+    }
     if (rest == b)
         return;
     QString blanklessA = rest, blanklessB = b;
