@@ -123,7 +123,8 @@ bool Holds(Connection &db, const RowChange &change)
         where.parts << QuoteIdentifier(*found) + u" IS ?"_s;
         where.values << it.value();
     }
-    return db.scalar(u"SELECT count(*) FROM "_s + QuoteIdentifier(change.table) + Where(where), where.values).toInt() > 0;
+    const QString sql = u"SELECT count(*) FROM "_s + QuoteIdentifier(change.table) + Where(where);
+    return db.scalar(sql, where.values).toInt() > 0;
 }
 
 } // namespace

@@ -370,7 +370,8 @@ TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplaine
                                       {{u"msgmsg"_s, u"The box creaks open."_s}}};
     };
     const Cause undone{u"1 texts lose their <ink> tag: Message 5"_s, {}, 0, {undoMessage5(u"The lid flies off."_s)}};
-    const Cause undoneOtherwise{u"1 texts lose their <ink> tag: Message 5"_s, {}, 0, {undoMessage5(u"The lid sticks."_s)}};
+    const Cause undoneOtherwise{u"1 texts lose their <ink> tag: Message 5"_s, {}, 0,
+                                {undoMessage5(u"The lid sticks."_s)}};
     const ExportPlay byUndo = JudgeWalkthroughsOnReadBack(written, readBack, {undoneOtherwise, undone});
     ASSERT_EQ(byUndo.lines.size(), 3) << byUndo.lines.join(u'\n').toStdString();
     EXPECT_EQ(byUndo.lines[2], u"    turn 3 (>> Y): explained by \"1 texts lose their <ink> tag: Message 5\""_s);
