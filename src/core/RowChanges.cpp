@@ -166,14 +166,20 @@ bool ApplyRowChanges(Connection &db, const std::vector<RowChange> &changes, QStr
 {
     try {
         Connection::Transaction transaction(db);
-        // Each change is checked against the rows as they stood: a change
-        // written over a row that holds something else would give the
-        // change's answer whatever the row held.
+        // A change written over a row that holds something else would give
+        // the change's answer whatever the row held: each is applied only
+        // where its row holds what it replaces, as the rows stood or as the
+        // changes before it left them (a change that follows another).
+        std::vector<bool> held;
+        held.reserve(changes.size());
         for (const RowChange &change : changes)
-            if (!Holds(db, change))
-                throw OrvixError(u"The table "_s + change.table + u" does not hold what a change names as its row."_s);
-        for (const RowChange &change : changes)
-            ApplyOne(db, change);
+            held.push_back(Holds(db, change));
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            if (!held[i] && !Holds(db, changes[i]))
+                throw OrvixError(u"The table "_s + changes[i].table
+                                 + u" does not hold what a change names as its row."_s);
+            ApplyOne(db, changes[i]);
+        }
         transaction.commit();
         return true;
     } catch (const OrvixError &e) {

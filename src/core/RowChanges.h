@@ -33,8 +33,9 @@ RowChange Inverse(const RowChange &change);
 std::vector<RowChange> Inverse(const std::vector<RowChange> &changes);
 
 // Applies `changes` in their order to `db` in one transaction, each only
-// where the row it names holds its `before` as `db` stood before any was
-// applied (a row added excepted): a change claims what it replaces. Tables and
+// where the row it names holds its `before` (a row added excepted), as
+// `db` stood or as the changes before it left it: a change claims what it
+// replaces. Tables and
 // columns are taken only as `db` has them (quoted), values only as bound
 // parameters. A row added whose key is taken gets the table's highest key
 // + 1 in the key's one numeric column, or is left out. False and *error

@@ -254,13 +254,18 @@ void CompareText(AdventureDifferences &out, const QString &item, const TextPlace
         if (after.value(name) < before.value(name))
             lost << name;
     const QString rest = WithoutTags(a, lost);
-    for (const QString &name : std::as_const(lost)) {
-        // The change names the text the read-back holds where this tag is
-        // all it lost: a proof undoes it only on a row holding that.
-        const QString without = lost.size() == 1 && rest == b ? readText : WithoutTags(a, {name});
+    // The tags lost one after another, each change from the text the one
+    // before left: the last gives the text the read-back holds where tags
+    // are all it lost. A proof undoes a change only on a row holding its
+    // text, so each names the text it leaves exactly.
+    QString from = writtenText;
+    for (qsizetype i = 0; i < lost.size(); ++i) {
+        const QString &name = lost.at(i);
+        const QString without = i + 1 == lost.size() && rest == b ? readText : WithoutTags(a, lost.mid(0, i + 1));
         out.add(u"texts lose their <"_s + spelling.value(name)
                     + (IsPrintComma(name) ? u"> tag (the print comma), a blank in its place"_s : u"> tag"_s),
-                item, {place.change(writtenText, without)});
+                item, {place.change(from, without)});
+        from = without;
     }
     if (rest == b)
         return;
