@@ -101,6 +101,32 @@ void ApplyOne(Connection &db, const RowChange &change)
     db.execute(u"UPDATE "_s + table + u" SET "_s + after->parts.join(u", "_s) + Where(*key), after->values + key->values);
 }
 
+// Whether the row `change` names holds what the change says it holds: each
+// column of `before` as written there. A row added claims nothing of the
+// row it adds (its place may be taken: see FreeKey).
+bool Holds(Connection &db, const RowChange &change)
+{
+    if (change.before.isEmpty())
+        return true;
+    if (!db.hasTable(change.table))
+        return false;
+    const QHash<QString, QString> columns = ColumnsOf(db, change.table);
+    const auto key = Equalities(change.key, columns);
+    if (!key)
+        return false;
+    Clause where = *key;
+    for (auto it = change.before.cbegin(); it != change.before.cend(); ++it) {
+        const auto found = columns.constFind(it.key().toLower());
+        if (found == columns.cend())
+            return false;
+        // IS, not =: a column may hold no value at all.
+        where.parts << QuoteIdentifier(*found) + u" IS ?"_s;
+        where.values << it.value();
+    }
+    const QString sql = u"SELECT count(*) FROM "_s + QuoteIdentifier(change.table) + Where(where);
+    return db.scalar(sql, where.values).toInt() > 0;
+}
+
 } // namespace
 
 RowChange Inverse(const RowChange &change)
@@ -140,8 +166,20 @@ bool ApplyRowChanges(Connection &db, const std::vector<RowChange> &changes, QStr
 {
     try {
         Connection::Transaction transaction(db);
+        // A change written over a row that holds something else would give
+        // the change's answer whatever the row held: each is applied only
+        // where its row holds what it replaces, as the rows stood or as the
+        // changes before it left them (a change that follows another).
+        std::vector<bool> held;
+        held.reserve(changes.size());
         for (const RowChange &change : changes)
-            ApplyOne(db, change);
+            held.push_back(Holds(db, change));
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            if (!held[i] && !Holds(db, changes[i]))
+                throw OrvixError(u"The table "_s + changes[i].table
+                                 + u" does not hold what a change names as its row."_s);
+            ApplyOne(db, changes[i]);
+        }
         transaction.commit();
         return true;
     } catch (const OrvixError &e) {

@@ -32,12 +32,15 @@ struct RowChange
 RowChange Inverse(const RowChange &change);
 std::vector<RowChange> Inverse(const std::vector<RowChange> &changes);
 
-// Applies `changes` in their order to `db` in one transaction. Tables and
+// Applies `changes` in their order to `db` in one transaction, each only
+// where the row it names holds its `before` (a row added excepted), as
+// `db` stood or as the changes before it left it: a change claims what it
+// replaces. Tables and
 // columns are taken only as `db` has them (quoted), values only as bound
 // parameters. A row added whose key is taken gets the table's highest key
 // + 1 in the key's one numeric column, or is left out. False and *error
-// when a table or column is not there or a statement fails; `db` then holds
-// none of them.
+// when a table or column is not there, a row holds otherwise than its change
+// says or a statement fails; `db` then holds none of them.
 bool ApplyRowChanges(Connection &db, const std::vector<RowChange> &changes, QString *error);
 
 } // namespace orvix::core

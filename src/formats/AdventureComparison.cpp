@@ -250,16 +250,23 @@ void CompareText(AdventureDifferences &out, const QString &item, const TextPlace
     // By name: a hash's order changes from one run of the program to the next.
     QStringList names = before.keys();
     names.sort();
-    for (const QString &name : std::as_const(names)) {
-        if (after.value(name) < before.value(name)) {
+    for (const QString &name : std::as_const(names))
+        if (after.value(name) < before.value(name))
             lost << name;
-            out.add(u"texts lose their <"_s + spelling.value(name)
-                        + (IsPrintComma(name) ? u"> tag (the print comma), a blank in its place"_s : u"> tag"_s),
-                    item,
-                    {place.change(writtenText, WithoutTags(a, {name}))});
-        }
-    }
     const QString rest = WithoutTags(a, lost);
+    // The tags lost one after another, each change from the text the one
+    // before left: the last gives the text the read-back holds where tags
+    // are all it lost. A proof undoes a change only on a row holding its
+    // text, so each names the text it leaves exactly.
+    QString from = writtenText;
+    for (qsizetype i = 0; i < lost.size(); ++i) {
+        const QString &name = lost.at(i);
+        const QString without = i + 1 == lost.size() && rest == b ? readText : WithoutTags(a, lost.mid(0, i + 1));
+        out.add(u"texts lose their <"_s + spelling.value(name)
+                    + (IsPrintComma(name) ? u"> tag (the print comma), a blank in its place"_s : u"> tag"_s),
+                item, {place.change(from, without)});
+        from = without;
+    }
     if (rest == b)
         return;
     QString blanklessA = rest, blanklessB = b;

@@ -321,7 +321,12 @@ const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &cause
         return found->second;
     Copy &copy = m_copies[key];
     std::vector<core::RowChange> changes;
-    for (const int c : causes) {
+    // Undone last first: a line that follows another on a row (a tag lost
+    // after another) is undone from the text the read-back holds.
+    std::vector<int> order = causes;
+    if (readBack)
+        std::reverse(order.begin(), order.end());
+    for (const int c : order) {
         const Cause &cause = m_causes[size_t(c)];
         const auto &rows = readBack ? cause.undoOnReadBack : cause.onAdventure;
         changes.insert(changes.end(), rows.begin(), rows.end());

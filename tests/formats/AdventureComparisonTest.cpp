@@ -208,6 +208,17 @@ TEST_F(AdventureComparison, TagsLostAreNamedInTheOrderOfTheirNames)
                                   u"1 texts lose their <INK> tag: Message 0"_s,
                                   u"1 texts lose their <over> tag: Message 0"_s,
                                   u"1 texts lose their <paper> tag: Message 0"_s}));
+    // Each change goes on from the text the one before left, the last to
+    // the text read back: undone last first, each finds its own text.
+    const formats::AdventureDifferences d = compare();
+    QString text = u"<paper=3>A<ht>B<INK=2>C<over>D<flash>E<Bright=1>F"_s;
+    for (const char16_t *name : {u"Bright", u"flash", u"ht", u"INK", u"over", u"paper"}) {
+        const formats::DifferenceGroup *g = d.group(u"texts lose their <"_s + QString::fromUtf16(name) + u"> tag"_s);
+        ASSERT_TRUE(g && g->changes.size() == 1) << QString::fromUtf16(name).toStdString();
+        EXPECT_EQ(g->changes.front().before.value(u"msgmsg"_s).toString(), text);
+        text = g->changes.front().after.value(u"msgmsg"_s).toString();
+    }
+    EXPECT_EQ(text, u"ABCDEF"_s);
 }
 
 TEST_F(AdventureComparison, TextsBesideTheNumbersAreCompared)

@@ -230,4 +230,33 @@ TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
               u"Export finished; 1 walkthrough answers otherwise on the read-back, unexplained, listed above"_s);
 }
 
+// A text that lost a tag and was changed otherwise on the read-back: the
+// line of the tag lost names a read-back text the row does not hold, so
+// undoing it there (the adventure's text written over whatever the row
+// holds) proves nothing, and the turn that shows it is unexplained.
+TEST_F(ReadBackVerdicts, ALineWhoseChangeTheReadBackDoesNotHoldExplainsNothing)
+{
+    const QString game = imported(u"ACE"_s, u"yard.txt"_s, AceSource(), u"yard.tqx"_s);
+    ASSERT_TRUE(ide::OpenAdventure(game).ok);
+    core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = ? WHERE locnum = 1"_s,
+                                        {u"<ink=2>A yard.<ink>"_s});
+    core::CloseDatabase();
+    ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nNORTH\n"));
+    const Exported out = exported(game, u"ACE"_s, u"yard.txt"_s);
+    // As written, the yard's text loses its tag alone, which shows no
+    // otherwise.
+    ASSERT_TRUE(out.status.contains(u"texts lose their <ink> tag: Location 1"_s)) << out.status.toStdString();
+    EXPECT_FALSE(out.verdicts.contains(2)) << out.status.toStdString();
+    // The file read back, and the yard's text changed there besides.
+    test::RecordingReporter r;
+    const QString back = tempPath(u"games/yardback.tqx"_s);
+    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, tempPath(u"out/yard.txt"_s), back, r).done) << r.status.toStdString();
+    core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = 'A wet yard.' WHERE locnum = 1"_s);
+    core::CloseDatabase();
+    const walkthrough::ExportPlay played = walkthrough::JudgeWalkthroughsOnReadBack(game, back, out.outcome.causes);
+    const QString lines = played.lines.join(u'\n');
+    EXPECT_EQ(played.unexplained, 1) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(u"turn 2 (> NORTH): unexplained: "_s)) << lines.toStdString();
+}
+
 } // namespace

@@ -362,7 +362,23 @@ TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplaine
     EXPECT_EQ(explained.lines[1], u"  garden: 1 turn answers otherwise"_s);
     EXPECT_EQ(explained.lines[2], u"    turn 3 (>> Y): explained by \"1 texts changed: Message 5\""_s);
 
-    for (const std::vector<Cause> &causes : {std::vector<Cause>{}, std::vector<Cause>{otherText}}) {
+    // Undone on the read-back, a line counts only where the row holds the
+    // text it names there: the adventure's text written over another proves
+    // nothing.
+    const auto undoMessage5 = [](const QString &readBackText) {
+        return orvix::core::RowChange{u"messages"_s, {{u"msgnum"_s, 5}}, {{u"msgmsg"_s, readBackText}},
+                                      {{u"msgmsg"_s, u"The box creaks open."_s}}};
+    };
+    const Cause undone{u"1 texts lose their <ink> tag: Message 5"_s, {}, 0, {undoMessage5(u"The lid flies off."_s)}};
+    const Cause undoneOtherwise{u"1 texts lose their <ink> tag: Message 5"_s, {}, 0,
+                                {undoMessage5(u"The lid sticks."_s)}};
+    const ExportPlay byUndo = JudgeWalkthroughsOnReadBack(written, readBack, {undoneOtherwise, undone});
+    ASSERT_EQ(byUndo.lines.size(), 3) << byUndo.lines.join(u'\n').toStdString();
+    EXPECT_EQ(byUndo.lines[2], u"    turn 3 (>> Y): explained by \"1 texts lose their <ink> tag: Message 5\""_s);
+    EXPECT_EQ(byUndo.unexplained, 0);
+
+    for (const std::vector<Cause> &causes :
+         {std::vector<Cause>{}, std::vector<Cause>{otherText}, std::vector<Cause>{undoneOtherwise}}) {
         const ExportPlay unexplained = JudgeWalkthroughsOnReadBack(written, readBack, causes);
         EXPECT_EQ(unexplained.unexplained, 1);
         ASSERT_EQ(unexplained.lines.size(), 3);
