@@ -132,7 +132,7 @@ QString checkValue(const QString &kind, qint64 value, const QString &tag)
                                                      : u"Invalid fontsize of "_s + number + u" for tag "_s + tag;
     if (kind == u"CH"_s) {
         const bool fits = (value >= 0 && value <= 15) || (value >= 32 && value <= 164);
-        return fits ? QString() : u"Invalid value of "_s + number + u"for # tag"_s;
+        return fits ? QString() : u"Invalid value of "_s + number + u" for # tag"_s;
     }
     return QString();
 }
@@ -158,7 +158,7 @@ TagCheckMemo::~TagCheckMemo()
     }
 }
 
-bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
+std::optional<WordFault> FirstWordFault(const QString &text, bool tagsAllowed)
 {
     QString flat = NormalizeNewlines(text);
     flat.replace(coreState().strCurChr, u" "_s);
@@ -171,12 +171,31 @@ bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
         const QStringView word = QStringView(flat).mid(start, end - start);
         const bool plain = word.size() <= MaxWordLength && !word.contains(u'<') && !word.contains(u'>')
                            && !word.contains(u'&');
-        if (!plain && !ValidateWord(word.toString(), number, tagsAllowed, showMessage))
-            return true;
+        if (!plain) {
+            const QString whole = word.toString();
+            if (QString reason = checkWord(whole, tagsAllowed); !reason.isEmpty())
+                return WordFault{whole, number, std::move(reason)};
+        }
         if (blank < 0)
-            return false;
+            return std::nullopt;
         start = blank + 1;
     }
+}
+
+bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
+{
+    const std::optional<WordFault> fault = FirstWordFault(text, tagsAllowed);
+    if (fault && showMessage)
+        prompts().message(u"Word: "_s + QString::number(fault->number) + u' ' + fault->reason, QString());
+    return fault.has_value();
+}
+
+QString TextRuleSuspects(const QString &column)
+{
+    // A word too long needs a run of more characters than a word may hold
+    // without a blank (a break inside the run only makes it two words).
+    return column + u" GLOB '*[<>&]*' OR "_s + column + u" GLOB '*"_s
+           + QString(u"[^ ]"_s).repeated(MaxWordLength + 1) + u"*'"_s;
 }
 
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage, QString *message)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orvix::core {
 
 // Checks of marked-up texts before they are stored: words of at most 30
@@ -12,6 +14,22 @@ namespace orvix::core {
 // cancel flag of a validate event); false for a valid or empty text. Stops at
 // the first bad word, so at most one message box is shown.
 bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage);
+// The first word of `text` that ValidateText refuses, parted as it parts
+// them, with its number (1 first) and the reason; none when every word
+// passes. The one text rule of the editors, the open's check of the stored
+// descriptions, Verify and every import.
+struct WordFault
+{
+    QString word;
+    int number = 0;
+    QString reason;
+};
+std::optional<WordFault> FirstWordFault(const QString &text, bool tagsAllowed);
+// An SQL condition true for every value of `column` (a name of the
+// program's own) the text rule may refuse: one with "<", ">" or "&", or a
+// run of characters longer than a word may be. A walk over the stored
+// texts reads only those rows.
+QString TextRuleSuspects(const QString &column);
 // True when the word passes. When it fails and `showMessage`, shows
 // "Word: " + wordNumber + " " + the reason; *message (when given) gets the reason.
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage,

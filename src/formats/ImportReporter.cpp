@@ -156,9 +156,10 @@ bool WriteExportFile(const QString &targetPath, const std::function<ExportFileWr
     return true;
 }
 
-std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error)
+std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine)
 {
-    return core::TextLineStream::openText(path, error);
+    *faultLine = 0;
+    return core::TextLineStream::openText(path, error, faultLine);
 }
 
 void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream)

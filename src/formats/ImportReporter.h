@@ -143,9 +143,12 @@ void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLo
 // and holds letters beyond ASCII is UTF-8 (no byte-order mark needed),
 // anything else the single-byte code page; a file in two encodings (a byte
 // that is not UTF-8 after a UTF-8 byte-order mark or beside UTF-8 letters)
-// is refused naming its first such line. nullptr and *error when the file
-// cannot be read.
-std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error);
+// is refused naming its first such line, and so is a line longer than
+// core::LongestTextLine. nullptr and *error when the file cannot be read;
+// when a line is at fault, *faultLine is its number (else 0) and *error
+// says what is wrong with it ("the line is longer than ...") for the
+// reader to name at its place.
+std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine);
 // The status line that says a file was read as UTF-8, when it was.
 void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream);
 

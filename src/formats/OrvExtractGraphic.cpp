@@ -194,7 +194,10 @@ bool LoadOrvExtractGraphics(const QString &sourcePath, const QList<int> &sourceR
         message = u"Every record needs one picture to load into."_s;
         return false;
     }
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &message);
+    int faultLine = 0;
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &message, &faultLine);
+    if (faultLine > 0)
+        message = u"Line "_s + QString::number(faultLine) + u": "_s + message;
     if (!stream)
         return false;
     ReadState s(stream, reporter);

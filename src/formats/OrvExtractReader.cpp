@@ -350,9 +350,11 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
         return ImportResult{ImportStatus::Failed, message};
     };
     QString error;
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    int faultLine = 0;
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine);
     if (!stream)
-        return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
+        return failed(faultLine > 0 ? u"Line "_s + QString::number(faultLine) + u": "_s + error
+                                    : u"Cannot read "_s + sourcePath + u": "_s + error);
     // A NUL would be stored inside a text, where the engine's texts end.
     if (const int at = stream->firstLineWith(QChar(0)))
         return failed(u"Line "_s + QString::number(at) + u": "_s

@@ -265,7 +265,10 @@ void SourceReader::link(QString &line)
     if (m_opened.contains(canonical))
         fail(u"ERROR: linked file not allowed: "_s + core::QuotedStart(name));
     QString error;
-    auto next = OpenImportFile(info.absoluteFilePath(), &error);
+    int faultLine = 0;
+    auto next = OpenImportFile(info.absoluteFilePath(), &error, &faultLine);
+    if (faultLine > 0)
+        throw ReadFailure{info.fileName() + u" line "_s + QString::number(faultLine) + u": "_s + error};
     if (!next)
         fail(u"Cannot read "_s + info.absoluteFilePath() + u": "_s + error);
     checkWhole(*next);
@@ -343,9 +346,12 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     };
     const QString absolute = QFileInfo(sourcePath).absoluteFilePath();
     QString error;
-    auto stream = OpenImportFile(absolute, &error);
+    int faultLine = 0;
+    auto stream = OpenImportFile(absolute, &error, &faultLine);
     if (!stream)
-        return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
+        return failed(faultLine > 0 ? QFileInfo(absolute).fileName() + u" line "_s + QString::number(faultLine)
+                                          + u": "_s + error
+                                    : u"Cannot read "_s + sourcePath + u": "_s + error);
     reporter.showProgress(true);
     auto &state = core::coreState();
     const QString previousType = state.AdventureType;

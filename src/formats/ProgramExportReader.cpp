@@ -678,9 +678,11 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
         return ImportResult{ImportStatus::Failed, message};
     };
     QString error;
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error);
+    int faultLine = 0;
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine);
     if (!stream)
-        return failed(u"Cannot read "_s + sourcePath + u": "_s + error);
+        return failed(faultLine > 0 ? u"Line "_s + QString::number(faultLine) + u": "_s + error
+                                    : u"Cannot read "_s + sourcePath + u": "_s + error);
     reporter.showProgress(true);
     reporter.addToStatus(u"CLS"_s);
 

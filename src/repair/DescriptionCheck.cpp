@@ -75,13 +75,10 @@ void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, 
             if (c)
                 columns << QString::fromUtf16(c);
         }
-        // A text can break a rule only with a "<", ">" or "&" or a word over
-        // 30 characters (UTF-16 units): at least 16 characters without a
-        // blank. Only the rows with such a text are read and checked.
+        // Only the rows whose text the rule may refuse are read and checked.
         QStringList suspects;
         for (const QString &c : columns)
-            suspects << c + u" GLOB '*[<>&]*' OR "_s + c + u" GLOB '*"_s + QString(u"[^ ]"_s).repeated(16)
-                            + u"*'"_s;
+            suspects << TextRuleSuspects(c);
         const QueryResult rows = sql::Db().query(u"SELECT "_s + QString::fromUtf16(t.key) + u", "_s
                                                  + columns.join(u", "_s) + u" FROM "_s + QString::fromUtf16(t.table)
                                                  + u" WHERE "_s + suspects.join(u" OR "_s) + u" ORDER BY "_s

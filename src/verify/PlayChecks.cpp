@@ -333,23 +333,18 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
     sink.progress(u"Verifying the mark-up of every text"_s, false);
     // Tags are asked of tables Codes and Characters once each, not per text.
     const core::TagCheckMemo memo;
-    // Only a text with "<", ">" or "&" can break a rule.
-    ForEachTextMatching(db, u"%1 GLOB '*[<>&]*'"_s, [&](const core::SlotInfo &s, const QString &table,
-                                                     const QString &column, const auto &row) {
+    ForEachTextMatching(db, core::TextRuleSuspects(u"%1"_s), [&](const core::SlotInfo &s, const QString &table,
+                                                                 const QString &column, const auto &row) {
         sink.yield();
-        QString flat = core::NormalizeNewlines(textOf(row[1]));
-        flat.replace(core::StoredNewlineMark, u' ');
-        for (const QString &word : flat.split(u' ')) {
-            const QString reason = core::MarkupProblem(word, s.tagsAllowed);
-            if (reason.isEmpty())
-                continue;
-            const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
-            sink.found({table, row[2].toLongLong(), column.toLower(), -1, word,
-                        named + u", its text at \""_s + core::QuotedStart(word) + u"\": "_s + reason,
-                        u"Table "_s + table + u", "_s + named + u", the word \""_s + core::QuotedStart(word)
-                            + u"\" of its text: "_s + reason});
-            break;
-        }
+        const std::optional<core::WordFault> fault = core::FirstWordFault(textOf(row[1]), s.tagsAllowed);
+        if (!fault)
+            return;
+        const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
+        const QString word = core::QuotedStart(fault->word);
+        sink.found({table, row[2].toLongLong(), column.toLower(), -1, fault->word,
+                    named + u", its text at \""_s + word + u"\": "_s + fault->reason,
+                    u"Table "_s + table + u", "_s + named + u", the word \""_s + word + u"\" of its text: "_s
+                        + fault->reason});
     });
 }
 

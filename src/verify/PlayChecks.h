@@ -51,10 +51,9 @@ void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink
 // (0, 1 and 255 belong to the reserved words).
 void CheckWordNumbers(core::Connection &db, FindingSink &sink);
 
-// Texts whose mark-up the text check of the editors refuses: a tag the
-// adventure does not define or a value it does not hold, an entity, a
-// bracket or an "&" out of place. (A word over 30 characters the editors
-// refuse as well plays as written: it is left to the open's check.)
+// Texts the text rule of the editors refuses (core::FirstWordFault): a
+// word over 30 characters, a tag the adventure does not define or a value
+// it does not hold, an entity, a bracket or an "&" out of place.
 void CheckTextMarkup(core::Connection &db, FindingSink &sink);
 
 // Texts holding a control character (C0 but TAB, CR and LF; DEL; C1),

@@ -32,10 +32,10 @@ TEST_F(MixedEncoding, ASourceInTwoEncodingsIsRefusedNamingTheLine)
         const char16_t *word;
     } cases[] = {
         {"UTF-8 letters and a stray byte", Source("\xC3\x85NGEL", "Caf\xE9."),
-         u"Line 9 of %1 holds the byte 0xE9, which is not UTF-8, though the file's other letters beyond ASCII are UTF-8",
+         u"mixed.sce line 9: the line holds the byte 0xE9, which is not UTF-8, though the file's other letters beyond ASCII are UTF-8",
          nullptr},
         {"a UTF-8 mark over Windows-1252", "\xEF\xBB\xBF" + Source("\xC5NGEL", "Dark."),
-         u"Line 5 of %1 holds the byte 0xC5, which is not UTF-8, though the file starts with the UTF-8 byte-order mark",
+         u"mixed.sce line 5: the line holds the byte 0xC5, which is not UTF-8, though the file starts with the UTF-8 byte-order mark",
          nullptr},
         {"all Windows-1252", Source("\xC5NGEL", "Caf\xE9."), nullptr, u"\u00c5NGEL"},
         {"all UTF-8", Source("\xC3\x85NGEL", "Caf\xC3\xA9."), nullptr, u"\u00c5NGEL"},
@@ -56,8 +56,8 @@ TEST_F(MixedEncoding, ASourceInTwoEncodingsIsRefusedNamingTheLine)
             continue;
         }
         EXPECT_FALSE(result.ok());
-        const QString said = QString::fromUtf16(c.said).arg(QFileInfo(source).absoluteFilePath());
-        EXPECT_TRUE(result.message.contains(said)) << result.message.toStdString();
+        const QString said = QString::fromUtf16(c.said);
+        EXPECT_TRUE(result.message.startsWith(said)) << result.message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(tempPath(u"games/new.tqx"_s)));
     }
 }

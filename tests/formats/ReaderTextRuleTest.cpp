@@ -1,0 +1,116 @@
+// Every reader holds a text to the rule the editors hold a typed text to,
+// and every line to one length: a file that breaks either is refused at the
+// line that does, naming the rule, in each of the five readers.
+
+#include "DamagedFilesFixture.h"
+
+#include "core/BoundedFile.h"
+#include "import/ImportBrennListing.h"
+#include "import/ImportReporter.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+using namespace orvix::test::damaged;
+
+namespace {
+
+class ReaderTextRule : public DamagedFilesTest
+{
+protected:
+    // The Brenn listing of the import tests, as its lines.
+    static QStringList brennListing()
+    {
+        QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(file.readAll()).split(u"\n"_s).replaceInStrings(u"\r"_s, QString());
+    }
+
+    formats::ImportResult importListing(const QStringList &lines, RecordingReporter &r)
+    {
+        const QString file =
+            writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        import::StatusLog log;
+        import::ImportOptions options;
+        options.showLoadedMessage = false;
+        const auto result = import::ImportBrennListing(file, tempPath(u"games/new.tqx"_s), log, options);
+        r.status = log.text;
+        formats::ImportResult out;
+        out.status = result.ok() ? formats::ImportStatus::Imported : formats::ImportStatus::Failed;
+        out.message = result.message;
+        return out;
+    }
+
+    // The file of each reader, the message line damaged, and what becomes of it.
+    struct Reader
+    {
+        const char *name;
+        std::optional<Kind> kind; // none: the Brenn listing
+        const char16_t *line;     // the line of a message text
+        const char16_t *prefix;   // what stands before the text on that line
+    };
+    static const std::vector<Reader> &readers()
+    {
+        static const std::vector<Reader> all{
+            {"Orv extract", Kind::Extract, u"You cannot go that way.", u""},
+            {"export file", Kind::ExportFile, u"2|msgmsg|You cannot go that way.", u"2|msgmsg|"},
+            {"PC Orv source", Kind::PcOrv, u"You cannot go that way.", u""},
+            {"ACE source", Kind::Ace, u"You cannot go that way.", u""},
+            {"Brenn listing", std::nullopt, u"      Nothing happens.", u"      "},
+        };
+        return all;
+    }
+
+    // Each reader's good file with its message line replaced by `prefix`
+    // and `text`, imported: refused at that line, saying `said`.
+    void expectEachRefuses(const QString &text, const QString &said)
+    {
+        for (const Reader &reader : readers()) {
+            SCOPED_TRACE(reader.name);
+            QStringList lines = reader.kind ? good(*reader.kind) : brennListing();
+            const qsizetype at = lines.indexOf(QString::fromUtf16(reader.line));
+            ASSERT_GE(at, 0);
+            lines[at] = QString::fromUtf16(reader.prefix) + text;
+            RecordingReporter r;
+            const auto result = reader.kind ? import(*reader.kind, lines, r) : importListing(lines, r);
+            if (result.ok()) {
+                ADD_FAILURE() << "taken: " << r.status.right(1500).toStdString();
+                takeImported();
+                continue;
+            }
+            const QString number = QString::number(at + 1);
+            EXPECT_TRUE(result.message.startsWith(u"Line "_s + number + u": "_s)
+                        || result.message.startsWith(u"damaged.txt line "_s + number + u": "_s))
+                << number.toStdString() << ": " << result.message.left(300).toStdString();
+            EXPECT_TRUE(result.message.contains(said)) << result.message.left(300).toStdString();
+            EXPECT_LT(result.message.size(), 1000) << "the message quotes the whole line";
+            expectAsItWas();
+        }
+    }
+};
+
+// A word of 31 letters in a message: the editors refuse it, and so does
+// every reader, at its line, in the editors' words. Of 30 it is taken. (It
+// starts the line: the listing's 32 columns break a word at the margin.)
+TEST_F(ReaderTextRule, AWordOverThirtyCharactersIsRefusedAtItsLine)
+{
+    expectEachRefuses(QString(31, u'w') + u" cannot go that way."_s,
+                      u"A word (anything delimited by spaces) cannot be longer than 30 characters"_s);
+    QStringList lines = good(Kind::PcOrv);
+    lines[lines.indexOf(u"You cannot go that way."_s)] = u"You cannot go "_s + QString(30, u'w') + u" that way."_s;
+    RecordingReporter r;
+    ASSERT_TRUE(import(Kind::PcOrv, lines, r).ok()) << r.status.toStdString();
+    takeImported();
+}
+
+// A line of 100,000 letters is one word far too long: refused by the text
+// rule. A line past the one length every reader takes is refused at its
+// number, before it is read, its text not quoted.
+TEST_F(ReaderTextRule, ALongLineIsRefusedAtItsLine)
+{
+    expectEachRefuses(QString(100'000, u'w'), u"cannot be longer than 30 characters"_s);
+    expectEachRefuses(QString(core::LongestTextLine + 1, u'w'),
+                      u"the line is longer than "_s + QString::number(core::LongestTextLine) + u" characters."_s);
+}
+
+} // namespace
