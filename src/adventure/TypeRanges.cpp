@@ -34,6 +34,16 @@ QString PlaceCodesText()
     return u"252 not created, 253 worn, 254 carried, 255 here"_s;
 }
 
+QString WordNumberProblem(const QString &word, qint64 number, int type)
+{
+    constexpr int reserved = 7; // the reserved words' type (CondActLookup.h)
+    if (type == reserved || (number >= LowestWordNumber && number <= HighestWordNumber))
+        return QString();
+    return u"the word "_s + word + u" is numbered "_s + QString::number(number) + u", outside "_s
+           + QString::number(LowestWordNumber) + u" to "_s + QString::number(HighestWordNumber)
+           + u", the numbers a word has (0, 1 and 255 are the reserved words')"_s;
+}
+
 QString PlaceNumbersReason()
 {
     return QString::number(LocNotCreated) + u" to "_s + QString::number(LocHere) + u" stand for places ("_s

@@ -40,6 +40,11 @@ QString PlaceNumbersReason();
 // 0 and 1 are the reserved words', 255 is "no word".
 inline constexpr int LowestWordNumber = 2;
 inline constexpr int HighestWordNumber = 254;
+// Why `word` of word type `type` (voctypen) may not have `number`: "the
+// word LAMP is numbered 255, outside 2 to 254, ..."; empty when it may. A
+// reserved word (type 7) keeps its own number. Verify and every reader of
+// a vocabulary name a word by it, at the word's own line.
+QString WordNumberProblem(const QString &word, qint64 number, int type);
 
 // Whether the engine plays the rows of `table` (Messages, Objects,
 // Locations; any case) only when they are numbered from 0 without a gap in

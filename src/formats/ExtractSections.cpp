@@ -149,6 +149,10 @@ void LoadUnOrvVocab(ReadState &s)
                      u"the word "_s + word + u" of type "_s + QString::fromUtf16(type.stored)
                          + u" comes again (first at line "_s + QString::number(*first) + u"): each word has one line"_s);
         wordLines.insert(key, wordLine);
+        // Refused here, not at an object's line that names the word by
+        // another number: this line holds the fault.
+        if (const QString problem = adventure::WordNumberProblem(word, number, type.type); !problem.isEmpty())
+            s.failAt(wordLine, wordText, problem);
         s.lines.noteRow(u"Vocabulary"_s, index, wordLine);
         s.lines.note(u"Vocabulary"_s, index, u"vocnum"_s, -1, s.here());
         AdventureConnection().execute(

@@ -298,10 +298,7 @@ void CheckWordNumbers(core::Connection &db, FindingSink &sink)
         u"AND (voctypen IS NULL OR voctypen <> 7) ORDER BY vocnum, Word"_s,
         {adventure::LowestWordNumber, adventure::HighestWordNumber});
     for (const auto &row : rows.rows) {
-        const QString said = u"the word "_s + textOf(row[0]) + u" is numbered "_s + textOf(row[1]) + u", outside "_s
-                             + QString::number(adventure::LowestWordNumber) + u" to "_s
-                             + QString::number(adventure::HighestWordNumber) + u", the numbers a word has ("_s
-                             + u"0, 1 and 255 are the reserved words')"_s;
+        const QString said = adventure::WordNumberProblem(textOf(row[0]), row[1].toLongLong(), 0);
         sink.found({u"Vocabulary"_s, row[3].toLongLong(), u"vocnum"_s, -1, textOf(row[1]), said,
                     u"Table Vocabulary: "_s + said + u"."_s});
     }

@@ -146,15 +146,15 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"\"16\" is not a whole number from -1 to 15", false},
         // Tags the text check refuses.
         {u"text mark-up", Kind::Extract, "a character the file has none of", u"You cannot go that way.",
-         u"You cannot go {999} that way.", u"Invalid value of 999for # tag", true},
+         u"You cannot go {999} that way.", u"Invalid value of 999 for # tag", true},
         {u"text mark-up", Kind::Extract, "a code past the characters", u"You cannot go that way.",
-         u"You cannot go {256} that way.", u"Invalid value of 256for # tag", true},
+         u"You cannot go {256} that way.", u"Invalid value of 256 for # tag", true},
         {u"text mark-up", Kind::ExportFile, "an unknown tag", u"2|msgmsg|You cannot go that way.",
          u"2|msgmsg|You cannot go <ZZZ> that way.", u"Invalid Tag: <ZZZ>", true},
         {u"text mark-up", Kind::PcOrv, "an unknown tag", u"You cannot go that way.", u"You cannot go <ZZZ> that way.",
          u"Invalid Tag: <ZZZ>", true},
         {u"text mark-up", Kind::PcOrv, "a character the file has none of", u"You cannot go that way.",
-         u"You cannot go <#=999> that way.", u"Invalid value of 999for # tag", true},
+         u"You cannot go <#=999> that way.", u"Invalid value of 999 for # tag", true},
         // A text with a control character, and a location numbered as a place.
         {u"text controls", Kind::ExportFile, "a bell in a message", u"2|msgmsg|You cannot go that way.",
          u"2|msgmsg|You cannot go \u0007 that way.", u"the control character 0x07", false},

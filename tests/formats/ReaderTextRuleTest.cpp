@@ -8,6 +8,8 @@
 #include "import/ImportBrennListing.h"
 #include "import/ImportReporter.h"
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
@@ -61,16 +63,19 @@ protected:
         return all;
     }
 
-    // Each reader's good file with its message line replaced by `prefix`
-    // and `text`, imported: refused at that line, saying `said`.
-    void expectEachRefuses(const QString &text, const QString &said)
+    // Each reader's good file with line `at` of it (its index in the
+    // file) replaced by what `damaged` gives for it, imported: refused at
+    // that line, saying `said`.
+    void expectEachRefuses(const std::function<qsizetype(const Reader &, const QStringList &)> &at,
+                           const std::function<QString(const Reader &, const QString &)> &damaged,
+                           const QString &said)
     {
         for (const Reader &reader : readers()) {
             SCOPED_TRACE(reader.name);
             QStringList lines = reader.kind ? good(*reader.kind) : brennListing();
-            const qsizetype at = lines.indexOf(QString::fromUtf16(reader.line));
-            ASSERT_GE(at, 0);
-            lines[at] = QString::fromUtf16(reader.prefix) + text;
+            const qsizetype line = at(reader, lines);
+            ASSERT_GE(line, 0);
+            lines[line] = damaged(reader, lines.at(line));
             RecordingReporter r;
             const auto result = reader.kind ? import(*reader.kind, lines, r) : importListing(lines, r);
             if (result.ok()) {
@@ -78,7 +83,7 @@ protected:
                 takeImported();
                 continue;
             }
-            const QString number = QString::number(at + 1);
+            const QString number = QString::number(line + 1);
             EXPECT_TRUE(result.message.startsWith(u"Line "_s + number + u": "_s)
                         || result.message.startsWith(u"damaged.txt line "_s + number + u": "_s))
                 << number.toStdString() << ": " << result.message.left(300).toStdString();
@@ -86,6 +91,14 @@ protected:
             EXPECT_LT(result.message.size(), 1000) << "the message quotes the whole line";
             expectAsItWas();
         }
+    }
+
+    // The same with each reader's message line replaced by `text`.
+    void expectEachRefuses(const QString &text, const QString &said)
+    {
+        expectEachRefuses(
+            [](const Reader &reader, const QStringList &lines) { return lines.indexOf(QString::fromUtf16(reader.line)); },
+            [&text](const Reader &reader, const QString &) { return QString::fromUtf16(reader.prefix) + text; }, said);
     }
 };
 
@@ -111,6 +124,39 @@ TEST_F(ReaderTextRule, ALongLineIsRefusedAtItsLine)
     expectEachRefuses(QString(100'000, u'w'), u"cannot be longer than 30 characters"_s);
     expectEachRefuses(QString(core::LongestTextLine + 1, u'w'),
                       u"the line is longer than "_s + QString::number(core::LongestTextLine) + u" characters."_s);
+}
+
+// A word an object uses numbered 0, 1 or 255 (the reserved words' and "no
+// word"): refused at the word's own line, where the fault stands, not at the
+// object's line that names the word, in every reader.
+TEST_F(ReaderTextRule, AnObjectsWordOutsideTheWordNumbersIsRefusedAtItsLine)
+{
+    // The line that gives the lamp's number, and that line with `number`.
+    const auto lampLine = [](const Reader &reader, const QStringList &lines) -> qsizetype {
+        if (!reader.kind)
+            return lines.indexOf(u"0000: Word  50: LAMP"_s);
+        if (*reader.kind == Kind::ExportFile)
+            return lines.indexOf(u"8|Word|LAMP"_s) - 2;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).startsWith(u"LAMP "_s))
+                return i;
+        return -1;
+    };
+    for (const int number : {0, 1, 255}) {
+        SCOPED_TRACE(number);
+        const QString written = QString::number(number);
+        expectEachRefuses(
+            lampLine,
+            [&written](const Reader &reader, const QString &line) {
+                QString damaged = line;
+                if (!reader.kind)
+                    return damaged.replace(u" 50:"_s, u" "_s + written + u':');
+                if (*reader.kind == Kind::ExportFile)
+                    return u"8|vocnum|"_s + written;
+                return damaged.replace(u" 50 "_s, u" "_s + written.rightJustified(2) + u' ');
+            },
+            u"the word LAMP is numbered "_s + written + u", outside 2 to 254"_s);
+    }
 }
 
 } // namespace
