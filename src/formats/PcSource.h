@@ -75,6 +75,7 @@ struct AceTagFinding
 {
     QString text;
     bool kept = false;
+    QString tag = {}; // a kept tag: the text between its brackets
 };
 std::vector<AceTagFinding> AceTagFindings(const QString &text);
 std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable &tags);

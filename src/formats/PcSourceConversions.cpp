@@ -148,7 +148,7 @@ std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable
         }
         const auto found = tags.byName.constFind(name);
         if (found == tags.byName.constEnd()) {
-            findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s, true});
+            findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> is not an ACE tag"_s, true, inner});
             continue;
         }
         const QString value = eq < 0 ? QString() : inner.mid(eq + 1);

@@ -212,6 +212,9 @@ private:
     void vocabulary(QString &line);
     void text(QString &line);
     void storeText();
+    // The status line of a tag of an ACE text that is no ACE tag, kept as
+    // written: "ERROR" only when the program's own tags do not take it.
+    QString keptTagNote(const QString &entry, const AceTagFinding &finding) const;
     void textBeforeFirstEntry(const QString &line);
     void connections(QString &line);
     void objects(QString &line);

@@ -5,6 +5,7 @@
 
 #include "adventure/StoredText.h"
 #include "core/Database.h"
+#include "core/Markup.h"
 #include "core/Routines.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void SourceReader::vocabulary(QString &line)
                    {n, n + 1});
         m_textType = u"System Message"_s;
         m_state = 3;
-        m_reporter.addToStatus(u"Loaded ORV source Vocabulary\r\n"_s);
+        m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Vocabulary\r\n"_s);
         return;
     }
     line = CompressTrim(line);
@@ -133,6 +134,17 @@ void SourceReader::vocabulary(QString &line)
     m_words.insert(wordKey);
 }
 
+QString SourceReader::keptTagNote(const QString &entry, const AceTagFinding &finding) const
+{
+    // A tag of this program's own is taken as written: an error only where
+    // the program's check of tags refuses it, and the import with it.
+    QString refusal;
+    if (core::ValidateTag(finding.tag.toUpper(), refusal))
+        return entry + u"the tag <"_s + core::QuotedStart(finding.tag)
+               + u"> is no ACE tag but one of this program's, and is kept as written"_s;
+    return u"ERROR: "_s + entry + finding.text;
+}
+
 void SourceReader::storeText()
 {
     if (m_state < 3 || m_state > 6)
@@ -153,11 +165,11 @@ void SourceReader::storeText()
         // the author did not write; one kept as written is named, and the
         // checks of the program's own tags judge it.
         for (const AceTagFinding &finding : AceTagFindings(m_entryLines.at(k), *m_aceTags)) {
+            const QString entry = m_textType + u" "_s + QString::number(n) + u": "_s;
             if (!finding.kept)
-                throw ReadFailure{at + verify::QuotingLine(m_textType + u" "_s + QString::number(n) + u": "_s
-                                                               + PrintableOnly(finding.text),
+                throw ReadFailure{at + verify::QuotingLine(entry + PrintableOnly(finding.text),
                                                            m_entryLines.at(k).trimmed())};
-            report(at + u"ERROR: "_s + m_textType + u" "_s + QString::number(n) + u": "_s + finding.text);
+            report(at + keptTagNote(entry, finding));
         }
     }
     const auto row = rowOf(t.table, t.key, n);
@@ -289,7 +301,7 @@ void SourceReader::text(QString &line)
         reportGaps(tables[m_state - 3]);
         if (m_state == 6)
             m_skipBlank = true;
-        m_reporter.addToStatus(u"Loaded Orv source "_s + m_textType + u" Text\r\n"_s);
+        m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source "_s + m_textType + u" Text\r\n"_s);
         ++m_state;
         if (m_state == 4) {
             m_textType = u"Message"_s;
@@ -398,7 +410,7 @@ void SourceReader::connections(QString &line)
             // This program's writer gives every location its header here.
             requireEveryRow(u"Locations"_s, u"Connections"_s, u"/CON"_s, u"location"_s, m_writtenHere);
             m_state = 8;
-            m_reporter.addToStatus(u"Loaded Orv Source Location Connections\r\n"_s);
+            m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Location Connections\r\n"_s);
             m_progress.start(255);
             m_inLocation = false;
             return;
@@ -461,7 +473,7 @@ void SourceReader::objects(QString &line)
         requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s, m_endMarkPromised);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
         m_state = 9;
-        m_reporter.addToStatus(u"Loaded Orv Source Object Definitions\r\n"_s);
+        m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Object Definitions\r\n"_s);
         m_progress.start(255);
         return;
     }

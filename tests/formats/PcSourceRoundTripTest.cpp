@@ -348,11 +348,13 @@ TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
         }
         stored[m] = paragraphs.join(mark);
     }
-    // A paragraph of its own beginning "/", and a word longer than a line with a "/" where a cut would fall.
+    // A paragraph of its own beginning "/", and a word longer than a line with a "/" where a cut would fall
+    // (its tags make it so: a word holds at most 30 characters besides them).
+    const QString tags = u"<ink=1><ink=2><ink=3><ink=4><ink=5>"_s;
     stored[200] = u"Type"_s + mark + u"/help for help."_s;
-    stored[201] = QString(61, u'y') + u"/zz and more"_s;
-    stored[202] = QString(59, u'w') + u" /a"_s; // one word above the "/": the two lines become one
-    stored[203] = u"aa "_s + QString(57, u'w') + u" /b"_s; // the word above goes down with it
+    stored[201] = tags + QString(26, u'y') + u"/zz and more"_s;
+    stored[202] = tags + QString(24, u'w') + u" /a"_s; // one word above the "/": the two lines become one
+    stored[203] = u"aa "_s + tags + QString(22, u'w') + u" /b"_s; // the word above goes down with it
     for (const auto &[number, text] : stored) {
         exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (?, ?)"_s, {number, text});
         for (const QString &paragraph : text.split(mark))

@@ -344,4 +344,33 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreRefused)
         << result.message.toStdString();
 }
 
+// A status line says what was done with what it names: a tag of the
+// program's own in an ACE text is kept and said to be, with no "ERROR";
+// each section's line names the source the reader read.
+TEST_F(SourceMistakesTest, TheStatusSaysWhatWasDone)
+{
+    QStringList ace = PcSource.mid(2);
+    ace[12] = u"The door <INK=6>opens."_s; // message 0 (line 13)
+    RecordingReporter r;
+    ASSERT_TRUE(import(ace, SourceKind::Ace, r).ok()) << r.status.toStdString();
+    EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"The door <INK=6>opens."_s);
+    EXPECT_FALSE(r.status.contains(u"ERROR"_s)) << r.status.toStdString();
+    EXPECT_TRUE(r.status.contains(u"adv.txt line 13: Message 0: the tag <INK=6> is no ACE tag but one of this "_s
+                                  u"program's, and is kept as written"_s))
+        << r.status.toStdString();
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/new.tqx"_s));
+    for (const auto &[kind, name] : {std::pair{SourceKind::Ace, u"ACE"_s}, std::pair{SourceKind::PcOrv, u"PCORV"_s}}) {
+        RecordingReporter read;
+        ASSERT_TRUE(import(kind == SourceKind::Ace ? ace : PcSource, kind, read).ok()) << read.status.toStdString();
+        for (const QString &section : {u"Vocabulary"_s, u"System Message Text"_s, u"Location Connections"_s,
+                                       u"Object Definitions"_s, u"Process Tables."_s})
+            EXPECT_TRUE(read.status.contains(u"Loaded "_s + name + u" Source "_s + section))
+                << read.status.toStdString();
+        EXPECT_FALSE(read.status.contains(u"Loaded ORV"_s, Qt::CaseInsensitive)) << read.status.toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/new.tqx"_s));
+    }
+}
+
 } // namespace

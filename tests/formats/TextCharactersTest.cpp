@@ -74,6 +74,9 @@ QString Cp1252Letters()
             letters += u"a"_s + c + u"b"_s;
         else if (c.isPrint())
             letters += c;
+        // Words of 20 letters: a word holds at most 30.
+        if (code % 20 == 19)
+            letters += u' ';
     }
     return letters;
 }
