@@ -192,10 +192,10 @@ bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
 
 QString TextRuleSuspects(const QString &column)
 {
-    // A word too long needs a run of more characters than a word may hold
-    // without a blank (a break inside the run only makes it two words).
+    // A word is measured in UTF-16 units, SQL counts characters: a word
+    // over 30 units holds at least 16 characters without a blank.
     return column + u" GLOB '*[<>&]*' OR "_s + column + u" GLOB '*"_s
-           + QString(u"[^ ]"_s).repeated(MaxWordLength + 1) + u"*'"_s;
+           + QString(u"[^ ]"_s).repeated(MaxWordLength / 2 + 1) + u"*'"_s;
 }
 
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage, QString *message)

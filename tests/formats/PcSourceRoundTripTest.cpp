@@ -349,8 +349,8 @@ TEST_F(PcSourceRoundTrip, NoTextLineStartsAnEntry)
         stored[m] = paragraphs.join(mark);
     }
     // A paragraph of its own beginning "/", and a word longer than a line with a "/" where a cut would fall
-    // (its tags make it so: a word holds at most 30 characters besides them).
-    const QString tags = u"<ink=1><ink=2><ink=3><ink=4><ink=5>"_s;
+    // (its entities make it so: a word holds at most 30 characters besides them).
+    const QString tags = u"&amp;&amp;&amp;&amp;&amp;&amp;&amp;"_s;
     stored[200] = u"Type"_s + mark + u"/help for help."_s;
     stored[201] = tags + QString(26, u'y') + u"/zz and more"_s;
     stored[202] = tags + QString(24, u'w') + u" /a"_s; // one word above the "/": the two lines become one

@@ -120,7 +120,7 @@ std::vector<Case> Cases()
           {"ACE", u"will read back changed (a paragraph beginning \"/\" is written after a blank): Message 0"_s}}},
         {"a text that is the export file's end", {u"END"_s, u"0|endmark|END"_s}, {}, {}},
         {"an entity the program's own texts show, beside a ';'", {u"a;b&amp;lt;"_s}, {}, pcNames},
-        {"a text that is the extract's dash line", {QString(74, u'-'), u"-------"_s}, {},
+        {"a text that is the extract's dash line", {QString(30, u'-'), u"-------"_s}, {},
          {{"extract", u"Message 0 is left out: its text is a line of dashes"_s}}},
     };
 }
