@@ -56,8 +56,11 @@ protected:
                 setMessage(n, u"Message "_s + QString::number(n) + u"."_s);
         setMessage(50, u"Which way?\n/Which way now?\r\nNorth\r/South"_s);
         setMessage(51, u"/slash at the start"_s);
-        setMessage(52, QString(58, u'y') + u"word zz"_s);
-        setMessage(53, QString(130, u'x') + u"  and/or   "_s + QString(70, u'w') + u" /end"_s);
+        // A word holds at most 30 characters besides its entities: these make words longer than a line.
+        const QString amp = u"&amp;"_s;
+        setMessage(52, amp.repeated(7) + QString(23, u'y') + u"word zz"_s);
+        setMessage(53, amp.repeated(21) + QString(25, u'x') + u"  and/or   "_s + amp.repeated(10) + QString(20, u'w')
+                           + u" /end"_s);
         setMessage(54, u"Go<center>north"_s); // a tag the extract has no code of
         for (int n = 55; n <= 1000; ++n)
             setMessage(n, u"Message "_s + QString::number(n) + u"."_s);
