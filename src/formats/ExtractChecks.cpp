@@ -66,9 +66,14 @@ int ReadSectionHeader(ReadState &s, const QStringList &headers)
         return int(at);
     }
     const QString other = HeaderSection(s.line);
+    // A process section more or fewer than the count: the count is named.
+    QString count;
+    if (s.procCountLine > 0 && (other.startsWith(u"PROCESS"_s) || headers.first().startsWith(u"PROCESS"_s)))
+        count = u" (line "_s + QString::number(s.procCountLine) + u" counts "_s + QString::number(s.procCount)
+                + u" processes, each a section)"_s;
     if (!other.isEmpty())
-        s.fail(u"the section "_s + other + u" comes where the section "_s + headers.first()
-               + u" is expected: the sections of an extract come in the order "_s + SectionOrder().join(u", "_s));
+        s.fail(u"the section "_s + other + u" comes where the section "_s + headers.first() + u" is expected"_s + count
+               + u": the sections of an extract come in the order "_s + SectionOrder().join(u", "_s));
     s.fail(u"the section "_s + headers.first() + u" must begin with its header \""_s + headers.first() + u"\""_s);
 }
 

@@ -69,6 +69,7 @@ struct ReadState
     bool brenn = false;
     int procCount = 0, locCount = 0, graphicsCount = 0, objCount = 0, msgCount = 0, sysMsgCount = 0,
         charSetCount = 0;
+    int procCountLine = 0; // the General data's line that counts the processes
     int externCount = 0;
     int nextEntryNumber = -1; // the canum of the next process entry; -1 before the first
 

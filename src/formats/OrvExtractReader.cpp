@@ -89,6 +89,7 @@ void ReadGeneralData(ReadState &s)
                 db.execute(u"UPDATE Adventure SET Font = ?"_s, {n});
         } else if (l.startsWith(u"Processes"_s)) {
             s.procCount = value(1, u"the process count"_s);
+            s.procCountLine = s.here();
         } else if (l.startsWith(u"Locations"_s)) {
             s.locCount = value(1, u"the location count"_s);
             s.graphicsCount = s.locCount;
@@ -276,10 +277,13 @@ void AddControlEntries(ReadState &s)
             s.reporter.addToStatusCR(note);
 }
 
-void AddProcessDescriptions()
+void AddProcessDescriptions(const ReadState &s)
 {
     auto &db = AdventureConnection();
-    const int highest = db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt();
+    // Every section read is a process, the last one too when it holds no
+    // entries: an entry may call it, and the export writes it again.
+    const int highest = std::max(s.procCount - 1,
+                                 db.scalar(u"SELECT coalesce(max(estype), -1) FROM ProcessTables"_s).toInt());
     // The extract's own descriptions came first; the rest get a blank.
     for (int n = 3; n <= highest; ++n)
         db.execute(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) SELECT ?, ' ' "
@@ -314,7 +318,7 @@ void ReadBody(ReadState &s)
             s.reporter.addToStatusCR(note);
     }
     AddControlEntries(s);
-    AddProcessDescriptions();
+    AddProcessDescriptions(s);
     CompleteSystemMessages(s);
     if (s.brenn) {
         s.reporter.addToStatus(u"Commands have been added in the Status Table to control "_s + u"SCRIPT (SCRI)"_s

@@ -165,11 +165,18 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
             throw;
         throwPartLine();
     }
-    // A listing may end after its system messages, its last line whole: the
-    // character set and the pictures may be left out.
+    // A listing may end after its system messages or its object words, its
+    // last line whole: the parts after them may be left out.
     if (m_state == 11 && !m_stream->endsMidLine()) {
         endAfterSystemMessages();
         m_state = 13;
+    } else if (m_state == 10 && !m_stream->endsMidLine()) {
+        // The section's first line, which ended the one before, is read first.
+        if (std::exchange(m_refeed, false)) {
+            m_lineNo = m_previousLineNo;
+            dispatchRefed(m_previousLine, m_previousLineNo);
+        }
+        endAfterObjectWords();
     }
     // A whole listing reaches its character set or ends after its system
     // messages; one that stops before, or whose last line stops partway, was

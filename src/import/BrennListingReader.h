@@ -124,6 +124,10 @@ private:
     void LoadObjLoc(const QString &line);
     void LoadObjWord(const QString &line);
     bool endsWithoutSystemMessages(const QString &line);
+    void picturesWithoutCharacterSet();
+    // At the listing's end in its object words: every object named, or the
+    // listing refused; what follows them all left out.
+    void endAfterObjectWords();
     // At the listing's end in its system messages: the last entry written
     // and the entries counted, or the listing refused as cut short.
     void endAfterSystemMessages();

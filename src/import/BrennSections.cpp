@@ -30,6 +30,13 @@ QString Compressed(const QString &text)
     return core::CompressText(text);
 }
 
+// The line that counts the pictures, which begin there ("0000  There are 2
+// graphics records."); a line of a text stands after its margin.
+bool IsPicturesHeader(const QString &line)
+{
+    return !line.startsWith(u' ') && line.contains(u"There are "_s) && line.contains(u" graphics records."_s);
+}
+
 int ItemCount(const QString &text)
 {
     const QString items = core::StringFunctions(text, u"compress,trim"_s);
@@ -178,8 +185,11 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
                                                          : m_systemMessages;
     // The end is tested first, so an empty section ("There are 0 Messages."
     // followed at once by the next section) still ends where it should.
-    if (endText(kind, section, line))
+    if (endText(kind, section, line)) {
+        if (m_state == 12 && IsPicturesHeader(line))
+            picturesWithoutCharacterSet();
         return;
+    }
     // The line after the count line is blank: anything else there, a header
     // too, is a line lost or moved, which would change the first entry.
     if (!section.hadFirstLine) {
@@ -193,12 +203,11 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
         takeTextHeader(kind, section, line);
         return;
     }
-    // The character set and the pictures follow the system messages after
-    // their own line: one of their lines here, where the listing may end,
-    // shows that line is missing (a text line stands after its margin).
-    if (kind == TextKind::SystemMessages
-        && (line.startsWith(u"static char "_s) || (line.startsWith(u"There are "_s) && line.contains(u" graphics records."_s))))
-        throw ListingFault(m_lineNo, u"a line of the character set or the pictures among the system messages: the "_s
+    // The character set follows the system messages after its own line: a
+    // line of its blocks here, where the listing may end, shows that line is
+    // missing (a text line stands after its margin).
+    if (kind == TextKind::SystemMessages && line.startsWith(u"static char "_s))
+        throw ListingFault(m_lineNo, u"a line of the character set among the system messages: the "_s
                                      u"line \"User-defined graphics\" before it is missing."_s);
     if (section.headerLine == 0)
         throw ListingFault(m_lineNo, u"a line of text before the section's first entry header: "_s
@@ -228,7 +237,10 @@ void BrennListingReader::LoadText(TextKind kind, const QString &line)
 bool BrennListingReader::endText(TextKind kind, TextSection &section, const QString &line)
 {
     const TextRule &rule = RuleOf(int(kind));
-    if (!line.contains(rule.endsWith1) || (!rule.endsWith2.isEmpty() && !line.contains(rule.endsWith2)))
+    // The pictures may follow the system messages without the character set.
+    const bool pictures = kind == TextKind::SystemMessages && IsPicturesHeader(line);
+    if (!pictures
+        && (!line.contains(rule.endsWith1) || (!rule.endsWith2.isEmpty() && !line.contains(rule.endsWith2))))
         return false;
     if (section.headerLine > 0)
         writeTextEntry(kind, section);
@@ -530,15 +542,42 @@ void BrennListingReader::requireEveryObject(const std::map<int, int> &lines, con
     }
 }
 
-// The system messages may be left out: the character set follows then.
+// The system messages may be left out: the character set or the pictures
+// follow then.
 bool BrennListingReader::endsWithoutSystemMessages(const QString &line)
 {
-    if (!line.contains(u"User-defined graphics"_s))
+    const bool pictures = IsPicturesHeader(line);
+    if (!pictures && !line.contains(u"User-defined graphics"_s))
         return false;
     m_state = 12;
     m_refeed = false;
     m_reporter.AddToStatusCR(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s);
+    if (pictures)
+        picturesWithoutCharacterSet();
     return true;
+}
+
+// The pictures may follow without the character set before them: a new
+// Brenn adventure's set is kept, and the pictures are read from this line.
+void BrennListingReader::picturesWithoutCharacterSet()
+{
+    m_reporter.AddToStatusCR(u"The listing holds no character set: the character set of a new Brenn adventure is "_s
+                             u"taken."_s);
+    m_state = 13;
+    m_refeed = false;
+    LoadUnBrennGraphics();
+}
+
+// A listing may end after its object words, every object named: the system
+// messages, the character set and the pictures are all left out.
+void BrennListingReader::endAfterObjectWords()
+{
+    requireEveryObject(m_objectWords, u"its word"_s);
+    m_reporter.AddToStatus(u"Loaded Brenn Object Words. \r\nObjects given a weight of 0 and no Object Adjective. \r\n"_s);
+    m_reporter.AddToStatusCR(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s);
+    m_reporter.AddToStatusCR(u"The listing ends after its object words: the character set of a new Brenn adventure "_s
+                             u"is taken."_s);
+    m_state = 13;
 }
 
 void BrennListingReader::endAfterSystemMessages()
@@ -559,7 +598,7 @@ void BrennListingReader::endAfterSystemMessages()
 void BrennListingReader::LoadObjLoc(const QString &line)
 {
     const bool toSystemMessages = line.contains(u"There are "_s) && line.contains(u" System messages."_s);
-    const bool toGraphics = line.contains(u"User-defined graphics"_s);
+    const bool toGraphics = line.contains(u"User-defined graphics"_s) || IsPicturesHeader(line);
     if (toSystemMessages || toGraphics || (line.contains(u"Object "_s) && line.contains(u" named "_s))) {
         requireEveryObject(m_objectStarts, u"its initial location"_s);
         m_state += toSystemMessages ? 2 : 1;
@@ -607,7 +646,7 @@ void BrennListingReader::LoadObjLoc(const QString &line)
 
 void BrennListingReader::LoadObjWord(const QString &line)
 {
-    const bool toGraphics = line.contains(u"User-defined graphics"_s);
+    const bool toGraphics = line.contains(u"User-defined graphics"_s) || IsPicturesHeader(line);
     if (toGraphics || (line.contains(u"There are "_s) && line.contains(u" System messages."_s))) {
         requireEveryObject(m_objectWords, u"its word"_s);
         m_state += 1;

@@ -718,6 +718,8 @@ GeneratedAdventure Generator::run(const QString &path)
     addSeveralTypes(typesDice);
     SeededDice readBackDice(m_result.seed ^ 0x2Du);
     addReadBackShapes(readBackDice);
+    SeededDice emptyProcessDice(m_result.seed ^ 0x4Eu);
+    addEmptyLastProcess(emptyProcessDice);
     transaction.commit();
     // As every open of it would: the data corrections.
     const repair::CorrectionReport corrected = repair::RunCorrections(path, false);

@@ -17,7 +17,8 @@
 // LOOK are often verbs, as its import from a listing makes them, and it
 // often holds what such an import gives: texts laid out in the 32 columns of
 // its screen, words of four letters its texts spell out whole, and system
-// messages that stop before 36.
+// messages that stop before 36. An Orv or Orvix adventure now and then ends
+// with a process that holds no entry, called by no entry.
 
 #include <QString>
 #include <QStringList>

@@ -69,6 +69,7 @@ private:
     void addExportShapes(SeededDice &dice);
     void addSeveralTypes(SeededDice &dice);
     void addReadBackShapes(SeededDice &dice);
+    void addEmptyLastProcess(SeededDice &dice);
     QString condacts();
     QString parameter(const std::vector<QVariant> &condact, int which);
     void addPictures();

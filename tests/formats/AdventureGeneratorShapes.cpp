@@ -97,4 +97,17 @@ void Generator::addReadBackShapes(SeededDice &dice)
                      + QString::number(dice.pick(m_messages)) + u" DONE"_s);
 }
 
+// A last process that holds no entry and that no entry calls, drawn by
+// dice of its own: every writer writes its section, empty, and every reader
+// keeps it.
+void Generator::addEmptyLastProcess(SeededDice &dice)
+{
+    if (brenn() || !dice.chance(50))
+        return;
+    const int process = std::max(scalar(u"SELECT coalesce(max(PMsgNum), 2) FROM ProcDesc"_s).toInt(),
+                                 scalar(u"SELECT coalesce(max(estype), 2) FROM ProcessTables"_s).toInt())
+                        + 1;
+    exec(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (?, ?)"_s, {process, sentence(2)});
+}
+
 } // namespace orvix::test::generation

@@ -310,13 +310,21 @@ TEST_P(BrennDamageSweep, EachLineDamagedIsRefusedOrTheSameGame)
             // A listing may end after its system messages: cut there, it is
             // the same game's texts on a new adventure's character set,
             // without pictures (nor the words and entries that show them),
-            // and the status says so.
-            if (damage == Damage::Cut && lines.value(at + 1) == u"User-defined graphics"_s) {
-                EXPECT_TRUE(log.text.contains(u"The listing ends after its system messages"_s)) << log.text.toStdString();
-                for (const char *table : {"messages", "systemmessages", "locations", "objects"})
-                    EXPECT_EQ(read.count(QString::fromLatin1(table)) ? read.at(QString::fromLatin1(table)) : QStringList(),
-                              game.count(QString::fromLatin1(table)) ? game.at(QString::fromLatin1(table)) : QStringList())
-                        << table;
+            // and the status says so. So may one after its object words, its
+            // system messages then a new adventure's.
+            const bool afterObjectWords = lines.value(at + 1).startsWith(u"There are "_s)
+                                          && lines.value(at + 1).endsWith(u" System messages."_s);
+            if (damage == Damage::Cut && (lines.value(at + 1) == u"User-defined graphics"_s || afterObjectWords)) {
+                EXPECT_TRUE(log.text.contains(afterObjectWords ? u"The listing ends after its object words"_s
+                                                               : u"The listing ends after its system messages"_s))
+                    << log.text.toStdString();
+                QStringList tables{u"messages"_s, u"locations"_s, u"objects"_s};
+                if (!afterObjectWords)
+                    tables << u"systemmessages"_s;
+                for (const QString &table : tables)
+                    EXPECT_EQ(read.count(table) ? read.at(table) : QStringList(),
+                              game.count(table) ? game.at(table) : QStringList())
+                        << table.toStdString();
                 continue;
             }
             // A line that repeats the one before may be meant: it is read and

@@ -67,7 +67,8 @@ struct GameListing
     QString workshop = u"You are in a workshop."_s;
     std::optional<QStringList> systemMessages = RealSystemMessages;
     bool objectWords = true;
-    bool characterSet = true; // and the pictures after it
+    bool characterSet = true;
+    bool pictures = true;
 
     QByteArray text(const QByteArray &fixture) const
     {
@@ -107,10 +108,23 @@ struct GameListing
             out += u"0000: Object   0 named LANT\r\n0001: Object   1 named KEY\r\n"_s;
         if (systemMessages)
             section(u"System message"_s, u"System messages"_s, *systemMessages);
-        if (!characterSet)
-            return out.toUtf8();
-        return out.toUtf8() + fixture.mid(fixture.indexOf("User-defined graphics"));
+        QByteArray bytes = out.toUtf8();
+        if (characterSet)
+            bytes += fixture.mid(fixture.indexOf("User-defined graphics"), fixture.indexOf(PicturesStart)
+                                                                            - fixture.indexOf("User-defined graphics"));
+        if (pictures)
+            bytes += Pictures;
+        return bytes;
     }
+
+    // The fixture's character set ends where its pictures begin.
+    static constexpr const char *PicturesStart = "0000  There are 2 graphics records.";
+    // The workshop's one picture.
+    static constexpr const char *Pictures = "0000  There are 1 graphics records.\r\n"
+                                            "0000  Location 0 graphics flag: Set: Location graphic.\r\n"
+                                            "      Ink 2 Paper 7\r\n"
+                                            "      PLOT   i 10 10\r\n"
+                                            "      END\r\n";
 };
 
 // The 1-based number of the listing's first line that is `line`.
@@ -329,6 +343,7 @@ TEST_F(BrennNotation, AListingMayEndAfterItsSystemMessages)
 {
     GameListing game;
     game.characterSet = false;
+    game.pictures = false;
     const QByteArray bytes = game.text(fixture());
     ASSERT_TRUE(imported(bytes, u"Short.tqx"_s));
     EXPECT_TRUE(log.text.contains(u"The listing ends after its system messages: the character set of a new Brenn "_s
@@ -347,6 +362,81 @@ TEST_F(BrennNotation, AListingMayEndAfterItsSystemMessages)
     EXPECT_TRUE(result.message.contains(u"The listing ends in its system messages section, without the rest of it"_s))
         << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(u"cut short"_s)) << result.message.toStdString();
+}
+
+// Each optional part may be left out, alone or with the others: the
+// system messages, the character set and the pictures. The status says
+// what the new adventure took in the place of each, and the game plays.
+TEST_F(BrennNotation, EachOptionalPartMayBeLeftOut)
+{
+    const QString noSystemMessages = u"The listing holds no system messages: those of a new Brenn adventure are taken."_s;
+    const QString noCharacterSet = u"the character set of a new Brenn adventure is taken."_s;
+    const QString noPictures = u"No graphics records created."_s;
+    int round = 0;
+    for (const bool systemMessages : {true, false}) {
+        for (const bool characterSet : {true, false}) {
+            for (const bool pictures : {true, false}) {
+                if (systemMessages && characterSet && pictures)
+                    continue;
+                SCOPED_TRACE(std::string(systemMessages ? "" : " no system messages")
+                             + (characterSet ? "" : " no character set") + (pictures ? "" : " no pictures"));
+                GameListing game;
+                if (!systemMessages)
+                    game.systemMessages.reset();
+                game.characterSet = characterSet;
+                game.pictures = pictures;
+                const QString name = u"Part"_s + QString::number(++round) + u".tqx"_s;
+                ASSERT_TRUE(imported(game.text(fixture()), name));
+                EXPECT_EQ(log.text.contains(noSystemMessages), !systemMessages) << log.text.toStdString();
+                EXPECT_EQ(log.text.contains(noCharacterSet), !characterSet) << log.text.toStdString();
+                EXPECT_EQ(log.text.contains(noPictures), !pictures) << log.text.toStdString();
+                EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 17"_s).toString(),
+                          u"You have played"_s);
+                EXPECT_GT(scalar(u"SELECT count(*) FROM Characters"_s).toInt(), 0);
+                EXPECT_EQ(scalar(u"SELECT count(*) FROM Pictures WHERE locnum = 0 AND drawstring LIKE '%PLOT%'"_s).toInt(),
+                          pictures ? 1 : 0);
+                const QString transcript = played({u"WAIT"_s, u"TURN"_s, u"READ"_s}, name);
+                EXPECT_TRUE(transcript.contains(u"You are in a workshop."_s)) << transcript.toStdString();
+                EXPECT_TRUE(QRegularExpression(u"You have played \\d+ turns\\."_s).match(transcript).hasMatch())
+                    << transcript.toStdString();
+                EXPECT_TRUE(transcript.contains(u"Nothing happens."_s)) << transcript.toStdString();
+                core::CloseDatabase();
+            }
+        }
+    }
+}
+
+// A listing without its optional parts that stops inside a part is still
+// refused, at the line where it stops.
+TEST_F(BrennNotation, AListingWithoutItsOptionalPartsCutInsideOneIsRefused)
+{
+    GameListing game;
+    game.systemMessages.reset();
+    game.characterSet = false;
+    const QByteArray whole = game.text(fixture());
+    const auto lastLine = [](const QByteArray &bytes) { return int(bytes.count('\n')); };
+    const struct
+    {
+        const char *what;
+        QByteArray listing;
+        QString says;
+    } cases[] = {
+        {"an object without its word", whole.left(whole.indexOf("0001: Object   1 named")),
+         u"object 1 has no line of its word"_s},
+        {"a picture without its END", whole.left(whole.lastIndexOf("      END")),
+         u"without the END of graphics record 0"_s},
+        {"a picture without its ink line", whole.left(whole.indexOf("      Ink 2")),
+         u"without the ink and paper line of graphics record 0"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = run(listing(c.listing, u"Cut.unb"_s));
+        ASSERT_EQ(result.status, import::ImportResult::Status::Failed) << log.text.right(300).toStdString();
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(lastLine(c.listing)) + u": "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(c.says)) << result.message.toStdString();
+        EXPECT_TRUE(gameFiles().isEmpty());
+    }
 }
 
 } // namespace
