@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "adventure/CondActText.h"
 #include "adventure/StoredText.h"
+#include "verify/CharSetLetterCheck.h"
 #include "core/Heap.h"
 #include "core/Routines.h"
 #include "engine/AdventureLoader.h"
@@ -377,6 +378,9 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     } else {
         verify::RunStoredRowChecks(stored, verify::CheckStage::ForPlay);
     }
+    // Letters the adventure's own character sets draw as glyphs of theirs.
+    if (cs.UseCharSets)
+        verify::CheckCharSetLetters(db, printed);
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);
