@@ -116,7 +116,9 @@ TEST_F(LocationWindow, LettersTheCharacterSetsDrawOtherwiseAreNamedAsTyped)
     EXPECT_EQ(w.preview()->Label2->text(), u"Converted Location Description"_s);
     w.txtShortDesc->setFocus();
     QTest::keyClick(w.txtShortDesc, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w.txtShortDesc, u" Caf\u00e9 \u0152uvre."_s);
+    // Letters past ASCII arrive as the text of a key event, as a keyboard layout sends them.
+    for (const QChar c : u" Caf\u00e9 \u0152uvre."_s)
+        QTest::sendKeyEvent(QTest::Click, w.txtShortDesc, Qt::Key_unknown, QString(c), Qt::NoModifier);
     leaveFor(w.txtDEscription);
     const QString caption = w.preview()->Label2->text();
     EXPECT_TRUE(caption.startsWith(u"Converted Short Description - The character sets draw \u00e9 as glyph 233, "
