@@ -378,9 +378,14 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     } else {
         verify::RunStoredRowChecks(stored, verify::CheckStage::ForPlay);
     }
-    // Letters the adventure's own character sets draw as glyphs of theirs.
-    if (cs.UseCharSets)
-        verify::CheckCharSetLetters(db, printed);
+    // Letters the adventure's own character sets draw as glyphs of theirs: a
+    // check of play, as the stage above; an export carries them as written.
+    // Named as a warning: the game plays, only these letters show otherwise.
+    if (cs.UseCharSets && sourceType.isEmpty()) {
+        bool warned = true;
+        PrintedFindings warnings(add, yield, warned);
+        verify::CheckCharSetLetters(db, warnings);
+    }
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.
     CheckEngineSystemMessages(db, cs.AdventureType, add, result);

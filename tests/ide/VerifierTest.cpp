@@ -1113,7 +1113,8 @@ TEST_F(Verifier, HelpDuringRunAndTestTakesClicks)
 
 // In an adventure drawn with its own character sets, each text holding a
 // letter the sets draw as a glyph of theirs is named with its letters; a
-// glyph's tag and a line break are the author's and are not.
+// glyph's tag and a line break are the author's and are not. The game
+// plays: the letters are named as a warning.
 TEST_F(Verifier, NamesTheLettersTheCharacterSetsDrawAsGlyphs)
 {
     core::coreState().UseCharSets = true;
@@ -1122,7 +1123,7 @@ TEST_F(Verifier, NamesTheLettersTheCharacterSetsDrawAsGlyphs)
                  {u"One"_s + QChar(core::StoredNewlineMark) + u"Two <#=140> glyph."_s});
     const auto [ok, lines] = verify();
     core::coreState().UseCharSets = false;
-    EXPECT_FALSE(ok);
+    EXPECT_TRUE(ok);
     const QStringList named = lines.filter(u"The character sets draw"_s);
     ASSERT_EQ(named.size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(named[0].startsWith(
