@@ -1,6 +1,7 @@
 #include "StoredText.h"
 
 #include "core/CoreState.h"
+#include "core/StoredLetters.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,7 +55,7 @@ QString WithPrintCommasAsBlanks(const QString &text)
 
 QString LetterOeTag()
 {
-    return u"<#=140>"_s;
+    return core::LetterOeTag();
 }
 
 QString WithLetterOeAsTag(const QString &line)
@@ -73,18 +74,7 @@ QString LinesAsStored(const QString &text, QStringView lineEnd, bool markedUp)
 
 bool IsMarkedUpText(QStringView table, QStringView column)
 {
-    static const struct
-    {
-        QStringView table, column;
-    } texts[] = {
-        {u"Locations", u"locdesc"},       {u"Locations", u"locshortdesc"}, {u"Messages", u"msgmsg"},
-        {u"Objects", u"objdesc"},         {u"SystemMessages", u"smsgmsg"}, {u"Adventure", u"advdesc"},
-        {u"Adventure", u"advcontactinfo"}, {u"Adventure", u"author"},
-    };
-    for (const auto &t : texts)
-        if (table.compare(t.table, Qt::CaseInsensitive) == 0 && column.compare(t.column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return core::TakesTags(table, column);
 }
 
 QString WithLetterOe(const QString &line)

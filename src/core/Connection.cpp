@@ -6,6 +6,7 @@
 #include "PageKeys.h"
 #include "Routines.h"
 #include "WorkFiles.h"
+#include "StoredLetters.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -433,7 +434,7 @@ QVariantList Connection::convertForColumns(const QString &sql, const QVariantLis
         }
         if (info) {
             QVariant &value = converted[target.parameter - 1];
-            value = coerceForColumn(value, info->type, info->name);
+            value = coerceForColumn(WithStoredLetterRule(it->table, info->name, value), info->type, info->name);
         }
     }
     return converted;

@@ -1,4 +1,5 @@
 #include "AdventureSettings.h"
+#include "EntryRow.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -9,6 +10,7 @@
 #include "core/Palette.h"
 #include "core/Paths.h"
 #include "core/PromptService.h"
+#include "core/StoredLetters.h"
 #include "text/TextOutput.h"
 
 #include <QDir>
@@ -177,11 +179,11 @@ AdventureSettingsRow ReadAdventureSettings()
     r.HasAdvDesc = dictionaryHas(u"AdvDesc"_s);
     r.HasContactInfo = dictionaryHas(u"AdvContactInfo"_s);
     if (r.HasAdvDesc)
-        r.AdvDesc = rs.text(u"advdesc"_s);
+        r.AdvDesc = StoredToBox(rs.text(u"advdesc"_s));
     else
         r.AdvPicLoc.clear();
     if (r.HasContactInfo)
-        r.AdvContactInfo = rs.text(u"advcontactinfo"_s);
+        r.AdvContactInfo = StoredToBox(rs.text(u"advcontactinfo"_s));
     r.Source = rs.text(u"source"_s);
     return r;
 }
@@ -284,11 +286,11 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
         if (!soundOnly) {
             rs.setValue(u"graphicsindb"_s, r.GraphicsInDB);
             if (r.HasAdvDesc) {
-                rs.setValue(u"advdesc"_s, StoredDescription(r.AdvDesc));
+                rs.setValue(u"advdesc"_s, core::TypedTextAsStored(u"Adventure", u"advdesc", StoredDescription(r.AdvDesc)));
                 rs.setValue(u"advpicloc"_s, r.AdvPicLoc);
             }
             if (r.HasContactInfo)
-                rs.setValue(u"advcontactinfo"_s, r.AdvContactInfo);
+                rs.setValue(u"advcontactinfo"_s, core::TypedTextAsStored(u"Adventure", u"advcontactinfo", r.AdvContactInfo));
             rs.setValue(u"sortcondacts"_s, d.CondActsOrder);
             rs.setValue(u"sortcommands"_s, d.CommandsOrder);
             rs.setValue(u"sortobjects"_s, d.ObjectsOrder);

@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/LineReader.h"
 #include "core/PromptService.h"
+#include "core/StoredLetters.h"
 #include "core/Recordset.h"
 #include "core/TableCatalogue.h"
 
@@ -89,14 +90,7 @@ void EntryRow::setValue(const QString &field, const QVariant &value)
 
 void EntryRow::setText(const QString &field, const QString &shown)
 {
-    // A typed letter Œ is stored apart from the line break whose mark it
-    // is: as its tag where the text takes tags, and refused elsewhere.
-    const bool markedUp = adventure::IsMarkedUpText(m_table, field);
-    if (!markedUp && shown.contains(QChar(core::StoredNewlineMark)))
-        throw core::OrvixError(u"The letter \u0152 cannot be kept in this description: its character is the "_s
-                               u"program's line-break mark. Messages and the descriptions of locations and objects "_s
-                               u"hold it."_s);
-    setValue(field, core::NormalizeNewlines(markedUp ? adventure::WithLetterOeAsTag(shown) : shown));
+    setValue(field, core::TypedTextAsStored(m_table, field, shown));
 }
 
 void EntryRow::store()

@@ -9,6 +9,7 @@
 #include "Midi.h"
 #include "text/TextOutput.h"
 
+#include "adventure/StoredText.h"
 #include "core/CoreState.h"
 #include "core/Connection.h"
 #include "core/Database.h"
@@ -90,7 +91,7 @@ bool Engine::loadAdventure()
     const AdventureSettings &a = m_s.Adventure;
     QString caption = a.AdvName + u" (Version "_s + a.Version + u')';
     if (!a.Author.isEmpty())
-        caption += u" by "_s + a.Author;
+        caption += u" by "_s + adventure::WithLetterOe(a.Author); // the caption shows no tags
     m_host.setCaption(caption);
 
     OutputState &o = outputState();

@@ -16,6 +16,7 @@
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
 #include "adventure/StoredText.h"
+#include "core/StoredLetters.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
 #include "dbcreate/ImportAdditions.h"
@@ -435,7 +436,13 @@ void Reader::checkValue(const QString &field, const QString &value)
 
 void Reader::storeText(const QString &field, QString &text)
 {
-    text = adventure::LinesAsStored(text, u"<CR>", adventure::IsMarkedUpText(m_tableName, field));
+    const bool markedUp = adventure::IsMarkedUpText(m_tableName, field);
+    // A text whose line ends are kept as typed (a short description, the
+    // author) takes them back as CR LF: the stored mark would be its letter.
+    if (markedUp && !core::TakesLineBreaks(m_tableName, field))
+        text = adventure::WithLetterOeAsTag(text).replace(u"<CR>"_s, u"\r\n"_s);
+    else
+        text = adventure::LinesAsStored(text, u"<CR>", markedUp);
     // The old line break mark (DEL) is a line break the corrections mend.
     if (const auto control = adventure::ControlCharacterIn(QString(text).remove(core::coreState().strOldChr)))
         fail(adventure::ControlCharacterRefusal(*control));

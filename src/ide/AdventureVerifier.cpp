@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "adventure/CondActText.h"
 #include "adventure/StoredText.h"
+#include "verify/CharSetLetterCheck.h"
 #include "core/Heap.h"
 #include "core/Routines.h"
 #include "engine/AdventureLoader.h"
@@ -376,6 +377,14 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
         verify::RunStoredRowChecks(stored, verify::CheckStage::ForExport);
     } else {
         verify::RunStoredRowChecks(stored, verify::CheckStage::ForPlay);
+    }
+    // Letters the adventure's own character sets draw as glyphs of theirs: a
+    // check of play, as the stage above; an export carries them as written.
+    // Named as a warning: the game plays, only these letters show otherwise.
+    if (cs.UseCharSets && sourceType.isEmpty()) {
+        bool warned = true;
+        PrintedFindings warnings(add, yield, warned);
+        verify::CheckCharSetLetters(db, warnings);
     }
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.

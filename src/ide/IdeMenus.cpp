@@ -165,13 +165,14 @@ std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, co
     return states;
 }
 
-std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool developerMode)
+std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool useGraphics,
+                                              bool developerMode)
 {
-    // Both editors of the character sets' window follow the character-set switch.
+    // Each editor is offered when the adventure uses what it edits.
     const bool notBrenn = adventureType != u"Brenn"_s;
     std::vector<MenuSwitch> switches = {
         {u"mnuViewCharacter"_s, useCharSets, false},
-        {u"mnuViewGraphic"_s, useCharSets, false},
+        {u"mnuViewGraphic"_s, useGraphics, false},
         {u"mnuViewProcess2"_s, notBrenn, false},
         {u"mnuViewProcess3"_s, notBrenn, false},
     };

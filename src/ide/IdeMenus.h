@@ -73,7 +73,9 @@ struct MenuSwitch
     bool enabled = true;
     bool show = false;
 };
-// The View entries that follow the adventure's type and switches and developer mode.
-std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool developerMode);
+// The View entries that follow the adventure's type and switches and developer mode: the
+// Character Editor follows its character sets, the Graphics Editor its pictures.
+std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool useGraphics,
+                                              bool developerMode);
 
 } // namespace orvix::ide

@@ -216,7 +216,7 @@ void frmOrvIDEMain::ActivateMenus()
     for (const char16_t *name : {u"mnuFileCloseAdv", u"mnuFileSave", u"mnuFilePrint", u"mnuFilePrintPre",
                                  u"mnuFileExport", u"mnuFileVerify", u"mnuFileRunTest", u"mnuFilePackage"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(true);
-    for (const MenuSwitch &entry : AdventureViewSwitches(cs.AdventureType, cs.UseCharSets, cs.DeveloperMode)) {
+    for (const MenuSwitch &entry : AdventureViewSwitches(cs.AdventureType, cs.UseCharSets, cs.UseGraphics, cs.DeveloperMode)) {
         QAction *a = m_actions.value(entry.name);
         a->setEnabled(entry.enabled);
         if (entry.show)

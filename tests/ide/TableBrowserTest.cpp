@@ -343,17 +343,26 @@ TEST_F(TableBrowser, EditCaptionsAndSwitches)
     // Import, Export and Change Sort Sequence keep the design's texts.
     EXPECT_TRUE(captions(1, 0, allowed)[u"mnuEditSort"_s].caption.isEmpty());
 
-    auto switches = [](const QString &type, bool charSets, bool developer) {
+    auto switches = [](const QString &type, bool charSets, bool developer, bool graphics = false) {
         QHash<QString, ide::MenuSwitch> byName;
-        for (const ide::MenuSwitch &s : ide::AdventureViewSwitches(type, charSets, developer))
+        for (const ide::MenuSwitch &s : ide::AdventureViewSwitches(type, charSets, graphics, developer))
             byName.insert(s.name, s);
         return byName;
     };
     EXPECT_FALSE(switches(u"Brenn"_s, true, false)[u"mnuViewProcess2"_s].enabled);
     EXPECT_FALSE(switches(u"Brenn"_s, true, false)[u"mnuViewProcess3"_s].enabled);
     EXPECT_TRUE(switches(u"ORV"_s, false, false)[u"mnuViewProcess3"_s].enabled);
-    EXPECT_FALSE(switches(u"ORV"_s, false, false)[u"mnuViewGraphic"_s].enabled);
-    EXPECT_TRUE(switches(u"Orvix"_s, true, false)[u"mnuViewCharacter"_s].enabled);
+    // Each editor follows its own setting: pictures without character sets
+    // offer the Graphics Editor alone, and the other way round.
+    const struct
+    {
+        bool charSets, graphics;
+    } settings[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &s : settings) {
+        const auto byName = switches(u"ORV"_s, s.charSets, false, s.graphics);
+        EXPECT_EQ(byName[u"mnuViewCharacter"_s].enabled, s.charSets) << s.charSets << s.graphics;
+        EXPECT_EQ(byName[u"mnuViewGraphic"_s].enabled, s.graphics) << s.charSets << s.graphics;
+    }
     EXPECT_FALSE(switches(u"Orvix"_s, true, false).contains(u"mnuViewTables"_s));
     EXPECT_TRUE(switches(u"Orvix"_s, true, true)[u"mnuViewTables"_s].show);
 }

@@ -1111,4 +1111,25 @@ TEST_F(Verifier, HelpDuringRunAndTestTakesClicks)
     help->close();
 }
 
+// In an adventure drawn with its own character sets, each text holding a
+// letter the sets draw as a glyph of theirs is named with its letters; a
+// glyph's tag and a line break are the author's and are not. The game
+// plays: the letters are named as a warning.
+TEST_F(Verifier, NamesTheLettersTheCharacterSetsDrawAsGlyphs)
+{
+    core::coreState().UseCharSets = true;
+    db().execute(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 1"_s, {u"Caf\u00e9 in the Stra\u00dfe."_s});
+    db().execute(u"UPDATE Locations SET locdesc = ? WHERE locnum = 1"_s,
+                 {u"One"_s + QChar(core::StoredNewlineMark) + u"Two <#=140> glyph."_s});
+    const auto [ok, lines] = verify();
+    core::coreState().UseCharSets = false;
+    EXPECT_TRUE(ok);
+    const QStringList named = lines.filter(u"The character sets draw"_s);
+    ASSERT_EQ(named.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(named[0].startsWith(
+        u"Message 1 field msgmsg: The character sets draw \u00e9 as glyph 233, \u00df as glyph 223, not as the letters"_s))
+        << named[0].toStdString();
+    EXPECT_TRUE(lines.contains(u"    \"Caf\u00e9 in the Stra\u00dfe.\""_s)) << lines.join(u'\n').toStdString();
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "MarkupPreview.h"
 
+#include "adventure/CharSetLetters.h"
+#include "core/CoreState.h"
 #include "core/Error.h"
 #include "core/Markup.h"
 #include "core/PromptService.h"
@@ -236,6 +238,7 @@ void frmEntryEditor::watch(QWidget *control)
 MarkupPreview *frmEntryEditor::addPreview(const QString &caption)
 {
     m_preview = new MarkupPreview(caption, this);
+    m_previewCaption = caption;
     m_body->addWidget(m_preview);
     return m_preview;
 }
@@ -245,7 +248,12 @@ void frmEntryEditor::drawPreview(const QString &boxText, const QString &caption)
     if (!m_preview)
         return;
     if (!caption.isEmpty())
-        m_preview->setCaption(caption);
+        m_previewCaption = caption;
+    // The preview draws what the player sees: the letters the adventure's
+    // own character sets draw otherwise are named beside it.
+    const QString letters = core::coreState().UseCharSets ? adventure::LettersDrawnAsGlyphs(boxText, false) : QString();
+    m_preview->setCaption(letters.isEmpty() ? m_previewCaption
+                                            : m_previewCaption + u" - "_s + adventure::GlyphLettersNote(letters));
     m_preview->draw(BoxToMarkedUp(boxText));
 }
 

@@ -154,6 +154,7 @@ private:
     EntryRow m_row;
     QVBoxLayout *m_body = nullptr;
     MarkupPreview *m_preview = nullptr;
+    QString m_previewCaption; // the caption the editor gave its preview
     std::vector<std::pair<QWidget *, std::function<bool()>>> m_checks;
     bool m_changed = false;
     bool m_loading = false;

@@ -4,6 +4,7 @@
 
 #include "EntryEditorFixture.h"
 
+#include "core/CoreState.h"
 #include "core/TableCatalogue.h"
 #include "editors/ui/MarkupPreview.h"
 #include "editors/ui/frmOrvLocation.h"
@@ -101,6 +102,32 @@ TEST_F(LocationWindow, ExitsTypedAndAddedAreStoredInBothForms)
     EXPECT_EQ(field(1, u"numericexits"_s).toString(), u"2 2 3 0"_s);
     EXPECT_EQ(field(1, u"numexits"_s).toInt(), 4);
     EXPECT_EQ(field(1, u"locshortdesc"_s).toString(), u"The storeroom. Dusty."_s);
+}
+
+// In an adventure drawn with its own character sets, the letters typed that
+// the sets draw as glyphs are named beside the preview; the letter Œ typed
+// into the short description is stored as its tag, never as the line-break mark.
+TEST_F(LocationWindow, LettersTheCharacterSetsDrawOtherwiseAreNamedAsTyped)
+{
+    core::coreState().UseCharSets = true;
+    at(1);
+    frmOrvLocation w;
+    open(w);
+    EXPECT_EQ(w.preview()->Label2->text(), u"Converted Location Description"_s);
+    w.txtShortDesc->setFocus();
+    QTest::keyClick(w.txtShortDesc, Qt::Key_End, Qt::ControlModifier);
+    // Letters past ASCII arrive as the text of a key event, as a keyboard layout sends them.
+    for (const QChar c : u" Caf\u00e9 \u0152uvre."_s)
+        QTest::sendKeyEvent(QTest::Click, w.txtShortDesc, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    leaveFor(w.txtDEscription);
+    const QString caption = w.preview()->Label2->text();
+    EXPECT_TRUE(caption.startsWith(u"Converted Short Description - The character sets draw \u00e9 as glyph 233, "
+                                   u"\u0152 as glyph 140"_s))
+        << caption.toStdString();
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(field(1, u"locshortdesc"_s).toString(), u"The storeroom. Caf\u00e9 <#=140>uvre."_s);
+    core::coreState().UseCharSets = false;
 }
 
 // Enter in the target box ends the exit being built: it is added, and the

@@ -1,0 +1,41 @@
+#pragma once
+
+// The one rule for the letter Œ in what is stored. Its Windows-1252 code
+// (140) is the character of the stored line-break mark, so a text may hold
+// the character only as a line break, and the letter only as its character
+// code tag. Every write of a row passes here (Recordset::setValue and the
+// values a statement binds straight into a column), so no editor, settings
+// page or reader keeps the letter where it would read as a break.
+
+#include <QString>
+#include <QVariant>
+
+namespace orvix::core {
+
+// The tag that stands for the letter Œ in a text that takes tags.
+QString LetterOeTag();
+
+// Whether `column` of `table` (any letter case) takes mark-up tags: the
+// descriptions, messages and the adventure's own texts.
+bool TakesTags(QStringView table, QStringView column);
+// Whether `column` of `table` is one of the stored texts whose line breaks
+// are the stored mark (the catalogue's texts of the table, but a location's
+// short description, whose line ends are kept as typed).
+bool TakesLineBreaks(QStringView table, QStringView column);
+
+// The refusal of the letter in `what` ("this description", "the field word").
+QString LetterOeRefusal(const QString &what);
+
+// A typed text (or a line of a file) as `column` of `table` stores it: each
+// letter Œ its tag where the text takes tags, and a refusal (OrvixError)
+// where it takes none; then, in a text that takes line breaks, each line end
+// (CR LF, CR or LF) the stored mark. Line ends elsewhere are kept.
+QString TypedTextAsStored(QStringView table, QStringView column, const QString &typed);
+
+// The data layer's check of a value written to `column` of `table`: in a
+// stored text the character is its line break and stays; elsewhere it can
+// only be the letter, kept as its tag where the column takes tags and
+// refused (OrvixError) where it takes none. Other values pass unchanged.
+QVariant WithStoredLetterRule(QStringView table, QStringView column, const QVariant &value);
+
+} // namespace orvix::core

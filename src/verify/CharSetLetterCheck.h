@@ -1,0 +1,19 @@
+#pragma once
+
+// Verify's check of an adventure that draws with its own character sets:
+// each text the player sees that holds a letter past ASCII, which the sets
+// draw as a glyph (or as nothing), is named with its letters.
+
+#include "Findings.h"
+
+namespace orvix::core {
+class Connection;
+}
+
+namespace orvix::verify {
+
+// One finding per text (location descriptions, messages, object
+// descriptions, system messages), naming its entry and its letters.
+void CheckCharSetLetters(core::Connection &db, FindingSink &sink);
+
+} // namespace orvix::verify

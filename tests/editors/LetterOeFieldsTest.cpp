@@ -1,0 +1,130 @@
+// The letter Œ typed into each text field of the editors and the settings
+// page, or written by a reader: kept as its tag where the text takes tags,
+// refused naming why where it takes none, never kept as the character that
+// is the stored line-break mark.
+
+#include "EditingFixture.h"
+
+#include "core/Connection.h"
+#include "editors/AdventureSettings.h"
+#include "editors/EntryRow.h"
+#include "editors/LocationEditing.h"
+#include "editors/ObjectEditing.h"
+#include "editors/SoundSettings.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::editors;
+
+namespace {
+
+const QString kTyped = u"Jean \u0152uvre"_s;
+const QString kTagged = u"Jean <#=140>uvre"_s;
+
+QVariant stored(const QString &sql)
+{
+    return core::AdventureConnection().scalar(sql);
+}
+
+using LetterOeFieldsTest = test::EditingTest;
+
+// Every entry editor's text field, as its window stores what was typed.
+TEST_F(LetterOeFieldsTest, EachEntryEditorKeepsTheLetterAsItsTagOrRefusesIt)
+{
+    create(u"Orvix"_s);
+    const struct
+    {
+        const char16_t *table, *key, *column;
+        bool takesTags;
+    } fields[] = {
+        {u"messages", u"msgnum", u"msgmsg", true},      {u"systemmessages", u"smsgnum", u"smsgmsg", true},
+        {u"Objects", u"objnum", u"objdesc", true},      {u"locations", u"locnum", u"locdesc", true},
+        {u"flags", u"flgnum", u"flgdesc", false},       {u"ProcDesc", u"pmsgnum", u"pmsgmsg", false},
+    };
+    for (const auto &f : fields) {
+        const QString table = QString::fromUtf16(f.table), column = QString::fromUtf16(f.column);
+        SCOPED_TRACE(column.toStdString());
+        const QString select = u"SELECT "_s + column + u" FROM "_s + table + u" WHERE "_s
+                               + QString::fromUtf16(f.key) + u" = 1"_s;
+        const QVariant before = stored(select);
+        if (!f.takesTags)
+            test::prompts().expectMessage(u"The letter \u0152 cannot be kept in this description"_s);
+        EntryRow row;
+        row.open(table, QString::fromUtf16(f.key), 1);
+        // A line break typed beside the letter stays the stored mark.
+        EXPECT_EQ(StoreEntry(row, true, [&] { row.setText(column, kTyped + u"\r\nNext."_s); }), f.takesTags);
+        test::prompts().verifyAllMet();
+        row.close();
+        if (f.takesTags)
+            EXPECT_EQ(stored(select).toString(), kTagged + QChar(core::StoredNewlineMark) + u"Next."_s);
+        else
+            EXPECT_EQ(stored(select), before);
+    }
+}
+
+// The location's short description and the About page, which store their
+// texts as typed: the letter is its tag there too, and is shown back so.
+TEST_F(LetterOeFieldsTest, TheShortDescriptionAndTheAboutPageKeepTheLetterAsItsTag)
+{
+    create(u"Orvix"_s);
+    {
+        EntryRow row;
+        LocationEditing location(row);
+        location.load(1);
+        location.shortDescription = kTyped;
+        location.changed = true;
+        ASSERT_TRUE(location.update());
+    }
+    EXPECT_EQ(stored(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString(), kTagged);
+    {
+        EntryRow row;
+        LocationEditing location(row);
+        location.load(1);
+        EXPECT_EQ(location.shortDescription, kTagged);
+        location.exit();
+    }
+
+    AdventureSettingsRow about = ReadAdventureSettings();
+    about.Author = kTyped;
+    about.AdvDesc = kTyped + u"\nA game."_s;
+    about.AdvContactInfo = kTyped;
+    WriteAdventureSettings(about, false);
+    EXPECT_EQ(stored(u"SELECT author FROM Adventure"_s).toString(), kTagged);
+    EXPECT_EQ(stored(u"SELECT advdesc FROM Adventure"_s).toString(),
+              kTagged + QChar(core::StoredNewlineMark) + u"A game. "_s);
+    EXPECT_EQ(stored(u"SELECT advcontactinfo FROM Adventure"_s).toString(), kTagged);
+    const AdventureSettingsRow again = ReadAdventureSettings();
+    EXPECT_EQ(again.Author, kTagged);
+    EXPECT_EQ(again.AdvDesc, kTagged + u"\nA game. "_s);
+
+    // The adventure's name takes no tags: refused, and nothing is stored.
+    about = ReadAdventureSettings();
+    about.AdvName = kTyped;
+    EXPECT_THROW(WriteAdventureSettings(about, false), core::OrvixError);
+    EXPECT_NE(stored(u"SELECT advname FROM Adventure"_s).toString(), kTyped);
+}
+
+// What a reader writes passes the same rule in the data layer: the letter
+// in a text that takes tags is its tag, in a word it is refused, and the
+// mark in a description is the line break it stands for.
+TEST_F(LetterOeFieldsTest, TheDataLayerHoldsTheRuleForEveryWrite)
+{
+    create(u"Orvix"_s);
+    core::Connection &db = core::AdventureConnection();
+    db.execute(u"UPDATE Locations SET locshortdesc = ?, locdesc = ? WHERE locnum = 1"_s,
+               {kTyped, u"One"_s + QChar(core::StoredNewlineMark) + u"Two"_s});
+    EXPECT_EQ(stored(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString(), kTagged);
+    EXPECT_EQ(stored(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).toString(),
+              u"One"_s + QChar(core::StoredNewlineMark) + u"Two"_s);
+    const QVariant word = stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s);
+    try {
+        db.execute(u"UPDATE Vocabulary SET word = ? WHERE vocindex = 1"_s, {u"\u0152UF"_s});
+        ADD_FAILURE() << "the letter was kept in a word";
+    } catch (const core::OrvixError &e) {
+        EXPECT_TRUE(e.message().contains(u"The letter \u0152 cannot be kept in the field word"_s, Qt::CaseInsensitive))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s), word);
+}
+
+} // namespace
