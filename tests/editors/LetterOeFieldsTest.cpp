@@ -125,6 +125,17 @@ TEST_F(LetterOeFieldsTest, TheDataLayerHoldsTheRuleForEveryWrite)
             << e.message().toStdString();
     }
     EXPECT_EQ(stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s), word);
+
+    // A statement prepared once for many rows, as the readers and the new
+    // adventure's rows write, holds the same rule.
+    core::Connection::Statement many(db, u"UPDATE Locations SET locshortdesc = ?, locdesc = ? WHERE locnum = ?"_s);
+    many.run({kTyped, u"Three"_s + QChar(core::StoredNewlineMark) + u"Four"_s, 1});
+    EXPECT_EQ(stored(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString(), kTagged);
+    EXPECT_EQ(stored(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).toString(),
+              u"Three"_s + QChar(core::StoredNewlineMark) + u"Four"_s);
+    core::Connection::Statement words(db, u"UPDATE Vocabulary SET word = ? WHERE vocindex = ?"_s);
+    EXPECT_THROW(words.run({u"\u0152UF"_s, 1}), core::OrvixError);
+    EXPECT_EQ(stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s), word);
 }
 
 } // namespace
