@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,6 +421,7 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
     m_cancelled = false;
+    m_writeFailure.clear();
     if (const QString refusal = LandingRefusal(m_target, m_kind, m_links); !refusal.isEmpty()) {
         setErrorString(refusal);
         return false;
@@ -447,6 +449,12 @@ bool ReplacingFile::open(OpenMode mode)
     return true;
 }
 
+void FailWritesPastSizeLimit()
+{
+    // A write past the limit raises this signal, whose default ends the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 QString WriteFailureReason(int handle, int code)
 {
     if (code == 0) {
@@ -461,8 +469,13 @@ qint64 ReplacingFile::writeData(const char *data, qint64 length)
 {
     errno = 0;
     const qint64 written = QFile::writeData(data, length);
-    if (written != length)
-        setErrorString(WriteFailureReason(handle(), errno));
+    // A write the disk took only in part comes back as a short count with no
+    // error set: it is remembered, so that commit() refuses the file whatever
+    // the writer made of the count.
+    if (written != length && m_writeFailure.isEmpty())
+        m_writeFailure = WriteFailureReason(handle(), errno);
+    if (!m_writeFailure.isEmpty())
+        setErrorString(m_writeFailure);
     return written;
 }
 
@@ -480,9 +493,11 @@ bool ReplacingFile::commit()
 {
     if (!isOpen() || m_work.isEmpty())
         return false;
-    const bool flushed = flushSaying();
+    const bool flushed = m_writeFailure.isEmpty() && flushSaying();
     const bool written = flushed && !m_cancelled && error() == NoError;
-    const QString writeError = m_cancelled ? u"the writing was cancelled"_s : QFile::errorString();
+    const QString writeError = m_cancelled                  ? u"the writing was cancelled"_s
+                               : !m_writeFailure.isEmpty() ? m_writeFailure
+                                                           : QFile::errorString();
     QFile::close();
     if (!written) {
         drop();

@@ -99,6 +99,12 @@ bool ReplaceWithCopy(const QString &from, const QString &target, QString *error,
 // file as it was. The same refusals as a replace.
 bool AppendToFile(const QString &path, const QByteArray &bytes, QString *error);
 
+// Makes a write past the user's file-size limit (ulimit -f) fail as a write,
+// with the system's reason ("File too large"), as on a full disk, instead of
+// ending the program and all the author had not saved. Both programs call it
+// at their start.
+void FailWritesPastSizeLimit();
+
 // Why a write to the open file `handle` failed, in the system's words: the
 // error of the write (`code`, 0 when it is gone), or else the answer to a
 // byte written at the file's end (the file is thrown away anyway). A file
@@ -124,7 +130,9 @@ public:
     // a folder that takes no work file, fail with errorString() saying why.
     bool open(OpenMode mode) override;
     // Puts the written file in place; false (errorString()) when any write
-    // failed or the file could not take the target's place.
+    // failed or was cut short (the disk took only part of it: a full disk, a
+    // file-size limit), its count read or not, or the file could not take the
+    // target's place.
     bool commit();
     // Throws away what was written; commit() then fails.
     void cancelWriting();
@@ -146,6 +154,7 @@ private:
     WriteKind m_kind;
     LinkRule m_links;
     QString m_work;
+    QString m_writeFailure; // why the first write that failed or was cut short did
     bool m_cancelled = false;
     bool m_direct = false; // the target is a work file reserved for a replace: written as it is
 };

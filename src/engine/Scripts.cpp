@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,8 +75,21 @@ void Engine::WriteScriptLine(const QString &text, bool noLineEnd)
         bytes += "\r\n";
     OutputState &o = outputState();
     o.TranscriptLineOpen = noLineEnd ? o.TranscriptLineOpen || !bytes.isEmpty() : false;
-    m_scriptOut->write(bytes);
-    m_scriptOut->flush();
+    // The transcript grows as the game goes, in place: no replace can serve
+    // it, so each write is looked at. One the disk took only in part ends it,
+    // said once with its reason, rather than letting it go on with a gap.
+    errno = 0;
+    if (m_scriptOut->write(bytes) == bytes.size() && m_scriptOut->flush())
+        return;
+    const QString reason = core::WriteFailureReason(m_scriptOut->handle(), errno);
+    const QString path = m_scriptOut->fileName();
+    // The printer may still hand words over this turn: they find no transcript.
+    m_scriptOut.reset();
+    MINUS(Flag::ScriptState, 1);
+    showScriptStatus();
+    core::prompts().message(u"The transcript cannot be written to "_s + path + u": "_s + reason
+                                + u". It is closed; what it holds was written before."_s,
+                            u"Error"_s);
 }
 
 void Engine::followScriptOutput()

@@ -62,11 +62,10 @@ void TraceLog::write(const QString &text, Mode mode)
     case Line: {
         m_pending += text;
         const QByteArray bytes = core::toCp1252(m_pending) + "\r\n";
-        if (m_file && m_file->write(bytes) != bytes.size()) {
+        // A write the disk took only in part, or a flush that fails, ends the trace.
+        if (m_file && (m_file->write(bytes) != bytes.size() || !m_file->flush())) {
             m_failed = true;
             close();
-        } else if (m_file) {
-            m_file->flush();
         }
         m_pending.clear();
         break;

@@ -137,10 +137,11 @@ QString minimumVersion(const PackageSession &session)
 // Copies through a work file beside the target, so a failed copy leaves the
 // old target (or none) and nothing half written under the target's name.
 // A new file keeps the mode of the one copied (a player stays a program).
-bool copyThroughWorkFile(const QString &from, const QString &target)
+// Why it could not be copied, in the system's words; "" when it was.
+QString copyThroughWorkFile(const QString &from, const QString &target)
 {
     QString error;
-    return core::ReplaceWithCopy(from, target, &error);
+    return core::ReplaceWithCopy(from, target, &error) ? QString() : error;
 }
 
 QStringList programEngineFolders(const PackageSession &session)
@@ -173,8 +174,13 @@ bool copyProgramEngine(const PackageSession &session, const QString &folder)
                             + u'?',
                         u"Include Engine"_s))
         return false;
-    if (QFileInfo::exists(target) || !copyThroughWorkFile(own, target)) {
-        core::ShowError(u"The engine could not be copied to "_s + QDir::toNativeSeparators(target) + u"."_s);
+    // What stands at the name is not an engine this adventure can use, and is the author's.
+    const QString failure = QFileInfo(target).isDir()       ? u"it is a folder"_s
+                            : QFileInfo::exists(target) ? u"a file of that name is there, and it is no engine"_s
+                                                        : copyThroughWorkFile(own, target);
+    if (!failure.isEmpty()) {
+        core::ShowError(u"The engine could not be copied to "_s + QDir::toNativeSeparators(target) + u": "_s
+                        + failure + u"."_s);
         return false;
     }
     return true;
@@ -338,8 +344,8 @@ bool AddPackageFile(PackageSession &session, const QString &chosen)
         } else {
             if (!core::AskToReplace(target, u"Save Name for Orvix Directory Tree"_s))
                 return false;
-            if (!copyThroughWorkFile(chosen, target)) {
-                core::ShowError(u"The file could not be copied to "_s + target + u"."_s);
+            if (const QString failure = copyThroughWorkFile(chosen, target); !failure.isEmpty()) {
+                core::ShowError(u"The file could not be copied to "_s + target + u": "_s + failure + u"."_s);
                 return false;
             }
             path = target;

@@ -2,6 +2,7 @@
 // whose file gets the new content, and no work file left beside it. Refusals
 // look at the file the write lands on.
 
+#include "FileLimit.h"
 #include "FileTargets.h"
 #include "LeftoverFiles.h"
 #include "TestSupport.h"
@@ -15,6 +16,10 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,3 +215,76 @@ TEST(FileReplace, TheWorkFileOfAWriterKilledGoesAtTheNextStart)
 }
 
 } // namespace
+
+// A write the disk takes only in part (here a file-size limit, as a full disk
+// does) is a failed write, whatever the writer made of its count: the file is
+// not put in place, the reason is the system's, and the old file stays as it
+// was with no work file beside it. A one-block write the system cuts short,
+// many small ones whose flush is cut short, an append and a copy.
+TEST(FileReplace, AWriteCutShortFailsWhole)
+{
+    const QString folder = QFileInfo(tempPath(u"cutshort"_s)).absoluteFilePath();
+    const QByteArray old(6000, 'o');
+    const QString target = writeFile(folder + u"/target.txt"_s, old);
+    const QByteArray big(64 * 1024, 'n');
+    const QString source = writeFile(tempPath(u"cutshort-source/big.bin"_s), big);
+    const struct
+    {
+        const char *name;
+        std::function<bool(QString *)> write;
+    } writers[] = {
+        {"one block, its count unread",
+         [&](QString *error) {
+             ReplacingFile file(target);
+             const bool opened = file.open(QIODevice::WriteOnly);
+             file.write(big);
+             const bool ok = opened && file.commit();
+             *error = file.errorString();
+             return ok;
+         }},
+        {"small blocks, their counts unread",
+         [&](QString *error) {
+             ReplacingFile file(target);
+             const bool opened = file.open(QIODevice::WriteOnly);
+             for (int i = 0; i < 64; ++i)
+                 file.write(big.left(1000));
+             const bool ok = opened && file.commit();
+             *error = file.errorString();
+             return ok;
+         }},
+        {"an append", [&](QString *error) { return AppendToFile(target, big, error); }},
+        {"a copy", [&](QString *error) { return ReplaceWithCopy(source, target, error); }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.name);
+        writeFile(target, old);
+        const QStringList findings = InChildWithFileLimit(20000, [&] {
+            QString error;
+            if (w.write(&error))
+                return QStringList{u"put in place"_s};
+            return error == qt_error_string(EFBIG) ? QStringList() : QStringList{u"said: "_s + error};
+        });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+        EXPECT_TRUE(ReadBoundedFile(target, LargestTextFile, nullptr) == old);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"target.txt"_s});
+    }
+}
+
+// Under a file-size limit a write past it ends the process, with all the
+// author had not saved, unless the programs say otherwise: they do at their
+// start, and the write fails as too large.
+TEST(FileReplace, AFileSizeLimitFailsTheWriteAndNotTheProgram)
+{
+    const QString target = tempPath(u"limit/out.txt"_s);
+    QDir().mkpath(QFileInfo(target).path());
+    const QStringList findings = InChildWithFileLimit(4096, [&] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a program is started under `ulimit -f`
+        FailWritesPastSizeLimit();
+        QString error;
+        if (writeThrough(target, QByteArray(3 * 4096, 'x'), &error))
+            return QStringList{u"put in place"_s};
+        return error == qt_error_string(EFBIG) ? QStringList() : QStringList{u"said: "_s + error};
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}

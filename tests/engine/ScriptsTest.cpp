@@ -5,11 +5,14 @@
 #include "support/TinyAdventures.h"
 
 #include "EngineTestSupport.h"
+#include "FileLimit.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -74,6 +77,36 @@ TEST_F(EngineScriptsTest, TheStatusFollowsFlag1001AndAScriptOpensOnce)
     const QString transcript = readText(tempPath(u"out.scr"_s));
     EXPECT_TRUE(transcript.contains(u">>REPLAY\r\n"_s)) << transcript.toStdString();
     EXPECT_TRUE(transcript.endsWith(u">>STOP\r\n"_s));
+}
+
+// A transcript the disk stops taking (a file-size limit here, a full disk
+// the same) is closed and said once, naming it and why; the game goes on,
+// and SCRIPT 1 may open another.
+TEST_F(EngineScriptsTest, ATranscriptTheDiskStopsTakingIsClosedAndSaid)
+{
+    PlayHarness game;
+    start(game, u"a.tqx"_s);
+    const QString path = tempPath(u"out.scr"_s);
+    const QStringList findings = InChildWithFileLimit(200, [&] {
+        prompts().allowAnyMessage();
+        prompts().expectSaveFile(u"Output SCRIPT Name"_s, path);
+        game.type(u"TRANS"_s);
+        for (int i = 0; i < 10; ++i)
+            game.type(u"EXAMI RED BALL"_s);
+        QStringList wrong;
+        const QStringList said = prompts().messages().filter(u"transcript"_s);
+        if (said != QStringList{u"Error: The transcript cannot be written to "_s + path + u": "_s
+                                + qt_error_string(EFBIG) + u". It is closed; what it holds was written before."_s})
+            wrong << u"said: "_s + said.join(u" | "_s);
+        if (flag(1001) != 0 || game.host.scriptStatus != u"Script Off"_s)
+            wrong << u"still writing: "_s + game.host.scriptStatus;
+        if (!game.type(u"EXAMI RED BALL"_s).contains(u"[SM7]"_s))
+            wrong << u"the game did not go on"_s;
+        return wrong;
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    const QString kept = readText(path);
+    EXPECT_TRUE(kept.contains(u">>EXAMI RED BALL\r\n"_s) && kept.size() <= 200) << kept.toStdString();
 }
 
 TEST_F(EngineScriptsTest, AnswersAreMarkedAndTagsLeftOut)

@@ -516,4 +516,51 @@ TEST_F(ReplacedTargets, ASavedGameNeverLandsOnTheAdventurePlayed)
     }
 }
 
+// A write the disk takes only in part (a file-size limit here, a full disk
+// the same) fails whole: the package ReadMe, an export and the player's SAVE
+// each say so, naming the file and the system's reason, and the file there
+// stays byte for byte with nothing beside it. Each writes more than one
+// block, so the system cuts the write short rather than refusing it.
+TEST_F(ReplacedTargets, AWriteCutShortFailsNamingTheFileAndWhy)
+{
+    const auto expectCutShort = [](const QString &name, const QString &file,
+                                   const std::function<QString(const QString &)> &write) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = tempPath(u"short/"_s + name);
+        QDir().mkpath(folder);
+        const QString whole = folder + u"/whole-"_s + file;
+        write(whole);
+        const qint64 size = QFileInfo(whole).size();
+        ASSERT_GT(size, 20000) << "written in one block, past the buffer";
+        const QString target = test::writeFile(folder + u'/' + file, "the old file");
+        const QStringList findings = test::InChildWithFileLimit(rlim_t(size / 2), [&] {
+            const QString said = write(target);
+            if (said.contains(target) && said.contains(qt_error_string(EFBIG)))
+                return QStringList();
+            return QStringList{u"said: "_s + said};
+        });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+        EXPECT_EQ(bytesOf(target), QByteArray("the old file"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{file, u"whole-"_s + file}));
+    };
+    expectCutShort(u"ReadMe"_s, u"Game.ReadMe"_s, [](const QString &p) {
+        QString error;
+        return packaging::WriteReadMe(p, u"Read me first.\r\n"_s.repeated(4000), &error)
+                   ? QString()
+                   : u"Cannot write "_s + p + u": "_s + error;
+    });
+    expectCutShort(u"export"_s, u"game.ext"_s, [](const QString &p) { return exportTo(u"Orvix"_s, p); });
+
+    const test::AdventureFixture f = AdventureThatSaves();
+    test::PlayHarness harness;
+    QString error;
+    ASSERT_TRUE(harness.start(f, tempPath(u"play/Play.tqx"_s), &error)) << error.toStdString();
+    expectCutShort(u"saved game"_s, u"game.sav"_s, [&](const QString &p) {
+        const qsizetype shown = test::prompts().messages().size();
+        test::prompts().expectSaveFile(u"Save"_s, p);
+        const QString answer = harness.type(u"KEEP"_s);
+        return test::prompts().messages().mid(shown).join(u" | "_s) + u" | "_s + answer;
+    });
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The package list as the package window's opening, engine box, Add Files
 // and Delete Selected File leave it in the adventure database.
 
+#include "FileLimit.h"
 #include "PackagingFixture.h"
 #include "core/Database.h"
 #include "core/StartupSettings.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -188,6 +191,47 @@ TEST_F(PackagingTest, TheProgramsOwnEngineIsOfferedAsACopyIntoTheFolder)
     fakeEngine(own, u"5.0.0.0"_s);
     prompts().expectMessage(u"Engine not found on folder for this database"_s);
     EXPECT_FALSE(SetEngineIncluded(session, true));
+}
+
+// A copy of the program's engine, or of a file Add Files takes in, that
+// cannot be made says why: what stands at the name, or the system's reason
+// (here a file-size limit; a full disk the same). What stood there stays, and
+// no part of a copy is left.
+TEST_F(PackagingTest, ACopyThatFailsSaysWhy)
+{
+    PackageSession session = openSession();
+    session.programEngineFolders = {tempPath(u"program"_s)};
+    fakeEngine(tempPath(u"program/orvix-engine"_s), u"6.1.0.0"_s);
+    const QString target = inFolder(u"orvix-engine"_s);
+    const QString outside = writeFile(tempPath(u"Adv2/notes.txt"_s), QByteArray(8000, 'n'));
+    const QStringList before = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+
+    ASSERT_TRUE(QDir().mkpath(target + u"/kept"_s));
+    prompts()
+        .expectMessage(u"Copy the engine that came with Orvix"_s, core::PromptAnswer::Yes)
+        .expectMessage(u"The engine could not be copied to "_s + target + u": it is a folder."_s)
+        .expectMessage(u"Engine not found on folder for this database"_s);
+    EXPECT_FALSE(SetEngineIncluded(session, true));
+    EXPECT_TRUE(QFileInfo(target + u"/kept"_s).isDir());
+    QDir(target).removeRecursively();
+
+    const QStringList findings = test::InChildWithFileLimit(1024, [&] {
+        prompts().allowAnyMessage();
+        QStringList wrong;
+        if (SetEngineIncluded(session, true))
+            wrong << u"the engine was included"_s;
+        prompts().expectSaveFile(u"Save Name for Orvix Directory Tree"_s, inFolder(u"notes.txt"_s));
+        if (AddPackageFile(session, outside))
+            wrong << u"the file was added"_s;
+        const QString tooLarge = u": "_s + qt_error_string(EFBIG) + u"."_s;
+        for (const QString &said : {u"The engine could not be copied to "_s + target + tooLarge,
+                                    u"The file could not be copied to "_s + inFolder(u"notes.txt"_s) + tooLarge})
+            if (prompts().messages().filter(said).isEmpty())
+                wrong << u"not said: "_s + said;
+        return wrong.isEmpty() ? wrong : wrong << prompts().messages();
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), before) << "no copy, nor part of one";
 }
 
 TEST_F(PackagingTest, AFailedEngineSearchAtOpeningKeepsTheRowsAndTheWindowUsable)

@@ -3,6 +3,7 @@
 // and it is only ever the regular file at its name, never read or written
 // through a link.
 
+#include "FileLimit.h"
 #include "RecordedPlay.h"
 #include "TestSupport.h"
 #include "support/PlayHarness.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 #include <sys/stat.h>
@@ -352,6 +354,38 @@ TEST(AuthorsWalkthrough, NoLinkFolderOrPipeIsReadOrWritten)
             << QString::fromUtf16(name).toStdString();
     EXPECT_EQ(QDir(games).entryList({u".*"_s}, QDir::Files | QDir::Hidden | QDir::System), QStringList())
         << "no work file is left";
+}
+
+// Accept onto a disk that takes only part of the file (a file-size limit
+// here, a full disk the same) is refused, naming the walkthrough and the
+// system's reason, and the author's file stays byte for byte with nothing
+// left beside it.
+TEST(AuthorsWalkthrough, AcceptCutShortKeepsTheAuthorsFile)
+{
+    const QString adventure = WriteTiny(tempPath(u"cut/Tiny.tqx"_s));
+    QByteArray hand = "# The long way round\n";
+    for (int i = 0; i < 500; ++i)
+        hand += "light lamp\nopen box\ny\n";
+    const QString walk = orvix::test::writeFile(tempPath(u"cut/Tiny - long.walk"_s), hand);
+    WalkthroughSet set(adventure);
+    ASSERT_TRUE(set.replayAll({}));
+    ASSERT_EQ(set.entries().size(), 1u);
+    const QStringList findings = orvix::test::InChildWithFileLimit(rlim_t(hand.size() + 4096), [&] {
+        QString error;
+        if (set.accept(0, &error))
+            return QStringList{u"accepted"_s};
+        if (error.contains(walk) && error.contains(qt_error_string(EFBIG)))
+            return QStringList();
+        return QStringList{u"said: "_s + error};
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    EXPECT_TRUE(ReadAll(walk) == hand);
+    EXPECT_EQ(QDir(tempPath(u"cut"_s)).entryList({u".*"_s}, QDir::Files | QDir::Hidden | QDir::System), QStringList())
+        << "no work file is left";
+    // The same Accept with room for it writes the whole file.
+    QString error;
+    ASSERT_TRUE(set.accept(0, &error)) << error.toStdString();
+    EXPECT_GT(ReadAll(walk).size(), hand.size() + 4096);
 }
 
 } // namespace

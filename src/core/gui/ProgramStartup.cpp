@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/DatabaseLibrary.h"
 #include "core/Error.h"
+#include "core/FileReplace.h"
 #include "core/Heap.h"
 #include "core/StartupSettings.h"
 #include "core/WorkFiles.h"
@@ -36,6 +37,7 @@ QString ProgramDisplayName()
 bool StartProgram(const QString &programTitle, const QString &displayName)
 {
     KeepLargeBlocksApart();
+    FailWritesPastSizeLimit();
     QApplication::setOrganizationName(u"Orvix"_s);
     QApplication::setApplicationName(u"Orvix"_s);
     // No application display name: the desktop would append it to every

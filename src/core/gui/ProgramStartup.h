@@ -5,7 +5,8 @@
 namespace orvix::core {
 
 // What both programs do before their first window: name the application,
-// install the widget prompt service, and make sure the database library is
+// install the widget prompt service, make a write past the file-size limit
+// fail as a write (not end the program), and make sure the database library is
 // SQLCipher. Returns false (after telling the user) when the program must not go on.
 bool StartProgram(const QString &programTitle, const QString &displayName);
 // The checks StartProgram ends with, once the prompt service is in place:
