@@ -37,6 +37,9 @@ MarkupPreview::MarkupPreview(const QString &caption, QWidget *parent) : QWidget(
     Label2 = new QLabel(caption, this);
     Label2->setObjectName(u"Label2"_s);
     Label2->setAlignment(Qt::AlignHCenter);
+    // A caption that names the letters the sets draw otherwise is long: it
+    // wraps rather than widen the editor past the screen.
+    Label2->setWordWrap(true);
     layout->addWidget(Label2);
     fraStatus = new QFrame(this);
     fraStatus->setObjectName(u"fraStatus"_s);

@@ -114,6 +114,7 @@ TEST_F(LocationWindow, LettersTheCharacterSetsDrawOtherwiseAreNamedAsTyped)
     frmOrvLocation w;
     open(w);
     EXPECT_EQ(w.preview()->Label2->text(), u"Converted Location Description"_s);
+    const int widest = w.minimumSizeHint().width();
     w.txtShortDesc->setFocus();
     QTest::keyClick(w.txtShortDesc, Qt::Key_End, Qt::ControlModifier);
     // Letters past ASCII arrive as the text of a key event, as a keyboard layout sends them.
@@ -124,6 +125,8 @@ TEST_F(LocationWindow, LettersTheCharacterSetsDrawOtherwiseAreNamedAsTyped)
     EXPECT_TRUE(caption.startsWith(u"Converted Short Description - The character sets draw \u00e9 as glyph 233, "
                                    u"\u0152 as glyph 140"_s))
         << caption.toStdString();
+    // The note wraps under the preview: the window does not grow past the screen to show it.
+    EXPECT_LE(w.minimumSizeHint().width(), widest);
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(w.updated());
     EXPECT_EQ(field(1, u"locshortdesc"_s).toString(), u"The storeroom. Caf\u00e9 <#=140>uvre."_s);
