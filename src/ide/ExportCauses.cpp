@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,28 +31,16 @@ formats::OrvRulesConversion ConversionFor(const QString &format)
 
 namespace {
 
-// The changes less the adventure type, where the read-back plays a game of
-// the Brenn rules under the Orv rules: what that changes of play is named
-// by the conversion's lines and the notes of the rules (the word read in
-// five letters), each proven by its own change; the type alone would play
-// the whole game under other rules, which names nothing a turn typed or
-// showed.
-std::vector<core::RowChange> WithoutRulesChange(const std::vector<core::RowChange> &changes,
-                                                const formats::ReadBackResult &back)
+// Whether `changes` set the adventure type where the read-back plays a
+// game of the Brenn rules under the Orv rules: the type alone plays the
+// whole game under other rules, which names nothing a turn typed or showed;
+// what it changes of play is named by the conversion's lines and the notes
+// of the rules (the word read in five letters).
+bool ChangesRules(const std::vector<core::RowChange> &changes, const formats::ReadBackResult &back)
 {
-    if (back.notes.isEmpty())
-        return changes;
-    std::vector<core::RowChange> out;
-    for (core::RowChange change : changes) {
-        if (change.table.compare(u"adventure"_s, Qt::CaseInsensitive) == 0) {
-            change.before.remove(u"adventype"_s);
-            change.after.remove(u"adventype"_s);
-            if (change.before.isEmpty() && change.after.isEmpty())
-                continue;
-        }
-        out.push_back(std::move(change));
-    }
-    return out;
+    return !back.notes.isEmpty() && std::any_of(changes.begin(), changes.end(), [](const core::RowChange &c) {
+               return c.table.compare(u"adventure"_s, Qt::CaseInsensitive) == 0 && c.after.contains(u"adventype"_s);
+           });
 }
 
 // Whether `input` holds a word longer than four letters whose first four
@@ -99,8 +88,8 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     for (const bool notCarried : {false, true})
         for (const formats::DifferenceGroup &g : back.differences.groups())
             if (g.notCarried == notCarried) {
-                const std::vector<core::RowChange> changes = WithoutRulesChange(g.changes, back);
-                out.push_back({formats::GroupLine(g), changes, 0, core::Inverse(changes)});
+                out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
+                out.back().standsAlone = !ChangesRules(g.changes, back);
             }
     if (back.wordRuleLetters > 0) {
         walkthrough::Cause words{back.wordRuleLine, back.wordRuleForms, back.wordRuleLetters, {}};

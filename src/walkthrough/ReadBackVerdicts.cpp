@@ -235,6 +235,10 @@ private:
     // read-back with those of `pair.second` undone answer `turn` alike.
     bool proves(const Pair &pair, std::size_t turn)
     {
+        const auto alone = [this](int c) { return m_causes[size_t(c)].standsAlone; };
+        if (std::none_of(pair.first.begin(), pair.first.end(), alone)
+            && std::none_of(pair.second.begin(), pair.second.end(), alone))
+            return false;
         const QString *a = answer(pair.first, false, turn);
         const QString *b = answer(pair.second, true, turn);
         return a && b && SameAnswer(*a, *b);

@@ -50,6 +50,10 @@ struct Cause
     // its changes prove. A line about how typed words are read explains
     // only a turn that typed a word it names.
     std::function<bool(const QString &input)> namesInput = {};
+    // False for a line that names nothing a turn typed or showed (the rules
+    // a whole game plays under): it explains a turn only beside a line that
+    // does.
+    bool standsAlone = true;
 
     bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0; }
     bool onReadBackSide() const { return !undoOnReadBack.empty(); }
