@@ -108,22 +108,13 @@ QString TypeOf(core::Connection &c)
     return c.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString().trimmed();
 }
 
-// A game written under the Brenn rules and read back as another type plays
-// under the Orv rules: the report says so, naming what of the Brenn rules'
-// own doing it loses.
-void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResult &result)
+// The note of the words the Orv rules' reading of a typed word touches (a
+// player types CLOAK for CLOA), with what proves it; empty when none.
+QString WordRuleNote(core::Connection &written, core::Connection &read, ReadBackResult &result)
 {
-    const QString before = TypeOf(written), after = TypeOf(read);
-    if (before.compare(u"Brenn"_s, Qt::CaseInsensitive) != 0 || after.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
-        return;
-    QStringList lines{u"The game read back is an "_s + after + u" adventure: it plays under the Orv rules, not the "_s
-                      + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
-    for (const char16_t *action : adventure::BrennOwnActions)
-        lines << u"  "_s + QString::fromUtf16(action);
-    // The words that rule touches: a player types CLOAK for CLOA. A typed
-    // word longer than four letters reads as its first five, so it finds a
-    // word of four letters only as a five-letter form the read-back holds
-    // (the conversion writes one where the game's texts spell the word
+    // A typed word longer than four letters reads as its first five, so it
+    // finds a word of four letters only as a five-letter form the read-back
+    // holds (the conversion writes one where the game's texts spell the word
     // whole): some longer word reads as a form no file holds, and every such
     // word is named, with the forms that still find it.
     QHash<QString, QStringList> forms; // by the word's key and number
@@ -155,10 +146,26 @@ void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResul
         result.wordRuleWords.insert(adventure::WordKey(word, 4));
         fourLetters << (held.isEmpty() ? word : word + u" (found only as "_s + held.join(u" or "_s) + u")"_s);
     }
-    if (!fourLetters.isEmpty()) {
-        lines << u"  the game's words of four letters, which a word typed longer no longer finds: "_s
-                     + fourLetters.join(u", "_s);
-        result.wordRuleLine = lines.last().trimmed();
+    if (!fourLetters.isEmpty())
+        result.wordRuleLine = u"the game's words of four letters, which a word typed longer no longer finds: "_s
+                              + fourLetters.join(u", "_s);
+    return result.wordRuleLine;
+}
+
+// A game written under the Brenn rules and read back as another type plays
+// under the Orv rules: the report says so, naming what of the Brenn rules'
+// own doing it loses.
+void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResult &result)
+{
+    const QString before = TypeOf(written), after = TypeOf(read);
+    if (before.compare(u"Brenn"_s, Qt::CaseInsensitive) != 0 || after.compare(u"Brenn"_s, Qt::CaseInsensitive) == 0)
+        return;
+    QStringList lines{u"The game read back is an "_s + after + u" adventure: it plays under the Orv rules, not the "_s
+                      + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
+    for (const char16_t *action : adventure::BrennOwnActions)
+        lines << u"  "_s + QString::fromUtf16(action);
+    if (const QString words = WordRuleNote(written, read, result); !words.isEmpty()) {
+        lines << u"  "_s + words;
         result.wordRuleLetters = adventure::WordLengthOfType(after);
     }
     result.notes = lines;
