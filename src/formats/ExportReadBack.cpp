@@ -108,6 +108,50 @@ QString TypeOf(core::Connection &c)
     return c.scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString().trimmed();
 }
 
+// The note of the words the Orv rules' reading of a typed word touches (a
+// player types CLOAK for CLOA), with what proves it; empty when none.
+QString WordRuleNote(core::Connection &written, core::Connection &read, ReadBackResult &result)
+{
+    // A typed word longer than four letters reads as its first five, so it
+    // finds a word of four letters only as a five-letter form the read-back
+    // holds (the conversion writes one where the game's texts spell the word
+    // whole): some longer word reads as a form no file holds, and every such
+    // word is named, with the forms that still find it.
+    QHash<QString, QStringList> forms; // by the word's key and number
+    for (const auto &r : read.query(u"SELECT upper(Word), vocnum FROM Vocabulary WHERE voctypen IN (0, 2) "
+                                    u"AND length(Word) = 5 ORDER BY 1"_s)
+                             .rows) {
+        QStringList &held = forms[adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString()];
+        if (!held.contains(r[0].toString()))
+            held << r[0].toString();
+    }
+    QStringList fourLetters;
+    QSet<QString> named;
+    for (const auto &r : written.query(u"SELECT upper(Word), vocnum, voctypen FROM Vocabulary WHERE voctypen IN "
+                                       u"(0, 2, 7) AND length(Word) = 4 ORDER BY 1, 2, 3"_s)
+                             .rows) {
+        const QString word = r[0].toString();
+        const QStringList held = forms.value(adventure::WordKey(word, 4) + u'|' + r[1].toString());
+        // The forms as the rows the read-back plays them with: applied to
+        // the written game read in five letters, they find their word there
+        // as here, and nothing else changes.
+        for (const QString &form : held)
+            result.wordRuleForms.push_back({u"vocabulary"_s,
+                                            {{u"word"_s, form}, {u"vocnum"_s, r[1]}, {u"voctypen"_s, r[2]}},
+                                            {},
+                                            {{u"voctype"_s, adventure::StoredWordTypeName(r[2].toInt())}}});
+        if (named.contains(word))
+            continue;
+        named.insert(word);
+        result.wordRuleWords.insert(adventure::WordKey(word, 4));
+        fourLetters << (held.isEmpty() ? word : word + u" (found only as "_s + held.join(u" or "_s) + u")"_s);
+    }
+    if (!fourLetters.isEmpty())
+        result.wordRuleLine = u"the game's words of four letters, which a word typed longer no longer finds: "_s
+                              + fourLetters.join(u", "_s);
+    return result.wordRuleLine;
+}
+
 // A game written under the Brenn rules and read back as another type plays
 // under the Orv rules: the report says so, naming what of the Brenn rules'
 // own doing it loses.
@@ -120,25 +164,8 @@ void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResul
                       + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
     for (const char16_t *action : adventure::BrennOwnActions)
         lines << u"  "_s + QString::fromUtf16(action);
-    // The words that rule touches: a player types CLOAK for CLOA. A word
-    // the read-back holds a five-letter form of (the conversion writes one
-    // where the game's texts spell the word whole) finds that form.
-    QSet<QString> forms;
-    for (const auto &r : read.query(u"SELECT Word, vocnum FROM Vocabulary WHERE voctypen IN (0, 2) "
-                                    u"AND length(Word) = 5"_s)
-                             .rows)
-        forms.insert(adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString());
-    QStringList fourLetters;
-    for (const auto &r : written.query(u"SELECT upper(Word), vocnum FROM Vocabulary WHERE voctypen IN (0, 2, 7) "
-                                       u"AND length(Word) = 4 ORDER BY 1"_s)
-                             .rows)
-        if (!forms.contains(adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString()))
-            fourLetters << r[0].toString();
-    fourLetters.removeDuplicates();
-    if (!fourLetters.isEmpty()) {
-        lines << u"  the game's words of four letters, which a word typed longer no longer finds: "_s
-                     + fourLetters.join(u", "_s);
-        result.wordRuleLine = lines.last().trimmed();
+    if (const QString words = WordRuleNote(written, read, result); !words.isEmpty()) {
+        lines << u"  "_s + words;
         result.wordRuleLetters = adventure::WordLengthOfType(after);
     }
     result.notes = lines;

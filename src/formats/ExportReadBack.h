@@ -5,6 +5,7 @@
 
 #include "AdventureComparison.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,12 @@ struct ReadBackResult
     // typed word than the written game, and how many it reads (0: none).
     QString wordRuleLine;
     int wordRuleLetters = 0;
+    // The game's words of four letters that line names, by their key, and
+    // the five-letter forms of them the read-back holds, as rows added to
+    // the written game: read in `wordRuleLetters`, it then finds each word
+    // as the read-back does.
+    QSet<QString> wordRuleWords;
+    std::vector<core::RowChange> wordRuleForms;
 };
 
 // Reads `file`, which the open adventure was just written to in `format`

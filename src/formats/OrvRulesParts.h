@@ -46,8 +46,9 @@ void JoinLaidOutTexts(core::Connection &db, OrvRulesConversion &c);
 void SilenceSystemMessages(core::Connection &db, OrvRulesConversion &c);
 
 // The five-letter forms of the game's words of four letters that its texts
-// spell out, written as synonyms of the same number. Adds the report's
-// lines; run after JoinLaidOutTexts, whose texts it reads.
+// spell out (all of them, as the author wrote them, whatever the writer
+// leaves out), written as synonyms of the same number. Adds the report's
+// lines.
 void AddWordForms(core::Connection &db, OrvRulesConversion &c);
 
 } // namespace orvix::formats::orvrules

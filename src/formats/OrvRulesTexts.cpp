@@ -138,16 +138,17 @@ struct FourLetterWord
 
 constexpr int Cut = 4, Read = 5;
 
-// The five-letter forms the texts (as written) spell of each word: their
-// words longer than four letters that begin with it.
-void ReadSpellings(core::Connection &db, const OrvRulesConversion &c, std::map<QString, FourLetterWord> &words)
+// The five-letter forms the game's texts spell of each word: their words
+// longer than four letters that begin with it. Every text counts as the
+// author wrote it (the breaks of the 32-column layout joined), the texts a
+// writer leaves out too: a player types the words of the game, whatever
+// the file then holds.
+void ReadSpellings(core::Connection &db, std::map<QString, FourLetterWord> &words)
 {
+    const adventure::LaidOutBreaks layout = adventure::LaidOutBreaks::Read(db);
     for (const TextSource &source : TextSources)
         for (const auto &r : db.query(QString::fromUtf16(source.sql)).rows) {
-            const QString written = c.text(source.table, r[0].toInt(), r[1].toString());
-            // The words of a text the writer leaves out are in no text of the file.
-            if (c.leavesOut(source.table, r[0].toInt(), written))
-                continue;
+            const QString written = layout.words(source.slot, r[0].toInt(), r[1].toString());
             for (const QString &spelled : adventure::WordsOfText(written)) {
                 if (spelled.size() <= Cut)
                     continue;
@@ -183,7 +184,7 @@ void AddWordForms(core::Connection &db, OrvRulesConversion &c)
     }
     if (words.empty())
         return;
-    ReadSpellings(db, c, words);
+    ReadSpellings(db, words);
     QStringList added, leftOut;
     QHash<QString, QString> formOf; // by the key of the word
     for (const auto &[key, w] : words) {

@@ -298,8 +298,9 @@ private:
 
     void rowDifference(const QString &how, const Row &row, const QHash<QString, int> &index, bool added)
     {
-        // A missing or added row is not carried only when none of it is.
-        const QString whole = notCarriedOf(QString(), row, index);
+        // A missing row is not carried only when none of it is; a row the
+        // reading adds is gained, whatever the format carries of it.
+        const QString whole = added ? QString() : notCarriedOf(QString(), row, index);
         if (whole.isEmpty())
             m_out.add(m_rule.plural + how, itemOf(row, index), {rowChange(row, index, added)});
         else

@@ -6,6 +6,12 @@
 #include "formats/OrvRulesConversion.h"
 #include "formats/PcSource.h"
 
+#include "adventure/Words.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +28,33 @@ formats::OrvRulesConversion ConversionFor(const QString &format)
         return formats::PcSourceConversion();
     return {};
 }
+
+namespace {
+
+// Whether `changes` set the adventure type where the read-back plays a
+// game of the Brenn rules under the Orv rules: the type alone plays the
+// whole game under other rules, which names nothing a turn typed or showed;
+// what it changes of play is named by the conversion's lines and the notes
+// of the rules (the word read in five letters).
+bool ChangesRules(const std::vector<core::RowChange> &changes, const formats::ReadBackResult &back)
+{
+    return !back.notes.isEmpty() && std::any_of(changes.begin(), changes.end(), [](const core::RowChange &c) {
+               return c.table.compare(u"adventure"_s, Qt::CaseInsensitive) == 0 && c.after.contains(u"adventype"_s);
+           });
+}
+
+// Whether `input` holds a word longer than four letters whose first four
+// are one of `named` (keys of four letters).
+bool TypesLongerWordOf(const QString &input, const QSet<QString> &named)
+{
+    static const QRegularExpression blanks(u"[\\s,.;:!?\"]+"_s);
+    for (const QString &word : input.split(blanks, Qt::SkipEmptyParts))
+        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)))
+            return true;
+    return false;
+}
+
+} // namespace
 
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
                                              const formats::OrvRulesConversion &conversion,
@@ -54,10 +87,17 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     // As the report prints them: the changes first.
     for (const bool notCarried : {false, true})
         for (const formats::DifferenceGroup &g : back.differences.groups())
-            if (g.notCarried == notCarried)
+            if (g.notCarried == notCarried) {
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
-    if (back.wordRuleLetters > 0)
-        out.push_back({back.wordRuleLine, {}, back.wordRuleLetters, {}});
+                out.back().standsAlone = !ChangesRules(g.changes, back);
+            }
+    if (back.wordRuleLetters > 0) {
+        walkthrough::Cause words{back.wordRuleLine, back.wordRuleForms, back.wordRuleLetters, {}};
+        words.namesInput = [named = back.wordRuleWords](const QString &input) {
+            return TypesLongerWordOf(input, named);
+        };
+        out.push_back(std::move(words));
+    }
     return out;
 }
 

@@ -108,6 +108,8 @@ private:
     {
         std::vector<Pair> singles;
         for (int c = 0; c < int(m_causes.size()); ++c) {
+            if (!names(c, turn))
+                continue;
             if (m_causes[size_t(c)].onAdventureSide())
                 singles.push_back({{c}, {}});
             if (m_causes[size_t(c)].onReadBackSide())
@@ -130,6 +132,8 @@ private:
         Sets onAdventure{{}}, onReadBack{{}};
         std::vector<int> allA, allB, touchingA, touchingB, settings;
         for (int c = 0; c < int(m_causes.size()); ++c) {
+            if (!names(c, turn))
+                continue;
             for (const bool readBack : {false, true}) {
                 if (!(readBack ? m_causes[size_t(c)].onReadBackSide() : m_causes[size_t(c)].onAdventureSide()))
                     continue;
@@ -231,9 +235,20 @@ private:
     // read-back with those of `pair.second` undone answer `turn` alike.
     bool proves(const Pair &pair, std::size_t turn)
     {
+        const auto alone = [this](int c) { return m_causes[size_t(c)].standsAlone; };
+        if (std::none_of(pair.first.begin(), pair.first.end(), alone)
+            && std::none_of(pair.second.begin(), pair.second.end(), alone))
+            return false;
         const QString *a = answer(pair.first, false, turn);
         const QString *b = answer(pair.second, true, turn);
         return a && b && SameAnswer(*a, *b);
+    }
+
+    // Whether line `c` names what `turn` typed, as a cause of its answer
+    // must.
+    bool names(int c, std::size_t turn) const
+    {
+        return turn < m_judged.written.turns.size() && m_causes[size_t(c)].names(m_judged.written.turns[turn].input);
     }
 
     // Whether line `c` alone changes the answer to `turn` on its side.

@@ -45,8 +45,19 @@ struct Cause
     // Applied to a copy of the read-back: the change undone there.
     std::vector<core::RowChange> undoOnReadBack;
 
+    // Whether the line names what a turn typed (its input as the
+    // walkthrough holds it); none: a line that names texts and rows, which
+    // its changes prove. A line about how typed words are read explains
+    // only a turn that typed a word it names.
+    std::function<bool(const QString &input)> namesInput = {};
+    // False for a line that names nothing a turn typed or showed (the rules
+    // a whole game plays under): it explains a turn only beside a line that
+    // does.
+    bool standsAlone = true;
+
     bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0; }
     bool onReadBackSide() const { return !undoOnReadBack.empty(); }
+    bool names(const QString &input) const { return !namesInput || namesInput(input); }
 };
 
 struct Verdict

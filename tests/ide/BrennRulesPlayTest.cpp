@@ -234,11 +234,13 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
                                     u"SOUTH (SOUT)"_s, u"LIGHT (LIGH)"_s, u"BEACO (BEAC)"_s, u"CHAIR (CHAI)"_s,
                                     u"REMOV (REMO)"_s, u"TOWE (spelled TOWERS and TOWEL)"_s})
             EXPECT_TRUE(report.contains(form)) << form.toStdString() << "\n" << report.toStdString();
-        // The words no text spells whole are named as the rules' loss.
+        // Every word of four letters is named as the rules' loss (some
+        // longer word reads as a form the file does not hold), with the
+        // forms that still find it.
         const QString fourLetters = report.section(u"which a word typed longer no longer finds: "_s, 1).section(u"\r\n"_s, 0, 0);
-        EXPECT_TRUE(fourLetters.contains(u"INVE"_s) && fourLetters.contains(u"TOWE"_s)
-                    && !fourLetters.contains(u"LANT"_s) && !fourLetters.contains(u"NORT"_s))
-            << fourLetters.toStdString();
+        const QStringList named = fourLetters.split(u", "_s);
+        for (const QString &word : {u"INVE"_s, u"TOWE"_s, u"LANT (found only as LANTE)"_s, u"NORT (found only as NORTH)"_s})
+            EXPECT_TRUE(named.contains(word)) << word.toStdString() << ": " << fourLetters.toStdString();
         const QString texts = report.section(u"(texts): "_s, 1).section(u"\r\n"_s, 0, 0);
         EXPECT_TRUE(texts.contains(u"Message 4"_s) && texts.contains(u"Location 1"_s)) << report.toStdString();
         EXPECT_TRUE(report.contains(u"answers on the read-back as on the adventure"_s)
@@ -262,6 +264,53 @@ TEST_F(BrennRulesPlay, ALighthouseReadsAndPlaysInWholeWords)
             test::ComparePlay(game, back, commands, causes, report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
         EXPECT_EQ(compared.restarts, 0);
+    }
+}
+
+// A belfry whose words are spelled whole only in its two rooms' texts, each
+// holding a ";", which the PC Orv and ACE sources leave out.
+QByteArray BelfryListing()
+{
+    Listing l;
+    Entries response;
+    response.add(u"GET"_s, u"LANT"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    response.add(u"LIGH"_s, u"LANT"_s, {u"CARRIED 0"_s, u"MESSAGE 1"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"An old lamp."_s};
+    l.nouns = {u"LANT"_s};
+    l.starts = {1};
+    l.locations = {u"A cold hall; stairs climb north."_s, u"The belfry; light the lantern on its hook."_s};
+    l.connections = {u"N    to 1"_s, u"S    to 0"_s};
+    l.messages = {u"Nothing happens."_s, u"It glows. You have won!"_s};
+    l.words = {{u"N"_s, 2},     {u"NORT"_s, 2},  {u"S"_s, 3},     {u"SOUT"_s, 3},
+               {u"GET"_s, 20},  {u"LIGH"_s, 23}, {u"LANT"_s, 50}};
+    return l.text();
+}
+
+// The belfry through every format of the Orv rules: the five-letter forms
+// come from the game's texts as the author wrote them, whichever of them the
+// format then leaves out, so the walkthrough typed in whole words wins the
+// read-back as it wins the game.
+TEST_F(BrennRulesPlay, WholeWordsSpelledOnlyInTextsLeftOutAreStillFound)
+{
+    const QString game = imported(BelfryListing(), u"belfry"_s);
+    const QStringList commands{u"north"_s, u"get lantern"_s, u"light lantern"_s};
+    const walkthrough::ReplayOutcome played = walkthrough::Replay(Typed(commands), game);
+    ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+    ASSERT_TRUE(played.turns.back().present.contains(u"You have won!"_s)) << played.turns.back().present.toStdString();
+    for (const auto &[format, file, readAs] :
+         {std::tuple{u"UnOrv"_s, u"belfry.orx"_s, QString()}, std::tuple{u"PCORV"_s, u"belfry.sce"_s, QString()},
+          std::tuple{u"ACE"_s, u"belfry.txt"_s, u"PCORV"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const ReadBack back = readBack(game, format, file, readAs);
+        for (const QString &form : {u"NORTH (NORT)"_s, u"LIGHT (LIGH)"_s, u"LANTE (LANT)"_s})
+            EXPECT_TRUE(back.report.contains(form)) << form.toStdString() << "\n" << back.report.toStdString();
+        const walkthrough::ReplayOutcome again = walkthrough::Replay(Typed(commands), back.path);
+        ASSERT_TRUE(again.error.isEmpty()) << again.error.toStdString();
+        EXPECT_TRUE(again.turns.back().present.contains(u"You have won!"_s))
+            << again.turns.back().present.toStdString() << "\n" << back.report.toStdString();
+        const test::PlayComparison compared = test::ComparePlay(game, back.path, commands, back.causes, back.report);
+        EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
     }
 }
 

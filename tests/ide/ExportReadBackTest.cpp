@@ -91,13 +91,14 @@ protected:
     }
 
     // Exports the open adventure in `format` and imports the file again in
-    // it: the export's report and the path and key of the game read back.
+    // it (or with the reader `readAs`): the export's report and the path and
+    // key of the game read back.
     struct Trip
     {
         QString report, back, backKey;
         int differences = 0;
     };
-    static Trip RoundTrip(const QString &format, const QString &name)
+    static Trip RoundTrip(const QString &format, const QString &name, const QString &readAs = {})
     {
         Trip trip;
         const QString target = tempPath(u"out/"_s + name);
@@ -109,7 +110,7 @@ protected:
         core::CloseDatabase();
         test::RecordingReporter again;
         trip.back = tempPath(u"games/"_s + name + u"Again.tqx"_s);
-        const ide::RunOutcome imported = ide::ImportIt(format, target, trip.back, again);
+        const ide::RunOutcome imported = ide::ImportIt(readAs.isEmpty() ? format : readAs, target, trip.back, again);
         EXPECT_TRUE(imported.done) << imported.message.toStdString() << '\n' << again.status.toStdString();
         trip.backKey = core::databaseState().DatabasePassword;
         core::CloseDatabase();
@@ -555,6 +556,32 @@ TEST_F(ExportReadBack, ABrennGameReadBackAsOrvNamesTheRulesItLoses)
 
     create(u"ORV"_s, u"RulesOrv.tqx"_s);
     EXPECT_FALSE(RoundTrip(u"UnOrv"_s, u"RulesOrv.orx"_s).report.contains(u"plays under"_s));
+}
+
+// An ORV game with process 9 alone described beyond the first three: every
+// writer writes the processes below it, and the read-back gains them. Each
+// report lists them as rows the reading adds, never as rows its format
+// cannot carry.
+TEST_F(ExportReadBack, ProcessesTheReadBackGainsAreNamedAsGained)
+{
+    for (const Route &route : kRoutes) {
+        SCOPED_TRACE(route.format.toStdString());
+        create(u"ORV"_s, u"Gains"_s + route.format + u".tqx"_s);
+        exec(u"DELETE FROM ProcDesc WHERE PMsgNum > 2"_s);
+        exec(u"INSERT INTO ProcDesc (PMsgNum, PMsgMsg) VALUES (9, 'The clock')"_s);
+        addEntry(9000, 9, u"_"_s, u"_"_s, 255, 255, u"MESSAGE 0"_s);
+        const Trip trip = RoundTrip(route.format, u"Gains."_s + route.file, route.readAs);
+        const QString gained = ReportLine(trip.report, u"process tables the reading adds"_s);
+        if (route.format == u"Orvix"_s) {
+            // The export file writes the processes the game has, no more.
+            EXPECT_TRUE(gained.isEmpty()) << trip.report.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(gained.endsWith(u"Process 3, Process 4, Process 5, Process 6, Process 7, Process 8"_s))
+            << trip.report.toStdString();
+        for (const QString &line : trip.report.split(u"\r\n"_s))
+            EXPECT_FALSE(line.contains(u" are not carried by "_s) && line.contains(u"Process 5"_s)) << line.toStdString();
+    }
 }
 
 // What an export shows while it runs, with the files in the target's folder

@@ -4,6 +4,7 @@
 // explained by the lines whose changes give its answer, follows from the
 // turn the games parted at, or is unexplained.
 
+#include "BrennListing.h"
 #include "ImportedGameFixture.h"
 
 #include "core/Database.h"
@@ -67,6 +68,27 @@ QString ExplainingLine(const QString &verdict)
     static const QRegularExpression line(u"^explained by \"(.*)\"$"_s);
     const auto m = line.match(verdict);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The whole lines of `report` an "explained by" verdict quotes, each quote
+// being the line's beginning.
+QStringList QuotedLines(const QString &verdict, const QString &report)
+{
+    static const QRegularExpression quote(u"\"([^\"]*)\"(?:, | and |$)"_s);
+    if (!verdict.startsWith(u"explained by "_s))
+        return {};
+    QStringList out;
+    for (auto it = quote.globalMatch(verdict); it.hasNext();) {
+        QString begins = it.next().captured(1);
+        if (begins.endsWith(u"..."_s))
+            begins.chop(3);
+        for (const QString &line : report.split(u"\r\n"_s))
+            if (line.simplified().startsWith(begins)) {
+                out << line;
+                break;
+            }
+    }
+    return out;
 }
 
 // The import tests' Brenn listing with a location and a message cut at ";"
@@ -145,6 +167,49 @@ TEST_F(ReadBackVerdicts, ATurnAfterAFailedGetFollowsFromIt)
         EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }
+}
+
+// A Brenn mill with a lantern: its texts spell LANTERN and SACKS whole,
+// which the PC Orv source gives as forms of LANT and SACK; LANT begins an
+// entry and is a noun too, so LANT ON is left out there.
+QByteArray MillListing()
+{
+    test::Listing l;
+    test::Entries response;
+    response.add(u"GET"_s, u"LANT"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    response.add(u"GET"_s, u"SACK"_s, {u"PRESENT 1"_s, u"GET 1"_s, u"OK"_s});
+    response.add(u"GET"_s, u"_"_s, {u"MESSAGE 2"_s, u"DONE"_s});
+    response.add(u"LANT"_s, u"ON"_s, {u"CARRIED 0"_s, u"MESSAGE 1"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A brass lantern."_s, u"An empty sack."_s};
+    l.nouns = {u"LANT"_s, u"SACK"_s};
+    l.starts = {0, 0};
+    l.locations = {u"The mill. Sacks of flour lie about."_s};
+    l.connections = {QString()};
+    l.messages = {u"Nothing happens."_s, u"The lantern is lit."_s, u"You cannot see that here."_s};
+    l.words = {{u"GET"_s, 20}, {u"ON"_s, 21}, {u"LANT"_s, 50}, {u"SACK"_s, 51}};
+    return l.text();
+}
+
+// The turns a longer typed word reads otherwise in five letters: each is
+// explained by a line that names the game's word it typed (LANT for
+// LANTERN, SACK for SACKCLOTH, though SACKS finds SACK), and LANTERN ON,
+// which LANTE finds as LANT ON does, by a line that names LANT, as LANT ON
+// itself is: never by the line of the words a longer word no longer finds
+// unless it names the word.
+TEST_F(ReadBackVerdicts, ATurnIsExplainedOnlyByALineThatNamesItsWord)
+{
+    const QString game = imported(u"UnBrenn"_s, u"mill.unb"_s, MillListing(), u"mill.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "GET LANTERN\nLANTERN ON\nLANT ON\nget sackcloth\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"mill.sce"_s);
+    for (const auto &[turn, word] : {std::pair{2, u"LANT"_s}, std::pair{3, u"LANT"_s}, std::pair{4, u"SACK"_s}}) {
+        const QStringList lines = QuotedLines(out.verdicts.value(turn), out.status);
+        EXPECT_FALSE(lines.isEmpty()) << turn << ": " << out.verdicts.value(turn).toStdString();
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.contains(QRegularExpression(u"\\b"_s + word + u"\\b"_s)))
+                << turn << ": " << line.toStdString() << "\n" << out.status.toStdString();
+    }
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
 // An ACE source of an Orvix game: the braces and the bracelets, whose
