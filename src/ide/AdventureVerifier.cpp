@@ -382,6 +382,8 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     // check of play, as the stage above; an export carries them as written.
     // Named as a warning: the game plays, only these letters show otherwise.
     if (cs.UseCharSets && sourceType.isEmpty()) {
+        // A heading of its own, so that no finding reads as another check's.
+        add(u"Verifying every text for letters the character sets draw as glyphs (named, not errors)"_s, false);
         bool warned = true;
         PrintedFindings warnings(add, yield, warned);
         verify::CheckCharSetLetters(db, warnings);

@@ -1130,6 +1130,11 @@ TEST_F(Verifier, NamesTheLettersTheCharacterSetsDrawAsGlyphs)
         u"Message 1 field msgmsg: The character sets draw \u00e9 as glyph 233, \u00df as glyph 223, not as the letters"_s))
         << named[0].toStdString();
     EXPECT_TRUE(lines.contains(u"    \"Caf\u00e9 in the Stra\u00dfe.\""_s)) << lines.join(u'\n').toStdString();
+    // Under a heading of its own, not under the check printed before it.
+    const qsizetype at = lines.indexOf(named[0]);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(lines.at(at - 1),
+              u"Verifying every text for letters the character sets draw as glyphs (named, not errors)"_s);
 }
 
 } // namespace
