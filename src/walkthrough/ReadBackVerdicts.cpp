@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -71,6 +72,55 @@ QString Quoted(const QString &text, qsizetype longest)
     if (one.size() > longest)
         one = one.left(longest) + u"..."_s;
     return u"\""_s + one + u'"';
+}
+
+// Whether a word of a report's item stands for a word the player typed: the
+// same, or the one the start of the other (a word of four letters that a
+// longer typed word holds, LANT in LANTERN).
+bool SameWord(const QString &named, const QString &typed)
+{
+    if (named.size() < 2 || typed.size() < 2)
+        return false;
+    return named == typed || (named.size() >= 4 && typed.startsWith(named))
+           || (typed.size() >= 4 && named.startsWith(typed));
+}
+
+QStringList UpperWords(const QString &text)
+{
+    static const QRegularExpression apart(u"[^\\p{L}\\p{N}]+"_s);
+    return text.toUpper().split(apart, Qt::SkipEmptyParts);
+}
+
+// A report line quoted in a verdict on the turn that typed `input`: whole
+// when it is short; else its head and the items of its list that name a word
+// the turn typed, so that the quote shows what covers the turn, however far
+// down the list it stands.
+QString QuotedFor(const QString &line, const QString &input, qsizetype longest)
+{
+    const QString one = line.simplified();
+    const qsizetype colon = one.indexOf(u": "_s);
+    if (one.size() <= longest || colon < 0)
+        return Quoted(one, longest);
+    const QStringList typed = UpperWords(input);
+    const QStringList items = one.mid(colon + 2).split(u", "_s);
+    QStringList chosen;
+    for (const QString &item : items) {
+        const QStringList named = UpperWords(item);
+        const bool hit = std::any_of(named.begin(), named.end(), [&typed](const QString &n) {
+            return std::any_of(typed.begin(), typed.end(), [&n](const QString &t) { return SameWord(n, t); });
+        });
+        if (hit)
+            chosen << item;
+    }
+    if (chosen.isEmpty())
+        return Quoted(one, longest);
+    QString shown = chosen.join(u", "_s);
+    if (shown.size() > longest)
+        shown = shown.left(longest) + u"..."_s;
+    const bool first = chosen.first() == items.first();
+    const bool all = chosen.size() == items.size();
+    const QString head = colon < longest ? one.left(colon + 1) : one.left(longest) + u"...:"_s;
+    return u"\""_s + head + (first ? u" "_s : u" ... "_s) + shown + (all ? u""_s : u" ..."_s) + u'"';
 }
 
 } // namespace
@@ -434,7 +484,7 @@ QString VerdictText(const Verdict &verdict, const Judgement &judged, std::size_t
     case Verdict::Kind::Explained: {
         QStringList lines;
         for (const int c : verdict.causes)
-            lines << Quoted(causes[size_t(c)].line, 160);
+            lines << QuotedFor(causes[size_t(c)].line, judged.written.turns[turn].input, 160);
         const QString last = lines.takeLast();
         return u"explained by "_s + (lines.isEmpty() ? last : lines.join(u", "_s) + u" and "_s + last);
     }

@@ -80,8 +80,10 @@ QStringList QuotedLines(const QString &verdict, const QString &report)
     QStringList out;
     for (auto it = quote.globalMatch(verdict); it.hasNext();) {
         QString begins = it.next().captured(1);
-        if (begins.endsWith(u"..."_s))
-            begins.chop(3);
+        // A long line is quoted by its head and the items that cover the turn.
+        if (const qsizetype cut = begins.indexOf(u"..."_s); cut >= 0)
+            begins.truncate(cut);
+        begins = begins.trimmed();
         for (const QString &line : report.split(u"\r\n"_s))
             if (line.simplified().startsWith(begins)) {
                 out << line;
@@ -208,6 +210,9 @@ TEST_F(ReadBackVerdicts, ATurnIsExplainedOnlyByALineThatNamesItsWord)
         for (const QString &line : lines)
             EXPECT_TRUE(line.contains(QRegularExpression(u"\\b"_s + word + u"\\b"_s)))
                 << turn << ": " << line.toStdString() << "\n" << out.status.toStdString();
+        // The author reads the word in the verdict itself, however long the line it quotes.
+        EXPECT_TRUE(out.verdicts.value(turn).contains(QRegularExpression(u"\\b"_s + word + u"\\b"_s)))
+            << turn << ": " << out.verdicts.value(turn).toStdString();
     }
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
