@@ -1,6 +1,7 @@
 #include "AdventureSettings.h"
 #include "EntryRow.h"
 
+#include "adventure/StoredText.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -152,7 +153,8 @@ AdventureSettingsRow ReadAdventureSettings()
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     r.AdvName = rs.text(u"advname"_s);
-    r.Author = rs.text(u"author"_s);
+    // The page takes no tags: the letter its rule keeps as a tag shows as the letter, and is stored as the tag again.
+    r.Author = adventure::WithLetterOe(rs.text(u"author"_s));
     r.SaveName = rs.text(u"savename"_s);
     r.Version = rs.text(u"version"_s);
     r.MaxObj = rs.text(u"maxobj"_s);
@@ -179,11 +181,11 @@ AdventureSettingsRow ReadAdventureSettings()
     r.HasAdvDesc = dictionaryHas(u"AdvDesc"_s);
     r.HasContactInfo = dictionaryHas(u"AdvContactInfo"_s);
     if (r.HasAdvDesc)
-        r.AdvDesc = StoredToBox(rs.text(u"advdesc"_s));
+        r.AdvDesc = adventure::WithLetterOe(StoredToBox(rs.text(u"advdesc"_s)));
     else
         r.AdvPicLoc.clear();
     if (r.HasContactInfo)
-        r.AdvContactInfo = StoredToBox(rs.text(u"advcontactinfo"_s));
+        r.AdvContactInfo = adventure::WithLetterOe(StoredToBox(rs.text(u"advcontactinfo"_s)));
     r.Source = rs.text(u"source"_s);
     return r;
 }

@@ -4,6 +4,7 @@
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
 #include "core/Routines.h"
+#include "core/StoredLetters.h"
 
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +22,8 @@ QString withCrLf(QString text)
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     text.replace(u'\n', kCrLf);
+    // The letter the adventure keeps as its tag is the letter in a plain file.
+    text.replace(core::LetterOeTag(), QString(QChar(core::StoredNewlineMark)));
     return text;
 }
 

@@ -93,9 +93,19 @@ TEST_F(LetterOeFieldsTest, TheShortDescriptionAndTheAboutPageKeepTheLetterAsItsT
     EXPECT_EQ(stored(u"SELECT advdesc FROM Adventure"_s).toString(),
               kTagged + QChar(core::StoredNewlineMark) + u"A game. "_s);
     EXPECT_EQ(stored(u"SELECT advcontactinfo FROM Adventure"_s).toString(), kTagged);
-    const AdventureSettingsRow again = ReadAdventureSettings();
-    EXPECT_EQ(again.Author, kTagged);
-    EXPECT_EQ(again.AdvDesc, kTagged + u"\nA game. "_s);
+    // Shown back as the letter, which the page's own check takes (it takes
+    // no tags), and stored as the tag again: the settings can be updated.
+    AdventureSettingsRow again = ReadAdventureSettings();
+    EXPECT_EQ(again.Author, kTyped);
+    EXPECT_EQ(again.AdvDesc, kTyped + u"\nA game. "_s);
+    EXPECT_EQ(again.AdvContactInfo, kTyped);
+    EXPECT_TRUE(CheckMarkupText(again.Author) && CheckMarkupText(again.AdvContactInfo) && CheckDescription(again.AdvDesc));
+    again.Version = u"1.1"_s;
+    WriteAdventureSettings(again, false);
+    EXPECT_EQ(stored(u"SELECT author FROM Adventure"_s).toString(), kTagged);
+    EXPECT_EQ(stored(u"SELECT advdesc FROM Adventure"_s).toString(),
+              kTagged + QChar(core::StoredNewlineMark) + u"A game. "_s);
+    EXPECT_EQ(stored(u"SELECT advcontactinfo FROM Adventure"_s).toString(), kTagged);
 
     // The adventure's name takes no tags: refused, and nothing is stored.
     about = ReadAdventureSettings();

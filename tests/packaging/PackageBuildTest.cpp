@@ -119,6 +119,20 @@ TEST_F(PackageBuild, AnAdventureWithNothingOptionalGivesTheShortReadMe)
                          "     Castle.ReadMe\r\n"));
 }
 
+// The adventure keeps the letter Œ as its tag; the plain file holds the letter.
+TEST_F(PackageBuild, TheReadMeHoldsTheLetterTheAdventureKeepsAsItsTag)
+{
+    setAdventure(u"Author"_s, u"Jean <#=140>uvre"_s);
+    setAdventure(u"AdvContactInfo"_s, u"<#=140> mail"_s);
+    PackageSession session = open();
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+    build(session, QString());
+    const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+    EXPECT_TRUE(readMe.contains("Written by Jean \x8Cuvre")) << readMe.constData();
+    EXPECT_TRUE(readMe.contains("\r\n\x8C mail\r\n")) << readMe.constData();
+    EXPECT_FALSE(readMe.contains("<#=")) << readMe.constData();
+}
+
 TEST_F(PackageBuild, AReadMeTextWithAMarkupFaultStopsBeforeAnythingIsWritten)
 {
     PackageSession session = open();
