@@ -41,8 +41,6 @@ QString makeFixture()
 {
     const QString para = u"The walls are lined with shelves of old books and the air smells of dust, "
                          u"leather and a little candle smoke from the night before."_s;
-    const QString exits = u"NORTH 2 SOUTH 3 EAST 4 WEST 5 UP 6 DOWN 7 NORTHEAST 8 NORTHWEST 9 SOUTHEAST 10"_s + M +
-                          u"SOUTHWEST 11"_s;
     const QString draw = u"PAPER 7 INK 0 PLOT 10 10 LINE 20 20 LINE 30 0 FILL 12 12 PLOT 100 100 "
                          u"LINE 50 50 LINE 0 30 SHADE 40 40 8"_s;
     const std::vector<TestTable> tables = {
@@ -74,7 +72,7 @@ QString makeFixture()
         {u"Locations"_s,
          {SmallInt(u"locnum"_s), Text(u"pickey"_s), SmallInt(u"numexits"_s), Memo(u"locdesc"_s),
           Memo(u"locshortdesc"_s), Memo(u"exits"_s), Text(u"secret"_s), Text(u"future"_s)},
-         {{1, u"pic"_s + M + u"one"_s, 10, u"A small caf\u00e9 \u20ac5."_s + M + para, u""_s, exits, u"x"_s, u"y"_s},
+         {{1, u""_s, 10, u"A small caf\u00e9 \u20ac5."_s + M + para, u""_s, u""_s, u"x"_s, u"y"_s},
           {0, QVariant(), 0, QVariant(), u"Hall"_s, u""_s, u"x"_s, u"y"_s}}},
         {u"ProcessTables"_s,
          {SmallInt(u"estype"_s), SmallInt(u"w1num"_s), SmallInt(u"w2num"_s), SmallInt(u"canum"_s),
@@ -97,6 +95,12 @@ QString makeFixture()
     };
     const QString path = CreateTestDatabase(tempPath(u"Export.tqx"_s), tables);
     UseDatabase(path);
+    // A key and exits holding the mark, as a file an older program wrote
+    // may: the program stores it there no more (a value it binds passes the
+    // letter rule), so the values are spelled out in the statement.
+    core::AdventureConnection().execute(
+        u"UPDATE Locations SET pickey = 'pic' || char(338) || 'one', exits = 'NORTH 2 SOUTH 3 EAST 4 WEST 5 UP 6 "
+        u"DOWN 7 NORTHEAST 8 NORTHWEST 9 SOUTHEAST 10' || char(338) || 'SOUTHWEST 11' WHERE locnum = 1"_s);
     const std::pair<int, const char16_t *> names[] = {{1, u"Locations"},     {2, u"Messages"},  {5, u"Adventure"},
                                                      {6, u"ProcessTables"}, {8, u"Vocabulary"}, {9, u"Flags"},
                                                      {12, u"Tables"},       {15, u"ProcDesc"}, {34, u"Pictures"}};
