@@ -29,6 +29,13 @@ void WalkthroughSet::refresh()
 bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, const ReplayOptions &options,
                                const QString &adventurePath)
 {
+    return replayAllAt([&](const Place &at) { return !progress || progress(at.done, at.total); }, options,
+                       adventurePath);
+}
+
+bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going, const ReplayOptions &options,
+                                 const QString &adventurePath)
+{
     std::vector<ReadResult> read;
     int total = 0;
     for (Entry &e : m_entries) {
@@ -47,8 +54,9 @@ bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, co
             continue;
         }
         ReplayOptions o = options;
-        o.progress = [&](int stepDone, int) {
-            cancelled = progress && !progress(done + stepDone, total);
+        const int steps = int(read[i].walk->steps.size());
+        o.progress = [&, i, steps](int stepDone, int) {
+            cancelled = going && !going(Place{int(i), int(m_entries.size()), stepDone, steps, done + stepDone, total});
             return !cancelled;
         };
         m_entries[i].outcome = Replay(*read[i].walk, adventurePath.isEmpty() ? m_adventure : adventurePath, o);
