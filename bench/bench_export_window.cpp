@@ -43,6 +43,7 @@
 #include "ObjectActionsGame.h"
 
 #include "core/PromptService.h"
+#include "core/Settings.h"
 #include "core/gui/ProgramStartup.h"
 #include "core/gui/WidgetPromptService.h"
 #include "core/gui/WidgetSharedWindows.h"
@@ -62,6 +63,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -317,6 +319,12 @@ bool MakeBrennGame(const QString &path, int entries)
 int FloorProcess(int argc, char **argv)
 {
     core::KeepLargeBlocksApart();
+    const QString settings = qEnvironmentVariable("ORVIX_BENCH_SETTINGS");
+    if (!settings.isEmpty()) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"Orvix"_s);
     QCoreApplication::setApplicationName(u"Orvix"_s);
@@ -329,8 +337,10 @@ int FloorProcess(int argc, char **argv)
     cs.strCurChr = QString(QChar(core::StoredNewlineMark));
     bench::GoAhead answers;
     core::setPromptService(&answers);
-    if (!core::RunStartupSettings(u"IDE"_s))
+    if (!core::RunStartupSettings(u"IDE"_s)) {
+        std::fprintf(stderr, "the floor cannot start: %s\n", qPrintable(answers.said.join(u'\n')));
         return 1;
+    }
     const QString format = args.value(2), game = args.value(3), target = args.value(4), statusFile = args.value(5);
     const ide::FileResult opened = ide::OpenAdventure(game);
     if (!opened.ok) {
@@ -346,7 +356,8 @@ int FloorProcess(int argc, char **argv)
         if (!out.open(QIODevice::WriteOnly) || out.write(e.status.toUtf8()) < 0)
             return 1;
     }
-    std::printf("floor %.3f %d %ld\n", ms, e.differences, bench::peakKiB());
+    // VmHWM: this process's own peak (the rusage figure keeps the parent's across the fork).
+    std::printf("floor %.3f %d %ld\n", ms, e.differences, bench::peakSinceRestartKiB());
     return e.done ? 0 : 1;
 }
 
@@ -358,12 +369,20 @@ double FloorInAProcess(const Case &c, const QString &target, const QString &stat
 {
     QProcess floor;
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The window's settings and lists of work files, as a second program of the user's finds them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ORVIX_BENCH_SETTINGS"_s, bench::settingsApart.folder.path());
+    floor.setProcessEnvironment(environment);
     floor.start(QCoreApplication::applicationFilePath(),
                 {u"--floor"_s, c.format, c.game, target, statusFile});
     if (!floor.waitForFinished(-1) || floor.exitStatus() != QProcess::NormalExit || floor.exitCode() != 0)
         return -1;
-    const QStringList said = QString::fromUtf8(floor.readAllStandardOutput()).trimmed().split(u' ');
-    if (said.size() != 4 || said[0] != u"floor"_s)
+    // Its line among the others it prints (the load average).
+    QStringList said;
+    for (const QString &line : QString::fromUtf8(floor.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(u"floor "_s))
+            said = line.trimmed().split(u' ');
+    if (said.size() != 4)
         return -1;
     peak = std::max(peak, said[3].toLong());
     if (bare) {
@@ -412,6 +431,8 @@ int main(int argc, char **argv)
         });
         watch->start(50);
     };
+    // Where an installed program finds its definitions: in its settings.
+    core::SaveSetting(u"Startup"_s, u"DefaultName"_s, QString::fromUtf8(ORVIX_DEFINITIONS_FILE));
     ide::frmOrvIDEMain window;
     if (!window.Form_Load())
         return 1;

@@ -53,8 +53,13 @@ bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going
             m_entries[i].outcome = std::move(refused);
             continue;
         }
-        ReplayOptions o = options;
         const int steps = int(read[i].walk->steps.size());
+        // Told as each walkthrough starts too, so a bar stands at its start.
+        if (going && !going(Place{int(i), int(m_entries.size()), 0, steps, done, total})) {
+            cancelled = true;
+            break;
+        }
+        ReplayOptions o = options;
         o.progress = [&, i, steps](int stepDone, int) {
             cancelled = going && !going(Place{int(i), int(m_entries.size()), stepDone, steps, done + stepDone, total});
             return !cancelled;

@@ -473,7 +473,8 @@ TEST_F(WalkthroughExport, TheImportsBarIsShownAndTakesCancelWhileItReplays)
         EXPECT_FALSE(status.contains(u"cancelled by the user"_s)) << status.toStdString();
         if (c.cancelAt < 0) {
             EXPECT_TRUE(shownValues.contains(0) && shownValues.contains(10) && shownValues.contains(20)
-                        && shownValues.contains(30));
+                        && shownValues.contains(30))
+                << ::testing::PrintToString(shownValues);
             EXPECT_TRUE(status.contains(u"  three: plays as recorded\r\n  two: plays as recorded\r\n"_s))
                 << status.toStdString();
         } else {
