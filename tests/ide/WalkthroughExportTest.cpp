@@ -478,7 +478,7 @@ TEST_F(WalkthroughExport, TheImportsBarIsShownAndTakesCancelWhileItReplays)
             EXPECT_TRUE(status.contains(u"  three: plays as recorded\r\n  two: plays as recorded\r\n"_s))
                 << status.toStdString();
         } else {
-            EXPECT_TRUE(pressed);
+            ASSERT_TRUE(pressed);
             EXPECT_LT(*shownValues.rbegin(), 20) << "the replays went on to the third walkthrough";
             EXPECT_TRUE(status.contains(u"  three: cancelled after "_s)) << status.toStdString();
             EXPECT_TRUE(status.contains(u"  two: not replayed: the replay was cancelled\r\n"_s))
