@@ -201,12 +201,72 @@ void WriteImportSettings(const QString &format)
 
 namespace {
 
-// An import done: the walkthroughs beside its file are played on the new adventure.
-RunOutcome ReplayedBeside(const QString &source, const RunOutcome &outcome, formats::ImportReporter &reporter)
+// Holds back the reader's closing box ("... Loaded") while the walkthroughs
+// beside the file replay, so that it comes after the lines it speaks of;
+// every other call goes through.
+class ClosingBoxHeld : public formats::ImportReporter
 {
-    if (outcome.done)
-        for (const QString &line : walkthrough::ReplayBesideImport(source, core::databaseState().DatabasePath))
-            reporter.addToStatusCR(line);
+public:
+    explicit ClosingBoxHeld(formats::ImportReporter &to) : m_to(to) {}
+    void addToStatus(const QString &text) override { m_to.addToStatus(text); }
+    void addToStatusCR(const QString &text) override { m_to.addToStatusCR(text); }
+    void showProgress(bool visible) override { m_to.showProgress(visible); }
+    void setProgress(int minimum, int maximum, int value) override { m_to.setProgress(minimum, maximum, value); }
+    void message(const QString &text, const QString &title) override
+    {
+        if (title.isEmpty())
+            m_held << text;
+        else
+            m_to.message(text, title);
+    }
+    void checkForFlags(const QString &line) override { m_to.checkForFlags(line); }
+    void printFlagAnalysis() override { m_to.printFlagAnalysis(); }
+    void textsLeftOut(const formats::LeftOutLine &line) override { m_to.textsLeftOut(line); }
+    void release()
+    {
+        const QStringList held = std::exchange(m_held, {});
+        for (const QString &text : held)
+            m_to.message(text, QString());
+    }
+    formats::ImportReporter &to() { return m_to; }
+
+private:
+    formats::ImportReporter &m_to;
+    QStringList m_held;
+};
+
+// The bar of the replays after an import: it counts the walkthroughs by
+// tens and moves within each by its turns, every turn a step the window may
+// paint and the user cancel at. False once cancelled: the import stays done.
+bool ReplayTurn(formats::ImportReporter &reporter, const walkthrough::WalkthroughSet::Place &at, bool &shown)
+{
+    try {
+        // The reader hid its bar when it ended: the replays' is shown again.
+        if (!shown) {
+            shown = true;
+            reporter.showProgress(true);
+        }
+        const int value = at.walk * 10 + (at.turns > 0 ? at.turn * 10 / at.turns : 0);
+        reporter.setProgress(0, at.walks * 10, value);
+    } catch (const core::OrvixError &) {
+        return false; // the Cancel pressed: the replays stop, the import is kept
+    }
+    return true;
+}
+
+// An import done: the walkthroughs beside its file are played on the new
+// adventure, the bar shown, and the reader's closing box comes after their lines.
+RunOutcome ReplayedBeside(const QString &source, const RunOutcome &outcome, ClosingBoxHeld &held)
+{
+    if (outcome.done) {
+        bool shown = false;
+        const QStringList lines = walkthrough::ReplayBesideImport(
+            source, core::databaseState().DatabasePath,
+            [&](const walkthrough::WalkthroughSet::Place &at) { return ReplayTurn(held.to(), at, shown); });
+        for (const QString &line : lines)
+            held.addToStatusCR(line);
+    }
+    held.release();
     return outcome;
 }
 
@@ -226,8 +286,9 @@ RunOutcome Finished(bool imported, bool declined, const QString &message)
 } // namespace
 
 RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QString &databasePath,
-                    formats::ImportReporter &reporter)
+                    formats::ImportReporter &to)
 {
+    ClosingBoxHeld reporter(to);
     const core::ReturnFreeMemoryAtEnd returned;
     RunOutcome outcome;
     const QString source = sourcePath.trimmed();

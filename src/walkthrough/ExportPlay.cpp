@@ -67,7 +67,8 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
     return out;
 }
 
-QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure)
+QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure,
+                               const std::function<bool(const WalkthroughSet::Place &)> &going)
 {
     const QStringList walks = WalkthroughsOf(sourcePath);
     if (walks.isEmpty())
@@ -80,8 +81,7 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     const bool beside = source.absolutePath() == adventure.absolutePath()
                         && source.completeBaseName() == adventure.completeBaseName();
     WalkthroughSet set(newAdventure);
-    if (beside)
-        set.replayAll({});
+    const bool cancelled = beside && !set.replayAllAt(going);
     QStringList replayed, refused, other;
     const QString base = source.completeBaseName();
     for (const QString &walk : walks) {
@@ -89,6 +89,10 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
         const auto entry = std::find_if(set.entries().begin(), set.entries().end(), [&](const auto &e) {
             return QFileInfo(e.path).absoluteFilePath() == QFileInfo(walk).absoluteFilePath();
         });
+        if (beside && cancelled && entry != set.entries().end() && !entry->outcome) {
+            replayed << name + u"not replayed: the replay was cancelled"_s;
+            continue;
+        }
         if (!beside || entry == set.entries().end() || !entry->outcome) {
             other << name + u"it does not stand beside the new adventure "_s + adventure.fileName()
                              + u" under its name."_s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReadBackVerdicts.h"
+#include "WalkthroughSet.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,12 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
 // and replays on it are replayed ("  name: plays as recorded"), those it
 // refuses as damaged or no regular file are named so, and the others (beside
 // no file of the new adventure's name, or refused by IdentityRefusal) are
-// named as another adventure's and not replayed.
-QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure);
+// named as another adventure's and not replayed. `going`, when given, is told
+// the place of every turn replayed; answering false cancels the replays:
+// the walkthrough it stopped is named cancelled, those not reached not
+// replayed.
+QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure,
+                               const std::function<bool(const WalkthroughSet::Place &)> &going = {});
 
 // The part of an export's finishing line about its walkthroughs: "" when none
 // answers otherwise unexplained.

@@ -29,6 +29,13 @@ void WalkthroughSet::refresh()
 bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, const ReplayOptions &options,
                                const QString &adventurePath)
 {
+    return replayAllAt([&](const Place &at) { return !progress || progress(at.done, at.total); }, options,
+                       adventurePath);
+}
+
+bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going, const ReplayOptions &options,
+                                 const QString &adventurePath)
+{
     std::vector<ReadResult> read;
     int total = 0;
     for (Entry &e : m_entries) {
@@ -46,9 +53,15 @@ bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, co
             m_entries[i].outcome = std::move(refused);
             continue;
         }
+        const int steps = int(read[i].walk->steps.size());
+        // Told as each walkthrough starts too, so a bar stands at its start.
+        if (going && !going(Place{int(i), int(m_entries.size()), 0, steps, done, total})) {
+            cancelled = true;
+            break;
+        }
         ReplayOptions o = options;
-        o.progress = [&](int stepDone, int) {
-            cancelled = progress && !progress(done + stepDone, total);
+        o.progress = [&, i, steps](int stepDone, int) {
+            cancelled = going && !going(Place{int(i), int(m_entries.size()), stepDone, steps, done + stepDone, total});
             return !cancelled;
         };
         m_entries[i].outcome = Replay(*read[i].walk, adventurePath.isEmpty() ? m_adventure : adventurePath, o);

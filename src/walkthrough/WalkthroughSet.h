@@ -39,6 +39,18 @@ public:
     // the walkthroughs not reached keep no result. False when cancelled.
     bool replayAll(const std::function<bool(int done, int total)> &progress, const ReplayOptions &options = {},
                    const QString &adventurePath = QString());
+    // Where a replay of all stands: walkthrough `walk` of `walks` (those
+    // listed, refused ones included), turn `turn` of its `turns`, and the
+    // turns done of all.
+    struct Place
+    {
+        int walk = 0, walks = 0;
+        int turn = 0, turns = 0;
+        int done = 0, total = 0;
+    };
+    // The same, `going` told the place at every turn; false cancels.
+    bool replayAllAt(const std::function<bool(const Place &)> &going, const ReplayOptions &options = {},
+                     const QString &adventurePath = QString());
     // Accept for entry `i`: its present answers become its recorded ones.
     bool accept(std::size_t i, QString *error);
 

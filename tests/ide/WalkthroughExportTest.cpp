@@ -63,6 +63,22 @@ protected:
         core::coreState().UseCharSets = false;
         core::AdventureConnection().execute(u"UPDATE Adventure SET charsets = 0"_s);
     }
+
+    // The open game exported to PC ORV in a folder of its own, the
+    // walkthroughs `names` copied beside the file: what an import of it
+    // replays. The file's path.
+    static QString exportedWithWalkthroughs(const QString &game, const QString &folder, const QStringList &names)
+    {
+        QDir().mkpath(tempPath(folder));
+        const QString target = tempPath(folder + u'/' + QFileInfo(game).completeBaseName() + u".sce"_s);
+        test::RecordingReporter reporter;
+        const bool done = ide::ExportIt(u"PCORV"_s, target, reporter, [](const QString &) { return true; }).done;
+        EXPECT_TRUE(done) << reporter.status.toStdString();
+        core::CloseDatabase();
+        for (const QString &name : names)
+            EXPECT_TRUE(QFile::copy(walkthrough::WalkthroughPath(game, name), walkthrough::WalkthroughPath(target, name)));
+        return target;
+    }
 };
 
 // Each differing turn's line names its cause or says it is unexplained.
@@ -394,6 +410,112 @@ TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCanc
             EXPECT_FALSE(shown.startsWith(u"Error"_s)) << shown.toStdString();
         core::CloseDatabase();
     }
+}
+
+// The import window while the walkthroughs beside its file replay on the new
+// adventure: the bar shown, counting them by tens, and Cancel taken between
+// turns. A cancelled replay keeps the import and says where it stopped.
+TEST_F(WalkthroughExport, TheImportsBarIsShownAndTakesCancelWhileItReplays)
+{
+    const QString game = create(u"ORV"_s, u"Replayed.tqx"_s);
+    open(game);
+    const QByteArray commands = "LOOK\nGET LAMP\nINVENTORY\nNORTH\nSOUTH\nDROP LAMP\nLOOK\n";
+    const QStringList names = {u"one"_s, u"three"_s, u"two"_s};
+    for (const QString &name : names)
+        ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, name, commands));
+    open(game);
+    const QString source = exportedWithWalkthroughs(game, u"replayed"_s, names);
+    const struct
+    {
+        const char *what;
+        int cancelAt; // the bar's value at which Cancel is pressed; -1 never
+    } cases[] = {{"to the end", -1}, {"cancelled in the second", 11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString database = tempPath(u"replayed/Replayed.tqx"_s);
+        QFile::remove(database);
+        ide::SourceType() = u"PCORV"_s;
+        ide::frmSrcImport dialog(ide::SourceMode::Import);
+        dialog.lblSource->setText(source);
+        dialog.lblDataBase->setText(database);
+        dialog.setPaintInterval(0);
+        dialog.show();
+        std::set<int> shownValues;
+        int hiddenPolls = 0, replayPolls = 0;
+        bool pressed = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // The replays' bar counts the three walkthroughs by tens.
+            if (!dialog.running() || !dialog.statusText().contains(u"Correcting the new database"_s)
+                || dialog.ProgressBar1->maximum() != 30)
+                return;
+            ++replayPolls;
+            if (!dialog.ProgressBar1->isVisible()) {
+                ++hiddenPolls;
+                return;
+            }
+            shownValues.insert(dialog.ProgressBar1->value());
+            if (c.cancelAt >= 0 && !pressed && dialog.ProgressBar1->value() >= c.cancelAt) {
+                pressed = true;
+                dialog.cmdCancel->click();
+            }
+        });
+        poll.start();
+        dialog.cmdImport->click();
+        poll.stop();
+        const QString status = dialog.statusText();
+        EXPECT_GT(replayPolls, 0) << status.toStdString();
+        EXPECT_EQ(hiddenPolls, 0);
+        EXPECT_TRUE(QFileInfo::exists(database));
+        EXPECT_TRUE(status.contains(u"Replayed.sce, replayed on the new adventure:\r\n  one: plays as recorded\r\n"_s))
+            << status.toStdString();
+        EXPECT_FALSE(status.contains(u"cancelled by the user"_s)) << status.toStdString();
+        if (c.cancelAt < 0) {
+            EXPECT_TRUE(shownValues.contains(0) && shownValues.contains(10) && shownValues.contains(20)
+                        && shownValues.contains(30))
+                << ::testing::PrintToString(shownValues);
+            EXPECT_TRUE(status.contains(u"  three: plays as recorded\r\n  two: plays as recorded\r\n"_s))
+                << status.toStdString();
+        } else {
+            ASSERT_TRUE(pressed);
+            EXPECT_LT(*shownValues.rbegin(), 20) << "the replays went on to the third walkthrough";
+            EXPECT_TRUE(status.contains(u"  three: cancelled after "_s)) << status.toStdString();
+            EXPECT_TRUE(status.contains(u"  two: not replayed: the replay was cancelled\r\n"_s))
+                << status.toStdString();
+        }
+        for (const QString &shown : test::prompts().messages())
+            EXPECT_FALSE(shown.startsWith(u"Error"_s)) << shown.toStdString();
+        core::CloseDatabase();
+    }
+}
+
+// The box that ends an import ("... Loaded") comes after the lines about the
+// walkthroughs it replayed.
+TEST_F(WalkthroughExport, TheImportsClosingBoxComesAfterItsWalkthroughLines)
+{
+    const QString game = create(u"ORV"_s, u"Boxed.tqx"_s);
+    open(game);
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"one"_s, "LOOK\nGET LAMP\nNORTH\n"));
+    open(game);
+    const QString source = exportedWithWalkthroughs(game, u"boxed"_s, {u"one"_s});
+    ide::SourceType() = u"PCORV"_s;
+    ide::frmSrcImport dialog(ide::SourceMode::Import);
+    dialog.lblSource->setText(source);
+    dialog.lblDataBase->setText(tempPath(u"boxed/Boxed.tqx"_s));
+    dialog.show();
+    int boxes = 0;
+    test::prompts().whileShown([&](const test::ScriptedPromptService::Shown &shown) {
+        if (!shown.text.endsWith(u"Boxed.sce Loaded"_s))
+            return;
+        ++boxes;
+        EXPECT_TRUE(dialog.statusText().contains(u"replayed on the new adventure:\r\n  one: plays as recorded\r\n"_s))
+            << dialog.statusText().toStdString();
+    });
+    dialog.cmdImport->click();
+    test::prompts().whileShown({});
+    EXPECT_EQ(boxes, 1) << dialog.statusText().toStdString();
+    core::CloseDatabase();
 }
 
 } // namespace
