@@ -20,7 +20,9 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -491,7 +493,12 @@ TEST_P(SeededListingRounds, PlaysAlikeThroughEveryFormat)
         threeRounds(game, format, commands);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeededListingRounds, ::testing::Range(std::uint32_t(0), std::uint32_t(8)));
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededListingRounds, ::testing::Range(std::uint32_t(0), std::uint32_t(8)),
+                         [](const ::testing::TestParamInfo<std::uint32_t> &info) {
+                             std::string name = test::OptionalParts::OfSeed(info.param).name();
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return "Seed" + std::to_string(info.param) + "_" + name;
+                         });
 
 // Every eight seeds in a row deal every combination of the parts, none and
 // all among them.
