@@ -92,6 +92,11 @@ QString TranslateGraphicCommand(const QString &line)
     return QString();
 }
 
+QString NoPicturesStatus()
+{
+    return u"Start of Graphics records not found. No graphics records created."_s;
+}
+
 int GraphicRecordCount(const QString &line, int lineNo)
 {
     return RequireWhole(core::GetField(2, u" "_s, WithoutPrefix(line)), 0, LargestRecord, lineNo,
@@ -248,7 +253,7 @@ void BrennListingReader::LoadUnBrennGraphics()
         m_currentLine = readLine();
     }
     if (!isHeader(m_currentLine)) {
-        m_reporter.AddToStatusCR(u"Start of Graphics records not found."_s u"No graphics records created."_s);
+        m_reporter.AddToStatusCR(NoPicturesStatus());
         m_state += 1;
         return;
     }

@@ -42,6 +42,9 @@ struct GraphicRecord
 
 enum class RecordEnd { Complete, NoInkLine, NoEndLine };
 
+// The status line of a listing without a graphics section.
+QString NoPicturesStatus();
+
 // The record count of a section header line ("0000  There are 5 graphics
 // records."); raises ListingFault on `lineNo` when it is not a number.
 int GraphicRecordCount(const QString &line, int lineNo);

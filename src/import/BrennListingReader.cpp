@@ -1,5 +1,6 @@
 #include "BrennListingReader.h"
 
+#include "BrennGraphics.h"
 #include "ImportReporter.h"
 #include "ListingText.h"
 
@@ -185,7 +186,7 @@ void BrennListingReader::Read(const std::shared_ptr<core::TextLineStream> &strea
         cutShort();
     // A listing may end with its character set: a game without pictures.
     if (m_state == 13) {
-        m_reporter.AddToStatusCR(u"Start of Graphics records not found."_s u"No graphics records created."_s);
+        m_reporter.AddToStatusCR(NoPicturesStatus());
         m_state = 14;
     }
     if (m_stream->atEnd() && m_stream->endsMidLine() && !m_picturesWhole)

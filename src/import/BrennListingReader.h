@@ -63,6 +63,8 @@ public:
     const QStringList &Warnings() const { return m_warnings; }
     // The line each stored row, column and item came from.
     const verify::SourceLines &Lines() const { return m_lines; }
+    // Whether the listing has a system messages section (it may leave it out).
+    bool HasSystemMessages() const { return m_systemMessages.announcedLine > 0; }
     bool UseGraphics() const { return m_useGraphics; }
     bool UseCharSets() const { return m_useCharSets; }
 

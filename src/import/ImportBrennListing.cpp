@@ -69,8 +69,10 @@ bool BuildWithBuilder(const QString &path, QString *error)
 // listing); the engine prints more of its own accord under the Brenn rules.
 // Those the listing lacks get the texts of a new Brenn adventure, and the
 // script texts go where the engine never looks, so the game plays as a new
-// one would; the status names what was added.
-void CompleteSystemMessages(ImportReporter &reporter)
+// one would; the status names what was added. A listing without the section
+// took every text of a new Brenn adventure, as the status said already: no
+// number of them is named as missing from it.
+void CompleteSystemMessages(ImportReporter &reporter, bool listingHasThem)
 {
     dbcreate::SystemMessageAdditions added;
     try {
@@ -80,6 +82,10 @@ void CompleteSystemMessages(ImportReporter &reporter)
     }
     if (const QString refusal = dbcreate::SystemMessageRefusal(added, u"the listing"_s); !refusal.isEmpty())
         throw ListingFault(0, refusal);
+    if (!listingHasThem) {
+        added.engineTexts.clear();
+        added.gapTexts.clear();
+    }
     for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the listing"_s))
         reporter.AddToStatusCR(note);
 }
@@ -210,7 +216,7 @@ void ImportRun::buildAndRead(const QString &workPath)
         core::Connection &db = core::AdventureConnection();
         core::Connection::Transaction transaction(db);
         m_reader.Read(m_stream, m_header);
-        CompleteSystemMessages(m_reporter);
+        CompleteSystemMessages(m_reporter, m_reader.HasSystemMessages());
         WriteSettings(m_reader);
         // A listing carries no name of the game: the adventure takes the listing's.
         dbcreate::NameImportedAdventure(m_listingPath);

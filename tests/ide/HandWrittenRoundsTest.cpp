@@ -7,6 +7,7 @@
 // the game but where the report names why, rounds 2 and 3 answer as round 1,
 // and the walkthrough recorded on the game replays on the read-back.
 
+#include "BrennListing.h"
 #include "GeneratedPlay.h"
 #include "ImportedGameFixture.h"
 #include "VerifierText.h"
@@ -18,6 +19,11 @@
 #include "walkthrough/Replay.h"
 
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -405,6 +411,106 @@ TEST_F(HandWrittenRounds, AnAceSourcePlaysAlikeThroughEveryFormat)
     record(game, Commands);
     for (const Format &format : {ProgramFile, Ace, PcOrv})
         threeRounds(game, format, Commands);
+}
+
+// The quay as a listing of the decompiler's 0.8.2 form, which holds the
+// optional parts `parts` names.
+QByteArray QuayListing(const test::OptionalParts &parts)
+{
+    test::Listing l;
+    l.parts = parts;
+    test::Entries response;
+    response.add(u"GET"_s, u"KEY"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    response.add(u"DROP"_s, u"KEY"_s, {u"CARRIED 0"_s, u"DROP 0"_s, u"OK"_s});
+    response.add(u"READ"_s, u"SIGN"_s, {u"AT 0"_s, u"MESSAGE 1"_s, u"DONE"_s});
+    response.add(u"RUB"_s, u"CRYS"_s, {u"PRESENT 1"_s, u"MESSAGE 2"_s, u"DONE"_s});
+    response.add(u"I"_s, u"_"_s, {u"INVEN"_s});
+    response.add(u"LOOK"_s, u"_"_s, {u"DESC"_s});
+    response.add(u"WAIT"_s, u"_"_s, {u"MESSAGE 3"_s, u"DONE"_s});
+    l.response = std::exchange(response.text, {}); // the status table numbers on
+    response.add(u"_"_s, u"_"_s, {u"AT 1"_s, u"NOTCARR 0"_s, u"MESSAGE 4"_s});
+    l.status = response.text;
+    l.objects = {u"A silver key."_s, u"A crystal orb, glowing."_s};
+    l.nouns = {u"KEY"_s, u"CRYS"_s};
+    l.starts = {0, 1};
+    l.locations = {u"The quay. A sign stands here. The sea lies east."_s, u"A crystal cave, carved and cold."_s};
+    l.connections = {u"N    to 1"_s, u"S    to 0"_s};
+    l.messages = {u"Nothing happens."_s, u"The sign says: north to the cave."_s, u"The crystal hums and glows."_s,
+                  u"Time passes."_s, u"The cave is cold without the key."_s};
+    l.words = {{u"N"_s, 2},     {u"NORT"_s, 2},  {u"S"_s, 3},    {u"SOUT"_s, 3},  {u"GET"_s, 20},
+               {u"TAKE"_s, 20}, {u"DROP"_s, 21}, {u"READ"_s, 22}, {u"RUB"_s, 23},  {u"I"_s, 24},
+               {u"INVE"_s, 24}, {u"LOOK"_s, 25}, {u"WAIT"_s, 26}, {u"KEY"_s, 50},  {u"CRYS"_s, 51},
+               {u"SIGN"_s, 52}};
+    // A picture of each location, drawn with commands the Orv rules have.
+    l.pictures = "0000  There are 2 graphics records.\r\n"
+                 "0000  Location 0 graphics flag: Set: Location graphic.\r\n"
+                 "      Ink 2 Paper 7\r\n"
+                 "      AMOVE    10 20\r\n"
+                 "      LINE  o  0 50\r\n"
+                 "      END\r\n"
+                 "0000  Location 1 graphics flag: Set: Location graphic.\r\n"
+                 "      Ink 5 Paper 0\r\n"
+                 "      PLOT   i 10 10\r\n"
+                 "      END\r\n";
+    return l.text();
+}
+
+// Listings that leave out optional parts on the dice of a seed, each
+// imported and taken through every format of the Orv rules three rounds.
+class SeededListingRounds : public HandWrittenRounds, public ::testing::WithParamInterface<std::uint32_t>
+{
+};
+
+// The import says what it took in the place of each part left out, and
+// names nothing else as missing; the game plays alike through every format.
+TEST_P(SeededListingRounds, PlaysAlikeThroughEveryFormat)
+{
+    const test::OptionalParts parts = test::OptionalParts::OfSeed(GetParam());
+    SCOPED_TRACE(parts.name());
+    QString status;
+    const QString game = imported(u"UnBrenn"_s, u"quay.unb"_s, QuayListing(parts), u"quay.tqx"_s, &status);
+    EXPECT_EQ(status.contains(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s),
+              !parts.systemMessages)
+        << status.toStdString();
+    EXPECT_EQ(status.contains(u"the character set of a new Brenn adventure is taken."_s), !parts.characterSet)
+        << status.toStdString();
+    EXPECT_EQ(status.contains(u"Start of Graphics records not found. No graphics records created."_s),
+              !parts.pictures)
+        << status.toStdString();
+    if (!parts.systemMessages) {
+        EXPECT_FALSE(status.contains(u"not in the listing"_s)) << status.toStdString();
+    }
+    const QStringList commands{u"look"_s,  u"read sign"_s,   u"take key"_s, u"inventory"_s, u"north"_s,
+                               u"rub crystal"_s, u"wait"_s, u"drop key"_s, u"south"_s,     u"xyzzy"_s,
+                               u"take crystal"_s};
+    const QStringList said = answers(game, commands);
+    ASSERT_EQ(said.size(), commands.size() + 1);
+    EXPECT_TRUE(said.at(0).contains(u"The quay."_s)) << said.at(0).toStdString();
+    EXPECT_TRUE(said.at(6).contains(u"The crystal hums"_s)) << said.at(6).toStdString();
+    drawn(game);
+    record(game, commands);
+    for (const Format &format : {Extract, PcOrv, Ace})
+        threeRounds(game, format, commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededListingRounds, ::testing::Range(std::uint32_t(0), std::uint32_t(8)),
+                         [](const ::testing::TestParamInfo<std::uint32_t> &info) {
+                             std::string name = test::OptionalParts::OfSeed(info.param).name();
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return "Seed" + std::to_string(info.param) + "_" + name;
+                         });
+
+// Every eight seeds in a row deal every combination of the parts, none and
+// all among them.
+TEST(SeededListingParts, EightSeedsInARowDealEveryCombination)
+{
+    for (const std::uint32_t first : {0u, 8u, 16u}) {
+        std::set<std::string> dealt;
+        for (std::uint32_t seed = first; seed < first + 8; ++seed)
+            dealt.insert(test::OptionalParts::OfSeed(seed).name());
+        EXPECT_EQ(dealt.size(), 8u) << first;
+        EXPECT_TRUE(dealt.count("every part") && dealt.count("without system messages character set pictures"));
+    }
 }
 
 } // namespace

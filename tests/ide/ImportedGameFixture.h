@@ -24,8 +24,9 @@ protected:
     }
 
     // `source` written as `file` and imported in `format` as `name`: the
-    // game's path, closed.
-    static QString imported(const QString &format, const QString &file, const QByteArray &source, const QString &name)
+    // game's path, closed; `status`, when given, takes the import's status.
+    static QString imported(const QString &format, const QString &file, const QByteArray &source, const QString &name,
+                            QString *status = nullptr)
     {
         const QString path = writeFile(tempPath(QStringLiteral("src/") + file), source);
         const QString game = tempPath(QStringLiteral("games/") + name);
@@ -33,6 +34,8 @@ protected:
         const ide::RunOutcome out = ide::ImportIt(format, path, game, r);
         EXPECT_TRUE(out.done) << out.message.toStdString() << r.status.toStdString();
         core::CloseDatabase();
+        if (status)
+            *status = r.status;
         return game;
     }
 };

@@ -336,6 +336,37 @@ TEST_F(BrennNotation, AListingWithoutSystemMessagesImports)
     }
 }
 
+// A listing without system messages names only what it took in their place:
+// no system message is said to be missing from it, one by one.
+TEST_F(BrennNotation, AListingWithoutSystemMessagesNamesNoneOfThemMissing)
+{
+    for (const bool characterSet : {true, false}) {
+        SCOPED_TRACE(characterSet ? "with a character set" : "without a character set");
+        GameListing game;
+        game.systemMessages.reset();
+        game.characterSet = characterSet;
+        ASSERT_TRUE(imported(game.text(fixture()), characterSet ? u"Set.tqx"_s : u"NoSet.tqx"_s));
+        EXPECT_EQ(log.text.count(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s),
+                  1)
+            << log.text.toStdString();
+        EXPECT_FALSE(QRegularExpression(u"System messages? [0-9, and]+(, which .*)? (was|were) not in the listing"_s)
+                         .match(log.text)
+                         .hasMatch())
+            << log.text.toStdString();
+        core::CloseDatabase();
+    }
+}
+
+// A listing without pictures says so in two sentences.
+TEST_F(BrennNotation, AListingWithoutPicturesSaysSoInTwoSentences)
+{
+    GameListing game;
+    game.pictures = false;
+    ASSERT_TRUE(imported(game.text(fixture())));
+    EXPECT_TRUE(log.text.contains(u"Start of Graphics records not found. No graphics records created.\r\n"_s))
+        << log.text.toStdString();
+}
+
 // A listing may end after its system messages: the character set of a new
 // Brenn adventure is taken, and the status says so. One that ends with fewer
 // system messages than it announces was cut short, and is refused.
