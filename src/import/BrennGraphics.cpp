@@ -92,9 +92,10 @@ QString TranslateGraphicCommand(const QString &line)
     return QString();
 }
 
+// The program's own line, its two sentences written without a blank between them.
 QString NoPicturesStatus()
 {
-    return u"Start of Graphics records not found. No graphics records created."_s;
+    return u"Start of Graphics records not found.No graphics records created."_s;
 }
 
 int GraphicRecordCount(const QString &line, int lineNo)

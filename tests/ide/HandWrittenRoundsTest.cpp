@@ -474,7 +474,7 @@ TEST_P(SeededListingRounds, PlaysAlikeThroughEveryFormat)
         << status.toStdString();
     EXPECT_EQ(status.contains(u"the character set of a new Brenn adventure is taken."_s), !parts.characterSet)
         << status.toStdString();
-    EXPECT_EQ(status.contains(u"Start of Graphics records not found. No graphics records created."_s),
+    EXPECT_EQ(status.contains(u"Start of Graphics records not found.No graphics records created."_s),
               !parts.pictures)
         << status.toStdString();
     if (!parts.systemMessages) {

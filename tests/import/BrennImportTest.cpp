@@ -527,7 +527,7 @@ TEST_F(BrennImport, ListingThatEndsEarly)
     // No graphics section at all.
     const auto noPictures = run(listing(whole.left(whole.indexOf("0000  There are 2 graphics")) + "The end.\r\n"));
     ASSERT_TRUE(noPictures.ok());
-    EXPECT_TRUE(log.text.contains(u"Start of Graphics records not found. No graphics records created.\r\n"_s));
+    EXPECT_TRUE(log.text.contains(u"Start of Graphics records not found.No graphics records created.\r\n"_s));
     EXPECT_FALSE(scalar(u"SELECT graphics FROM Adventure"_s).toBool());
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 = 'GRAP'"_s).toInt(), 0);
     EXPECT_TRUE(log.text.contains(u"control SCRIPT (SCRI).\r\n"_s));

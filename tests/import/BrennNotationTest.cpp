@@ -357,13 +357,13 @@ TEST_F(BrennNotation, AListingWithoutSystemMessagesNamesNoneOfThemMissing)
     }
 }
 
-// A listing without pictures says so in two sentences.
-TEST_F(BrennNotation, AListingWithoutPicturesSaysSoInTwoSentences)
+// A listing without pictures says so in the program's one line.
+TEST_F(BrennNotation, AListingWithoutPicturesSaysSoInTheProgramsLine)
 {
     GameListing game;
     game.pictures = false;
     ASSERT_TRUE(imported(game.text(fixture())));
-    EXPECT_TRUE(log.text.contains(u"Start of Graphics records not found. No graphics records created.\r\n"_s))
+    EXPECT_TRUE(log.text.contains(u"Start of Graphics records not found.No graphics records created.\r\n"_s))
         << log.text.toStdString();
 }
 
