@@ -64,11 +64,36 @@ QString SourceLineAsStored(QStringView line)
     return out;
 }
 
+qsizetype SourceTagLength(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size() || text.at(at) != u'<' || !OpensSourceTag(text.at(at + 1)))
+        return 0;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        if (text.at(i) == u'<')
+            return 0;
+        if (text.at(i) == u'>')
+            return i - at + 1;
+    }
+    return 0;
+}
+
 QString SourceTextLine(QStringView stored, QChar mark, QChar *unwritable)
 {
     QString out;
     out.reserve(stored.size());
     for (qsizetype i = 0; i < stored.size();) {
+        // A tag of the mark-up is written as it stands: the reader keeps it.
+        if (const qsizetype tag = SourceTagLength(stored, i); tag > 0) {
+            const QStringView written = stored.sliced(i, tag);
+            if (!mark.isNull() && written.contains(mark)) {
+                if (unwritable)
+                    *unwritable = mark;
+                return QString();
+            }
+            out += written;
+            i += tag;
+            continue;
+        }
         const SourceEntity *e = stored.at(i) == u'&' ? SourceEntityAt(stored, i) : nullptr;
         const qsizetype next = i + (e ? e->entity.size() : 1);
         i = next;

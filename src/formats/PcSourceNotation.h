@@ -38,12 +38,17 @@ qsizetype SourceCommentStart(QStringView line, QChar mark);
 // other "&" becomes "&amp;".
 QString SourceLineAsStored(QStringView line);
 
-// A stored paragraph (tags taken out, the tab tag a TAB) as a line of a
-// source whose comments `mark` begins (none: a comment line, which nothing
-// reads back): each entity as the character it shows where the reader
-// gives that character back, otherwise as itself. A character the source
-// cannot hold (the mark) gives an empty text and *unwritable (when given)
-// set to it.
+// The length of the tag that begins `text` at `at`, as the reader takes
+// one: a "<" that opens a tag (see OpensSourceTag) up to the next ">" when
+// no "<" comes first; 0 when none begins there.
+qsizetype SourceTagLength(QStringView text, qsizetype at);
+
+// A stored paragraph (the tab tag a TAB) as a line of a source whose
+// comments `mark` begins (none: a comment line, which nothing reads back):
+// each tag as it stands, which the reader keeps, and each entity as the
+// character it shows where the reader gives that character back, otherwise
+// as itself. A character the source cannot hold (the mark, also inside a
+// tag) gives an empty text and *unwritable (when given) set to it.
 QString SourceTextLine(QStringView stored, QChar mark, QChar *unwritable = nullptr);
 
 } // namespace orvix::formats

@@ -70,7 +70,7 @@ private:
     void objects(const QString &objectOrder);
     void processes();
     void notes();
-    // One stored text: its tags removed, each paragraph wrapped to 60
+    // One stored text: its tags as they stand, each paragraph wrapped to 60
     // columns, an empty line between paragraphs. `what` names it in the
     // list of texts that will not read back as stored.
     // False when the text is left out, holding a character the source
@@ -102,27 +102,14 @@ private:
     int m_highestCalled = 0; // the highest process a written entry calls
 };
 
-// The text without its tags, as the source can carry it: a TAB for the tab
-// tag (the reader's form of a TAB), a blank for the print comma's (the
-// words it parts stay apart), the tag of the letter Œ kept (written as the
-// letter line by line), the other tags dropped.
-QString WithoutTags(const QString &stored)
+// The text as the source carries it: a TAB for the tab tag (the reader's
+// form of a TAB), a blank for the print comma's (the format has no print
+// comma; the words it parts stay apart), every other tag as it stands,
+// which the reader keeps.
+QString AsSourceText(const QString &stored)
 {
     QString text = adventure::WithPrintCommasAsBlanks(stored);
     text.replace(adventure::TabTag(), u"\t"_s, Qt::CaseInsensitive);
-    const QString oe = adventure::LetterOeTag();
-    for (qsizetype from = 0;;) {
-        const qsizetype open = text.indexOf(u'<', from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
-        if (close < 0)
-            break;
-        if (QStringView(text).sliced(open, close - open + 1) == oe) {
-            from = close + 1;
-            continue;
-        }
-        text.remove(open, close - open + 1);
-        from = open;
-    }
     return text;
 }
 
@@ -209,7 +196,7 @@ QStringList WrapAtBlanks(const QString &paragraph, int width)
 QString AsWritten(const QString &stored)
 {
     const QString mark = core::coreState().strCurChr;
-    return core::NormalizeNewlines(WithoutTags(stored)).replace(core::coreState().strOldChr, mark);
+    return core::NormalizeNewlines(AsSourceText(stored)).replace(core::coreState().strOldChr, mark);
 }
 
 // The first character of `stored` a text of the source cannot hold, or

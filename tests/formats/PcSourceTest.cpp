@@ -395,7 +395,7 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     const qsizetype msg = lines.indexOf(u"/MTX"_s);
     ASSERT_GT(msg, 0);
     EXPECT_EQ(lines[msg + 1], u"/0"_s);
-    EXPECT_EQ(lines[msg + 2], u"A & B x"_s);
+    EXPECT_EQ(lines[msg + 2], u"A & B <FLASH>x</FLASH>"_s);
     EXPECT_EQ(lines[msg + 3], QString());
     EXPECT_FALSE(lines[msg + 4].endsWith(u' '));
     const int highest = scalar(u"SELECT max(estype) FROM ProcessTables"_s).toInt();
@@ -454,12 +454,11 @@ Content Take(bool written)
     auto &db = core::AdventureConnection();
     const QString mark = core::coreState().strCurChr;
     Content c;
-    // What the source cannot carry: tags, and trailing blanks of paragraphs.
+    // What the source cannot carry: trailing blanks of paragraphs.
     const auto text = [&](QString t) {
         if (!written)
             return t;
         t.replace(u"<tab>"_s, u"\t"_s);
-        t.remove(QRegularExpression(u"<[^>]*>"_s));
         QStringList paragraphs = t.split(mark);
         for (QString &p : paragraphs)
             p = p.trimmed().replace(QRegularExpression(u" +"_s), u" "_s);

@@ -20,12 +20,6 @@ namespace {
 
 const QString NL = QString(QChar(core::StoredNewlineMark));
 
-QString WithoutTags(QString text)
-{
-    static const QRegularExpression tag(u"<(?!tab>)[^<>]*>"_s, QRegularExpression::CaseInsensitiveOption);
-    return text.remove(tag);
-}
-
 class RoundTrip : public ExtractTest
 {
 protected:
@@ -175,8 +169,8 @@ TEST_F(RoundTrip, PcOrvSource)
     enriched(u"ORV"_s);
     const auto [written, read] = through(Format::PcSource, u"game.sce"_s);
     const Vocabulary vocabulary(written);
-    // The texts that do not come back as stored, apart from their tags, by
-    // table and key; the writer names them.
+    // The texts that do not come back as stored, tags and all, by table and
+    // key; the writer names them.
     struct TextColumn
     {
         QString table, key, text, what;
@@ -192,7 +186,7 @@ TEST_F(RoundTrip, PcOrvSource)
         for (const DumpRow &r : read.at(c.table))
             back[r.at(c.key)] = r.at(c.text);
         for (const DumpRow &r : written.at(c.table)) {
-            const QString stored = WithoutTags(r.at(c.text));
+            const QString &stored = r.at(c.text);
             if (back.count(r.at(c.key)) && back[r.at(c.key)] == stored)
                 continue;
             changed[c.table].insert(r.at(c.key));
@@ -248,8 +242,6 @@ TEST_F(RoundTrip, PcOrvSource)
               [](const DumpRow &r) { return r.at(u"pmsgmsg"_s) == u" "_s && r.at(u"pmsgnum"_s).toInt() > 2; }),
     };
     for (const TextColumn &c : textColumns) {
-        losses.push_back(Becomes(c.table, c.text, u"a source has no mark-up tags (a TAB stands for <tab>)"_s,
-                                 [](const QString &text, const DumpRow &) { return WithoutTags(text); }));
         losses.push_back(Replaced(c.table, u"a \";\" ends a source line and \"&sp;\" is written as a blank"_s,
                                   textsChanged(c.table, c.key), textsChanged(c.table, c.key)));
     }

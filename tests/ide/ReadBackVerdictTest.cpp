@@ -309,13 +309,14 @@ TEST_F(ReadBackVerdicts, ALineWhoseChangeTheReadBackDoesNotHoldExplainsNothing)
     const QString game = imported(u"ACE"_s, u"yard.txt"_s, AceSource(), u"yard.tqx"_s);
     ASSERT_TRUE(ide::OpenAdventure(game).ok);
     core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = ? WHERE locnum = 1"_s,
-                                        {u"<ink=2>A yard.<ink>"_s});
+                                        {u"<ink=2>A<half>yard.<ink>"_s});
     core::CloseDatabase();
     ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nNORTH\n"));
     const Exported out = exported(game, u"ACE"_s, u"yard.txt"_s);
-    // As written, the yard's text loses its tag alone, which shows no
-    // otherwise.
-    ASSERT_TRUE(out.status.contains(u"texts lose their <ink> tag: Location 1"_s)) << out.status.toStdString();
+    // As written, the yard's text loses its print comma alone, a blank in
+    // its place, which shows no otherwise.
+    ASSERT_TRUE(out.status.contains(u"texts lose their <half> tag (the print comma), a blank in its place: Location 1"_s))
+        << out.status.toStdString();
     EXPECT_FALSE(out.verdicts.contains(2)) << out.status.toStdString();
     // The file read back, and the yard's text changed there besides.
     test::RecordingReporter r;
