@@ -16,6 +16,9 @@ namespace orvix::formats {
 // The tables of the file, in the order they are written. No other table
 // number is accepted on reading.
 const QList<int> &ProgramExportTables();
+// A table's name in the reader's status lines ("Loaded Locations"); empty for
+// a table the file holds without a line of its own.
+QString ProgramExportTableName(int table);
 // The line "END" that ends every export file the program writes; files
 // written before it read as well, without the check that they are whole.
 const QString &ProgramExportEndMark();

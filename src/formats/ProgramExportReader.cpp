@@ -48,23 +48,6 @@ struct ReadFailure
     QString message;
 };
 
-QString TableStatusName(int table)
-{
-    switch (table) {
-    case 1: return u"Locations"_s;
-    case 2: return u"Messages"_s;
-    case 4: return u"Objects"_s;
-    case 5: return u"Adventure Settings"_s;
-    case 6: return u"Process Tables"_s;
-    case 7: return u"System Messages"_s;
-    case 8: return u"Vocabulary"_s;
-    case 9: return u"Flag Descriptions"_s;
-    case 15: return u"Process Descriptions"_s;
-    case 33: return u"Characters"_s;
-    default: return QString();
-    }
-}
-
 class Reader
 {
 public:
@@ -302,7 +285,7 @@ void Reader::statusOfTable(int table)
 {
     // One line at each change of table: the table just finished, or a blank
     // when the first begins (no line names the pictures).
-    const QString name = TableStatusName(table);
+    const QString name = ProgramExportTableName(table);
     m_reporter.addToStatusCR((name.isEmpty() ? QString() : u"Loaded "_s + name) + u' ');
 }
 

@@ -22,6 +22,23 @@ using orvix::core::OrvixError;
 
 namespace orvix::formats {
 
+QString ProgramExportTableName(int table)
+{
+    switch (table) {
+    case 1: return u"Locations"_s;
+    case 2: return u"Messages"_s;
+    case 4: return u"Objects"_s;
+    case 5: return u"Adventure Settings"_s;
+    case 6: return u"Process Tables"_s;
+    case 7: return u"System Messages"_s;
+    case 8: return u"Vocabulary"_s;
+    case 9: return u"Flag Descriptions"_s;
+    case 15: return u"Process Descriptions"_s;
+    case 33: return u"Characters"_s;
+    default: return QString();
+    }
+}
+
 const QList<int> &ProgramExportTables()
 {
     // The vocabulary comes before every table whose derived fields name words.
