@@ -16,8 +16,8 @@ namespace orvix::adventure {
 QString LettersDrawnAsGlyphs(const QString &text, bool breaksAreMarks);
 
 // How the editor and Verify name them: "The character sets draw é as glyph
-// 233 and ß as glyph 223, not as the letters: write the glyph's tag
-// (<#=233>) for a glyph, or the letter as the sets draw it."
+// 233, ß as glyph 223, not as the letters: write the glyph's tag (<#=233>)
+// for a glyph the sets hold." A letter beyond Windows-1252 is "as nothing"."
 QString GlyphLettersNote(const QString &letters);
 
 } // namespace orvix::adventure
