@@ -314,19 +314,6 @@ protected:
         ASSERT_TRUE(walkthrough::AcceptReplay(walk, first, &error)) << error.toStdString();
     }
 
-    // A picture drawn for each location of `game` that has none, as the Orv
-    // extract needs.
-    static void drawn(const QString &game)
-    {
-        const ide::FileResult opened = ide::OpenAdventure(game);
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        for (const auto &r : rows(u"SELECT locnum FROM Locations WHERE locnum NOT IN (SELECT locnum FROM Pictures)"_s))
-            exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) "
-                 u"VALUES (?, 'Picture', 7, 0, 'ABSMOVE 10 150 END')"_s,
-                 {r[0]});
-        core::CloseDatabase();
-    }
-
     // What the game answers to each of `commands`, the first turn first.
     static QStringList answers(const QString &game, const QStringList &commands)
     {

@@ -6,6 +6,7 @@
 #include "ExtractFixture.h"
 
 #include "core/Database.h"
+#include "ide/AdventureFiles.h"
 #include "ide/ImportExportRun.h"
 
 #include <QDir>
@@ -37,6 +38,20 @@ protected:
         if (status)
             *status = r.status;
         return game;
+    }
+
+    // A picture drawn for each location of `game` that has none, as the Orv
+    // extract needs.
+    static void drawn(const QString &game)
+    {
+        const ide::FileResult opened = ide::OpenAdventure(game);
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        for (const auto &r : rows(QStringLiteral("SELECT locnum FROM Locations WHERE locnum NOT IN "
+                                                 "(SELECT locnum FROM Pictures)")))
+            exec(QStringLiteral("INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) "
+                                "VALUES (?, 'Picture', 7, 0, 'ABSMOVE 10 150 END')"),
+                 {r[0]});
+        core::CloseDatabase();
     }
 };
 

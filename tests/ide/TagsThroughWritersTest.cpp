@@ -203,18 +203,6 @@ protected:
         const test::PlayComparison played = test::ComparePlay(game, back, commands, out.causes, w.status);
         EXPECT_TRUE(played.failure.isEmpty()) << played.failure.toStdString();
     }
-
-    // A picture drawn for each location, as the Orv extract needs.
-    static void drawn(const QString &game)
-    {
-        const ide::FileResult opened = ide::OpenAdventure(game);
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        for (const auto &r : rows(u"SELECT locnum FROM Locations WHERE locnum NOT IN (SELECT locnum FROM Pictures)"_s))
-            exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) "
-                 u"VALUES (?, 'Picture', 7, 0, 'ABSMOVE 10 150 END')"_s,
-                 {r[0]});
-        core::CloseDatabase();
-    }
 };
 
 TEST_F(TagsThroughWriters, AnOrvGameKeepsOrNamesEachTag)
