@@ -7,7 +7,8 @@
 // walkthroughs of 1,000 turns beside the adventure replayed three times; then
 // File > Export to PC ORV four times, the first and the last with the
 // walkthroughs beside (each export replays them on its read-back), the two
-// between without. The walkthroughs are recorded beforehand on the same
+// between without; last, File > Import of the source again with the
+// walkthroughs beside it, which replays them on the new adventure. The walkthroughs are recorded beforehand on the same
 // source's import, by another process, so that every replay plays as
 // recorded.
 //
@@ -159,6 +160,29 @@ void OpeningSteps(bench::SessionRun &run)
     run.exportStep("File > Export to ACE with its read-back", 4, s.ace, false);
 }
 
+// File > Import of the source again, in a window that has worked a while,
+// into a folder of its own where the walkthroughs stand beside it: the
+// import replays every one of them on the new adventure.
+void ImportAgainBeside(bench::SessionRun &run)
+{
+    const bench::MemorySession &s = run.session;
+    const QString folder = QFileInfo(s.source).absolutePath() + u"/again"_s;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString source = folder + u'/' + QFileInfo(s.source).fileName();
+    bool placed = QFile::copy(s.source, source);
+    for (const QFileInfo &walk : QDir(s.recorded).entryInfoList({u"*.walk"_s}, QDir::Files))
+        placed = QFile::copy(walk.filePath(), folder + u'/' + walk.fileName()) && placed;
+    if (!placed)
+        run.fail("the source and its walkthroughs cannot be placed in", folder);
+    run.step("File > Import of the PC ORV source again, walkthroughs beside", [&] {
+        const QString adventure = folder + u'/' + QFileInfo(s.adventure).fileName();
+        const QString status = bench::RunPortDialog(run.window, run.answers, u"mnuFileImport"_s, 2, source, adventure);
+        if (status.count(u": plays as recorded"_s) != s.walks)
+            run.fail("the import did not replay every walkthrough beside it as recorded:", status);
+    });
+}
+
 // The steps from Run & Test on: the game played, the walkthroughs replayed,
 // the exports repeated with and without the walkthroughs beside.
 void PlayingSteps(bench::SessionRun &run)
@@ -188,6 +212,7 @@ void PlayingSteps(bench::SessionRun &run)
                                  : "File > Export to PC ORV, none beside",
                        1, s.sce, withWalks, true);
     }
+    ImportAgainBeside(run);
 }
 
 // One session, in this process: its figures on standard output; its peak,

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,38 +82,56 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     const bool beside = source.absolutePath() == adventure.absolutePath()
                         && source.completeBaseName() == adventure.completeBaseName();
     WalkthroughSet set(newAdventure);
-    const bool cancelled = beside && !set.replayAllAt(going);
-    QStringList replayed, refused, other;
+    // Each replay's lines are taken as it ends and its turns let go: the
+    // import holds one walkthrough's turns at a time, however many stand there.
+    enum class Kind { Replayed, Refused, Other };
+    struct Lines
+    {
+        Kind kind = Kind::Replayed;
+        QStringList lines;
+    };
+    std::map<QString, Lines> taken;
     const QString base = source.completeBaseName();
+    const auto take = [&](WalkthroughSet::Entry &e) {
+        const ReplayOutcome &outcome = *e.outcome;
+        Lines &at = taken[QFileInfo(e.path).absoluteFilePath()];
+        if (outcome.otherAdventure) {
+            at = {Kind::Other, {outcome.error}};
+        } else if (!outcome.error.isEmpty()) {
+            // Damaged, or no regular file: the window lists it refused, as here.
+            at = {Kind::Refused, {outcome.error}};
+        } else {
+            at.lines << outcome.summary();
+            for (const Turn &t : outcome.turns)
+                if (t.differs)
+                    at.lines << u"    turn "_s + QString::number(t.number) + u" ("_s + InputText(t)
+                                    + u"): recorded "_s + Quoted(t.recorded) + u", now "_s + Quoted(t.present);
+        }
+        e.outcome = ReplayOutcome{};
+    };
+    const bool cancelled = beside && !set.replayAllAt(going, {}, {}, take);
+    QStringList replayed, refused, other;
     for (const QString &walk : walks) {
         const QString name = u"  "_s + WalkthroughName(walk, base) + u": "_s;
         const auto entry = std::find_if(set.entries().begin(), set.entries().end(), [&](const auto &e) {
             return QFileInfo(e.path).absoluteFilePath() == QFileInfo(walk).absoluteFilePath();
         });
-        if (beside && cancelled && entry != set.entries().end() && !entry->outcome) {
+        const auto lines = taken.find(QFileInfo(walk).absoluteFilePath());
+        const bool listed = entry != set.entries().end();
+        if (beside && cancelled && listed && lines == taken.end()) {
             replayed << name + u"not replayed: the replay was cancelled"_s;
             continue;
         }
-        if (!beside || entry == set.entries().end() || !entry->outcome) {
+        if (!beside || !listed || lines == taken.end()) {
             other << name + u"it does not stand beside the new adventure "_s + adventure.fileName()
                              + u" under its name."_s;
             continue;
         }
-        const ReplayOutcome &outcome = *entry->outcome;
-        if (outcome.otherAdventure) {
-            other << name + outcome.error;
-            continue;
-        }
-        // Damaged, or no regular file: the window lists it refused, as here.
-        if (!outcome.error.isEmpty()) {
-            refused << name + outcome.error;
-            continue;
-        }
-        replayed << name + outcome.summary();
-        for (const Turn &t : outcome.turns)
-            if (t.differs)
-                replayed << u"    turn "_s + QString::number(t.number) + u" ("_s + InputText(t) + u"): recorded "_s
-                                + Quoted(t.recorded) + u", now "_s + Quoted(t.present);
+        QStringList &to = lines->second.kind == Kind::Other     ? other
+                          : lines->second.kind == Kind::Refused ? refused
+                                                                : replayed;
+        to << name + lines->second.lines.front();
+        to << lines->second.lines.mid(1);
     }
     QStringList out;
     if (!replayed.isEmpty())

@@ -34,26 +34,33 @@ bool WalkthroughSet::replayAll(const std::function<bool(int, int)> &progress, co
 }
 
 bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going, const ReplayOptions &options,
-                                 const QString &adventurePath)
+                                 const QString &adventurePath, const std::function<void(Entry &)> &ended)
 {
-    std::vector<ReadResult> read;
+    // The total is counted first and each walkthrough read again just before
+    // it plays: only one walkthrough's text is held at a time.
+    std::vector<int> stepsOf;
     int total = 0;
     for (Entry &e : m_entries) {
         e.outcome.reset();
-        read.push_back(ReadWalkthrough(e.path));
-        if (read.back().walk)
-            total += int(read.back().walk->steps.size());
+        const ReadResult read = ReadWalkthrough(e.path);
+        stepsOf.push_back(read.walk ? int(read.walk->steps.size()) : 0);
+        total += stepsOf.back();
     }
     int done = 0;
     bool cancelled = false;
     for (std::size_t i = 0; i < m_entries.size() && !cancelled; ++i) {
-        if (!read[i].walk) {
+        const ReadResult read = ReadWalkthrough(m_entries[i].path);
+        if (!read.walk) {
             ReplayOutcome refused;
-            refused.error = read[i].error;
+            refused.error = read.error;
             m_entries[i].outcome = std::move(refused);
+            if (ended)
+                ended(m_entries[i]);
             continue;
         }
-        const int steps = int(read[i].walk->steps.size());
+        // A file changed since it was counted: its own count holds from here.
+        const int steps = int(read.walk->steps.size());
+        total += steps - stepsOf[i];
         // Told as each walkthrough starts too, so a bar stands at its start.
         if (going && !going(Place{int(i), int(m_entries.size()), 0, steps, done, total})) {
             cancelled = true;
@@ -64,8 +71,10 @@ bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going
             cancelled = going && !going(Place{int(i), int(m_entries.size()), stepDone, steps, done + stepDone, total});
             return !cancelled;
         };
-        m_entries[i].outcome = Replay(*read[i].walk, adventurePath.isEmpty() ? m_adventure : adventurePath, o);
-        done += int(read[i].walk->steps.size());
+        m_entries[i].outcome = Replay(*read.walk, adventurePath.isEmpty() ? m_adventure : adventurePath, o);
+        done += steps;
+        if (ended)
+            ended(m_entries[i]);
     }
     return !cancelled;
 }

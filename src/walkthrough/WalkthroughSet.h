@@ -49,8 +49,12 @@ public:
         int done = 0, total = 0;
     };
     // The same, `going` told the place at every turn; false cancels.
+    // `ended`, when given, is told each entry as its replay ends (refused
+    // ones too) and may keep less of its outcome: a caller that needs only
+    // what it takes there holds one walkthrough's turns at a time.
     bool replayAllAt(const std::function<bool(const Place &)> &going, const ReplayOptions &options = {},
-                     const QString &adventurePath = QString());
+                     const QString &adventurePath = QString(),
+                     const std::function<void(Entry &)> &ended = {});
     // Accept for entry `i`: its present answers become its recorded ones.
     bool accept(std::size_t i, QString *error);
 
