@@ -6,6 +6,7 @@
 #include "formats/OrvRulesConversion.h"
 #include "formats/PcSource.h"
 
+#include "adventure/RuleActions.h"
 #include "adventure/Words.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,28 @@ bool TypesLongerWordOf(const QString &input, const QSet<QString> &named)
     return false;
 }
 
+// The sentences of a typed line as the Orv rules part it: at a mark of
+// punctuation and at a conjunction (`conjunctions`, upper case).
+int SentencesOf(const QString &input, const QStringList &conjunctions)
+{
+    static const QRegularExpression marks(u"[,;.!?]"_s);
+    int count = 0;
+    for (const QString &part : input.toUpper().split(marks)) {
+        QStringList words = part.split(u' ', Qt::SkipEmptyParts);
+        bool open = false;
+        for (const QString &word : std::as_const(words)) {
+            if (conjunctions.contains(word)) {
+                count += open ? 1 : 0;
+                open = false;
+            } else {
+                open = true;
+            }
+        }
+        count += open ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
@@ -69,7 +92,11 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
             continue;
         walkthrough::Cause &cause = lines[c.line];
         cause.line = conversion.report.at(c.line).trimmed();
-        cause.onAdventure.insert(cause.onAdventure.end(), c.onAdventure.begin(), c.onAdventure.end());
+        // A rule of the Orv rules the read-back plays under, which the
+        // Brenn game is given as its rows read back: the change undone
+        // there, the other way round.
+        const std::vector<core::RowChange> forward = c.onAdventure.empty() ? core::Inverse(c.undoOnReadBack) : c.onAdventure;
+        cause.onAdventure.insert(cause.onAdventure.end(), forward.begin(), forward.end());
         cause.undoOnReadBack.insert(cause.undoOnReadBack.end(), c.undoOnReadBack.begin(), c.undoOnReadBack.end());
     }
     for (auto &[line, cause] : lines)
@@ -91,11 +118,24 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
                 out.back().standsAlone = !ChangesRules(g.changes, back);
             }
+    // The notes of the rules the read-back plays under: each the reason of
+    // the change of type on a turn it covers.
+    const QString sentences = QString::fromUtf16(adventure::BrennOwnActions[0]);
+    if (back.notes.contains(u"  "_s + sentences)) {
+        walkthrough::Cause note;
+        note.line = sentences;
+        note.reason = true;
+        note.namesInput = [conjunctions = back.conjunctions](const QString &input) {
+            return SentencesOf(input, conjunctions) > 1;
+        };
+        out.push_back(std::move(note));
+    }
     if (back.wordRuleLetters > 0) {
         walkthrough::Cause words{back.wordRuleLine, back.wordRuleForms, back.wordRuleLetters, {}};
         words.namesInput = [named = back.wordRuleWords](const QString &input) {
             return TypesLongerWordOf(input, named);
         };
+        words.reason = true;
         out.push_back(std::move(words));
     }
     return out;
