@@ -45,12 +45,13 @@ bool ChangesRules(const std::vector<core::RowChange> &changes, const formats::Re
 }
 
 // Whether `input` holds a word longer than four letters whose first four
-// are one of `named` (keys of four letters).
-bool TypesLongerWordOf(const QString &input, const QSet<QString> &named)
+// are one of `named` (keys of four letters); `outside`: whose first four
+// are none of them.
+bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, bool outside = false)
 {
     static const QRegularExpression blanks(u"[\\s,.;:!?\"]+"_s);
     for (const QString &word : input.split(blanks, Qt::SkipEmptyParts))
-        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)))
+        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)) != outside)
             return true;
     return false;
 }
@@ -127,6 +128,18 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         note.reason = true;
         note.namesInput = [conjunctions = back.conjunctions](const QString &input) {
             return SentencesOf(input, conjunctions) > 1;
+        };
+        out.push_back(std::move(note));
+    }
+    // The rule of the letters read, for a longer typed word that the line of
+    // the game's words does not name.
+    const QString letters = QString::fromUtf16(adventure::BrennOwnActions[1]);
+    if (back.notes.contains(u"  "_s + letters)) {
+        walkthrough::Cause note;
+        note.line = letters;
+        note.reason = true;
+        note.namesInput = [named = back.wordRuleWords](const QString &input) {
+            return TypesLongerWordOf(input, named, true);
         };
         out.push_back(std::move(note));
     }

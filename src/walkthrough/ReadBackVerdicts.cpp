@@ -175,7 +175,7 @@ private:
                 singles.push_back({c});
         std::stable_sort(singles.begin(), singles.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
         for (const Set &single : singles)
-            if (gives(single, turn))
+            if (allowed(single, turn) && gives(single, turn))
                 return single;
         return std::nullopt;
     }
@@ -217,7 +217,9 @@ private:
         for (const Set &set : sets) {
             if (set.size() < 2 || !gives(set, turn))
                 continue;
-            if (auto smallest = smallestOf(set, turn))
+            // A line kept only to stand beside a change of the rules is no
+            // cause: the set is brought down by the answer alone.
+            if (auto smallest = smallestOf(set, turn); smallest && allowed(*smallest, turn))
                 return smallest;
         }
         return std::nullopt;
@@ -289,15 +291,19 @@ private:
         return {set.size(), rows};
     }
 
+    // Whether `set` may be named: a set of changes of the rules alone only
+    // where a note of those rules covers the turn.
+    bool allowed(const Set &set, std::size_t turn) const
+    {
+        return std::any_of(set.begin(), set.end(), [this](int c) { return m_causes[size_t(c)].standsAlone; })
+               || !reasons(turn).empty();
+    }
+
     // Whether the adventure with the changes of `set` applied answers `turn`
-    // as the read-back does; a set of changes of the rules alone only where
-    // a note of those rules covers the turn.
+    // as the read-back does.
     bool gives(const Set &set, std::size_t turn)
     {
         if (set.empty())
-            return false;
-        const bool stands = std::any_of(set.begin(), set.end(), [this](int c) { return m_causes[size_t(c)].standsAlone; });
-        if (!stands && reasons(turn).empty())
             return false;
         const QString *a = answer(set, false, turn);
         return a && turn < m_judged.readBack.turns.size() && SameAnswer(*a, m_judged.readBack.turns[turn].present);
