@@ -334,6 +334,56 @@ TEST_F(ReadBackVerdicts, ALineWhoseChangeTheReadBackDoesNotHoldExplainsNothing)
 
 namespace {
 
+// A Brenn game through both formats of the Orv rules: the turn of two
+// sentences is explained by the change of type and its reason, the note
+// that one sentence is played per input; INVENTORY typed whole, which the
+// Orv rules read as INVEN and so move the player west, by lines that name
+// INVE. No other line stands beside them.
+TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
+{
+    const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
+    drawn(game);
+    ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\ninventory WEST\n"));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"cellar.sce"_s}, std::pair{u"UnOrv"_s, u"cellar.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        const QString sentences = out.verdicts.value(1), inventory = out.verdicts.value(2);
+        EXPECT_TRUE(sentences.contains(u"\"one sentence is played per input"_s)) << out.status.toStdString();
+        for (const QString &line : QuotedLines(sentences, out.status))
+            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"one sentence is played"_s)
+                        || line.contains(u"words of four letters"_s))
+                << line.toStdString() << "\n" << out.status.toStdString();
+        EXPECT_TRUE(inventory.contains(QRegularExpression(u"\\bINVE\\b"_s))) << out.status.toStdString();
+        const QStringList lines = QuotedLines(inventory, out.status);
+        EXPECT_FALSE(lines.isEmpty()) << out.status.toStdString();
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
+                << line.toStdString() << "\n" << out.status.toStdString();
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
+// A new Orvix adventure (its UNDO and AGAIN entries deleted, as the PC Orv
+// source needs) through the PC Orv source: SCRIPT ON finds SCRIP, a word the
+// reading adds, and is explained by that line, not by the type alone, which
+// applied to the adventure answers as the adventure does.
+TEST_F(ReadBackVerdicts, ANewOrvixGamesScriptIsExplainedByTheWordsTheReadingAdds)
+{
+    const QString game = create(u"Orvix"_s, u"new.tqx"_s);
+    core::AdventureConnection().execute(u"DELETE FROM ProcessTables WHERE upper(w1) IN ('UNDO', 'AGAIN')"_s);
+    core::CloseDatabase();
+    ASSERT_NO_FATAL_FAILURE(record(game, "SCRIPT ON\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"new.sce"_s);
+    const QString script = out.verdicts.value(1);
+    EXPECT_NE(script, u"explained by \"1 settings change: adventure type Orvix as ORV\""_s) << out.status.toStdString();
+    EXPECT_TRUE(script.isEmpty() || script.contains(u"SCRIP"_s)) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
+} // namespace
+
+namespace {
+
 // The hall of AceSource as an adventure and as a "read-back" made from
 // another source, each imported under the same file name in a folder of
 // its own, judged by the causes given.
