@@ -26,9 +26,9 @@ class ReadBackVerdicts : public test::ImportedGameTest
 {
 protected:
     // A walkthrough written by hand beside `game`, replayed once and accepted.
-    static void record(const QString &game, const QByteArray &commands)
+    static void record(const QString &game, const QByteArray &commands, const QString &name = u"play"_s)
     {
-        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, u"play"_s), commands);
+        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, name), commands);
         const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(walk, game);
         ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
         QString error;
@@ -343,11 +343,21 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
 {
     const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
     drawn(game);
-    ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\ninventory WEST\n"));
+    // Each in a walkthrough of its own: the first moves the player on the
+    // read-back, which parts the games.
+    ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\n", u"drop"_s));
+    ASSERT_NO_FATAL_FAILURE(record(game, "inventory WEST\n", u"west"_s));
     for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"cellar.sce"_s}, std::pair{u"UnOrv"_s, u"cellar.orx"_s}}) {
         SCOPED_TRACE(format.toStdString());
         const Exported out = exported(game, format, file);
-        const QString sentences = out.verdicts.value(1), inventory = out.verdicts.value(2);
+        const auto verdictOn = [&out](const QString &input) {
+            const QString head = u"(> "_s + input + u"): "_s;
+            for (const QString &line : out.status.split(u"\r\n"_s))
+                if (const qsizetype at = line.indexOf(head); line.startsWith(u"    turn "_s) && at > 0)
+                    return line.mid(at + head.size());
+            return QString();
+        };
+        const QString sentences = verdictOn(u"DROP ROPE. DROP SACKS"_s), inventory = verdictOn(u"inventory WEST"_s);
         EXPECT_TRUE(sentences.contains(u"\"one sentence is played per input"_s)) << out.status.toStdString();
         for (const QString &line : QuotedLines(sentences, out.status))
             EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"one sentence is played"_s)

@@ -136,6 +136,16 @@ bool Apply(core::Connection &db, const core::RowChange &change, QString *error)
     try {
         if (change.before.isEmpty()) {
             QVariantMap row = change.key;
+            // A row added where its key is taken gets the next number of a
+            // key of one number, or cannot stand there.
+            if (db.scalar(u"SELECT count(*) FROM "_s + name + whereText, keyValues).toInt() > 0) {
+                bool number = false;
+                if (row.size() == 1)
+                    row.first().toLongLong(&number);
+                if (!number)
+                    return true;
+                row.first() = db.scalar(u"SELECT coalesce(max("_s + quoted(row.firstKey()) + u"), 0) + 1 FROM "_s + name);
+            }
             row.insert(change.after);
             QStringList columns, marks;
             QVariantList values;
@@ -221,6 +231,7 @@ protected:
         if (type == u"cellar"_s || type == u"hall"_s) {
             path = type == u"cellar"_s ? imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s)
                                        : imported(u"ACE"_s, u"hall.txt"_s, HallSource(), u"hall.tqx"_s);
+            drawn(path);
             EXPECT_TRUE(ide::OpenAdventure(path).ok);
             commands = HandCommands;
         } else {
