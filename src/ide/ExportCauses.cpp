@@ -93,11 +93,7 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
             continue;
         walkthrough::Cause &cause = lines[c.line];
         cause.line = conversion.report.at(c.line).trimmed();
-        // A rule of the Orv rules the read-back plays under, which the
-        // Brenn game is given as its rows read back: the change undone
-        // there, the other way round.
-        const std::vector<core::RowChange> forward = c.onAdventure.empty() ? core::Inverse(c.undoOnReadBack) : c.onAdventure;
-        cause.onAdventure.insert(cause.onAdventure.end(), forward.begin(), forward.end());
+        cause.onAdventure.insert(cause.onAdventure.end(), c.onAdventure.begin(), c.onAdventure.end());
         cause.undoOnReadBack.insert(cause.undoOnReadBack.end(), c.undoOnReadBack.begin(), c.undoOnReadBack.end());
     }
     for (auto &[line, cause] : lines)

@@ -240,18 +240,21 @@ private:
     // when that cannot be told (the proof's plays ran out).
     std::optional<Set> smallestOf(Set set, std::size_t turn)
     {
+        // Passes over the lines until one leaves none out: a line kept in
+        // an earlier pass is tried again beside fewer others.
         for (bool less = true; less;) {
             less = false;
-            for (std::size_t i = 0; i < set.size() && set.size() > 1; ++i) {
+            for (std::size_t i = 0; i < set.size() && set.size() > 1;) {
                 Set without = set;
                 without.erase(without.begin() + std::ptrdiff_t(i));
                 if (gives(without, turn)) {
                     set = std::move(without);
                     less = true;
-                    break;
+                    continue;
                 }
                 if (m_budget <= 0 && !played(without, false))
                     return std::nullopt;
+                ++i;
             }
         }
         return set;
@@ -386,6 +389,12 @@ ReadBackProof::ReadBackProof(const QString &writtenPath, const QString &readBack
     : m_written(writtenPath), m_readBack(readBackPath), m_causes(std::move(causes)),
       m_namedFlags(NamedFlags(writtenPath))
 {
+    // A line known only by its change undone on the read-back (a rule of
+    // the rules the read-back plays under) is proven as every other: its
+    // change made to the adventure, the other way round.
+    for (Cause &c : m_causes)
+        if (c.onAdventure.empty() && c.wordLetters == 0)
+            c.onAdventure = core::Inverse(c.undoOnReadBack);
 }
 
 ReadBackProof::~ReadBackProof() = default;

@@ -43,7 +43,8 @@ struct Cause
     // a typed word its engine reads (0: its type's).
     std::vector<core::RowChange> onAdventure;
     int wordLetters = 0;
-    // Applied to a copy of the read-back: the change undone there.
+    // Applied to a copy of the read-back: the change undone there. A line
+    // with none on the adventure is applied there the other way round.
     std::vector<core::RowChange> undoOnReadBack;
 
     // Whether the line names what a turn typed (its input as the

@@ -281,8 +281,10 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
         ASSERT_TRUE(ide::ImportIt(format == u"ACE"_s ? u"PCORV"_s : format, tempPath(u"out/"_s + file), back, i).done)
             << i.status.toStdString();
         core::CloseDatabase();
-        const std::vector<walkthrough::Cause> &causes = out.causes;
-        walkthrough::ReadBackProof proof(game, back, causes);
+        walkthrough::ReadBackProof proof(game, back, out.causes);
+        // The lines as the proof holds them: each with its change made to
+        // the adventure.
+        const std::vector<walkthrough::Cause> &causes = proof.causes();
         const walkthrough::Judgement judged = proof.judge(walk);
         ASSERT_TRUE(judged.error.isEmpty()) << judged.error.toStdString();
         walkthrough::ReplayOptions states;
