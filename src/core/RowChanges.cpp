@@ -1,11 +1,17 @@
 #include "RowChanges.h"
 
 #include "Connection.h"
+#include "ConnectionValues.h"
 #include "Error.h"
 
 #include <QHash>
 
+#include <map>
+#include <memory>
 #include <optional>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,119 +19,223 @@ namespace orvix::core {
 
 namespace {
 
-// The table's columns by lower-case name, as `db` spells them.
-QHash<QString, QString> ColumnsOf(Connection &db, const QString &table)
-{
-    QHash<QString, QString> out;
-    for (const ColumnInfo &c : db.columns(table))
-        out.insert(c.name.toLower(), c.name);
-    return out;
-}
-
 struct Clause
 {
+    QStringList columns; // quoted
     QStringList parts;
     QVariantList values;
 };
-
-// `"column" = ?` for each of `values`, or nothing when a column is not there.
-std::optional<Clause> Equalities(const QVariantMap &values, const QHash<QString, QString> &columns)
-{
-    Clause out;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const auto found = columns.constFind(it.key().toLower());
-        if (found == columns.cend())
-            return std::nullopt;
-        out.parts << QuoteIdentifier(*found) + u" = ?"_s;
-        out.values << it.value();
-    }
-    return out;
-}
 
 QString Where(const Clause &key)
 {
     return key.parts.isEmpty() ? QString() : u" WHERE "_s + key.parts.join(u" AND "_s);
 }
 
-// A row added where its key is taken: the next free number of a key of one
-// numeric column, or none.
-bool FreeKey(Connection &db, const QString &table, QVariantMap &key, const Clause &where)
+// The changes of one call written set by set: each table's columns looked
+// up once, each shape of statement prepared once, and a table's key
+// columns indexed for the call when many changes find their rows by them
+// (the tables have no index of their own: each look-up would read the
+// whole table). The index goes before the transaction ends: the file keeps
+// its schema.
+class ChangeWriter
 {
-    if (db.scalar(u"SELECT count(*) FROM "_s + QuoteIdentifier(table) + Where(where), where.values).toInt() == 0)
-        return true;
-    if (key.size() != 1)
-        return false;
-    bool numeric = false;
-    key.first().toLongLong(&numeric);
-    if (!numeric)
-        return false;
-    const QString column = QuoteIdentifier(key.firstKey());
-    key.first() = db.scalar(u"SELECT coalesce(max("_s + column + u"), 0) + 1 FROM "_s + QuoteIdentifier(table));
-    return true;
-}
+public:
+    explicit ChangeWriter(Connection &db) : m_db(db) {}
+    ~ChangeWriter()
+    {
+        // Before the index they may read is dropped.
+        m_probes.clear();
+    }
+    ChangeWriter(const ChangeWriter &) = delete;
+    ChangeWriter &operator=(const ChangeWriter &) = delete;
 
-void ApplyOne(Connection &db, const RowChange &change)
-{
-    if (!db.hasTable(change.table))
-        throw OrvixError(u"The adventure has no table "_s + change.table + u'.');
-    const QHash<QString, QString> columns = ColumnsOf(db, change.table);
-    const QString table = QuoteIdentifier(change.table);
-    const auto key = Equalities(change.key, columns);
-    const auto after = Equalities(change.after, columns);
-    if (!key || !after)
-        throw OrvixError(u"The table "_s + change.table + u" has no such column."_s);
-    if (change.before.isEmpty()) {
-        QVariantMap row = change.key;
-        if (!FreeKey(db, change.table, row, *key))
-            return; // the place is taken: the row cannot stand there
-        row.insert(change.after);
-        QStringList names, marks;
-        QVariantList values;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            names << QuoteIdentifier(columns.value(it.key().toLower()));
-            marks << u"?"_s;
-            values << it.value();
+    // Indexes the key columns of each table many of `changes` find rows by.
+    void prepareFor(const std::vector<RowChange> &changes)
+    {
+        constexpr int kIndexedFrom = 4;
+        QHash<QString, int> uses;
+        for (const RowChange &c : changes)
+            if (!c.key.isEmpty())
+                ++uses[c.table.toLower() + u'|' + QStringList(c.key.keys()).join(u',').toLower()];
+        for (const RowChange &c : changes) {
+            const QString shape = c.table.toLower() + u'|' + QStringList(c.key.keys()).join(u',').toLower();
+            if (uses.value(shape) < kIndexedFrom)
+                continue;
+            uses.remove(shape);
+            const Table *table = tableOf(c.table);
+            const auto key = table ? equalities(*table, c.key) : std::nullopt;
+            if (!key)
+                continue; // said when the change is applied
+            const QString name = u"orvix_change_key_"_s + QString::number(m_indexes.size() + 1);
+            m_db.execute(u"CREATE INDEX "_s + QuoteIdentifier(name) + u" ON "_s + QuoteIdentifier(table->name) + u" ("_s
+                         + key->columns.join(u", "_s) + u')');
+            m_indexes << name;
         }
-        db.execute(u"INSERT INTO "_s + table + u" ("_s + names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s)
-                       + u')',
-                   values);
-        return;
     }
-    // Every row at once only where the table is one row (the settings).
-    if (key->parts.isEmpty() && db.scalar(u"SELECT count(*) FROM "_s + table).toInt() > 1)
-        throw OrvixError(u"A change of the table "_s + change.table + u" names no row."_s);
-    if (change.after.isEmpty()) {
-        db.execute(u"DELETE FROM "_s + table + Where(*key), key->values);
-        return;
-    }
-    db.execute(u"UPDATE "_s + table + u" SET "_s + after->parts.join(u", "_s) + Where(*key), after->values + key->values);
-}
 
-// Whether the row `change` names holds what the change says it holds: each
-// column of `before` as written there. A row added claims nothing of the
-// row it adds (its place may be taken: see FreeKey).
-bool Holds(Connection &db, const RowChange &change)
-{
-    if (change.before.isEmpty())
-        return true;
-    if (!db.hasTable(change.table))
-        return false;
-    const QHash<QString, QString> columns = ColumnsOf(db, change.table);
-    const auto key = Equalities(change.key, columns);
-    if (!key)
-        return false;
-    Clause where = *key;
-    for (auto it = change.before.cbegin(); it != change.before.cend(); ++it) {
-        const auto found = columns.constFind(it.key().toLower());
-        if (found == columns.cend())
-            return false;
-        // IS, not =: a column may hold no value at all.
-        where.parts << QuoteIdentifier(*found) + u" IS ?"_s;
-        where.values << it.value();
+    // Drops the indexes made for the call.
+    void finish()
+    {
+        m_probes.clear();
+        for (const QString &name : std::as_const(m_indexes))
+            m_db.execute(u"DROP INDEX "_s + QuoteIdentifier(name));
+        m_indexes.clear();
     }
-    const QString sql = u"SELECT count(*) FROM "_s + QuoteIdentifier(change.table) + Where(where);
-    return db.scalar(sql, where.values).toInt() > 0;
-}
+
+    // Whether the row `change` names holds what the change says it holds:
+    // each column of `before` as written there. A row added claims nothing
+    // of the row it adds (its place may be taken: see freeKey).
+    bool holds(const RowChange &change)
+    {
+        if (change.before.isEmpty())
+            return true;
+        const Table *table = tableOf(change.table);
+        if (!table)
+            return false;
+        auto where = equalities(*table, change.key);
+        if (!where)
+            return false;
+        for (auto it = change.before.cbegin(); it != change.before.cend(); ++it) {
+            const auto found = table->columns.constFind(it.key().toLower());
+            if (found == table->columns.cend())
+                return false;
+            // IS, not =: a column may hold no value at all.
+            where->parts << QuoteIdentifier(*found) + u" IS ?"_s;
+            where->values << it.value();
+        }
+        return probe(u"SELECT 1 FROM "_s + QuoteIdentifier(table->name) + Where(*where) + u" LIMIT 1"_s, where->values);
+    }
+
+    void apply(const RowChange &change)
+    {
+        const Table *table = tableOf(change.table);
+        if (!table)
+            throw OrvixError(u"The adventure has no table "_s + change.table + u'.');
+        const QString quoted = QuoteIdentifier(table->name);
+        const auto key = equalities(*table, change.key);
+        const auto after = equalities(*table, change.after);
+        if (!key || !after)
+            throw OrvixError(u"The table "_s + change.table + u" has no such column."_s);
+        if (change.before.isEmpty()) {
+            QVariantMap row = change.key;
+            if (!freeKey(*table, row, *key))
+                return; // the place is taken: the row cannot stand there
+            row.insert(change.after);
+            QStringList names, marks;
+            QVariantList values;
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                names << QuoteIdentifier(table->columns.value(it.key().toLower()));
+                marks << u"?"_s;
+                values << it.value();
+            }
+            m_db.execute(u"INSERT INTO "_s + quoted + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
+                             + marks.join(u", "_s) + u')',
+                         values);
+            return;
+        }
+        // Every row at once only where the table is one row (the settings).
+        if (key->parts.isEmpty() && m_db.scalar(u"SELECT count(*) FROM "_s + quoted).toInt() > 1)
+            throw OrvixError(u"A change of the table "_s + change.table + u" names no row."_s);
+        if (change.after.isEmpty()) {
+            m_db.execute(u"DELETE FROM "_s + quoted + Where(*key), key->values);
+            return;
+        }
+        m_db.execute(u"UPDATE "_s + quoted + u" SET "_s + after->parts.join(u", "_s) + Where(*key),
+                     after->values + key->values);
+    }
+
+private:
+    struct Table
+    {
+        QString name;                    // as the catalogue names it
+        QHash<QString, QString> columns; // by lower-case name, as `db` spells them
+    };
+
+    // The table `name` names as `db` has it; null when it has none.
+    const Table *tableOf(const QString &name)
+    {
+        const QString lower = name.toLower();
+        auto found = m_tables.find(lower);
+        if (found == m_tables.end()) {
+            std::optional<Table> table;
+            if (m_db.hasTable(name)) {
+                table.emplace();
+                table->name = name;
+                for (const ColumnInfo &c : m_db.columns(name))
+                    table->columns.insert(c.name.toLower(), c.name);
+            }
+            found = m_tables.emplace(lower, std::move(table)).first;
+        }
+        return found->second.has_value() ? &*found->second : nullptr;
+    }
+
+    // `"column" = ?` for each of `values`, or nothing when a column is not there.
+    static std::optional<Clause> equalities(const Table &table, const QVariantMap &values)
+    {
+        Clause out;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const auto found = table.columns.constFind(it.key().toLower());
+            if (found == table.columns.cend())
+                return std::nullopt;
+            out.columns << QuoteIdentifier(*found);
+            out.parts << out.columns.back() + u" = ?"_s;
+            out.values << it.value();
+        }
+        return out;
+    }
+
+    // Whether `sql` with `values` gives a row, through a statement kept for
+    // the call (bound as the connection binds).
+    bool probe(const QString &sql, const QVariantList &values)
+    {
+        auto found = m_probes.find(sql);
+        if (found == m_probes.end()) {
+            sqlite3_stmt *made = nullptr;
+            const QByteArray utf8 = sql.toUtf8();
+            const int rc = sqlite3_prepare_v2(m_db.handle(), utf8.constData(), int(utf8.size()), &made, nullptr);
+            Probe probe(made, &sqlite3_finalize);
+            if (rc != SQLITE_OK || !made)
+                throw DatabaseError(u"Cannot run the statement \""_s + sql + u"\": "_s
+                                        + engineMessage(m_db.handle(), rc),
+                                    rc);
+            found = m_probes.emplace(sql, std::move(probe)).first;
+        }
+        sqlite3_stmt *stmt = found->second.get();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (int i = 0; i < values.size(); ++i)
+            bindValue(stmt, i + 1, values.at(i));
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw DatabaseError(u"The statement \""_s + sql + u"\" failed: "_s + engineMessage(m_db.handle(), rc), rc);
+        return rc == SQLITE_ROW;
+    }
+
+    // A row added where its key is taken: the next free number of a key of
+    // one numeric column, or none.
+    bool freeKey(const Table &table, QVariantMap &key, const Clause &where)
+    {
+        if (!probe(u"SELECT 1 FROM "_s + QuoteIdentifier(table.name) + Where(where) + u" LIMIT 1"_s, where.values))
+            return true;
+        if (key.size() != 1)
+            return false;
+        bool numeric = false;
+        key.first().toLongLong(&numeric);
+        if (!numeric)
+            return false;
+        const QString column = QuoteIdentifier(key.firstKey());
+        key.first() =
+            m_db.scalar(u"SELECT coalesce(max("_s + column + u"), 0) + 1 FROM "_s + QuoteIdentifier(table.name));
+        return true;
+    }
+
+    Connection &m_db;
+    std::map<QString, std::optional<Table>> m_tables; // by lower-case name
+    using Probe = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+    std::map<QString, Probe> m_probes;
+    QStringList m_indexes;
+};
 
 } // namespace
 
@@ -166,6 +276,8 @@ bool ApplyRowChanges(Connection &db, const std::vector<RowChange> &changes, QStr
 {
     try {
         Connection::Transaction transaction(db);
+        ChangeWriter writer(db);
+        writer.prepareFor(changes);
         // A change written over a row that holds something else would give
         // the change's answer whatever the row held: each is applied only
         // where its row holds what it replaces, as the rows stood or as the
@@ -173,13 +285,14 @@ bool ApplyRowChanges(Connection &db, const std::vector<RowChange> &changes, QStr
         std::vector<bool> held;
         held.reserve(changes.size());
         for (const RowChange &change : changes)
-            held.push_back(Holds(db, change));
+            held.push_back(writer.holds(change));
         for (std::size_t i = 0; i < changes.size(); ++i) {
-            if (!held[i] && !Holds(db, changes[i]))
+            if (!held[i] && !writer.holds(changes[i]))
                 throw OrvixError(u"The table "_s + changes[i].table
                                  + u" does not hold what a change names as its row."_s);
-            ApplyOne(db, changes[i]);
+            writer.apply(changes[i]);
         }
+        writer.finish();
         transaction.commit();
         return true;
     } catch (const OrvixError &e) {

@@ -47,4 +47,22 @@ QString SaveFileFaultText(SaveFileFault fault);
 // Puts a read position into the stores.
 void ApplySavedPosition(const SavedPosition &position, EngineState &s);
 
+// A place of its own for the games SAVE saves and LOAD loads, in place of the
+// player's files and their questions: a replay keeps its own in memory, so
+// no saved game of a replay is written to a disk. keep() is given a saved
+// game's bytes (false: not kept, as when the player cancels); kept() gives
+// the one LOAD takes (none: as when the player cancels).
+class SavedGameKeeper
+{
+public:
+    virtual ~SavedGameKeeper() = default;
+    virtual bool keep(const QByteArray &bytes) = 0;
+    virtual std::optional<QByteArray> kept() = 0;
+};
+
+// The keeper SAVE and LOAD use; none (the player's files) unless one is set.
+SavedGameKeeper *savedGameKeeper();
+// Sets the keeper (nullptr: the player's files again); gives the one before.
+SavedGameKeeper *setSavedGameKeeper(SavedGameKeeper *keeper);
+
 } // namespace orvix::engine

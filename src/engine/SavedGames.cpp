@@ -11,11 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
 
 namespace {
+SavedGameKeeper *g_keeper = nullptr;
 const QString kSaveFilter = QString::fromUtf16(SavedGameFilter);
 // Far more than any saved game holds.
 constexpr qint64 kLargestSaveFile = 64 * 1024 * 1024;
@@ -27,8 +30,23 @@ QString withExtension(const QString &path, const QString &extension)
 }
 } // namespace
 
+SavedGameKeeper *savedGameKeeper()
+{
+    return g_keeper;
+}
+
+SavedGameKeeper *setSavedGameKeeper(SavedGameKeeper *keeper)
+{
+    return std::exchange(g_keeper, keeper);
+}
+
 void Engine::SAVE(bool &done)
 {
+    if (SavedGameKeeper *keeper = savedGameKeeper()) {
+        if (keeper->keep(WriteSaveGame(m_s)))
+            DESC(done);
+        return;
+    }
     QString path = core::prompts().saveFile(u"Save as an Orvix Save File"_s, kSaveFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
@@ -53,16 +71,23 @@ void Engine::LOAD(bool &done)
 {
     const int trace1004 = m_s.flag(Flag::TraceFirst);
     const int trace1005 = m_s.flag(Flag::TraceSecond);
-    const QString path =
-        core::prompts().openFile(u"Open Existing Orvix Save File"_s, kSaveFilter, QDir::currentPath());
-    if (path.isEmpty())
-        return;
-    // A pipe or a device would block the game or never end: only a file is read.
-    QString error;
-    const std::optional<QByteArray> bytes = core::ReadBoundedFile(path, kLargestSaveFile, &error);
-    if (!bytes) {
-        core::prompts().message(error, u"Error"_s);
-        return;
+    std::optional<QByteArray> bytes;
+    if (SavedGameKeeper *keeper = savedGameKeeper()) {
+        bytes = keeper->kept();
+        if (!bytes)
+            return;
+    } else {
+        const QString path =
+            core::prompts().openFile(u"Open Existing Orvix Save File"_s, kSaveFilter, QDir::currentPath());
+        if (path.isEmpty())
+            return;
+        // A pipe or a device would block the game or never end: only a file is read.
+        QString error;
+        bytes = core::ReadBoundedFile(path, kLargestSaveFile, &error);
+        if (!bytes) {
+            core::prompts().message(error, u"Error"_s);
+            return;
+        }
     }
     m_s.blnRestart = false;
     // The whole file is read and checked before anything of the game changes.

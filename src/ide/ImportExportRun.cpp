@@ -379,20 +379,24 @@ public:
     {
         passing([&] { m_to.setProgress(minimum, maximum, value); });
     }
-    // A turn of the proof's replays, on walkthrough `walk` of `walks`: the
-    // bar moves by walkthroughs, each turn a step the window may paint and
-    // the user cancel at. The reader hid its bar when it ended: the proof's
-    // is shown again, the author waiting on it. False once the export is
-    // cancelled.
-    bool turn(int walk, int walks)
+    // The steps of the proof's bar per walkthrough.
+    static constexpr int kWalkSteps = 1000;
+    // A turn of the proof's replays, on walkthrough `walk` of `walks`, of
+    // whose proof `within` (0 to 1) is done: the bar counts the walkthroughs
+    // and moves within each by its turns, each turn a step the window may
+    // paint and the user cancel at. The reader hid its bar when it ended: the
+    // proof's is shown again, the author waiting on it. False once the export
+    // is cancelled.
+    bool turn(int walk, int walks, double within)
     {
+        const int value = walk * kWalkSteps + int(std::clamp(within, 0.0, 1.0) * kWalkSteps);
         try {
             if (!m_proofShown) {
                 m_proofShown = true;
-                setProgress(0, walks * 10, walk * 10);
+                setProgress(0, walks * kWalkSteps, value);
                 showProgress(true);
             }
-            setProgress(0, walks * 10, walk * 10);
+            setProgress(0, walks * kWalkSteps, value);
             m_walks = walks;
         } catch (const core::OrvixError &) {
         }
@@ -404,7 +408,7 @@ public:
     {
         try {
             if (m_proofShown)
-                setProgress(0, m_walks * 10, m_walks * 10);
+                setProgress(0, m_walks * kWalkSteps, m_walks * kWalkSteps);
         } catch (const core::OrvixError &) {
         }
     }
@@ -538,7 +542,8 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
             formats::WithoutLeftOutTexts(named, held.leftOut());
             outcome.causes = ExportCauses(named, conversion, held.leftOut());
             played = walkthrough::JudgeWalkthroughsOnReadBack(
-                written, readBack, outcome.causes, [&](int walk, int walks) { return held.turn(walk, walks); });
+                written, readBack, outcome.causes,
+                [&](int walk, int walks, double within) { return held.turn(walk, walks, within); });
             held.proofEnded();
         },
         &held);

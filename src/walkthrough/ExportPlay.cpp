@@ -24,7 +24,8 @@ QString Quoted(const QString &answer)
 } // namespace
 
 ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString &readBackPath,
-                                      std::vector<Cause> causes, const std::function<bool(int walk, int walks)> &going)
+                                      std::vector<Cause> causes,
+                                      const std::function<bool(int walk, int walks, double within)> &going)
 {
     ExportPlay out;
     const QStringList walks = WalkthroughsOf(writtenPath);
@@ -33,7 +34,7 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
     ReadBackProof proof(writtenPath, readBackPath, std::move(causes));
     int index = 0;
     if (going)
-        proof.going = [&] { return going(index, int(walks.size())); };
+        proof.going = [&] { return going(index, int(walks.size()), proof.done()); };
     out.lines << u"The author's walkthroughs, replayed on the read-back:"_s;
     const QString base = QFileInfo(writtenPath).completeBaseName();
     for (; index < int(walks.size()); ++index) {

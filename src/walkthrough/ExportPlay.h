@@ -28,11 +28,12 @@ struct ExportPlay
 // adventure `readBackPath` (of any type: an export may convert the game to
 // other rules) by `causes`, the lines of the export's report as data. Run
 // while the read-back exists. `going`, when given, is told before every turn
-// played (the walkthrough's index and how many there are); answering false
-// stops the replays.
+// played (the walkthrough's index, how many there are, and how much of that
+// walkthrough's proof is done, from 0 to 1); answering false stops the
+// replays.
 ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString &readBackPath,
                                       std::vector<Cause> causes,
-                                      const std::function<bool(int walk, int walks)> &going = {});
+                                      const std::function<bool(int walk, int walks, double within)> &going = {});
 
 // An import of `sourcePath` done into `newAdventure`: the walkthroughs beside
 // the source (of its base name), as status lines; none when no walkthrough

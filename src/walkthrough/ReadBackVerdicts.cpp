@@ -405,6 +405,19 @@ bool ReadBackProof::stillGoing()
     return !m_cancelled;
 }
 
+namespace {
+// The share of a walkthrough's proof its two plain games take: the proof
+// of its turns, which plays the copies, takes the rest.
+constexpr double kPlayedShare = 0.1;
+} // namespace
+
+bool ReadBackProof::playedTurn(int turn, int turns, bool readBack)
+{
+    const double game = turns > 0 ? double(turn) / turns : 1.0;
+    m_done = kPlayedShare / 2 * ((readBack ? 1 : 0) + game);
+    return stillGoing();
+}
+
 const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &causes, bool readBack)
 {
     const auto key = std::pair{readBack, causes};
@@ -449,19 +462,21 @@ const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &cause
 Judgement ReadBackProof::judge(const Walkthrough &walk)
 {
     Judgement out;
+    m_done = 0;
     out.cancelled = !stillGoing();
     if (out.cancelled)
         return out;
     ReplayOptions own;
     own.states = true;
     own.stateFlags = m_namedFlags;
-    own.progress = [this](int, int) { return stillGoing(); };
+    own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
     out.written = Replay(walk, m_written, own);
     // The read-back is this adventure's by how it was made; the file's
     // format may carry neither its name nor its rules.
     ReplayOptions read = own;
     read.anyType = true;
     read.anyAdventure = true;
+    read.progress = [this](int done, int total) { return playedTurn(done, total, true); };
     if (!m_cancelled)
         out.readBack = Replay(walk, m_readBack, read);
     out.cancelled = m_cancelled;
@@ -483,6 +498,7 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     TurnProver prover(*this, walk, out, last);
     out.verdicts.resize(turns);
     for (std::size_t t = 0; t < turns; ++t) {
+        m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(turns);
         if (!differs[t])
             continue;
         // The turn the games parted at, when they have not met again since:

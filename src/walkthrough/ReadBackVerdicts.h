@@ -108,10 +108,16 @@ public:
     // stops the proof: that judgement and every later one are cancelled.
     std::function<bool()> going;
     bool cancelled() const { return m_cancelled; }
+    // How much of the walkthrough being judged is done, from 0 to 1: its
+    // two games played turn by turn, then its turns judged one by one.
+    double done() const { return m_done; }
 
 private:
     // False once `going` has answered false.
     bool stillGoing();
+    // Turn `turn` of `turns` of the adventure's game (`readBack` false) or
+    // the read-back's played; false once `going` has answered false.
+    bool playedTurn(int turn, int turns, bool readBack);
 
     struct Copy
     {
@@ -129,6 +135,7 @@ private:
     std::map<std::pair<bool, std::vector<int>>, Copy> m_copies;
     int m_made = 0;
     bool m_cancelled = false;
+    double m_done = 0;
 
     friend class TurnProver;
 };

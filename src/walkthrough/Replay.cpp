@@ -6,15 +6,13 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/PromptService.h"
-#include "core/WorkFiles.h"
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
 #include "engine/SaveGameFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
-#include <memory>
+#include <optional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,12 +52,40 @@ private:
     bool m_pendingWait = false;
 };
 
+// The games SAVE saves stay in the replay, in memory, and LOAD takes the one
+// saved last: the author's files are never touched, nothing is written to a
+// disk, and SAVE, a move and LOAD play as they were recorded. A LOAD before
+// any SAVE loads nothing, as when the player cancels.
+class ReplaySaves final : public engine::SavedGameKeeper
+{
+public:
+    bool keep(const QByteArray &bytes) override
+    {
+        if (std::exchange(m_savedThisInput, true))
+            return false;
+        m_lastSaved = bytes;
+        return true;
+    }
+    std::optional<QByteArray> kept() override
+    {
+        if (!m_lastSaved || std::exchange(m_loadedThisInput, true))
+            return std::nullopt;
+        return m_lastSaved;
+    }
+    // One SAVE and one LOAD are answered for each input: a game whose
+    // DESC after them runs a table that saves or loads again would
+    // otherwise never end the turn; the next of the same input is
+    // cancelled, as a player would cancel it.
+    void inputGiven() { m_savedThisInput = m_loadedThisInput = false; }
+
+private:
+    bool m_savedThisInput = false, m_loadedThisInput = false;
+    std::optional<QByteArray> m_lastSaved;
+};
+
 // Questions of the game during a replay: a message is not shown (there is
-// no one to read it). The games SAVE saves go into a place of the replay's
-// own, made when the first is saved and removed with the replay, each under
-// a name of its own, and LOAD takes the one saved last: the author's files
-// are never touched, and SAVE, a move and LOAD play as they were recorded.
-// Any other file (a SCRIPT's, a LOAD before any SAVE) is never chosen.
+// no one to read it). The games saved never ask (ReplaySaves keeps them); any
+// other file (a SCRIPT's) is never chosen.
 class ReplayPrompts final : public core::PromptService
 {
 public:
@@ -71,40 +97,10 @@ public:
                                                        : core::PromptAnswer::Cancel;
     }
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &filter, const QString &) override
-    {
-        return isSavedGameFilter(filter) && !std::exchange(m_loadedThisInput, true) ? m_lastSaved : QString();
-    }
-    QString saveFile(const QString &, const QString &filter, const QString &, const QString &) override
-    {
-        if (!isSavedGameFilter(filter) || std::exchange(m_savedThisInput, true))
-            return {};
-        if (!m_place) {
-            m_place = std::make_unique<core::PendingWorkFolder>(QDir::tempPath() + u"/.orvix-replay-XXXXXX"_s);
-            if (!m_place->isValid())
-                return {}; // as when the player cancels: the turn shows it
-        }
-        if (!m_place->isValid())
-            return {};
-        m_lastSaved = m_place->filePath(u"game-"_s + QString::number(++m_saves) + u".sav"_s);
-        return m_lastSaved;
-    }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<unsigned int> chooseColour(const QString &, unsigned int) override { return {}; }
-
-    // One SAVE and one LOAD are answered for each input: a game whose
-    // DESC after them runs a table that saves or loads again would
-    // otherwise never end the turn; the next question of the same input is
-    // cancelled, as a player would cancel it.
-    void inputGiven() { m_savedThisInput = m_loadedThisInput = false; }
-
-private:
-    static bool isSavedGameFilter(const QString &filter) { return filter == QStringView(engine::SavedGameFilter); }
-
-    bool m_savedThisInput = false, m_loadedThisInput = false;
-    std::unique_ptr<core::PendingWorkFolder> m_place;
-    QString m_lastSaved;
-    int m_saves = 0;
 };
 
 // What a replay changes of the program's shared state, put back when it ends.
@@ -117,11 +113,13 @@ public:
           m_password(core::databaseState().DatabasePassword)
     {
         core::setPromptService(&m_quiet);
+        m_keeper = engine::setSavedGameKeeper(&m_saves);
     }
     ~SharedStateKept()
     {
         core::CloseDatabase();
         core::setPromptService(m_prompts);
+        engine::setSavedGameKeeper(m_keeper);
         core::coreState().RunMode = m_runMode;
         core::coreState().RandomGenerator = m_random;
         core::databaseState().DatabasePath = m_path;
@@ -132,6 +130,8 @@ public:
 
 private:
     ReplayPrompts m_quiet;
+    ReplaySaves m_saves;
+    engine::SavedGameKeeper *m_keeper = nullptr;
     core::PromptService *m_prompts;
     QString m_runMode;
     std::optional<std::mt19937> m_random;
@@ -143,8 +143,8 @@ private:
 bool Feed(engine::Engine &engine, ReplayHost &host, const Recorder &recorder, const Step &step)
 {
     const std::size_t before = recorder.stepCount();
-    if (auto *quiet = dynamic_cast<ReplayPrompts *>(&core::prompts()))
-        quiet->inputGiven();
+    if (auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper()))
+        saves->inputGiven();
     switch (step.kind) {
     case StepKind::TimeOut: engine.timeoutFired(); break;
     case StepKind::Key:

@@ -68,8 +68,8 @@ struct ReplayOptions
 // `adventurePath`, from the walkthrough's random start, and compares each
 // answer with the recorded one. Answers compare by their words: where a
 // line breaks depends on the screen. The adventure is only read. The games
-// SAVE saves go into a work folder of this replay's own, which goes when it
-// ends, and LOAD takes the one saved last there (none before the first SAVE);
+// SAVE saves stay in this replay's memory, never on a disk, and LOAD takes
+// the one saved last (none before the first SAVE);
 // any other file the game asks for (SCRIPT) is refused, as when the player
 // cancels. The open adventure, if any, is closed (the caller opens it again).
 ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options = {});

@@ -255,8 +255,8 @@ TEST_F(WalkthroughExport, AnImportElsewhereNamesTheWalkthroughsBesideItsFileAnot
 }
 
 // The bar in the export window while the proof replays the author's three
-// walkthroughs: shown, and moving by walkthrough, read back from the window
-// at every step it paints.
+// walkthroughs: shown, counting the walkthroughs and moving within each by
+// its turns, read back from the window at every step it paints.
 TEST_F(WalkthroughExport, TheBarIsShownAndMovesWhileTheWalkthroughsReplay)
 {
     const QString game = create(u"ORV"_s, u"Shown.tqx"_s);
@@ -276,9 +276,9 @@ TEST_F(WalkthroughExport, TheBarIsShownAndMovesWhileTheWalkthroughsReplay)
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        // The proof's bar counts the walkthroughs by tens.
+        // The proof's bar counts the walkthroughs by thousands.
         if (!dialog.running() || !dialog.statusText().contains(u"Reading the file back"_s)
-            || dialog.ProgressBar1->maximum() != 30)
+            || dialog.ProgressBar1->maximum() != 3000)
             return;
         ++proofPolls;
         if (dialog.ProgressBar1->isVisible())
@@ -292,7 +292,46 @@ TEST_F(WalkthroughExport, TheBarIsShownAndMovesWhileTheWalkthroughsReplay)
     ASSERT_TRUE(dialog.statusText().contains(u"Export finished"_s)) << dialog.statusText().toStdString();
     EXPECT_GT(proofPolls, 0);
     EXPECT_EQ(hiddenPolls, 0);
-    EXPECT_EQ(shownValues, (std::set<int>{0, 10, 20, 30}));
+    for (const int walk : {0, 1000, 2000, 3000})
+        EXPECT_TRUE(shownValues.count(walk)) << walk;
+    for (const int walk : {0, 1000, 2000})
+        EXPECT_TRUE(std::any_of(shownValues.begin(), shownValues.end(),
+                                [walk](int value) { return value > walk && value < walk + 1000; }))
+            << "the bar stood still through walkthrough " << walk / 1000 + 1;
+    core::CloseDatabase();
+}
+
+// Without a window, the proof of one long walkthrough moves the bar turn by
+// turn, never back, and leaves it full: the author does not wait on a bar
+// that stands at 0%.
+TEST_F(WalkthroughExport, TheProofsBarMovesByTurnWithoutAWindow)
+{
+    const QString game = create(u"Brenn"_s, u"Moving.tqx"_s);
+    open(game);
+    QByteArray commands;
+    for (int i = 0; i < 8; ++i)
+        commands += "LOOK\nGET LAMP\nINVENTORY\nNORTH\nWEAR LAMP\nSOUTH\nDROP LAMP\n";
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"long"_s, commands));
+    open(game);
+    struct BarReporter : test::RecordingReporter
+    {
+        void setProgress(int minimum, int maximum, int value) override
+        {
+            if (status.contains(u"Reading the file back"_s) && minimum == 0 && maximum == 1000)
+                values.push_back(value);
+        }
+        std::vector<int> values; // the proof's bar, as set
+    } reporter;
+    const ide::RunOutcome out =
+        ide::ExportIt(u"PCORV"_s, tempPath(u"out/Moving.sce"_s), reporter, [](const QString &) { return true; });
+    ASSERT_TRUE(out.done) << reporter.status.toStdString();
+    ASSERT_FALSE(reporter.values.empty());
+    EXPECT_TRUE(std::is_sorted(reporter.values.begin(), reporter.values.end()));
+    const std::set<int> between(std::find_if(reporter.values.begin(), reporter.values.end(), [](int v) { return v > 0; }),
+                                std::find(reporter.values.begin(), reporter.values.end(), 1000));
+    EXPECT_GE(between.size(), 20u) << "the bar moves by turn";
+    EXPECT_EQ(reporter.values.front(), 0);
+    EXPECT_EQ(reporter.values.back(), 1000);
     core::CloseDatabase();
 }
 
@@ -352,7 +391,7 @@ TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCanc
     test::writeFile(target, "what the target held\n");
 
     // When Cancel is pressed; the proof's bar counts the two walkthroughs by
-    // tens, the reader's counts its rows.
+    // thousands, the reader's counts its rows.
     const struct
     {
         const char *step;
@@ -360,11 +399,11 @@ TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCanc
     } steps[] = {
         {"reading back",
          [](const ide::frmSrcImport &d) {
-             return d.statusText().contains(u"Reading the file back"_s) && d.ProgressBar1->maximum() != 20;
+             return d.statusText().contains(u"Reading the file back"_s) && d.ProgressBar1->maximum() != 2000;
          }},
         {"replaying",
          [](const ide::frmSrcImport &d) {
-             return d.statusText().contains(u"Reading the file back"_s) && d.ProgressBar1->maximum() == 20;
+             return d.statusText().contains(u"Reading the file back"_s) && d.ProgressBar1->maximum() == 2000;
          }},
     };
     for (const auto &step : steps) {
@@ -380,7 +419,7 @@ TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCanc
         QTimer poll;
         poll.setInterval(0);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (pressed && dialog.ProgressBar1->maximum() == 20)
+            if (pressed && dialog.ProgressBar1->maximum() == 2000)
                 walkAfter = std::max(walkAfter, dialog.ProgressBar1->value());
             if (!pressed && dialog.running() && step.now(dialog)) {
                 pressed = true;
@@ -398,7 +437,7 @@ TEST_F(WalkthroughExport, CancelAtEachStepLeavesTheTargetAndSaysTheExportWasCanc
         EXPECT_FALSE(status.contains(u"The author's walkthroughs, replayed on the read-back:"_s))
             << status.toStdString();
         EXPECT_FALSE(status.contains(u"Export finished"_s)) << status.toStdString();
-        EXPECT_LT(walkAfter, 10) << "the replays went on to the second walkthrough";
+        EXPECT_LT(walkAfter, 1000) << "the replays went on to the second walkthrough";
         EXPECT_FALSE(dialog.running());
         QFile kept(target);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -319,6 +319,15 @@ TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
     EXPECT_EQ(FolderState(tempPath(u"games"_s)), before);
     EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
         << "the replay's place goes with it";
+    // The games saved are kept in the replay, never written: they play the
+    // same where no temporary folder can be made (its path runs through a file).
+    const ReplayOutcome nowhere = [&] {
+        const orvix::test::ScopedEnvironmentVariable tmpdir("TMPDIR", tempPath(u"games/Tiny.sav/tmp"_s).toLocal8Bit());
+        return ReplayFile(walk, adventure);
+    }();
+    ASSERT_EQ(nowhere.turns.size(), out.turns.size());
+    for (std::size_t t = 0; t < out.turns.size(); ++t)
+        EXPECT_EQ(nowhere.turns[t].present, out.turns[t].present) << "turn " << t;
 
     // Recorded, it replays as recorded.
     ASSERT_TRUE(AcceptReplay(walk, out, &error)) << error.toStdString();
