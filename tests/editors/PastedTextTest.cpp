@@ -189,6 +189,8 @@ TEST_F(PastedTextTest, ALengthCountsTheLetterOeAsTheTagItIsStoredAs)
 {
     create(u"Orvix"_s);
     const QString oe = QString(QChar(core::StoredNewlineMark));
+    // `n` characters of short words.
+    const auto letters = [](int n) { return QString(u"word "_s).repeated(n / 5 + 1).left(n); };
     const auto update = [](const QString &text) {
         EntryRow row;
         ObjectEditing object(row);
@@ -199,25 +201,25 @@ TEST_F(PastedTextTest, ALengthCountsTheLetterOeAsTheTagItIsStoredAs)
     };
     // 255 letters with one Œ: 261 as stored.
     test::prompts().expectMessage(u"Description: A maximum of 255 characters is allowed.\r\nYou have 261"_s);
-    EXPECT_FALSE(update(QString(254, u'a') + oe));
+    EXPECT_FALSE(update(letters(254) + oe));
     test::prompts().verifyAllMet();
-    EXPECT_TRUE(update(QString(248, u'a') + oe));
-    EXPECT_EQ(value(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), QString(248, u'a') + u"<#=140>"_s);
+    EXPECT_TRUE(update(letters(248) + oe));
+    EXPECT_EQ(value(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString(), letters(248) + u"<#=140>"_s);
 
     // The author's box against its 100 characters, and the TAB's tag counted too.
     test::prompts().expectMessage(u"Author: A maximum of 100 characters is allowed.\r\nYou have 106"_s);
-    EXPECT_FALSE(CheckAboutBox(AboutBox::Author, QString(99, u'a') + oe));
+    EXPECT_FALSE(CheckAboutBox(AboutBox::Author, letters(99) + oe));
     test::prompts().verifyAllMet();
-    EXPECT_TRUE(CheckAboutBox(AboutBox::Author, QString(93, u'a') + oe));
+    EXPECT_TRUE(CheckAboutBox(AboutBox::Author, letters(93) + oe));
     AdventureSettingsRow row = ReadAdventureSettings();
-    row.Author = QString(93, u'a') + oe;
+    row.Author = letters(93) + oe;
     WriteAdventureSettings(row, false);
-    EXPECT_EQ(value(u"SELECT author FROM Adventure"_s).toString(), QString(93, u'a') + u"<#=140>"_s);
+    EXPECT_EQ(value(u"SELECT author FROM Adventure"_s).toString(), letters(93) + u"<#=140>"_s);
     test::prompts().expectMessage(u"Short Description: A maximum of 255 characters is allowed.\r\nYou have 259"_s);
     EntryRow locationRow;
     LocationEditing location(locationRow);
     location.load(1);
-    location.shortDescription = QString(254, u'a') + u'\t';
+    location.shortDescription = letters(254) + u'\t';
     EXPECT_TRUE(location.checkShortDescription());
     test::prompts().verifyAllMet();
     location.exit();
