@@ -391,10 +391,13 @@ void CheckAdventureTexts(core::Connection &db, FindingSink &sink)
             QString text = textOf(row[size_t(at)]);
             if (!f.oneLine)
                 text.replace(core::coreState().strCurChr, u"\n"_s);
-            const QString problem =
+            QString problem =
                 adventure::TypedCharacterProblem(text, f.oneLine, adventure::IsMarkedUpText(u"Adventure", column));
             if (problem.isEmpty())
                 continue;
+            // The advice to the typing author is the page's; Verify says where to mend it.
+            if (const qsizetype advice = problem.indexOf(u": type"_s); advice > 0)
+                problem.truncate(advice);
             const QString said = u"the adventure's "_s + QString::fromUtf16(f.box) + u": "_s + problem.at(0).toLower()
                                  + problem.mid(1);
             sink.found({u"Adventure"_s, row.back().toLongLong(), column, -1, text, said,
