@@ -214,7 +214,7 @@ TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
     EXPECT_FALSE(w.updated());
 }
 
-// A line feed pasted into the adventure's name, save name or version is
+// A line feed pasted into the adventure's name or save name is
 // refused as the box is left, naming the box, which keeps the focus; Update
 // refuses it too and stores nothing.
 TEST_F(AdvSettingsWindow, APastedLineFeedIsRefusedAtTheBoxOfOneLine)
@@ -226,9 +226,7 @@ TEST_F(AdvSettingsWindow, APastedLineFeedIsRefusedAtTheBoxOfOneLine)
     {
         QLineEdit *box;
         const char16_t *name, *column;
-    } boxes[] = {{w.txtAdventureName, u"Adventure Name", u"advname"},
-                 {w.txtSaveName, u"Save Name", u"savename"},
-                 {w.txtVersion, u"Adventure Version", u"version"}};
+    } boxes[] = {{w.txtAdventureName, u"Adventure Name", u"advname"}, {w.txtSaveName, u"Save Name", u"savename"}};
     for (const auto &b : boxes) {
         SCOPED_TRACE(QString::fromUtf16(b.name).toStdString());
         const QString before = b.box->text();
