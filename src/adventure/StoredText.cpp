@@ -36,6 +36,32 @@ QString TabTag()
     return u"<tab>"_s;
 }
 
+QString WithTabsAsTags(const QString &text)
+{
+    if (!text.contains(u'\t'))
+        return text;
+    return QString(text).replace(u'\t', TabTag());
+}
+
+QString TypedCharacterProblem(QStringView text, bool oneLine, bool tagsAllowed)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029) {
+            if (oneLine)
+                return u"The text holds a line break, and this field takes one line: type it on one line"_s;
+        } else if (u == u'\t') {
+            if (!tagsAllowed)
+                return u"The text holds a TAB, and this field takes no tags: type blanks instead"_s;
+        } else if (ControlCharacterIn(QStringView(&c, 1))) {
+            QString reason = ControlCharacterRefusal(c);
+            reason[0] = reason[0].toUpper();
+            return reason;
+        }
+    }
+    return QString();
+}
+
 QString TabNote()
 {
     return u"a TAB in the text is stored as the tag "_s + TabTag() + u" (the next tab stop)"_s;

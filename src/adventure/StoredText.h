@@ -26,6 +26,15 @@ QString ControlCharacterRefusal(QChar c);
 
 // The tag a TAB of a text becomes: the engine moves to the next tab stop.
 QString TabTag();
+// `text` with each TAB the tab tag.
+QString WithTabsAsTags(const QString &text);
+
+// Why a field cannot keep a text typed or pasted into it, by the one rule of
+// what a column holds: a line break in a field of one line, a TAB in a field
+// that takes no tags (one that takes them keeps it as the tab tag), any other
+// control character in every field. Empty when the field keeps the text; the
+// reason starts in upper case, for the editors to put after the box's name.
+QString TypedCharacterProblem(QStringView text, bool oneLine, bool tagsAllowed);
 
 // The status note of a line whose TABs became the tab tag.
 QString TabNote();

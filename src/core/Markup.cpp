@@ -4,12 +4,14 @@
 #include "Database.h"
 #include "LineReader.h"
 #include "PromptService.h"
+#include "StoredLetters.h"
 #include "TableCatalogue.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -365,6 +367,42 @@ void EscapeMarkupChars()
                               + QString::number(counts.greaterThan),
                           QString());
     }
+}
+
+QString DecodeEntities(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    static const std::pair<QStringView, QChar> entities[] = {
+        {u"&amp;", u'&'}, {u"&gt;", u'>'}, {u"&lt;", u'<'}, {u"&sp;", u' '}};
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool decoded = false;
+        if (text.at(i) == u'&') {
+            for (const auto &[entity, ch] : entities) {
+                if (QStringView(text).mid(i, entity.size()) == entity) {
+                    out += ch;
+                    i += entity.size() - 1;
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (!decoded)
+            out += text.at(i);
+    }
+    return out;
+}
+
+QString PlainShownText(const QString &text, bool lineBreaks)
+{
+    QString out = text;
+    if (lineBreaks)
+        out.replace(QChar(StoredNewlineMark), u'\n');
+    // The tag first: "&lt;#=140>" is what the author wrote, not the letter.
+    out.replace(LetterOeTag(), QString(QChar(StoredNewlineMark)));
+    return DecodeEntities(out);
 }
 
 } // namespace orvix::core

@@ -62,6 +62,13 @@ private:
 // included, in their order (an unclosed tag runs to the end of the word).
 QString StripTags(const QString &word, QString &tags);
 QString StripTags(const QString &word);
+// "&amp;", "&gt;", "&lt;" and "&sp;" decoded in one pass, so "&amp;gt;" is "&gt;".
+QString DecodeEntities(const QString &text);
+// A text of the About page as a caption, a label or a plain file shows it:
+// the entities its check asks for ("&amp;" for "&") their characters, the
+// letter Œ's tag the letter and, with `lineBreaks`, each stored line-break
+// mark a line feed.
+QString PlainShownText(const QString &text, bool lineBreaks = false);
 // Rewrites the stored texts of tables 1, 2, 4, 5 and 7 so that every bare
 // "&", "<" and ">" becomes its entity. One transaction.
 void EscapeMarkupChars();

@@ -224,8 +224,11 @@ QString FoldLetters(const QString &text)
             ++i;
             continue;
         }
-        // One-for-one: the German sharp s stays one letter.
-        out += c.toUpper();
+        // One-for-one: the German sharp s stays one letter. A letter of the
+        // code page whose capital the code page lacks (the micro sign's is
+        // Greek) stays as it is: a word holds only what a file can write.
+        const QChar up = c.toUpper();
+        out += up != c && ansiCode(up) < 0 && ansiCode(c) >= 0 ? c : up;
     }
     return out;
 }

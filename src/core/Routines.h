@@ -47,6 +47,7 @@ QString CompressText(const QString &text);
 QString FirstCharacters(const QString &text, int length);
 // Each letter of `text` in upper case, one character for one: the case fold
 // a word is compared by, in the program and in its statements (upperword()).
+// A Windows-1252 letter whose capital the code page lacks (µ) stays itself.
 QString FoldLetters(const QString &text);
 QString CollapseText(const QString &text);
 bool IsBlankChar(const QString &ch);

@@ -239,6 +239,50 @@ bool CheckSaveName(const QString &text)
     return true;
 }
 
+namespace {
+struct AboutBoxInfo
+{
+    const char16_t *name, *column;
+    bool oneLine;
+};
+AboutBoxInfo aboutBoxInfo(AboutBox box)
+{
+    switch (box) {
+    case AboutBox::AdventureName: return {u"Adventure Name", u"advname", true};
+    case AboutBox::Author: return {u"Author", u"author", false};
+    case AboutBox::SaveName: return {u"Save Name", u"savename", true};
+    case AboutBox::Version: return {u"Adventure Version", u"version", true};
+    case AboutBox::Description: return {u"Adventure Desc", u"advdesc", false};
+    case AboutBox::ContactInfo: return {u"Contact Info", u"advcontactinfo", false};
+    }
+    return {u"", u"", true};
+}
+
+// The size of a column of the Adventure row; 0 for a memo or a missing column.
+int adventureColumnSize(const QString &column)
+{
+    core::Recordset &rs = core::OpenAdventureRow();
+    const int index = rs.fieldIndex(column);
+    return index < 0 ? 0 : rs.field(index).definedSize;
+}
+} // namespace
+
+bool CheckAboutBox(AboutBox box, const QString &text)
+{
+    const AboutBoxInfo info = aboutBoxInfo(box);
+    const QString name = QString::fromUtf16(info.name), column = QString::fromUtf16(info.column);
+    if (RefuseTypedCharacters(text, info.oneLine, false, name))
+        return false;
+    if (const int size = adventureColumnSize(column); size > 0 && RefuseLongText(text, size, name, u"Adventure"_s, column))
+        return false;
+    switch (box) {
+    case AboutBox::SaveName: return CheckSaveName(text);
+    case AboutBox::Description: return CheckDescription(text);
+    case AboutBox::Version: return true;
+    default: return CheckMarkupText(text);
+    }
+}
+
 int ScreenPrintWidth(int defPrintWidth, bool charSets)
 {
     return charSets ? defPrintWidth * (text::outputState().TwipsPerPixelX + core::coreState().GlyphSize)
@@ -251,6 +295,18 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     const core::DatabaseState &d = core::databaseState();
+    if (!soundOnly) {
+        // The page's checks run at each box; a caller without the page meets the rule here.
+        const std::pair<AboutBox, const QString *> texts[] = {
+            {AboutBox::AdventureName, &r.AdvName}, {AboutBox::Author, &r.Author},
+            {AboutBox::SaveName, &r.SaveName},     {AboutBox::Version, &r.Version},
+            {AboutBox::Description, &r.AdvDesc},   {AboutBox::ContactInfo, &r.AdvContactInfo}};
+        for (const auto &[box, text] : texts) {
+            const AboutBoxInfo info = aboutBoxInfo(box);
+            if (const QString problem = adventure::TypedCharacterProblem(*text, info.oneLine, false); !problem.isEmpty())
+                throw core::OrvixError(QString::fromUtf16(info.name) + u": "_s + problem + u'.');
+        }
+    }
     try {
         if (!soundOnly) {
             rs.setValue(u"advname"_s, r.AdvName);

@@ -102,6 +102,15 @@ bool CheckDescription(const QString &text);
 bool CheckMarkupText(const QString &text);
 bool CheckMaxObjects(const QString &text);
 bool CheckSaveName(const QString &text);
+// The boxes of text of the About page.
+enum class AboutBox { AdventureName, Author, SaveName, Version, Description, ContactInfo };
+// The check of one box of the About page, as the focus leaves it and at
+// Update: the one rule of what a column holds (a line break only in the
+// author, the description and the contact box; no TAB nor other control
+// character, as the page takes no tags), the column's length counted as it
+// is stored (the letter Œ as its tag), then the box's own checks. Shows its
+// message naming the box; false when it refuses.
+bool CheckAboutBox(AboutBox box, const QString &text);
 
 // Writes the row. `soundOnly` writes the sound fields alone (the engine's
 // Sound SetUp, whose other pages cannot be reached to mend a refusal).

@@ -90,7 +90,7 @@ void EntryRow::setValue(const QString &field, const QVariant &value)
 
 void EntryRow::setText(const QString &field, const QString &shown)
 {
-    setValue(field, core::TypedTextAsStored(m_table, field, shown));
+    setValue(field, TypedAsStored(m_table, field, shown));
 }
 
 void EntryRow::store()
@@ -141,9 +141,32 @@ bool RefuseEntry(const QString &text)
     return true;
 }
 
-bool RefuseLongText(const QString &shown, int longest, const QString &box)
+bool RefuseTypedCharacters(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box)
 {
-    const qsizetype stored = BoxToStored(shown).size();
+    const QString problem = adventure::TypedCharacterProblem(shown, oneLine, tagsAllowed);
+    return !problem.isEmpty() && RefuseEntry(box + u": "_s + problem + u'.');
+}
+
+QString TypedAsStored(const QString &table, const QString &column, const QString &shown)
+{
+    return core::TypedTextAsStored(table, column,
+                                   core::TakesTags(table, column) ? adventure::WithTabsAsTags(shown) : shown);
+}
+
+qsizetype StoredLength(const QString &table, const QString &column, const QString &shown)
+{
+    try {
+        return TypedAsStored(table, column, shown).size();
+    } catch (const core::OrvixError &) {
+        // A letter the column cannot keep is refused on its own when stored.
+        return BoxToStored(shown).size();
+    }
+}
+
+bool RefuseLongText(const QString &shown, int longest, const QString &box, const QString &table,
+                    const QString &column)
+{
+    const qsizetype stored = StoredLength(table, column, shown);
     if (stored <= longest)
         return false;
     return RefuseEntry(box + u": A maximum of "_s + QString::number(longest) + u" characters is allowed.\r\nYou have "_s
@@ -182,7 +205,7 @@ QString BoxToStored(const QString &boxText)
 
 QString BoxToMarkedUp(const QString &boxText)
 {
-    return core::NormalizeNewlines(adventure::WithLetterOeAsTag(boxText));
+    return core::NormalizeNewlines(adventure::WithLetterOeAsTag(adventure::WithTabsAsTags(boxText)));
 }
 
 QString BoxToCrLf(const QString &boxText)

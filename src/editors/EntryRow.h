@@ -61,12 +61,25 @@ private:
 // checks do; answers true, as the Cancel flag of a check that refuses.
 bool RefuseEntry(const QString &text);
 
-// The check of a text for a field of `longest` characters, typed in the box
-// called `box`: a longer one is refused naming the box and the lengths
-// ("Description: A maximum of 255 characters is allowed." and "You have
-// 300"); true when refused. `shown` is the text with its line breaks, each
-// of which is stored as one character.
-bool RefuseLongText(const QString &shown, int longest, const QString &box);
+// The check of a text typed or pasted into the box called `box`, by the one
+// rule of what a column holds (adventure::TypedCharacterProblem): a line
+// break in a box of one line, a TAB where no tag is taken, any other control
+// character is refused naming the box ("Word: The text holds ..."); true
+// when refused.
+bool RefuseTypedCharacters(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box);
+// The length of `shown` as `column` of `table` stores it: each letter Œ and
+// each TAB their tags where the column takes tags, its line ends as the
+// column keeps them.
+qsizetype StoredLength(const QString &table, const QString &column, const QString &shown);
+// The check of a text for `column` of `table`, a field of `longest`
+// characters, typed in the box called `box`: a text longer as stored is
+// refused naming the box and the lengths ("Description: A maximum of 255
+// characters is allowed." and "You have 300"); true when refused.
+bool RefuseLongText(const QString &shown, int longest, const QString &box, const QString &table,
+                    const QString &column);
+// A text typed into `column` of `table` as the row stores it (see
+// core::TypedTextAsStored), each TAB the tab tag where the column takes tags.
+QString TypedAsStored(const QString &table, const QString &column, const QString &shown);
 
 // Update's last step once the checks passed: an unchanged entry is left as
 // stored; a changed one is written by `write` and stored. A value the row
@@ -79,7 +92,7 @@ bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)
 QString StoredToBox(const QString &stored);
 // The text to store for a box's text: every line end becomes the stored mark.
 QString BoxToStored(const QString &boxText);
-// The same for a marked-up text, whose letter Œ is stored as its tag.
+// The same for a marked-up text, whose letter Œ and TAB are stored as their tags.
 QString BoxToMarkedUp(const QString &boxText);
 // A box's text with its line breaks as CR LF, as the editing logic keeps texts.
 QString BoxToCrLf(const QString &boxText);

@@ -12,6 +12,7 @@
 #include "editors/AdventureSettings.h"
 #include "adventure/CondActLookup.h"
 #include "adventure/SystemNumbers.h"
+#include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
 
 #include <QFile>
@@ -171,14 +172,16 @@ bool LocationEditing::checkExits()
 
 bool LocationEditing::checkDescription()
 {
-    return core::ValidateText(description, true, true);
+    return RefuseTypedCharacters(description, false, true, u"Description"_s)
+           || core::ValidateText(adventure::WithTabsAsTags(description), true, true);
 }
 
 bool LocationEditing::checkShortDescription()
 {
     // The row holds 255 characters: the box is named, not its column.
-    return RefuseLongText(shortDescription, 255, u"Short Description"_s)
-           || core::ValidateText(shortDescription, true, true);
+    return RefuseTypedCharacters(shortDescription, false, true, u"Short Description"_s)
+           || RefuseLongText(shortDescription, 255, u"Short Description"_s, u"Locations"_s, u"locshortdesc"_s)
+           || core::ValidateText(adventure::WithTabsAsTags(shortDescription), true, true);
 }
 
 void LocationEditing::choosePicture()
@@ -253,7 +256,7 @@ void LocationEditing::write()
         rs.setValue(u"picgraphic"_s, QVariant());
         rs.setValue(u"oldpicloc"_s, QString());
     }
-    rs.setValue(u"locshortdesc"_s, shortDescription);
+    rs.setValue(u"locshortdesc"_s, TypedAsStored(u"Locations"_s, u"locshortdesc"_s, shortDescription));
     if (storeBytes) {
         // Kept in the database, a newly chosen picture is stored at once so
         // that the game shows it without another trip through the settings.

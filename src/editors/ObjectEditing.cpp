@@ -185,7 +185,9 @@ bool ObjectEditing::checkRoom()
 bool ObjectEditing::checkDescription()
 {
     // The row holds 255 characters: the box is named, not its column.
-    return RefuseLongText(description, 255, u"Description"_s) || core::ValidateText(description, true, true);
+    return RefuseTypedCharacters(description, false, true, u"Description"_s)
+           || RefuseLongText(description, 255, u"Description"_s, u"Objects"_s, u"objdesc"_s)
+           || core::ValidateText(adventure::WithTabsAsTags(description), true, true);
 }
 
 bool ObjectEditing::checkWeight()

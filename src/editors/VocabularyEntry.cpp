@@ -1,5 +1,6 @@
 #include "VocabularyEntry.h"
 
+#include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
 #include "core/Article.h"
@@ -72,6 +73,8 @@ int ProposeWordNumber(int type, bool brennRules)
 
 std::optional<QString> WordRefusal(const QString &cutWord)
 {
+    if (const QString problem = adventure::TypedCharacterProblem(cutWord, true, false); !problem.isEmpty())
+        return u"Word: "_s + problem + u'.';
     if (cutWord.trimmed().isEmpty())
         return u"The word cannot be spaces"_s;
     return std::nullopt;

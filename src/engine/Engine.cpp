@@ -13,6 +13,7 @@
 #include "core/CoreState.h"
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/Markup.h"
 #include "core/Palette.h"
 #include "core/PromptService.h"
 
@@ -89,9 +90,10 @@ bool Engine::loadAdventure()
     m_missingSysMessages.clear();
 
     const AdventureSettings &a = m_s.Adventure;
-    QString caption = a.AdvName + u" (Version "_s + a.Version + u')';
+    // The caption shows no mark-up: "&amp;", which the About page asks for, is "&".
+    QString caption = core::PlainShownText(a.AdvName) + u" (Version "_s + a.Version + u')';
     if (!a.Author.isEmpty())
-        caption += u" by "_s + adventure::WithLetterOe(a.Author); // the caption shows no tags
+        caption += u" by "_s + core::PlainShownText(a.Author);
     m_host.setCaption(caption);
 
     OutputState &o = outputState();

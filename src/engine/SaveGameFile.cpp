@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
@@ -52,9 +54,23 @@ bool readRow(const QString &line, size_t count, std::vector<int16_t> &out)
 
 } // namespace
 
+QString SaveNameField(const QString &saveName)
+{
+    // A name of one line without a comma is written as it is, as every saved
+    // game has been; a line break or comma would part the first line.
+    const auto parts = [](QChar c) { return c == u',' || c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (std::none_of(saveName.cbegin(), saveName.cend(), parts))
+        return saveName;
+    QString out;
+    for (const QChar c : saveName)
+        out += parts(c) || c == u'%' ? u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0')
+                                     : QString(c);
+    return out;
+}
+
 QByteArray WriteSaveGame(const EngineState &s)
 {
-    QByteArray out = "Orvix," + core::toCp1252(s.Adventure.SaveName) + "," + QByteArray::number(kSlotsAfterLive) + ","
+    QByteArray out = "Orvix," + core::toCp1252(SaveNameField(s.Adventure.SaveName)) + "," + QByteArray::number(kSlotsAfterLive) + ","
                      + QByteArray::number(kSlotsAfterLive) + "," + QByteArray::number(s.F - 1) + "\r\n";
     out += QByteArray::number(kSlotsAfterLive) + "\r\n";
     const size_t rows = size_t(s.locationRows());
@@ -109,7 +125,9 @@ SaveFileFault checkHeader(const QStringList &lines, const EngineState &s)
                                                                      : SaveFileFault::Damaged;
     // A null SaveName in the adventure accepts any name; a name the file
     // ends in may be cut short.
-    if (header.size() >= 3 && !s.Adventure.SaveNameIsNull && header[1] != s.Adventure.SaveName)
+    // The name is compared as the file holds it: written in the code page.
+    if (header.size() >= 3 && !s.Adventure.SaveNameIsNull
+        && header[1] != core::fromCp1252(core::toCp1252(SaveNameField(s.Adventure.SaveName))))
         return SaveFileFault::OtherAdventure;
     if (lines.size() < 2 + 3 * HistorySlots)
         return SaveFileFault::CutShort;

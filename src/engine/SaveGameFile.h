@@ -30,6 +30,12 @@ struct SavedPosition
 
 QByteArray WriteSaveGame(const EngineState &s);
 
+// The save name as the first line holds it: as it is, but a name holding a
+// comma, a line break or another control character (kept from before the
+// About page refused them), whose every such character and '%' is written
+// "%" and two hex digits, so that the line stays one line of five fields.
+QString SaveNameField(const QString &saveName);
+
 // Why a file is not a saved game of the adventure.
 enum class SaveFileFault { None, Empty, CutShort, OtherAdventure, Damaged };
 

@@ -3,6 +3,7 @@
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
+#include "core/Markup.h"
 #include "core/Routines.h"
 #include "core/StoredLetters.h"
 
@@ -54,19 +55,23 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     QString out;
     auto line = [&out](const QString &text) { out += text + kCrLf; };
     auto wrapped = [&line](const QString &text) { line(withoutClosingBlanks(core::WrapText(withCrLf(text), 70))); };
+    // The adventure's texts show no mark-up: "&amp;", which the About page asks for, is "&".
+    auto wrappedShown = [&line](const QString &text) {
+        line(withoutClosingBlanks(core::WrapText(core::DecodeEntities(withCrLf(text)), 70)));
+    };
 
     line(u"This is the Zip file for the Orvix game"_s);
     QString title = u'"' + a.advName + u'"' + u" Version "_s + a.version;
     if (!blank(a.author))
         title += u". Written by "_s + a.author;
-    wrapped(title);
+    wrappedShown(title);
     line(QString());
     if (!blank(a.advDesc))
-        wrapped(a.advDesc);
+        wrappedShown(a.advDesc);
     if (a.hasContactField && !blank(a.advContactInfo)) {
         line(QString());
-        line(u"Contact information on "_s + a.advName + u" follows:"_s);
-        wrapped(a.advContactInfo);
+        line(u"Contact information on "_s + core::PlainShownText(a.advName) + u" follows:"_s);
+        wrappedShown(a.advContactInfo);
     }
     line(QString());
     if (engineName.isEmpty()) {

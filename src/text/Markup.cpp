@@ -1,6 +1,7 @@
 #include "Markup.h"
 
 #include "core/CoreState.h"
+#include "core/Markup.h"
 
 #include <utility>
 
@@ -12,27 +13,7 @@ QString DecodeEntities(const QString &text)
 {
     if (FindChar(text, u'&') < 0)
         return text;
-    // One pass: "&amp;gt;" is the characters "&gt;", not ">".
-    static const std::pair<QStringView, QChar> entities[] = {
-        {u"&amp;", u'&'}, {u"&gt;", u'>'}, {u"&lt;", u'<'}, {u"&sp;", u' '}};
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        bool decoded = false;
-        if (text.at(i) == u'&') {
-            for (const auto &[entity, ch] : entities) {
-                if (QStringView(text).mid(i, entity.size()) == entity) {
-                    out += ch;
-                    i += entity.size() - 1;
-                    decoded = true;
-                    break;
-                }
-            }
-        }
-        if (!decoded)
-            out += text.at(i);
-    }
-    return out;
+    return core::DecodeEntities(text);
 }
 
 bool HasStoredNewlines(const QString &text)

@@ -367,6 +367,45 @@ void CheckTextControls(core::Connection &db, FindingSink &sink)
     });
 }
 
+void CheckAdventureTexts(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying the adventure's name, save name and version"_s, false);
+    const struct
+    {
+        const char16_t *column, *box;
+        bool oneLine;
+    } fields[] = {{u"advname", u"Adventure Name", true},  {u"savename", u"Save Name", true},
+                  {u"version", u"Adventure Version", true}, {u"author", u"Author", false},
+                  {u"advdesc", u"Adventure Desc", false},  {u"advcontactinfo", u"Contact Info", false}};
+    const core::QueryResult rows = db.query(u"SELECT *, rowid FROM Adventure"_s);
+    for (const auto &row : rows.rows) {
+        for (const auto &f : fields) {
+            const QString column = QString::fromUtf16(f.column);
+            qsizetype at = -1;
+            for (size_t i = 0; i < rows.columns.size() && at < 0; ++i)
+                if (rows.columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+                    at = qsizetype(i);
+            if (at < 0)
+                continue;
+            // The stored line-break mark is a break of the texts of several lines.
+            QString text = textOf(row[size_t(at)]);
+            if (!f.oneLine)
+                text.replace(core::coreState().strCurChr, u"\n"_s);
+            QString problem =
+                adventure::TypedCharacterProblem(text, f.oneLine, adventure::IsMarkedUpText(u"Adventure", column));
+            if (problem.isEmpty())
+                continue;
+            // The advice to the typing author is the page's; Verify says where to mend it.
+            if (const qsizetype advice = problem.indexOf(u": type"_s); advice > 0)
+                problem.truncate(advice);
+            const QString said = u"the adventure's "_s + QString::fromUtf16(f.box) + u": "_s + problem.at(0).toLower()
+                                 + problem.mid(1);
+            sink.found({u"Adventure"_s, row.back().toLongLong(), column, -1, text, said,
+                        u"Table Adventure: "_s + said + u". Mend it in Adventure Settings."_s});
+        }
+    }
+}
+
 void CheckLocationNumbers(core::Connection &db, FindingSink &sink)
 {
     const core::QueryResult rows = db.query(u"SELECT locnum, rowid FROM Locations WHERE locnum BETWEEN ? AND ? "
@@ -424,6 +463,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
         {u"text controls", CheckStage::Last, true, [](CheckRun &r) { CheckTextControls(r.db, r.sink); }},
+        {u"adventure texts", CheckStage::Last, false, [](CheckRun &r) { CheckAdventureTexts(r.db, r.sink); }},
         {u"location numbers", CheckStage::Last, true, [](CheckRun &r) { CheckLocationNumbers(r.db, r.sink); }},
         {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
         {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},

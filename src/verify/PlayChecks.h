@@ -60,6 +60,11 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink);
 // which no reader takes back: no export can write them.
 void CheckTextControls(core::Connection &db, FindingSink &sink);
 
+// The adventure's own texts as the About page takes them: a line break in
+// its name, save name or version, a control character in any of them (a TAB
+// where no tag is taken), as kept from before the page refused them.
+void CheckAdventureTexts(core::Connection &db, FindingSink &sink);
+
 // Locations numbered 252 to 255, the numbers of the places not created,
 // worn, carried and here: no condact can name them as locations.
 void CheckLocationNumbers(core::Connection &db, FindingSink &sink);

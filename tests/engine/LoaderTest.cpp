@@ -90,6 +90,17 @@ TEST_F(EngineLoaderTest, FillsTheStoresAndTheStartState)
     EXPECT_EQ(core::coreState().AdventureType, u"ORV"_s);
 }
 
+// The About page asks for "&amp;" where "&" is meant: the window's caption,
+// in Run & Test and in the player, shows "&" (and the letter Œ its tag stands for).
+TEST_F(EngineLoaderTest, TheCaptionShowsTheCharactersTheEntitiesStandFor)
+{
+    AdventureFixture f = smallAdventure();
+    f.setting(u"advname"_s, u"Smith &amp; Jones"_s).setting(u"version"_s, u"1.2"_s);
+    f.setting(u"author"_s, u"Ann &amp; <#=140>dile"_s);
+    ASSERT_TRUE(load(f));
+    EXPECT_EQ(host.caption, u"Smith & Jones (Version 1.2) by Ann & \u0152dile"_s);
+}
+
 TEST_F(EngineLoaderTest, AnOrvixAdventureLoadsNoTextsButItsPictures)
 {
     AdventureFixture f = smallAdventure(u"Orvix"_s);

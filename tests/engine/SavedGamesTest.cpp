@@ -112,6 +112,48 @@ TEST_F(EngineSavedGamesTest, SaveWritesThirtyFiveLinesAndLoadRestoresEverySlot)
     expectSamePosition(before, "load");
 }
 
+// A save name holding a line break or a comma (pasted into the About page
+// before it refused them) still gives a first line of one line and five
+// fields, which LOAD reads back; a plain name is written as it always was.
+TEST_F(EngineSavedGamesTest, ASaveNameWithALineBreakOrACommaSavesAndLoads)
+{
+    const struct
+    {
+        QString name;
+        QByteArray written;
+    } cases[] = {
+        {u"castle"_s, "castle"},
+        {u"100%"_s, "100%"},
+        {u"Castle\nPart 1"_s, "Castle%0APart 1"},
+        {u"Castle\r\nPart 2"_s, "Castle%0D%0APart 2"},
+        {u"Smith, 100%"_s, "Smith%2C 100%25"},
+        {u"Bell\u0007\tTab"_s, "Bell%07%09Tab"},
+        {u"Kra\u0101"_s, "Kra?"}, // a letter the code page lacks, compared as written
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        s().Adventure.SaveName = c.name;
+        s().Adventure.SaveNameIsNull = false;
+        QFile::remove(savePath());
+        scramble(1);
+        save();
+        const engine::EngineState before = s();
+        QFile file(savePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 36);
+        EXPECT_EQ(lines[0], "Orvix," + c.written + ",10,10,1024\r");
+        file.close();
+        scramble(2);
+        loadFile();
+        expectSamePosition(before, "load");
+    }
+    // Another name's save is still another adventure's.
+    s().Adventure.SaveName = u"Castle,Part 3"_s;
+    loadFile(u"Invalid Save File for this Adventure: the game was saved by another adventure."_s);
+    prompts().verifyAllMet();
+}
+
 TEST_F(EngineSavedGamesTest, SaveAsksBeforeReplacingAFile)
 {
     writeFile(savePath(), "keep me");

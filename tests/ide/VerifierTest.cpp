@@ -234,6 +234,39 @@ TEST_F(Verifier, AWeightTheObjectEditorRefusesIsAFindingForEveryAdventure)
     }
 }
 
+// An adventure kept from before the About page refused them: a line break in
+// its name, save name or version, a control character in any of its texts,
+// is named; a line break in its description is its own.
+TEST_F(Verifier, TheAdventuresNameSaveNameAndVersionHoldOneLineAndNoControlCharacter)
+{
+    setType(u"Orvix"_s);
+    const struct
+    {
+        const char16_t *column;
+        QString stored;
+        const char16_t *named; // empty: nothing is named
+    } cases[] = {
+        {u"savename", u"Castle\r\nPart 1"_s, u"the adventure's Save Name: the text holds a line break"},
+        {u"advname", u"Castle\nPart 1"_s, u"the adventure's Adventure Name: the text holds a line break"},
+        {u"version", u"1.0\t"_s, u"the adventure's Adventure Version: the text holds a TAB"},
+        {u"author", u"Ann\u0007"_s, u"the adventure's Author: the text holds the control character 0x07"},
+        {u"advdesc", u"A game."_s + QChar(core::StoredNewlineMark) + u"Play it."_s, u""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.column).toStdString());
+        core::Connection::Transaction transaction(db());
+        db().execute(u"UPDATE Adventure SET "_s + QString::fromUtf16(c.column) + u" = ?"_s, {c.stored});
+        const auto [ok, lines] = verify();
+        const QString named = QString::fromUtf16(c.named);
+        if (named.isEmpty()) {
+            EXPECT_TRUE(ok) << lines.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines.filter(u"Table Adventure: "_s + named).size(), 1) << lines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
 {
     makeOrv();

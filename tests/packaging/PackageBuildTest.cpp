@@ -133,6 +133,24 @@ TEST_F(PackageBuild, TheReadMeHoldsTheLetterTheAdventureKeepsAsItsTag)
     EXPECT_FALSE(readMe.contains("<#=")) << readMe.constData();
 }
 
+// The About page asks for "&amp;" where "&" is meant: the plain file shows "&".
+TEST_F(PackageBuild, TheReadMeShowsTheCharactersTheEntitiesStandFor)
+{
+    setAdventure(u"AdvName"_s, u"Smith &amp; Jones"_s);
+    setAdventure(u"Author"_s, u"Ann &amp; Bob"_s);
+    setAdventure(u"AdvDesc"_s, u"Salt &amp; pepper, &lt;here&gt;, &amp;lt; as written."_s);
+    setAdventure(u"AdvContactInfo"_s, u"Ann &amp; Bob"_s);
+    PackageSession session = open();
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+    build(session, QString());
+    const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+    EXPECT_TRUE(readMe.contains("\"Smith & Jones\" Version 1.2. Written by Ann & Bob\r\n")) << readMe.constData();
+    EXPECT_TRUE(readMe.contains("Salt & pepper, <here>, &lt; as written.\r\n")) << readMe.constData();
+    EXPECT_TRUE(readMe.contains("Contact information on Smith & Jones follows:\r\nAnn & Bob\r\n"))
+        << readMe.constData();
+    EXPECT_FALSE(readMe.contains("&amp;")) << readMe.constData();
+}
+
 TEST_F(PackageBuild, AReadMeTextWithAMarkupFaultStopsBeforeAnythingIsWritten)
 {
     PackageSession session = open();

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/FieldPictures.h"
+#include "core/Markup.h"
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
 #include "orvix/Version.h"
@@ -61,14 +62,17 @@ AboutAdventureTexts AboutAdventure()
     core::OpenTable(Slot::Adventure, u"def"_s);
     const auto rs = core::SlotRecordsetPtr(Slot::Adventure);
     t.caption = u"About this Adventure"_s;
-    t.title = rs->text(u"AdvName"_s);
+    // The labels show no mark-up: "&amp;", which the About page asks for, is "&".
+    t.title = PlainShownText(rs->text(u"AdvName"_s));
     // An empty field leaves its line empty rather than a bare lead-in.
     const QString version = rs->text(u"Version"_s).trimmed();
-    const QString author = rs->text(u"Author"_s).trimmed();
+    const QString author = PlainShownText(rs->text(u"Author"_s)).trimmed();
     t.version = version.isEmpty() ? QString() : u"Version: "_s + version;
     t.author = author.isEmpty() ? QString() : u"Written by "_s + author;
     if (dictionaryHas(u"AdvDesc"_s)) {
         t.description = nonEmpty(*rs, u"AdvDesc"_s);
+        if (t.description)
+            t.description = PlainShownText(*t.description, true);
         const auto picturePath = nonEmpty(*rs, u"AdvPicLoc"_s);
         if (picturePath) {
             try {
@@ -81,6 +85,8 @@ AboutAdventureTexts AboutAdventure()
     }
     if (dictionaryHas(u"AdvContactInfo"_s))
         t.contact = nonEmpty(*rs, u"AdvContactInfo"_s);
+    if (t.contact)
+        t.contact = PlainShownText(*t.contact, true);
     return t;
 }
 

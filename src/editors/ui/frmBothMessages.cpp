@@ -2,6 +2,7 @@
 
 #include "MarkupPreview.h"
 
+#include "adventure/StoredText.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
 #include "core/HelpContexts.h"
@@ -81,7 +82,9 @@ bool frmBothMessages::txtDEscription_Validate()
     const QString text = txtDEscription->toPlainText();
     if (text != m_storedShown)
         setChanged();
-    if (!markupPasses(text, m_mode && m_mode->tagsAllowed))
+    const bool tags = m_mode && m_mode->tagsAllowed;
+    if (RefuseTypedCharacters(text, false, tags, u"Text"_s)
+        || !markupPasses(tags ? adventure::WithTabsAsTags(text) : text, tags))
         return false;
     drawPreview(text);
     return true;

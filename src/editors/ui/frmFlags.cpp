@@ -91,7 +91,8 @@ bool frmFlags::txtDEscription_Validate()
 {
     // The row holds 255 characters: the box is named, not its column.
     const QString text = txtDEscription->toPlainText();
-    return !RefuseLongText(text, 255, u"Description"_s) && markupPasses(text, false);
+    return !RefuseTypedCharacters(text, false, false, u"Description"_s)
+           && !RefuseLongText(text, 255, u"Description"_s, u"flags"_s, u"flgdesc"_s) && markupPasses(text, false);
 }
 
 bool frmFlags::checkEntry()

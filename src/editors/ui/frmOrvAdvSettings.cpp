@@ -382,20 +382,23 @@ void frmOrvAdvSettings::loadPicturesAndFonts(bool rowBrenn)
     txtContactInfo->setPlainText(m_row.AdvContactInfo);
 }
 
+std::vector<std::pair<QWidget *, std::pair<AboutBox, QString>>> frmOrvAdvSettings::aboutTexts() const
+{
+    return {{txtAdvDesc, {AboutBox::Description, txtAdvDesc->toPlainText()}},
+            {txtAdventureName, {AboutBox::AdventureName, txtAdventureName->text()}},
+            {txtAuthor, {AboutBox::Author, txtAuthor->toPlainText()}},
+            {txtContactInfo, {AboutBox::ContactInfo, txtContactInfo->toPlainText()}},
+            {txtSaveName, {AboutBox::SaveName, txtSaveName->text()}},
+            {txtVersion, {AboutBox::Version, txtVersion->text()}}};
+}
+
 bool frmOrvAdvSettings::validate(QWidget *control)
 {
-    if (control == txtAdventureName)
-        return CheckMarkupText(txtAdventureName->text());
-    if (control == txtAuthor)
-        return CheckMarkupText(txtAuthor->toPlainText());
-    if (control == txtContactInfo)
-        return CheckMarkupText(txtContactInfo->toPlainText());
-    if (control == txtAdvDesc)
-        return CheckDescription(txtAdvDesc->toPlainText());
+    for (const auto &[box, text] : aboutTexts())
+        if (control == box)
+            return CheckAboutBox(text.first, text.second);
     if (control == txtMaxObjects)
         return CheckMaxObjects(txtMaxObjects->text());
-    if (control == txtSaveName)
-        return CheckSaveName(txtSaveName->text());
     if (control == cboFont)
         return cboFont_Validate();
     if (control == cboFontSize)
@@ -499,10 +502,14 @@ bool frmOrvAdvSettings::cmdUpdate_Click()
     if (!m_engineMode) {
         if (!cboFontSize_Validate() || !cboFont_Validate())
             return false;
-        if (!CheckDescription(txtAdvDesc->toPlainText()) || !CheckMarkupText(txtAdventureName->text())
-            || !CheckMarkupText(txtAuthor->toPlainText()) || !CheckMarkupText(txtContactInfo->toPlainText())
-            || !CheckMaxObjects(txtMaxObjects->text()) || !CheckSaveName(txtSaveName->text()))
-            return false;
+        // In the order Update has always checked them: the texts, the
+        // maximum of objects, then the save name and the version.
+        for (const auto &[box, text] : aboutTexts()) {
+            if (box == txtSaveName && !CheckMaxObjects(txtMaxObjects->text()))
+                return false;
+            if (!CheckAboutBox(text.first, text.second))
+                return false;
+        }
         bool ok = false;
         txtMaxWeight->text().trimmed().toInt(&ok);
         if (!ok) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "editors/AdventureSettings.h"
 #include "editors/SoundSettings.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -143,6 +146,8 @@ private:
     // focus, so they never run it (Update runs every check itself).
     void focusMoved(QWidget *old, QWidget *now);
     bool validate(QWidget *control);
+    // Each box of text of the About page with what it holds.
+    std::vector<std::pair<QWidget *, std::pair<AboutBox, QString>>> aboutTexts() const;
 
     QWidget *addPage(const QString &caption, const QString &tip, const QString &heading, int help,
                      QVBoxLayout *&body);

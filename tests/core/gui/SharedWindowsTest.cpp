@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/gui/AboutTexts.h"
 #include "core/gui/StatusReport.h"
 #include "core/gui/WidgetSharedWindows.h"
 #include "core/gui/frmStatus.h"
@@ -164,3 +165,24 @@ TEST(SharedWindows, Screenshots)
 }
 
 } // namespace
+
+// The About page asks for "&amp;" where "&" is meant: Help > About this
+// Adventure, in the authoring program and the player alike, shows "&", the
+// letter Œ its tag stands for, and the description's breaks as lines.
+TEST(AboutThisAdventure, ShowsTheCharactersTheEntitiesStandFor)
+{
+    using namespace orvix::test;
+    UseDatabase(CreateTestDatabase(tempPath(u"Amp.tqx"_s),
+        {{u"adventure"_s,
+          {Text(u"AdvName"_s), Text(u"Version"_s), Text(u"Author"_s), Memo(u"AdvDesc"_s), Memo(u"AdvContactInfo"_s)},
+          {{u"Smith &amp; Jones"_s, u"1.2"_s, u"Ann &amp; <#=140>dile"_s,
+            u"Salt &amp; pepper"_s + QChar(StoredNewlineMark) + u"&lt;here&gt; &amp;lt;"_s, u"Ann &amp; Bob"_s}}},
+         {u"tables"_s, {SmallInt(u"TableNum"_s), Text(u"FieldName"_s)},
+          {{5, u"AdvDesc"_s}, {5, u"AdvContactInfo"_s}}}}));
+    const AboutAdventureTexts t = AboutAdventure();
+    EXPECT_EQ(t.title, u"Smith & Jones"_s);
+    EXPECT_EQ(t.author, u"Written by Ann & \u0152dile"_s);
+    EXPECT_EQ(t.description.value_or(QString()), u"Salt & pepper\n<here> &lt;"_s);
+    EXPECT_EQ(t.contact.value_or(QString()), u"Ann & Bob"_s);
+    CloseDatabase();
+}

@@ -214,6 +214,40 @@ TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
     EXPECT_FALSE(w.updated());
 }
 
+// A line feed pasted into the adventure's name or save name is
+// refused as the box is left, naming the box, which keeps the focus; Update
+// refuses it too and stores nothing.
+TEST_F(AdvSettingsWindow, APastedLineFeedIsRefusedAtTheBoxOfOneLine)
+{
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    clickTab(w, 4);
+    const struct
+    {
+        QLineEdit *box;
+        const char16_t *name, *column;
+    } boxes[] = {{w.txtAdventureName, u"Adventure Name", u"advname"}, {w.txtSaveName, u"Save Name", u"savename"}};
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(QString::fromUtf16(b.name).toStdString());
+        const QString before = b.box->text();
+        const QVariant kept = stored(QString::fromUtf16(b.column));
+        b.box->setFocus();
+        b.box->setText(u"Part\n2"_s);
+        const QString refusal = QString::fromUtf16(b.name) + u": The text holds a line break"_s;
+        test::prompts().expectMessage(refusal);
+        QTest::keyClick(b.box, Qt::Key_Tab);
+        QApplication::processEvents();
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(b.box->hasFocus());
+        test::prompts().expectMessage(refusal);
+        QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_FALSE(w.updated());
+        EXPECT_EQ(stored(QString::fromUtf16(b.column)), kept);
+        b.box->setText(before);
+    }
+}
+
 // Esc and the close box ask before what was typed is dropped; No keeps the
 // window and the typing, Yes closes and writes nothing. Exit asks nothing.
 TEST_F(AdvSettingsWindow, EscapeAndTheCloseBoxAskBeforeDroppingChanges)

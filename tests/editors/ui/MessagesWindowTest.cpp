@@ -146,6 +146,48 @@ TEST_F(MessagesWindow, ProcessDescriptionsRefuseTagsAndShowNoPreview)
     EXPECT_EQ(scalar(u"SELECT pmsgmsg FROM procdesc WHERE pmsgnum=?"_s, {n}).toString(), u"A &lt; B"_s);
 }
 
+// Pasted into the text: a TAB is the tab tag where the text takes tags and
+// refused where it takes none; a BEL is refused at Update naming it, and
+// nothing refused is stored.
+TEST_F(MessagesWindow, APastedTabIsItsTagOrRefusedAndAPastedBellIsRefusedAtUpdate)
+{
+    const struct
+    {
+        int slot;
+        const char16_t *select, *next;
+        bool tags;
+    } modes[] = {
+        {core::Slot::Messages, u"SELECT msgmsg FROM messages WHERE msgnum=?", u"SELECT max(msgnum) + 1 FROM messages",
+         true},
+        {core::Slot::ProcDesc, u"SELECT pmsgmsg FROM procdesc WHERE pmsgnum=?",
+         u"SELECT max(pmsgnum) + 1 FROM procdesc", false},
+    };
+    for (const auto &m : modes) {
+        for (const QString &pasted : {u"Name\tScore"_s, u"Ring\u0007 the bell"_s}) {
+            SCOPED_TRACE(QString::number(m.slot).toStdString() + " " + pasted.toStdString());
+            const bool tab = pasted.contains(u'\t');
+            const int n = scalar(QString::fromUtf16(m.next)).toInt();
+            at(m.slot, n);
+            frmBothMessages w;
+            open(w);
+            w.txtDEscription->setFocus();
+            w.txtDEscription->insertPlainText(pasted);
+            const bool taken = tab && m.tags;
+            if (!taken)
+                test::prompts().expectMessage(tab ? u"Text: The text holds a TAB, and this field takes no tags"_s
+                                                  : u"Text: The text holds the control character 0x07"_s);
+            QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+            test::prompts().verifyAllMet();
+            EXPECT_EQ(w.isVisible(), !taken);
+            const QVariant stored = scalar(QString::fromUtf16(m.select), {n});
+            if (taken)
+                EXPECT_EQ(stored.toString(), u"Name<tab>Score"_s);
+            else
+                EXPECT_TRUE(stored.isNull());
+        }
+    }
+}
+
 TEST_F(MessagesWindow, LeavingABadTextKeepsTheFocusAndEscClosesWithoutTheCheck)
 {
     at(core::Slot::SystemMessages, 0);
