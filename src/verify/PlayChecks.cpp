@@ -449,7 +449,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
          [](CheckRun &r) { CheckTypedWords(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
-        {u"long words", CheckStage::Last, true, [](CheckRun &r) { CheckLongWords(r.db, r.sink); }},
+        {u"long words", CheckStage::Last, true, [](CheckRun &r) { CheckLongWords(r.db, r.sink); }, true},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
         {u"text controls", CheckStage::Last, true, [](CheckRun &r) { CheckTextControls(r.db, r.sink); }},
         {u"location numbers", CheckStage::Last, true, [](CheckRun &r) { CheckLocationNumbers(r.db, r.sink); }},

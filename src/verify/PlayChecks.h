@@ -114,6 +114,8 @@ struct StoredRowCheck
     // the numeric forms, which every reader writes from the text it reads.
     bool byImports;
     void (*run)(CheckRun &);
+    // Whether it names notes only (Finding::note), which refuse nothing.
+    bool notesOnly = false;
 };
 
 // Every check of the stored rows, in Verify's order. Verify runs each

@@ -366,7 +366,7 @@ TEST_F(TargetVerify, APlaceIsOneNumberInTheEditorVerifyAndEveryFormat)
 }
 
 // A text holding a word over 30 characters, as a ruled line or a web
-// address: Verify for play and for every target passes, naming it as a
+// address or a row of "*": Verify for play and for every target passes, naming it as a
 // note; each export writes it and its reader gives it back as written; and
 // the game shows it whole, the rule broken at the screen's edge.
 TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritten)
@@ -378,7 +378,7 @@ TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritte
         createPortable(type, u"Rule"_s + type);
         const int start = scalar(u"SELECT startloc FROM Adventure"_s).toInt();
         exec(u"UPDATE Locations SET locdesc = ? WHERE locnum = ?"_s, {text, start});
-        exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {QString(32, u'-')});
+        exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {QString(32, u'*')});
         const auto [passed, findings] = test::VerifierText(QString());
         EXPECT_TRUE(passed) << findings.toStdString();
         for (const QString &named : {u"message 0"_s, u"location "_s + QString::number(start)})
@@ -390,7 +390,7 @@ TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritte
         eachReadBack(u"Rule"_s, type, [&](const QString &, const Exported &e) {
             EXPECT_TRUE(e.findings.contains(u"(a note, not an error)"_s)) << e.findings.toStdString();
             EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = ?"_s, {start}).toString(), text);
-            EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), QString(32, u'-'));
+            EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), QString(32, u'*'));
         });
         core::CloseDatabase();
         test::PlayHarness harness;
