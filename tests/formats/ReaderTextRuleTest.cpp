@@ -147,7 +147,8 @@ protected:
 // it laid out in 32-column pieces as written, alone or after text.
 TEST_F(ReaderTextRule, AWordOverThirtyCharactersIsKeptAndNamedAtItsLine)
 {
-    const QStringList texts{QString(31, u'w') + u" cannot go that way."_s, QString(32, u'-'), QString(80, u'='),
+    // (A line of dashes alone is no line of an extract's text: it reads as an underline.)
+    const QStringList texts{QString(31, u'w') + u" cannot go that way."_s, QString(32, u'*'), QString(80, u'='),
                             u"See https://www.example.org/games/hut/help for more."_s};
     for (const Reader &reader : readers()) {
         SCOPED_TRACE(reader.name);
@@ -193,9 +194,8 @@ TEST_F(ReaderTextRule, ABadTagBesideALongWordIsRefusedAtItsLine)
         return QString::fromUtf16(reader.prefix) + QString(40, u'=') + u' ' + tag + u" way."_s;
     };
     expectEachRefuses(line, damaged, [](const Reader &reader) {
-        if (reader.kind == Kind::Extract)
-            return u"the code \"{o_o}\" holds no character number"_s;
-        return reader.kind == Kind::Ace ? u"the tag <ZZZ> is not an ACE tag"_s : u"Invalid Tag: <ZZZ>"_s;
+        return reader.kind == Kind::Extract ? u"the code \"{o_o}\" holds no character number"_s
+                                            : u"Invalid Tag: <ZZZ>"_s;
     });
 }
 
