@@ -92,20 +92,28 @@ QString checkMarkup(const QString &word, bool tagsAllowed)
     return hasOpen ? checkTags(word, tagsAllowed) : QString();
 }
 
-QString checkWord(const QString &word, bool tagsAllowed)
+// The length rule of a word: its characters without its tags and entities.
+QString lengthProblem(const QString &word)
 {
-    // Most words hold neither tags nor entities: only their length counts.
+    if (word.size() <= MaxWordLength)
+        return QString();
     if (!word.contains(u'<') && !word.contains(u'>') && !word.contains(u'&'))
-        return word.size() > MaxWordLength ? TooLong : QString();
-    if (const QString message = checkMarkup(word, tagsAllowed); !message.isEmpty())
-        return message;
+        return TooLong;
     QString tags;
     QString bare = StripTags(word, tags);
     static const QRegularExpression entity(u"&(lt|amp|gt|sp);"_s);
     bare.remove(entity);
-    if (bare.size() > MaxWordLength)
-        return TooLong;
-    return QString();
+    return bare.size() > MaxWordLength ? TooLong : QString();
+}
+
+QString checkWord(const QString &word, bool tagsAllowed)
+{
+    // Most words hold neither tags nor entities: only their length counts.
+    if (!word.contains(u'<') && !word.contains(u'>') && !word.contains(u'&'))
+        return lengthProblem(word);
+    if (const QString message = checkMarkup(word, tagsAllowed); !message.isEmpty())
+        return message;
+    return lengthProblem(word);
 }
 
 bool hasRow(int slot, const QString &where, const QVariantList &params)
@@ -160,28 +168,51 @@ TagCheckMemo::~TagCheckMemo()
     }
 }
 
-std::optional<WordFault> FirstWordFault(const QString &text, bool tagsAllowed)
+namespace {
+
+// The first word of `text` whose check gives a reason, parted as the
+// editors part them. The words are looked at in place (the corrections
+// check every text at every open); only one that may break a rule (longer
+// than a word may be when `lengthCounts`, or holding "<", ">" or "&") is
+// handed to `check`.
+template <typename Check>
+std::optional<WordFault> firstFault(const QString &text, bool lengthCounts, Check &&check)
 {
     QString flat = NormalizeNewlines(text);
     flat.replace(coreState().strCurChr, u" "_s);
-    // The words are looked at in place (the corrections check every text
-    // at every open); one that may break a rule gets the full check.
     int number = 1;
     for (qsizetype start = 0;; ++number) {
         const qsizetype blank = flat.indexOf(u' ', start);
         const qsizetype end = blank < 0 ? flat.size() : blank;
         const QStringView word = QStringView(flat).mid(start, end - start);
-        const bool plain = word.size() <= MaxWordLength && !word.contains(u'<') && !word.contains(u'>')
-                           && !word.contains(u'&');
+        const bool plain = (!lengthCounts || word.size() <= MaxWordLength) && !word.contains(u'<')
+                           && !word.contains(u'>') && !word.contains(u'&');
         if (!plain) {
             const QString whole = word.toString();
-            if (QString reason = checkWord(whole, tagsAllowed); !reason.isEmpty())
+            if (QString reason = check(whole); !reason.isEmpty())
                 return WordFault{whole, number, std::move(reason)};
         }
         if (blank < 0)
             return std::nullopt;
         start = blank + 1;
     }
+}
+
+} // namespace
+
+std::optional<WordFault> FirstWordFault(const QString &text, bool tagsAllowed)
+{
+    return firstFault(text, true, [tagsAllowed](const QString &word) { return checkWord(word, tagsAllowed); });
+}
+
+std::optional<WordFault> FirstMarkupFault(const QString &text, bool tagsAllowed)
+{
+    return firstFault(text, false, [tagsAllowed](const QString &word) { return checkMarkup(word, tagsAllowed); });
+}
+
+std::optional<WordFault> FirstLongWord(const QString &text)
+{
+    return firstFault(text, true, [](const QString &word) { return lengthProblem(word); });
 }
 
 bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
@@ -194,10 +225,19 @@ bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
 
 QString TextRuleSuspects(const QString &column)
 {
+    return MarkupSuspects(column) + u" OR "_s + LongWordSuspects(column);
+}
+
+QString MarkupSuspects(const QString &column)
+{
+    return column + u" GLOB '*[<>&]*'"_s;
+}
+
+QString LongWordSuspects(const QString &column)
+{
     // A word is measured in UTF-16 units, SQL counts characters: a word
     // over 30 units holds at least 16 characters without a blank.
-    return column + u" GLOB '*[<>&]*' OR "_s + column + u" GLOB '*"_s
-           + QString(u"[^ ]"_s).repeated(MaxWordLength / 2 + 1) + u"*'"_s;
+    return column + u" GLOB '*"_s + QString(u"[^ ]"_s).repeated(MaxWordLength / 2 + 1) + u"*'"_s;
 }
 
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage, QString *message)

@@ -16,8 +16,8 @@ namespace orvix::core {
 bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage);
 // The first word of `text` that ValidateText refuses, parted as it parts
 // them, with its number (1 first) and the reason; none when every word
-// passes. The one text rule of the editors, the open's check of the stored
-// descriptions, Verify and every import.
+// passes. The one text rule of the editors and the open's check of the
+// stored descriptions.
 struct WordFault
 {
     QString word;
@@ -25,11 +25,22 @@ struct WordFault
     QString reason;
 };
 std::optional<WordFault> FirstWordFault(const QString &text, bool tagsAllowed);
+// The rule without the length of a word: the first word whose entities or
+// tags are at fault. What a reader, the import gate and Verify hold every
+// text to: a word over 30 characters is the editors' check of what an
+// author types, and a text that holds one plays as written.
+std::optional<WordFault> FirstMarkupFault(const QString &text, bool tagsAllowed);
+// The first word over 30 characters (tags and entities not counted), with
+// the editors' reason; none when there is none. What a reader and Verify
+// name, keeping the text.
+std::optional<WordFault> FirstLongWord(const QString &text);
 // An SQL condition true for every value of `column` (a name of the
 // program's own) the text rule may refuse: one with "<", ">" or "&", or a
 // run of characters longer than a word may be. A walk over the stored
-// texts reads only those rows.
+// texts reads only those rows. The two halves: the mark-up's and the length's.
 QString TextRuleSuspects(const QString &column);
+QString MarkupSuspects(const QString &column);
+QString LongWordSuspects(const QString &column);
 // True when the word passes. When it fails and `showMessage`, shows
 // "Word: " + wordNumber + " " + the reason; *message (when given) gets the reason.
 bool ValidateWord(const QString &word, int wordNumber, bool tagsAllowed, bool showMessage,

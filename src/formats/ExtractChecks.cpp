@@ -38,16 +38,38 @@ QString HeaderSection(const QString &line)
     return SectionOrder().contains(line) && line != u"PROCESS n"_s ? line : QString();
 }
 
+// `line` without the blanks and tabs after it.
+QString WithoutTrailingBlanks(const QString &line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && (line.at(end - 1) == u' ' || line.at(end - 1) == u'\t'))
+        --end;
+    return line.left(end);
+}
+
 void PassUnderline(ReadState &s, const QString &header)
 {
     if (s.atEnd())
         return;
     const int at = s.stream->lineNumber();
-    if (s.stream->readLine() != QString(header.size(), u'-'))
-        s.stream->rewindTo(at);
+    const QString underline(header.size(), u'-');
+    const QString line = s.stream->readLine();
+    if (line == underline)
+        return;
+    RefuseBlanksAfterFraming(s, at + 1, line, underline, u"the underline of the header "_s + header);
+    s.stream->rewindTo(at);
 }
 
 } // namespace
+
+void RefuseBlanksAfterFraming(const ReadState &s, int lineNumber, const QString &line, const QString &framing,
+                              const QString &what)
+{
+    if (line != framing && WithoutTrailingBlanks(line) == framing)
+        s.failAt(lineNumber, line,
+                 what + u" has a blank after it: a header, its underline, the line of 74 dashes and \"Charset 0\" "_s
+                        u"are read as written, with nothing after them"_s);
+}
 
 int ReadSectionHeader(ReadState &s, const QStringList &headers)
 {
@@ -60,6 +82,8 @@ int ReadSectionHeader(ReadState &s, const QStringList &headers)
     do
         s.next(u"the header "_s + headers.first());
     while (s.line.isEmpty());
+    for (const QString &header : headers)
+        RefuseBlanksAfterFraming(s, s.here(), s.line, header, u"the header "_s + header);
     const qsizetype at = headers.indexOf(s.line);
     if (at >= 0) {
         PassUnderline(s, headers.at(at));
@@ -92,6 +116,11 @@ bool ReadsAsUnderline(const QString &line)
 
 void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected)
 {
+    RefuseBlanksAfterFraming(s, s.here(), s.line, DashLine(), u"the line of 74 dashes that ends "_s + section);
+    if (const QString framing = WithoutTrailingBlanks(s.line); framing != s.line && IsHeaderLine(framing))
+        RefuseBlanksAfterFraming(s, s.here(), s.line, framing,
+                                 HeaderSection(framing).isEmpty() ? u"the line of dashes"_s
+                                                                  : u"the header "_s + framing);
     const QString other = HeaderSection(s.line);
     if (other == section)
         s.fail(u"the header of the section "_s + section + u" comes again: a header line is no entry"_s);

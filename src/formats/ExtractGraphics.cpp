@@ -135,6 +135,7 @@ bool FindGraphicsHeader(ReadState &s)
             return false;
         s.line = s.stream->readLine();
     } while (s.line.isEmpty());
+    RefuseBlanksAfterFraming(s, s.here(), s.line, u"Charset 0"_s, u"the line \"Charset 0\""_s);
     if (s.line == u"Charset 0"_s)
         return true;
     s.stream->rewindTo(s.stream->lineNumber() - 1);
@@ -285,8 +286,10 @@ bool LoadUnOrvCharacters(ReadState &s)
             return false;
         }
         s.line = s.stream->readLine();
+        RefuseBlanksAfterFraming(s, s.here(), s.line, u"Charset 0"_s, u"the line \"Charset 0\""_s);
     }
     s.section = u"Charset 0"_s;
+    int blocks = 0;
     while (!s.atEnd()) {
         s.line = s.stream->readLine();
         if (IsDocumentationLine(s.line))
@@ -299,8 +302,11 @@ bool LoadUnOrvCharacters(ReadState &s)
         if (fields.value(0) != u"static"_s)
             continue;
         LoadGlyphBlock(s, fields.value(2));
+        ++blocks;
     }
-    s.useCharSets = AdventureConnection().scalar(u"SELECT count(*) FROM Characters"_s).toInt() > 0;
+    // The sets are the game's when the file gives glyphs: the program's own
+    // font, which every new adventure holds, turns nothing on.
+    s.useCharSets = blocks > 0;
     s.reporter.addToStatusCR(u"Loaded UnOrv Characters"_s);
     ++s.state;
     return true;

@@ -3,6 +3,8 @@
 #include "ExtractSupport.h"
 #include "UnOrvText.h"
 
+#include "core/Markup.h"
+
 #include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
@@ -208,6 +210,11 @@ QString StoredTextOfLine(ReadState &s)
     QString text = UnOrvText(s.line, &problem);
     if (!problem.isEmpty())
         s.fail(problem);
+    // What a code becomes is held to the rule of every stored text here,
+    // at the line that holds the code ({300}: no character the tag holds).
+    if (const auto fault = core::FirstMarkupFault(text, true))
+        s.fail(u"a code in braces on this line is refused (it gives the word \""_s + core::QuotedStart(fault->word)
+               + u"\"): "_s + fault->reason);
     if (text.contains(u'\t')) {
         text.replace(u'\t', adventure::TabTag());
         s.warn(adventure::TabNote());

@@ -201,6 +201,11 @@ bool IsHeaderLine(const QString &line);
 // never the first line of a text, which may read as anything else ("-",
 // "RESPONSE TABLE"), since the line after a header shows it for one.
 bool ReadsAsUnderline(const QString &line);
+// A framing line (a header, its underline, the dash line, "Charset 0")
+// is read as written: a line that is `framing` but for blanks or tabs after
+// it refuses the file at its own line (`lineNumber`, `line`), naming `what`.
+void RefuseBlanksAfterFraming(const ReadState &s, int lineNumber, const QString &line, const QString &framing,
+                              const QString &what);
 // Refuses a line that is no line of the section being read.
 [[noreturn]] void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected);
 // After an empty text (its empty line): the next line must be empty or the

@@ -205,6 +205,11 @@ private:
     QStringList m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries;
 };
 
+bool UsesCharSets()
+{
+    return Scalar(u"SELECT count(*) FROM Adventure WHERE coalesce(charsets, 0) <> 0"_s) > 0;
+}
+
 int Writer::processCount()
 {
     // Every process up to the highest that has entries gets a section, so
@@ -237,7 +242,8 @@ void Writer::generalData()
     const Rows adventure = Query(u"SELECT Font, textcolor, BackColor FROM Adventure LIMIT 1"_s);
     const auto value = [&adventure](int i) { return adventure.empty() ? QVariant() : adventure.front().at(i); };
     if (m_level == 3) {
-        line(u"Character sets"_s, Scalar(u"SELECT count(*) FROM Characters WHERE CharNum = 40"_s));
+        line(u"Character sets"_s,
+             UsesCharSets() ? Scalar(u"SELECT count(*) FROM Characters WHERE CharNum = 40"_s) : 0);
         line(u"Default character set"_s, value(0).toInt());
     }
     line(u"Default ink color"_s, ExtractColourNumber(value(1).toUInt(), 1));
@@ -621,6 +627,11 @@ void Writer::byteBlock(const QString &opening, const Rows &rows)
 void Writer::characterSets()
 {
     header(u"Charset 0"_s);
+    // The glyphs of a game that does not use its character sets are the
+    // program's own: the reader would take them for sets of the game's and
+    // turn the sets on.
+    if (!UsesCharSets())
+        return;
     header(u"UDG data"_s, false, false);
     // The reader takes exactly the glyphs of its ranges, no line more or
     // less, so a block goes out only when set 0 holds all of them.

@@ -60,6 +60,19 @@ bool UncarriedClosingTag(const QString &name, const AceTagTable &tags)
            && ClosingForm(name, tags).isEmpty();
 }
 
+// What to write instead of a closing tag the program has no form of, by
+// the kind of the tag it closes.
+QString UntilTheNext(const QString &kind)
+{
+    if (kind == u"CO"_s)
+        return u"a colour holds until the next: name the colour to go back to"_s;
+    if (kind == u"SE"_s)
+        return u"a character set holds until the next: name the set to go back to"_s;
+    if (kind == u"FO"_s)
+        return u"a size holds until the next: name the size to go back to"_s;
+    return u"the tag acts where it stands and holds nothing to close: leave the closing tag out"_s;
+}
+
 // One tag "<...>" of an ACE text as the program writes it. Tag names and
 // colour names are read whatever their case.
 QString ConvertedTag(const QString &tag, const AceTagTable &tags)
@@ -143,7 +156,7 @@ std::vector<AceTagFinding> AceTagFindings(const QString &text, const AceTagTable
             continue;
         if (UncarriedClosingTag(name, tags)) {
             findings.push_back({u"the tag <"_s + core::QuotedStart(inner) + u"> closes a tag this program has no closing "_s
-                                + u"form of (a colour holds until the next: name the colour to go back to)"_s});
+                                + u"form of ("_s + UntilTheNext(tags.byName.value(name.mid(1)).kind) + u")"_s});
             continue;
         }
         const auto found = tags.byName.constFind(name);

@@ -104,6 +104,8 @@ QString UnOrvText(const QString &input, QString *problem)
             const auto [n, taken] = braceParameter(text, end);
             bool ok = false;
             const int count = n.toInt(&ok);
+            if (problem && problem->isEmpty() && taken && (!ok || count < 0))
+                *problem = u"the code \"{23}{"_s + n + u"}\" gives no count of blanks: it is a number"_s;
             replacement = QString(ok && count > 0 ? count : 0, u' ');
             length += taken;
         } else {

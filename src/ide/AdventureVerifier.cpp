@@ -73,7 +73,8 @@ public:
     void progress(const QString &line, bool noCr) override { m_add(line, noCr); }
     void found(const verify::Finding &finding) override
     {
-        m_result = false;
+        if (!finding.note)
+            m_result = false;
         m_add(finding.printed, false);
     }
     void yield() override { m_yield(); }

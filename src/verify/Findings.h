@@ -33,6 +33,9 @@ struct Finding
     // other words of a group the player cannot type apart): an import names
     // the latest line of them all.
     std::vector<qint64> alsoRows = {};
+    // A note, not a fault: Verify prints it and passes, an import names it
+    // at its line and keeps the row (a word over 30 characters).
+    bool note = false;
 };
 
 // Where a check sends what it finds, and the lines Verify writes as it goes.

@@ -135,9 +135,21 @@ QString AtItsLine(const NamedFinding &named)
 std::optional<StoredRowsRefusal> RefuseStoredRows(core::Connection &db, const SourceLines &lines,
                                                   const std::function<void(const QString &)> &status)
 {
-    const std::vector<NamedFinding> named = StoredRowFindings(db, lines);
-    if (named.empty())
+    std::vector<NamedFinding> named = StoredRowFindings(db, lines);
+    std::vector<NamedFinding> notes;
+    std::erase_if(named, [&notes](const NamedFinding &n) {
+        if (n.finding.note)
+            notes.push_back(n);
+        return n.finding.note;
+    });
+    if (named.empty()) {
+        // Kept as written: each text the editors would not take as typed, once, at its line.
+        if (!notes.empty())
+            status(u"Kept as written, each named at its line (the editors take no such text where it is typed):"_s);
+        for (const NamedFinding &n : notes)
+            status(AtItsLine(n));
         return std::nullopt;
+    }
     status(u"Verify names what this file stores, and the import takes nothing Verify would name:"_s);
     int shown = 0;
     for (const NamedFinding &n : named) {

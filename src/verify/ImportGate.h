@@ -41,8 +41,9 @@ struct StoredRowsRefusal
     QString problem; // the message after its place ("Line 226: ")
 };
 
-// The gate: none when the checks find nothing; otherwise each finding at
-// its line goes to `status`, and the first is the refusal.
+// The gate: none when the checks find nothing but notes, each of which
+// then goes to `status` at its line (the row is kept); otherwise each
+// finding at its line goes to `status`, and the first is the refusal.
 std::optional<StoredRowsRefusal> RefuseStoredRows(core::Connection &db, const SourceLines &lines,
                                                   const std::function<void(const QString &)> &status);
 

@@ -6,6 +6,7 @@
 #include "WordAndPictureChecks.h"
 
 #include "adventure/CondActText.h"
+#include "adventure/LaidOutBreaks.h"
 #include "adventure/StoredText.h"
 #include "adventure/SystemNumbers.h"
 #include "core/Article.h"
@@ -330,10 +331,10 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
     sink.progress(u"Verifying the mark-up of every text"_s, false);
     // Tags are asked of tables Codes and Characters once each, not per text.
     const core::TagCheckMemo memo;
-    ForEachTextMatching(db, core::TextRuleSuspects(u"%1"_s), [&](const core::SlotInfo &s, const QString &table,
-                                                                 const QString &column, const auto &row) {
+    ForEachTextMatching(db, core::MarkupSuspects(u"%1"_s), [&](const core::SlotInfo &s, const QString &table,
+                                                               const QString &column, const auto &row) {
         sink.yield();
-        const std::optional<core::WordFault> fault = core::FirstWordFault(textOf(row[1]), s.tagsAllowed);
+        const std::optional<core::WordFault> fault = core::FirstMarkupFault(textOf(row[1]), s.tagsAllowed);
         if (!fault)
             return;
         const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
@@ -342,6 +343,32 @@ void CheckTextMarkup(core::Connection &db, FindingSink &sink)
                     named + u", its text at \""_s + word + u"\": "_s + fault->reason,
                     u"Table "_s + table + u", "_s + named + u", the word \""_s + word + u"\" of its text: "_s
                         + fault->reason});
+    });
+}
+
+void CheckLongWords(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying every text for words over 30 characters (named, not errors)"_s, false);
+    // A word a listing's 32-column layout broke is measured as the author wrote it.
+    const adventure::LaidOutBreaks laidOut = adventure::LaidOutBreaks::Read(db);
+    ForEachTextMatching(db, core::LongWordSuspects(u"%1"_s), [&](const core::SlotInfo &s, const QString &table,
+                                                                 const QString &column, const auto &row) {
+        sink.yield();
+        const QString stored = textOf(row[1]);
+        const std::optional<core::WordFault> word =
+            core::FirstLongWord(laidOut.words(s.number, row[0].toInt(), stored));
+        if (!word)
+            return;
+        const QString named = QString::fromUtf16(s.kind).toLower() + u' ' + textOf(row[0]);
+        const QString quoted = core::QuotedStart(word->word);
+        Finding note{table, row[2].toLongLong(), column.toLower(), -1, word->word,
+                     named + u", its text at \""_s + quoted + u"\": a word over 30 characters, kept as written (the "_s
+                         u"editors take no such word where it is typed; the game breaks it at the screen's edge)"_s,
+                     u"Table "_s + table + u", "_s + named + u", the word \""_s + quoted
+                         + u"\" of its text is over 30 characters: the game shows it as written, broken at the "_s
+                           u"screen's edge; the editors take no such word where it is typed (a note, not an error)."_s};
+        note.note = true;
+        sink.found(note);
     });
 }
 
@@ -461,6 +488,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
          [](CheckRun &r) { CheckTypedWords(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
+        {u"long words", CheckStage::Last, true, [](CheckRun &r) { CheckLongWords(r.db, r.sink); }, true},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
         {u"text controls", CheckStage::Last, true, [](CheckRun &r) { CheckTextControls(r.db, r.sink); }},
         {u"adventure texts", CheckStage::Last, false, [](CheckRun &r) { CheckAdventureTexts(r.db, r.sink); }},

@@ -51,10 +51,16 @@ void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink
 // (0, 1 and 255 belong to the reserved words).
 void CheckWordNumbers(core::Connection &db, FindingSink &sink);
 
-// Texts the text rule of the editors refuses (core::FirstWordFault): a
-// word over 30 characters, a tag the adventure does not define or a value
-// it does not hold, an entity, a bracket or an "&" out of place.
+// Texts whose mark-up the text rule refuses (core::FirstMarkupFault): a
+// tag the adventure does not define or a value it does not hold, an
+// entity, a bracket or an "&" out of place.
 void CheckTextMarkup(core::Connection &db, FindingSink &sink);
+
+// Texts holding a word over 30 characters, which the editors refuse where
+// an author types it: each is a note (Finding::note), never a fault, since
+// the game shows the text as written. A word a listing's layout broke at
+// the 32 columns is measured whole.
+void CheckLongWords(core::Connection &db, FindingSink &sink);
 
 // Texts holding a control character (C0 but TAB, CR and LF; DEL; C1),
 // which no reader takes back: no export can write them.
@@ -113,6 +119,8 @@ struct StoredRowCheck
     // the numeric forms, which every reader writes from the text it reads.
     bool byImports;
     void (*run)(CheckRun &);
+    // Whether it names notes only (Finding::note), which refuse nothing.
+    bool notesOnly = false;
 };
 
 // Every check of the stored rows, in Verify's order. Verify runs each

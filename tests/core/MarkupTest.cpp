@@ -145,6 +145,41 @@ TEST(Markup, TextsStopAtTheFirstBadWordWithOneMessage)
     EXPECT_TRUE(ValidateText(u"ok"_s + coreState().strCurChr + u"Tom&Jerry"_s, true, false));
 }
 
+// The editors' rule has two halves: the mark-up, which every reader and
+// Verify hold a text to, and the length of a word, which they only name.
+// A long word is never the mark-up's fault, nor a bad tag the length's.
+TEST(Markup, TheMarkupRuleAndTheLongWordAreApart)
+{
+    useCodes();
+    const QString rule(32, u'-');
+    struct Case
+    {
+        QString text;
+        int markupWord; // the number of the word FirstMarkupFault gives (0: none)
+        int longWord;   // and FirstLongWord
+        int editorsWord; // and FirstWordFault
+    };
+    const Case cases[] = {
+        {rule, 0, 1, 1},
+        {u"See https://www.example.org/games/hut/help now"_s, 0, 2, 2},
+        {u"A "_s + QString(30, u'w') + u" <ink=2>"_s + QString(30, u'w') + u"&amp;&amp;<over>"_s, 0, 0, 0},
+        {rule + u" a<b"_s, 2, 1, 1},
+        {u"a<b "_s + rule, 1, 2, 1},
+        {u"ok"_s + coreState().strCurChr + rule, 0, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto markup = FirstMarkupFault(c.text, true);
+        const auto longWord = FirstLongWord(c.text);
+        const auto editors = FirstWordFault(c.text, true);
+        EXPECT_EQ(markup ? markup->number : 0, c.markupWord);
+        EXPECT_EQ(longWord ? longWord->number : 0, c.longWord);
+        EXPECT_EQ(editors ? editors->number : 0, c.editorsWord);
+        if (longWord)
+            EXPECT_EQ(longWord->reason, u"A word (anything delimited by spaces) cannot be longer than 30 characters"_s);
+    }
+}
+
 TEST(Markup, StripTagsKeepsTheTagsInOrder)
 {
     QString tags;

@@ -221,9 +221,10 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         lines[at] = damaged;
         expectRefusedAt(c.kind, lines, at, QString::fromUtf16(c.said), c.gate);
     }
+    // A check of notes refuses nothing: the readers' tests keep its rows.
     for (const verify::StoredRowCheck &check : verify::StoredRowChecks()) {
         const QString name = QString::fromUtf16(check.name);
-        if (check.byImports) {
+        if (check.byImports && !check.notesOnly) {
             EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no row";
         }
     }

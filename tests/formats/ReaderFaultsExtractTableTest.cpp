@@ -224,6 +224,26 @@ TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
                  u"Location   1 graphics flags: Location.   Ink=0 Paper=7 Bit6=0"_s),
          u"Location   1 graphics flags: Location.   Ink=0 Paper=7 Bit6=0"_s,
          u"the picture type \"Location\" is neither Picture nor Subroutine"_s},
+        // Codes in braces: each the page lists is taken; one no tag holds is
+        // refused at the line that holds it, a later line of a text too.
+        {"the codes the page lists", Kind::Extract,
+         Replace(u"A door leads north."_s, u"A {16}{2}red{16} door{13}leads {23}{2}north{123}{07}."_s), {}, {},
+         u"SELECT locdesc FROM Locations WHERE locnum = 0"_s,
+         u"You are in a wooden hut."_s + nl + u"A <INK=2>red<INK> door"_s + nl + u"leads   north{<#=7>."_s},
+        {"a character code past the characters", Kind::Extract,
+         Replace(u"A door leads north."_s, u"A door{300} leads north."_s), u"A door{300} leads north."_s,
+         u"Invalid value of 300 for # tag"_s},
+        {"a colour past the palette", Kind::Extract,
+         Replace(u"A door leads north."_s, u"A {16}{99}door leads north."_s), u"A {16}{99}door leads north."_s,
+         u"Invalid color 99"_s},
+        {"a code of no number", Kind::Extract, Replace(u"A door leads north."_s, u"A door {o_o} leads north."_s),
+         u"A door {o_o} leads north."_s, u"the code \"{o_o}\" holds no character number"_s},
+        {"a count of blanks that is no number", Kind::Extract,
+         Replace(u"A door leads north."_s, u"A door{23}{x} leads north."_s), u"A door{23}{x} leads north."_s,
+         u"gives no count of blanks"_s},
+        // A framing line is read as written: a blank after it is refused there.
+        {"a blank after Charset 0", Kind::Extract, Replace(u"Charset 0"_s, u"Charset 0 "_s), u"Charset 0 "_s,
+         u"the line \"Charset 0\" has a blank after it"_s},
         // Glyphs and descriptions are taken whole or refused, never left out.
         {"a block of glyphs of no set", Kind::Extract, AfterCharsets(GlyphBlock(u"font_bits[]"_s)),
          u"static char font_bits[] = {"_s, u"the block font_bits[] is none this program reads"_s},
@@ -234,6 +254,39 @@ TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
     const QStringList page = PageExample();
     for (const Row &row : rows)
         expectRow(row, page);
+}
+
+// A blank after a section's header or its underline, in every section of
+// the page's example: refused at that line, quoting it, naming what it is.
+TEST_F(ReaderFaultsExtractTable, ABlankAfterAHeaderOrItsUnderlineIsRefusedThere)
+{
+    const QStringList page = PageExample();
+    for (const QString &header : {u"Vocabulary"_s, u"MESSAGES"_s, u"SYSTEM MESSAGES"_s, u"LOCATIONS"_s,
+                                  u"CONNECTIONS"_s, u"OBJECT NAMES"_s, u"OBJECT WORDS"_s, u"INITIALLY AT"_s,
+                                  u"OBJECT WEIGHT AND TYPE"_s, u"RESPONSE TABLE"_s, u"PROCESS   1"_s,
+                                  u"PROCESS   2"_s, u"GRAPHICS DATA"_s}) {
+        for (const int after : {0, 1}) {
+            SCOPED_TRACE(header.toStdString() + (after ? " underline" : ""));
+            QStringList lines = page;
+            const qsizetype at = LineOf(lines, header) + after;
+            ASSERT_EQ(lines.at(at), after ? QString(header.size(), u'-') : header);
+            lines[at] += u' ';
+            RecordingReporter r;
+            const auto result = import(Kind::Extract, lines, r);
+            if (result.ok()) {
+                ADD_FAILURE() << "read";
+                takeImported();
+                continue;
+            }
+            const QString said =
+                (after ? u"the underline of the header "_s : u"the header "_s) + header + u" has a blank after it"_s;
+            EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(at + 1) + u": "_s + said))
+                << result.message.toStdString();
+            // Quoted as written, the blank too.
+            EXPECT_TRUE(result.message.contains(u'"' + lines.at(at) + u'"')) << result.message.toStdString();
+            expectAsItWas();
+        }
+    }
 }
 
 TEST_F(ReaderFaultsExtractTable, ExportFileRowsAreRefusedAtTheirLineOrStoredExactly)

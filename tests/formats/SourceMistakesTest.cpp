@@ -5,6 +5,8 @@
 
 #include "formats/PcSource.h"
 
+#include <QFile>
+
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -87,6 +89,38 @@ protected:
         return formats::ImportPcSource(file, tempPath(u"games/new.tqx"_s), kind, r);
     }
 };
+
+// Every closing tag the ACE reader refuses (one whose opening tag is an
+// ACE tag of the adventure's codes, with no closing form here) is named on
+// the ACE page, and refused at its line.
+TEST_F(SourceMistakesTest, TheAcePageNamesEveryClosingTagTheReaderRefuses)
+{
+    create(u"Orvix"_s, u"Codes.tqx"_s);
+    QStringList names;
+    for (const auto &row : rows(u"SELECT lower(ACETag) FROM Codes WHERE coalesce(ACETag, '') <> ''"_s))
+        names << row[0].toString();
+    core::CloseDatabase();
+    QStringList refused;
+    for (const QString &name : std::as_const(names))
+        if (!name.startsWith(u'/') && !names.contains(u'/' + name) && name != u"color"_s)
+            refused << name;
+    ASSERT_GE(refused.size(), 4) << names.join(u' ').toStdString();
+    QFile file(QString::fromUtf8(ORVIX_SOURCE_DIR "/data/help/format-ace-source.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    for (const QString &name : std::as_const(refused)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(page.contains(u"<code>&lt;/"_s + name + u"&gt;</code>"_s));
+        QStringList lines = PcSource.mid(2);
+        lines.insert(13, u"It ends</"_s + name + u"> here."_s); // message 0's second line (line 14)
+        RecordingReporter r;
+        const auto result = import(lines, SourceKind::Ace, r);
+        ASSERT_FALSE(result.ok()) << r.status.toStdString();
+        EXPECT_TRUE(result.message.startsWith(u"adv.txt line 14: Message 0: the tag </"_s + name
+                                              + u"> closes a tag this program has no closing form of"_s))
+            << result.message.toStdString();
+    }
+}
 
 TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
 {
@@ -319,7 +353,16 @@ TEST_F(SourceMistakesTest, AceTagsThatCannotBeConvertedAreRefused)
     } cases[] = {
         {u"The door <color=yelow>opens."_s, u"the colour \"yelow\" of <color=yelow> is not an ACE colour"_s},
         {u"It creaks <color=bright red"_s, u"the tag \"<color=bright red\" has no \">\""_s},
-        {u"<BGCOLOR=red>flame</BGCOLOR>, done."_s, u"the tag </BGCOLOR> closes a tag this program has no closing form of"_s},
+        {u"<BGCOLOR=red>flame</BGCOLOR>, done."_s,
+         u"the tag </BGCOLOR> closes a tag this program has no closing form of (a colour holds until the next"_s},
+        {u"<center>Title</center> here."_s,
+         u"the tag </center> closes a tag this program has no closing form of (the tag acts where it stands"_s},
+        {u"<font=1>Runes</font> here."_s,
+         u"the tag </font> closes a tag this program has no closing form of (a character set holds until the next"_s},
+        {u"<size=10>Big</size> here."_s,
+         u"the tag </size> closes a tag this program has no closing form of (a size holds until the next"_s},
+        {u"A<tab>gap</tab> here."_s,
+         u"the tag </tab> closes a tag this program has no closing form of (the tag acts where it stands"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -5,10 +5,12 @@
 // games those examples make.
 
 #include "ExtractFixture.h"
+#include "VerifierText.h"
 
 #include "support/PlayHarness.h"
 
 #include "adventure/TypeRanges.h"
+#include "formats/OrvExtract.h"
 #include "core/Article.h"
 #include "core/CoreState.h"
 #include "ide/AdventureFiles.h"
@@ -182,6 +184,37 @@ TEST_F(HelpExamples, EachFormatsExampleImportsAndPlaysAsItsPageShows)
         // The index leads to the page.
         EXPECT_TRUE(HelpPage(u"index.html"_s).contains(u"href=\""_s + format.page + u'"'));
     }
+}
+
+// The hut of the extract page says "Character sets 0" and gives no glyphs:
+// it imports with character sets off, Verify for the extract has nothing
+// to say of glyphs, and its extract says "Character sets 0" again, with no
+// set the page's file never had.
+TEST_F(HelpExamples, TheHutWithoutCharacterSetsStaysWithout)
+{
+    const Format &hut = Formats[2];
+    ASSERT_TRUE(Block(HelpPage(hut.page), u"file"_s).contains(QRegularExpression(u"\nCharacter sets +0\n"_s)));
+    const QString game = imported(hut);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(ide::OpenAdventure(game).ok);
+    EXPECT_FALSE(core::coreState().UseCharSets);
+    EXPECT_EQ(scalar(u"SELECT charsets FROM Adventure"_s).toInt(), 0);
+    const auto [passed, findings] = test::VerifierText(u"UnOrv"_s);
+    EXPECT_TRUE(passed) << findings.toStdString();
+    EXPECT_FALSE(findings.contains(u"UDGs"_s)) << findings.toStdString();
+    const QString file = tempPath(u"src/hut-again.orx"_s);
+    test::RecordingReporter reporter;
+    ASSERT_TRUE(formats::ExportOrvExtract(file, reporter)) << reporter.status.toStdString();
+    core::CloseDatabase();
+    const QStringList lines = readLines(file);
+    EXPECT_EQ(lines.filter(QRegularExpression(u"^Character sets +0$"_s)).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(u"static char"_s).isEmpty()) << lines.join(u'\n').toStdString();
+    // And read again, it is a game without sets still.
+    const ide::RunOutcome back = ide::ImportIt(u"UnOrv"_s, file, tempPath(u"games/hut-again.tqx"_s), reporter);
+    ASSERT_TRUE(back.done) << back.message.toStdString();
+    EXPECT_EQ(scalar(u"SELECT charsets FROM Adventure"_s).toInt(), 0);
+    core::CloseDatabase();
 }
 
 // The entries the page on how a game plays shows are the ones the examples

@@ -365,6 +365,48 @@ TEST_F(TargetVerify, APlaceIsOneNumberInTheEditorVerifyAndEveryFormat)
     }
 }
 
+// A text holding a word over 30 characters, as a ruled line or a web
+// address or a row of "*": Verify for play and for every target passes, naming it as a
+// note; each export writes it and its reader gives it back as written; and
+// the game shows it whole, the rule broken at the screen's edge.
+TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritten)
+{
+    const QString address = u"https://www.example.org/games/hut/help"_s;
+    const QString text = u"A plain hall. See "_s + address + u" for more. "_s + QString(80, u'=');
+    for (const QString &type : {u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        createPortable(type, u"Rule"_s + type);
+        const int start = scalar(u"SELECT startloc FROM Adventure"_s).toInt();
+        exec(u"UPDATE Locations SET locdesc = ? WHERE locnum = ?"_s, {text, start});
+        exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {QString(32, u'*')});
+        const auto [passed, findings] = test::VerifierText(QString());
+        EXPECT_TRUE(passed) << findings.toStdString();
+        for (const QString &named : {u"message 0"_s, u"location "_s + QString::number(start)})
+            EXPECT_TRUE(findings.contains(named + u", the word \""_s)) << named.toStdString() << '\n'
+                                                                      << findings.toStdString();
+        EXPECT_EQ(findings.count(u"(a note, not an error)"_s), 2) << findings.toStdString();
+        const int width = scalar(u"SELECT defprintwidth FROM Adventure"_s).toInt();
+        const QString game = core::databaseState().DatabasePath;
+        eachReadBack(u"Rule"_s, type, [&](const QString &, const Exported &e) {
+            EXPECT_TRUE(e.findings.contains(u"(a note, not an error)"_s)) << e.findings.toStdString();
+            EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = ?"_s, {start}).toString(), text);
+            EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), QString(32, u'*'));
+        });
+        core::CloseDatabase();
+        test::PlayHarness harness;
+        QString error;
+        ASSERT_TRUE(harness.startFile(game, &error)) << error.toStdString();
+        const QString shown = harness.output();
+        harness.engine.abort();
+        core::CloseDatabase();
+        // Every character shown, no line past the screen's edge.
+        EXPECT_TRUE(shown.contains(address)) << shown.toStdString();
+        EXPECT_EQ(shown.count(u'='), 80) << shown.toStdString();
+        for (const QString &line : shown.split(u'\n'))
+            EXPECT_LE(line.size(), width) << line.toStdString();
+    }
+}
+
 // A text holding a control character passes no export: Verify names it, at
 // the text that holds it. A TAB, which every writer writes as the tab tag,
 // is no finding.
