@@ -251,15 +251,19 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     const core::DatabaseState &d = core::databaseState();
+    // The page's typed texts meet the letter rule of their columns here.
+    const auto entered = [](const QString &column, const QString &typed) {
+        return core::TypedTextAsStored(u"Adventure", column, typed);
+    };
     try {
         if (!soundOnly) {
-            rs.setValue(u"advname"_s, r.AdvName);
-            rs.setValue(u"author"_s, r.Author);
-            rs.setValue(u"savename"_s, r.SaveName);
-            rs.setValue(u"version"_s, r.Version);
+            rs.setValue(u"advname"_s, entered(u"advname"_s, r.AdvName));
+            rs.setValue(u"author"_s, entered(u"author"_s, r.Author));
+            rs.setValue(u"savename"_s, entered(u"savename"_s, r.SaveName));
+            rs.setValue(u"version"_s, entered(u"version"_s, r.Version));
             rs.setValue(u"maxobj"_s, r.MaxObj.trimmed().toInt());
             rs.setValue(u"maxweight"_s, r.MaxWeight.trimmed().toInt());
-            rs.setValue(u"font"_s, r.Font);
+            rs.setValue(u"font"_s, entered(u"font"_s, r.Font));
             rs.setValue(u"fontsize"_s, r.FontSize);
             rs.setValue(u"backcolor"_s, qint64(r.BackColor));
             rs.setValue(u"textcolor"_s, qint64(r.TextColor));
