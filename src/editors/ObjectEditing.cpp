@@ -269,10 +269,12 @@ void ObjectEditing::write()
         rs.setValue(u"objnumadject"_s, n);
         rs.setValue(u"objadject"_s, firstWordOf(n, kAdjectiveType));
     }
-    if (all || locationCode != m_loaded.locationCode) {
+    if (all || locationCode != m_loaded.locationCode)
         rs.setValue(u"objloc"_s, locationCode);
-        rs.setValue(u"objlocdesc"_s, LocationText(locationCode, m_storedLocationText));
-    }
+    // The location's text says where the object is: it follows the code,
+    // and stays as stored for a code it does not describe.
+    if (const QString text = LocationText(locationCode, m_storedLocationText); all || text != m_storedLocationText)
+        rs.setValue(u"objlocdesc"_s, text);
     if (all || container != m_loaded.container || wearable != m_loaded.wearable) {
         rs.setValue(u"objattrn"_s, (container ? kContainerBit : 0) + (wearable ? kWearableBit : 0));
         rs.setValue(u"objattr"_s, AttributeLetters(container, wearable));

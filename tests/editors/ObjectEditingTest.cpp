@@ -215,7 +215,7 @@ TEST_F(ObjectEditingTest, ASynonymNounStoresTheFirstWordOfItsNumber)
 TEST_F(ObjectEditingTest, AnUpdateOfTheDescriptionAloneLeavesEveryOtherValueAsStored)
 {
     create(u"Orvix"_s);
-    db().execute(u"UPDATE Objects SET objnoun = 'LAMP', objnumnoun = 50, objlocdesc = 'in room 0' WHERE objnum = 0"_s);
+    db().execute(u"UPDATE Objects SET objnoun = 'LAMP', objnumnoun = 50 WHERE objnum = 0"_s);
     ASSERT_EQ(value(u"SELECT word FROM Vocabulary WHERE vocnum = 50 AND voctypen = 2 ORDER BY "_s
                     + core::VocabularyViewOrder() + u" LIMIT 1"_s)
                   .toString(),

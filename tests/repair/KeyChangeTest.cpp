@@ -181,7 +181,8 @@ TEST_F(RepairTest, AMovedRowKeepsTheCharacterOeAsStored)
             if (columns[i].name.compare(key, Qt::CaseInsensitive) == 0)
                 expected[i] = 9;
         EXPECT_EQ(nine[0], expected);
-        EXPECT_EQ(rowsOf(table, key, 5), std::vector{before[0]});
+        const std::vector<std::vector<QVariant>> stays{before[0]};
+        EXPECT_EQ(rowsOf(table, key, 5), stays);
     }
 }
 
