@@ -263,7 +263,7 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
             rs.setValue(u"version"_s, entered(u"version"_s, r.Version));
             rs.setValue(u"maxobj"_s, r.MaxObj.trimmed().toInt());
             rs.setValue(u"maxweight"_s, r.MaxWeight.trimmed().toInt());
-            rs.setValue(u"font"_s, entered(u"font"_s, r.Font));
+            rs.setValue(u"font"_s, r.Font);
             rs.setValue(u"fontsize"_s, r.FontSize);
             rs.setValue(u"backcolor"_s, qint64(r.BackColor));
             rs.setValue(u"textcolor"_s, qint64(r.TextColor));

@@ -52,7 +52,7 @@ TEST_F(DamagedFilesTest, TheLetterOeInAFlagDescriptionIsRefusedAtItsLine)
         const QString breakMark = kind == Kind::Extract ? u"^{7}"_s : u"<CR>"_s;
 
         QStringList broken = lines;
-        broken[at] = prefix + u"Lit " + breakMark + u"by day"_s;
+        broken[at] = prefix + u"Lit "_s + breakMark + u"by day"_s;
         RecordingReporter r;
         ASSERT_TRUE(import(kind, broken, r).ok()) << r.status.toStdString();
         EXPECT_EQ(scalar(u"SELECT count(*) FROM Flags WHERE flgdesc = ?"_s,
